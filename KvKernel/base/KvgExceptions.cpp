@@ -1,0 +1,3 @@
+#include "KvKernel/base/KvgExceptions.h"
+
+void ThrowStrongAssertFailed() { throw KvStrongAssertFailed(); }

@@ -1,0 +1,33 @@
+# Helpers that let each folder add its own sources and tests.
+
+# Adds every .cpp of the calling folder to a target.
+function(vorq_add_folder_sources target)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_srcs)
+    target_sources(${target} PRIVATE ${_srcs})
+  endif()
+endfunction()
+
+# A static library needs at least one source; give empty ones a placeholder.
+function(vorq_fill_empty)
+  foreach(t IN LISTS ARGN)
+    get_target_property(_s ${t} SOURCES)
+    if(NOT _s)
+      set(_f ${CMAKE_BINARY_DIR}/${t}_empty.cpp)
+      file(WRITE ${_f} "// no sources yet\n")
+      target_sources(${t} PRIVATE ${_f})
+    endif()
+  endforeach()
+endfunction()
+
+# One GoogleTest executable per test folder, from every .cpp in it.
+function(vorq_add_test_folder name)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE vorq_testsupport vorq_core GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE VORQ_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VORQ_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+endfunction()
