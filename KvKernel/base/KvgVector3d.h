@@ -2,7 +2,7 @@
 #pragma once
 
 struct KvgVector3d {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
+    double x;
+    double y;
+    double z;
 };

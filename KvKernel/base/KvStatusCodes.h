@@ -1,0 +1,30 @@
+// Kernel status codes, their texts and the kernel's error hook.
+#pragma once
+
+#include <cstdint>
+
+// Kernel status code: 0 success, 0xFFFFFFFF the code of every read failure.
+using KvStatus = std::uint32_t;
+
+enum : KvStatus {
+    kKvOk = 0,
+    kKvInvalidInput = 20,
+    kKvUndefinedFct = 22,
+    kKvNoBox = 100,
+    kKvNullPointer = 200,
+    kKvBreak = 300,
+    kKvException = 301,
+    kKvFullSolution = 302,
+    kKvNoSolution = 303,
+    kKvNotConverging = 304,
+    kKvSevere = 0xFFFFFFFFu,
+};
+
+// The fixed text of a code; "Error %d" (in one process-wide buffer) for any other code.
+const char* GetKernelErrorText(KvStatus code);
+
+// The hook every read failure and many geometry failures call with their source position.
+void ReportKernelError(KvStatus code, const char16_t* sourceFile, int line);
+
+// Reports a failure at the calling source position.
+#define KV_REPORT_ERROR(code) ReportKernelError((code), u"" __FILE__, __LINE__)
