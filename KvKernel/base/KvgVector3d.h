@@ -1,8 +1,8 @@
-// The kernel's point and vector: three doubles.
+// The kernel's point and vector: three doubles, (0, 0, 0) by default.
 #pragma once
 
 struct KvgVector3d {
-    double x;
-    double y;
-    double z;
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
 };
