@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgAngleDegParam1d.h"
 #include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
+#include "KvKernel/KvKGeom/KvgParam2d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 
 #include <cmath>
@@ -42,5 +43,58 @@ KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double pe
     made->SetCoefficients(read.GetA(), read.GetB());
     made->SetInterval(read.GetInterval());
     *out = made;
+    return kKvOk;
+}
+
+KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve,
+                            double periodStart, const KvgSurface* sourceSurface, bool /*uDirection*/,
+                            KvgParam1d** out) {
+    *out = nullptr;
+    if (read.GetClassId() != KvgParam1d::kClassId || !HasUsableCoefficients(read))
+        return kKvSevere;
+    if (sourceCurve || sourceSurface)
+        return kKvUndefinedFct;
+    KvgParam1d* made = nullptr;
+    switch (kind) {
+    case KvgAngleDegParam1d::kClassId:
+        made = new KvgAngleDegParam1d(KvgInterval(periodStart, periodStart + 360.0));
+        break;
+    case KvgAngleRadParam1d::kClassId:
+        made = new KvgAngleRadParam1d(KvgInterval(periodStart, periodStart + 2.0 * M_PI));
+        break;
+    case KvgParam1d::kClassId:
+        return kKvOk;
+    default:
+        return kKvSevere;
+    }
+    made->SetCoefficients(read.GetA(), read.GetB());
+    made->SetInterval(read.GetInterval());
+    *out = made;
+    return kKvOk;
+}
+
+KvStatus MakeSurfaceParam2d(KvgParam2d& param, std::uint32_t uKind, const KvgCurve* uCurve, double uPeriodStart,
+                            std::uint32_t vKind, const KvgCurve* vCurve, double vPeriodStart,
+                            const KvgSurface* sourceSurface) {
+    // The own u direction is served by U, or by V when the read swap flag is set.
+    const bool swapped = param.IsSwapped();
+    const KvgParam1d* ownU = swapped ? param.GetVParam(false) : param.GetUParam(false);
+    const KvgParam1d* ownV = swapped ? param.GetUParam(false) : param.GetVParam(false);
+    if (!ownU || !ownV)
+        return kKvNullPointer;
+    KvgParam1d* madeU = nullptr;
+    KvgParam1d* madeV = nullptr;
+    KvStatus status = MakeSurfaceParam1d(*ownU, uKind, uCurve, uPeriodStart, sourceSurface, true, &madeU);
+    if (status != kKvOk)
+        return status;
+    status = MakeSurfaceParam1d(*ownV, vKind, vCurve, vPeriodStart, sourceSurface, false, &madeV);
+    if (status != kKvOk) {
+        delete madeU;
+        return status;
+    }
+    if (swapped)
+        param.AdoptParams(madeV, madeU);
+    else
+        param.AdoptParams(madeU, madeV);
     return kKvOk;
 }
