@@ -9,14 +9,6 @@
 
 namespace {
 
-bool Normalise(KvgVector3d& v) {
-    const double s = v.SquaredLength();
-    if (!(s > 1e-24))
-        return false;
-    v = (1.0 / std::sqrt(s)) * v;
-    return true;
-}
-
 KvgVector3d Centroid(const KvgArrayOfVector3d& points) {
     KvgVector3d c;
     for (const KvgVector3d& p : points)
@@ -94,9 +86,9 @@ bool FitPlaneLeastSquares(const KvgArrayOfVector3d& points, KvgVector3d& point, 
     }
     if (!solved)
         return false;
-    Normalise(normal);
+    normal.Normalize();
     KvgVector3d winding = (points[1] - points[0]).Cross(points[2] - points[0]);
-    if (Normalise(winding) && winding.Dot(normal) < 0.0)
+    if (winding.Normalize() && winding.Dot(normal) < 0.0)
         normal = -normal;
     const KvgVector3d onPlane = c + offset;
     point = c - (c - onPlane).Dot(normal) * normal;
@@ -121,7 +113,7 @@ KvStatus FitLineToPoints(const KvgArrayOfVector3d& points, KvgVector3d& point, K
     if (n == 2) {
         KvgVector3d d = points[1] - points[0];
         // Two equal points give no direction.
-        if (!Normalise(d))
+        if (!d.Normalize())
             return kKvSevere;
         point = 0.5 * (points[0] + points[1]);
         direction = d;
@@ -157,7 +149,7 @@ KvStatus FitLineToPoints(const KvgArrayOfVector3d& points, KvgVector3d& point, K
             const KvgVector3d d = q - p;
             s = d.Dot(r) > 0.0 ? s + d : s - d;
         }
-        if (!Normalise(s))
+        if (!s.Normalize())
             return kKvSevere;
         const KvStatus status = frame.SetOriginAndDirection(KvgVector3d(), s);
         if (status != kKvOk)
@@ -183,7 +175,7 @@ KvStatus FitLineToPoints(const KvgArrayOfVector3d& points, KvgVector3d& point, K
     // Slope plus intercept of the regression of alpha on beta.
     const double k = (dn * sab - sb * sa) / den + (sa * sbb - sb * sab) / den;
     direction = k * u + v;
-    Normalise(direction);
+    direction.Normalize();
     point = p;
     if (deviation) {
         double worst = 0.0;

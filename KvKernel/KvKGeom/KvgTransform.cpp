@@ -80,13 +80,6 @@ KvgVector3d Column(const math_Matrix& m, int j) {
     return KvgVector3d{m(m.LowerRow(), j), m(m.LowerRow() + 1, j), m(m.LowerRow() + 2, j)};
 }
 
-bool Normalise(KvgVector3d& v) {
-    const double s = v.SquaredLength();
-    if (!(s > 1e-24))
-        return false;
-    v = (1.0 / std::sqrt(s)) * v;
-    return true;
-}
 } // namespace
 
 KvStatus KvgTransform::Compose(const KvgTransform& outer, const KvgVector3d* scale) {
@@ -115,14 +108,14 @@ KvStatus KvgTransform::Compose(const KvgTransform& outer, const KvgVector3d* sca
         // that points off the local xz plane do not come out mirrored.
         m_sz = -m_sz;
         y = c2;
-        if (!Normalise(x) || !Normalise(y))
+        if (!x.Normalize() || !y.Normalize())
             return kKvSevere;
     } else {
         KvgVector3d z = c3;
-        if (!Normalise(x) || !Normalise(z))
+        if (!x.Normalize() || !z.Normalize())
             return kKvSevere;
         y = z.Cross(x);
-        if (!Normalise(y))
+        if (!y.Normalize())
             return kKvSevere;
     }
     return SetFromAxes(Column(c, 3), x, y, false) == kKvOk ? kKvOk : kKvSevere;
@@ -147,7 +140,7 @@ KvStatus KvgTransform::TransformBox(const KvgOrientedBox& local, KvBoundingBox* 
         for (int i = 0; i < 3; ++i) {
             const KvgVector3d& a = local.axes[i];
             turned[i] = a.x * frameAxes[0] + a.y * frameAxes[1] + a.z * frameAxes[2];
-            if (!Normalise(turned[i]))
+            if (!turned[i].Normalize())
                 return kKvSevere;
         }
         oriented->SetAxes(turned[0], turned[1], turned[2]);

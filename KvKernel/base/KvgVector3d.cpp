@@ -4,6 +4,17 @@
 
 double KvgVector3d::Length() const { return std::sqrt(SquaredLength()); }
 
+bool KvgVector3d::Normalize() {
+    const double s = SquaredLength();
+    if (!(s > 1e-24))
+        return false;
+    const double f = 1.0 / std::sqrt(s);
+    x *= f;
+    y *= f;
+    z *= f;
+    return true;
+}
+
 KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle) {
     const double uu = u.SquaredLength();
     const double ww = w.SquaredLength();

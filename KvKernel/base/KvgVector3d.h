@@ -14,6 +14,8 @@ struct KvgVector3d {
     }
     double SquaredLength() const { return x * x + y * y + z * z; }
     double Length() const;
+    // Scales to unit length when the squared length exceeds 1e-24 and answers true; else false, unchanged.
+    bool Normalize();
 
     // The angle in radians between u and w; 0, or -1 when either is shorter than 1e-12.
     static KvStatus Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle);
