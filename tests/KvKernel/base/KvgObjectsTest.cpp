@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,22 @@ TEST_F(ObjectsTest, OwnedPtrCopiesSharedObjectsAndReplacesItsObject) {
     owned.Assign(nullptr);
     EXPECT_EQ(Probe::destroyed, 2);
     EXPECT_TRUE(owned.IsNull());
+}
+
+TEST_F(ObjectsTest, ArrayOfOwnedObjectsMovesThemOnGrowthAndDestroysThemWithTheStorage) {
+    {
+        KvgArray<KvOwnedPtr<Probe>> array;
+        std::vector<Probe*> objects;
+        for (int i = 0; i < 6; ++i) {
+            objects.push_back(new Probe);
+            array.Append(KvOwnedPtr<Probe>(objects.back()));
+        }
+        EXPECT_EQ(array.GetCapacity(), 10u);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(array[i].Get(), objects[i]) << i; // moved, not copied
+        EXPECT_EQ(Probe::destroyed, 0);
+    }
+    EXPECT_EQ(Probe::destroyed, 6);
 }
 
 TEST_F(ObjectsTest, AllocationFailureThrowsMallocException) {
