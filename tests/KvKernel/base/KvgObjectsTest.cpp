@@ -40,9 +40,11 @@ protected:
 
 TEST_F(ObjectsTest, NewObjectsAreZeroFilledWithCountZero) {
     // Leave a dirty block of the same size on the heap so a non-zeroing allocator would hand it back as it is.
-    void* dirty = std::malloc(sizeof(Probe));
-    std::memset(dirty, 0xA5, sizeof(Probe));
-    std::free(dirty);
+    // The writes are volatile so that they are not dropped as dead before the free.
+    auto* dirty = static_cast<volatile unsigned char*>(std::malloc(sizeof(Probe)));
+    for (std::size_t i = 0; i < sizeof(Probe); ++i)
+        dirty[i] = 0xA5;
+    std::free(const_cast<unsigned char*>(dirty));
 
     Probe* probe = new Probe;
     EXPECT_EQ(probe->GetReferenceCount(), 0u);
