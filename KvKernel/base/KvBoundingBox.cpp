@@ -29,3 +29,13 @@ int KvBoundingBox::Add(const KvBoundingBox& other) {
     Reset();
     return -1;
 }
+
+int KvBoundingBox::AddPoint(const KvgVector3d& point, bool extend) {
+    if (!extend || !IsValid()) {
+        min = max = point;
+        return 0;
+    }
+    min = {std::min(min.x, point.x), std::min(min.y, point.y), std::min(min.z, point.z)};
+    max = {std::max(max.x, point.x), std::max(max.y, point.y), std::max(max.z, point.z)};
+    return 0;
+}

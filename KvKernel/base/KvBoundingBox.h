@@ -18,4 +18,7 @@ struct KvBoundingBox {
     // Unites other into this box; an invalid operand is ignored and two invalid boxes give the reset box.
     // Answers 0 when this box is valid afterwards, -1 otherwise.
     int Add(const KvBoundingBox& other);
+
+    // With extend and a valid box, grows the box to hold the point; otherwise the box becomes the point. 0.
+    int AddPoint(const KvgVector3d& point, bool extend);
 };
