@@ -28,8 +28,6 @@ bool KvCartesianTransformation3d::IsKindOf(std::uint32_t classId) const {
 
 std::uint32_t KvCartesianTransformation3d::GetPRCType() const { return kPRCType; }
 
-int KvCartesianTransformation3d::Read(KvDeserialization&) { return 0; }
-
 double KvCartesianTransformation3d::GetScale() const {
     if (HasNonUniformScale())
         return std::max({m_scale.x, m_scale.y, m_scale.z});

@@ -12,8 +12,6 @@ bool KvGeneralTransformation3d::IsKindOf(std::uint32_t classId) const {
 
 std::uint32_t KvGeneralTransformation3d::GetPRCType() const { return kPRCType; }
 
-int KvGeneralTransformation3d::Read(KvDeserialization&) { return 0; }
-
 double KvGeneralTransformation3d::GetScale() const { return std::fabs(m_matrix.GetScale()); }
 
 int KvGeneralTransformation3d::TransformPoint(KvgVector3d& point, bool withTranslation) const {

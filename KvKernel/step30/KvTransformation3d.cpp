@@ -17,7 +17,7 @@ KvTransformation3d& KvTransformation3d::operator=(const KvTransformation3d& othe
 
 KvTransformation3d::~KvTransformation3d() = default;
 
-int KvTransformation3d::Read(KvDeserialization&) { return 1; }
+int KvTransformation3d::Read(KvgDeserialization&) { return 1; }
 
 double KvTransformation3d::GetScale() const { return 0.0; }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-class KvDeserialization;
+class KvgDeserialization;
 
 // The base answers every query with "nothing known"; the cartesian and the general transformation fill them in.
 // The cached inverse belongs to the transformation: copied with it, deleted with it, replaced when computed again.
@@ -20,7 +20,7 @@ public:
     ~KvTransformation3d() override;
 
     // Reads the entity body that follows the entity type; 1 or 0. The base reads nothing.
-    virtual int Read(KvDeserialization& reader);
+    virtual int Read(KvgDeserialization& reader);
     virtual double GetScale() const;
     // Transforms the point in place; 0, or -1 with nothing done.
     virtual int TransformPoint(KvgVector3d& point, bool withTranslation) const;
