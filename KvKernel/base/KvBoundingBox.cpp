@@ -29,3 +29,13 @@ int KvBoundingBox::Add(const KvBoundingBox& other) {
     Reset();
     return -1;
 }
+
+int KvBoundingBox::AddPoint(const KvgVector3d& p, bool extend) {
+    if (extend && IsValid()) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+    } else {
+        min = max = p;
+    }
+    return 0;
+}

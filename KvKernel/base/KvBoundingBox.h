@@ -18,4 +18,17 @@ struct KvBoundingBox {
     // Unites other into this box; an invalid operand is ignored and two invalid boxes give the reset box.
     // Answers 0 when this box is valid afterwards, -1 otherwise.
     int Add(const KvBoundingBox& other);
+
+    KvgVector3d& GetMin(KvgVector3d& out) const {
+        out = min;
+        return out;
+    }
+    KvgVector3d& GetMax(KvgVector3d& out) const {
+        out = max;
+        return out;
+    }
+
+    // With extend and a valid box, grows the box to hold p; otherwise (no extend, or an invalid box) the box becomes
+    // the point. Answers 0.
+    int AddPoint(const KvgVector3d& p, bool extend);
 };
