@@ -75,7 +75,7 @@ std::vector<std::uint8_t> SignatureBytes(const std::string& text) {
 std::string Params(const std::map<int, TestHostParam>& params) {
     std::vector<std::string> items;
     for (const auto& p : params)
-        items.push_back(std::to_string(p.first) + "=" + p.second.text);
+        items.push_back((p.second.known ? "" : "?") + std::to_string(p.first) + "=" + p.second.text);
     return Join(items, " ");
 }
 

@@ -95,8 +95,36 @@ TestHostParam Decode(Kind kind, int id, std::uint64_t value, int type, TestHostS
     return p;
 }
 
+bool IsKnown(Kind kind, int id) {
+    switch (kind) {
+    case Kind::Context:
+        return id == 1025 || id == 1056 || id == 513 || (id >= 43001 && id <= 43005) || id == 43010;
+    case Kind::Node:
+        return id == 41001 || id == 513 || id == 100 || id == 80 || id == 43010 || id == 515 || id == 600 ||
+               id == 601 || id == 128;
+    case Kind::Mesh:
+        return id == 223 || id == 234 || id == 300;
+    case Kind::Sprite:
+        return id == 223;
+    case Kind::Material:
+        return id == 200 || id == 201 || id == 202 || id == 215 || id == 221 || id == 210 || id == 235 ||
+               id == 234 || id == 204 || id == 217 || (id >= 0x4001 && (id & 0xFF) >= 1 && (id & 0xFF) <= 0x10);
+    case Kind::Camera:
+        return id == 502 || id == 510 || id == 511 || id == 515;
+    }
+    return false;
+}
+
+// Known ids are decoded; any other is kept as its raw value.
 TestHostParam DecodeFor(Kind kind, int id, std::uint64_t value, int type, TestHostScene* scene) {
-    return Decode(kind, id, value, type, scene);
+    if (IsKnown(kind, id))
+        return Decode(kind, id, value, type, scene);
+    TestHostParam p;
+    p.type = type;
+    p.raw = value;
+    p.text = Hex(value);
+    p.known = false;
+    return p;
 }
 
 const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -20,6 +20,7 @@ struct TestHostParam {
     int type = 0;
     std::uint64_t raw = 0;   // the value or the word the pointer gave
     std::string text;        // decoded for the dump
+    bool known = true;       // an id the plug-in is known to set on this kind of object
 };
 
 // What every test host object shares: parameters, the call log and refused slots.
