@@ -129,7 +129,18 @@ KvStatus KvgTransform::Compose(const KvgTransform& outer, const KvgVector3d* sca
 }
 
 KvStatus KvgTransform::TransformBox(const KvgOrientedBox& local, KvBoundingBox* box, KvgOrientedBox* oriented) const {
-    (void)box;
+    if (box) {
+        KvgVector3d corners[8];
+        if (local.GetCorners(corners) != kKvOk) {
+            box->Reset(); // an empty local box has no corners to transform
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                KvgVector3d p;
+                TransformPoint(corners[i], p);
+                box->AddPoint(p, i > 0);
+            }
+        }
+    }
     if (oriented) {
         const KvgVector3d frameAxes[3] = {GetXDirection(), GetYDirection(), GetZDirection()};
         KvgVector3d turned[3];

@@ -3,9 +3,9 @@
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
+#include "KvKernel/base/KvBoundingBox.h"
 
 class KvDeserialization;
-struct KvBoundingBox;
 
 // A local point (x, y, z) is the model point origin + (sx x) X + (sy y) Y + (sz z) Z.
 class KvgTransform : public KvgAxis2Placement {
@@ -48,8 +48,9 @@ public:
     // used) after the optional scale triple; 0, or -1 when the composed axes degenerate.
     KvStatus Compose(const KvgTransform& outer, const KvgVector3d* scale = nullptr);
 
-    // Transforms a local oriented box into an axis-aligned model box and/or an oriented model box (either
-    // output may be null); 0, or -1 when a transformed axis is null.
+    // Transforms a local oriented box into an axis-aligned model box (of its 8 corners; the reset box when the
+    // local box is empty) and/or an oriented model box; either output may be null. 0, or -1 when a transformed
+    // axis is null.
     KvStatus TransformBox(const KvgOrientedBox& local, KvBoundingBox* box, KvgOrientedBox* oriented) const;
 
 private:

@@ -30,12 +30,12 @@ int KvBoundingBox::Add(const KvBoundingBox& other) {
     return -1;
 }
 
-int KvBoundingBox::AddPoint(const KvgVector3d& p, bool extend) {
-    if (extend && IsValid()) {
-        min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
-        max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
-    } else {
-        min = max = p;
+int KvBoundingBox::AddPoint(const KvgVector3d& point, bool extend) {
+    if (!extend || !IsValid()) {
+        min = max = point;
+        return 0;
     }
+    min = {std::min(min.x, point.x), std::min(min.y, point.y), std::min(min.z, point.z)};
+    max = {std::max(max.x, point.x), std::max(max.y, point.y), std::max(max.z, point.z)};
     return 0;
 }

@@ -28,7 +28,6 @@ struct KvBoundingBox {
         return out;
     }
 
-    // With extend and a valid box, grows the box to hold p; otherwise (no extend, or an invalid box) the box becomes
-    // the point. Answers 0.
-    int AddPoint(const KvgVector3d& p, bool extend);
+    // With extend and a valid box, grows the box to hold the point; otherwise the box becomes the point. 0.
+    int AddPoint(const KvgVector3d& point, bool extend);
 };

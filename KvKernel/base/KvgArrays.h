@@ -1,7 +1,8 @@
-// The kernel's arrays of plain values: bytes, integers, floats, doubles, points and raw pointers.
+// The kernel's arrays of plain values: bytes, integers, floats, doubles, 2D and 3D points and raw pointers.
 #pragma once
 
 #include "KvKernel/base/KvgArray.h"
+#include "KvKernel/base/KvgVector2d.h"
 #include "KvKernel/base/KvgVector3d.h"
 
 #include <cstdint>
@@ -33,6 +34,11 @@ public:
 };
 
 class KvgArrayOfDouble : public KvgArray<double, 0x1FFFFFFFu> {
+public:
+    using KvgArray::KvgArray;
+};
+
+class KvgArrayOfVector2d : public KvgArray<KvgVector2d, 0xFFFFFFFu> {
 public:
     using KvgArray::KvgArray;
 };

@@ -336,6 +336,15 @@ TEST(KvgTransform, TransformBox) {
     ASSERT_EQ(m.TransformBox(flat, nullptr, &out), kKvOk);
     EXPECT_TRUE(out.intervals[1].IsEmpty());
 
+    // The axis-aligned box of the mirrored, turned and moved unit cube.
+    const KvgTransform turned({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}, &mirror);
+    KvBoundingBox aabb;
+    ASSERT_EQ(turned.TransformBox(local, &aabb, nullptr), kKvOk);
+    ExpectNear(aabb.min, {0, 2, 2}, 1e-15, "min");
+    ExpectNear(aabb.max, {1, 3, 3}, 1e-15, "max");
+    ASSERT_EQ(turned.TransformBox(flat, &aabb, nullptr), kKvOk);
+    EXPECT_FALSE(aabb.IsValid());
+
     KvgOrientedBox nullAxis = local;
     nullAxis.axes[1] = {0, 0, 0};
     EXPECT_EQ(t.TransformBox(nullAxis, nullptr, &out), kKvSevere);

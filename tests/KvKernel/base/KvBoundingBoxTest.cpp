@@ -79,3 +79,13 @@ TEST(KvBoundingBox, AddAccumulatesFromTheResetBox) {
     EXPECT_EQ(last, 0);
     ExpectBox(total, Box(-1, 2, 0, 3, 3, 3));
 }
+
+TEST(KvBoundingBox, AddPointExtendsOrRestarts) {
+    KvBoundingBox b;
+    EXPECT_EQ(b.AddPoint({1, 2, 3}, true), 0); // the empty box becomes the point box
+    ExpectBox(b, Box(1, 2, 3, 1, 2, 3));
+    b.AddPoint({-1, 5, 3}, true);
+    ExpectBox(b, Box(-1, 2, 3, 1, 5, 3));
+    b.AddPoint({7, 7, 7}, false); // without extend: restarts at the point
+    ExpectBox(b, Box(7, 7, 7, 7, 7, 7));
+}

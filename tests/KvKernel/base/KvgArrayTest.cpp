@@ -1,11 +1,13 @@
 #include "KvKernel/base/KvMemoryManageableObject.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/base/KvgArrayOfString.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +34,16 @@ struct Values<KvgArrayOfVector3d> {
     bool Same(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 };
 template <>
+struct Values<KvgArrayOfVector2d> {
+    KvgVector2d Make(int i) { return {double(i), 0.25 * i}; }
+    bool Same(const KvgVector2d& a, const KvgVector2d& b) { return a == b; }
+};
+template <>
+struct Values<KvgArrayOfString> {
+    KvString Make(int i) { return KvString(std::to_string(i).c_str()); }
+    bool Same(const KvString& a, const KvString& b) { return a.Compare(b.GetText()) == 0; }
+};
+template <>
 struct Values<KvgArrayOfPointer> {
     int cells[200];
     void* Make(int i) { return &cells[i]; }
@@ -51,7 +63,8 @@ struct Values<KvgArrayOfHandle> {
 template <class Array>
 class ArrayFamilyTest : public ::testing::Test {};
 using Family = ::testing::Types<KvgArrayOfByte, KvgArrayOfUShort, KvgArrayOfUInt, KvgArrayOfInt, KvgArrayOfFloat,
-                                KvgArrayOfDouble, KvgArrayOfVector3d, KvgArrayOfPointer, KvgArrayOfHandle>;
+                                KvgArrayOfDouble, KvgArrayOfVector2d, KvgArrayOfVector3d, KvgArrayOfPointer,
+                                KvgArrayOfHandle, KvgArrayOfString>;
 TYPED_TEST_SUITE(ArrayFamilyTest, Family);
 
 TYPED_TEST(ArrayFamilyTest, AppendGrowsByFiveUpToFiftyThenByATenth) {
@@ -128,9 +141,6 @@ struct Record120 {
 struct Record248 {
     unsigned char bytes[248];
 };
-struct Record16 {
-    double a, b;
-};
 
 TEST(ArrayLimits, CapacitiesAboveTheLimitThrow) {
     ExpectLimit<KvgArrayOfUInt>(0x3FFFFFFF);
@@ -139,7 +149,7 @@ TEST(ArrayLimits, CapacitiesAboveTheLimitThrow) {
     ExpectLimit<KvgArrayOfUShort>(0x7FFFFFFF);
     ExpectLimit<KvgArrayOfDouble>(0x1FFFFFFF);
     ExpectLimit<KvgArrayOfVector3d>(0xAAAAAAA);
-    ExpectLimit<KvgArray<Record16>>(268435455);
+    ExpectLimit<KvgArrayOfVector2d>(268435455);
     ExpectLimit<KvgArray<Record120>>(35791394);
     ExpectLimit<KvgArray<Record248>>(17318416);
 }
@@ -316,6 +326,25 @@ TEST_F(HandleArrayTest, ConstructorFromSourceSharesTheObjects) {
     KvgArrayOfHandle empty(3);
     EXPECT_EQ(empty.GetCount(), 3u);
     EXPECT_TRUE(empty[2].IsNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(StringArray, AppendSharesTheTextAndGrowthKeepsShareCountsExact) {
+    KvString text(u"shared");
+    {
+        KvgArrayOfString array;
+        for (int i = 0; i < 12; ++i)
+            array.Append(text);
+        EXPECT_EQ(array.GetCapacity(), 15u);
+        EXPECT_EQ(text.GetShareCount(), 13u);
+        EXPECT_EQ(array[11].GetText(), text.GetText());
+        array.Resize(1); // slots past the count keep their strings until the storage goes
+        EXPECT_EQ(text.GetShareCount(), 13u);
+    }
+    EXPECT_EQ(text.GetShareCount(), 1u);
 }
 
 } // namespace

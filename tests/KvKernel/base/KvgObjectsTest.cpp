@@ -1,6 +1,8 @@
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvMemoryManageableObject.h"
 #include "KvKernel/base/KvOwnedPtr.h"
+#include "KvKernel/base/KvOwnedWideString.h"
+#include "KvKernel/base/KvString.h"
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/base/KvgExceptions.h"
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -194,6 +197,44 @@ TEST_F(ObjectsTest, ClassIdsAndIsKindOf) {
         for (std::uint32_t id : c.notA)
             EXPECT_FALSE(c.object->IsKindOf(id)) << c.classId << " is no " << id;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(KvOwnedWideString, OwnsACopyAndComparesNullApartFromEmpty) {
+    char16_t source[] = u"name";
+    KvOwnedWideString name(source);
+    ASSERT_NE(name.Get(), source);
+    source[0] = u'X';
+    EXPECT_EQ(std::u16string(name.Get()), u"name");
+
+    KvOwnedWideString copy(name);
+    EXPECT_NE(copy.Get(), name.Get());
+    EXPECT_TRUE(copy == name);
+    copy.Set(u"other");
+    EXPECT_FALSE(copy == name);
+    copy = KvOwnedWideString();
+    EXPECT_EQ(copy.Get(), nullptr);
+
+    KvOwnedWideString empty(u"");
+    KvOwnedWideString none;
+    EXPECT_FALSE(empty == none);
+    EXPECT_TRUE(none == KvOwnedWideString());
+    EXPECT_TRUE(empty == KvOwnedWideString(u""));
+
+    // From a kernel string: null for a null or empty text.
+    EXPECT_EQ(KvOwnedWideString(KvString()).Get(), nullptr);
+    EXPECT_EQ(KvOwnedWideString(KvString(u"")).Get(), nullptr);
+    EXPECT_EQ(std::u16string(KvOwnedWideString(KvString(u"abc")).Get()), u"abc");
+
+    KvString detached(u"taken");
+    char16_t* buffer = detached.DetachBuffer();
+    name.Attach(buffer);
+    EXPECT_EQ(name.Get(), buffer);
+    name.Set(name.Get()); // its own text: kept as it is
+    EXPECT_EQ(name.Get(), buffer);
 }
 
 } // namespace

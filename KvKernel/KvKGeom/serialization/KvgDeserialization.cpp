@@ -1,0 +1,260 @@
+#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+
+#include "KvKernel/KvKGeom/serialization/KvgDoubleCodeTable.h"
+#include "KvKernel/base/KvStatusCodes.h"
+
+#include <cstring>
+
+KvgDeserialization::KvgDeserialization(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize)
+    : m_stream(new KvDeserializationCallback(callbacks, firstBlockSize, kKvCompressionZlib)) {
+    m_stream->SetOwner(this);
+}
+
+KvgDeserialization::KvgDeserialization(KvDeserializationStream* stream) : m_stream(stream) {
+    KV_STRONG_ASSERT(stream != nullptr);
+    m_stream->SetOwner(this);
+}
+
+KvgDeserialization::~KvgDeserialization() { delete m_stream; }
+
+KvDeserializationCallback* KvgDeserialization::GetCallbackStream() const {
+    return dynamic_cast<KvDeserializationCallback*>(m_stream);
+}
+
+bool KvgDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
+    out = nullptr;
+    SetStatusOnce(kKvReadCorrupted);
+    KV_REPORT_ERROR(kKvSevere);
+    return false;
+}
+
+void KvgDeserialization::ResetStream() { m_stream->ResetBuffer(); }
+
+bool KvgDeserialization::ReadSchemaExtension(std::uint32_t) { return false; }
+
+bool KvgDeserialization::ReadCString(char*& out) {
+    out = nullptr;
+    return false;
+}
+
+bool KvgDeserialization::ReadString(KvString&) { return false; }
+
+bool KvgDeserialization::ReadUInt32LittleEndian(std::uint32_t& out) {
+    std::uint8_t bytes[4];
+    if (!ReadBytes(4, bytes))
+        return false;
+    out = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+          std::uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+bool KvgDeserialization::ReadBoolean(std::uint8_t& out) {
+    std::uint32_t bit = 0;
+    if (!ReadBits(1, bit)) {
+        KV_REPORT_ERROR(kKvSevere);
+        return false;
+    }
+    out = bit ? 1 : 0;
+    return true;
+}
+
+bool KvgDeserialization::ReadBit(std::uint32_t& out) {
+    if (!ReadBits(1, out)) {
+        KV_REPORT_ERROR(kKvSevere);
+        return false;
+    }
+    return true;
+}
+
+bool KvgDeserialization::ReadCharacter(std::uint8_t& out) {
+    std::uint32_t byte = 0;
+    if (!ReadBits(8, byte)) {
+        KV_REPORT_ERROR(kKvSevere);
+        return false;
+    }
+    out = static_cast<std::uint8_t>(byte);
+    return true;
+}
+
+bool KvgDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
+    // Groups of a set bit and eight value bits, lowest byte first, ended by a clear bit; the shift wraps at 32.
+    std::uint32_t value = 0;
+    std::uint32_t shift = 0;
+    for (;;) {
+        std::uint32_t more = 0;
+        if (!ReadBits(1, more)) {
+            KV_REPORT_ERROR(kKvSevere);
+            return false;
+        }
+        if (!more)
+            break;
+        std::uint32_t byte = 0;
+        if (!ReadBits(8, byte)) {
+            KV_REPORT_ERROR(kKvSevere);
+            return false;
+        }
+        value += byte << shift;
+        shift = (shift + 8) % 32;
+    }
+    out = value;
+    return true;
+}
+
+bool KvgDeserialization::ReadInteger(std::int32_t& out) {
+    std::uint32_t value = 0;
+    std::uint32_t shift = 0;
+    std::uint32_t groups = 0;
+    for (;;) {
+        std::uint32_t more = 0;
+        if (!ReadBits(1, more)) {
+            KV_REPORT_ERROR(kKvSevere);
+            return false;
+        }
+        if (!more)
+            break;
+        std::uint32_t byte = 0;
+        if (!ReadBits(8, byte)) {
+            KV_REPORT_ERROR(kKvSevere);
+            return false;
+        }
+        value += byte << shift;
+        shift = (shift + 8) % 32;
+        ++groups;
+    }
+    // Sign extension from the highest bit read: one group codes -128 to 127, two groups -32768 to 32767.
+    if (groups > 0 && groups < 4) {
+        const std::uint32_t signBit = 1u << (8 * groups - 1);
+        if (value & signBit)
+            value |= ~((signBit << 1) - 1u);
+    }
+    out = static_cast<std::int32_t>(value);
+    return true;
+}
+
+bool KvgDeserialization::ReadDouble(double& out) {
+    const KvgDoubleCodeNode* tree = GetDoubleCodeTree();
+    std::int32_t node = 0;
+    for (;;) {
+        std::uint32_t bit = 0;
+        if (!ReadBits(1, bit)) {
+            KV_REPORT_ERROR(kKvSevere);
+            return false;
+        }
+        node = tree[node].child[bit];
+        if (node < 0)
+            break;
+    }
+    const KvgDoubleCode& leaf = kKvgDoubleCodes[-node - 1];
+
+    std::uint64_t bits = 0;
+    if (!leaf.isExponent) {
+        bits = leaf.value;
+        if ((bits & ~(std::uint64_t(1) << 63)) == 0) { // +0.0 or -0.0: no sign bit follows
+            std::memcpy(&out, &bits, sizeof out);
+            return true;
+        }
+    } else {
+        bits = leaf.value << 48;
+    }
+    std::uint32_t sign = 0;
+    if (!ReadBits(1, sign)) {
+        KV_REPORT_ERROR(kKvSevere);
+        return false;
+    }
+    if (sign)
+        bits |= std::uint64_t(1) << 63;
+    if (leaf.isExponent) {
+        std::uint32_t hasMantissa = 0;
+        if (!ReadBits(1, hasMantissa)) {
+            KV_REPORT_ERROR(kKvSevere);
+            return false;
+        }
+        if (hasMantissa) {
+            // Byte 0 is the least significant byte of the double, byte 7 the most significant.
+            std::uint8_t b[8];
+            for (int i = 0; i < 8; ++i)
+                b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+            std::uint32_t nibble = 0;
+            if (!ReadBits(4, nibble)) {
+                KV_REPORT_ERROR(kKvSevere);
+                return false;
+            }
+            b[6] = static_cast<std::uint8_t>((b[6] & 0xF0u) | nibble);
+            for (int i = 5; i >= 0; --i) {
+                std::uint32_t literal = 0;
+                if (!ReadBits(1, literal)) {
+                    KV_REPORT_ERROR(kKvSevere);
+                    return false;
+                }
+                std::uint32_t value = 0;
+                if (literal) {
+                    if (!ReadBits(8, value)) {
+                        KV_REPORT_ERROR(kKvSevere);
+                        return false;
+                    }
+                    b[i] = static_cast<std::uint8_t>(value);
+                    continue;
+                }
+                std::uint32_t copy = 0;
+                if (!ReadBits(3, copy)) {
+                    KV_REPORT_ERROR(kKvSevere);
+                    return false;
+                }
+                if (copy == 0) { // this byte and every lower one repeat the byte above
+                    for (int j = i; j >= 0; --j)
+                        b[j] = b[j + 1];
+                    break;
+                }
+                if (copy == 6) { // down to byte 1 they repeat the byte above; byte 0 follows as eight bits
+                    for (int j = i; j >= 1; --j)
+                        b[j] = b[j + 1];
+                    if (!ReadBits(8, value)) {
+                        KV_REPORT_ERROR(kKvSevere);
+                        return false;
+                    }
+                    b[0] = static_cast<std::uint8_t>(value);
+                    break;
+                }
+                if (copy == 7 || i + static_cast<int>(copy) > 5) { // no such code, or a source above byte 5
+                    KV_REPORT_ERROR(kKvSevere);
+                    return false;
+                }
+                b[i] = b[i + copy];
+            }
+            bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits |= std::uint64_t(b[i]) << (8 * i);
+        }
+    }
+    std::memcpy(&out, &bits, sizeof out);
+    return true;
+}
+
+bool KvgDeserialization::ReadTypeIdentifier(std::uint32_t& out) {
+    std::uint32_t flag = 0;
+    std::uint32_t n = 0;
+    if (!ReadBits(1, flag) || !ReadUnsignedInteger(n)) {
+        KV_REPORT_ERROR(kKvSevere);
+        return false;
+    }
+    out = n + (flag ? 1000000u : 10000u);
+    return true;
+}
+
+bool KvgDeserialization::CheckCount(std::uint64_t count, std::uint32_t minBitsEach) {
+    const std::uint64_t bound = m_stream->GetRemainingBitsBound();
+    if (minBitsEach == 0 || count <= bound / minBitsEach)
+        return true;
+    SetStatusOnce(kKvReadCorrupted);
+    KV_REPORT_ERROR(kKvSevere);
+    return false;
+}
+
+bool KvgDeserialization::CheckRawCount(std::uint64_t count, std::uint32_t bytesEach) {
+    const std::uint64_t bound = m_stream->GetRemainingRawBytes();
+    if (bytesEach == 0 || count <= bound / bytesEach)
+        return true;
+    SetStatusOnce(kKvReadCorrupted);
+    KV_REPORT_ERROR(kKvSevere);
+    return false;
+}

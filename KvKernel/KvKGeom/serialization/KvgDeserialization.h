@@ -1,0 +1,74 @@
+// The kernel reader: the PRC primitives (Boolean, Character, UnsignedInteger, Integer, Double, type identifier)
+// read from its bit stream.
+#pragma once
+
+#include "KvKernel/KvKGeom/serialization/KvDeserializationCallback.h"
+#include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
+
+#include <cstdint>
+
+class KvgAdditionalData;
+class KvString;
+
+class KvgDeserialization {
+public:
+    // A reader over the host callbacks, its blocks zlib-compressed; a non-zero first block size makes one block.
+    KvgDeserialization(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize);
+    // A reader over a stream made elsewhere (a phase of reading gets one over a clone); it takes the stream over.
+    explicit KvgDeserialization(KvDeserializationStream* stream);
+    virtual ~KvgDeserialization();
+    KvgDeserialization(const KvgDeserialization&) = delete;
+    KvgDeserialization& operator=(const KvgDeserialization&) = delete;
+
+    virtual bool IsOldFormatFlagSet() const { return false; }
+    virtual bool IsFormatFlagSet() const { return false; }
+    // The kernel reader cannot read additional data: status 1 and failure.
+    virtual bool ReadAdditionalData(KvgAdditionalData*& out);
+    // Forgets the stream's buffered bits (called between sections).
+    virtual void ResetStream();
+    // The authoring version of the data being read.
+    virtual std::uint32_t GetVersion() const = 0;
+    // Reads what the file's schema describes past a reader's own data; the kernel reader knows no schema.
+    virtual bool ReadSchemaExtension(std::uint32_t prcType);
+    // The PRC String as 8-bit text and as a kernel string; the reading context reads them.
+    virtual bool ReadCString(char*& out);
+    virtual bool ReadString(KvString& out);
+
+    KvDeserializationStream* GetStream() const { return m_stream; }
+    // The stream as the block reader, or null for a plain buffer.
+    KvDeserializationCallback* GetCallbackStream() const;
+    std::uint32_t GetStatus() const { return m_stream->GetStatus(); }
+    // Sets the read status unless one is set already.
+    void SetStatusOnce(std::uint32_t status) { m_stream->SetStatusOnce(status); }
+
+    // n bits (0 to 32), the first read highest; a failed refill gives false.
+    bool ReadBits(std::uint32_t n, std::uint32_t& out) {
+        try {
+            return m_stream->ReadBitsInline(n, out);
+        } catch (const KvStrongAssertFailed&) {
+            return false;
+        }
+    }
+    bool ReadBytes(std::uint32_t n, std::uint8_t* buffer) { return m_stream->ReadBytes(n, buffer); }
+    // Four raw bytes, low byte first.
+    bool ReadUInt32LittleEndian(std::uint32_t& out);
+
+    bool ReadBoolean(std::uint8_t& out);
+    bool ReadBit(std::uint32_t& out);
+    bool ReadCharacter(std::uint8_t& out);
+    bool ReadUnsignedInteger(std::uint32_t& out);
+    bool ReadInteger(std::int32_t& out);
+    bool ReadDouble(double& out);
+    // The compact type identifier: a flag bit and an UnsignedInteger n; n + 1000000 when set, else n + 10000.
+    bool ReadTypeIdentifier(std::uint32_t& out);
+
+    // Whether count elements of at least minBitsEach bits can still come from the stream; when they cannot,
+    // status 1 is set and the answer is false. Every count read from a file is checked before anything is
+    // reserved for it.
+    bool CheckCount(std::uint64_t count, std::uint32_t minBitsEach);
+    // The same for raw bytes of the uncompressed parts.
+    bool CheckRawCount(std::uint64_t count, std::uint32_t bytesEach);
+
+private:
+    KvDeserializationStream* m_stream;
+};
