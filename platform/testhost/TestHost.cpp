@@ -1,5 +1,7 @@
 #include "platform/testhost/TestHost.h"
 
+#include "platform/win/CodePage.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -12,22 +14,7 @@
 
 namespace {
 
-std::string Narrow(const std::u16string& s) {
-    std::string out;
-    for (char16_t c : s) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
+std::string Narrow(const std::u16string& s) { return Utf16ToUtf8String(s.data(), s.size()); }
 
 std::string Float(double v) {
     if (v == 0)

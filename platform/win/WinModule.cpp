@@ -1,5 +1,7 @@
 #include "platform/win/WinModule.h"
 
+#include "platform/win/CodePage.h"
+
 #include <dlfcn.h>
 #include <string>
 
@@ -24,39 +26,12 @@ const StringResource kStringTable[] = {
     {110, u"Tolerance Set"},
 };
 
-std::string ToUtf8(const char16_t* s) {
-    std::string out;
-    for (; *s; ++s) {
-        unsigned cp = *s;
-        if (cp >= 0xD800 && cp < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[1] - 0xDC00);
-            ++s;
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 HMODULE GetModuleHandleW(const char16_t* moduleName) {
     if (!moduleName)
         return dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
-    void* handle = dlopen(ToUtf8(moduleName).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    void* handle = dlopen(Utf16ToUtf8String(moduleName).c_str(), RTLD_LAZY | RTLD_NOLOAD);
     // dlopen counted a reference that GetModuleHandle does not take; the module stays loaded by its own loader.
     if (handle)
         dlclose(handle);
