@@ -37,7 +37,6 @@ struct Catalogue {
         lastBuffer = lastBuffer == kRingSize - 1 ? 0 : lastBuffer + 1;
         return ring[lastBuffer];
     }
-    ~Catalogue() { Close(); }
     void Close() {
         for (Section& s : sections)
             if (s.stream)
@@ -46,9 +45,11 @@ struct Catalogue {
     }
 };
 
+// Never destroyed, so that a report made while the process exits still finds it; the streams are anonymous
+// files, which vanish with the process.
 Catalogue& TheCatalogue() {
-    static Catalogue catalogue;
-    return catalogue;
+    static Catalogue* catalogue = new Catalogue;
+    return *catalogue;
 }
 
 const Section* FindSection(const std::u16string& name) {

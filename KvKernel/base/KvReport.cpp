@@ -13,31 +13,40 @@ constexpr std::size_t kMessageSize = 1024;
 KvReportState g_state;
 
 // Formats a message into the printers' buffer; a failed or overlong formatting leaves the text cut at 1023 units.
-int FormatMessage(char16_t (&buffer)[kMessageSize], const char16_t* format, va_list args) {
+int FormatMessageText(char16_t (&buffer)[kMessageSize], const char16_t* format, va_list args) {
     return WideFormatV(buffer, kMessageSize, format, args);
 }
 
-void WriteTo(std::FILE* stream, const char16_t* first, const char16_t* second = nullptr) {
-    WriteWideText(stream, first);
-    if (second)
-        WriteWideText(stream, second);
-}
+// The catalogue keys and default texts of the two headers of errors or warnings.
+struct HeaderTexts {
+    const char16_t* contextKey;
+    const char16_t* contextDefault;
+    const char16_t* plainKey;
+    const char16_t* plainDefault;
+};
+constexpr HeaderTexts kErrorHeaders = {u"GENERAL:17", u"\n  ERROR %d : [%s]\n", u"GENERAL:1", u"\n  ERROR %d : \n  "};
+constexpr HeaderTexts kWarningHeaders = {u"GENERAL:18", u"\n  WARNING %d : [%s]\n", u"GENERAL:2",
+                                         u"\n  WARNING %d :\n  "};
 
-// Writes the header of an error or a warning and its message.
-void Report(const char16_t* header, const char16_t* message) {
-    std::FILE* target = g_state.logStream ? g_state.logStream : GetWideStdout();
-    WriteTo(target, header, message);
-    if (g_state.echo)
-        WriteTo(GetWideStdout(), header, message);
-}
-
-void FormatHeader(char16_t (&header)[kMessageSize], std::uint32_t counter, const char16_t* context,
-                  const char16_t* contextKey, const char16_t* contextDefault, const char16_t* plainKey,
-                  const char16_t* plainDefault) {
+// Counts an error or a warning and writes its header and message to the log stream, or to the standard output
+// when there is none, and once more to the standard output with echo.
+void ReportCounted(std::uint32_t& counter, const char16_t* context, const HeaderTexts& texts, const char16_t* format,
+                   va_list args) {
+    ++counter;
+    char16_t message[kMessageSize];
+    FormatMessageText(message, format, args);
+    char16_t header[kMessageSize];
     if (context)
-        WideFormat(header, kMessageSize, GetMessageFormat(contextKey, contextDefault), counter, context);
+        WideFormat(header, kMessageSize, GetMessageFormat(texts.contextKey, texts.contextDefault), counter, context);
     else
-        WideFormat(header, kMessageSize, GetMessageFormat(plainKey, plainDefault), counter);
+        WideFormat(header, kMessageSize, GetMessageFormat(texts.plainKey, texts.plainDefault), counter);
+    std::FILE* target = g_state.logStream ? g_state.logStream : GetWideStdout();
+    WriteWideText(target, header);
+    WriteWideText(target, message);
+    if (g_state.echo) {
+        WriteWideText(GetWideStdout(), header);
+        WriteWideText(GetWideStdout(), message);
+    }
 }
 
 } // namespace
@@ -74,7 +83,7 @@ int PrintMessage(const char16_t* format, ...) {
     char16_t message[kMessageSize];
     va_list args;
     va_start(args, format);
-    int n = FormatMessage(message, format, args);
+    int n = FormatMessageText(message, format, args);
     va_end(args);
     if (g_state.logStream)
         WriteWideText(g_state.logStream, message);
@@ -86,30 +95,18 @@ int PrintMessage(const char16_t* format, ...) {
 }
 
 int PrintError(const char16_t* context, const char16_t* format, ...) {
-    ++g_state.errorCount;
-    char16_t message[kMessageSize];
     va_list args;
     va_start(args, format);
-    FormatMessage(message, format, args);
+    ReportCounted(g_state.errorCount, context, kErrorHeaders, format, args);
     va_end(args);
-    char16_t header[kMessageSize];
-    FormatHeader(header, g_state.errorCount, context, u"GENERAL:17", u"\n  ERROR %d : [%s]\n", u"GENERAL:1",
-                 u"\n  ERROR %d : \n  ");
-    Report(header, message);
     return 0;
 }
 
 int PrintWarning(const char16_t* context, const char16_t* format, ...) {
-    ++g_state.warningCount;
-    char16_t message[kMessageSize];
     va_list args;
     va_start(args, format);
-    FormatMessage(message, format, args);
+    ReportCounted(g_state.warningCount, context, kWarningHeaders, format, args);
     va_end(args);
-    char16_t header[kMessageSize];
-    FormatHeader(header, g_state.warningCount, context, u"GENERAL:18", u"\n  WARNING %d : [%s]\n", u"GENERAL:2",
-                 u"\n  WARNING %d :\n  ");
-    Report(header, message);
     return 0;
 }
 
@@ -117,7 +114,7 @@ int PrintIndented(const char16_t* format, ...) {
     char16_t message[kMessageSize];
     va_list args;
     va_start(args, format);
-    int n = FormatMessage(message, format, args);
+    int n = FormatMessageText(message, format, args);
     va_end(args);
     auto write = [&](std::FILE* stream) {
         for (std::int32_t i = 0; i < g_state.indentLevel; ++i)

@@ -48,35 +48,6 @@ char32_t DecodeOne(const unsigned char* s, std::size_t n, std::size_t& i) {
 
 } // namespace
 
-int ConvertUtf8ToUtf16(const char* source, int sourceLength, char16_t* destination, int capacity) {
-    if (!source || sourceLength == 0 || sourceLength < -1 || capacity < 0)
-        return 0;
-    const auto* s = reinterpret_cast<const unsigned char*>(source);
-    std::size_t n = sourceLength == -1 ? std::strlen(source) + 1 : static_cast<std::size_t>(sourceLength);
-    // First pass: the size needed.
-    std::size_t needed = 0;
-    for (std::size_t i = 0; i < n;)
-        needed += DecodeOne(s, n, i) > 0xFFFF ? 2 : 1;
-    if (needed > 0x7FFFFFFF)
-        return 0;
-    if (capacity == 0)
-        return static_cast<int>(needed);
-    if (!destination || needed > static_cast<std::size_t>(capacity))
-        return 0;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < n;) {
-        char32_t c = DecodeOne(s, n, i);
-        if (c > 0xFFFF) {
-            c -= 0x10000;
-            destination[out++] = static_cast<char16_t>(0xD800 + (c >> 10));
-            destination[out++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            destination[out++] = static_cast<char16_t>(c);
-        }
-    }
-    return static_cast<int>(out);
-}
-
 namespace {
 
 // Reads one character of UTF-16 at s[i] and advances i; a lone surrogate gives U+FFFD.
@@ -92,20 +63,18 @@ char32_t ReadUtf16(const char16_t* s, std::size_t n, std::size_t& i) {
     return c;
 }
 
-int Utf8Length(char32_t c) {
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-} // namespace
-
-int ConvertUtf16ToUtf8(const char16_t* source, int sourceLength, char* destination, int capacity) {
+// Converts one character at a time under the size rules: encode reads the character at s[i], advances i and
+// puts its destination units (at most four) into units, answering their number.
+template <typename Src, typename Dst, typename Encode>
+int ConvertText(const Src* source, int sourceLength, Dst* destination, int capacity, Encode encode) {
     if (!source || sourceLength == 0 || sourceLength < -1 || capacity < 0)
         return 0;
     std::size_t n =
-        sourceLength == -1 ? std::char_traits<char16_t>::length(source) + 1 : static_cast<std::size_t>(sourceLength);
+        sourceLength == -1 ? std::char_traits<Src>::length(source) + 1 : static_cast<std::size_t>(sourceLength);
+    Dst units[4];
     std::size_t needed = 0;
     for (std::size_t i = 0; i < n;)
-        needed += Utf8Length(ReadUtf16(source, n, i));
+        needed += encode(source, n, i, units);
     if (needed > 0x7FFFFFFF)
         return 0;
     if (capacity == 0)
@@ -114,19 +83,58 @@ int ConvertUtf16ToUtf8(const char16_t* source, int sourceLength, char* destinati
         return 0;
     std::size_t out = 0;
     for (std::size_t i = 0; i < n;) {
-        char32_t c = ReadUtf16(source, n, i);
-        int len = Utf8Length(c);
-        if (len == 1) {
-            destination[out++] = static_cast<char>(c);
-            continue;
-        }
-        static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-        destination[out] = static_cast<char>(kLead[len] | (c >> (6 * (len - 1))));
-        for (int k = 1; k < len; ++k)
-            destination[out + k] = static_cast<char>(0x80 | ((c >> (6 * (len - 1 - k))) & 0x3F));
-        out += len;
+        int k = encode(source, n, i, units);
+        for (int j = 0; j < k; ++j)
+            destination[out++] = units[j];
     }
     return static_cast<int>(out);
+}
+
+int EncodeUtf16(const char* s, std::size_t n, std::size_t& i, char16_t* units) {
+    char32_t c = DecodeOne(reinterpret_cast<const unsigned char*>(s), n, i);
+    if (c <= 0xFFFF) {
+        units[0] = static_cast<char16_t>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    units[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+    units[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
+int EncodeUtf8(const char16_t* s, std::size_t n, std::size_t& i, char* units) {
+    char32_t c = ReadUtf16(s, n, i);
+    int len = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (len == 1) {
+        units[0] = static_cast<char>(c);
+        return 1;
+    }
+    static const unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    units[0] = static_cast<char>(kLead[len] | (c >> (6 * (len - 1))));
+    for (int k = 1; k < len; ++k)
+        units[k] = static_cast<char>(0x80 | ((c >> (6 * (len - 1 - k))) & 0x3F));
+    return len;
+}
+
+// A whole text through one of the converters.
+template <typename Dst, typename Src, typename Convert>
+std::basic_string<Dst> ConvertWhole(const Src* source, std::size_t length, Convert convert) {
+    if (!source || length == 0 || length > 0x7FFFFFFF)
+        return std::basic_string<Dst>();
+    int n = static_cast<int>(length);
+    std::basic_string<Dst> text(static_cast<std::size_t>(convert(source, n, nullptr, 0)), Dst(0));
+    convert(source, n, text.data(), static_cast<int>(text.size()));
+    return text;
+}
+
+} // namespace
+
+int ConvertUtf8ToUtf16(const char* source, int sourceLength, char16_t* destination, int capacity) {
+    return ConvertText(source, sourceLength, destination, capacity, EncodeUtf16);
+}
+
+int ConvertUtf16ToUtf8(const char16_t* source, int sourceLength, char* destination, int capacity) {
+    return ConvertText(source, sourceLength, destination, capacity, EncodeUtf8);
 }
 
 std::u16string Utf8ToUtf16String(const char* source) {
@@ -134,12 +142,7 @@ std::u16string Utf8ToUtf16String(const char* source) {
 }
 
 std::u16string Utf8ToUtf16String(const char* source, std::size_t length) {
-    if (!source || length == 0 || length > 0x7FFFFFFF)
-        return std::u16string();
-    int n = static_cast<int>(length);
-    std::u16string text(static_cast<std::size_t>(ConvertUtf8ToUtf16(source, n, nullptr, 0)), u'\0');
-    ConvertUtf8ToUtf16(source, n, text.data(), static_cast<int>(text.size()));
-    return text;
+    return ConvertWhole<char16_t>(source, length, ConvertUtf8ToUtf16);
 }
 
 std::string Utf16ToUtf8String(const char16_t* source) {
@@ -147,10 +150,5 @@ std::string Utf16ToUtf8String(const char16_t* source) {
 }
 
 std::string Utf16ToUtf8String(const char16_t* source, std::size_t length) {
-    if (!source || length == 0 || length > 0x7FFFFFFF)
-        return std::string();
-    int n = static_cast<int>(length);
-    std::string text(static_cast<std::size_t>(ConvertUtf16ToUtf8(source, n, nullptr, 0)), '\0');
-    ConvertUtf16ToUtf8(source, n, text.data(), static_cast<int>(text.size()));
-    return text;
+    return ConvertWhole<char>(source, length, ConvertUtf16ToUtf8);
 }

@@ -1,38 +1,10 @@
 #include "tests/support/MessageFileScrambler.h"
 
 #include "KvKernel/base/KvMessageScramble.h"
+#include "platform/win/CodePage.h"
 
 #include <fstream>
 #include <stdexcept>
-
-namespace {
-
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 std::string MakeMessageHeaderBlock(const std::string& headerText) {
     std::string block = headerText;
@@ -42,7 +14,8 @@ std::string MakeMessageHeaderBlock(const std::string& headerText) {
 }
 
 std::string MakeMessageHeaderText(const std::u16string& section, const std::u16string& extension) {
-    return "FICHIER de MESSAGES:" + Utf8(section) + ":" + Utf8(extension) + "\n";
+    return "FICHIER de MESSAGES:" + Utf16ToUtf8String(section.c_str()) + ":" + Utf16ToUtf8String(extension.c_str()) +
+           "\n";
 }
 
 std::string MessageTextBytes(const std::u16string& text) {
