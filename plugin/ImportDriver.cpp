@@ -1,5 +1,6 @@
 #include "plugin/ImportDriver.h"
 
+#include "KvKernel/base/KvReport.h"
 #include "platform/hostapi/HostRegistry.h"
 #include "plugin/PluginModule.h"
 
@@ -20,6 +21,7 @@ void ImportHostStream(j5_STREAM*, HostImportContext* context) {
 void RecoverFromEscapedException() { SetImportContext(nullptr); }
 
 void ReportEscapedException(const char* where) {
+    PrintError(nullptr, u"An exception ended %hs: the file was not loaded\n", where);
     char line[160];
     std::snprintf(line, sizeof line, "vorq: %s ended by an exception; the file was not loaded", where);
     if (HostRegistry* registry = GetHostRegistry())
