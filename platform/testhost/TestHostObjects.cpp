@@ -789,7 +789,7 @@ HostNode* TestHostImportContext::MakeNode(std::uint64_t, std::uint64_t, const ch
     n->state.refused = scene_->refused["node"];
     scene_->nodes.push_back(n);
     static_cast<TestHostCollection*>(nodes)->Append(n);
-    n->AddRef(); // one reference for the caller, one the scene keeps
+    // The scene keeps the one reference: the importer never releases nodes.
     return n;
 }
 

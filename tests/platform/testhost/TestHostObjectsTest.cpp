@@ -56,6 +56,7 @@ TEST_F(SceneTest, MeshCountOperationsAllocateZeroedAndKeepOnRequest) {
     m->AllocateLineColours();
     EXPECT_EQ(m->lines[5], 0u);
     EXPECT_EQ(m->lineColours[8], 0.0f);
+    m->Release();
 }
 
 TEST_F(SceneTest, CopyIsDeepAndNumberedAsANewMesh) {
