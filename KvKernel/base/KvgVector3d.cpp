@@ -29,3 +29,18 @@ KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& 
     angle = std::acos(c);
     return kKvOk;
 }
+
+KvgVector3d& ZeroVector3d(KvgVector3d& v) {
+    v = KvgVector3d{};
+    return v;
+}
+
+bool NormalizeVector3d(const KvgVector3d& v, KvgVector3d& out, const KvgVector3d* fallback, double squaredTolerance) {
+    const double s = v.SquaredLength();
+    if (s > squaredTolerance) {
+        out = v * (1.0 / std::sqrt(s));
+        return true;
+    }
+    out = fallback ? *fallback : v;
+    return false;
+}
