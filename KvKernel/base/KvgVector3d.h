@@ -27,8 +27,18 @@ inline KvgVector3d operator+(const KvgVector3d& a, const KvgVector3d& b) {
 inline KvgVector3d operator-(const KvgVector3d& a, const KvgVector3d& b) {
     return KvgVector3d{a.x - b.x, a.y - b.y, a.z - b.z};
 }
-inline KvgVector3d operator-(const KvgVector3d& a) { return KvgVector3d{-a.x, -a.y, -a.z}; }
-inline KvgVector3d operator*(double s, const KvgVector3d& a) { return KvgVector3d{s * a.x, s * a.y, s * a.z}; }
-inline KvgVector3d operator*(const KvgVector3d& a, double s) { return KvgVector3d{s * a.x, s * a.y, s * a.z}; }
-inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) { return !(a == b); }
+inline KvgVector3d operator-(const KvgVector3d& a) {
+    return KvgVector3d{-a.x, -a.y, -a.z};
+}
+inline KvgVector3d operator*(double s, const KvgVector3d& a) {
+    return KvgVector3d{s * a.x, s * a.y, s * a.z};
+}
+inline KvgVector3d operator*(const KvgVector3d& a, double s) {
+    return KvgVector3d{s * a.x, s * a.y, s * a.z};
+}
+inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) {
+    return !(a == b);
+}
