@@ -9,8 +9,8 @@ class KvgArrayOfByte;
 struct KvgBSplineOptions {
     std::uint8_t failInsteadOfApproximating = 0;
     std::uint8_t bezierSegments = 0; // the result must consist of Bezier segments
-    std::uint32_t degree = 0;      // the degree the result must have
-    std::uint32_t maxDegree = 0;   // the highest degree allowed
+    std::uint32_t degree = 0;        // the degree the result must have
+    std::uint32_t maxDegree = 0;     // the highest degree allowed
     double tolerance = 0.0;
     double factor = 0.0;
     double reserved0 = 0.0;

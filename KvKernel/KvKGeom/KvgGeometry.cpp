@@ -4,19 +4,33 @@ namespace {
 constexpr std::uint16_t kKeptExtendBits = 0xFE;
 } // namespace
 
-std::uint32_t KvgGeometry::GetClassId() const { return kClassId; }
+std::uint32_t KvgGeometry::GetClassId() const {
+    return kClassId;
+}
 
-bool KvgGeometry::IsKindOf(std::uint32_t classId) const { return classId == kClassId || classId == 0; }
+bool KvgGeometry::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId || classId == 0;
+}
 
-bool KvgGeometry::IsGeometry() const { return true; }
+bool KvgGeometry::IsGeometry() const {
+    return true;
+}
 
-KvStatus KvgGeometry::Transform(const KvgTransform&, const KvgVector3d*) { return kKvSevere; }
+KvStatus KvgGeometry::Transform(const KvgTransform&, const KvgVector3d*) {
+    return kKvSevere;
+}
 
-bool KvgGeometry::HasExtendInfo() const { return GetExtendInfo() != 0; }
+bool KvgGeometry::HasExtendInfo() const {
+    return GetExtendInfo() != 0;
+}
 
-KvStatus KvgGeometry::CollectReferencedGeometry(KvgArrayOfPointer&) const { return kKvOk; }
+KvStatus KvgGeometry::CollectReferencedGeometry(KvgArrayOfPointer&) const {
+    return kKvOk;
+}
 
-std::uint16_t KvgGeometry::GetExtendInfo() const { return m_extendInfo & kKeptExtendBits; }
+std::uint16_t KvgGeometry::GetExtendInfo() const {
+    return m_extendInfo & kKeptExtendBits;
+}
 
 KvStatus KvgGeometry::SetExtendInfo(std::uint16_t value) {
     const std::uint16_t current = GetExtendInfo();

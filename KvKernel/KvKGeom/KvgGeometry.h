@@ -26,7 +26,7 @@ public:
     virtual bool IsGeometry() const;                     // slot 4: true
     // Moves the geometry by the placement and optional scale triple; -1 here (curves and surfaces override it).
     virtual KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale); // slot 5
-    virtual bool HasExtendInfo() const;                                                   // slot 6
+    virtual bool HasExtendInfo() const;                                                  // slot 6
     // Appends the sub-geometry objects this object refers to; 0 and nothing here.
     virtual KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const; // slot 7
 

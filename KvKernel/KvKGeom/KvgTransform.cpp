@@ -1,8 +1,8 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 
 #include <cmath>
-#include <utility>
 #include <math_Matrix.hxx>
+#include <utility>
 
 KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection,
                            const KvgVector3d* scale) {
@@ -11,7 +11,9 @@ KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirect
         SetScale(*scale);
 }
 
-int KvgTransform::Read(KvDeserialization& /*reader*/) { return 0; }
+int KvgTransform::Read(KvDeserialization& /*reader*/) {
+    return 0;
+}
 
 const KvgTransform& KvgTransform::CurveIdentity() {
     // Never freed, and built on first use so that no static initialisation order matters.
@@ -46,8 +48,8 @@ void KvgTransform::TransformPoint(const KvgVector3d& local, KvgVector3d& model) 
 }
 
 void KvgTransform::TransformVector(const KvgVector3d& local, KvgVector3d& model) const {
-    model = (m_sx * local.x) * GetXDirection() + (m_sy * local.y) * GetYDirection() +
-            (m_sz * local.z) * GetZDirection();
+    model =
+        (m_sx * local.x) * GetXDirection() + (m_sy * local.y) * GetYDirection() + (m_sz * local.z) * GetZDirection();
 }
 
 void KvgTransform::InverseTransformPoint(const KvgVector3d& model, KvgVector3d& local) const {

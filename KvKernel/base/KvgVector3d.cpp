@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-double KvgVector3d::Length() const { return std::sqrt(SquaredLength()); }
+double KvgVector3d::Length() const {
+    return std::sqrt(SquaredLength());
+}
 
 bool KvgVector3d::Normalize() {
     const double s = SquaredLength();

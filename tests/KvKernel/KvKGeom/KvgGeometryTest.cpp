@@ -28,12 +28,9 @@ TEST(KvgGeometry, ExtendInfoIsSetOnce) {
         KvStatus secondStatus;
         std::uint16_t answer;
     } cases[] = {
-        {6, 6, kKvOk, 6},
-        {6, 8, kKvInvalidInput, 6},
-        {6, 7, kKvOk, 6},  // bit 0 takes part in no comparison
-        {1, 8, kKvOk, 8},  // a field of bit 0 alone counts as unset
-        {0, 4, kKvOk, 4},
-        {4, 0, kKvInvalidInput, 4},
+        {6, 6, kKvOk, 6}, {6, 8, kKvInvalidInput, 6}, {6, 7, kKvOk, 6}, // bit 0 takes part in no comparison
+        {1, 8, kKvOk, 8},                                               // a field of bit 0 alone counts as unset
+        {0, 4, kKvOk, 4}, {4, 0, kKvInvalidInput, 4},
     };
     for (const auto& c : cases) {
         TestGeometry g;

@@ -23,8 +23,7 @@ struct Deleter {
 };
 using Owned = std::unique_ptr<KvgParam1d, Deleter>;
 
-std::vector<KvgInterval> Map(const KvgParam1d& m, KvgInterval user, bool keepWhole = false,
-                             KvStatus expected = kKvOk) {
+std::vector<KvgInterval> Map(const KvgParam1d& m, KvgInterval user, bool keepWhole = false, KvStatus expected = kKvOk) {
     KvgArrayOfInterval list;
     EXPECT_EQ(m.MapInterval(user, list, keepWhole), expected);
     std::vector<KvgInterval> out;
@@ -195,7 +194,7 @@ TEST(KvgPeriodicParam1d, SetIntervalLimitAndClamp) {
     KvgPeriodicParam1d m({0, 1}, 0, kTwoPi);
     EXPECT_EQ(m.Clamp(3.0 + kTwoPi, true), 3.0);
     EXPECT_EQ(m.Clamp(3.0 + kTwoPi, false), 1.0);
-    EXPECT_EQ(m.Clamp(1.001 + kTwoPi, true), 1.0);   // near max after wrapping
+    EXPECT_EQ(m.Clamp(1.001 + kTwoPi, true), 1.0);                      // near max after wrapping
     EXPECT_NEAR(m.Clamp(-0.002 - kTwoPi, true), kTwoPi - 0.002, 1e-12); // wrapped into the gap after max
     EXPECT_TRUE(m.ContainsParameter(50.0, true));
     EXPECT_FALSE(m.ContainsParameter(50.0, false));
@@ -351,7 +350,6 @@ TEST(KvgPeriodicParam1d, AdaptTo) {
     EXPECT_NEAR(period, 360.0, 1e-12);
     EXPECT_LT(curve.GetA(), 0.0);
     EXPECT_EQ(curve.GetInterval().max, 180.0);
-
 }
 
 TEST(KvgParamFactory, MakeParam1dOfKind) {
@@ -361,11 +359,12 @@ TEST(KvgParamFactory, MakeParam1dOfKind) {
         double period;
         KvStatus status;
         std::uint32_t madeId;
-    } cases[] = {
-        {14410, 0, kKvOk, 14410}, {14411, 10, kKvOk, 14411}, {14413, 0, kKvOk, 14413},
-        {14414, 0, kKvOk, 14414}, {14412, 0, kKvNullPointer, 0}, {99, 0, kKvNullPointer, 0},
-        {14411, 0, kKvOk, 14410}, // no period: the plain mapping stays
-    };
+    } cases[] =
+        {
+            {14410, 0, kKvOk, 14410}, {14411, 10, kKvOk, 14411},     {14413, 0, kKvOk, 14413},
+            {14414, 0, kKvOk, 14414}, {14412, 0, kKvNullPointer, 0}, {99, 0, kKvNullPointer, 0},
+            {14411, 0, kKvOk, 14410}, // no period: the plain mapping stays
+        };
     for (const auto& c : cases) {
         KvgParam1d* out = reinterpret_cast<KvgParam1d*>(1);
         ASSERT_EQ(MakeParam1dOfKind(read, c.kind, 2.0, c.period, &out), c.status) << c.kind;
@@ -394,8 +393,8 @@ TEST(KvgParamFactory, MakeParam1dOfKind) {
     // Unusable coefficients and kinds that are not the plain read form are refused.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const KvgParam1d& bad : {KvgParam1d({0, 1}, 0.0, 0.0), KvgParam1d({0, 1}, nan, 0.0),
-                                  KvgParam1d({0, 1}, 1.0, inf)}) {
+    for (const KvgParam1d& bad :
+         {KvgParam1d({0, 1}, 0.0, 0.0), KvgParam1d({0, 1}, nan, 0.0), KvgParam1d({0, 1}, 1.0, inf)}) {
         EXPECT_EQ(MakeParam1dOfKind(bad, 14414, 0, 0, &out), kKvSevere);
         EXPECT_EQ(out, nullptr);
     }

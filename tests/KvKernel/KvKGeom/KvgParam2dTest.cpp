@@ -1,5 +1,5 @@
-#include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
 #include "KvKernel/KvKGeom/KvgParam2d.h"
+#include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
 #include "KvKernel/KvKGeom/KvgParamFactory.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 

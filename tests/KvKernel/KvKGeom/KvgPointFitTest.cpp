@@ -1,5 +1,5 @@
-#include "KvKernel/KvKGeom/KvgLinearSolve.h"
 #include "KvKernel/KvKGeom/KvgPointFit.h"
+#include "KvKernel/KvKGeom/KvgLinearSolve.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@ KvgArrayOfVector3d Points(const std::vector<KvgVector3d>& v) {
     return KvgArrayOfVector3d(std::uint32_t(v.size()), v.data());
 }
 
-KvgVector3d V(const gp_XYZ& p) { return KvgVector3d{p.X(), p.Y(), p.Z()}; }
+KvgVector3d V(const gp_XYZ& p) {
+    return KvgVector3d{p.X(), p.Y(), p.Z()};
+}
 
 TEST(KvgLinearSolve, GuardedWrappers) {
     math_Matrix a(1, 3, 1, 3, 0.0);
@@ -82,8 +84,8 @@ TEST(KvgPointFit, NoisySamplesWithKnownAnswers) {
     std::uniform_real_distribution<double> coord(-5.0, 5.0);
     std::uniform_real_distribution<double> noise(-1e-4, 1e-4);
     for (int trial = 0; trial < 20; ++trial) {
-        const gp_Ax2 frame(gp_Pnt(coord(rng), coord(rng), coord(rng)),
-                           gp_Dir(coord(rng), coord(rng), coord(rng) + 0.1), gp_Dir(coord(rng) + 0.1, coord(rng), 1));
+        const gp_Ax2 frame(gp_Pnt(coord(rng), coord(rng), coord(rng)), gp_Dir(coord(rng), coord(rng), coord(rng) + 0.1),
+                           gp_Dir(coord(rng) + 0.1, coord(rng), 1));
         const KvgVector3d o = V(frame.Location().XYZ());
         const KvgVector3d ex = V(frame.XDirection().XYZ());
         const KvgVector3d ey = V(frame.YDirection().XYZ());
@@ -173,7 +175,7 @@ TEST(KvgPointFit, SignedAngleAroundAxis) {
     } cases[] = {
         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, M_PI / 2},
         {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}, -M_PI / 2},
-        {{0, 0, 1}, {0, 0, 3}, {0, 1, 0}, 0.0},   // u along the axis
+        {{0, 0, 1}, {0, 0, 3}, {0, 1, 0}, 0.0},        // u along the axis
         {{0, 0, -2}, {1, 0, 0}, {0, 1, 0}, -M_PI / 2}, // the axis' sign decides
         {{0, 0, 1}, {1, 0, 7}, {-1, 1e-3, -4}, M_PI - 1e-3},
     };
