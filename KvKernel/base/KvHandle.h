@@ -10,8 +10,7 @@
 // A handle to an object of class T (a KvgCountedObject). A copy adds a reference, destruction releases it, and the
 // release of the last reference destroys the object. KvHandle is the handle of the root class; KvHandleT<T> gives
 // typed access to a subclass without casts at the use sites.
-template <class T>
-class KvHandleT {
+template <class T> class KvHandleT {
     static_assert(std::is_base_of_v<KvgCountedObject, T>, "handles hold counted objects");
 
 public:

@@ -4,7 +4,9 @@
 
 KvMapPtrToPtr::KvMapPtrToPtr(int blockSize) : m_blockSize(blockSize < 1 ? 10u : std::uint32_t(blockSize)) {}
 
-KvMapPtrToPtr::~KvMapPtrToPtr() { RemoveAll(); }
+KvMapPtrToPtr::~KvMapPtrToPtr() {
+    RemoveAll();
+}
 
 void KvMapPtrToPtr::InitHashTable(std::uint32_t size, bool makeTable) {
     if (m_count != 0)

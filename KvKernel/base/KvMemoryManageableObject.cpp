@@ -2,6 +2,10 @@
 
 KvMemoryManageableObject::~KvMemoryManageableObject() = default;
 
-std::uint32_t KvMemoryManageableObject::GetClassId() const { return kClassId; }
+std::uint32_t KvMemoryManageableObject::GetClassId() const {
+    return kClassId;
+}
 
-bool KvMemoryManageableObject::IsKindOf(std::uint32_t classId) const { return classId == kClassId; }
+bool KvMemoryManageableObject::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId;
+}

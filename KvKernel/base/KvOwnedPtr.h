@@ -9,8 +9,7 @@
 // The held object's count stays at 0xFFFFFFFF, so a handle copy and its release (0xFFFFFFFF -> 0 -> 0xFFFFFFFF)
 // cannot destroy it; only the holder does. At most one handle may point to an owned object at a time: a second
 // copy would raise the count to 1 and its release would destroy the object under its holder.
-template <class T>
-class KvOwnedPtr {
+template <class T> class KvOwnedPtr {
     static_assert(std::is_base_of_v<KvgCountedObject, T>, "owned pointers hold counted objects");
 
 public:

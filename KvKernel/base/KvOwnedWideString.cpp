@@ -22,7 +22,9 @@ KvOwnedWideString::KvOwnedWideString(const KvString& text) {
         Set(units);
 }
 
-KvOwnedWideString::~KvOwnedWideString() { FreeMemoryNoThrow(m_text); }
+KvOwnedWideString::~KvOwnedWideString() {
+    FreeMemoryNoThrow(m_text);
+}
 
 KvOwnedWideString& KvOwnedWideString::operator=(const KvOwnedWideString& other) {
     if (this != &other)

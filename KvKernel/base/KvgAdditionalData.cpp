@@ -2,8 +2,14 @@
 
 KvgAdditionalData::~KvgAdditionalData() = default;
 
-std::uint32_t KvgAdditionalData::GetClassId() const { return kClassId; }
+std::uint32_t KvgAdditionalData::GetClassId() const {
+    return kClassId;
+}
 
-bool KvgAdditionalData::IsKindOf(std::uint32_t classId) const { return classId == kClassId; }
+bool KvgAdditionalData::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId;
+}
 
-bool KvgAdditionalData::Read(KvgDeserialization*) { return false; }
+bool KvgAdditionalData::Read(KvgDeserialization*) {
+    return false;
+}

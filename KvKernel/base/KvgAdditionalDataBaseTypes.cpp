@@ -4,7 +4,9 @@
 
 KvgAdditionalDataBaseTypes::~KvgAdditionalDataBaseTypes() = default;
 
-std::uint32_t KvgAdditionalDataBaseTypes::GetClassId() const { return kClassId; }
+std::uint32_t KvgAdditionalDataBaseTypes::GetClassId() const {
+    return kClassId;
+}
 
 bool KvgAdditionalDataBaseTypes::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgAdditionalData::IsKindOf(classId);

@@ -17,8 +17,7 @@ inline constexpr std::uint32_t kKvgNoArrayLimit = 0xFFFFFFFFu;
 
 // The largest capacity whose byte size fits in 32 bits: 0x3FFFFFFF for 4-byte elements, 0x1FFFFFFF for 8-byte,
 // 0xAAAAAAA for 24-byte ones.
-template <class T>
-constexpr std::uint32_t KvgArrayLimitFor() {
+template <class T> constexpr std::uint32_t KvgArrayLimitFor() {
     return static_cast<std::uint32_t>(0xFFFFFFFFu / sizeof(T));
 }
 
@@ -37,8 +36,7 @@ constexpr std::uint64_t KvgGrownCapacity(std::uint32_t count, std::uint32_t capa
 // one of the capacity slots is constructed, and destroying the storage destroys every slot, not only the first
 // count. Indices are signed at the interfaces and must lie in 0 to count-1: any other throws KvStrongAssertFailed,
 // as does a capacity above Limit.
-template <class T, std::uint32_t Limit = KvgArrayLimitFor<T>()>
-class KvgArray : public KvgMemoryObject {
+template <class T, std::uint32_t Limit = KvgArrayLimitFor<T>()> class KvgArray : public KvgMemoryObject {
 public:
     using ElementType = T;
     static constexpr std::uint32_t kCapacityLimit = Limit;
@@ -112,21 +110,9 @@ public:
     const T* end() const noexcept { return m_data + m_count; }
 
     // Adds the element at index count and answers that index; a full array first grows by the kernel rule.
-    int Append(const T& value) {
-        if (m_count == m_capacity) {
-            std::uint32_t capacity = CheckCapacity(KvgGrownCapacity(m_count, m_capacity));
-            T* data = NewStorage(capacity);
-            CopyElements(data, m_data, m_count);
-            // The value may be an element of this array: store it before the old storage goes.
-            data[m_count] = value;
-            DestroyStorage(m_data, m_capacity);
-            m_data = data;
-            m_capacity = capacity;
-        } else {
-            m_data[m_count] = value;
-        }
-        return static_cast<int>(m_count++);
-    }
+    int Append(const T& value) { return AppendValue(value); }
+    // The same, moving the value in.
+    int Append(T&& value) { return AppendValue(std::move(value)); }
 
     // Appends every element of the other array in order.
     void AppendAll(const KvgArray& other) {
@@ -151,7 +137,7 @@ public:
         CheckCapacity(n);
         std::uint32_t kept = m_count < n ? m_count : n;
         T* data = NewStorage(n);
-        CopyElements(data, m_data, kept);
+        MoveElements(data, m_data, kept);
         DestroyStorage(m_data, m_capacity);
         m_data = data;
         m_capacity = n;
@@ -185,9 +171,9 @@ public:
         if (m_count == m_capacity) {
             std::uint32_t capacity = CheckCapacity(KvgGrownCapacity(m_count, m_capacity));
             T* data = NewStorage(capacity);
-            CopyElements(data, m_data, index);
-            CopyElements(data + index + 1, m_data + index, m_count - index);
             data[index] = value;
+            MoveElements(data, m_data, index);
+            MoveElements(data + index + 1, m_data + index, m_count - index);
             DestroyStorage(m_data, m_capacity);
             m_data = data;
             m_capacity = capacity;
@@ -241,6 +227,22 @@ public:
     void Reset() noexcept { m_count = 0; }
 
 private:
+    template <class V> int AppendValue(V&& value) {
+        if (m_count == m_capacity) {
+            std::uint32_t capacity = CheckCapacity(KvgGrownCapacity(m_count, m_capacity));
+            T* data = NewStorage(capacity);
+            // The value may be an element of this array: store it before the elements move.
+            data[m_count] = std::forward<V>(value);
+            MoveElements(data, m_data, m_count);
+            DestroyStorage(m_data, m_capacity);
+            m_data = data;
+            m_capacity = capacity;
+        } else {
+            m_data[m_count] = std::forward<V>(value);
+        }
+        return static_cast<int>(m_count++);
+    }
+
     void CheckIndex(int index) const {
         if (index < 0 || static_cast<std::uint32_t>(index) >= m_count)
             ThrowStrongAssertFailed();
@@ -256,7 +258,7 @@ private:
     void Regrow(std::uint32_t n) {
         CheckCapacity(n);
         T* data = NewStorage(n);
-        CopyElements(data, m_data, m_count);
+        MoveElements(data, m_data, m_count);
         DestroyStorage(m_data, m_capacity);
         m_data = data;
         m_capacity = n;
@@ -285,6 +287,16 @@ private:
                 data[i].~T();
         }
         FreeMemoryNoThrow(data);
+    }
+
+    // Moves elements into new storage when the array regrows; the old storage is destroyed right after.
+    static void MoveElements(T* to, T* from, std::uint32_t n) {
+        if constexpr (kConstructedStorage) {
+            for (std::uint32_t i = 0; i < n; ++i)
+                to[i] = std::move(from[i]);
+        } else {
+            CopyElements(to, from, n);
+        }
     }
 
     static void CopyElements(T* to, const T* from, std::uint32_t n) {

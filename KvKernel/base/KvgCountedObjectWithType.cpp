@@ -2,4 +2,6 @@
 
 KvgCountedObjectWithType::~KvgCountedObjectWithType() = default;
 
-std::uint32_t KvgCountedObjectWithType::GetPRCType() const { return 0; }
+std::uint32_t KvgCountedObjectWithType::GetPRCType() const {
+    return 0;
+}

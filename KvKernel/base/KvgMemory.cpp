@@ -17,9 +17,13 @@ void* AllocateZeroed(std::size_t size) {
     return block;
 }
 
-void FreeMemory(void* block) { std::free(block); }
+void FreeMemory(void* block) {
+    std::free(block);
+}
 
-void FreeMemoryNoThrow(void* block) noexcept { std::free(block); }
+void FreeMemoryNoThrow(void* block) noexcept {
+    std::free(block);
+}
 
 std::size_t SetAllocationLimit(std::size_t maxBytes) {
     std::size_t previous = g_allocationLimit;

@@ -38,11 +38,17 @@ KvgObjectWithAdditionalData& KvgObjectWithAdditionalData::operator=(const KvgObj
     return *this;
 }
 
-KvgObjectWithAdditionalData::~KvgObjectWithAdditionalData() { delete m_additionalData; }
+KvgObjectWithAdditionalData::~KvgObjectWithAdditionalData() {
+    delete m_additionalData;
+}
 
-std::uint32_t KvgObjectWithAdditionalData::GetClassId() const { return kClassId; }
+std::uint32_t KvgObjectWithAdditionalData::GetClassId() const {
+    return kClassId;
+}
 
-bool KvgObjectWithAdditionalData::IsKindOf(std::uint32_t classId) const { return classId == kClassId; }
+bool KvgObjectWithAdditionalData::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId;
+}
 
 void KvgObjectWithAdditionalData::AddAdditionalData(KvgAdditionalData* record) {
     if (!record)

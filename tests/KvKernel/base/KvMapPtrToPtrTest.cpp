@@ -10,7 +10,9 @@
 
 namespace {
 
-void* P(std::uintptr_t word) { return reinterpret_cast<void*>(word); }
+void* P(std::uintptr_t word) {
+    return reinterpret_cast<void*>(word);
+}
 
 std::vector<std::pair<void*, void*>> Walk(const KvMapPtrToPtr& map) {
     static int unset;

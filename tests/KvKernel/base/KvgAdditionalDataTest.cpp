@@ -29,7 +29,9 @@ protected:
     void SetUp() override { Record::destroyed = 0; }
 };
 
-int PayloadOf(const KvgAdditionalDataHandle& record) { return static_cast<Record*>(record.Get())->payload; }
+int PayloadOf(const KvgAdditionalDataHandle& record) {
+    return static_cast<Record*>(record.Get())->payload;
+}
 
 TEST_F(AdditionalDataTest, ListIsMadeOnFirstRecordAndDeletedWhenEmptied) {
     Owner owner;
@@ -170,12 +172,9 @@ TEST_F(AdditionalDataTest, IntegerTagNeedsOneMatchingIntegerOnABaseTypesRecordOf
         bool found;
     };
     const Case cases[] = {
-        {"one matching integer", 110, {42}, true, true},
-        {"two integers", 110, {42, 42}, true, false},
-        {"other value", 110, {41}, true, false},
-        {"no integer", 110, {}, true, false},
-        {"other type id", 109, {42}, true, false},
-        {"other record class", 110, {42}, false, false},
+        {"one matching integer", 110, {42}, true, true}, {"two integers", 110, {42, 42}, true, false},
+        {"other value", 110, {41}, true, false},         {"no integer", 110, {}, true, false},
+        {"other type id", 109, {42}, true, false},       {"other record class", 110, {42}, false, false},
     };
     for (const Case& c : cases) {
         Owner owner;

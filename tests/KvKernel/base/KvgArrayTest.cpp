@@ -22,35 +22,29 @@ public:
 int Counted::destroyed = 0;
 
 // A distinct value per index for every member of the family.
-template <class Array>
-struct Values {
+template <class Array> struct Values {
     using T = typename Array::ElementType;
     T Make(int i) { return static_cast<T>(i * 3 + 1); }
     bool Same(const T& a, const T& b) { return a == b; }
 };
-template <>
-struct Values<KvgArrayOfVector3d> {
+template <> struct Values<KvgArrayOfVector3d> {
     KvgVector3d Make(int i) { return {double(i), -double(i), 0.5 * i}; }
     bool Same(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 };
-template <>
-struct Values<KvgArrayOfVector2d> {
+template <> struct Values<KvgArrayOfVector2d> {
     KvgVector2d Make(int i) { return {double(i), 0.25 * i}; }
     bool Same(const KvgVector2d& a, const KvgVector2d& b) { return a == b; }
 };
-template <>
-struct Values<KvgArrayOfString> {
+template <> struct Values<KvgArrayOfString> {
     KvString Make(int i) { return KvString(std::to_string(i).c_str()); }
     bool Same(const KvString& a, const KvString& b) { return a.Compare(b.GetText()) == 0; }
 };
-template <>
-struct Values<KvgArrayOfPointer> {
+template <> struct Values<KvgArrayOfPointer> {
     int cells[200];
     void* Make(int i) { return &cells[i]; }
     bool Same(void* a, void* b) { return a == b; }
 };
-template <>
-struct Values<KvgArrayOfHandle> {
+template <> struct Values<KvgArrayOfHandle> {
     std::vector<KvHandle> keep;
     KvHandle Make(int i) {
         while (int(keep.size()) <= i)
@@ -60,11 +54,10 @@ struct Values<KvgArrayOfHandle> {
     bool Same(const KvHandle& a, const KvHandle& b) { return a == b; }
 };
 
-template <class Array>
-class ArrayFamilyTest : public ::testing::Test {};
-using Family = ::testing::Types<KvgArrayOfByte, KvgArrayOfUShort, KvgArrayOfUInt, KvgArrayOfInt, KvgArrayOfFloat,
-                                KvgArrayOfDouble, KvgArrayOfVector2d, KvgArrayOfVector3d, KvgArrayOfPointer,
-                                KvgArrayOfHandle, KvgArrayOfString>;
+template <class Array> class ArrayFamilyTest : public ::testing::Test {};
+using Family =
+    ::testing::Types<KvgArrayOfByte, KvgArrayOfUShort, KvgArrayOfUInt, KvgArrayOfInt, KvgArrayOfFloat, KvgArrayOfDouble,
+                     KvgArrayOfVector2d, KvgArrayOfVector3d, KvgArrayOfPointer, KvgArrayOfHandle, KvgArrayOfString>;
 TYPED_TEST_SUITE(ArrayFamilyTest, Family);
 
 TYPED_TEST(ArrayFamilyTest, AppendGrowsByFiveUpToFiftyThenByATenth) {
@@ -122,8 +115,7 @@ TYPED_TEST(ArrayFamilyTest, CopyKeepsCountAndCapacityAndAssignReusesStorage) {
 }
 
 // Exact limits of the members: the limit itself reaches the allocator, one more is refused before it.
-template <class Array>
-void ExpectLimit(std::uint32_t limit) {
+template <class Array> void ExpectLimit(std::uint32_t limit) {
     KvgScopedAllocationLimit noRoom(1 << 20);
     Array array;
     EXPECT_THROW(array.SetCapacity(limit), KvgMallocException);
@@ -294,7 +286,7 @@ TEST_F(HandleArrayTest, RemoveAtShiftsAndTheVacatedSlotKeepsItsReference) {
         EXPECT_EQ(array.GetCount(), 2u);
         EXPECT_EQ(array[0].Get(), b);
         EXPECT_EQ(c->GetReferenceCount(), 2u); // moved down, and still in the vacated slot
-        array.RemoveAt(1);                      // the last one: only the count drops
+        array.RemoveAt(1);                     // the last one: only the count drops
         array.RemoveAt(5);
         array.RemoveAt(-1);
         EXPECT_EQ(array.GetCount(), 1u);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,9 +40,11 @@ protected:
 
 TEST_F(ObjectsTest, NewObjectsAreZeroFilledWithCountZero) {
     // Leave a dirty block of the same size on the heap so a non-zeroing allocator would hand it back as it is.
-    void* dirty = std::malloc(sizeof(Probe));
-    std::memset(dirty, 0xA5, sizeof(Probe));
-    std::free(dirty);
+    // The writes are volatile so that they are not dropped as dead before the free.
+    auto* dirty = static_cast<volatile unsigned char*>(std::malloc(sizeof(Probe)));
+    for (std::size_t i = 0; i < sizeof(Probe); ++i)
+        dirty[i] = 0xA5;
+    std::free(const_cast<unsigned char*>(dirty));
 
     Probe* probe = new Probe;
     EXPECT_EQ(probe->GetReferenceCount(), 0u);
@@ -152,6 +155,22 @@ TEST_F(ObjectsTest, OwnedPtrCopiesSharedObjectsAndReplacesItsObject) {
     owned.Assign(nullptr);
     EXPECT_EQ(Probe::destroyed, 2);
     EXPECT_TRUE(owned.IsNull());
+}
+
+TEST_F(ObjectsTest, ArrayOfOwnedObjectsMovesThemOnGrowthAndDestroysThemWithTheStorage) {
+    {
+        KvgArray<KvOwnedPtr<Probe>> array;
+        std::vector<Probe*> objects;
+        for (int i = 0; i < 6; ++i) {
+            objects.push_back(new Probe);
+            array.Append(KvOwnedPtr<Probe>(objects.back()));
+        }
+        EXPECT_EQ(array.GetCapacity(), 10u);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(array[i].Get(), objects[i]) << i; // moved, not copied
+        EXPECT_EQ(Probe::destroyed, 0);
+    }
+    EXPECT_EQ(Probe::destroyed, 6);
 }
 
 TEST_F(ObjectsTest, AllocationFailureThrowsMallocException) {
