@@ -116,7 +116,7 @@ TEST(PluginEntryTest, ExportsOnlyTheEntryBesidesTheSdk) {
         for (const char* name : {"j5_", "j5sprintf", "MATRIX3D", "matrix3d", "QUAT", "ANGLEAXIS", "POINT", "_point",
                                  "VarObject", "VarArray", "AtoW", "WtoA", "UTF8toWideString", "WidetoUTF8String",
                                  "CmpPatternAndName", "CmpNameExW", "GetHostAttribute", "IsHostChildParamId",
-                                 "ReportCollectionError", "EncodeNormal", "DecodeNormal"})
+                                 "ReportCollectionError", "EncodeNormal", "DecodeNormal", "GetAngleByXY"})
             sdk = sdk || line.find(name) != std::string::npos;
         EXPECT_TRUE(sdk) << line;
     }
