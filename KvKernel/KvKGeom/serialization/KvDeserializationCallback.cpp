@@ -20,7 +20,10 @@ void KvDeserializationCallback::Fail(std::uint32_t status, int line) {
     ReportKernelError(kKvSevere, u"" __FILE__, line);
 }
 
-bool KvDeserializationCallback::IsAtEnd() { return KvDeserializationStream::IsAtEnd() && !m_decompressor; }
+bool KvDeserializationCallback::IsAtEnd() {
+    // Nothing set is buffered, and no block is being inflated or waits to be started.
+    return KvDeserializationStream::IsAtEnd() && !m_decompressor && (m_blockEnded || m_blockIndex >= GetBlockCount());
+}
 
 KvGenericDeserialization* KvDeserializationCallback::Clone() const {
     return new KvDeserializationCallback(m_callbacks, 0, m_compression);

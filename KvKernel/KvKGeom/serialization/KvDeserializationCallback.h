@@ -34,7 +34,8 @@ public:
 
     bool CanRefill() override { return true; }
     bool Start() override { return true; }
-    // At the end when the buffer holds no set bit and the current block has no more data to inflate.
+    // At the end when the buffer holds no set bit, the block's stream has ended and no next block has been
+    // opened up by a reset.
     bool IsAtEnd() override;
     // A stream over the same callbacks and compression, with no blocks and an empty buffer.
     KvGenericDeserialization* Clone() const override;
