@@ -1,8 +1,32 @@
-// The kernel's point and vector: three doubles, (0, 0, 0) by default.
+// The kernel's point and vector: three doubles, (0, 0, 0) by default, with the vector arithmetic.
 #pragma once
+
+#include "KvKernel/base/KvStatusCodes.h"
 
 struct KvgVector3d {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
+
+    double Dot(const KvgVector3d& o) const { return x * o.x + y * o.y + z * o.z; }
+    KvgVector3d Cross(const KvgVector3d& o) const {
+        return KvgVector3d{y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
+    double SquaredLength() const { return x * x + y * y + z * z; }
+    double Length() const;
+
+    // The angle in radians between u and w; 0, or -1 when either is shorter than 1e-12.
+    static KvStatus Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle);
 };
+
+inline KvgVector3d operator+(const KvgVector3d& a, const KvgVector3d& b) {
+    return KvgVector3d{a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline KvgVector3d operator-(const KvgVector3d& a, const KvgVector3d& b) {
+    return KvgVector3d{a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline KvgVector3d operator-(const KvgVector3d& a) { return KvgVector3d{-a.x, -a.y, -a.z}; }
+inline KvgVector3d operator*(double s, const KvgVector3d& a) { return KvgVector3d{s * a.x, s * a.y, s * a.z}; }
+inline KvgVector3d operator*(const KvgVector3d& a, double s) { return KvgVector3d{s * a.x, s * a.y, s * a.z}; }
+inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) { return !(a == b); }

@@ -1,0 +1,20 @@
+// An angle mapping whose own parameter is in radians.
+#pragma once
+
+#include "KvKernel/KvKGeom/KvgAngleParam1d.h"
+
+class KvgAngleRadParam1d : public KvgAngleParam1d {
+public:
+    static constexpr std::uint32_t kClassId = 14414;
+
+    // The period starts at the interval min.
+    explicit KvgAngleRadParam1d(const KvgInterval& interval);
+    KvgAngleRadParam1d(const KvgAngleRadParam1d& other) = default;
+    ~KvgAngleRadParam1d() override = default;
+
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override;
+    KvStatus Clone(KvgParam1d** out) const override;
+    // Reads the PRC form; the stream form belongs to the geometry readers: until they stand this answers 0.
+    int Read(KvDeserialization& reader) override;
+};

@@ -1,0 +1,79 @@
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+
+#include "KvKernel/KvKGeom/KvgTolerance.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <utility>
+
+bool KvgBox2d::Contains(const KvgBox2d& inner, bool strict) const {
+    if (!GetURange().Contains(inner.GetURange(), false) || !GetVRange().Contains(inner.GetVRange(), false))
+        return false;
+    if (!strict)
+        return true;
+    return inner.uMin > uMin || uMax > inner.uMax || inner.vMin > vMin || vMax > inner.vMax;
+}
+
+KvStatus KvgBox2d::Add(const KvgBox2d& other) {
+    if (other.IsEmpty()) {
+        if (IsEmpty()) {
+            SetEmpty();
+            return kKvSevere;
+        }
+        return kKvOk;
+    }
+    if (IsEmpty()) {
+        *this = other;
+        return kKvOk;
+    }
+    uMin = std::min(uMin, other.uMin);
+    vMin = std::min(vMin, other.vMin);
+    uMax = std::max(uMax, other.uMax);
+    vMax = std::max(vMax, other.vMax);
+    return kKvOk;
+}
+
+KvStatus KvgBox2d::Intersect(const KvgBox2d& other) {
+    if (IsEmpty() || other.IsEmpty()) {
+        SetEmpty();
+        return kKvSevere;
+    }
+    uMin = std::max(uMin, other.uMin);
+    vMin = std::max(vMin, other.vMin);
+    uMax = std::min(uMax, other.uMax);
+    vMax = std::min(vMax, other.vMax);
+    return IsEmpty() ? kKvSevere : kKvOk;
+}
+
+KvgVector2d KvgBox2d::Interpolate(double s, double t) const {
+    return KvgVector2d{(1.0 - s) * uMin + s * uMax, (1.0 - t) * vMin + t * vMax};
+}
+
+bool IntersectLineWithBox2d(const KvgBox2d& box, const KvgVector2d& p, const KvgVector2d& d, double* t0,
+                            double* t1) {
+    KvgInterval range(-DBL_MAX, DBL_MAX);
+    const double pc[2] = {p.x, p.y};
+    const double qc[2] = {p.x + d.x, p.y + d.y};
+    const double lo[2] = {box.uMin, box.vMin};
+    const double hi[2] = {box.uMax, box.vMax};
+    for (int i = 0; i < 2; ++i) {
+        if (IsNearlyEqual(pc[i], qc[i])) {
+            // Parallel to this axis: the line is inside the slab or misses the box.
+            if (!IsNearlyGreaterOrEqual(pc[i], lo[i]) || !IsNearlyLessOrEqual(pc[i], hi[i]))
+                return false;
+            continue;
+        }
+        const double span = qc[i] - pc[i];
+        double tLo = lo[i] == qc[i] ? 1.0 : (lo[i] - pc[i]) / span;
+        double tHi = hi[i] == qc[i] ? 1.0 : (hi[i] - pc[i]) / span;
+        if (tHi < tLo)
+            std::swap(tLo, tHi);
+        if (range.Intersect(KvgInterval(tLo, tHi)) != kKvOk)
+            return false;
+    }
+    if (t0)
+        *t0 = range.min;
+    if (t1)
+        *t1 = range.max;
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "KvKernel/KvKGeom/KvgLinearSolve.h"
+
+#include <math_Gauss.hxx>
+
+math_Vector MultiplyMatrixVector(const math_Matrix& matrix, const math_Vector& vector) {
+    math_Vector result(vector);
+    try {
+        result.Multiply(matrix, vector);
+    } catch (...) {
+    }
+    return result;
+}
+
+KvStatus SolveLinearSystemGauss(const math_Matrix& a, const math_Vector& b, math_Vector& x) {
+    try {
+        math_Gauss gauss(a, 1e-20);
+        if (!gauss.IsDone())
+            return kKvSevere;
+        gauss.Solve(b, x);
+        return kKvOk;
+    } catch (...) {
+        return kKvException;
+    }
+}
+
+KvStatus InvertMatrix(math_Matrix& matrix) {
+    try {
+        matrix.Invert();
+        return kKvOk;
+    } catch (...) {
+        return kKvException;
+    }
+}

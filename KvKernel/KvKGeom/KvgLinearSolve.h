@@ -1,0 +1,17 @@
+// Guarded wrappers around the Open CASCADE matrix classes: a raise inside becomes status 301.
+#pragma once
+
+#include "KvKernel/base/KvStatusCodes.h"
+
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
+
+// matrix x vector; the vector itself when the library raised (mismatched sizes).
+math_Vector MultiplyMatrixVector(const math_Matrix& matrix, const math_Vector& vector);
+
+// Solves a x = b by Gauss elimination with pivot tolerance 1e-20; 0, -1 when a pivot falls below the
+// tolerance, 301 when the library raised.
+KvStatus SolveLinearSystemGauss(const math_Matrix& a, const math_Vector& b, math_Vector& x);
+
+// Inverts the matrix in place; 0, or 301 when the library raised (a singular or non-square matrix).
+KvStatus InvertMatrix(math_Matrix& matrix);

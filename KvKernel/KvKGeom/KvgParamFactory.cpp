@@ -1,0 +1,100 @@
+#include "KvKernel/KvKGeom/KvgParamFactory.h"
+
+#include "KvKernel/KvKGeom/KvgAngleDegParam1d.h"
+#include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
+#include "KvKernel/KvKGeom/KvgParam2d.h"
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+
+#include <cmath>
+
+namespace {
+// a = 0 or a non-finite coefficient would make every unmapped parameter NaN.
+bool HasUsableCoefficients(const KvgParam1d& m) {
+    return m.GetA() != 0.0 && std::isfinite(m.GetA()) && std::isfinite(m.GetB());
+}
+} // namespace
+
+KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double periodStart, double period,
+                           KvgParam1d** out) {
+    *out = nullptr;
+    if (read.GetClassId() != KvgParam1d::kClassId || !HasUsableCoefficients(read))
+        return kKvSevere;
+    KvgParam1d* made = nullptr;
+    switch (kind) {
+    case KvgParam1d::kClassId:
+        made = new KvgParam1d(read.GetInterval(), 1.0, 0.0);
+        break;
+    case KvgPeriodicParam1d::kClassId:
+        // A period of 0 or less cannot wrap anything: the plain mapping read stays.
+        if (period > 0.0)
+            made = new KvgPeriodicParam1d(KvgInterval(0.0, period), periodStart, period);
+        else
+            made = new KvgParam1d(read.GetInterval(), 1.0, 0.0);
+        break;
+    case KvgAngleDegParam1d::kClassId:
+        made = new KvgAngleDegParam1d(KvgInterval(0.0, 360.0));
+        break;
+    case KvgAngleRadParam1d::kClassId:
+        made = new KvgAngleRadParam1d(KvgInterval(0.0, 2.0 * M_PI));
+        break;
+    default:
+        return kKvNullPointer;
+    }
+    made->SetCoefficients(read.GetA(), read.GetB());
+    made->SetInterval(read.GetInterval());
+    *out = made;
+    return kKvOk;
+}
+
+KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve,
+                            double periodStart, const KvgSurface* sourceSurface, bool /*uDirection*/,
+                            KvgParam1d** out) {
+    *out = nullptr;
+    if (read.GetClassId() != KvgParam1d::kClassId || !HasUsableCoefficients(read))
+        return kKvSevere;
+    if (sourceCurve || sourceSurface)
+        return kKvUndefinedFct;
+    KvgParam1d* made = nullptr;
+    switch (kind) {
+    case KvgAngleDegParam1d::kClassId:
+        made = new KvgAngleDegParam1d(KvgInterval(periodStart, periodStart + 360.0));
+        break;
+    case KvgAngleRadParam1d::kClassId:
+        made = new KvgAngleRadParam1d(KvgInterval(periodStart, periodStart + 2.0 * M_PI));
+        break;
+    case KvgParam1d::kClassId:
+        return kKvOk;
+    default:
+        return kKvSevere;
+    }
+    made->SetCoefficients(read.GetA(), read.GetB());
+    made->SetInterval(read.GetInterval());
+    *out = made;
+    return kKvOk;
+}
+
+KvStatus MakeSurfaceParam2d(KvgParam2d& param, std::uint32_t uKind, const KvgCurve* uCurve, double uPeriodStart,
+                            std::uint32_t vKind, const KvgCurve* vCurve, double vPeriodStart,
+                            const KvgSurface* sourceSurface) {
+    // The own u direction is served by U, or by V when the read swap flag is set.
+    const bool swapped = param.IsSwapped();
+    const KvgParam1d* ownU = swapped ? param.GetVParam(false) : param.GetUParam(false);
+    const KvgParam1d* ownV = swapped ? param.GetUParam(false) : param.GetVParam(false);
+    if (!ownU || !ownV)
+        return kKvNullPointer;
+    KvgParam1d* madeU = nullptr;
+    KvgParam1d* madeV = nullptr;
+    KvStatus status = MakeSurfaceParam1d(*ownU, uKind, uCurve, uPeriodStart, sourceSurface, true, &madeU);
+    if (status != kKvOk)
+        return status;
+    status = MakeSurfaceParam1d(*ownV, vKind, vCurve, vPeriodStart, sourceSurface, false, &madeV);
+    if (status != kKvOk) {
+        delete madeU;
+        return status;
+    }
+    if (swapped)
+        param.AdoptParams(madeV, madeU);
+    else
+        param.AdoptParams(madeU, madeV);
+    return kKvOk;
+}

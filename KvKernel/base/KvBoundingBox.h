@@ -1,0 +1,24 @@
+// The kernel's axis-aligned box: a minimum and a maximum corner.
+#pragma once
+
+#include "KvKernel/base/KvgVector3d.h"
+
+// Six doubles: minimum x, y, z, then maximum x, y, z. A box is valid when on every axis the maximum is at least
+// the minimum (a NaN makes it invalid); an invalid box stands for no box at all.
+struct KvBoundingBox {
+    KvgVector3d min;
+    KvgVector3d max;
+
+    // The reset box: minimum (1, 0, 0), maximum (-1, 0, 0).
+    KvBoundingBox() { Reset(); }
+
+    void Reset();
+    bool IsValid() const;
+
+    // Unites other into this box; an invalid operand is ignored and two invalid boxes give the reset box.
+    // Answers 0 when this box is valid afterwards, -1 otherwise.
+    int Add(const KvBoundingBox& other);
+
+    // With extend and a valid box, grows the box to hold the point; otherwise the box becomes the point. 0.
+    int AddPoint(const KvgVector3d& point, bool extend);
+};

@@ -1,0 +1,9 @@
+#include "KvKernel/base/KvgAdditionalData.h"
+
+KvgAdditionalData::~KvgAdditionalData() = default;
+
+std::uint32_t KvgAdditionalData::GetClassId() const { return kClassId; }
+
+bool KvgAdditionalData::IsKindOf(std::uint32_t classId) const { return classId == kClassId; }
+
+bool KvgAdditionalData::Read(KvgDeserialization*) { return false; }

@@ -1,0 +1,5 @@
+#include "KvKernel/base/KvgCountedObjectWithType.h"
+
+KvgCountedObjectWithType::~KvgCountedObjectWithType() = default;
+
+std::uint32_t KvgCountedObjectWithType::GetPRCType() const { return 0; }

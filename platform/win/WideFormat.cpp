@@ -1,0 +1,469 @@
+#include "platform/win/WideFormat.h"
+
+#include "platform/win/CodePage.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum class Length { None, Hh, H, L32, L64, LongDouble, Wide };
+
+// One parsed conversion specification.
+struct Spec {
+    bool left = false, plus = false, space = false, alt = false, zero = false;
+    int width = -1;     // -1 none, -2 taken from the arguments
+    int precision = -1; // -1 none, -2 taken from the arguments
+    Length length = Length::None;
+    char conversion = 0;
+};
+
+constexpr int kFromArgs = -2;
+
+bool ParseNumber(const char16_t*& p, int& value) {
+    long long v = 0;
+    while (*p >= u'0' && *p <= u'9') {
+        v = v * 10 + (*p++ - u'0');
+        if (v > INT_MAX)
+            return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
+// Parses the specification after a '%'; p is left after the conversion character.
+bool ParseSpec(const char16_t*& p, Spec& spec) {
+    for (;; ++p) {
+        if (*p == u'-')
+            spec.left = true;
+        else if (*p == u'+')
+            spec.plus = true;
+        else if (*p == u' ')
+            spec.space = true;
+        else if (*p == u'#')
+            spec.alt = true;
+        else if (*p == u'0')
+            spec.zero = true;
+        else
+            break;
+    }
+    if (*p == u'*') {
+        spec.width = kFromArgs;
+        ++p;
+    } else if (*p >= u'1' && *p <= u'9') {
+        if (!ParseNumber(p, spec.width))
+            return false;
+        if (*p == u'$') // positional arguments are not supported
+            return false;
+    }
+    if (*p == u'.') {
+        ++p;
+        if (*p == u'*') {
+            spec.precision = kFromArgs;
+            ++p;
+        } else {
+            spec.precision = 0;
+            if (!ParseNumber(p, spec.precision))
+                return false;
+        }
+    }
+    switch (*p) {
+    case u'h':
+        ++p;
+        spec.length = Length::H;
+        if (*p == u'h') {
+            ++p;
+            spec.length = Length::Hh;
+        }
+        break;
+    case u'l':
+        ++p;
+        spec.length = Length::L32;
+        if (*p == u'l') {
+            ++p;
+            spec.length = Length::L64;
+        }
+        break;
+    case u'w':
+        ++p;
+        spec.length = Length::Wide;
+        break;
+    case u'L':
+        ++p;
+        spec.length = Length::LongDouble;
+        break;
+    case u'z':
+    case u'j':
+    case u't':
+        ++p;
+        spec.length = Length::L64;
+        break;
+    case u'I':
+        ++p;
+        if (p[0] == u'6' && p[1] == u'4') {
+            p += 2;
+            spec.length = Length::L64;
+        } else if (p[0] == u'3' && p[1] == u'2') {
+            p += 2;
+            spec.length = Length::L32;
+        } else {
+            spec.length = Length::L64; // pointer-sized on a 64-bit platform
+        }
+        break;
+    default:
+        break;
+    }
+    char16_t c = *p;
+    if (c == 0)
+        return false;
+    ++p;
+    switch (c) {
+    case u'd':
+    case u'i':
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X':
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A':
+    case u'c':
+    case u'C':
+    case u's':
+    case u'S':
+    case u'p':
+        spec.conversion = static_cast<char>(c);
+        return true;
+    default:
+        return false; // %n and anything unknown
+    }
+}
+
+bool IsInteger(char c) {
+    return std::strchr("diuoxX", c) != nullptr;
+}
+bool IsFloat(char c) {
+    return std::strchr("fFeEgGaA", c) != nullptr;
+}
+
+// True when the conversion takes a narrow text or character under the wide-printf rules.
+bool IsNarrowText(const Spec& spec) {
+    if (spec.conversion == 's' || spec.conversion == 'c')
+        return spec.length == Length::H;
+    if (spec.conversion == 'S' || spec.conversion == 'C')
+        return spec.length != Length::L32 && spec.length != Length::Wide;
+    return false;
+}
+
+// The argument kinds of a specification, in the order they are taken.
+std::string ArgumentKinds(const Spec& spec) {
+    std::string kinds;
+    if (spec.width == kFromArgs)
+        kinds += 'i';
+    if (spec.precision == kFromArgs)
+        kinds += 'i';
+    char c = spec.conversion;
+    if (IsInteger(c))
+        kinds += spec.length == Length::L64 ? 'L' : 'i';
+    else if (IsFloat(c))
+        kinds += spec.length == Length::LongDouble ? 'D' : 'd';
+    else if (c == 'c' || c == 'C')
+        kinds += 'i';
+    else if (c == 's' || c == 'S')
+        kinds += IsNarrowText(spec) ? 'N' : 'W';
+    else
+        kinds += 'p';
+    return kinds;
+}
+
+// Receives the formatted units: stores up to a limit and counts them all.
+class Output {
+public:
+    Output(char16_t* buffer, std::size_t limit) : buffer_(buffer), limit_(limit) {}
+    explicit Output(std::u16string* text) : text_(text) {}
+
+    void Put(const char16_t* s, std::size_t n) {
+        if (text_) {
+            text_->append(s, n);
+        } else if (count_ < limit_) {
+            std::size_t room = limit_ - count_;
+            std::memcpy(buffer_ + count_, s, (n < room ? n : room) * sizeof(char16_t));
+        }
+        count_ += n;
+    }
+    void Fill(char16_t c, std::size_t n) {
+        if (text_) {
+            text_->append(n, c);
+        } else {
+            for (std::size_t i = count_; i < limit_ && i < count_ + n; ++i)
+                buffer_[i] = c;
+        }
+        count_ += n;
+    }
+    void PutAscii(const std::string& s) {
+        for (char ch : s) {
+            char16_t u = static_cast<unsigned char>(ch);
+            Put(&u, 1);
+        }
+    }
+    std::size_t Count() const { return count_; }
+
+private:
+    char16_t* buffer_ = nullptr;
+    std::size_t limit_ = 0;
+    std::u16string* text_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+// Writes a field of text padded to the width: spaces, or zeros with the 0 flag (as the Windows runtime pads
+// every conversion); left-justified with the - flag.
+void PutPadded(Output& out, const Spec& spec, const char16_t* s, std::size_t n) {
+    std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    std::size_t pad = width > n ? width - n : 0;
+    if (!spec.left)
+        out.Fill(spec.zero ? u'0' : u' ', pad);
+    out.Put(s, n);
+    if (spec.left)
+        out.Fill(u' ', pad);
+}
+
+// Writes a number that snprintf formatted without a width: pads it, putting zeros after its sign and radix
+// prefix when the 0 flag asks for them.
+void PutNumber(Output& out, const Spec& spec, const std::string& digits, bool zeroAllowed) {
+    std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    std::size_t pad = width > digits.size() ? width - digits.size() : 0;
+    if (spec.left) {
+        out.PutAscii(digits);
+        out.Fill(u' ', pad);
+        return;
+    }
+    if (!spec.zero || !zeroAllowed) {
+        out.Fill(u' ', pad);
+        out.PutAscii(digits);
+        return;
+    }
+    std::size_t prefix = 0;
+    if (prefix < digits.size() && (digits[prefix] == '-' || digits[prefix] == '+' || digits[prefix] == ' '))
+        ++prefix;
+    if (prefix + 1 < digits.size() && digits[prefix] == '0' && (digits[prefix + 1] == 'x' || digits[prefix + 1] == 'X'))
+        prefix += 2;
+    out.PutAscii(digits.substr(0, prefix));
+    out.Fill(u'0', pad);
+    out.PutAscii(digits.substr(prefix));
+}
+
+// Formats one number with snprintf, the flags other than the width given to it.
+template <typename T> std::string FormatNumber(const Spec& spec, const char* lengthModifier, T value) {
+    std::string f = "%";
+    if (spec.plus)
+        f += '+';
+    if (spec.space)
+        f += ' ';
+    if (spec.alt)
+        f += '#';
+    if (spec.precision >= 0)
+        f += "." + std::to_string(spec.precision);
+    f += lengthModifier;
+    f += spec.conversion;
+    char small[64];
+    int n = std::snprintf(small, sizeof small, f.c_str(), value);
+    if (n < 0)
+        return std::string();
+    if (static_cast<std::size_t>(n) < sizeof small)
+        return std::string(small, static_cast<std::size_t>(n));
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), f.c_str(), value);
+    big.resize(static_cast<std::size_t>(n));
+    return big;
+}
+
+std::size_t BoundedLength(const char16_t* s, std::size_t max) {
+    std::size_t n = 0;
+    while (n < max && s[n])
+        ++n;
+    return n;
+}
+
+// The formatting engine shared by all entry points; answers false for an invalid format.
+bool Format(Output& out, const char16_t* format, va_list args) {
+    if (!format)
+        return false;
+    const char16_t* p = format;
+    while (*p) {
+        if (*p != u'%') {
+            const char16_t* start = p;
+            while (*p && *p != u'%')
+                ++p;
+            out.Put(start, static_cast<std::size_t>(p - start));
+            continue;
+        }
+        ++p;
+        if (*p == u'%') {
+            out.Put(p++, 1);
+            continue;
+        }
+        Spec spec;
+        if (!ParseSpec(p, spec))
+            return false;
+        if (spec.width == kFromArgs) {
+            int w = va_arg(args, int);
+            if (w < 0) {
+                spec.left = true;
+                w = w == INT_MIN ? INT_MAX : -w;
+            }
+            spec.width = w;
+        }
+        if (spec.precision == kFromArgs) {
+            int pr = va_arg(args, int);
+            spec.precision = pr < 0 ? -1 : pr;
+        }
+        char c = spec.conversion;
+        if (IsInteger(c)) {
+            bool isSigned = c == 'd' || c == 'i';
+            std::string digits;
+            if (spec.length == Length::L64) {
+                if (isSigned)
+                    digits = FormatNumber(spec, "ll", static_cast<long long>(va_arg(args, std::int64_t)));
+                else
+                    digits = FormatNumber(spec, "ll", static_cast<unsigned long long>(va_arg(args, std::uint64_t)));
+            } else {
+                const char* mod = spec.length == Length::H ? "h" : spec.length == Length::Hh ? "hh" : "";
+                if (isSigned)
+                    digits = FormatNumber(spec, mod, static_cast<int>(va_arg(args, std::int32_t)));
+                else
+                    digits = FormatNumber(spec, mod, static_cast<unsigned>(va_arg(args, std::uint32_t)));
+            }
+            PutNumber(out, spec, digits, spec.precision < 0);
+        } else if (IsFloat(c)) {
+            std::string digits;
+            bool finite;
+            if (spec.length == Length::LongDouble) {
+                long double v = va_arg(args, long double);
+                finite = v - v == 0;
+                digits = FormatNumber(spec, "L", v);
+            } else {
+                double v = va_arg(args, double);
+                finite = v - v == 0;
+                digits = FormatNumber(spec, "", v);
+            }
+            PutNumber(out, spec, digits, finite);
+        } else if (c == 'p') {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "%016llX",
+                          static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(args, void*))));
+            std::u16string text = Utf8ToUtf16String(hex);
+            PutPadded(out, spec, text.data(), text.size());
+        } else if (c == 'c' || c == 'C') {
+            int v = va_arg(args, int);
+            char16_t unit;
+            if (IsNarrowText(spec)) {
+                char narrow = static_cast<char>(v);
+                if (ConvertUtf8ToUtf16(&narrow, 1, &unit, 1) != 1)
+                    unit = 0xFFFD;
+            } else {
+                unit = static_cast<char16_t>(v);
+            }
+            PutPadded(out, spec, &unit, 1);
+        } else { // s, S
+            std::size_t max = spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : SIZE_MAX;
+            if (IsNarrowText(spec)) {
+                const char* s = va_arg(args, const char*);
+                std::u16string text;
+                if (!s) {
+                    text = u"(null)";
+                } else {
+                    // A unit needs at most three bytes: read no further than the precision can use.
+                    std::size_t bytes = max > SIZE_MAX / 3 ? std::strlen(s) : ::strnlen(s, max * 3);
+                    text = Utf8ToUtf16String(s, bytes);
+                }
+                std::size_t n = text.size() < max ? text.size() : max;
+                PutPadded(out, spec, text.data(), n);
+            } else {
+                const char16_t* s = va_arg(args, const char16_t*);
+                if (!s)
+                    s = u"(null)";
+                PutPadded(out, spec, s, BoundedLength(s, max));
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int WideFormatV(char16_t* buffer, std::size_t capacity, const char16_t* format, va_list args) {
+    if (!buffer || capacity == 0)
+        return -1;
+    Output out(buffer, capacity - 1);
+    va_list copy;
+    va_copy(copy, args);
+    bool ok = Format(out, format, copy);
+    va_end(copy);
+    std::size_t count = out.Count();
+    if (!ok || count > capacity - 1 || count > INT_MAX) {
+        buffer[count < capacity - 1 ? count : capacity - 1] = 0;
+        return -1;
+    }
+    buffer[count] = 0;
+    return static_cast<int>(count);
+}
+
+int WideFormat(char16_t* buffer, std::size_t capacity, const char16_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = WideFormatV(buffer, capacity, format, args);
+    va_end(args);
+    return n;
+}
+
+std::u16string WideFormatStringV(const char16_t* format, va_list args) {
+    std::u16string text;
+    Output out(&text);
+    va_list copy;
+    va_copy(copy, args);
+    Format(out, format, copy);
+    va_end(copy);
+    return text;
+}
+
+std::u16string WideFormatString(const char16_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::u16string text = WideFormatStringV(format, args);
+    va_end(args);
+    return text;
+}
+
+bool GetWideFormatSignature(const char16_t* format, std::string* signature) {
+    if (!format)
+        return false;
+    std::string kinds;
+    for (const char16_t* p = format; *p;) {
+        if (*p++ != u'%')
+            continue;
+        if (*p == u'%') {
+            ++p;
+            continue;
+        }
+        Spec spec;
+        if (!ParseSpec(p, spec))
+            return false;
+        kinds += ArgumentKinds(spec);
+    }
+    if (signature)
+        *signature = kinds;
+    return true;
+}
+
+bool WideFormatsTakeSameArguments(const char16_t* first, const char16_t* second) {
+    std::string a, b;
+    return GetWideFormatSignature(first, &a) && GetWideFormatSignature(second, &b) && a == b;
+}
