@@ -102,6 +102,15 @@ std::uint64_t KvDeserializationCallback::GetRemainingBitsBound() {
     return buffered + compressed * expansion * 8;
 }
 
+std::uint32_t KvDeserializationCallback::GetExhaustionStatus() {
+    if (m_blockEnded)
+        return kKvReadCorrupted;
+    if (m_decompressor)
+        return m_blockBytesLeft == 0 && *m_decompressor->AvailableIn() == 0 ? kKvReadDecompressionFailed
+                                                                            : kKvReadCorrupted;
+    return m_blockIndex >= GetBlockCount() ? kKvReadDecompressionFailed : kKvReadCorrupted;
+}
+
 std::uint64_t KvDeserializationCallback::GetRemainingRawBytes() {
     if (!m_callbacks || !m_callbacks->seek || !m_callbacks->tell)
         return UINT64_MAX;

@@ -52,6 +52,8 @@ public:
     std::uint32_t Tell() override;
     std::uint64_t GetRemainingBitsBound() override;
     std::uint64_t GetRemainingRawBytes() override;
+    // 5 when the current block ends before its stream or no block is left to start, else 1.
+    std::uint32_t GetExhaustionStatus() override;
     // Refills the buffer from the current block; starts the next block when the current one has ended and
     // the buffer has been reset since.
     bool ReadNextBlock() override;

@@ -245,7 +245,7 @@ bool KvgDeserialization::CheckCount(std::uint64_t count, std::uint32_t minBitsEa
     const std::uint64_t bound = m_stream->GetRemainingBitsBound();
     if (minBitsEach == 0 || count <= bound / minBitsEach)
         return true;
-    SetStatusOnce(kKvReadCorrupted);
+    SetStatusOnce(m_stream->GetExhaustionStatus());
     KV_REPORT_ERROR(kKvSevere);
     return false;
 }

@@ -63,8 +63,8 @@ public:
     bool ReadTypeIdentifier(std::uint32_t& out);
 
     // Whether count elements of at least minBitsEach bits can still come from the stream; when they cannot,
-    // status 1 is set and the answer is false. Every count read from a file is checked before anything is
-    // reserved for it.
+    // the status that reading them would set is set (1, or 5 for a cut block) and the answer is false. Every
+    // count read from a file is checked before anything is reserved for it.
     bool CheckCount(std::uint64_t count, std::uint32_t minBitsEach);
     // The same for raw bytes of the uncompressed parts.
     bool CheckRawCount(std::uint64_t count, std::uint32_t bytesEach);
