@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class KvDeserialization;
 class KvgAdditionalData;
 class KvString;
 
@@ -33,6 +34,9 @@ public:
     // The PRC String as 8-bit text and as a kernel string; the reading context reads them.
     virtual bool ReadCString(char*& out);
     virtual bool ReadString(KvString& out);
+    // The PRC reading context this reader is, for the geometry records that read through it; null for the
+    // kernel reader alone.
+    virtual KvDeserialization* GetReadingContext() { return nullptr; }
 
     KvDeserializationStream* GetStream() const { return m_stream; }
     // The stream as the block reader, or null for a plain buffer.

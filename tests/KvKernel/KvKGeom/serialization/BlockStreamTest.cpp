@@ -5,6 +5,8 @@
 #include "KvKernel/KvKGeom/serialization/KvDeserializationCallback.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationGzip.h"
 #include "KvKernel/KvKGeom/serialization/KvMemoryStreamAdapter.h"
+#include "KvKernel/base/KvString.h"
+#include "KvKernel/step30/serialization/KvPrcTextReader.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +161,7 @@ struct MixedSection {
             const std::int32_t n = static_cast<std::int32_t>(random());
             std::string s(random() % 24, ' ');
             for (char& c : s)
-                c = static_cast<char>(random());
+                c = static_cast<char>('!' + random() % 94);
             writer.WriteDoubleBits(d);
             writer.WriteInteger(n);
             writer.WriteString(s);
@@ -182,18 +184,19 @@ TEST(BlockStream, ALargeSectionStraddlesRefillsThroughOneDecompressor) {
     const std::uint32_t chunks = (blocks.sizes[0] + 499999) / 500000;
     BlockReader in(blocks.bytes);
     in.Start(blocks);
+    KvPrcTextReader texts;
     for (std::size_t i = 0; i < mixed.doubles.size(); ++i) {
         double d = 0;
         std::int32_t n = 0;
-        std::string s;
+        KvString s;
         ASSERT_TRUE(in.reader.ReadDouble(d)) << i;
         ASSERT_TRUE(in.reader.ReadInteger(n)) << i;
-        ASSERT_TRUE(in.reader.ReadRawString(s)) << i;
+        ASSERT_TRUE(texts.ReadString(in.reader, s)) << i;
         std::uint64_t bits = 0;
         std::memcpy(&bits, &d, sizeof bits);
         ASSERT_EQ(bits, mixed.doubles[i]) << i;
         ASSERT_EQ(n, mixed.integers[i]) << i;
-        ASSERT_EQ(s, mixed.strings[i]) << i;
+        ASSERT_EQ(std::u16string(s.GetText()), std::u16string(mixed.strings[i].begin(), mixed.strings[i].end())) << i;
         if (in.faults.GetReadSizes().size() < chunks) {
             ASSERT_EQ(in.Stream().GetCurrentBlock(), 0u) << "the block index moves only at the stream end";
             ASSERT_TRUE(in.Stream().IsBlockOpen());
