@@ -214,6 +214,20 @@ TEST(BlockStream, ALargeSectionStraddlesRefillsThroughOneDecompressor) {
     EXPECT_EQ(in.reader.GetStatus(), 0u);
 }
 
+TEST(BlockStream, AVeryCompressibleSectionComesBackWholeFromOneChunk) {
+    const std::vector<std::uint8_t> zeros(10 * 1000 * 1000, 0);
+    const PrcTestBlocks blocks = BuildCompressedBlocks({zeros, Section(307, 1)});
+    ASSERT_LT(blocks.sizes[0], 500000u);
+    BlockReader in(blocks.bytes);
+    in.Start(blocks);
+    ASSERT_TRUE(in.Stream().ReadNextBlock());
+    EXPECT_EQ(in.Stream().GetBufferedByteCount(), zeros.size()) << "zlib held output after taking all input";
+    EXPECT_EQ(in.Stream().GetCurrentBlock(), 1u);
+    EXPECT_EQ(in.faults.GetReadSizes().size(), 1u);
+    in.reader.ResetStream();
+    ExpectSection(in.reader, 307, 1);
+}
+
 TEST(BlockStream, BytesAfterTheStreamEndInsideItsBlockAreSkipped) {
     std::vector<std::uint8_t> large(900000);
     std::mt19937 random(5);
