@@ -50,10 +50,10 @@ bool KvgAdditionalDataBaseTypes::Read(KvgDeserialization* reader) {
     KvgDeserialization& r = *reader;
     // An Integer takes at least one bit, a Double two, a Character eight.
     if (!ReadCountedList<KvgArrayOfInt, std::int32_t>(r, m_integers, 1,
-                                                        [&](std::int32_t& v) { return r.ReadInteger(v); }) ||
+                                                      [&](std::int32_t& v) { return r.ReadInteger(v); }) ||
         !ReadCountedList<KvgArrayOfDouble, double>(r, m_doubles, 2, [&](double& v) { return r.ReadDouble(v); }) ||
         !ReadCountedList<KvgArrayOfByte, std::uint8_t>(r, m_bytes, 8,
-                                                         [&](std::uint8_t& v) { return r.ReadCharacter(v); })) {
+                                                       [&](std::uint8_t& v) { return r.ReadCharacter(v); })) {
         KV_REPORT_ERROR(kKvSevere);
         return false;
     }

@@ -1,10 +1,12 @@
 // Test-only kernel reader with a version set by the test, and a PRC String read with the primitives.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class PrcTestReader : public KvgDeserialization {
 public:
@@ -37,4 +39,15 @@ public:
 
 private:
     std::uint32_t m_version = 8137;
+};
+
+// A test reader over bytes of its own through a plain buffer stream, and the bits it has consumed.
+struct PrcBufferReader {
+    explicit PrcBufferReader(std::vector<std::uint8_t> data)
+        : bytes(std::move(data)),
+          reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {}
+    std::uint64_t Consumed() const { return bytes.size() * 8 - reader.GetStream()->GetRemainingBitsBound(); }
+
+    std::vector<std::uint8_t> bytes;
+    PrcTestReader reader;
 };

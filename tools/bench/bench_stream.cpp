@@ -88,8 +88,12 @@ void InflateThroughReader(benchmark::State& state, bool walk) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * large.block.inflated);
 }
 
-void BM_BlockReaderInflate(benchmark::State& state) { InflateThroughReader(state, false); }
-void BM_BitReaderWalk(benchmark::State& state) { InflateThroughReader(state, true); }
+void BM_BlockReaderInflate(benchmark::State& state) {
+    InflateThroughReader(state, false);
+}
+void BM_BitReaderWalk(benchmark::State& state) {
+    InflateThroughReader(state, true);
+}
 
 // Ten million doubles of the kinds geometry holds: coordinates, unit vectors, frequent values, integers.
 const std::vector<std::uint8_t>& GetDoubleStream() {

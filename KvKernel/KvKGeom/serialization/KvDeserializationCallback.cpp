@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <new>
 
-KvDeserializationCallback::KvDeserializationCallback(const KvStreamCallbacks* callbacks,
-                                                     std::uint32_t firstBlockSize, std::uint32_t compression)
+KvDeserializationCallback::KvDeserializationCallback(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize,
+                                                     std::uint32_t compression)
     : m_compression(compression), m_callbacks(callbacks) {
     if (firstBlockSize != 0)
         m_blockSizes.push_back(firstBlockSize);
@@ -47,8 +47,7 @@ bool KvDeserializationCallback::ReadBytes(std::uint32_t n, std::uint8_t* buffer)
     return m_callbacks->read(n, buffer, m_callbacks->user) == n;
 }
 
-void KvDeserializationCallback::SetBlocks(std::uint32_t baseOffset, const std::uint32_t* sizes,
-                                          std::uint32_t count) {
+void KvDeserializationCallback::SetBlocks(std::uint32_t baseOffset, const std::uint32_t* sizes, std::uint32_t count) {
     m_baseOffset = baseOffset;
     m_blockSizes.assign(sizes, sizes + count);
     m_blockIndex = 0;
@@ -227,8 +226,8 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
             }
             target = m_input.data();
         }
-        if (chunk > 0 && (!m_callbacks || !m_callbacks->read ||
-                          m_callbacks->read(chunk, target, m_callbacks->user) != chunk)) {
+        if (chunk > 0 &&
+            (!m_callbacks || !m_callbacks->read || m_callbacks->read(chunk, target, m_callbacks->user) != chunk)) {
             ClearBuffer();
             Fail(kKvReadSystemError, __LINE__);
             return Refill::Failed;

@@ -19,8 +19,7 @@ bool CheckArrayCount(KvgDeserialization& reader, const Array&, std::uint64_t cou
 
 // Before an element is appended: a full array grows towards total, to exactly total for short arrays and by
 // doubling beyond, so that a count the data does not bear out costs no more than what arrived.
-template <class Array>
-void ReserveInSteps(Array& array, std::uint32_t total) {
+template <class Array> void ReserveInSteps(Array& array, std::uint32_t total) {
     if (array.GetCount() < array.GetCapacity() || array.GetCount() >= total)
         return;
     constexpr std::uint32_t kFirstStep = 4096;

@@ -20,8 +20,7 @@ bool Fail(KvgDeserialization& reader) {
 
 } // namespace
 
-bool KvPrcTextReader::ReadBytes(KvgDeserialization& reader, bool presentAsBit, bool& present,
-                                std::uint32_t& length) {
+bool KvPrcTextReader::ReadBytes(KvgDeserialization& reader, bool presentAsBit, bool& present, std::uint32_t& length) {
     length = 0;
     if (presentAsBit) {
         std::uint32_t bit = 0;
@@ -54,7 +53,7 @@ bool KvPrcTextReader::ReadBytes(KvgDeserialization& reader, bool presentAsBit, b
     for (; i < length; ++i) {
         if (i + 1 >= m_scratch.GetCount()) {
             std::uint64_t size = m_scratch.GetCount() < kFirstScratchSize / 2 ? kFirstScratchSize
-                                                                               : std::uint64_t(m_scratch.GetCount()) * 2;
+                                                                              : std::uint64_t(m_scratch.GetCount()) * 2;
             m_scratch.Resize(static_cast<std::uint32_t>(size < needed ? size : needed));
         }
         std::uint8_t c = 0;

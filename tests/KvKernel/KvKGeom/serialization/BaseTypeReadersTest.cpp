@@ -14,14 +14,6 @@
 
 namespace {
 
-struct BufferReader {
-    explicit BufferReader(std::vector<std::uint8_t> data)
-        : bytes(std::move(data)),
-          reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {}
-    std::vector<std::uint8_t> bytes;
-    PrcTestReader reader;
-};
-
 std::vector<std::uint8_t> Doubles(std::initializer_list<double> values) {
     PrcTestWriter writer;
     for (double v : values)
@@ -30,7 +22,7 @@ std::vector<std::uint8_t> Doubles(std::initializer_list<double> values) {
 }
 
 TEST(BaseTypeReaders, VectorsBoxesAndIntervalsInFieldOrder) {
-    BufferReader in(Doubles({1, 2, 3, 4, 5, -1, -2, -3, 7, 8, 9, 0.25, 0.5, 6}));
+    PrcBufferReader in(Doubles({1, 2, 3, 4, 5, -1, -2, -3, 7, 8, 9, 0.25, 0.5, 6}));
     KvgVector2d v2;
     KvgVector3d v3;
     KvgBox2d box2;
@@ -63,17 +55,15 @@ TEST(BaseTypeReaders, KnotVectorsFoldIntoDistinctKnots) {
         std::vector<std::uint32_t> multiplicities;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0.5, 1, 1, 1}, {0, 0.5, 1}, {3, 1, 3}},
-        {{}, {}, {}},
-        {{2}, {2}, {1}},
-        {{0, 1, 0, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}},          // only successive values fold
-        {{0, 1e-300, 1e-300}, {0, 1e-300}, {1, 2}},          // equality is exact
+        {{0, 0, 0, 0.5, 1, 1, 1}, {0, 0.5, 1}, {3, 1, 3}}, {{}, {}, {}}, {{2}, {2}, {1}},
+        {{0, 1, 0, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}}, // only successive values fold
+        {{0, 1e-300, 1e-300}, {0, 1e-300}, {1, 2}}, // equality is exact
     };
     for (const Case& c : cases) {
         PrcTestWriter writer;
         for (double v : c.file)
             writer.WriteDouble(v);
-        BufferReader in(writer.Finish());
+        PrcBufferReader in(writer.Finish());
         KvgArrayOfDouble knots;
         KvgArrayOfUInt multiplicities;
         knots.Append(42);
@@ -91,7 +81,7 @@ TEST(BaseTypeReaders, ControlPointsDivideByTheirWeights) {
         writer.WriteDouble(v); // one rational 2D point
     for (double v : {7.0, 8.0, 9.0})
         writer.WriteDouble(v); // one plain 3D point
-    BufferReader in(writer.Finish());
+    PrcBufferReader in(writer.Finish());
     KvgArrayOfVector3d points;
     KvgArrayOfDouble weights;
     ASSERT_TRUE(ReadControlPoints(in.reader, 2, points, &weights, true));
@@ -111,7 +101,7 @@ TEST(BaseTypeReaders, ControlPointsDivideByTheirWeights) {
 
 TEST(BaseTypeReaders, ZeroWeightsFailWithTheStatusUntouched) {
     for (double zero : {0.0, -0.0}) {
-        BufferReader in(Doubles({1, 2, 3, 1, 4, 5, 6, zero, 7, 8, 9, 1}));
+        PrcBufferReader in(Doubles({1, 2, 3, 1, 4, 5, 6, zero, 7, 8, 9, 1}));
         KvgArrayOfVector3d points;
         KvgArrayOfDouble weights;
         EXPECT_FALSE(ReadControlPoints(in.reader, 3, points, &weights, true)) << zero;
@@ -122,7 +112,7 @@ TEST(BaseTypeReaders, ZeroWeightsFailWithTheStatusUntouched) {
 }
 
 TEST(BaseTypeReaders, CountsTheDataCannotHoldFailBeforeAnythingIsReserved) {
-    BufferReader in(Doubles({1, 2, 3, 4}));
+    PrcBufferReader in(Doubles({1, 2, 3, 4}));
     KvgScopedAllocationLimit limit(1 << 20);
     KvgArrayOfDouble knots;
     KvgArrayOfUInt multiplicities;
@@ -141,7 +131,7 @@ TEST(BaseTypeReaders, AxesOfOldFilesBecomeThePlacement) {
     for (double v : {1.0, 2.0, 3.0, 0.0, 2.0, 0.0, -4.0, 0.0, 0.0})
         writer.WriteDouble(v);
     writer.WriteDouble(5.0); // a second record cut short
-    BufferReader in(writer.Finish());
+    PrcBufferReader in(writer.Finish());
     in.reader.SetVersion(6299);
     KvgTransform* transform = nullptr;
     ASSERT_TRUE(ReadTransform(in.reader, transform));
@@ -191,7 +181,7 @@ TEST(AdditionalDataReaders, HeaderAndTheFourForms) {
     writer.WriteInteger(0);
     writer.WriteUnsignedInteger(0);
     writer.WriteUnsignedInteger(0x0FFFFFFFu);
-    BufferReader in(writer.Finish());
+    PrcBufferReader in(writer.Finish());
 
     KvgAdditionalDataBaseTypes integer, point, empty, full, header, bad;
     ASSERT_TRUE(ReadAdditionalDataInteger(integer, in.reader));
@@ -223,7 +213,7 @@ TEST(AdditionalDataReaders, HeaderAndTheFourForms) {
 }
 
 TEST(AdditionalDataReaders, TheKernelReaderCannotReadAdditionalData) {
-    BufferReader in({0xFF});
+    PrcBufferReader in({0xFF});
     KvgAdditionalData* out = reinterpret_cast<KvgAdditionalData*>(1);
     EXPECT_FALSE(in.reader.ReadAdditionalData(out));
     EXPECT_EQ(out, nullptr);

@@ -63,8 +63,12 @@ TEST(BitWriter, AStreamIsOnlyTakenWhileTheOwnBufferIsUntouched) {
     EXPECT_EQ(writer.GetStream()->Flush(), 0u) << "the own buffer has no target";
 }
 
-std::uint32_t TakeHalf(std::uint32_t size, const std::uint8_t*, void*) { return size / 2; }
-std::uint32_t TellZero(void*) { return 0; }
+std::uint32_t TakeHalf(std::uint32_t size, const std::uint8_t*, void*) {
+    return size / 2;
+}
+std::uint32_t TellZero(void*) {
+    return 0;
+}
 
 TEST(BitWriter, ATargetTakingFewerBytesFailsTheFlush) {
     KvSerializationCallbacks callbacks;

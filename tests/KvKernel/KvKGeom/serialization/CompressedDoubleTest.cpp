@@ -9,9 +9,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -21,45 +19,14 @@ std::uint64_t BitsOf(double d) {
     return bits;
 }
 
-struct Reader {
-    explicit Reader(std::vector<std::uint8_t> data)
-        : bytes(std::move(data)),
-          reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {}
-    std::uint64_t Consumed() const { return bytes.size() * 8 - reader.GetStream()->GetRemainingBitsBound(); }
-    std::vector<std::uint8_t> bytes;
-    PrcTestReader reader;
-};
-
-struct TableRow {
-    std::string code;
-    bool exponent;
-    std::uint64_t value;
-};
-
-std::vector<TableRow> ReadTableFile() {
-    std::ifstream in(std::string(VORQ_FIXTURES) + "/prc-compressed-double-codes.tsv");
-    std::vector<TableRow> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#' || line.rfind("length", 0) == 0)
-            continue;
-        std::istringstream fields(line);
-        std::string length, code, kind, value;
-        fields >> length >> code >> kind >> value;
-        EXPECT_EQ(std::stoul(length), code.size()) << line;
-        rows.push_back({code, kind == "exponent", std::stoull(value, nullptr, 16)});
-    }
-    return rows;
-}
-
 TEST(CompressedDouble, EveryRowOfTheTableFileDecodesThroughTheCompiledTree) {
-    const std::vector<TableRow> rows = ReadTableFile();
+    const std::vector<PrcDoubleCodeRow>& rows = GetDoubleCodeRows();
     ASSERT_EQ(rows.size(), 2077u);
     int frequent = 0;
     std::uint64_t kraft = 0; // the sum of 2^(22 - length): a complete prefix code sums to 2^22
     std::size_t shortest = 64, longest = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const TableRow& row = rows[i];
+        const PrcDoubleCodeRow& row = rows[i];
         frequent += row.exponent ? 0 : 1;
         kraft += std::uint64_t(1) << (22 - row.code.size());
         shortest = std::min(shortest, row.code.size());
@@ -77,7 +44,7 @@ TEST(CompressedDouble, EveryRowOfTheTableFileDecodesThroughTheCompiledTree) {
         if (row.exponent)
             bits += "0";
         const BitPattern pattern = MakeBits(bits);
-        Reader in(pattern.bytes);
+        PrcBufferReader in(pattern.bytes);
         double d = 0;
         ASSERT_TRUE(in.reader.ReadDouble(d)) << row.code;
         EXPECT_EQ(BitsOf(d), row.exponent ? row.value << 48 : row.value) << row.code;
@@ -90,7 +57,7 @@ TEST(CompressedDouble, EveryRowOfTheTableFileDecodesThroughTheCompiledTree) {
     EXPECT_EQ(kraft, std::uint64_t(1) << 22);
     EXPECT_EQ(rows[0].code, "01");
     auto codeOf = [&](bool exponent, std::uint64_t value) {
-        for (const TableRow& row : rows)
+        for (const PrcDoubleCodeRow& row : rows)
             if (row.exponent == exponent && row.value == value)
                 return row.code;
         return std::string();
@@ -105,7 +72,7 @@ struct DoubleCase {
     const char* name;
     std::uint64_t bits;
     PrcDoubleOptions options;
-    int expectBits;            // bits the coding takes, or 0 when not checked
+    int expectBits;               // bits the coding takes, or 0 when not checked
     std::vector<int> expectCodes; // copy codes the writer used from byte 5 down, when checked
 };
 
@@ -160,7 +127,7 @@ TEST(CompressedDouble, WrittenCasesReadBackBitExact) {
         writer.WriteDoubleBits(c.bits, c.options);
         const std::uint64_t written = writer.GetBitCount();
         const std::vector<int> codes = writer.GetLastDoubleCodes();
-        Reader in(writer.Finish());
+        PrcBufferReader in(writer.Finish());
         double d = 0;
         ASSERT_TRUE(in.reader.ReadDouble(d)) << c.name;
         EXPECT_EQ(BitsOf(d), c.bits) << c.name;
@@ -187,7 +154,8 @@ TEST(CompressedDouble, RandomBitPatternsRoundTripInOneStream) {
             bits ^= std::uint64_t(random() % 3) << (8 * (random() % 6));
             break;
         case 2: // values near 1 exercise the frequent classes
-            bits = BitsOf(std::ldexp(static_cast<double>(bits % 1000000) / 1000.0, static_cast<int>(random() % 21) - 10));
+            bits =
+                BitsOf(std::ldexp(static_cast<double>(bits % 1000000) / 1000.0, static_cast<int>(random() % 21) - 10));
             break;
         default:
             break;
@@ -208,7 +176,7 @@ TEST(CompressedDouble, RandomBitPatternsRoundTripInOneStream) {
         values.push_back(bits);
         lengths.push_back(writer.GetBitCount() - before);
     }
-    Reader in(writer.Finish());
+    PrcBufferReader in(writer.Finish());
     std::uint64_t consumed = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         double d = 0;
@@ -226,15 +194,15 @@ TEST(CompressedDouble, IllegalByteCodesFailWithTheStatusUntouched) {
         bool ok;
     };
     const Case cases[] = {
-        {"0 111", false},                         // code 7 at byte 5
-        {"0 001", false},                         // byte 5 copying byte 6
-        {"1 00010010 0 010", false},              // byte 4 copying byte 6
+        {"0 111", false},                            // code 7 at byte 5
+        {"0 001", false},                            // byte 5 copying byte 6
+        {"1 00010010 0 010", false},                 // byte 4 copying byte 6
         {"1 00010010 1 00110100 0 010 0 000", true}, // byte 3 copying byte 5 is the highest legal source
         {"1 00010010 1 00110100 1 01010110 1 01111000 1 10011010 0 111", false}, // code 7 at byte 0
     };
     for (const Case& c : cases) {
         const BitPattern pattern = MakeBits(std::string("1000 0 1 0101 ") + c.bytes);
-        Reader in(pattern.bytes);
+        PrcBufferReader in(pattern.bytes);
         double d = 42.0;
         EXPECT_EQ(in.reader.ReadDouble(d), c.ok) << c.bytes;
         EXPECT_EQ(in.reader.GetStatus(), 0u) << c.bytes;
@@ -251,7 +219,7 @@ TEST(CompressedDouble, DataEndingInsideADoubleFailsWithStatusOne) {
     writer.WriteDoubleBits(0x3ff5123456789abcull, Literal());
     std::vector<std::uint8_t> bytes = writer.Finish();
     bytes.pop_back();
-    Reader in(bytes);
+    PrcBufferReader in(bytes);
     double d = 0;
     EXPECT_FALSE(in.reader.ReadDouble(d));
     EXPECT_EQ(in.reader.GetStatus(), 1u);

@@ -201,12 +201,9 @@ TEST(CorpusStream, DamagedCopiesFailWithTheirStatus) {
         std::uint32_t status;
     };
     const Case cases[] = {
-        {"bad/zlib_header_bad.prc", -1, 0, 0, 5},
-        {"bad/zlib_flip_adler.prc", -1, 0, 1, 5},
-        {"bad/zlib_flip_geometry.prc", -1, 0, 3, 5},
-        {"bad/zlib_stream_short.prc", 3, -5574, 3, 5},
-        {"bad/truncated_last_byte.prc", 5, -1, 5, 5},
-        {"bad/zlib_trailing_garbage.prc", 1, 16, -1, 0},
+        {"bad/zlib_header_bad.prc", -1, 0, 0, 5},     {"bad/zlib_flip_adler.prc", -1, 0, 1, 5},
+        {"bad/zlib_flip_geometry.prc", -1, 0, 3, 5},  {"bad/zlib_stream_short.prc", 3, -5574, 3, 5},
+        {"bad/truncated_last_byte.prc", 5, -1, 5, 5}, {"bad/zlib_trailing_garbage.prc", 1, 16, -1, 0},
     };
     for (const Case& c : cases) {
         std::vector<CorpusBlock> blocks = BlocksOf(*source);

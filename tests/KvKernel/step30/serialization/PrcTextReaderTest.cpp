@@ -15,16 +15,12 @@
 
 namespace {
 
-struct BufferReader {
-    explicit BufferReader(std::vector<std::uint8_t> data)
-        : bytes(std::move(data)),
-          reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {}
-    std::vector<std::uint8_t> bytes;
-    PrcTestReader reader;
-};
-
-std::u16string Text(const KvString& s) { return s.IsNull() ? u"<null>" : std::u16string(s.GetText()); }
-std::u16string Text(const KvOwnedWideString& s) { return s.Get() ? std::u16string(s.Get()) : u"<null>"; }
+std::u16string Text(const KvString& s) {
+    return s.IsNull() ? u"<null>" : std::u16string(s.GetText());
+}
+std::u16string Text(const KvOwnedWideString& s) {
+    return s.Get() ? std::u16string(s.Get()) : u"<null>";
+}
 
 TEST(PrcTextReader, StringsNullEmptyAndUtf8) {
     PrcTestWriter writer;
@@ -32,12 +28,12 @@ TEST(PrcTextReader, StringsNullEmptyAndUtf8) {
     writer.WriteString("");
     writer.WriteString("abc");
     writer.WriteString("\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"); // e-acute, euro sign, G clef (a surrogate pair)
-    writer.WriteString(std::string(200000, 'x'));           // longer than the first scratch step
-    writer.WriteString("z");                                  // the scratch buffer is reused
-    BufferReader in(writer.Finish());
+    writer.WriteString(std::string(200000, 'x'));               // longer than the first scratch step
+    writer.WriteString("z");                                    // the scratch buffer is reused
+    PrcBufferReader in(writer.Finish());
     KvPrcTextReader texts;
-    const std::u16string expected[] = {u"<null>", u"", u"abc", u"\u00E9\u20AC\U0001D11E",
-                                       std::u16string(200000, u'x'), u"z"};
+    const std::u16string expected[] = {u"<null>", u"", u"abc", u"\u00E9\u20AC\U0001D11E", std::u16string(200000, u'x'),
+                                       u"z"};
     for (const std::u16string& e : expected) {
         KvString s(u"stale");
         ASSERT_TRUE(texts.ReadString(in.reader, s));
@@ -52,13 +48,13 @@ TEST(PrcTextReader, RejectedAndImpossibleLengths) {
         std::uint32_t length;
         std::uint32_t status;
     };
-    for (const Case& c : {Case{"the reserved length 0xFFFFFFFF", 0xFFFFFFFFu, 0},
-                          Case{"a length past the data", 40, 1}, Case{"a length of 0xFFFFFFFE", 0xFFFFFFFEu, 1}}) {
+    for (const Case& c : {Case{"the reserved length 0xFFFFFFFF", 0xFFFFFFFFu, 0}, Case{"a length past the data", 40, 1},
+                          Case{"a length of 0xFFFFFFFE", 0xFFFFFFFEu, 1}}) {
         PrcTestWriter writer;
         writer.WriteBoolean(true);
         writer.WriteUnsignedInteger(c.length);
         writer.WriteCharacter('a');
-        BufferReader in(writer.Finish());
+        PrcBufferReader in(writer.Finish());
         KvgScopedAllocationLimit limit(1 << 20);
         KvPrcTextReader texts;
         KvString s;
@@ -94,7 +90,7 @@ TEST(PrcTextReader, CStringsAreTheCallersBuffers) {
     writer.WriteUnsignedInteger(5);
     writer.WriteCharacter('a');
     writer.WriteCharacter('b');
-    BufferReader in(writer.Finish());
+    PrcBufferReader in(writer.Finish());
     KvPrcTextReader texts;
     char* out = reinterpret_cast<char*>(1);
     ASSERT_TRUE(texts.ReadCString(in.reader, out));
@@ -117,7 +113,7 @@ TEST(PrcTextReader, NamesAndTheCurrentName) {
     writer.WriteSameName();
     writer.WriteName("axle");
     writer.WriteSameName(); // after the current name was forgotten
-    BufferReader in(writer.Finish());
+    PrcBufferReader in(writer.Finish());
     KvPrcTextReader texts;
     const std::u16string expected[] = {u"<null>", u"wheel", u"wheel", u"<null>", u"<null>", u"axle"};
     for (const std::u16string& e : expected) {
