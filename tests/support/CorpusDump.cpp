@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 #ifndef VORQ_FIXTURES
@@ -12,38 +11,62 @@
 
 namespace {
 
+std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// "OFFSET: COMPRESSED -> INFLATED bytes" after " at ".
+bool ParseBlock(const std::string& line, std::size_t at, CorpusBlock& block) {
+    unsigned offset = 0, compressed = 0, inflated = 0;
+    if (std::sscanf(line.c_str() + at, " at %u: %u -> %u bytes", &offset, &compressed, &inflated) != 3)
+        return false;
+    block.offset = offset;
+    block.compressed = compressed;
+    block.inflated = inflated;
+    return true;
+}
+
 std::vector<CorpusFile> ParseDump() {
     const std::string path = std::string(VORQ_FIXTURES) + "/corpus/DUMP.txt";
     std::ifstream in(path);
     if (!in)
         throw std::runtime_error("cannot read " + path);
-    const std::regex fileLine(R"(^\./(\S+\.prc): (\d+) bytes)");
-    const std::regex sectionLine(R"(^\s+\[\d+\] (.+?)\s+at\s+(\d+):\s+(\d+) -> (\d+) bytes)");
-    const std::regex modelLine(R"(^\s+model file at (\d+): (\d+) -> (\d+) bytes.*unit (\S+) mm)");
     std::vector<CorpusFile> files;
     std::string line;
     bool firstStructure = true;
     while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, fileLine)) {
+        char name[256] = {};
+        unsigned size = 0;
+        if (std::sscanf(line.c_str(), "./%255[^:]: %u bytes", name, &size) == 2) {
             files.push_back({});
-            files.back().name = m[1];
-            files.back().size = static_cast<std::uint32_t>(std::stoul(m[2]));
+            files.back().name = name;
+            files.back().size = size;
             firstStructure = true;
-        } else if (files.empty()) {
             continue;
-        } else if (line.find("  file structure ") == 0) {
-            firstStructure = files.back().sections.empty();
-        } else if (std::regex_search(line, m, sectionLine)) {
-            if (firstStructure)
-                files.back().sections.push_back({m[1], static_cast<std::uint32_t>(std::stoul(m[2])),
-                                                 static_cast<std::uint32_t>(std::stoul(m[3])),
-                                                 static_cast<std::uint32_t>(std::stoul(m[4]))});
-        } else if (std::regex_search(line, m, modelLine)) {
-            files.back().modelFile = {"model file", static_cast<std::uint32_t>(std::stoul(m[1])),
-                                      static_cast<std::uint32_t>(std::stoul(m[2])),
-                                      static_cast<std::uint32_t>(std::stoul(m[3]))};
-            files.back().unitText = m[4];
+        }
+        if (files.empty())
+            continue;
+        CorpusFile& file = files.back();
+        const std::size_t bracket = line.find("] ");
+        const std::size_t at = line.find(" at ");
+        if (line.rfind("  file structure ", 0) == 0) {
+            firstStructure = file.sections.empty();
+        } else if (line.rfind("    [", 0) == 0 && bracket != std::string::npos && at != std::string::npos) {
+            CorpusBlock block;
+            block.name = Trim(line.substr(bracket + 2, at - bracket - 2));
+            if (firstStructure && ParseBlock(line, at, block))
+                file.sections.push_back(block);
+        } else if (line.rfind("  model file", 0) == 0 && at != std::string::npos) {
+            CorpusBlock block;
+            block.name = "model file";
+            const std::size_t unit = line.find("unit ");
+            if (ParseBlock(line, at, block) && unit != std::string::npos) {
+                file.modelFile = block;
+                const std::size_t end = line.find(' ', unit + 5);
+                file.unitText = line.substr(unit + 5, end - unit - 5);
+            }
         }
     }
     return files;
