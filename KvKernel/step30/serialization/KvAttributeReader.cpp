@@ -15,6 +15,10 @@ namespace {
 // The PRC type of an attribute record.
 constexpr std::uint32_t kAttributeType = 201;
 
+// Storage reserved ahead for a count that passed the stream's bound: inside a compressed block the bound is
+// loose, so larger counts grow with the elements that actually arrive.
+std::uint32_t AheadFor(std::uint32_t count) { return count < 1024 ? count : 1024; }
+
 } // namespace
 
 int ReadAttributes(KvgArrayOfHandle*& out, KvDeserialization* reader) {
@@ -36,7 +40,7 @@ int ReadAttributes(KvgArrayOfHandle*& out, KvDeserialization* reader) {
 }
 
 int ReadAttribute(KvArrayOfModellerAttributes& array, KvDeserialization* reader, std::uint32_t n) {
-    array.SetCapacity(n);
+    array.SetCapacity(AheadFor(n));
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
@@ -121,9 +125,10 @@ int KvModellerAttribute::Read(KvDeserialization* reader) {
     // An entry takes at least a key flag, a one-bit title and a one-bit value type.
     if (!reader->CheckCount(count, 3))
         return 0;
-    SetCount(count);
+    SetCount(0);
+    Reserve(AheadFor(count));
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!ReadAttributeEntry(GetAt(static_cast<int>(i)), reader))
+        if (!ReadAttributeEntry(AppendEmpty(), reader))
             return 0;
     }
     return reader->ReadSchemaExtension(kAttributeType) ? 1 : KV_READ_FAIL(reader);
@@ -138,10 +143,13 @@ int KvModellerInformation::Read(KvDeserialization* reader) {
             return KV_READ_FAIL(reader);
         if (!reader->CheckCount(static_cast<std::uint32_t>(count), 1))
             return 0;
-        m_codes.Resize(static_cast<std::uint32_t>(count));
+        m_codes.Resize(0);
+        m_codes.Reserve(AheadFor(static_cast<std::uint32_t>(count)));
         for (std::int32_t i = 0; i < count; ++i) {
-            if (!reader->ReadInteger(m_codes[i]))
+            std::int32_t code = 0;
+            if (!reader->ReadInteger(code))
                 return KV_READ_FAIL(reader);
+            m_codes.Append(code);
         }
     } else {
         m_codes.SetCapacity(1);
