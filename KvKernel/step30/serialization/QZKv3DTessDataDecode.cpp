@@ -343,5 +343,3 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
     ++m_triangleCount;
     return 0;
 }
-
-int QZKv3DTessDataReader::Output() { return 0; }

@@ -1,6 +1,7 @@
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/serialization/QZBitArray.h"
 #include "KvKernel/step30/serialization/QZTessNormals.h"
 #include "KvKernel/step30/serialization/QZTessPools.h"
@@ -343,4 +344,11 @@ int QZKv3DTessDataReader::ReadFaceAttributes() {
             return -1;
     }
     return 0;
+}
+
+int ReadCompressed3DTessData(KvQZDeserialization& stream, Kv3DTessData& target) {
+    QZKv3DTessDataReader reader(stream, &target);
+    if (reader.ReadHeader() != 0 || reader.Decode() != 0)
+        return -1;
+    return target.CheckFaceTessData(target.GetTriangulatedIndexArray(), false) ? 0 : -1;
 }

@@ -101,6 +101,8 @@ private:
                      std::uint32_t& point);
     int TakeVertex(bool& isNew, std::uint32_t& point);
     int Output();
+    // A line-style index of the file as the session's line style.
+    std::uint16_t MapLineAttribute(std::uint16_t value) const;
     void ReleaseWork();
 
     KvQZDeserialization& m_stream;
