@@ -4,6 +4,8 @@
 
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvTessEntityKinds.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 #include <algorithm>
 
@@ -136,4 +138,8 @@ int QZKv3DTessDataReader::Output() {
     return 0;
 }
 
-std::uint16_t QZKv3DTessDataReader::MapLineAttribute(std::uint16_t value) const { return value; }
+std::uint16_t QZKv3DTessDataReader::MapLineAttribute(std::uint16_t value) const {
+    // Without a file structure there is no style table: no style.
+    const KvFileStructureContext* context = m_stream.GetFileStructureContext();
+    return context ? context->MapLineStyleIndex(value) : std::uint16_t(0xFFFF);
+}

@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/QZBitArray.h"
 #include "KvKernel/step30/serialization/QZTessNormals.h"
 #include "KvKernel/step30/serialization/QZTessPools.h"
@@ -346,8 +347,8 @@ int QZKv3DTessDataReader::ReadFaceAttributes() {
     return 0;
 }
 
-int ReadCompressed3DTessData(KvQZDeserialization& stream, Kv3DTessData& target) {
-    QZKv3DTessDataReader reader(stream, &target);
+int ReadCompressed3DTessData(KvDeserialization& context, Kv3DTessData& target) {
+    QZKv3DTessDataReader reader(context.GetQZDeserialization(), &target);
     if (reader.ReadHeader() != 0 || reader.Decode() != 0)
         return -1;
     return target.CheckFaceTessData(target.GetTriangulatedIndexArray(), false) ? 0 : -1;

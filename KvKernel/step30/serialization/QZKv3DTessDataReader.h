@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Kv3DTessData;
+class KvDeserialization;
 class KvQZDeserialization;
 struct QZTessEdge;
 struct QZTessPools;
@@ -159,9 +160,9 @@ private:
     std::uint32_t m_uvValueCursor = 0;
 };
 
-// Reads one type-173 entity into the target through the reader's compressed-reader view, then checks the face
-// records. 0, or -1 on failure (the target may be partly filled).
-int ReadCompressed3DTessData(KvQZDeserialization& stream, Kv3DTessData& target);
+// Reads one type-173 entity into the target through the reading context's compressed-reader view, then checks the
+// face records. 0, or -1 on failure (the target may be partly filled).
+int ReadCompressed3DTessData(KvDeserialization& context, Kv3DTessData& target);
 
 // Reads one byte array as UnsignedInteger count and that many Characters.
 int ReadRawByteArray(KvQZDeserialization& stream, KvgArrayOfByte& bytes);

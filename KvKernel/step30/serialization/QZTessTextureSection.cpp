@@ -1,6 +1,6 @@
 #include "KvKernel/step30/serialization/QZTessTextureSection.h"
 
-#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/THuffman.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"

@@ -85,7 +85,7 @@ TEST_F(SceneTest, NodesFormATreeInAttachOrder) {
     EXPECT_EQ(root->firstChild, a);
     EXPECT_EQ(a->nextSibling, b);
     EXPECT_EQ(b->parent, root);
-    EXPECT_EQ(context->nodes->count, 3);
+    EXPECT_EQ(context->nodes->GetCount(), 3);
     EXPECT_EQ(context->nodes->At(2), b);
     root->RemoveChild(a);
     EXPECT_EQ(root->firstChild, b);
@@ -103,9 +103,9 @@ TEST_F(SceneTest, NodesFormATreeInAttachOrder) {
 }
 
 TEST_F(SceneTest, MaterialCollectionHoldsEntryZeroFirst) {
-    EXPECT_EQ(context->materials->count, 1);
+    EXPECT_EQ(context->materials->GetCount(), 1);
     HostMaterial* first = context->MakeMaterial(0);
-    EXPECT_EQ(context->materials->count, 2);
+    EXPECT_EQ(context->materials->GetCount(), 2);
     EXPECT_EQ(context->materials->At(1), first);
     EXPECT_EQ(static_cast<TestHostMaterial*>(first)->Number(), 1);
     EXPECT_EQ(first->GetChannel(0), nullptr);

@@ -1,7 +1,7 @@
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
-#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 
 namespace {
@@ -11,7 +11,7 @@ double g_qzQuantum = 0.0;
 
 } // namespace
 
-KvQZDeserialization::KvQZDeserialization(KvgDeserialization* reader, std::int32_t) : m_reader(reader) {}
+KvQZDeserialization::KvQZDeserialization(KvDeserialization* reader, std::int32_t) : m_reader(reader) {}
 
 KvQZDeserialization::~KvQZDeserialization() = default;
 
@@ -56,6 +56,8 @@ int KvQZDeserialization::ReadSignedBits(std::uint32_t width, std::int32_t& out) 
 }
 
 std::uint32_t KvQZDeserialization::GetVersion() const { return m_reader->GetVersion(); }
+
+KvFileStructureContext* KvQZDeserialization::GetFileStructureContext() const { return m_reader->GetContext(); }
 
 void KvQZDeserialization::SetStatus(std::uint32_t status) { m_reader->GetStream()->SetStatus(status); }
 

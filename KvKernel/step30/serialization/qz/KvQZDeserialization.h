@@ -4,20 +4,21 @@
 
 #include <cstdint>
 
-class KvgDeserialization;
+class KvDeserialization;
+class KvFileStructureContext;
 
 // Every read goes through the owning reader; reads answer 1 on success and 0 on failure, and write their output
 // only on success. Multi-bit fields are read most significant bit first.
 class KvQZDeserialization {
 public:
     // Built by the reader with no reader and 0, then pointed at its owner.
-    KvQZDeserialization(KvgDeserialization* reader, std::int32_t unused);
+    KvQZDeserialization(KvDeserialization* reader, std::int32_t unused);
     KvQZDeserialization(const KvQZDeserialization&) = delete;
     KvQZDeserialization& operator=(const KvQZDeserialization&) = delete;
     ~KvQZDeserialization();
 
-    KvgDeserialization* GetDeserialization() const { return m_reader; }
-    void SetDeserialization(KvgDeserialization* reader) { m_reader = reader; }
+    KvDeserialization* GetDeserialization() const { return m_reader; }
+    void SetDeserialization(KvDeserialization* reader) { m_reader = reader; }
 
     int ReadBoolean(std::uint8_t& out);
     int ReadBits(std::uint32_t n, std::uint32_t& out);
@@ -33,12 +34,14 @@ public:
 
     // The file's authoring version.
     std::uint32_t GetVersion() const;
+    // The context of the file structure being read, or null.
+    KvFileStructureContext* GetFileStructureContext() const;
     // The status word of the reader's stream: 1 marks a corrupted file, 2 a failed allocation.
     void SetStatus(std::uint32_t status);
     std::uint32_t GetStatus() const;
 
 private:
-    KvgDeserialization* m_reader;
+    KvDeserialization* m_reader;
 };
 
 // Process-wide values of the compressed readers; the getters answer the address of the value.

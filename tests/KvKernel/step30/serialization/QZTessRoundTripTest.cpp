@@ -36,7 +36,7 @@ Decoded Decode(const QZTestMesh& mesh, const QZTestEncodeOptions& options) {
     Decoded d;
     d.encoding = EncodeQZTess(mesh, options);
     QZTestStream in(Bytes(d.encoding.header), options.version);
-    d.result = ReadCompressed3DTessData(in.qz, *d.tess);
+    d.result = ReadCompressed3DTessData(in.reader, *d.tess);
     return d;
 }
 
