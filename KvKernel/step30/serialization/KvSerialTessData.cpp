@@ -9,6 +9,8 @@
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 
 #include <cfloat>
 #include <cmath>
@@ -265,9 +267,10 @@ void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
         m_normals.Append(0.0f);
 }
 
-int Kv3DTessData::ReadCompressed(KvgDeserialization&) {
-    // The compressed tessellation decoder is not part of the reader yet: every compressed entity is refused.
-    return 1;
+int Kv3DTessData::ReadCompressed(KvgDeserialization& context) {
+    // The decoder reads through the reading context's compressed-reader view; a bare kernel reader has none.
+    KvDeserialization* reader = dynamic_cast<KvDeserialization*>(&context);
+    return reader ? ReadCompressed3DTessData(*reader, *this) : 1;
 }
 
 int KvFaceTessData::Read(KvgDeserialization& context) {
