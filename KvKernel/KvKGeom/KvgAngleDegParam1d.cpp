@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-KvgAngleDegParam1d::KvgAngleDegParam1d(const KvgInterval& interval)
-    : KvgAngleParam1d(interval, 180.0, interval.min) {}
+KvgAngleDegParam1d::KvgAngleDegParam1d(const KvgInterval& interval) : KvgAngleParam1d(interval, 180.0, interval.min) {}
 
-std::uint32_t KvgAngleDegParam1d::GetClassId() const { return kClassId; }
+std::uint32_t KvgAngleDegParam1d::GetClassId() const {
+    return kClassId;
+}
 
 bool KvgAngleDegParam1d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgAngleParam1d::IsKindOf(classId);
@@ -15,4 +16,6 @@ KvStatus KvgAngleDegParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleDegParam1d>(out, *this);
 }
 
-int KvgAngleDegParam1d::Read(KvDeserialization&) { return 0; }
+int KvgAngleDegParam1d::Read(KvDeserialization&) {
+    return 0;
+}

@@ -7,7 +7,9 @@
 KvgAngleParam1d::KvgAngleParam1d(const KvgInterval& interval, double halfTurn, double periodStart)
     : KvgPeriodicParam1d(interval, periodStart, 2.0 * halfTurn), m_halfTurn(halfTurn) {}
 
-std::uint32_t KvgAngleParam1d::GetClassId() const { return kClassId; }
+std::uint32_t KvgAngleParam1d::GetClassId() const {
+    return kClassId;
+}
 
 bool KvgAngleParam1d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgPeriodicParam1d::IsKindOf(classId);
@@ -61,9 +63,13 @@ KvStatus KvgAngleParam1d::MapInterval(const KvgInterval& user, KvgArrayOfInterva
     return own.GetCount() > before ? kKvOk : kKvSevere;
 }
 
-bool KvgAngleParam1d::IsAngle() const { return true; }
+bool KvgAngleParam1d::IsAngle() const {
+    return true;
+}
 
-double KvgAngleParam1d::GetHalfTurn() const { return m_halfTurn; }
+double KvgAngleParam1d::GetHalfTurn() const {
+    return m_halfTurn;
+}
 
 KvStatus KvgAngleParam1d::SetAngleUnit(double halfTurn, double* factor) {
     const double f = std::fabs(m_a) * halfTurn / m_halfTurn;
@@ -77,8 +83,14 @@ KvStatus KvgAngleParam1d::SetAngleUnit(double halfTurn, double* factor) {
     return kKvOk;
 }
 
-KvStatus KvgAngleParam1d::SetRadians(double* factor) { return SetAngleUnit(M_PI, factor); }
+KvStatus KvgAngleParam1d::SetRadians(double* factor) {
+    return SetAngleUnit(M_PI, factor);
+}
 
-KvStatus KvgAngleParam1d::SetDegrees(double* factor) { return SetAngleUnit(180.0, factor); }
+KvStatus KvgAngleParam1d::SetDegrees(double* factor) {
+    return SetAngleUnit(180.0, factor);
+}
 
-int KvgAngleParam1d::Read(KvDeserialization&) { return 0; }
+int KvgAngleParam1d::Read(KvDeserialization&) {
+    return 0;
+}

@@ -18,7 +18,7 @@ public:
     KvStatus Clone(KvgParam1d** out) const override;
     // A KvgAngleParam1d over the same interval with a = 1, b = 0, half-turn h / |a|, p0 = interval min.
     KvStatus CloneWithIdentityMapping(KvgParam1d** out) const override;
-    // With keepWhole one piece from the reference window is kept rather than split at the seam.
+    // With keepWhole one span from the reference window is kept rather than split at the seam.
     KvStatus MapInterval(const KvgInterval& user, KvgArrayOfInterval& own, bool keepWhole = false) const override;
     bool IsAngle() const override;
     double GetHalfTurn() const override;

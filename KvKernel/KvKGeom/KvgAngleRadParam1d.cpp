@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-KvgAngleRadParam1d::KvgAngleRadParam1d(const KvgInterval& interval)
-    : KvgAngleParam1d(interval, M_PI, interval.min) {}
+KvgAngleRadParam1d::KvgAngleRadParam1d(const KvgInterval& interval) : KvgAngleParam1d(interval, M_PI, interval.min) {}
 
-std::uint32_t KvgAngleRadParam1d::GetClassId() const { return kClassId; }
+std::uint32_t KvgAngleRadParam1d::GetClassId() const {
+    return kClassId;
+}
 
 bool KvgAngleRadParam1d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgAngleParam1d::IsKindOf(classId);
@@ -15,4 +16,6 @@ KvStatus KvgAngleRadParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleRadParam1d>(out, *this);
 }
 
-int KvgAngleRadParam1d::Read(KvDeserialization&) { return 0; }
+int KvgAngleRadParam1d::Read(KvDeserialization&) {
+    return 0;
+}

@@ -5,18 +5,24 @@
 #include <math_Matrix.hxx>
 
 namespace {
-gp_Pnt ToPnt(const KvgVector3d& v) { return gp_Pnt(v.x, v.y, v.z); }
+gp_Pnt ToPnt(const KvgVector3d& v) {
+    return gp_Pnt(v.x, v.y, v.z);
+}
 // gp_Dir raises Standard_ConstructionError for a null vector.
-gp_Dir ToDir(const KvgVector3d& v) { return gp_Dir(v.x, v.y, v.z); }
-KvgVector3d FromXYZ(const gp_XYZ& p) { return KvgVector3d{p.X(), p.Y(), p.Z()}; }
+gp_Dir ToDir(const KvgVector3d& v) {
+    return gp_Dir(v.x, v.y, v.z);
+}
+KvgVector3d FromXYZ(const gp_XYZ& p) {
+    return KvgVector3d{p.X(), p.Y(), p.Z()};
+}
 } // namespace
 
 KvgAxis2Placement::KvgAxis2Placement(const KvgVector3d& origin, const KvgVector3d& mainDirection,
                                      const KvgVector3d& xDirection)
     : m_frame(ToPnt(origin), ToDir(mainDirection), ToDir(xDirection)) {}
 
-KvStatus KvgAxis2Placement::SetFromAxes(const KvgVector3d& origin, const KvgVector3d& first,
-                                        const KvgVector3d& second, bool secondIsMain) {
+KvStatus KvgAxis2Placement::SetFromAxes(const KvgVector3d& origin, const KvgVector3d& first, const KvgVector3d& second,
+                                        bool secondIsMain) {
     const KvgVector3d c = first.Cross(second);
     try {
         if (!secondIsMain) {
@@ -118,7 +124,15 @@ KvStatus KvgAxis2Placement::Rotate(const KvgVector3d& point, const KvgVector3d& 
     }
 }
 
-KvgVector3d KvgAxis2Placement::GetOrigin() const { return FromXYZ(m_frame.Location().XYZ()); }
-KvgVector3d KvgAxis2Placement::GetXDirection() const { return FromXYZ(m_frame.XDirection().XYZ()); }
-KvgVector3d KvgAxis2Placement::GetYDirection() const { return FromXYZ(m_frame.YDirection().XYZ()); }
-KvgVector3d KvgAxis2Placement::GetZDirection() const { return FromXYZ(m_frame.Direction().XYZ()); }
+KvgVector3d KvgAxis2Placement::GetOrigin() const {
+    return FromXYZ(m_frame.Location().XYZ());
+}
+KvgVector3d KvgAxis2Placement::GetXDirection() const {
+    return FromXYZ(m_frame.XDirection().XYZ());
+}
+KvgVector3d KvgAxis2Placement::GetYDirection() const {
+    return FromXYZ(m_frame.YDirection().XYZ());
+}
+KvgVector3d KvgAxis2Placement::GetZDirection() const {
+    return FromXYZ(m_frame.Direction().XYZ());
+}

@@ -49,8 +49,7 @@ KvgVector2d KvgBox2d::Interpolate(double s, double t) const {
     return KvgVector2d{(1.0 - s) * uMin + s * uMax, (1.0 - t) * vMin + t * vMax};
 }
 
-bool IntersectLineWithBox2d(const KvgBox2d& box, const KvgVector2d& p, const KvgVector2d& d, double* t0,
-                            double* t1) {
+bool IntersectLineWithBox2d(const KvgBox2d& box, const KvgVector2d& p, const KvgVector2d& d, double* t0, double* t1) {
     KvgInterval range(-DBL_MAX, DBL_MAX);
     const double pc[2] = {p.x, p.y};
     const double qc[2] = {p.x + d.x, p.y + d.y};

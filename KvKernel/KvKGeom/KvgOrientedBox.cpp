@@ -1,18 +1,14 @@
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 
-#include <cmath>
-
 KvStatus KvgOrientedBox::SetAxes(const KvgVector3d& x, const KvgVector3d& y, const KvgVector3d& z) {
     axes[0] = x;
     axes[1] = y;
     axes[2] = z;
     for (KvgVector3d& a : axes) {
-        const double s = a.SquaredLength();
-        if (!(s > 1e-24)) {
+        if (!a.Normalize()) {
             a = KvgVector3d();
             return kKvSevere;
         }
-        a = (1.0 / std::sqrt(s)) * a;
     }
     return kKvOk;
 }

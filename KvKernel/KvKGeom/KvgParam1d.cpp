@@ -7,9 +7,13 @@
 
 KvgParam1d::KvgParam1d(const KvgInterval& interval, double a, double b) : m_interval(interval), m_a(a), m_b(b) {}
 
-std::uint32_t KvgParam1d::GetClassId() const { return kClassId; }
+std::uint32_t KvgParam1d::GetClassId() const {
+    return kClassId;
+}
 
-bool KvgParam1d::IsKindOf(std::uint32_t classId) const { return classId == kClassId; }
+bool KvgParam1d::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId;
+}
 
 KvStatus KvgParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgParam1d>(out, *this);
@@ -28,9 +32,13 @@ KvStatus KvgParam1d::CloneWithIdentityMapping(KvgParam1d** out) const {
     return MakeNew<KvgParam1d>(out, m_interval, 1.0, 0.0);
 }
 
-double KvgParam1d::MapParameter(double t) const { return m_a * t + m_b; }
+double KvgParam1d::MapParameter(double t) const {
+    return m_a * t + m_b;
+}
 
-double KvgParam1d::UnmapParameter(double t, const double*, const double*) const { return (t - m_b) / m_a; }
+double KvgParam1d::UnmapParameter(double t, const double*, const double*) const {
+    return (t - m_b) / m_a;
+}
 
 KvStatus KvgParam1d::MapInterval(const KvgInterval& user, KvgArrayOfInterval& own, bool) const {
     const double e0 = m_a * user.min + m_b;
@@ -53,13 +61,21 @@ KvStatus KvgParam1d::RestrictInterval(const KvgInterval& interval) {
     return kKvOk;
 }
 
-bool KvgParam1d::IsPeriodic() const { return false; }
+bool KvgParam1d::IsPeriodic() const {
+    return false;
+}
 
-bool KvgParam1d::IsAngle() const { return false; }
+bool KvgParam1d::IsAngle() const {
+    return false;
+}
 
-KvStatus KvgParam1d::GetPeriod(double&) const { return kKvSevere; }
+KvStatus KvgParam1d::GetPeriod(double&) const {
+    return kKvSevere;
+}
 
-double KvgParam1d::GetHalfTurn() const { return M_PI; }
+double KvgParam1d::GetHalfTurn() const {
+    return M_PI;
+}
 
 KvStatus KvgParam1d::SetAngleUnit(double, double* factor) {
     if (factor)
@@ -99,7 +115,9 @@ double KvgParam1d::ClampOwnParameter(double t) const {
     return t < lo ? lo : std::min(hi, t);
 }
 
-int KvgParam1d::Read(KvDeserialization&) { return 0; }
+int KvgParam1d::Read(KvDeserialization&) {
+    return 0;
+}
 
 KvStatus KvgParam1d::SetInterval(const KvgInterval& interval) {
     m_interval = interval;

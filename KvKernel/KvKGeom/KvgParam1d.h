@@ -23,7 +23,7 @@ public:
     KvgParam1d(const KvgParam1d& other) = default;
     ~KvgParam1d() override = default;
 
-    std::uint32_t GetClassId() const override;      // slot 1
+    std::uint32_t GetClassId() const override;           // slot 1
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
 
     // A new copy of the same class into *out; 0, 200 when nothing was allocated, 301 when the allocation raised.
@@ -34,10 +34,11 @@ public:
     virtual KvStatus CloneWithIdentityMapping(KvgParam1d** out) const; // slot 6
     // User to own parameter.
     virtual double MapParameter(double t) const; // slot 7
-    // Own to user parameter; the hint (a user value) and the tolerance (own units) pick a side at a seam.
-    virtual double UnmapParameter(double t, const double* hint = nullptr, const double* tolerance = nullptr) const; // 8
+    // Own to user parameter; the hint (a user value) and the tolerance (own units) pick a side at a seam. Slot 8.
+    virtual double UnmapParameter(double t, const double* hint = nullptr, const double* tolerance = nullptr) const;
     // The own intervals covering the image of a user interval (several across a seam), appended to the empty list.
-    virtual KvStatus MapInterval(const KvgInterval& user, KvgArrayOfInterval& own, bool keepWhole = false) const; // 9
+    // Slot 9.
+    virtual KvStatus MapInterval(const KvgInterval& user, KvgArrayOfInterval& own, bool keepWhole = false) const;
     // The user intervals of an own interval, appended to the empty list.
     virtual KvStatus UnmapInterval(const KvgInterval& own, KvgArrayOfInterval& user) const; // slot 10
     // Sets a narrower interval; -1 when it is reversed or does not lie inside the current one.
@@ -53,7 +54,7 @@ public:
     virtual KvStatus SetAngleUnit(double halfTurn, double* factor = nullptr); // slot 16
     virtual KvStatus SetRadians(double* factor = nullptr);                    // slot 17
     virtual KvStatus SetDegrees(double* factor = nullptr);                    // slot 18
-    virtual bool ContainsParameter(double t, bool allowWrap) const;            // slot 19
+    virtual bool ContainsParameter(double t, bool allowWrap) const;           // slot 19
     // The user parameter clamped into the interval (periodic classes wrap it first when asked).
     virtual double Clamp(double t, bool wrap) const; // slot 20
     // An own parameter clamped into the image of the interval.
@@ -80,8 +81,7 @@ public:
 
 protected:
     // A new T built from the arguments into *out: 0, 200 when nothing was allocated, 301 when the allocation raised.
-    template <class T, class... Args>
-    static KvStatus MakeNew(KvgParam1d** out, Args&&... args) {
+    template <class T, class... Args> static KvStatus MakeNew(KvgParam1d** out, Args&&... args) {
         try {
             *out = new T(std::forward<Args>(args)...);
         } catch (...) {

@@ -14,12 +14,13 @@ KvgParam1d* CloneOrNull(const KvgParam1d* m) {
     return copy;
 }
 
-KvgVector2d Swapped(const KvgVector2d& p) { return KvgVector2d{p.y, p.x}; }
+KvgVector2d Swapped(const KvgVector2d& p) {
+    return KvgVector2d{p.y, p.x};
+}
 } // namespace
 
 KvgParam2d::KvgParam2d(const KvgParam2d& other)
-    : m_u(CloneOrNull(other.m_u)), m_v(CloneOrNull(other.m_v)), m_swapped(other.m_swapped),
-      m_domain(other.m_domain) {}
+    : m_u(CloneOrNull(other.m_u)), m_v(CloneOrNull(other.m_v)), m_swapped(other.m_swapped), m_domain(other.m_domain) {}
 
 KvgParam2d& KvgParam2d::operator=(const KvgParam2d& other) {
     if (this != &other) {
@@ -37,16 +38,30 @@ KvgParam2d::~KvgParam2d() {
     delete m_v;
 }
 
-std::uint32_t KvgParam2d::GetClassId() const { return kClassId; }
+std::uint32_t KvgParam2d::GetClassId() const {
+    return kClassId;
+}
 
-bool KvgParam2d::IsKindOf(std::uint32_t classId) const { return classId == kClassId; }
+bool KvgParam2d::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId;
+}
 
-int KvgParam2d::Read(KvDeserialization&) { return 0; }
+int KvgParam2d::Read(KvDeserialization&) {
+    return 0;
+}
 
-KvgParam1d* KvgParam2d::GetUParam(bool honourSwap) { return honourSwap && m_swapped ? m_v : m_u; }
-const KvgParam1d* KvgParam2d::GetUParam(bool honourSwap) const { return honourSwap && m_swapped ? m_v : m_u; }
-KvgParam1d* KvgParam2d::GetVParam(bool honourSwap) { return honourSwap && m_swapped ? m_u : m_v; }
-const KvgParam1d* KvgParam2d::GetVParam(bool honourSwap) const { return honourSwap && m_swapped ? m_u : m_v; }
+KvgParam1d* KvgParam2d::GetUParam(bool honourSwap) {
+    return honourSwap && m_swapped ? m_v : m_u;
+}
+const KvgParam1d* KvgParam2d::GetUParam(bool honourSwap) const {
+    return honourSwap && m_swapped ? m_v : m_u;
+}
+KvgParam1d* KvgParam2d::GetVParam(bool honourSwap) {
+    return honourSwap && m_swapped ? m_u : m_v;
+}
+const KvgParam1d* KvgParam2d::GetVParam(bool honourSwap) const {
+    return honourSwap && m_swapped ? m_u : m_v;
+}
 
 KvgVector2d KvgParam2d::MapUV(const KvgVector2d& user, bool honourSwap) const {
     KvgVector2d own = user;
@@ -162,11 +177,17 @@ KvStatus KvgParam2d::SetAngleUnit(double halfTurn, KvgVector2d* factors) {
     return kKvOk;
 }
 
-KvStatus KvgParam2d::SetDomain(const KvgBox2d& box) { return ChangeBoth(box, Change::Interval); }
+KvStatus KvgParam2d::SetDomain(const KvgBox2d& box) {
+    return ChangeBoth(box, Change::Interval);
+}
 
-KvStatus KvgParam2d::RestrictDomain(const KvgBox2d& box) { return ChangeBoth(box, Change::Restrict); }
+KvStatus KvgParam2d::RestrictDomain(const KvgBox2d& box) {
+    return ChangeBoth(box, Change::Restrict);
+}
 
-KvStatus KvgParam2d::Reparameterize(const KvgBox2d& box) { return ChangeBoth(box, Change::Reparameterize); }
+KvStatus KvgParam2d::Reparameterize(const KvgBox2d& box) {
+    return ChangeBoth(box, Change::Reparameterize);
+}
 
 KvStatus KvgParam2d::ChangeBoth(const KvgBox2d& box, Change change) {
     if (!m_u || !m_v)

@@ -74,7 +74,7 @@ public:
 
     // The own boxes covering the image of a user box (several when a periodic direction crosses its seam),
     // appended to the list; directions, when given, gets 0 when the own v range split and 1 when the own u range
-    // split. -1 when a direction gives no piece; the mappings' MapInterval status otherwise.
+    // split. -1 when a direction gives no span; the mappings' MapInterval status otherwise.
     KvStatus SplitDomain(const KvgBox2d& box, KvgArrayOfBox2d& boxes, bool honourSwap,
                          KvgArrayOfByte* directions = nullptr, bool keepWhole = false) const;
 

@@ -46,9 +46,8 @@ KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double pe
     return kKvOk;
 }
 
-KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve,
-                            double periodStart, const KvgSurface* sourceSurface, bool /*uDirection*/,
-                            KvgParam1d** out) {
+KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve, double periodStart,
+                            const KvgSurface* sourceSurface, bool /*uDirection*/, KvgParam1d** out) {
     *out = nullptr;
     if (read.GetClassId() != KvgParam1d::kClassId || !HasUsableCoefficients(read))
         return kKvSevere;

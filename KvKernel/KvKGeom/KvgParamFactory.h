@@ -21,8 +21,8 @@ KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double pe
 // the read a, b and interval; 14410 gives nothing (the caller keeps the read one). 0; -1 when the read mapping is
 // not a plain KvgParam1d, its a or b is unusable, or the kind is another one. A source curve or surface (whose
 // mapping or periodicity the direction follows) answers 22 until the curve and surface classes stand.
-KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve,
-                            double periodStart, const KvgSurface* sourceSurface, bool uDirection, KvgParam1d** out);
+KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve, double periodStart,
+                            const KvgSurface* sourceSurface, bool uDirection, KvgParam1d** out);
 
 // Turns the two plain mappings of a surface read from the file into the kinds the surface class needs, one
 // direction at a time (the own u direction with the u arguments); a mapping for which one was made is replaced.

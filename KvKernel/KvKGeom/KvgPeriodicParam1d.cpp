@@ -7,7 +7,9 @@
 KvgPeriodicParam1d::KvgPeriodicParam1d(const KvgInterval& interval, double periodStart, double period)
     : KvgParam1d(interval, 1.0, 0.0), m_p0(periodStart), m_T(period), m_r(interval.min) {}
 
-std::uint32_t KvgPeriodicParam1d::GetClassId() const { return kClassId; }
+std::uint32_t KvgPeriodicParam1d::GetClassId() const {
+    return kClassId;
+}
 
 bool KvgPeriodicParam1d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgParam1d::IsKindOf(classId);
@@ -34,7 +36,9 @@ KvStatus KvgPeriodicParam1d::CloneWithIdentityMapping(KvgParam1d** out) const {
     return MakeNew<KvgPeriodicParam1d>(out, m_interval, m_interval.min, m_T / std::fabs(m_a));
 }
 
-double KvgPeriodicParam1d::MapParameter(double t) const { return ShiftToPeriod(m_a * t + m_b, true); }
+double KvgPeriodicParam1d::MapParameter(double t) const {
+    return ShiftToPeriod(m_a * t + m_b, true);
+}
 
 bool KvgPeriodicParam1d::SpansWholePeriod(double userPeriod) const {
     const double length = m_interval.max < m_interval.min ? 0.0 : m_interval.max - m_interval.min;
@@ -140,7 +144,9 @@ KvStatus KvgPeriodicParam1d::RestrictInterval(const KvgInterval& interval) {
     return KvgPeriodicParam1d::SetInterval(interval);
 }
 
-bool KvgPeriodicParam1d::IsPeriodic() const { return true; }
+bool KvgPeriodicParam1d::IsPeriodic() const {
+    return true;
+}
 
 KvStatus KvgPeriodicParam1d::GetPeriod(double& period) const {
     period = m_T / std::fabs(m_a);
@@ -168,7 +174,9 @@ double KvgPeriodicParam1d::Clamp(double t, bool wrap) const {
     return std::fabs(wrapped - lo) < std::fabs(wrapped - hi) ? lo : hi;
 }
 
-int KvgPeriodicParam1d::Read(KvDeserialization&) { return 0; }
+int KvgPeriodicParam1d::Read(KvDeserialization&) {
+    return 0;
+}
 
 KvStatus KvgPeriodicParam1d::SetInterval(const KvgInterval& interval) {
     const double length = interval.max < interval.min ? 0.0 : interval.max - interval.min;

@@ -4,11 +4,19 @@
 #include <cmath>
 
 namespace {
-double RelativeTolerance(double a, double b) { return (std::max(std::fabs(a), std::fabs(b)) + 1.0) * 1e-12; }
+double RelativeTolerance(double a, double b) {
+    return (std::max(std::fabs(a), std::fabs(b)) + 1.0) * 1e-12;
+}
 } // namespace
 
-bool IsNearlyEqual(double a, double b) { return std::fabs(a - b) < RelativeTolerance(a, b); }
+bool IsNearlyEqual(double a, double b) {
+    return std::fabs(a - b) < RelativeTolerance(a, b);
+}
 
-bool IsNearlyLessOrEqual(double a, double b) { return a - b < RelativeTolerance(a, b); }
+bool IsNearlyLessOrEqual(double a, double b) {
+    return a - b < RelativeTolerance(a, b);
+}
 
-bool IsNearlyGreaterOrEqual(double a, double b) { return a - b > -RelativeTolerance(a, b); }
+bool IsNearlyGreaterOrEqual(double a, double b) {
+    return a - b > -RelativeTolerance(a, b);
+}

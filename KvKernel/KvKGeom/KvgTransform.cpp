@@ -1,8 +1,8 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 
 #include <cmath>
-#include <utility>
 #include <math_Matrix.hxx>
+#include <utility>
 
 KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection,
                            const KvgVector3d* scale) {
@@ -11,7 +11,9 @@ KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirect
         SetScale(*scale);
 }
 
-int KvgTransform::Read(KvDeserialization& /*reader*/) { return 0; }
+int KvgTransform::Read(KvDeserialization& /*reader*/) {
+    return 0;
+}
 
 const KvgTransform& KvgTransform::CurveIdentity() {
     // Never freed, and built on first use so that no static initialisation order matters.
@@ -46,8 +48,8 @@ void KvgTransform::TransformPoint(const KvgVector3d& local, KvgVector3d& model) 
 }
 
 void KvgTransform::TransformVector(const KvgVector3d& local, KvgVector3d& model) const {
-    model = (m_sx * local.x) * GetXDirection() + (m_sy * local.y) * GetYDirection() +
-            (m_sz * local.z) * GetZDirection();
+    model =
+        (m_sx * local.x) * GetXDirection() + (m_sy * local.y) * GetYDirection() + (m_sz * local.z) * GetZDirection();
 }
 
 void KvgTransform::InverseTransformPoint(const KvgVector3d& model, KvgVector3d& local) const {
@@ -80,13 +82,6 @@ KvgVector3d Column(const math_Matrix& m, int j) {
     return KvgVector3d{m(m.LowerRow(), j), m(m.LowerRow() + 1, j), m(m.LowerRow() + 2, j)};
 }
 
-bool Normalise(KvgVector3d& v) {
-    const double s = v.SquaredLength();
-    if (!(s > 1e-24))
-        return false;
-    v = (1.0 / std::sqrt(s)) * v;
-    return true;
-}
 } // namespace
 
 KvStatus KvgTransform::Compose(const KvgTransform& outer, const KvgVector3d* scale) {
@@ -115,14 +110,14 @@ KvStatus KvgTransform::Compose(const KvgTransform& outer, const KvgVector3d* sca
         // that points off the local xz plane do not come out mirrored.
         m_sz = -m_sz;
         y = c2;
-        if (!Normalise(x) || !Normalise(y))
+        if (!x.Normalize() || !y.Normalize())
             return kKvSevere;
     } else {
         KvgVector3d z = c3;
-        if (!Normalise(x) || !Normalise(z))
+        if (!x.Normalize() || !z.Normalize())
             return kKvSevere;
         y = z.Cross(x);
-        if (!Normalise(y))
+        if (!y.Normalize())
             return kKvSevere;
     }
     return SetFromAxes(Column(c, 3), x, y, false) == kKvOk ? kKvOk : kKvSevere;
@@ -147,7 +142,7 @@ KvStatus KvgTransform::TransformBox(const KvgOrientedBox& local, KvBoundingBox* 
         for (int i = 0; i < 3; ++i) {
             const KvgVector3d& a = local.axes[i];
             turned[i] = a.x * frameAxes[0] + a.y * frameAxes[1] + a.z * frameAxes[2];
-            if (!Normalise(turned[i]))
+            if (!turned[i].Normalize())
                 return kKvSevere;
         }
         oriented->SetAxes(turned[0], turned[1], turned[2]);

@@ -19,6 +19,15 @@ struct KvBoundingBox {
     // Answers 0 when this box is valid afterwards, -1 otherwise.
     int Add(const KvBoundingBox& other);
 
+    KvgVector3d& GetMin(KvgVector3d& out) const {
+        out = min;
+        return out;
+    }
+    KvgVector3d& GetMax(KvgVector3d& out) const {
+        out = max;
+        return out;
+    }
+
     // With extend and a valid box, grows the box to hold the point; otherwise the box becomes the point. 0.
     int AddPoint(const KvgVector3d& point, bool extend);
 };

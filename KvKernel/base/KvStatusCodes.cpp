@@ -73,5 +73,18 @@ const char* GetKernelErrorText(KvStatus code) {
     return unknownText;
 }
 
+namespace {
+KvKernelErrorObserver g_kernelErrorObserver = nullptr;
+} // namespace
+
 // The hook exists so that every failure passes one place a debugger can stop at; it shows and changes nothing.
-void ReportKernelError(KvStatus /*code*/, const char16_t* /*sourceFile*/, int /*line*/) {}
+void ReportKernelError(KvStatus code, const char16_t* sourceFile, int line) {
+    if (g_kernelErrorObserver)
+        g_kernelErrorObserver(code, sourceFile, line);
+}
+
+KvKernelErrorObserver SetKernelErrorObserver(KvKernelErrorObserver observer) {
+    KvKernelErrorObserver previous = g_kernelErrorObserver;
+    g_kernelErrorObserver = observer;
+    return previous;
+}

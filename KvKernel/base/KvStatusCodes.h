@@ -45,5 +45,10 @@ const char* GetKernelErrorText(KvStatus code);
 // The hook every read failure and many geometry failures call with their source position.
 void ReportKernelError(KvStatus code, const char16_t* sourceFile, int line);
 
+// An observer of the hook for tests: called with every report; null (the default) observes nothing. Answers the
+// previous observer.
+using KvKernelErrorObserver = void (*)(KvStatus code, const char16_t* sourceFile, int line);
+KvKernelErrorObserver SetKernelErrorObserver(KvKernelErrorObserver observer);
+
 // Reports a failure at the calling source position.
 #define KV_REPORT_ERROR(code) ReportKernelError((code), u"" __FILE__, __LINE__)

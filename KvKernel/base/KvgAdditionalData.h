@@ -26,7 +26,8 @@ public:
 
     // A new record equal to this one, with count 0; null when the storage cannot be had.
     virtual KvgAdditionalData* Clone() const = 0;
-    // Reads the record from a PRC stream; true on success. The base record cannot read itself and fails.
+    // Reads the record's header from a PRC stream (type id, then the copy mode: the copy flag is set unless the
+    // mode is 2; the record is marked as read from a file); true on success.
     virtual bool Read(KvgDeserialization* reader);
 
     std::int32_t GetTypeId() const { return m_typeId; }

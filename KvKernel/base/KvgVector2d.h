@@ -6,5 +6,9 @@ struct KvgVector2d {
     double y = 0.0;
 };
 
-inline bool operator==(const KvgVector2d& a, const KvgVector2d& b) { return a.x == b.x && a.y == b.y; }
-inline bool operator!=(const KvgVector2d& a, const KvgVector2d& b) { return !(a == b); }
+inline bool operator==(const KvgVector2d& a, const KvgVector2d& b) {
+    return a.x == b.x && a.y == b.y;
+}
+inline bool operator!=(const KvgVector2d& a, const KvgVector2d& b) {
+    return !(a == b);
+}

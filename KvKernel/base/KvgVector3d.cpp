@@ -2,7 +2,20 @@
 
 #include <cmath>
 
-double KvgVector3d::Length() const { return std::sqrt(SquaredLength()); }
+double KvgVector3d::Length() const {
+    return std::sqrt(SquaredLength());
+}
+
+bool KvgVector3d::Normalize() {
+    const double s = SquaredLength();
+    if (!(s > 1e-24))
+        return false;
+    const double f = 1.0 / std::sqrt(s);
+    x *= f;
+    y *= f;
+    z *= f;
+    return true;
+}
 
 KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle) {
     const double uu = u.SquaredLength();
@@ -17,4 +30,19 @@ KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& 
         c = -1.0;
     angle = std::acos(c);
     return kKvOk;
+}
+
+KvgVector3d& ZeroVector3d(KvgVector3d& v) {
+    v = KvgVector3d{};
+    return v;
+}
+
+bool NormalizeVector3d(const KvgVector3d& v, KvgVector3d& out, const KvgVector3d* fallback, double squaredTolerance) {
+    const double s = v.SquaredLength();
+    if (s > squaredTolerance) {
+        out = v * (1.0 / std::sqrt(s));
+        return true;
+    }
+    out = fallback ? *fallback : v;
+    return false;
 }

@@ -14,6 +14,8 @@ struct KvgVector3d {
     }
     double SquaredLength() const { return x * x + y * y + z * z; }
     double Length() const;
+    // Scales to unit length when the squared length exceeds 1e-24 and answers true; else false, unchanged.
+    bool Normalize();
 
     // The angle in radians between u and w; 0, or -1 when either is shorter than 1e-12.
     static KvStatus Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle);
@@ -30,3 +32,10 @@ inline KvgVector3d operator*(double s, const KvgVector3d& a) { return KvgVector3
 inline KvgVector3d operator*(const KvgVector3d& a, double s) { return KvgVector3d{s * a.x, s * a.y, s * a.z}; }
 inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) { return !(a == b); }
+
+// Sets v to (0, 0, 0) and answers it.
+KvgVector3d& ZeroVector3d(KvgVector3d& v);
+
+// out = v / |v| and true when the squared length of v exceeds squaredTolerance (callers pass 1e-24); otherwise
+// out = the fallback, or v itself without one, and false.
+bool NormalizeVector3d(const KvgVector3d& v, KvgVector3d& out, const KvgVector3d* fallback, double squaredTolerance);

@@ -24,9 +24,8 @@ std::uint32_t FaultInjectingStream::Read(std::uint32_t size, void* buffer, void*
     self->m_readSizes.push_back(size);
     std::uint32_t allowed = size;
     if (self->m_delivered + size > self->m_readLimit)
-        allowed = static_cast<std::uint32_t>(self->m_readLimit > self->m_delivered
-                                                 ? self->m_readLimit - self->m_delivered
-                                                 : 0);
+        allowed = static_cast<std::uint32_t>(
+            self->m_readLimit > self->m_delivered ? self->m_readLimit - self->m_delivered : 0);
     if (allowed > 0 && self->m_inner->read(allowed, buffer, self->m_inner->user) != allowed)
         return kKvStreamFailure;
     self->m_delivered += allowed;

@@ -19,6 +19,7 @@ public:
     // A stream that reads the given bytes.
     explicit MemoryChunkStream(std::vector<std::uint8_t> bytes);
     virtual ~MemoryChunkStream() = default;
+    void DeleteThis() override { delete this; }
 
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     // Switches to reading from the first byte.

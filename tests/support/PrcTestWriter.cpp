@@ -29,28 +29,18 @@ struct DoubleCodes {
 const DoubleCodes& LoadCodes() {
     static const DoubleCodes codes = [] {
         DoubleCodes table;
-        const std::string path = std::string(VORQ_FIXTURES) + "/prc-compressed-double-codes.tsv";
-        std::ifstream in(path);
-        if (!in)
-            throw std::runtime_error("cannot read " + path);
-        std::string line;
         int exponents = 0;
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '#' || line.rfind("length", 0) == 0)
-                continue;
-            std::istringstream fields(line);
-            std::string length, code, kind, value;
-            fields >> length >> code >> kind >> value;
+        for (const PrcDoubleCodeRow& row : GetDoubleCodeRows()) {
             Code entry;
-            entry.length = static_cast<std::uint32_t>(code.size());
-            for (char c : code)
+            entry.length = static_cast<std::uint32_t>(row.code.size());
+            for (char c : row.code)
                 entry.bits = entry.bits << 1 | (c == '1' ? 1u : 0u);
-            entry.value = std::stoull(value, nullptr, 16);
-            if (kind == "frequent") {
-                table.frequent[entry.value] = entry;
-            } else {
+            entry.value = row.value;
+            if (row.exponent) {
                 table.exponent[(entry.value >> 4) & 0x7FF] = entry;
                 ++exponents;
+            } else {
+                table.frequent[entry.value] = entry;
             }
         }
         if (exponents != 2048)
@@ -62,7 +52,32 @@ const DoubleCodes& LoadCodes() {
 
 } // namespace
 
-PrcTestWriter::PrcTestWriter() { Restart(); }
+const std::vector<PrcDoubleCodeRow>& GetDoubleCodeRows() {
+    static const std::vector<PrcDoubleCodeRow> rows = [] {
+        const std::string path = std::string(VORQ_FIXTURES) + "/prc-compressed-double-codes.tsv";
+        std::ifstream in(path);
+        if (!in)
+            throw std::runtime_error("cannot read " + path);
+        std::vector<PrcDoubleCodeRow> result;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#' || line.rfind("length", 0) == 0)
+                continue;
+            std::istringstream fields(line);
+            std::string length, code, kind, value;
+            fields >> length >> code >> kind >> value;
+            if (std::stoul(length) != code.size() || (kind != "frequent" && kind != "exponent"))
+                throw std::runtime_error("bad row in " + path + ": " + line);
+            result.push_back({code, kind == "exponent", std::stoull(value, nullptr, 16)});
+        }
+        return result;
+    }();
+    return rows;
+}
+
+PrcTestWriter::PrcTestWriter() {
+    Restart();
+}
 
 PrcTestWriter::~PrcTestWriter() = default;
 
@@ -219,8 +234,7 @@ std::vector<std::uint8_t> PrcTestWriter::Deflate(const std::vector<std::uint8_t>
     return out;
 }
 
-PrcTestBlocks BuildCompressedBlocks(const std::vector<std::vector<std::uint8_t>>& sections,
-                                    std::uint32_t prefixSize) {
+PrcTestBlocks BuildCompressedBlocks(const std::vector<std::vector<std::uint8_t>>& sections, std::uint32_t prefixSize) {
     PrcTestBlocks blocks;
     blocks.bytes.assign(prefixSize, 0);
     blocks.baseOffset = prefixSize;

@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// One row of the compressed-double code table file (tests/fixtures/prc-compressed-double-codes.tsv).
+struct PrcDoubleCodeRow {
+    std::string code; // the code bits, first bit first
+    bool exponent;    // an exponent class (value: the upper 16 bits), else a frequent value (value: the double)
+    std::uint64_t value;
+};
+
+// The rows of the table file in its order, read once.
+const std::vector<PrcDoubleCodeRow>& GetDoubleCodeRows();
+
 // How the writer codes the mantissa bytes of a compressed double.
 struct PrcDoubleOptions {
     enum class Bytes {

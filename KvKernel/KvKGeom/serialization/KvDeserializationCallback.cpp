@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <new>
 
-KvDeserializationCallback::KvDeserializationCallback(const KvStreamCallbacks* callbacks,
-                                                     std::uint32_t firstBlockSize, std::uint32_t compression)
+KvDeserializationCallback::KvDeserializationCallback(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize,
+                                                     std::uint32_t compression)
     : m_compression(compression), m_callbacks(callbacks) {
     if (firstBlockSize != 0)
         m_blockSizes.push_back(firstBlockSize);
@@ -20,7 +20,10 @@ void KvDeserializationCallback::Fail(std::uint32_t status, int line) {
     ReportKernelError(kKvSevere, u"" __FILE__, line);
 }
 
-bool KvDeserializationCallback::IsAtEnd() { return KvDeserializationStream::IsAtEnd() && !m_decompressor; }
+bool KvDeserializationCallback::IsAtEnd() {
+    // Nothing set is buffered, and no block is being inflated or waits to be started.
+    return KvDeserializationStream::IsAtEnd() && !m_decompressor && (m_blockEnded || m_blockIndex >= GetBlockCount());
+}
 
 KvGenericDeserialization* KvDeserializationCallback::Clone() const {
     return new KvDeserializationCallback(m_callbacks, 0, m_compression);
@@ -44,8 +47,7 @@ bool KvDeserializationCallback::ReadBytes(std::uint32_t n, std::uint8_t* buffer)
     return m_callbacks->read(n, buffer, m_callbacks->user) == n;
 }
 
-void KvDeserializationCallback::SetBlocks(std::uint32_t baseOffset, const std::uint32_t* sizes,
-                                          std::uint32_t count) {
+void KvDeserializationCallback::SetBlocks(std::uint32_t baseOffset, const std::uint32_t* sizes, std::uint32_t count) {
     m_baseOffset = baseOffset;
     m_blockSizes.assign(sizes, sizes + count);
     m_blockIndex = 0;
@@ -97,6 +99,15 @@ std::uint64_t KvDeserializationCallback::GetRemainingBitsBound() {
         compressed = m_blockSizes[m_blockIndex];
     const std::uint64_t expansion = m_compression == kKvCompressionNone ? 1 : kMaxExpansion;
     return buffered + compressed * expansion * 8;
+}
+
+std::uint32_t KvDeserializationCallback::GetExhaustionStatus() {
+    if (m_blockEnded)
+        return kKvReadCorrupted;
+    if (m_decompressor)
+        return m_blockBytesLeft == 0 && *m_decompressor->AvailableIn() == 0 ? kKvReadDecompressionFailed
+                                                                            : kKvReadCorrupted;
+    return m_blockIndex >= GetBlockCount() ? kKvReadDecompressionFailed : kKvReadCorrupted;
 }
 
 std::uint64_t KvDeserializationCallback::GetRemainingRawBytes() {
@@ -215,8 +226,8 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
             }
             target = m_input.data();
         }
-        if (chunk > 0 && (!m_callbacks || !m_callbacks->read ||
-                          m_callbacks->read(chunk, target, m_callbacks->user) != chunk)) {
+        if (chunk > 0 &&
+            (!m_callbacks || !m_callbacks->read || m_callbacks->read(chunk, target, m_callbacks->user) != chunk)) {
             ClearBuffer();
             Fail(kKvReadSystemError, __LINE__);
             return Refill::Failed;

@@ -34,7 +34,8 @@ public:
 
     bool CanRefill() override { return true; }
     bool Start() override { return true; }
-    // At the end when the buffer holds no set bit and the current block has no more data to inflate.
+    // At the end when the buffer holds no set bit, the block's stream has ended and no next block has been
+    // opened up by a reset.
     bool IsAtEnd() override;
     // A stream over the same callbacks and compression, with no blocks and an empty buffer.
     KvGenericDeserialization* Clone() const override;
@@ -51,6 +52,8 @@ public:
     std::uint32_t Tell() override;
     std::uint64_t GetRemainingBitsBound() override;
     std::uint64_t GetRemainingRawBytes() override;
+    // 5 when the current block ends before its stream or no block is left to start, else 1.
+    std::uint32_t GetExhaustionStatus() override;
     // Refills the buffer from the current block; starts the next block when the current one has ended and
     // the buffer has been reset since.
     bool ReadNextBlock() override;

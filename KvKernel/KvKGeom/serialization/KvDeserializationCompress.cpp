@@ -10,10 +10,18 @@ std::uint8_t* gDummyOut = nullptr;
 std::uint32_t gDummyAvailableOut = 0;
 } // namespace
 
-const std::uint8_t** KvDeserializationCompress::NextIn() { return &gDummyIn; }
-std::uint32_t* KvDeserializationCompress::AvailableIn() { return &gDummyAvailableIn; }
-std::uint8_t** KvDeserializationCompress::NextOut() { return &gDummyOut; }
-std::uint32_t* KvDeserializationCompress::AvailableOut() { return &gDummyAvailableOut; }
+const std::uint8_t** KvDeserializationCompress::NextIn() {
+    return &gDummyIn;
+}
+std::uint32_t* KvDeserializationCompress::AvailableIn() {
+    return &gDummyAvailableIn;
+}
+std::uint8_t** KvDeserializationCompress::NextOut() {
+    return &gDummyOut;
+}
+std::uint32_t* KvDeserializationCompress::AvailableOut() {
+    return &gDummyAvailableOut;
+}
 
 std::uint32_t KvDeserializationCompress::Inflate(bool& finished) {
     finished = false;

@@ -33,9 +33,15 @@ std::uint32_t KvDeserializationGzip::Init() {
 const std::uint8_t** KvDeserializationGzip::NextIn() {
     return const_cast<const std::uint8_t**>(reinterpret_cast<std::uint8_t**>(&m_zlib.next_in));
 }
-std::uint32_t* KvDeserializationGzip::AvailableIn() { return reinterpret_cast<std::uint32_t*>(&m_zlib.avail_in); }
-std::uint8_t** KvDeserializationGzip::NextOut() { return reinterpret_cast<std::uint8_t**>(&m_zlib.next_out); }
-std::uint32_t* KvDeserializationGzip::AvailableOut() { return reinterpret_cast<std::uint32_t*>(&m_zlib.avail_out); }
+std::uint32_t* KvDeserializationGzip::AvailableIn() {
+    return reinterpret_cast<std::uint32_t*>(&m_zlib.avail_in);
+}
+std::uint8_t** KvDeserializationGzip::NextOut() {
+    return reinterpret_cast<std::uint8_t**>(&m_zlib.next_out);
+}
+std::uint32_t* KvDeserializationGzip::AvailableOut() {
+    return reinterpret_cast<std::uint32_t*>(&m_zlib.avail_out);
+}
 
 std::uint32_t KvDeserializationGzip::Inflate(bool& finished) {
     finished = false;
@@ -51,8 +57,8 @@ std::uint32_t KvDeserializationGzip::Inflate(bool& finished) {
     return kKvReadDecompressionFailed;
 }
 
-std::uint32_t KvDeserializationGzip::InflateBuffer(const std::uint8_t* input, std::uint32_t size,
-                                                   std::uint8_t*& output, std::uint32_t& outputSize) {
+std::uint32_t KvDeserializationGzip::InflateBuffer(const std::uint8_t* input, std::uint32_t size, std::uint8_t*& output,
+                                                   std::uint32_t& outputSize) {
     output = nullptr;
     outputSize = 0;
     const std::size_t step = size > 0 ? size : 1;

@@ -34,6 +34,9 @@ public:
         m_currentByte = 0;
         m_bitsLeft = 0;
     }
+    // The whole bytes still buffered (the current byte's unread bits are not among them).
+    const std::uint8_t* GetBufferedData() const { return m_next; }
+    std::uint32_t GetBufferedByteCount() const { return m_bytesLeft; }
     // Bits still held in the buffer and the current byte.
     std::uint64_t GetBufferedBits() const { return std::uint64_t(m_bytesLeft) * 8 + m_bitsLeft; }
 

@@ -9,7 +9,9 @@ KvFileStreamAdapter::KvFileStreamAdapter() {
     m_callbacks.user = this;
 }
 
-KvFileStreamAdapter::~KvFileStreamAdapter() { Close(); }
+KvFileStreamAdapter::~KvFileStreamAdapter() {
+    Close();
+}
 
 bool KvFileStreamAdapter::Open(const char* path) {
     Close();

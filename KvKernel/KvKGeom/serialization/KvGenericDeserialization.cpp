@@ -16,4 +16,6 @@ bool KvGenericDeserialization::ReadBytes(std::uint32_t n, std::uint8_t* buffer) 
 
 void KvGenericDeserialization::SetBlocks(std::uint32_t, const std::uint32_t*, std::uint32_t) {}
 
-std::uint32_t KvGenericDeserialization::Seek(std::uint32_t, std::int32_t) { return 0xFFFFFFFFu; }
+std::uint32_t KvGenericDeserialization::Seek(std::uint32_t, std::int32_t) {
+    return 0xFFFFFFFFu;
+}

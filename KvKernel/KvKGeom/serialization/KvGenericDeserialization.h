@@ -30,6 +30,8 @@ public:
     virtual std::uint64_t GetRemainingBitsBound() { return UINT64_MAX; }
     // An upper bound of the bytes that raw reads can still deliver.
     virtual std::uint64_t GetRemainingRawBytes() { return UINT64_MAX; }
+    // The status that a read past the bound would set (1 when the data simply ends).
+    virtual std::uint32_t GetExhaustionStatus() { return 1; }
 
     // Sets the status word unless an earlier failure has set it: the first failure wins.
     void SetStatusOnce(std::uint32_t status) {

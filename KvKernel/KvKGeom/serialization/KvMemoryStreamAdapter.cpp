@@ -41,7 +41,9 @@ std::uint32_t KvMemoryStreamAdapter::Seek(std::uint32_t offset, std::int32_t ori
     return 0;
 }
 
-std::uint32_t KvMemoryStreamAdapter::Tell(void* user) { return static_cast<KvMemoryStreamAdapter*>(user)->m_position; }
+std::uint32_t KvMemoryStreamAdapter::Tell(void* user) {
+    return static_cast<KvMemoryStreamAdapter*>(user)->m_position;
+}
 
 std::uint32_t KvMemoryStreamAdapter::Read(std::uint32_t size, void* buffer, void* user) {
     auto* self = static_cast<KvMemoryStreamAdapter*>(user);

@@ -34,4 +34,6 @@ std::uint32_t KvSmallSerialization::Seek(std::uint32_t offset, std::int32_t orig
     return 0;
 }
 
-std::uint32_t KvSmallSerialization::Tell(void* user) { return static_cast<KvSmallSerialization*>(user)->m_position; }
+std::uint32_t KvSmallSerialization::Tell(void* user) {
+    return static_cast<KvSmallSerialization*>(user)->m_position;
+}

@@ -15,7 +15,9 @@ KvgDeserialization::KvgDeserialization(KvDeserializationStream* stream) : m_stre
     m_stream->SetOwner(this);
 }
 
-KvgDeserialization::~KvgDeserialization() { delete m_stream; }
+KvgDeserialization::~KvgDeserialization() {
+    delete m_stream;
+}
 
 KvDeserializationCallback* KvgDeserialization::GetCallbackStream() const {
     return dynamic_cast<KvDeserializationCallback*>(m_stream);
@@ -28,16 +30,22 @@ bool KvgDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     return false;
 }
 
-void KvgDeserialization::ResetStream() { m_stream->ResetBuffer(); }
+void KvgDeserialization::ResetStream() {
+    m_stream->ResetBuffer();
+}
 
-bool KvgDeserialization::ReadSchemaExtension(std::uint32_t) { return false; }
+bool KvgDeserialization::ReadSchemaExtension(std::uint32_t) {
+    return false;
+}
 
 bool KvgDeserialization::ReadCString(char*& out) {
     out = nullptr;
     return false;
 }
 
-bool KvgDeserialization::ReadString(KvString&) { return false; }
+bool KvgDeserialization::ReadString(KvString&) {
+    return false;
+}
 
 bool KvgDeserialization::ReadUInt32LittleEndian(std::uint32_t& out) {
     std::uint8_t bytes[4];
@@ -245,7 +253,7 @@ bool KvgDeserialization::CheckCount(std::uint64_t count, std::uint32_t minBitsEa
     const std::uint64_t bound = m_stream->GetRemainingBitsBound();
     if (minBitsEach == 0 || count <= bound / minBitsEach)
         return true;
-    SetStatusOnce(kKvReadCorrupted);
+    SetStatusOnce(m_stream->GetExhaustionStatus());
     KV_REPORT_ERROR(kKvSevere);
     return false;
 }

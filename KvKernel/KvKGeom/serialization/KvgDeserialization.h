@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class KvDeserialization;
 class KvgAdditionalData;
 class KvString;
 
@@ -33,6 +34,9 @@ public:
     // The PRC String as 8-bit text and as a kernel string; the reading context reads them.
     virtual bool ReadCString(char*& out);
     virtual bool ReadString(KvString& out);
+    // The PRC reading context this reader is, for the geometry records that read through it; null for the
+    // kernel reader alone.
+    virtual KvDeserialization* GetReadingContext() { return nullptr; }
 
     KvDeserializationStream* GetStream() const { return m_stream; }
     // The stream as the block reader, or null for a plain buffer.
@@ -63,8 +67,8 @@ public:
     bool ReadTypeIdentifier(std::uint32_t& out);
 
     // Whether count elements of at least minBitsEach bits can still come from the stream; when they cannot,
-    // status 1 is set and the answer is false. Every count read from a file is checked before anything is
-    // reserved for it.
+    // the status that reading them would set is set (1, or 5 for a cut block) and the answer is false. Every
+    // count read from a file is checked before anything is reserved for it.
     bool CheckCount(std::uint64_t count, std::uint32_t minBitsEach);
     // The same for raw bytes of the uncompressed parts.
     bool CheckRawCount(std::uint64_t count, std::uint32_t bytesEach);

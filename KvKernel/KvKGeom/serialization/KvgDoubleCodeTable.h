@@ -6,10 +6,10 @@
 // One leaf of the code: a frequent value (a whole double) or an exponent class (the upper 16 bits of a double:
 // sign 0, the 11-bit biased exponent and four mantissa bits).
 struct KvgDoubleCode {
-    std::uint8_t length;   // code length in bits
-    bool isExponent;       // exponent class, else frequent value
-    std::uint32_t code;    // the code bits, the first bit read highest
-    std::uint64_t value;   // the double's bits, or the upper 16 bits of an exponent class
+    std::uint8_t length; // code length in bits
+    bool isExponent;     // exponent class, else frequent value
+    std::uint32_t code;  // the code bits, the first bit read highest
+    std::uint64_t value; // the double's bits, or the upper 16 bits of an exponent class
 };
 
 constexpr std::uint32_t kKvgDoubleCodeCount = 2077;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KvKernel/KvKGeom/serialization/KvSerializationBuffer.h"
+#include "KvKernel/base/KvMapPtrToPtr.h"
 
 #include <cstdint>
 
@@ -23,10 +24,13 @@ public:
     // and nothing has been written to it.
     void SetStream(KvSerializationStream* stream);
     KvSerializationStream* GetStream() const { return m_current; }
+    // The writer's object map, for writers that refer back to objects written before.
+    KvMapPtrToPtr& GetMap() { return m_map; }
 
 private:
     KvSerializationBuffer m_buffer;
     KvSerializationStream* m_current = &m_buffer;
+    KvMapPtrToPtr m_map{10};
 };
 
 // The PRC UnsignedInteger through the writer's current stream: a set bit and the low eight bits while the value

@@ -23,8 +23,7 @@ struct Deleter {
 };
 using Owned = std::unique_ptr<KvgParam1d, Deleter>;
 
-std::vector<KvgInterval> Map(const KvgParam1d& m, KvgInterval user, bool keepWhole = false,
-                             KvStatus expected = kKvOk) {
+std::vector<KvgInterval> Map(const KvgParam1d& m, KvgInterval user, bool keepWhole = false, KvStatus expected = kKvOk) {
     KvgArrayOfInterval list;
     EXPECT_EQ(m.MapInterval(user, list, keepWhole), expected);
     std::vector<KvgInterval> out;
@@ -33,11 +32,11 @@ std::vector<KvgInterval> Map(const KvgParam1d& m, KvgInterval user, bool keepWho
     return out;
 }
 
-void ExpectPieces(const std::vector<KvgInterval>& got, const std::vector<KvgInterval>& want, double tol = 1e-14) {
+void ExpectSpans(const std::vector<KvgInterval>& got, const std::vector<KvgInterval>& want, double tol = 1e-14) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_NEAR(got[i].min, want[i].min, tol) << "piece " << i;
-        EXPECT_NEAR(got[i].max, want[i].max, tol) << "piece " << i;
+        EXPECT_NEAR(got[i].min, want[i].min, tol) << "span " << i;
+        EXPECT_NEAR(got[i].max, want[i].max, tol) << "span " << i;
     }
 }
 
@@ -91,7 +90,7 @@ TEST(KvgParam1d, PlainMapping) {
 
     KvgParam1d p({1, 3}, -2.0, 1.0); // own = -2 t + 1: [-5, -1]
     EXPECT_EQ(p.UnmapParameter(p.MapParameter(2.5)), 2.5);
-    ExpectPieces(Map(p, {1, 3}), {{-5, -1}});
+    ExpectSpans(Map(p, {1, 3}), {{-5, -1}});
     KvgArrayOfInterval back;
     ASSERT_EQ(p.UnmapInterval({-5, -1}, back), kKvOk);
     EXPECT_EQ(back[0].min, 1.0);
@@ -142,18 +141,18 @@ TEST(KvgParam1d, ReverseAndReparameterize) {
     EXPECT_NEAR(p.UnmapParameter(0.5), kPi - 0.5, 1e-14);
 }
 
-TEST(KvgPeriodicParam1d, MapIntervalPieces) {
+TEST(KvgPeriodicParam1d, MapIntervalSpans) {
     const KvgPeriodicParam1d m({0, kTwoPi}, 0, kTwoPi);
-    ExpectPieces(Map(m, {3, 7}), {{3, kTwoPi}, {0, 7 - kTwoPi}});
-    ExpectPieces(Map(m, {0, kTwoPi}), {{0, kTwoPi}});
-    ExpectPieces(Map(m, {1, 2}), {{1, 2}});
-    ExpectPieces(Map(m, {-1, 1}), {{kTwoPi - 1, kTwoPi}, {0, 1}});
+    ExpectSpans(Map(m, {3, 7}), {{3, kTwoPi}, {0, 7 - kTwoPi}});
+    ExpectSpans(Map(m, {0, kTwoPi}), {{0, kTwoPi}});
+    ExpectSpans(Map(m, {1, 2}), {{1, 2}});
+    ExpectSpans(Map(m, {-1, 1}), {{kTwoPi - 1, kTwoPi}, {0, 1}});
     Map(m, {0, kTwoPi + 1e-9}, false, kKvInvalidInput);
 
     KvgPeriodicParam1d r({0, kTwoPi}, 0, kTwoPi);
     r.Reverse(); // own = -t + 2 pi
-    ExpectPieces(Map(r, {1, 2}), {{kTwoPi - 2, kTwoPi - 1}});
-    ExpectPieces(Map(r, {kTwoPi - 1, kTwoPi + 1}), {{kTwoPi - 1, kTwoPi}, {0, 1}}, 1e-12);
+    ExpectSpans(Map(r, {1, 2}), {{kTwoPi - 2, kTwoPi - 1}});
+    ExpectSpans(Map(r, {kTwoPi - 1, kTwoPi + 1}), {{kTwoPi - 1, kTwoPi}, {0, 1}}, 1e-12);
 
     // Own intervals back to user ones.
     KvgArrayOfInterval user;
@@ -195,7 +194,7 @@ TEST(KvgPeriodicParam1d, SetIntervalLimitAndClamp) {
     KvgPeriodicParam1d m({0, 1}, 0, kTwoPi);
     EXPECT_EQ(m.Clamp(3.0 + kTwoPi, true), 3.0);
     EXPECT_EQ(m.Clamp(3.0 + kTwoPi, false), 1.0);
-    EXPECT_EQ(m.Clamp(1.001 + kTwoPi, true), 1.0);   // near max after wrapping
+    EXPECT_EQ(m.Clamp(1.001 + kTwoPi, true), 1.0);                      // near max after wrapping
     EXPECT_NEAR(m.Clamp(-0.002 - kTwoPi, true), kTwoPi - 0.002, 1e-12); // wrapped into the gap after max
     EXPECT_TRUE(m.ContainsParameter(50.0, true));
     EXPECT_FALSE(m.ContainsParameter(50.0, false));
@@ -271,11 +270,11 @@ TEST(KvgPeriodicParam1d, SeededRoundTrips) {
             EXPECT_GE(own, p->GetPeriodStart() - 1e-12);
             EXPECT_LE(own, p->GetPeriodStart() + T + 1e-12);
             EXPECT_NEAR(m->UnmapParameter(own), t, 1e-10 * (1 + std::fabs(t))) << "mapping " << i;
-            // Its own pieces hold the image.
-            const auto pieces = Map(*m, {lo, hi});
+            // Its own spans hold the image.
+            const auto spans = Map(*m, {lo, hi});
             bool inside = false;
-            for (const KvgInterval& piece : pieces)
-                inside = inside || (own >= piece.min - 1e-9 && own <= piece.max + 1e-9);
+            for (const KvgInterval& span : spans)
+                inside = inside || (own >= span.min - 1e-9 && own <= span.max + 1e-9);
             EXPECT_TRUE(inside) << "mapping " << i;
         }
     }
@@ -310,10 +309,10 @@ TEST(KvgAngleParam1d, SetAngleUnitKeepsOwnValues) {
 
 TEST(KvgAngleParam1d, MapIntervalKeepWhole) {
     const KvgAngleRadParam1d m({0, kTwoPi});
-    ExpectPieces(Map(m, {3, 7}), {{3, kTwoPi}, {0, 7 - kTwoPi}});
-    ExpectPieces(Map(m, {3, 7}, true), {{3, 7}}, 1e-12); // one piece from the reference window
-    ExpectPieces(Map(m, {0, kTwoPi}), {{0, kTwoPi}}, 1e-12);
-    ExpectPieces(Map(m, {1, 2}), {{1, 2}});
+    ExpectSpans(Map(m, {3, 7}), {{3, kTwoPi}, {0, 7 - kTwoPi}});
+    ExpectSpans(Map(m, {3, 7}, true), {{3, 7}}, 1e-12); // one span from the reference window
+    ExpectSpans(Map(m, {0, kTwoPi}), {{0, kTwoPi}}, 1e-12);
+    ExpectSpans(Map(m, {1, 2}), {{1, 2}});
     Map(m, {0, 7}, false, kKvInvalidInput);
 }
 
@@ -351,7 +350,6 @@ TEST(KvgPeriodicParam1d, AdaptTo) {
     EXPECT_NEAR(period, 360.0, 1e-12);
     EXPECT_LT(curve.GetA(), 0.0);
     EXPECT_EQ(curve.GetInterval().max, 180.0);
-
 }
 
 TEST(KvgParamFactory, MakeParam1dOfKind) {
@@ -361,11 +359,12 @@ TEST(KvgParamFactory, MakeParam1dOfKind) {
         double period;
         KvStatus status;
         std::uint32_t madeId;
-    } cases[] = {
-        {14410, 0, kKvOk, 14410}, {14411, 10, kKvOk, 14411}, {14413, 0, kKvOk, 14413},
-        {14414, 0, kKvOk, 14414}, {14412, 0, kKvNullPointer, 0}, {99, 0, kKvNullPointer, 0},
-        {14411, 0, kKvOk, 14410}, // no period: the plain mapping stays
-    };
+    } cases[] =
+        {
+            {14410, 0, kKvOk, 14410}, {14411, 10, kKvOk, 14411},     {14413, 0, kKvOk, 14413},
+            {14414, 0, kKvOk, 14414}, {14412, 0, kKvNullPointer, 0}, {99, 0, kKvNullPointer, 0},
+            {14411, 0, kKvOk, 14410}, // no period: the plain mapping stays
+        };
     for (const auto& c : cases) {
         KvgParam1d* out = reinterpret_cast<KvgParam1d*>(1);
         ASSERT_EQ(MakeParam1dOfKind(read, c.kind, 2.0, c.period, &out), c.status) << c.kind;
@@ -394,8 +393,8 @@ TEST(KvgParamFactory, MakeParam1dOfKind) {
     // Unusable coefficients and kinds that are not the plain read form are refused.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    for (const KvgParam1d& bad : {KvgParam1d({0, 1}, 0.0, 0.0), KvgParam1d({0, 1}, nan, 0.0),
-                                  KvgParam1d({0, 1}, 1.0, inf)}) {
+    for (const KvgParam1d& bad :
+         {KvgParam1d({0, 1}, 0.0, 0.0), KvgParam1d({0, 1}, nan, 0.0), KvgParam1d({0, 1}, 1.0, inf)}) {
         EXPECT_EQ(MakeParam1dOfKind(bad, 14414, 0, 0, &out), kKvSevere);
         EXPECT_EQ(out, nullptr);
     }

@@ -1,5 +1,5 @@
-#include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
 #include "KvKernel/KvKGeom/KvgParam2d.h"
+#include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
 #include "KvKernel/KvKGeom/KvgParamFactory.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 
@@ -114,7 +114,7 @@ TEST(KvgParam2d, SplitDomainAcrossTheSeam) {
     ASSERT_EQ(directions.GetCount(), 1u);
     EXPECT_EQ(directions[0], 1);
 
-    // Swapped and honoured: the box is taken in user order and the pieces come out in own order.
+    // Swapped and honoured: the box is taken in user order and the spans come out in own order.
     p.SwapUV();
     KvgArrayOfBox2d swapped;
     KvgArrayOfByte dirs;

@@ -14,7 +14,9 @@
 
 namespace {
 
-KvgVector3d V(const gp_XYZ& p) { return KvgVector3d{p.X(), p.Y(), p.Z()}; }
+KvgVector3d V(const gp_XYZ& p) {
+    return KvgVector3d{p.X(), p.Y(), p.Z()};
+}
 
 void ExpectNear(const KvgVector3d& a, const KvgVector3d& b, double tol, const std::string& what) {
     const double scale = 1.0 + std::max({std::fabs(b.x), std::fabs(b.y), std::fabs(b.z)});

@@ -13,12 +13,10 @@ TEST(KvgTolerance, RelativeTestsAtTheirEdges) {
         bool equal, lessOrEqual, greaterOrEqual;
     };
     const Case cases[] = {
-        {1e12, 1e12 + 0.5, true, true, true},  // the tolerance grows to about 1.0
-        {0.0, 2e-12, false, true, false},      // near 0 it is 1e-12
-        {0.0, 0.9e-12, true, true, true},
-        {1.0, 1.0, true, true, true},
-        {1.0 + 3e-12, 1.0, false, false, true},
-        {-5.0, -5.0 - 1e-12, true, true, true},
+        {1e12, 1e12 + 0.5, true, true, true}, // the tolerance grows to about 1.0
+        {0.0, 2e-12, false, true, false},     // near 0 it is 1e-12
+        {0.0, 0.9e-12, true, true, true},       {1.0, 1.0, true, true, true},
+        {1.0 + 3e-12, 1.0, false, false, true}, {-5.0, -5.0 - 1e-12, true, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsNearlyEqual(c.a, c.b), c.equal) << c.a << " " << c.b;
@@ -101,13 +99,10 @@ TEST(KvgBox2d, IntersectLineWithBox) {
         double t0, t1;
     };
     const Case cases[] = {
-        {{0.5, 2.0}, {1.0, 0.0}, false, 0, 0},
-        {{0.5, 0.5}, {1.0, 0.0}, true, -0.5, 0.5},
-        {{0.5, 0.5}, {0.0, 2.0}, true, -0.25, 0.25},
-        {{-1.0, -1.0}, {1.0, 1.0}, true, 1.0, 2.0},
+        {{0.5, 2.0}, {1.0, 0.0}, false, 0, 0},       {{0.5, 0.5}, {1.0, 0.0}, true, -0.5, 0.5},
+        {{0.5, 0.5}, {0.0, 2.0}, true, -0.25, 0.25}, {{-1.0, -1.0}, {1.0, 1.0}, true, 1.0, 2.0},
         {{0.0, 2.0}, {1.0, -1.0}, true, 1.0, 1.0}, // touches the corner (1, 1)
-        {{0.0, 3.0}, {1.0, -1.0}, false, 0, 0},
-        {{1.0, 0.5}, {0.0, 1.0}, true, -0.5, 0.5}, // on the boundary u = 1
+        {{0.0, 3.0}, {1.0, -1.0}, false, 0, 0},      {{1.0, 0.5}, {0.0, 1.0}, true, -0.5, 0.5}, // on the boundary u = 1
     };
     for (const Case& c : cases) {
         double t0 = 99, t1 = 99;

@@ -32,3 +32,16 @@ TEST(KvgVector3d, Angle) {
 }
 
 } // namespace
+
+TEST(KvgVector3d, NormalizeAtTheNullThreshold) {
+    KvgVector3d v{0, 3, 4};
+    EXPECT_TRUE(v.Normalize());
+    EXPECT_DOUBLE_EQ(v.y, 0.6);
+    EXPECT_DOUBLE_EQ(v.z, 0.8);
+    KvgVector3d tiny{0, 0, 1e-12}; // squared length exactly 1e-24: null
+    EXPECT_FALSE(tiny.Normalize());
+    EXPECT_EQ(tiny, (KvgVector3d{0, 0, 1e-12}));
+    KvgVector3d small{0, 0, 2e-12};
+    EXPECT_TRUE(small.Normalize());
+    EXPECT_EQ(small.z, 1.0);
+}

@@ -11,18 +11,8 @@
 
 namespace {
 
-// A reader over a plain buffer, and the bits it has consumed.
-struct BufferReader {
-    explicit BufferReader(std::vector<std::uint8_t> data)
-        : bytes(std::move(data)),
-          reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {}
-    std::uint64_t Consumed() const { return bytes.size() * 8 - reader.GetStream()->GetRemainingBitsBound(); }
-    std::vector<std::uint8_t> bytes;
-    PrcTestReader reader;
-};
-
 TEST(BitReader, ReadsMostSignificantBitFirstAcrossBytes) {
-    BufferReader in({0xA5, 0x3C, 0xFF, 0x01, 0x80});
+    PrcBufferReader in({0xA5, 0x3C, 0xFF, 0x01, 0x80});
     std::uint32_t v = 0;
     ASSERT_TRUE(in.reader.ReadBits(3, v));
     EXPECT_EQ(v, 0x5u); // 101
@@ -41,7 +31,7 @@ TEST(BitReader, ReadsMostSignificantBitFirstAcrossBytes) {
 
 TEST(BitReader, ThirtyTwoBitReadsAtEveryAlignment) {
     for (std::uint32_t skip = 0; skip < 8; ++skip) {
-        BufferReader in({0x12, 0x34, 0x56, 0x78, 0x9A});
+        PrcBufferReader in({0x12, 0x34, 0x56, 0x78, 0x9A});
         std::uint32_t v = 0;
         ASSERT_TRUE(in.reader.ReadBits(skip, v));
         ASSERT_TRUE(in.reader.ReadBits(32, v));
@@ -51,7 +41,7 @@ TEST(BitReader, ThirtyTwoBitReadsAtEveryAlignment) {
 }
 
 TEST(BitReader, ReadingPastAPlainBufferFailsWithStatusOne) {
-    BufferReader in({0xFF});
+    PrcBufferReader in({0xFF});
     std::uint32_t v = 7;
     ASSERT_TRUE(in.reader.ReadBits(5, v));
     v = 7;
@@ -65,7 +55,7 @@ TEST(BitReader, ReadingPastAPlainBufferFailsWithStatusOne) {
 }
 
 TEST(BitReader, IsAtEndOnlyWhenWhatIsLeftIsZeroPadding) {
-    BufferReader in({0xF0, 0x00});
+    PrcBufferReader in({0xF0, 0x00});
     std::uint32_t v = 0;
     EXPECT_FALSE(in.reader.GetStream()->IsAtEnd());
     ASSERT_TRUE(in.reader.ReadBits(3, v));
@@ -102,7 +92,7 @@ TEST(PrcIntegers, BitPatternsTable) {
     };
     for (const IntegerCase& c : cases) {
         const BitPattern pattern = MakeBits(c.bits);
-        BufferReader in(pattern.bytes);
+        PrcBufferReader in(pattern.bytes);
         if (c.isSigned) {
             std::int32_t v = 99;
             ASSERT_TRUE(in.reader.ReadInteger(v)) << c.bits;
@@ -118,8 +108,8 @@ TEST(PrcIntegers, BitPatternsTable) {
 
 TEST(PrcIntegers, WriterValuesReadBackInTheFewestGroups) {
     std::mt19937 random(17);
-    std::vector<std::int32_t> values = {0,      1,       -1,      127,     128,        -128,      -129,
-                                        255,    256,     32767,   -32768,  32768,      -32769,    8388607,
+    std::vector<std::int32_t> values = {0,        1,       -1,       127,       128,      -128,   -129,
+                                        255,      256,     32767,    -32768,    32768,    -32769, 8388607,
                                         -8388608, 8388608, -8388609, INT32_MAX, INT32_MIN};
     for (int i = 0; i < 2000; ++i)
         values.push_back(static_cast<std::int32_t>(random()) >> (random() % 32));
@@ -128,7 +118,7 @@ TEST(PrcIntegers, WriterValuesReadBackInTheFewestGroups) {
         writer.WriteInteger(v);
         writer.WriteUnsignedInteger(static_cast<std::uint32_t>(v));
     }
-    BufferReader in(writer.Finish());
+    PrcBufferReader in(writer.Finish());
     for (std::int32_t expected : values) {
         std::int32_t v = 0;
         std::uint32_t u = 0;
@@ -140,7 +130,7 @@ TEST(PrcIntegers, WriterValuesReadBackInTheFewestGroups) {
 }
 
 TEST(PrcIntegers, AGroupCutByTheEndOfDataFails) {
-    BufferReader in({0xFF}); // a set bit, then only seven of the group's eight bits
+    PrcBufferReader in({0xFF}); // a set bit, then only seven of the group's eight bits
     std::uint32_t u = 5;
     EXPECT_FALSE(in.reader.ReadUnsignedInteger(u));
     EXPECT_EQ(u, 5u);
@@ -149,7 +139,7 @@ TEST(PrcIntegers, AGroupCutByTheEndOfDataFails) {
 
 TEST(PrcPrimitives, BooleanBitCharacterAndTypeIdentifier) {
     const BitPattern pattern = MakeBits("1 0 01000001 0 1 00101010 0 1 1 00101010 0");
-    BufferReader in(pattern.bytes);
+    PrcBufferReader in(pattern.bytes);
     std::uint8_t b = 7;
     std::uint32_t bit = 7;
     std::uint8_t c = 0;
@@ -169,7 +159,7 @@ TEST(PrcPrimitives, BooleanBitCharacterAndTypeIdentifier) {
     PrcTestWriter writer;
     for (std::uint32_t v : {12070u, 12074u, 1000042u, 1001002u})
         writer.WriteTypeIdentifier(v);
-    BufferReader back(writer.Finish());
+    PrcBufferReader back(writer.Finish());
     for (std::uint32_t v : {12070u, 12074u, 1000042u, 1001002u}) {
         ASSERT_TRUE(back.reader.ReadTypeIdentifier(id));
         EXPECT_EQ(id, v);

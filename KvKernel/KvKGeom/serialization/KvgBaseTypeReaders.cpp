@@ -1,0 +1,159 @@
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
+
+#include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/serialization/KvgArrayReading.h"
+#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
+
+#include <memory>
+
+namespace {
+
+// The first PRC version whose transformations are not given as axes.
+constexpr std::uint32_t kTransformFormatVersion = 6300;
+
+bool Fail() {
+    KV_REPORT_ERROR(kKvSevere);
+    return false;
+}
+
+} // namespace
+
+bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out) {
+    if (!reader.ReadDouble(out.x) || !reader.ReadDouble(out.y))
+        return Fail();
+    return true;
+}
+
+bool ReadVector3d(KvgDeserialization& reader, KvgVector3d& out) {
+    if (!reader.ReadDouble(out.x) || !reader.ReadDouble(out.y) || !reader.ReadDouble(out.z))
+        return Fail();
+    return true;
+}
+
+bool ReadBox2d(KvgDeserialization& reader, KvgBox2d& out) {
+    if (!reader.ReadDouble(out.uMin) || !reader.ReadDouble(out.vMin) || !reader.ReadDouble(out.uMax) ||
+        !reader.ReadDouble(out.vMax))
+        return Fail();
+    return true;
+}
+
+bool ReadBox3d(KvgDeserialization& reader, KvBoundingBox& out) {
+    if (!ReadVector3d(reader, out.min) || !ReadVector3d(reader, out.max))
+        return Fail();
+    return true;
+}
+
+bool ReadInterval(KvgDeserialization& reader, KvgInterval& out) {
+    if (!reader.ReadDouble(out.min) || !reader.ReadDouble(out.max))
+        return Fail();
+    return true;
+}
+
+bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
+    KvgVector3d origin, first, second;
+    if (!ReadVector3d(reader, origin) || !ReadVector3d(reader, first) || !ReadVector3d(reader, second))
+        return Fail();
+    // Degenerate axes keep what the placement could take; the record itself was read.
+    transform.SetFromAxes(origin, first, second, false);
+    return true;
+}
+
+bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out) {
+    out = nullptr;
+    std::unique_ptr<KvgTransform> transform(new KvgTransform);
+    bool ok = false;
+    if (reader.GetVersion() < kTransformFormatVersion) {
+        ok = ReadAxesAsTransform(reader, *transform);
+    } else if (KvDeserialization* context = reader.GetReadingContext()) {
+        ok = transform->Read(*context) == 1;
+    }
+    if (!ok)
+        return Fail();
+    out = transform.release();
+    return true;
+}
+
+bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDouble& knots,
+                    KvgArrayOfUInt& multiplicities) {
+    knots.Resize(0);
+    multiplicities.Resize(0);
+    // A double takes at least two bits.
+    if (!CheckArrayCount(reader, knots, n, 2) || !CheckArrayCount(reader, multiplicities, n, 0))
+        return Fail();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        double value = 0;
+        if (!reader.ReadDouble(value))
+            return Fail();
+        const std::uint32_t last = knots.GetCount();
+        if (last > 0 && knots[last - 1] == value) {
+            ++multiplicities[last - 1];
+            continue;
+        }
+        ReserveInSteps(knots, n);
+        ReserveInSteps(multiplicities, n);
+        knots.Append(value);
+        multiplicities.Append(1);
+    }
+    return true;
+}
+
+bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVector3d& points,
+                       KvgArrayOfDouble* weights, bool is3d) {
+    points.Resize(0);
+    if (weights)
+        weights->Resize(0);
+    const std::uint32_t doublesEach = (is3d ? 3 : 2) + (weights ? 1 : 0);
+    if (!CheckArrayCount(reader, points, n, 2 * doublesEach) || (weights && !CheckArrayCount(reader, *weights, n, 0)))
+        return Fail();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        KvgVector3d point;
+        if (!reader.ReadDouble(point.x) || !reader.ReadDouble(point.y) || (is3d && !reader.ReadDouble(point.z)))
+            return Fail();
+        ReserveInSteps(points, n);
+        points.Append(point);
+        if (!weights)
+            continue;
+        double w = 0;
+        if (!reader.ReadDouble(w))
+            return Fail();
+        ReserveInSteps(*weights, n);
+        weights->Append(w);
+        if (w == 0.0) // also -0.0
+            return Fail();
+        KvgVector3d& stored = points[static_cast<int>(i)];
+        stored.x /= w;
+        stored.y /= w;
+        if (is3d)
+            stored.z /= w;
+    }
+    return true;
+}
+
+bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
+    std::int32_t value = 0;
+    if (!record.KvgAdditionalData::Read(&reader) || !reader.ReadInteger(value))
+        return Fail();
+    record.GetIntegers().Resize(0);
+    record.GetIntegers().Append(value);
+    return true;
+}
+
+bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
+    KvgVector3d point;
+    if (!record.KvgAdditionalData::Read(&reader) || !ReadVector3d(reader, point))
+        return Fail();
+    KvgArrayOfDouble& doubles = record.GetDoubles();
+    doubles.Resize(0);
+    doubles.Append(point.x);
+    doubles.Append(point.y);
+    doubles.Append(point.z);
+    return true;
+}
+
+bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
+    if (!record.KvgAdditionalData::Read(&reader))
+        return Fail();
+    return true;
+}

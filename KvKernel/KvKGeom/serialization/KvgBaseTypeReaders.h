@@ -1,0 +1,47 @@
+// Readers of the recurring geometry base types (vectors, boxes, intervals, transformations, knot vectors,
+// control points) and of the kernel additional-data records.
+#pragma once
+
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgInterval.h"
+#include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/base/KvgVector2d.h"
+#include "KvKernel/base/KvgVector3d.h"
+
+#include <cstdint>
+
+class KvgAdditionalDataBaseTypes;
+class KvgDeserialization;
+class KvgTransform;
+
+// Every reader answers true on success; on failure it reports to the kernel error report and the stream's
+// status tells the cause. Fields read before a failure stay in the output.
+bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out);
+bool ReadVector3d(KvgDeserialization& reader, KvgVector3d& out);
+// Minimum (u, v), then maximum (u, v).
+bool ReadBox2d(KvgDeserialization& reader, KvgBox2d& out);
+// Minimum corner, then maximum corner.
+bool ReadBox3d(KvgDeserialization& reader, KvBoundingBox& out);
+bool ReadInterval(KvgDeserialization& reader, KvgInterval& out);
+
+// The axes of files older than 6300 (origin, first direction, second direction) as the transform's placement:
+// X the first direction, Z = X x Y, both normalised; the scale factors stay.
+bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform);
+// A new transform (identity, scale 1) read as axes before version 6300, else by KvgTransform::Read. On success
+// the caller owns *out; on failure *out is null and nothing is left behind.
+bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out);
+
+// n knot values folded into distinct knots and their multiplicities (equal successive doubles add one to the
+// last knot's multiplicity).
+bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDouble& knots,
+                    KvgArrayOfUInt& multiplicities);
+// n points of x, y (and z when 3D), each followed by its weight when weights are asked for: the file holds
+// weighted coordinates, memory the Cartesian point. A weight of 0 (or -0) fails the read.
+bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVector3d& points,
+                       KvgArrayOfDouble* weights, bool is3d);
+
+// Additional-data records after their header: one Integer, or a point of three Doubles, or nothing.
+bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
+bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
+bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);

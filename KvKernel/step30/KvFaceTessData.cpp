@@ -1,0 +1,231 @@
+#include "KvKernel/step30/KvFaceTessData.h"
+
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvTessEntityKinds.h"
+
+namespace {
+
+// Positions of the triangulated indices beyond the largest index array the kernel can hold never exist.
+constexpr std::uint64_t kPositionLimit = KvgArrayOfUInt::kCapacityLimit;
+
+// Visits the positions of one face record in layout order and checks the stored value of each.
+class IndexCheck {
+public:
+    IndexCheck(const Kv3DTessData& tessellation, KvgArrayOfUInt& stored, bool recalculateNormals, std::uint64_t start,
+               std::uint64_t& skipped)
+        : m_stored(stored), m_recalculate(recalculateNormals), m_start(start), m_skipped(skipped),
+          m_points(tessellation.GetCoordinates().GetCount()), m_normals(tessellation.GetNumberOfNormalCoordinates()),
+          m_textures(tessellation.GetNumberOfTextureCoordinates()) {}
+
+    // The n vertices of one entity.
+    bool Entity(const KvTessEntityLayout& layout, std::uint64_t n) {
+        if (layout.sharedNormal && !Normal())
+            return false;
+        for (std::uint64_t v = 0; v < n; ++v) {
+            if (!layout.sharedNormal && !Normal())
+                return false;
+            for (std::uint32_t l = 0; l < layout.textures; ++l) {
+                if (!Texture())
+                    return false;
+            }
+            if (!Point())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // The stored entry of the next position, null when the position lies past the stored list.
+    std::uint32_t* Next() {
+        const std::uint64_t logical = m_start + m_position;
+        if (logical >= m_stored.GetCount() + m_skipped || logical >= kPositionLimit || logical < m_skipped)
+            return nullptr;
+        ++m_position;
+        return m_stored.GetData() + (logical - m_skipped);
+    }
+
+    bool Normal() {
+        if (m_recalculate) {
+            // The file omits the normal; only the logical position counts.
+            const std::uint64_t logical = m_start + m_position;
+            if (logical >= m_stored.GetCount() + m_skipped || logical >= kPositionLimit)
+                return false;
+            ++m_position;
+            ++m_skipped;
+            return true;
+        }
+        std::uint32_t* value = Next();
+        if (!value)
+            return false;
+        if (*value < m_normals && *value % 3 == 0)
+            return true;
+        if (m_normals == 0)
+            return false;
+        *value = 0;
+        return true;
+    }
+
+    bool Texture() {
+        std::uint32_t* value = Next();
+        if (!value)
+            return false;
+        if (*value < m_textures && *value % 2 == 0)
+            return true;
+        if (m_textures == 0)
+            return false;
+        *value = 0;
+        return true;
+    }
+
+    bool Point() {
+        std::uint32_t* value = Next();
+        return value && *value < m_points && *value % 3 == 0;
+    }
+
+    KvgArrayOfUInt& m_stored;
+    const bool m_recalculate;
+    const std::uint64_t m_start;
+    std::uint64_t& m_skipped;
+    const std::uint32_t m_points;
+    const std::uint32_t m_normals;
+    const std::uint32_t m_textures;
+    std::uint64_t m_position = 0;
+};
+
+} // namespace
+
+void KvFaceTessData::Assign(const KvFaceTessData& other) {
+    if (&other == this)
+        return;
+    m_lineAttributes.Assign(other.m_lineAttributes);
+    m_vertexColours.Assign(other.m_vertexColours);
+    m_startWire = other.m_startWire;
+    m_wireSizes.Assign(other.m_wireSizes);
+    m_usedEntities = other.m_usedEntities;
+    m_startTriangulated = other.m_startTriangulated;
+    m_triangulatedSizes.Assign(other.m_triangulatedSizes);
+    m_behaviour = other.m_behaviour;
+    m_texturesPerVertex = other.m_texturesPerVertex;
+}
+
+void KvFaceTessData::Empty() {
+    m_lineAttributes.Clear();
+    m_vertexColours.Clear();
+    m_wireSizes.Clear();
+    m_triangulatedSizes.Clear();
+    m_startWire = 0;
+    m_startTriangulated = 0;
+    m_usedEntities = 0;
+    m_texturesPerVertex = 0;
+}
+
+std::uint32_t KvFaceTessData::GetTriangulatedSize(std::uint64_t i) const {
+    if (i >= m_triangulatedSizes.GetCount())
+        return 0;
+    return m_triangulatedSizes.GetData()[i] & kKvTessSizeMask;
+}
+
+// The three counts walk the size entries with one running index; a kind moves it past its count entry and, for
+// fans and strips, past its entity entries. Entries past the list read 0, so a walk over them is cut short.
+
+std::uint64_t KvFaceTessData::GetVertexCount() const {
+    std::uint64_t total = 0;
+    std::uint64_t e = 0;
+    for (std::uint16_t kind : kKvTessEntityKindOrder) {
+        if (!(m_usedEntities & kind))
+            continue;
+        const std::uint64_t count = GetTriangulatedSize(e++);
+        if (KvTessIsTriangleKind(kind)) {
+            total += 3 * count;
+            continue;
+        }
+        for (std::uint64_t i = e; i < e + count && i < m_triangulatedSizes.GetCount(); ++i)
+            total += GetTriangulatedSize(i);
+        e += count;
+    }
+    return total;
+}
+
+std::uint64_t KvFaceTessData::GetTriangleCount() const {
+    std::uint64_t total = 0;
+    std::uint64_t e = 0;
+    for (std::uint16_t kind : kKvTessEntityKindOrder) {
+        if (!(m_usedEntities & kind))
+            continue;
+        const std::uint64_t count = GetTriangulatedSize(e++);
+        if (KvTessIsTriangleKind(kind)) {
+            total += count;
+            continue;
+        }
+        for (std::uint64_t i = e; i < e + count && i < m_triangulatedSizes.GetCount(); ++i) {
+            const std::uint32_t n = GetTriangulatedSize(i);
+            if (n > 2)
+                total += n - 2;
+        }
+        e += count;
+    }
+    return total;
+}
+
+std::uint64_t KvFaceTessData::GetEntityCount() const {
+    std::uint64_t total = 0;
+    std::uint64_t e = 0;
+    for (std::uint16_t kind : kKvTessEntityKindOrder) {
+        if (!(m_usedEntities & kind))
+            continue;
+        const std::uint64_t count = GetTriangulatedSize(e++);
+        total += count;
+        if (!KvTessIsTriangleKind(kind))
+            e += count;
+    }
+    return total;
+}
+
+bool KvFaceTessData::CheckIndices(const Kv3DTessData& tessellation, KvgArrayOfUInt& stored, bool recalculateNormals,
+                                  std::uint64_t& skipped) {
+    if (m_startTriangulated > stored.GetCount() + skipped)
+        return false;
+
+    IndexCheck check(tessellation, stored, recalculateNormals, m_startTriangulated, skipped);
+    const std::uint64_t sizeCount = m_triangulatedSizes.GetCount();
+    std::uint64_t e = 0;
+    for (std::uint16_t kind : kKvTessEntityKindOrder) {
+        if (!(m_usedEntities & kind))
+            continue;
+        const std::uint64_t count = GetTriangulatedSize(e++);
+        if (KvTessIsTriangleKind(kind)) {
+            const KvTessEntityLayout layout = KvTessEntityLayout::For(kind, 0, m_texturesPerVertex);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                if (!check.Entity(layout, 3))
+                    return false;
+            }
+            continue;
+        }
+        for (std::uint64_t i = e; i < e + count && i < sizeCount; ++i) {
+            std::uint32_t& entry = m_triangulatedSizes.GetData()[i];
+            const std::uint32_t n = entry & kKvTessSizeMask;
+            if (n < 3) {
+                // Fewer than three vertices make no triangle and own no positions.
+                entry = 0;
+                continue;
+            }
+            if (!check.Entity(KvTessEntityLayout::For(kind, entry, m_texturesPerVertex), n))
+                return false;
+        }
+        e += count;
+    }
+
+    std::uint64_t wireEnd = m_startWire;
+    for (std::uint16_t size : m_wireSizes)
+        wireEnd += size & kWireSizeMask;
+    if (wireEnd > tessellation.GetWireIndexArray().GetCount())
+        return false;
+
+    const std::uint32_t colourBytes = m_vertexColours.GetCount();
+    if (colourBytes == 0)
+        return true;
+    if (colourBytes < 2)
+        return false;
+    const std::uint64_t stride = 3 + (m_vertexColours.GetData()[0] & kColoursRGBA);
+    return colourBytes == GetVertexCount() * stride + 1;
+}

@@ -1,0 +1,110 @@
+// The walk over one face record of a checked 3D tessellation: the state machine shared by the triangle and
+// outline walks.
+#pragma once
+
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvTessEntityKinds.h"
+
+#include <cstdint>
+
+class Kv3DTessData;
+class KvFaceTessData;
+
+// The kinds are visited in the order of kKvTessEntityKindOrder with one running size index. A triangle kind yields
+// its triangles, each one entity; a fan or strip kind yields n - 2 triangles for each entity of n vertices and
+// passes over entities of fewer than three (the check sets their counts to 0). Entities are numbered in walk
+// order over all kinds, passed-over ones included. The walk relies on the check made after reading: it never tests
+// an index against the arrays.
+class KvTessDataIterator {
+public:
+    // Texture style meaning "the face's first line attribute".
+    static constexpr std::uint16_t kFaceStyle = 0xFFFF;
+
+    // Arrays of the tessellation: coordinates, normals, texture coordinates and triangulated indices.
+    KvTessDataIterator(const KvFaceTessData* face, const Kv3DTessData& tessellation, std::uint16_t textureStyle,
+                       std::uint8_t multiTexture);
+    // Arrays given by the caller, no texture coordinates.
+    KvTessDataIterator(const KvFaceTessData* face, const float* coordinates, const float* normals,
+                       const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle, std::uint8_t multiTexture);
+    KvTessDataIterator(const KvTessDataIterator&) = delete;
+    KvTessDataIterator& operator=(const KvTessDataIterator&) = delete;
+    virtual ~KvTessDataIterator(); // 0
+
+    // Sets the face and the arrays, then Reset (style, 0).
+    virtual void Start(const KvFaceTessData* face, const float* coordinates, const float* normals,
+                       const float* textureCoordinates, const std::uint32_t* triangulatedIndices,
+                       std::uint16_t textureStyle); // 1
+    // Sets the face and the arrays (texture coordinates unchanged), then Reset (style, multi-texture).
+    virtual void Start(const KvFaceTessData* face, const float* coordinates, const float* normals,
+                       const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle,
+                       std::uint8_t multiTexture); // 2
+    // Back to the face's first triangle, with new texture layers.
+    virtual void Reset(std::uint16_t textureStyle, std::uint8_t multiTexture); // 3
+    // Slot 4: its meaning is not settled; every walker answers -1.
+    virtual int Reserved(); // 4
+    // Six float pointers of the next triangle; the base class has no triangles (-1).
+    virtual int NextTrianglePointers(const float* pointers[6]); // 5
+    // The entity the last triangle or outline came from; -1 before the first.
+    virtual int GetCurrentEntity() const; // 6
+
+    // The layer list: for each output texture layer, the number (0 to t-1) of the vertex texture index handed back.
+    // With multi-texture every number in order; otherwise the UV index of the texture application that the style
+    // (or, for kFaceStyle, the face's first line attribute) names, when below t; else none.
+    void SetUpTextureLayers(std::uint16_t textureStyle);
+    const KvgArrayOfUInt& GetTextureLayers() const { return m_layers; }
+    const KvFaceTessData* GetFace() const { return m_face; }
+
+protected:
+    // One corner of a triangle: offsets, from the face's start triangulated, of its vertex's normal index, first
+    // texture index (textured kinds) and point index, and the vertex's number within the face (its colour).
+    struct Corner {
+        std::uint64_t normal;
+        std::uint64_t texture;
+        std::uint64_t point;
+        std::uint64_t vertex;
+        bool textured;
+    };
+
+    // The corners of the next triangle; false when the face has none left (now and on every later call).
+    bool NextCorners(Corner corners[3]);
+    // The next entity of three vertices or more; false when none is left. Its vertices are read with VertexAt, and
+    // EndEntity moves past it.
+    bool BeginEntity();
+    Corner VertexAt(std::uint64_t v) const;
+    void EndEntity();
+    std::uint16_t GetKind() const { return m_kind; }
+    std::uint64_t GetEntitySize() const { return m_entitySize; }
+    // Entities walked or passed over so far; the number of the current one.
+    std::uint64_t GetEntityCounter() const { return m_entityCounter; }
+
+    // The position in the triangulated indices of an offset of the face.
+    std::uint64_t Position(std::uint64_t offset) const;
+    std::uint32_t ValueAt(std::uint64_t offset) const { return m_indices[Position(offset)]; }
+
+    const KvFaceTessData* m_face = nullptr;
+    const float* m_coordinates = nullptr;
+    const float* m_normals = nullptr;
+    const float* m_textureCoordinates = nullptr;
+    const std::uint32_t* m_indices = nullptr;
+    std::uint32_t m_texturesPerVertex = 0;
+    KvgArrayOfUInt m_layers;
+    std::uint8_t m_multiTexture = 0;
+    std::int32_t m_currentEntity = -1;
+
+private:
+    void SetArrays(const KvFaceTessData* face, const float* coordinates, const float* normals,
+                   const std::uint32_t* triangulatedIndices);
+
+    std::uint16_t m_remaining = 0;    // kinds still to come
+    std::uint16_t m_kind = 0;         // the kind being walked, 0 between kinds
+    std::uint64_t m_sizeCursor = 0;   // the kind's count entry in the triangulated sizes
+    std::uint64_t m_kindEntities = 0; // the kind's number of triangles, fans or strips
+    std::uint64_t m_entityNumber = 0; // within the kind
+    std::uint64_t m_triangleNumber = 0;
+    std::uint64_t m_entitySize = 0; // vertices of the current entity
+    bool m_inEntity = false;
+    KvTessEntityLayout m_layout;
+    std::uint64_t m_cursor = 0;       // offset of the current entity's first entry
+    std::uint64_t m_vertexCursor = 0; // number of the current entity's first vertex
+    std::uint64_t m_entityCounter = 0;
+};

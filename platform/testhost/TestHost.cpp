@@ -1,0 +1,457 @@
+#include "platform/testhost/TestHost.h"
+
+#include "platform/win/CodePage.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Narrow(const std::u16string& s) { return Utf16ToUtf8String(s.data(), s.size()); }
+
+std::string Float(double v) {
+    if (v == 0)
+        v = 0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string Hex(std::uint64_t v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(v));
+    return buf;
+}
+
+std::string Guid(const j5_GUID& id) {
+    char buf[64];
+    return id.ToStr(buf);
+}
+
+std::string Join(const std::vector<std::string>& items, const char* sep) {
+    std::string s;
+    for (size_t i = 0; i < items.size(); ++i)
+        s += (i ? sep : "") + items[i];
+    return s;
+}
+
+// The bytes a "#signature {0x50,0x52,0x43}" text names.
+std::vector<std::uint8_t> SignatureBytes(const std::string& text) {
+    std::vector<std::uint8_t> out;
+    size_t open = text.find('{');
+    size_t close = text.find('}');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return out;
+    std::stringstream ss(text.substr(open + 1, close - open - 1));
+    std::string item;
+    while (std::getline(ss, item, ','))
+        out.push_back(static_cast<std::uint8_t>(std::strtoul(item.c_str(), nullptr, 0)));
+    return out;
+}
+
+std::string Params(const std::map<int, TestHostParam>& params) {
+    std::vector<std::string> items;
+    for (const auto& p : params)
+        items.push_back((p.second.known ? "" : "?") + std::to_string(p.first) + "=" + p.second.text);
+    return Join(items, " ");
+}
+
+std::string Calls(const std::vector<int>& calls) {
+    std::vector<std::string> items;
+    for (int c : calls)
+        items.push_back(std::to_string(c));
+    return Join(items, " ");
+}
+
+bool IsIdentity(const double* m) {
+    for (int i = 0; i < 16; ++i)
+        if (m[i] != ((i % 5 == 0) ? 1.0 : 0.0))
+            return false;
+    return true;
+}
+
+std::string Matrix(const double* m) {
+    std::string s = "[";
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c)
+            s += (c ? " " : "") + Float(m[4 * r + c]);
+        s += r < 3 ? "|" : "]";
+    }
+    return s;
+}
+
+template <typename T> std::string Array(const char* name, const T* data, size_t n, size_t per) {
+    std::string s = std::string(name) + "=[";
+    for (size_t i = 0; data && i < n; ++i) {
+        if (i && i % per == 0)
+            s += "|";
+        else if (i)
+            s += " ";
+        if constexpr (std::is_floating_point<T>::value)
+            s += Float(data[i]);
+        else
+            s += std::to_string(data[i]);
+    }
+    return s + "]";
+}
+
+class Dumper {
+public:
+    Dumper(const TestHost::ImportResult& r, TestHost::DumpDetail detail, bool calls)
+        : r_(r), full_(detail == TestHost::DumpDetail::Full), calls_(calls) {}
+
+    std::string Run() {
+        const TestHostScene* scene = r_.scene.get();
+        std::vector<std::string> notify;
+        if (scene && scene->context)
+            for (int c : scene->context->NotifyCodes())
+                notify.push_back(std::to_string(c));
+        std::string ctx = scene && scene->context ? Params(scene->context->state.params) : "";
+        Line(0, "context" + (ctx.empty() ? "" : " " + ctx) + " notify=[" + Join(notify, ",") + "]");
+        if (scene && scene->context && calls_)
+            Line(1, "calls: " + Calls(scene->context->state.calls));
+        if (scene) {
+            for (TestHostNode* n : scene->nodes)
+                if (!n->parent)
+                    Node(n, 0);
+            for (TestHostMaterial* m : scene->materials)
+                if (m->Number() > 0)
+                    Material(m);
+            if (scene->context)
+                for (const std::string& s : scene->context->viewSnapshots)
+                    Line(0, "view " + s);
+        }
+        Line(0, "log=[" + Join(r_.log, " | ") + "]");
+        return out_;
+    }
+
+private:
+    void Line(int depth, const std::string& text) { out_ += std::string(2 * depth, ' ') + text + "\n"; }
+
+    void Node(TestHostNode* n, int depth) {
+        std::string s = "node#" + std::to_string(n->Number());
+        if (n->ClassName() == "j5_camera")
+            s += " camera";
+        s += " \"" + Narrow(n->Name()) + "\"";
+        std::string p = Params(n->state.params);
+        if (!p.empty())
+            s += " " + p;
+        if (!IsIdentity(n->Matrix()))
+            s += " matrix=" + Matrix(n->Matrix());
+        Line(depth, s);
+        if (calls_)
+            Line(depth + 1, "calls: " + Calls(n->state.calls));
+        for (HostGeometry* g : n->Attached())
+            Geometry(g, depth + 1);
+        if (auto* cam = dynamic_cast<TestHostCamera*>(n->Camera())) {
+            std::string c = "cam#" + std::to_string(cam->Number()) + " " + cam->Describe();
+            std::string cp = Params(cam->state.params);
+            Line(depth + 1, cp.empty() ? c : c + " " + cp);
+        }
+        for (TestHostNode* c : n->Children())
+            Node(c, depth + 1);
+    }
+
+    std::string MaterialRef(HostMaterial* m) {
+        auto* t = dynamic_cast<TestHostMaterial*>(m);
+        return t ? "mat#" + std::to_string(t->Number()) : m ? "mat#?" : "none";
+    }
+
+    void Geometry(HostGeometry* g, int depth) {
+        if (!g) {
+            Line(depth, "geometry none");
+            return;
+        }
+        if (auto* m = dynamic_cast<TestHostMesh*>(g)) {
+            std::string name = "mesh#" + std::to_string(m->Number());
+            if (!printed_.insert(g).second) {
+                Line(depth, name + " (again)");
+                return;
+            }
+            std::string s = name + " pts=" + std::to_string(m->pointCount) + " tri=" +
+                            std::to_string(m->triangleCount);
+            if (m->lineCount)
+                s += " lines=" + std::to_string(m->lineCount);
+            if (m->normalCount)
+                s += " normals=" + std::to_string(m->normalCount);
+            if (m->colourCount)
+                s += " colours=" + std::to_string(m->colourCount);
+            if (m->TextureCount())
+                s += " uv=" + std::to_string(m->TextureCount());
+            s += " mat=" + MaterialRef(m->material);
+            std::string p = Params(m->state.params);
+            if (!p.empty())
+                s += " " + p;
+            const float* b = m->boundingBox;
+            s += " bbox=(" + Float(b[0]) + "," + Float(b[1]) + "," + Float(b[2]) + ")-(" + Float(b[3]) + "," +
+                 Float(b[4]) + "," + Float(b[5]) + ")";
+            Line(depth, s);
+            if (calls_)
+                Line(depth + 1, "calls: " + Calls(m->state.calls));
+            if (full_) {
+                Line(depth + 1, Array("positions", m->positions, 3 * size_t(m->pointCount), 3));
+                if (m->normals)
+                    Line(depth + 1, Array("normals", m->normals, 3 * size_t(m->normalCount), 3));
+                if (m->colours)
+                    Line(depth + 1, Array("colours", m->colours, 3 * size_t(m->colourCount), 3));
+                if (m->colourAlpha)
+                    Line(depth + 1, Array("alpha", m->colourAlpha, size_t(m->colourCount), 1));
+                if (m->textureCoordinates)
+                    Line(depth + 1, Array("uv", m->textureCoordinates, 2 * size_t(m->TextureCount()), 2));
+                if (m->triangles)
+                    Line(depth + 1, Array("triangles", m->triangles, 3 * size_t(m->triangleCount), 3));
+                if (m->triangleNormalIndices)
+                    Line(depth + 1, Array("normal-indices", m->triangleNormalIndices, 3 * size_t(m->triangleCount), 3));
+                if (m->triangleTextureIndices)
+                    Line(depth + 1, Array("uv-indices", m->triangleTextureIndices, 3 * size_t(m->triangleCount), 3));
+                if (m->triangleColourIndices)
+                    Line(depth + 1, Array("colour-indices", m->triangleColourIndices, 3 * size_t(m->triangleCount), 3));
+                if (m->triangleColours)
+                    Line(depth + 1, Array("triangle-colours", m->triangleColours, 3 * size_t(m->triangleCount), 3));
+                if (m->triangleMaterials) {
+                    std::vector<std::string> mats;
+                    for (std::uint32_t i = 0; i < m->triangleCount; ++i)
+                        mats.push_back(MaterialRef(m->triangleMaterials[i]));
+                    Line(depth + 1, "triangle-materials=[" + Join(mats, " ") + "]");
+                }
+                if (m->lines)
+                    Line(depth + 1, Array("lines", m->lines, 2 * size_t(m->lineCount), 2));
+                if (m->lineColours)
+                    Line(depth + 1, Array("line-colours", m->lineColours, 3 * size_t(m->lineCount), 3));
+                if (!m->FaceGroupEnds().empty())
+                    Line(depth + 1, Array("face-groups", m->FaceGroupEnds().data(), m->FaceGroupEnds().size(), 1));
+            }
+            return;
+        }
+        if (auto* s = dynamic_cast<TestHostSprite*>(g)) {
+            std::string name = "sprite#" + std::to_string(s->Number());
+            if (!printed_.insert(g).second) {
+                Line(depth, name + " (again)");
+                return;
+            }
+            std::string p = Params(s->state.params);
+            Line(depth, name + " mat=" + MaterialRef(s->material) + " vertices=" + std::to_string(s->VertexCount()) +
+                            " edges=" + std::to_string(s->EdgeCount()) + (p.empty() ? "" : " " + p));
+            if (calls_)
+                Line(depth + 1, "calls: " + Calls(s->state.calls));
+            return;
+        }
+        Line(depth, "geometry ?");
+    }
+
+    void Material(TestHostMaterial* m) {
+        std::string p = Params(m->state.params);
+        Line(0, "mat#" + std::to_string(m->Number()) + " \"" + Narrow(m->Name()) + "\"" + (p.empty() ? "" : " " + p));
+        if (calls_)
+            Line(1, "calls: " + Calls(m->state.calls));
+    }
+
+    const TestHost::ImportResult& r_;
+    bool full_;
+    bool calls_;
+    std::set<const HostGeometry*> printed_;
+    std::string out_;
+};
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+TestHost::~TestHost() {
+    // The plug-in stays loaded: its static objects may still be referred to by the process's exit handlers.
+}
+
+bool TestHost::Load(const std::string& pluginPath, std::string* error) {
+    module_ = dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module_) {
+        if (error)
+            *error = dlerror();
+        return false;
+    }
+    entry_ = reinterpret_cast<decltype(entry_)>(dlsym(module_, "J5DLLFunc"));
+    if (!entry_) {
+        if (error)
+            *error = "no J5DLLFunc in " + pluginPath;
+        return false;
+    }
+    return true;
+}
+
+bool TestHost::Open(const std::string& pluginPath, std::string* error) {
+    if (!Load(pluginPath, error))
+        return false;
+    Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<j5_REGISTRY*>(&registry_)),
+         reinterpret_cast<std::uint64_t>(module_));
+    return true;
+}
+
+std::uint64_t TestHost::Call(std::uint32_t command, std::uint64_t a1, std::uint64_t a2, std::uint64_t a3) {
+    return entry_ ? entry_(command, a1, a2, a3) : 0;
+}
+
+HostImporterCallback TestHost::Callback() const {
+    return registry_.importers.empty() ? nullptr : registry_.importers.back().record.callback;
+}
+
+std::string TestHost::Info() {
+    std::string s;
+    size_t before = registry_.calls.size();
+    std::uint64_t answer = Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<j5_REGISTRY*>(&registry_)),
+                                reinterpret_cast<std::uint64_t>(module_));
+    std::vector<std::string> calls(registry_.calls.begin() + static_cast<std::ptrdiff_t>(before),
+                                   registry_.calls.end());
+    s += "0x1001 -> " + std::to_string(answer) + " registry=[" + Join(calls, " ") + "]\n";
+    if (!registry_.importers.empty()) {
+        const TestHostRegistry::Importer& imp = registry_.importers.back();
+        const ImporterRecord& r = imp.record;
+        bool reservedZero = std::all_of(r.reserved, r.reserved + sizeof r.reserved, [](std::uint8_t b) { return !b; });
+        s += "record size=" + Hex(r.recordSize) + " flags=" + Hex(r.flags) + " extension=\"" + Narrow(imp.extension) +
+             "\" description=\"" + Narrow(imp.description) + "\" plugin=" + Guid(r.pluginClassId) +
+             " importer=" + Guid(r.importerClassId) + " module=" + (r.moduleHandle == module_ ? "own" : "other") +
+             " signature=\"" + imp.signature + "\" callback=" + (r.callback ? "set" : "null") +
+             " reserved=" + (reservedZero ? "zero" : "set") + "\n";
+    }
+    for (std::uint32_t c : {0x1010u, 0x1006u, 0x1002u})
+        s += Hex(c) + " -> " + std::to_string(Call(c)) + "\n";
+    for (std::uint64_t capacity : {3ull, 0ull}) {
+        char16_t buffer[64] = {u'~', u'~', u'~', u'~', u'~', u'~', u'~', u'~', 0};
+        std::uint64_t a = Call(0x1020, reinterpret_cast<std::uint64_t>(buffer), 0, capacity);
+        s += "0x1020 capacity " + std::to_string(capacity) + " -> " + std::to_string(a) + " \"" +
+             Narrow(buffer) + "\"\n";
+    }
+    char16_t buffer[260] = {};
+    std::uint64_t a = Call(0x1021, reinterpret_cast<std::uint64_t>(buffer), 0, 260);
+    s += "0x1021 -> " + std::to_string(a) + " \"" + Narrow(buffer) + "\"\n";
+    if (HostImporterCallback cb = Callback()) {
+        std::uintptr_t kinds = cb(14, nullptr, nullptr);
+        s += std::string("callback 14 -> \"") + (kinds ? reinterpret_cast<const char*>(kinds) : "null") + "\"\n";
+        s += "callback 2 -> " + std::to_string(cb(2, nullptr, nullptr)) + "\n";
+    }
+    return s;
+}
+
+const TestHostRegistry::Importer* TestHost::FindImporter(const std::vector<std::uint8_t>& bytes,
+                                                         const std::string& fileName) const {
+    std::string ext;
+    size_t dot = fileName.rfind('.');
+    size_t slash = fileName.find_last_of("/\\");
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        ext = fileName.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const TestHostRegistry::Importer& imp : registry_.importers) {
+        std::vector<std::uint8_t> sig = SignatureBytes(imp.signature);
+        if (!sig.empty() && bytes.size() >= sig.size() && std::equal(sig.begin(), sig.end(), bytes.begin()))
+            return &imp;
+        std::string own = Narrow(imp.extension);
+        for (char& c : own)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!ext.empty() && ext == own)
+            return &imp;
+    }
+    return nullptr;
+}
+
+TestHost::ImportResult TestHost::Import(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+                                        const ImportOptions& options) {
+    ImportResult result;
+    const TestHostRegistry::Importer* imp = FindImporter(bytes, fileName);
+    if (!imp || !imp->record.callback)
+        return result;
+    result.matched = true;
+    result.scene.reset(new TestHostScene());
+    result.scene->refused = options.refused;
+    result.scene->context = new TestHostImportContext(result.scene.get());
+    auto* stream = new TestHostStream(bytes);
+    stream->state.refused = options.refused.count("stream") ? options.refused.at("stream") : std::set<int>();
+    stream->ThrowAfter(options.throwAfter);
+    stream->ShortReadAfter(options.shortAfter);
+    size_t logBefore = registry_.logLines.size();
+    result.answer = imp->record.callback(1, stream, result.scene->context);
+    stream->Release();
+    result.log.assign(registry_.logLines.begin() + static_cast<std::ptrdiff_t>(logBefore), registry_.logLines.end());
+    return result;
+}
+
+TestHost::ImportResult TestHost::ImportFile(const std::string& path, const ImportOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return ImportResult();
+    return Import(bytes, path, options);
+}
+
+std::string TestHost::Dump(const ImportResult& result, DumpDetail detail, bool calls) {
+    return Dumper(result, detail, calls).Run();
+}
+
+bool TestHost::WriteObj(const ImportResult& result, const std::string& directory, const std::string& baseName) {
+    std::string objPath = directory + "/" + baseName + ".obj";
+    std::string mtlPath = directory + "/" + baseName + ".mtl";
+    std::ofstream obj(objPath), mtl(mtlPath);
+    if (!obj || !mtl)
+        return false;
+    obj << "# vorq-host scene\nmtllib " << baseName << ".mtl\n";
+    std::set<int> materials;
+    size_t base = 1;
+    if (result.scene) {
+        for (TestHostNode* n : result.scene->nodes) {
+            bool hidden = false;
+            for (HostNode* p = n; p; p = p->parent) {
+                auto* tn = static_cast<TestHostNode*>(p);
+                auto it = tn->state.params.find(100);
+                hidden = hidden || (p->displayFlags & 1) || (it != tn->state.params.end() && it->second.raw == 0);
+            }
+            auto* m = dynamic_cast<TestHostMesh*>(n->geometry);
+            if (hidden || !m || !m->pointCount)
+                continue;
+            double w[16];
+            n->GetWorldMatrix(reinterpret_cast<MATRIX3D*>(w), 0);
+            obj << "o node" << n->Number() << "\n";
+            for (std::uint32_t i = 0; i < m->pointCount; ++i) {
+                const float* q = m->positions + 3 * i;
+                obj << "v";
+                for (int k = 0; k < 3; ++k)
+                    obj << " " << Float(q[0] * w[k] + q[1] * w[4 + k] + q[2] * w[8 + k] + w[12 + k]);
+                obj << "\n";
+            }
+            auto* mat = dynamic_cast<TestHostMaterial*>(m->material);
+            if (mat) {
+                materials.insert(mat->Number());
+                obj << "usemtl mat" << mat->Number() << "\n";
+            }
+            for (std::uint32_t t = 0; m->triangles && t < m->triangleCount; ++t)
+                obj << "f " << base + m->triangles[3 * t] << " " << base + m->triangles[3 * t + 1] << " "
+                    << base + m->triangles[3 * t + 2] << "\n";
+            for (std::uint32_t l = 0; m->lines && l < m->lineCount; ++l)
+                obj << "l " << base + m->lines[2 * l] << " " << base + m->lines[2 * l + 1] << "\n";
+            base += m->pointCount;
+        }
+        for (int number : materials) {
+            mtl << "newmtl mat" << number << "\n";
+            for (TestHostMaterial* m : result.scene->materials) {
+                if (m->Number() != number)
+                    continue;
+                auto it = m->state.params.find(201);
+                std::string kd = it != m->state.params.end() ? it->second.text : "(0.8,0.8,0.8)";
+                for (char& c : kd)
+                    if (c == '(' || c == ')' || c == ',')
+                        c = ' ';
+                mtl << "Kd" << kd << "\n";
+            }
+        }
+    }
+    return static_cast<bool>(obj) && static_cast<bool>(mtl);
+}

@@ -1,0 +1,3 @@
+#include "plugin/HostTessellationCallback.h"
+
+int HostTessellationCallback(KvRepresentationItem*, KvGraphicParameters*) { return 0; }

@@ -1,0 +1,182 @@
+#include "platform/testhost/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        result.scene.reset(new TestHostScene());
+        result.scene->context = new TestHostImportContext(result.scene.get());
+        context = result.scene->context;
+    }
+    TestHostMesh* NewMesh() { return static_cast<TestHostMesh*>(context->MakeObject("j5_mesh")); }
+
+    TestHost::ImportResult result;
+    TestHostImportContext* context = nullptr;
+};
+
+TEST_F(SceneTest, MeshCountOperationsAllocateZeroedAndKeepOnRequest) {
+    TestHostMesh* m = NewMesh();
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->HasPositions());
+    m->AllocatePositions(2, 1);
+    ASSERT_NE(m->positions, nullptr);
+    EXPECT_EQ(m->positions[5], 0.0f);
+    EXPECT_TRUE(m->HasPositions());
+    const float p[6] = {0, 1, 2, -3, 4, 5};
+    std::memcpy(m->positions, p, sizeof p);
+    m->AllocatePositions(3, 1); // keep: the first two stay, the third is zero
+    EXPECT_EQ(m->pointCount, 3u);
+    EXPECT_EQ(m->positions[3], -3.0f);
+    EXPECT_EQ(m->positions[8], 0.0f);
+    m->Update();
+    const float box[6] = {-3, 0, 0, 0, 4, 5};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(m->boundingBox[k], box[k]) << k;
+    m->AllocatePositions(1, 0); // no keep: fresh zeros
+    EXPECT_EQ(m->positions[0], 0.0f);
+
+    // Index lists: one block of 3 a triangle, 2 a line; per-triangle arrays follow the triangle count.
+    m->AllocateTriangles(2, 3, 1);
+    m->UseNormalIndices(1, 1);
+    m->AllocateTriangleMaterials();
+    ASSERT_NE(m->triangleNormalIndices, nullptr);
+    m->triangles[5] = 7;
+    m->AllocateTriangles(4, 3, 1);
+    EXPECT_EQ(m->triangles[5], 7u);
+    EXPECT_EQ(m->triangles[11], 0u);
+    EXPECT_EQ(m->triangleNormalIndices[11], 0u);
+    EXPECT_EQ(m->triangleMaterials[3], nullptr);
+    m->AllocateLines(3, 2, 1);
+    m->AllocateLineColours();
+    EXPECT_EQ(m->lines[5], 0u);
+    EXPECT_EQ(m->lineColours[8], 0.0f);
+    m->Release();
+}
+
+TEST_F(SceneTest, CopyIsDeepAndNumberedAsANewMesh) {
+    TestHostMesh* m = NewMesh();
+    m->AllocatePositions(1, 1);
+    m->positions[0] = 2;
+    m->AllocateTriangles(1, 3, 1);
+    m->triangles[2] = 1;
+    auto* c = static_cast<TestHostMesh*>(m->Copy(4));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Number(), 2);
+    EXPECT_NE(c->positions, m->positions);
+    EXPECT_EQ(c->positions[0], 2.0f);
+    c->triangles[2] = 9;
+    EXPECT_EQ(m->triangles[2], 1u);
+    c->Release();
+    m->Release();
+}
+
+TEST_F(SceneTest, NodesFormATreeInAttachOrder) {
+    HostNode* root = context->MakeNode(0, 0, nullptr);
+    HostNode* a = context->MakeNode(0, 0, nullptr);
+    HostNode* b = context->MakeNode(0, 0, nullptr);
+    a->AttachToParent(root);
+    b->AttachToParent(root);
+    EXPECT_EQ(root->firstChild, a);
+    EXPECT_EQ(a->nextSibling, b);
+    EXPECT_EQ(b->parent, root);
+    EXPECT_EQ(context->nodes->GetCount(), 3);
+    EXPECT_EQ(context->nodes->At(2), b);
+    root->RemoveChild(a);
+    EXPECT_EQ(root->firstChild, b);
+    EXPECT_EQ(a->parent, nullptr);
+
+    // World matrices compose child x parent (row vectors, translation in 12..14).
+    double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+    double s[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    root->SetMatrix(reinterpret_cast<MATRIX3D*>(t), 0);
+    b->SetMatrix(reinterpret_cast<MATRIX3D*>(s), 0);
+    double w[16];
+    b->GetWorldMatrix(reinterpret_cast<MATRIX3D*>(w), 0);
+    EXPECT_EQ(w[0], 2.0);
+    EXPECT_EQ(w[12], 10.0);
+}
+
+TEST_F(SceneTest, MaterialCollectionHoldsEntryZeroFirst) {
+    EXPECT_EQ(context->materials->GetCount(), 1);
+    HostMaterial* first = context->MakeMaterial(0);
+    EXPECT_EQ(context->materials->GetCount(), 2);
+    EXPECT_EQ(context->materials->At(1), first);
+    EXPECT_EQ(static_cast<TestHostMaterial*>(first)->Number(), 1);
+    EXPECT_EQ(first->GetChannel(0), nullptr);
+    first->SetParam(0x4001, 1, 1);
+    EXPECT_NE(first->GetChannel(0), nullptr);
+}
+
+TEST(TestHostSceneTest, RefusedSlotsAnswerNothing) {
+    TestHost::ImportResult result;
+    result.scene.reset(new TestHostScene());
+    result.scene->refused["context"] = {83};
+    result.scene->refused["node"] = {6};
+    result.scene->context = new TestHostImportContext(result.scene.get());
+    EXPECT_EQ(result.scene->context->MakeObject("j5_mesh"), nullptr);
+    HostNode* n = result.scene->context->MakeNode(0, 0, nullptr);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->SetParam(100, 1, 1), 0u);
+    EXPECT_TRUE(static_cast<TestHostNode*>(n)->state.params.empty());
+    EXPECT_EQ(static_cast<TestHostNode*>(n)->state.calls, std::vector<int>{6});
+}
+
+TEST(TestHostStreamTest, ShortReadsAndThrowsWhenTold) {
+    TestHostStream s({1, 2, 3, 4, 5, 6, 7, 8});
+    std::uint8_t buf[8];
+    EXPECT_EQ(s.Read(buf, 4, 1), 1u);
+    EXPECT_EQ(s.Seek(-2, 1), 0u);
+    EXPECT_EQ(s.Tell(), 2u);
+    EXPECT_EQ(s.Seek(-1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(s.Seek(0, 2), 0u);
+    EXPECT_EQ(s.Read(buf, 1, 1), 0u); // at the end
+    s.Seek(0, 0);
+    s.ShortReadAfter(5);
+    EXPECT_EQ(s.Read(buf, 4, 1), 0u); // 4 + 4 read would pass 5
+    TestHostStream t({1, 2, 3});
+    t.ThrowAfter(2);
+    EXPECT_EQ(t.Read(buf, 2, 1), 1u);
+    EXPECT_THROW(t.Read(buf, 1, 1), TestHostStreamException);
+}
+
+TEST_F(SceneTest, DumpNumbersObjectsAndPrintsAMeshOnce) {
+    HostNode* n = context->MakeNode(0, 0, nullptr);
+    HostNode* c = context->MakeNode(0, 0, nullptr);
+    c->AttachToParent(n);
+    n->SetName(u"Bolt.prt");
+    int entity = 0;
+    n->SetParam(41001, reinterpret_cast<std::uint64_t>(&entity), 2);
+    std::uint32_t flags = 0x20100000;
+    n->SetParam(513, reinterpret_cast<std::uint64_t>(&flags), 1);
+    n->SetParam(100, 1, 1);
+    double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, -0.0, 0, 1};
+    n->SetMatrix(reinterpret_cast<MATRIX3D*>(t), 0);
+    TestHostMesh* m = NewMesh();
+    m->AllocatePositions(2, 1);
+    m->positions[3] = 1;
+    m->Update();
+    m->SetParam(223, 1, 1);
+    n->AttachGeometry(m);
+    c->AttachGeometry(m);
+    m->Release();
+    float unit = 0.001f;
+    context->SetParam(1025, reinterpret_cast<std::uint64_t>(&unit), 1);
+    context->SetParam(43001, 0, 2);
+    context->Notify(131);
+    result.log = {"1: a line"};
+    EXPECT_EQ(TestHost::Dump(result),
+              "context 1025=0.001 43001=0 notify=[131]\n"
+              "node#1 \"Bolt.prt\" 100=1 513=0x20100000 41001=e1 matrix=[1 0 0 0|0 1 0 0|0 0 1 0|10 0 0 1]\n"
+              "  mesh#1 pts=2 tri=0 mat=none 223=1 bbox=(0,0,0)-(1,0,0)\n"
+              "  node#2 \"\"\n"
+              "    mesh#1 (again)\n"
+              "log=[1: a line]\n");
+}
+
+} // namespace
