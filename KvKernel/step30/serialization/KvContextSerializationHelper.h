@@ -24,6 +24,10 @@ public:
     const std::vector<PendingBody>& GetPendingBodies() const { return m_pending; }
     std::vector<PendingBody>& GetPendingBodies() { return m_pending; }
 
+    // Whether the geometry section may be left unread: every waiting representation item is a plane or already
+    // has a tessellation; true without waiting items.
+    bool AreItemsDeferrable() const;
+
     // Set once the geometry section has attached the pending bodies.
     bool IsResolved() const { return m_resolved != 0; }
     void SetResolved() { m_resolved = 1; }
