@@ -882,11 +882,15 @@ j5_COLLECTION* TestHostImportContext::GetTokenNodes(const std::uint8_t* token) {
 
 std::uintptr_t TestHostRegistry::RegisterModule(void*) {
     calls.push_back("2()");
+    if (throwing.count(2))
+        throw TestHostStreamException();
     return refused.count(2) ? 0 : kModuleId;
 }
 
 const char16_t* TestHostRegistry::GetModuleText(std::uintptr_t moduleId, int index) {
     calls.push_back("3(" + Hex(moduleId) + "," + std::to_string(index) + ")");
+    if (throwing.count(3))
+        throw TestHostStreamException();
     if (refused.count(3) || moduleId != kModuleId)
         return nullptr;
     return index == 2 ? kPluginText : index == 3 ? kImporterText : nullptr;

@@ -355,6 +355,7 @@ public:
     std::vector<std::string> calls;     // "slot(arguments)" in call order
     std::vector<std::string> logLines;  // "level: text"
     std::set<int> refused;
+    std::set<int> throwing; // slots that throw TestHostStreamException when called
     int images = 0;
 };
 
