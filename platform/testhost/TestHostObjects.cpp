@@ -228,6 +228,8 @@ int TestHostScene::EntityNumber(std::uint64_t address) {
 // ---- node
 
 TestHostNode::~TestHostNode() {
+    if (root_)
+        root_->Release();
     for (HostGeometry* g : attached_)
         if (g)
             g->Release();
@@ -238,15 +240,24 @@ TestHostNode::~TestHostNode() {
 std::uint64_t TestHostNode::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
     if (!state.Call(6))
         return 0;
+    if (id == 128 && type == 15) {
+        // The attribute root: the node takes over the reference it is offered.
+        if (root_)
+            root_->Release();
+        root_ = reinterpret_cast<j5_EXTENSION*>(value);
+        return 1;
+    }
     state.params[id] = DecodeFor(Kind::Node, id, value, type, scene_);
     if (id == 80 && type == 2)
         displayFlags = static_cast<std::uint32_t>(value);
     return 1;
 }
 
-std::uint64_t TestHostNode::GetParam(int id, std::uint64_t, j5_VALUETYPE) {
+std::uint64_t TestHostNode::GetParam(int id, std::uint64_t, j5_VALUETYPE type) {
     if (!state.Call(7))
         return 0;
+    if (id == 128 && type == 15)
+        return reinterpret_cast<std::uint64_t>(root_);
     auto it = state.params.find(id);
     return it == state.params.end() ? 0 : it->second.raw;
 }
