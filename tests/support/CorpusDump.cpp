@@ -28,6 +28,60 @@ bool ParseBlock(const std::string& line, std::size_t at, CorpusBlock& block) {
     return true;
 }
 
+// "uuid w0-w1-w2-w3" in hexadecimal.
+bool ParseUuid(const char* text, std::uint32_t out[4]) {
+    unsigned w[4] = {};
+    if (std::sscanf(text, "%8x-%8x-%8x-%8x", &w[0], &w[1], &w[2], &w[3]) != 4)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        out[i] = w[i];
+    return true;
+}
+
+// The header, uuid and first file-structure lines.
+void ParseHeaderLine(const std::string& line, CorpusHeader& header) {
+    unsigned minimal = 0, authoring = 0, count = 0, bytes = 0;
+    if (std::sscanf(line.c_str(),
+                    "  header: magic PRC, minimal version %u, authoring version %u, %u file structure(s), header %u",
+                    &minimal, &authoring, &count, &bytes) == 4) {
+        header.minimalVersion = minimal;
+        header.authoringVersion = authoring;
+        header.structureCount = count;
+        header.headerBytes = bytes;
+        return;
+    }
+    const std::size_t application = line.find("application uuid ");
+    if (line.rfind("  file uuid ", 0) == 0 && application != std::string::npos) {
+        ParseUuid(line.c_str() + 12, header.fileUuid);
+        ParseUuid(line.c_str() + application + 17, header.applicationUuid);
+        return;
+    }
+    if (line.rfind("  file structure 0: uuid ", 0) != 0)
+        return;
+    ParseUuid(line.c_str() + 25, header.structureUuid);
+    unsigned sections = 0, headerSection = 0, sMinimal = 0, sAuthoring = 0;
+    const std::size_t rest = line.find(", ");
+    if (rest == std::string::npos ||
+        std::sscanf(line.c_str() + rest, ", %u sections, header section %u bytes, versions %u/%u", &sections,
+                    &headerSection, &sMinimal, &sAuthoring) != 4)
+        return;
+    header.sectionCount = sections;
+    header.headerSectionBytes = headerSection;
+    header.structureMinimalVersion = sMinimal;
+    header.structureAuthoringVersion = sAuthoring;
+    const std::size_t open = line.find("uncompressed files [");
+    for (std::size_t at = open == std::string::npos ? line.size() : open + 20; at < line.size();) {
+        unsigned size = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str() + at, " %u%n", &size, &used) != 1)
+            break;
+        header.uncompressedFileSizes.push_back(size);
+        at += static_cast<std::size_t>(used);
+        if (at < line.size() && line[at] == ',')
+            ++at;
+    }
+}
+
 std::vector<CorpusFile> ParseDump() {
     const std::string path = std::string(VORQ_FIXTURES) + "/corpus/DUMP.txt";
     std::ifstream in(path);
@@ -51,6 +105,7 @@ std::vector<CorpusFile> ParseDump() {
         CorpusFile& file = files.back();
         const std::size_t bracket = line.find("] ");
         const std::size_t at = line.find(" at ");
+        ParseHeaderLine(line, file.header);
         if (line.rfind("  file structure ", 0) == 0) {
             firstStructure = file.sections.empty();
         } else if (line.rfind("    [", 0) == 0 && bracket != std::string::npos && at != std::string::npos) {

@@ -13,12 +13,29 @@ struct CorpusBlock {
     std::uint32_t inflated = 0;   // bytes after inflating
 };
 
+// The header lines of the dump: the file header and the first file structure's description and header section.
+struct CorpusHeader {
+    std::uint32_t minimalVersion = 0;
+    std::uint32_t authoringVersion = 0;
+    std::uint32_t structureCount = 0;
+    std::uint32_t headerBytes = 0;
+    std::uint32_t fileUuid[4] = {0, 0, 0, 0};
+    std::uint32_t applicationUuid[4] = {0, 0, 0, 0};
+    std::uint32_t structureUuid[4] = {0, 0, 0, 0};
+    std::uint32_t sectionCount = 0;
+    std::uint32_t headerSectionBytes = 0;
+    std::uint32_t structureMinimalVersion = 0;
+    std::uint32_t structureAuthoringVersion = 0;
+    std::vector<std::uint32_t> uncompressedFileSizes;
+};
+
 struct CorpusFile {
     std::string name; // file name, e.g. "asy_cube_tessellated.prc"
     std::uint32_t size = 0;
     std::vector<CorpusBlock> sections; // the sections of the (first) file structure, in file order
     CorpusBlock modelFile;
     std::string unitText; // the unit as the dump prints it
+    CorpusHeader header;
 };
 
 // Every file of the dump, in its order.

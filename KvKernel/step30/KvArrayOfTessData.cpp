@@ -1,0 +1,3 @@
+#include "KvKernel/step30/KvArrayOfTessData.h"
+
+KvArrayOfTessData::~KvArrayOfTessData() = default;

@@ -1,0 +1,28 @@
+#include "KvKernel/step30/KvGraphicParameters.h"
+
+KvGraphicParameters::KvGraphicParameters() : m_tessData(new KvArrayOfTessData) {}
+
+KvGraphicParameters::KvGraphicParameters(const KvGraphicParameters& other) : KvMemoryManageableObject(other) {
+    *this = other;
+}
+
+KvGraphicParameters& KvGraphicParameters::operator=(const KvGraphicParameters& other) {
+    if (this == &other)
+        return *this;
+    sizeRatio = other.sizeRatio;
+    box = other.box;
+    chordTolerance = other.chordTolerance;
+    tolerance2 = other.tolerance2;
+    tolerance3 = other.tolerance3;
+    tolerance4 = other.tolerance4;
+    resultCounter = other.resultCounter;
+    modeBits = other.modeBits;
+    faceFlag1 = other.faceFlag1;
+    faceFlag2 = other.faceFlag2;
+    m_result = other.m_result;
+    m_tessData = other.m_tessData;
+    m_edgeMap = other.m_edgeMap;
+    return *this;
+}
+
+KvGraphicParameters::~KvGraphicParameters() = default;

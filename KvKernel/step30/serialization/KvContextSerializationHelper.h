@@ -1,0 +1,34 @@
+// The bodies that representation items and references wait for until the geometry section has been read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class KvPRCAllBase;
+
+class KvContextSerializationHelper {
+public:
+    // An item waiting for body bodyIndex of topology context contextNumber (1-based).
+    struct PendingBody {
+        std::uint32_t contextNumber = 0;
+        std::uint32_t bodyIndex = 0;
+        KvPRCAllBase* item = nullptr; // not counted: the tree holds the item
+    };
+
+    KvContextSerializationHelper() = default;
+    virtual ~KvContextSerializationHelper();
+    KvContextSerializationHelper(const KvContextSerializationHelper&) = delete;
+    KvContextSerializationHelper& operator=(const KvContextSerializationHelper&) = delete;
+
+    void AddPendingBody(std::uint32_t contextNumber, std::uint32_t bodyIndex, KvPRCAllBase* item);
+    const std::vector<PendingBody>& GetPendingBodies() const { return m_pending; }
+    std::vector<PendingBody>& GetPendingBodies() { return m_pending; }
+
+    // Set once the geometry section has attached the pending bodies.
+    bool IsResolved() const { return m_resolved != 0; }
+    void SetResolved() { m_resolved = 1; }
+
+private:
+    std::vector<PendingBody> m_pending;
+    std::uint32_t m_resolved = 0;
+};

@@ -1,0 +1,162 @@
+// The reading context passed to every read operation of the PRC model.
+#pragma once
+
+#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/base/KvString.h"
+#include "KvKernel/step30/KvNameInfo.h"
+#include "KvKernel/step30/KvUniqueId.h"
+#include "KvKernel/step30/serialization/KvPrcTextReader.h"
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
+
+#include <cstdint>
+
+class KvFileStructureContext;
+class KvInfoLoadFile;
+class KvModelFile;
+class KvPRCAllBase;
+struct KvSchemaEntry;
+struct KvSessionCallbacks;
+
+// What the header reader keeps between reads, and the text tables.
+struct KvReadingState {
+    // The last 32-bit word of the file structure's UUID, as the header reader leaves it.
+    std::uint64_t word = 0;
+    char16_t tables[3][256] = {};
+};
+
+// An optional progress observer (a table of the report table's layout) and its counters.
+struct KvReadProgress {
+    const KvSessionCallbacks* observer = nullptr;
+    std::uint8_t singleStructure = 0;
+    std::uint32_t structureCount = 0;
+    std::uint32_t structuresDone = 0;
+};
+
+// Where the load status goes; the bridge fills both.
+struct KvReportTarget {
+    KvInfoLoadFile* loadInfo = nullptr;
+    std::uint8_t flag = 0;
+};
+
+// The reader never reads through the instance the bridge builds: each phase works on a clone over a clone of the
+// stream, bound to its own file-structure context.
+class KvDeserialization : public KvgDeserialization {
+public:
+    // A reader over the host callbacks (zlib blocks); the bridge passes first block size 0.
+    KvDeserialization(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize);
+    // A reader over a stream made elsewhere, which it adopts.
+    explicit KvDeserialization(KvDeserializationStream* stream);
+    ~KvDeserialization() override;
+
+    // Copies the reading state, the model file, the progress record and the report target, and binds this
+    // reader to the context. Answers 1.
+    int CopyStateFrom(const KvDeserialization& source, KvFileStructureContext* context);
+    // A new reader over a clone of this reader's stream, with this reader's state, bound to the context.
+    KvDeserialization* CloneForPhase(KvFileStructureContext* context) const;
+
+    KvReportTarget* GetReportTarget() { return &m_reportTarget; }
+    KvInfoLoadFile* GetLoadInfo() const { return m_reportTarget.loadInfo; }
+    // Binds the context and the model file; answers true.
+    bool Begin(KvFileStructureContext* context, KvModelFile* modelFile);
+    // The model file when it is a KvModelFile; else null.
+    KvModelFile* GetModelFile() const;
+    KvFileStructureContext* GetContext() const { return m_context; }
+    void SetContext(KvFileStructureContext* context) { m_context = context; }
+    KvReadProgress& GetProgress() { return m_progress; }
+    KvQZDeserialization& GetQZDeserialization() { return m_qz; }
+
+    // True when an observer is installed and its abort flag is set.
+    bool IsAborted() const;
+    // The load status of the current stream status.
+    std::int32_t GetErrorCode() const;
+    // Stores the load status in the report target and posts the status message through the error printer.
+    void ReportStatus();
+    // True when the current stream's status word is not 0.
+    bool HasReportedError() const { return GetStatus() != 0; }
+    // Reads and drops the user data: a bit count and that many bits. 1 or 0.
+    int SkipUserData();
+
+    // Versions of the current context; 0 without one.
+    std::uint32_t GetVersion() const override;
+    virtual std::uint32_t GetMinimalVersion() const;
+    virtual std::uint32_t GetFormatVersion() const;
+    virtual std::uint32_t GetHeaderVersion() const;
+    virtual bool IsOldFormatFlagSet() const override;
+    virtual bool IsFormatFlagSet() const override;
+
+    bool ReadAdditionalData(KvgAdditionalData*& out) override;
+    // Address of the third text table of the reading state.
+    virtual char16_t* GetStateTable() { return m_state.tables[2]; }
+    // Forgets the stream's buffered bits, the current name and the current graphics (between sections).
+    void ResetStream() override;
+
+    // At the end of an entity with its own type: reads what the schema describes for data newer than this
+    // reader's version; no entry means nothing to read. Without a context: false.
+    bool ReadSchemaExtension(std::uint32_t prcType) override;
+    // Reads past a code that no reader knows: the schema must have an entry for it, else status 1 and false.
+    bool ReadUnknownBySchema(std::uint32_t code);
+    // Runs the schema interpreter over one entry.
+    virtual bool InterpretSchema(const KvSchemaEntry& entry);
+
+    // The caller frees the text with FreeMemory, also after a failure.
+    bool ReadCString(char*& out) override;
+    bool ReadString(KvString& out) override;
+    // The PRC Name with its same-as-current bit; a null or empty name gives no text.
+    virtual bool ReadName(KvOwnedWideString& out);
+    // The graphics record with its same-as-current bit.
+    virtual int ReadGraphics(KvGraphicsRecord& out);
+
+    // The file header and the table of file structures, on the reader bound to the header context.
+    virtual int ReadHeader();
+    // Positions the stream at a file structure (N: the model-file data); 0xFFFFFFFF for an unknown index.
+    virtual std::uint32_t SeekFileStructure(std::uint32_t index);
+
+    const KvGraphicsRecord& GetCurrentGraphics() const { return m_currentGraphics; }
+    void SetCurrentGraphics(const KvGraphicsRecord& graphics) { m_currentGraphics = graphics; }
+    const KvString& GetCurrentName() const { return m_text.GetCurrentName(); }
+    KvReadingState& GetReadingState() { return m_state; }
+
+    // Fields the compressed B-rep reader reads: the face-progress mode (1 = count faces), the face total and
+    // count.
+    std::uint8_t faceProgressMode = 0;
+    std::uint32_t faceTotal = 0;
+    std::uint32_t faceCount = 0;
+
+    // A failed read: status 1 unless a status is set, the failure's source position to the kernel error report.
+    // Answers false.
+    bool FailAt(const char16_t* sourceFile, int line);
+
+private:
+    bool Fail(int line) { return FailAt(u"" __FILE__, line); }
+    void SetLoadStatus(std::int32_t status);
+
+    int ReadHeaderPrefix(KvUniqueId& id);
+    int ReadFileStructureHeader(std::uint64_t& lastWord);
+    // Reads the uncompressed files into the context; bytes receives the bytes they took.
+    int ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes);
+    bool ReadUniqueIdRaw(KvUniqueId& id);
+
+    friend int ReadFileStructureHeaderSection(KvDeserialization* reader);
+
+    KvQZDeserialization m_qz;
+    KvReadingState m_state;
+    KvModelFile* m_modelFile = nullptr;
+    KvFileStructureContext* m_context = nullptr;
+    KvReadProgress m_progress;
+    // The string readers' scratch buffer and the current name.
+    KvPrcTextReader m_text;
+    KvGraphicsRecord m_currentGraphics;
+    KvReportTarget m_reportTarget;
+    // Bytes of the file, taken once when the header phase starts; 0 when the stream cannot tell.
+    std::uint64_t m_fileSize = 0;
+};
+
+// Reads a file structure's header section (its versions, identifiers and uncompressed files) on the reader
+// bound to that structure's context. 1 or 0.
+int ReadFileStructureHeaderSection(KvDeserialization* reader);
+
+// Fails a read at the calling source position: status 1 unless one is set; answers 0.
+#define KV_READ_FAIL(reader) ((reader)->FailAt(u"" __FILE__, __LINE__) ? 1 : 0)
+
+// Load status of a read status word.
+std::int32_t GetLoadStatusOfReadStatus(std::uint32_t status);

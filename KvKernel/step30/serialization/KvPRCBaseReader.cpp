@@ -1,0 +1,151 @@
+// How the common head of every PRC entity is read: attributes, name, identifiers and graphics.
+#include "KvKernel/step30/serialization/KvPRCBaseReader.h"
+
+#include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
+#include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/step30/KvArrayOfModellerAttributes.h"
+#include "KvKernel/step30/KvPRCBase.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
+#include "KvKernel/step30/KvStep.h"
+#include "KvKernel/step30/serialization/KvAttributeReader.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+
+#include <memory>
+
+bool IsPRCTypeWithIdentifiers(std::uint32_t prcType) {
+    switch (prcType) {
+    case 203:
+    case 204:
+    case 310:
+    case 311:
+    case 320:
+    case 701:
+    case 702:
+    case 711:
+    case 712:
+    case 721:
+    case 723:
+    case 724:
+    case 725:
+    case 726:
+    case 731:
+    case 732:
+    case 733:
+    case 734:
+    case 741:
+    case 742:
+        return true;
+    default:
+        return (prcType >= 232 && prcType <= 240) || (prcType >= 501 && prcType <= 506);
+    }
+}
+
+int ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
+    for (std::uint32_t& word : out.words) {
+        if (!reader->ReadUnsignedInteger(word))
+            return KV_READ_FAIL(reader);
+    }
+    return 1;
+}
+
+int KvPRCAllBase::Read(KvDeserialization* reader) {
+    KvgArrayOfHandle* list = nullptr;
+    if (!ReadAttributes(list, reader))
+        return 0;
+    SetAdditionalDataList(list, false);
+    return 1;
+}
+
+int KvPRCBase::Read(KvDeserialization* reader) {
+    if (!KvPRCAllBase::Read(reader) || !reader->ReadName(m_name))
+        return KV_READ_FAIL(reader);
+    if (IsPRCTypeWithIdentifiers(GetPRCType())) {
+        if (reader->GetVersion() >= 7043) {
+            if (!reader->ReadUnsignedInteger(m_ids.cadId1) || !reader->ReadUnsignedInteger(m_ids.cadId2))
+                return KV_READ_FAIL(reader);
+        }
+        if (!reader->ReadUnsignedInteger(m_ids.uniqueId))
+            return KV_READ_FAIL(reader);
+        if (KvFileStructureContext* context = reader->GetContext())
+            context->RegisterEntity(this);
+    }
+    return reader->ReadSchemaExtension(1) ? 1 : 0;
+}
+
+int KvStep::Read(KvDeserialization* reader) {
+    KvgArrayOfHandle* list = nullptr;
+    if (!ReadAttributes(list, reader))
+        return 0;
+    SetAdditionalDataList(list, false);
+    auto info = std::make_unique<KvNameInfo>();
+    if (!reader->ReadName(info->name))
+        return 0;
+    if (reader->GetVersion() >= 7043) {
+        if (!reader->ReadUnsignedInteger(info->ids.cadId1) || !reader->ReadUnsignedInteger(info->ids.cadId2))
+            return 0;
+    }
+    if (!reader->ReadUnsignedInteger(info->ids.uniqueId) || !reader->ReadSchemaExtension(1))
+        return 0;
+    KvGraphicsRecord graphics;
+    if (!reader->ReadGraphics(graphics))
+        return 0;
+    info->SetGraphics(graphics);
+    m_nameInfo = std::move(info);
+    return reader->ReadSchemaExtension(2) ? 1 : 0;
+}
+
+bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
+    out = nullptr;
+    std::uint32_t id = 0;
+    if (!ReadTypeIdentifier(id))
+        return Fail(__LINE__);
+    std::unique_ptr<KvgAdditionalData> record;
+    bool read = false;
+    switch (id) {
+    case 12070:
+        // The abstract record cannot be made.
+        SetStatusOnce(kKvReadNoMemory);
+        KV_REPORT_ERROR(kKvSevere);
+        return false;
+    case 12071: {
+        auto* integer = new KvgAdditionalDataBaseTypes(0, true, false);
+        record.reset(integer);
+        read = ReadAdditionalDataInteger(*integer, *this) || Fail(__LINE__);
+        break;
+    }
+    case 12072: {
+        auto* point = new KvgAdditionalDataBaseTypes(0, true, false);
+        record.reset(point);
+        read = ReadAdditionalDataPoint(*point, *this) || Fail(__LINE__);
+        break;
+    }
+    case 12073:
+        record.reset(new KvgAdditionalDataBaseTypes(0, true, true));
+        read = record->Read(this);
+        break;
+    case 12074: {
+        auto* header = new KvgAdditionalDataBaseTypes(0, true, false);
+        record.reset(header);
+        read = ReadAdditionalDataHeaderOnly(*header, *this) || Fail(__LINE__);
+        break;
+    }
+    case 1000042:
+        record.reset(new KvPointerAttribute(0, nullptr, true, false));
+        read = record->Read(this);
+        break;
+    case 1001002:
+        record.reset(new KvArrayOfModellerAttributes);
+        read = record->Read(this);
+        break;
+    default:
+        return Fail(__LINE__);
+    }
+    if (!read)
+        return false;
+    out = record.release();
+    return true;
+}

@@ -1,0 +1,22 @@
+// The read log embedded in the load information of every import.
+#pragma once
+
+#include "KvKernel/base/KvString.h"
+#include "KvKernel/step30/serialization/KvLogManager.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class KvReadLogManager : public KvLogManager {
+public:
+    KvReadLogManager() noexcept;
+    ~KvReadLogManager() override;
+
+private:
+    std::uint64_t m_word1 = 0;
+    std::vector<std::pair<KvString, KvString>> m_records;
+    std::int32_t m_index = -1;
+    std::uint32_t m_words[4] = {0, 0, 0, 0};
+    std::uint64_t m_word2 = 0;
+};

@@ -1,0 +1,47 @@
+// What the reader and the tessellation that follows it should do for one import.
+#pragma once
+
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/serialization/KvReadOptions.h"
+
+#include <cstdint>
+
+class KvReadParameters {
+public:
+    KvReadParameters();
+    virtual ~KvReadParameters();
+    KvReadParameters(const KvReadParameters&) = delete;
+    KvReadParameters& operator=(const KvReadParameters&) = delete;
+
+    // 0 for these parameters; 24 for the PRC read parameters.
+    virtual std::uint32_t GetKind() const { return 0; }
+
+    KvReadOptions options;
+    std::uint16_t flag1 = 0;
+    std::uint16_t flag2 = 0;
+    std::uint64_t word1 = 0;
+    std::uint32_t word2 = 0;
+    std::uint32_t word3 = 1;
+    // The tessellation settings; the bridge replaces them.
+    KvGraphicParameters graphicParameters;
+    // Part definitions get their product tessellation after reading when set.
+    std::uint8_t tessellate = 1;
+    std::uint8_t secondFlag = 0;
+    // 2 or more lets the reader skip the geometry section when every item waiting for a body is tessellated.
+    std::uint32_t geometryOption = 0;
+    std::uint32_t furtherWord = 8;
+    std::uint32_t callbackWord = 0;
+    std::uint64_t word4 = 0;
+};
+
+class KvReadPrcParameters : public KvReadParameters {
+public:
+    KvReadPrcParameters() = default;
+    ~KvReadPrcParameters() override;
+
+    std::uint32_t GetKind() const override { return 24; }
+
+    std::uint8_t prcFlag1 = 0;
+    // When set, the globals reader copies the file's tessellation tolerances into the graphic parameters.
+    std::uint8_t copyFileTolerances = 0;
+};

@@ -1,0 +1,77 @@
+#include "PhaseDriver.h"
+#include "support/CorpusDump.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(BadFilesTest, EveryDamagedCopyEndsWithALoadStatus) {
+    struct Row {
+        const char* file;
+        std::int32_t loadStatus;
+        bool ok;
+        const char* printed; // the message posted, "" for none
+    } rows[] = {
+        {"empty.prc", -1006, false, "PRC file is corrupted"},
+        {"magic_only.prc", -1006, false, ""},
+        {"wrong_magic_PRD.prc", -1006, false, ""},
+        {"wrong_magic_lowercase.prc", -1006, false, ""},
+        {"fs_header_bad_magic.prc", -1006, false, ""},
+        {"version_min_6299.prc", -1006, false, ""},
+        {"version_authoring_below_min.prc", -1006, false, ""},
+        {"fs_count_huge.prc", -1006, false, "PRC file is corrupted"},
+        {"fs_count_zero.prc", -1006, false, "PRC file is corrupted"},
+        {"one_section_offset.prc", -1006, false, "PRC file is corrupted"},
+        {"section_offset_past_eof.prc", -1006, false, "PRC file is corrupted"},
+        {"truncated_in_header.prc", -1006, false, "PRC file is corrupted"},
+        // Sounder than the rows of CASES.md: the end of file the header gives lies past the stream's size, which
+        // the header checks before any section is read.
+        {"truncated_half.prc", -1006, false, "PRC file is corrupted"},
+        {"truncated_last_byte.prc", -1006, false, "PRC file is corrupted"},
+        {"version_min_8138.prc", -1007, false, ""},
+        {"version_min_9000_fs_only.prc", -1007, false, ""},
+        {"version_authoring_9000.prc", -1001, true, ""},
+        {"zlib_trailing_garbage.prc", -1001, true, ""},
+        {"zlib_flip_geometry.prc", -1011, false, "File decompression failed"},
+        {"zlib_flip_adler.prc", -1011, false, "File decompression failed"},
+        {"zlib_header_bad.prc", -1011, false, "File decompression failed"},
+        {"zlib_stream_short.prc", -1011, false, "File decompression failed"},
+        // Code 0 where 306 belongs, and no schema entry that describes it.
+        {"inflated_geometry_zeroed.prc", -1006, false, "PRC file is corrupted"},
+        // Damage inside section content, read clean here: the tree reader, the tessellation reader and its
+        // checks are the ones that catch it.
+        {"inflated_tree_truncated.prc", -1001, true, ""},
+        {"inflated_tess_type_flipped.prc", -1001, true, ""},
+        {"tess_triangle_index_out_of_range.prc", -1001, true, ""},
+        {"tess_point_index_out_of_range.prc", -1001, true, ""},
+    };
+    // Every damaged copy has its row.
+    std::set<std::string> listed;
+    for (const Row& row : rows)
+        listed.insert(row.file);
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VORQ_FIXTURES) + "/corpus/bad")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".prc") {
+            EXPECT_EQ(listed.count(name), 1u) << name << " has no row";
+        }
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string path = FindCorpusFile(std::string("bad/") + row.file);
+        ASSERT_FALSE(path.empty());
+        PhaseDriverResult read = RunPhases(ReadWholeFile(path));
+        EXPECT_EQ(read.ok, row.ok) << read.stoppedAt;
+        EXPECT_EQ(read.loadStatus, row.loadStatus) << read.stoppedAt;
+        if (*row.printed) {
+            EXPECT_NE(read.printed.find(row.printed), std::string::npos) << read.printed;
+        } else {
+            EXPECT_EQ(read.printed, "");
+        }
+    }
+}
+
+} // namespace
