@@ -1,7 +1,7 @@
 #include "plugin/ImportDriver.h"
 
 #include "KvKernel/base/KvReport.h"
-#include "platform/hostapi/HostRegistry.h"
+#include "platform/hostapi/J5Registry.h"
 #include "plugin/PluginModule.h"
 
 #include <cstdio>
@@ -24,6 +24,6 @@ void ReportEscapedException(const char* where) {
     PrintError(nullptr, u"An exception ended %hs: the file was not loaded\n", where);
     char line[160];
     std::snprintf(line, sizeof line, "vorq: %s ended by an exception; the file was not loaded", where);
-    if (HostRegistry* registry = GetHostRegistry())
+    if (j5_REGISTRY* registry = GetHostRegistry())
         registry->Log(1, line);
 }

@@ -1,26 +1,26 @@
 #include "plugin/PluginModule.h"
 
-#include "platform/hostapi/HostRegistry.h"
+#include "platform/hostapi/J5Registry.h"
+#include "sdk/J5HostRegistry.h"
 #include "platform/win/WinModule.h"
 
 #include <cstring>
 
-const HostClassId kVorqPluginClassId = {0x6f1c2a94, 0x3d57, 0x4b0e, {0x9a, 0x61, 0x27, 0xc4, 0x5e, 0x80, 0x13, 0xb2}};
-const HostClassId kVorqImporterClassId = {0x2b84e7d0, 0x91a6, 0x4c3f, {0x85, 0x1d, 0x6e, 0x02, 0xf9, 0x4a, 0xc7, 0x58}};
+const j5_GUID kVorqPluginClassId = {0x6f1c2a94, 0x3d57, 0x4b0e, {0x9a, 0x61, 0x27, 0xc4, 0x5e, 0x80, 0x13, 0xb2}};
+const j5_GUID kVorqImporterClassId = {0x2b84e7d0, 0x91a6, 0x4c3f, {0x85, 0x1d, 0x6e, 0x02, 0xf9, 0x4a, 0xc7, 0x58}};
 
 namespace {
-HostRegistry* g_registry = nullptr;
 void* g_moduleHandle = nullptr;
 std::uintptr_t g_moduleId = 0;
 const char kSignature[] = "#signature {0x50,0x52,0x43}";
 } // namespace
 
-HostRegistry* GetHostRegistry() { return g_registry; }
+j5_REGISTRY* GetHostRegistry() { return g_j5HostRegistry; }
 void* GetPluginModuleHandle() { return g_moduleHandle; }
 std::uintptr_t GetPluginModuleId() { return g_moduleId; }
 
-std::uint64_t RegisterWithHost(HostRegistry* registry, void* moduleHandle, HostImporterCallback callback) {
-    g_registry = registry;
+std::uint64_t RegisterWithHost(j5_REGISTRY* registry, void* moduleHandle, HostImporterCallback callback) {
+    g_j5HostRegistry = registry;
     g_moduleHandle = moduleHandle;
     if (!registry)
         return 5;

@@ -24,6 +24,10 @@ public:
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
+    // Reads the entity, checks it and re-inserts the omitted normal indices; 1, or 0 on a read failure.
+    int Read(KvgDeserialization& context) override;
+    // Decodes the compressed form (type 173); 0 on success.
+    int ReadCompressed(KvgDeserialization& context);
     // Sums over the face records.
     std::uint64_t GetNumberOfTriangles() const override;
     std::uint64_t GetNumberOfTriangleEntities() const override;
@@ -67,6 +71,11 @@ public:
     void SetSmoothingAngle(float degrees) { m_smoothingAngle = degrees; }
 
 private:
+    // The triangulated indices from the stored list when the normals are recalculated: a 0 at every normal
+    // position the faces walk, the stored values at every other position, and one more normal (0, 0, 0). When the
+    // stored list runs out first the faces cannot be placed: every record is emptied and a warning sent.
+    void ExpandTriangulatedIndices(const KvgArrayOfUInt& stored);
+
     KvgArrayOfFloat m_normals;
     KvgArrayOfFloat m_textures;
     KvgArrayOfUInt m_wireIndices;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Kv3DTessData;
+class KvgDeserialization;
 
 // Lives by value in the face record array of a Kv3DTessData. The triangulated sizes list, kind after kind in the
 // order of kKvTessEntityKindOrder, the count of each used kind (triangle kinds: their triangles; fan and strip kinds:
@@ -28,7 +29,8 @@ public:
         return *this;
     }
 
-    // Slot 1 of the record's own table.
+    // The two slots of the record's own table: its read (1, or 0 on a read failure) and its type.
+    virtual int Read(KvgDeserialization& context);
     virtual std::uint32_t GetPRCType() const { return kPRCType; }
 
     // Copies every array by value and every scalar.

@@ -2,11 +2,13 @@
 // comments) and the public fields the plug-in reads or writes (host byte offsets in comments).
 #pragma once
 
-#include "platform/hostapi/HostSdkBase.h"
+#include "platform/hostapi/J5HostTypes.h"
+#include "sdk/J5Collection.h"
+#include "sdk/J5RefSource.h"
 
 #include <cstdint>
 
-struct MATRIX3D;
+class MATRIX3D;
 class j5_STREAM;
 class HostMaterial;
 class HostCamera;

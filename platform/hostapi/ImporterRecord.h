@@ -1,17 +1,12 @@
 // The importer record the plug-in hands to the host registry: the host's exact 102-byte layout.
 #pragma once
 
+#include "sdk/J5Guid.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// A 16-byte class identifier as the host takes it.
-struct HostClassId {
-    std::uint32_t data1;
-    std::uint16_t data2;
-    std::uint16_t data3;
-    std::uint8_t data4[8];
-};
-static_assert(sizeof(HostClassId) == 16, "class identifiers are 16 bytes");
+static_assert(sizeof(j5_GUID) == 16, "class identifiers are 16 bytes");
 
 class j5_STREAM;
 class HostImportContext;
@@ -25,11 +20,11 @@ struct ImporterRecord {
     std::uint32_t flags;               // 0x04: host flags word
     const char16_t* extension;         // 0x08
     const char16_t* description;       // 0x10
-    HostClassId pluginClassId;         // 0x18
+    j5_GUID pluginClassId;         // 0x18
     void* moduleHandle;                // 0x28
     const char* signature;             // 0x30
     HostImporterCallback callback;     // 0x38
-    HostClassId importerClassId;       // 0x40
+    j5_GUID importerClassId;       // 0x40
     std::uint8_t reserved[22];         // 0x50
 };
 #pragma pack(pop)

@@ -1,16 +1,35 @@
-// The host's chunked stream, as the SDK's savers and loaders use it.
+// The host's stream: the byte operations the plug-in reads and writes with, and the chunked operations the SDK's
+// savers and loaders use.
 #pragma once
 
 #include "platform/hostapi/J5HostTypes.h"
+#include "sdk/J5Interface.h"
 
 #include <cstdint>
 
 class j5_EXTENSION;
 
-// Operations in the host's slot order (numbers relative to the first stream operation). The host owns the byte
-// encodings and the chunk framing; the SDK relies only on reading back, in order, what it wrote.
-class j5_STREAM {
+// Operations in the host's slot order. The byte operations carry their slot numbers; the chunked operations follow
+// slot 16 in the order given (numbers relative to the first of them). The host owns the byte encodings and the chunk
+// framing; the SDK relies only on reading back, in order, what it wrote. A stream that offers no byte access keeps
+// the answers of a failed call.
+class j5_STREAM : public j5_interface {
 public:
+    // Moves the position; origin 0 absolute, 1 from the current position, 2 from the end. 0 on success.
+    virtual std::uint32_t Seek(std::int64_t offset, int origin) { // slot 10
+        (void)offset;
+        (void)origin;
+        return 0xFFFFFFFFu;
+    }
+    // The current position.
+    virtual std::uint32_t Tell() { return 0; } // slot 11
+    // Writes size bytes at the position; answers the bytes written.
+    virtual std::uint64_t Write(const void* bytes, std::uint64_t size) { // slot 16
+        (void)bytes;
+        (void)size;
+        return 0;
+    }
+
     virtual void ReadBytes(void* buffer, std::uint32_t count) = 0;        // 0
     virtual void WriteBytes(const void* buffer, std::uint32_t count) = 0; // 1
     virtual void WriteU16(std::uint16_t value) = 0;                       // 2
@@ -35,6 +54,14 @@ public:
     virtual j5_EXTENSION* LoadObject(j5_CONTEXT context) = 0; // 14
     virtual void WriteFloat(float value) = 0;                 // 15
     virtual float ReadFloat() = 0;                            // 16
+
+    // Reads count items of size bytes; answers the number of whole items read.
+    virtual std::uint64_t Read(void* buffer, std::uint64_t size, std::uint64_t count) { // slot 46
+        (void)buffer;
+        (void)size;
+        (void)count;
+        return 0;
+    }
 
 protected:
     ~j5_STREAM() = default;

@@ -30,12 +30,9 @@ std::string Hex(std::uint64_t v) {
     return buf;
 }
 
-std::string Guid(const HostClassId& id) {
+std::string Guid(const j5_GUID& id) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", id.data1, id.data2, id.data3,
-                  id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6],
-                  id.data4[7]);
-    return buf;
+    return id.ToStr(buf);
 }
 
 std::string Join(const std::vector<std::string>& items, const char* sep) {
@@ -296,7 +293,7 @@ bool TestHost::Load(const std::string& pluginPath, std::string* error) {
 bool TestHost::Open(const std::string& pluginPath, std::string* error) {
     if (!Load(pluginPath, error))
         return false;
-    Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<HostRegistry*>(&registry_)),
+    Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<j5_REGISTRY*>(&registry_)),
          reinterpret_cast<std::uint64_t>(module_));
     return true;
 }
@@ -312,7 +309,7 @@ HostImporterCallback TestHost::Callback() const {
 std::string TestHost::Info() {
     std::string s;
     size_t before = registry_.calls.size();
-    std::uint64_t answer = Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<HostRegistry*>(&registry_)),
+    std::uint64_t answer = Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<j5_REGISTRY*>(&registry_)),
                                 reinterpret_cast<std::uint64_t>(module_));
     std::vector<std::string> calls(registry_.calls.begin() + static_cast<std::ptrdiff_t>(before),
                                    registry_.calls.end());

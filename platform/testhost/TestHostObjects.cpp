@@ -181,6 +181,24 @@ std::uint64_t TestHostStream::Read(void* buffer, std::uint64_t size, std::uint64
     return size ? n / size : 0;
 }
 
+std::uint16_t TestHostStream::ReadU16() {
+    std::uint16_t v = 0;
+    Read(&v, 2, 1);
+    return v;
+}
+
+std::uint32_t TestHostStream::ReadU32() {
+    std::uint32_t v = 0;
+    Read(&v, 4, 1);
+    return v;
+}
+
+float TestHostStream::ReadFloat() {
+    float v = 0;
+    Read(&v, 4, 1);
+    return v;
+}
+
 // ---- scene
 
 TestHostScene::~TestHostScene() {
@@ -697,38 +715,16 @@ std::string TestHostCamera::Describe() const {
            " ortho=" + std::to_string(orthographic) + " planes=" + std::to_string(clippingPlanes);
 }
 
-// ---- collection
-
-void* TestHostCollection::At(std::int64_t index) {
-    return index >= 0 && index < static_cast<std::int64_t>(items.size()) ? items[static_cast<size_t>(index)]
-                                                                          : nullptr;
-}
-
-void TestHostCollection::DeleteAll() {
-    items.clear();
-    count = 0;
-}
-
-void TestHostCollection::Append(void* item) {
-    items.push_back(item);
-    count = static_cast<std::int64_t>(items.size());
-}
-
-void TestHostCollection::Remove(void* item) {
-    items.erase(std::remove(items.begin(), items.end(), item), items.end());
-    count = static_cast<std::int64_t>(items.size());
-}
-
 // ---- import context
 
 TestHostImportContext::TestHostImportContext(TestHostScene* scene) : scene_(scene) {
     state.refused = scene->refused["context"];
-    nodes = new TestHostCollection();
-    auto* m = new TestHostCollection();
+    nodes = j5_COLLECTION::Create(16, 16);
+    j5_COLLECTION* m = j5_COLLECTION::Create(16, 16);
     // The collection holds one material before the importer makes any: the host's default.
     TestHostMaterial* defaultMaterial = new TestHostMaterial(scene, 0);
     scene->materials.push_back(defaultMaterial);
-    m->Append(defaultMaterial);
+    m->Insert(static_cast<HostMaterial*>(defaultMaterial));
     materials = m;
     sceneBox[0] = sceneBox[1] = sceneBox[2] = 1e38f;
     sceneBox[3] = sceneBox[4] = sceneBox[5] = -1e38f;
@@ -788,7 +784,7 @@ HostNode* TestHostImportContext::MakeNode(std::uint64_t, std::uint64_t, const ch
     auto* n = new TestHostNode(scene_, static_cast<int>(scene_->nodes.size()) + 1, className ? className : "");
     n->state.refused = scene_->refused["node"];
     scene_->nodes.push_back(n);
-    static_cast<TestHostCollection*>(nodes)->Append(n);
+    nodes->Insert(static_cast<HostNode*>(n));
     // The scene keeps the one reference: the importer never releases nodes.
     return n;
 }
@@ -798,7 +794,7 @@ void TestHostImportContext::RemoveNode(HostNode* node) {
         return;
     if (node->parent)
         node->parent->RemoveChild(node);
-    static_cast<TestHostCollection*>(nodes)->Remove(node);
+    nodes->DeleteItem(node);
     scene_->nodes.erase(std::remove(scene_->nodes.begin(), scene_->nodes.end(), node), scene_->nodes.end());
     node->Release();
 }
@@ -854,7 +850,7 @@ HostMaterial* TestHostImportContext::MakeMaterial(int) {
     auto* m = new TestHostMaterial(scene_, static_cast<int>(scene_->materials.size()));
     m->state.refused = scene_->refused["material"];
     scene_->materials.push_back(m);
-    static_cast<TestHostCollection*>(materials)->Append(m);
+    materials->Insert(static_cast<HostMaterial*>(m));
     // The collection owns the material; the importer gets a borrowed pointer.
     return m;
 }
@@ -875,10 +871,10 @@ void TestHostImportContext::Notify(int code) {
 j5_COLLECTION* TestHostImportContext::GetTokenNodes(const std::uint8_t* token) {
     if (!state.Call(224) || !token)
         return nullptr;
-    auto* c = new TestHostCollection();
+    j5_COLLECTION* c = j5_COLLECTION::Create(16, 16);
     for (TestHostNode* n : scene_->nodes)
         if (n->Tokens().count(*token))
-            c->Append(static_cast<HostNode*>(n));
+            c->Insert(static_cast<HostNode*>(n));
     return c;
 }
 
@@ -909,15 +905,13 @@ std::uint64_t TestHostRegistry::RegisterImporter(const ImporterRecord* record) {
     return 1;
 }
 
-std::uint64_t TestHostRegistry::RegisterPlugin(void*, const char16_t* name, const HostClassId* id) {
+std::uint64_t TestHostRegistry::RegisterPlugin(void*, const char16_t* name, const j5_GUID* id) {
     std::string n;
     for (const char16_t* p = name; p && *p; ++p)
         n.push_back(static_cast<char>(*p));
     char guid[64] = "null";
     if (id)
-        std::snprintf(guid, sizeof guid, "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}", id->data1, id->data2,
-                      id->data3, id->data4[0], id->data4[1], id->data4[2], id->data4[3], id->data4[4],
-                      id->data4[5], id->data4[6], id->data4[7]);
+        id->ToStr(guid);
     calls.push_back("12(\"" + n + "\"," + guid + ")");
     return refused.count(12) ? 0 : 1;
 }
@@ -932,7 +926,7 @@ j5_STREAM* TestHostRegistry::MakeMemoryStream(std::uint64_t, std::uint64_t, std:
     return refused.count(54) ? nullptr : new TestHostStream({});
 }
 
-std::uint64_t TestHostRegistry::Log(int level, const char* text) {
+int TestHostRegistry::Log(int level, const char* text) {
     logLines.push_back(std::to_string(level) + ": " + (text ? text : ""));
     return 1;
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/hostapi/HostObjects.h"
-#include "platform/hostapi/HostRegistry.h"
-#include "platform/hostapi/HostStream.h"
+#include "platform/hostapi/J5Registry.h"
+#include "platform/hostapi/J5Stream.h"
 
 #include <cstdint>
 #include <map>
@@ -36,15 +36,39 @@ public:
     }
 };
 
+// A byte stream over memory; its chunked operations read and write plain little-endian values without chunks.
 class TestHostStream : public j5_STREAM {
 public:
     explicit TestHostStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    virtual ~TestHostStream() = default;
 
     void DeleteThis() override { delete this; }
     std::uint32_t Seek(std::int64_t offset, int origin) override;
     std::uint32_t Tell() override { return static_cast<std::uint32_t>(position_); }
     std::uint64_t Write(const void* bytes, std::uint64_t size) override;
     std::uint64_t Read(void* buffer, std::uint64_t size, std::uint64_t count) override;
+
+    void ReadBytes(void* buffer, std::uint32_t count) override { Read(buffer, count, 1); }
+    void WriteBytes(const void* buffer, std::uint32_t count) override { Write(buffer, count); }
+    void WriteU16(std::uint16_t value) override { Write(&value, 2); }
+    std::uint16_t ReadU16() override;
+    void WriteU32(std::uint32_t value) override { Write(&value, 4); }
+    std::uint32_t ReadU32() override;
+    std::uint16_t OpenNextChunk(int) override { return 0; }
+    bool HasMoreChunks() override { return false; }
+    void BeginChunk(std::uint16_t) override {}
+    void EndChunk() override {}
+    std::uint32_t GetChunkSize() override { return 0; }
+    std::uint8_t ReadItems(void* buffer, std::uint32_t count, std::uint32_t itemSize) override {
+        return Read(buffer, itemSize, count) == count;
+    }
+    std::uint8_t WriteItems(const void* buffer, std::uint32_t count, std::uint32_t itemSize) override {
+        return Write(buffer, std::uint64_t(count) * itemSize) == std::uint64_t(count) * itemSize;
+    }
+    void SaveObject(j5_EXTENSION*, j5_CONTEXT, std::uint16_t) override {}
+    j5_EXTENSION* LoadObject(j5_CONTEXT) override { return nullptr; }
+    void WriteFloat(float value) override { Write(&value, 4); }
+    float ReadFloat() override;
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     // A read that would take the byte count read so far past `n` comes back short.
@@ -65,7 +89,7 @@ private:
 // The exception the test host's stream throws when told to.
 struct TestHostStreamException {};
 
-class TestHostNode : public HostNode {
+class TestHostNode final : public HostNode {
 public:
     explicit TestHostNode(TestHostScene* scene, int number, std::string className)
         : scene_(scene), number_(number), className_(std::move(className)) {}
@@ -99,7 +123,7 @@ public:
     TestHostObjectState state;
 
 private:
-    ~TestHostNode() override;
+    ~TestHostNode();
     void Detach();
 
     TestHostScene* scene_;
@@ -112,7 +136,7 @@ private:
     std::set<int> tokens_;
 };
 
-class TestHostMesh : public HostMesh {
+class TestHostMesh final : public HostMesh {
 public:
     TestHostMesh(TestHostScene* scene, int number) : scene_(scene), number_(number) {}
 
@@ -149,7 +173,7 @@ public:
     TestHostObjectState state;
 
 private:
-    ~TestHostMesh() override;
+    ~TestHostMesh();
     template <typename T> void Grow(T*& array, std::uint32_t oldCount, std::uint32_t newCount, int keep);
 
     TestHostScene* scene_;
@@ -158,7 +182,7 @@ private:
     std::vector<std::uint32_t> groupEnds_;
 };
 
-class TestHostSprite : public HostSprite {
+class TestHostSprite final : public HostSprite {
 public:
     TestHostSprite(TestHostScene* scene, int number) : scene_(scene), number_(number) {}
 
@@ -178,7 +202,7 @@ public:
     TestHostObjectState state;
 
 private:
-    ~TestHostSprite() override;
+    ~TestHostSprite();
     TestHostScene* scene_;
     int number_;
     std::u16string imageName_;
@@ -186,13 +210,13 @@ private:
     std::vector<std::unique_ptr<HostSpriteEdge>> edges_;
 };
 
-class TestHostTexture : public HostTexture {
+class TestHostTexture final : public HostTexture {
 public:
     void DeleteThis() override { delete this; }
     const char* GetTypeName() override { return "j5_texture"; }
 };
 
-class TestHostMaterial : public HostMaterial {
+class TestHostMaterial final : public HostMaterial {
 public:
     TestHostMaterial(TestHostScene* scene, int number) : scene_(scene), number_(number) {}
 
@@ -209,20 +233,20 @@ public:
     TestHostObjectState state;
 
 private:
-    ~TestHostMaterial() override;
+    ~TestHostMaterial();
     TestHostScene* scene_;
     int number_;
     std::u16string name_;
     std::map<int, TestHostTexture*> channels_;
 };
 
-class TestHostLoadOptions : public HostLoadOptions {
+class TestHostLoadOptions final : public HostLoadOptions {
 public:
     void DeleteThis() override { delete this; }
     const char* GetTypeName() override { return "j5_loadoptions"; }
 };
 
-class TestHostImage : public HostImage {
+class TestHostImage final : public HostImage {
 public:
     explicit TestHostImage(int number) : number_(number) {}
     void DeleteThis() override { delete this; }
@@ -239,7 +263,7 @@ private:
     std::string format_;
 };
 
-class TestHostCamera : public HostCamera {
+class TestHostCamera final : public HostCamera {
 public:
     TestHostCamera(TestHostScene* scene, int number) : scene_(scene), number_(number) {}
     void DeleteThis() override { delete this; }
@@ -267,18 +291,7 @@ private:
     int number_;
 };
 
-// A plain host collection of borrowed pointers.
-class TestHostCollection : public j5_COLLECTION {
-public:
-    void DeleteThis() override { delete this; }
-    void* At(std::int64_t index) override;
-    void DeleteAll() override;
-    void Append(void* item);
-    void Remove(void* item);
-    std::vector<void*> items;
-};
-
-class TestHostImportContext : public HostImportContext {
+class TestHostImportContext final : public HostImportContext {
 public:
     explicit TestHostImportContext(TestHostScene* scene);
 
@@ -308,21 +321,24 @@ public:
     TestHostObjectState state;
 
 private:
-    ~TestHostImportContext() override;
+    ~TestHostImportContext();
     TestHostScene* scene_;
     std::vector<int> notifies_;
     std::uint8_t nextToken_ = 1;
 };
 
-class TestHostRegistry : public HostRegistry {
+class TestHostRegistry : public j5_REGISTRY {
+public:
+    virtual ~TestHostRegistry() = default;
+
 public:
     std::uintptr_t RegisterModule(void* moduleHandle) override;
     const char16_t* GetModuleText(std::uintptr_t moduleId, int index) override;
     std::uint64_t RegisterImporter(const ImporterRecord* record) override;
-    std::uint64_t RegisterPlugin(void* moduleHandle, const char16_t* name, const HostClassId* classId) override;
+    std::uint64_t RegisterPlugin(void* moduleHandle, const char16_t* name, const j5_GUID* classId) override;
     HostImage* MakeImage() override;
     j5_STREAM* MakeMemoryStream(std::uint64_t a, std::uint64_t b, std::uint32_t mode) override;
-    std::uint64_t Log(int level, const char* text) override;
+    int Log(int level, const char* text) override;
     HostLoadOptions* MakeLoadOptions(std::uint64_t a, std::uint64_t b) override;
 
     static constexpr std::uintptr_t kModuleId = 0x5a17;

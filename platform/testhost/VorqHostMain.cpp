@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         std::fputs(host.Info().c_str(), stdout);
         return 0;
     }
-    host.Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<HostRegistry*>(&host.Registry())),
+    host.Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<j5_REGISTRY*>(&host.Registry())),
               reinterpret_cast<std::uint64_t>(host.ModuleHandle()));
     int rc = 0;
     for (const std::string& file : files) {

@@ -1,6 +1,6 @@
 #include "plugin/entry/PluginEntry.h"
 
-#include "platform/hostapi/HostRegistry.h"
+#include "platform/hostapi/J5Registry.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/PluginModule.h"
 
@@ -10,7 +10,7 @@ std::uint64_t RunCommand(std::uint32_t command, std::uint64_t argument1, std::ui
                          std::uint64_t argument3) {
     switch (command) {
     case 0x1001:
-        return RegisterWithHost(reinterpret_cast<HostRegistry*>(argument1), reinterpret_cast<void*>(argument2),
+        return RegisterWithHost(reinterpret_cast<j5_REGISTRY*>(argument1), reinterpret_cast<void*>(argument2),
                                 &ImporterCallback);
     case 0x1006:
         return 1;
@@ -21,7 +21,7 @@ std::uint64_t RunCommand(std::uint32_t command, std::uint64_t argument1, std::ui
         return 1;
     case 0x1021: {
         char16_t* buffer = reinterpret_cast<char16_t*>(argument1);
-        HostRegistry* registry = GetHostRegistry();
+        j5_REGISTRY* registry = GetHostRegistry();
         // Before registration there is no registry to ask: an empty text and 0.
         if (!registry) {
             CopyHostText(buffer, argument3, u"");

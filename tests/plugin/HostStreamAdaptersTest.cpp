@@ -1,6 +1,6 @@
 #include "plugin/HostStreamAdapters.h"
 
-#include "platform/hostapi/HostStream.h"
+#include "platform/testhost/TestHostObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,15 @@
 namespace {
 
 // Records what the adapters hand to the host stream.
-class RecordingStream : public j5_STREAM {
+class RecordingStream : public TestHostStream {
 public:
-    void DeleteThis() override {}
+    RecordingStream() : TestHostStream({}) {}
     std::uint32_t Seek(std::int64_t offset, int origin) override {
         lastOffset = offset;
         lastOrigin = origin;
         return seekAnswer;
     }
     std::uint32_t Tell() override { return 77; }
-    std::uint64_t Write(const void*, std::uint64_t) override { return 0; }
     std::uint64_t Read(void* buffer, std::uint64_t size, std::uint64_t count) override {
         lastSize = size;
         lastCount = count;

@@ -35,9 +35,9 @@ TEST(PluginEntryTest, InfoShowsTheRegistrationAndTheCommands) {
     std::string out = RunCommand(std::string(VORQ_HOST) + " info --plugin " + VORQ_PLUGIN, &rc);
     EXPECT_EQ(rc, 0);
     const char* expected[] = {
-        "0x1001 -> 5 registry=[2() 12(\"VORQ\",{6f1c2a94-3d57-4b0e-9a61-27c45e8013b2}) 3(0x5a17,3) 10()]\n",
+        "0x1001 -> 5 registry=[2() 12(\"VORQ\",{6F1C2A94-3D57-4B0E-619A-27C45E8013B2}) 3(0x5a17,3) 10()]\n",
         "record size=0x66 flags=0x21801 extension=\"prc\" description=\"PRC files (ISO 14739-1)\" "
-        "plugin={6f1c2a94-3d57-4b0e-9a61-27c45e8013b2} importer={2b84e7d0-91a6-4c3f-851d-6e02f94ac758} module=own "
+        "plugin={6F1C2A94-3D57-4B0E-619A-27C45E8013B2} importer={2B84E7D0-91A6-4C3F-1D85-6E02F94AC758} module=own "
         "signature=\"#signature {0x50,0x52,0x43}\" callback=set reserved=zero\n",
         "0x1010 -> 145\n",
         "0x1006 -> 1\n",
@@ -71,7 +71,7 @@ TEST(PluginEntryTest, CommandsBeforeAndAfterRegistration) {
     EXPECT_EQ(buffer[0], 0);
     EXPECT_TRUE(host.Registry().calls.empty());
 
-    ASSERT_EQ(host.Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<HostRegistry*>(&host.Registry())),
+    ASSERT_EQ(host.Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<j5_REGISTRY*>(&host.Registry())),
                         reinterpret_cast<std::uint64_t>(host.ModuleHandle())),
               5u);
     EXPECT_EQ(host.Call(0x1021, reinterpret_cast<std::uint64_t>(buffer), 0, 5), 1u);

@@ -19,6 +19,7 @@ public:
     // A stream that reads the given bytes.
     explicit MemoryChunkStream(std::vector<std::uint8_t> bytes);
     virtual ~MemoryChunkStream() = default;
+    void DeleteThis() override { delete this; }
 
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
     // Switches to reading from the first byte.
@@ -30,7 +31,7 @@ public:
 
     // Makes ReadItems and WriteItems fail.
     void SetItemsFail(bool fail) { m_itemsFail = fail; }
-    // Makes GetChunkSize answer this value instead of the real size.
+    // Makes GetChunkSize answer this value instead of the real size (the whole data outside every chunk).
     void ForceChunkSize(std::optional<std::uint32_t> size) { m_forcedChunkSize = size; }
     void SetObjectFactory(ObjectFactory factory) { m_factory = std::move(factory); }
 

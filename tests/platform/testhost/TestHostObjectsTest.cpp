@@ -85,7 +85,7 @@ TEST_F(SceneTest, NodesFormATreeInAttachOrder) {
     EXPECT_EQ(root->firstChild, a);
     EXPECT_EQ(a->nextSibling, b);
     EXPECT_EQ(b->parent, root);
-    EXPECT_EQ(context->nodes->count, 3);
+    EXPECT_EQ(context->nodes->GetCount(), 3);
     EXPECT_EQ(context->nodes->At(2), b);
     root->RemoveChild(a);
     EXPECT_EQ(root->firstChild, b);
@@ -103,9 +103,9 @@ TEST_F(SceneTest, NodesFormATreeInAttachOrder) {
 }
 
 TEST_F(SceneTest, MaterialCollectionHoldsEntryZeroFirst) {
-    EXPECT_EQ(context->materials->count, 1);
+    EXPECT_EQ(context->materials->GetCount(), 1);
     HostMaterial* first = context->MakeMaterial(0);
-    EXPECT_EQ(context->materials->count, 2);
+    EXPECT_EQ(context->materials->GetCount(), 2);
     EXPECT_EQ(context->materials->At(1), first);
     EXPECT_EQ(static_cast<TestHostMaterial*>(first)->Number(), 1);
     EXPECT_EQ(first->GetChannel(0), nullptr);
@@ -177,6 +177,38 @@ TEST_F(SceneTest, DumpNumbersObjectsAndPrintsAMeshOnce) {
               "  node#2 \"\"\n"
               "    mesh#1 (again)\n"
               "log=[1: a line]\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SceneTest, ObjHoldsTheVisibleMeshesInWorldSpace) {
+    HostNode* parent = context->MakeNode(0, 0, nullptr);
+    HostNode* shown = context->MakeNode(0, 0, nullptr);
+    HostNode* hidden = context->MakeNode(0, 0, nullptr);
+    shown->AttachToParent(parent);
+    hidden->AttachToParent(parent);
+    double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+    parent->SetMatrix(reinterpret_cast<MATRIX3D*>(t), 0);
+    hidden->SetParam(100, 0, 1);
+    for (HostNode* n : {shown, hidden}) {
+        TestHostMesh* m = NewMesh();
+        m->AllocatePositions(3, 1);
+        m->positions[3] = 1;
+        m->positions[7] = 1;
+        m->AllocateTriangles(1, 3, 1);
+        m->triangles[1] = 1;
+        m->triangles[2] = 2;
+        n->AttachGeometry(m);
+        m->Release();
+    }
+    std::string dir = ::testing::TempDir();
+    ASSERT_TRUE(TestHost::WriteObj(result, dir, "vorq_obj_test"));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(dir + "/vorq_obj_test.obj", bytes));
+    std::string obj(bytes.begin(), bytes.end());
+    EXPECT_EQ(obj, "# vorq-host scene\nmtllib vorq_obj_test.mtl\no node2\nv 10 0 0\nv 11 0 0\nv 10 1 0\nf 1 2 3\n");
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+#include "KvKernel/step30/serialization/KvSerialTess.h"
+
+#include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
+
+namespace {
+
+// A new entity; a failed allocation is status 2 unless a status is set, and gives null.
+template <class T> T* MakeEntity(KvgDeserialization& context) {
+    try {
+        return new T();
+    } catch (const KvgMallocException&) {
+        context.SetStatusOnce(kKvReadNoMemory);
+        KV_REPORT_ERROR(kKvSevere);
+        return nullptr;
+    }
+}
+
+int Fail(KvgDeserialization& context, int line) {
+    context.SetStatusOnce(kKvReadCorrupted);
+    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    return 0;
+}
+
+} // namespace
+
+int ReadTessellation(KvgDeserialization& context, KvHandleT<KvBaseTessData>& out) {
+    out.Release();
+    std::uint32_t type = 0;
+    if (!context.ReadUnsignedInteger(type))
+        return Fail(context, __LINE__);
+
+    switch (type) {
+    case Kv3DTessData::kPRCType: {
+        KvHandleT<Kv3DTessData> tess(MakeEntity<Kv3DTessData>(context));
+        if (!tess)
+            return 0;
+        if (!tess->Read(context))
+            return Fail(context, __LINE__);
+        out = tess;
+        return 1;
+    }
+    case 173: {
+        KvHandleT<Kv3DTessData> tess(MakeEntity<Kv3DTessData>(context));
+        if (!tess)
+            return 0;
+        // A compressed tessellation that its decoder refuses fails the entity; the decoder set any status.
+        if (tess->ReadCompressed(context) != 0)
+            return 0;
+        tess->SetFlag(KvBaseTessData::kStoredCompressed, true);
+        out = tess;
+        return 1;
+    }
+    case Kv3DWireTessData::kPRCType: {
+        KvHandleT<Kv3DWireTessData> wire(MakeEntity<Kv3DWireTessData>(context));
+        if (!wire)
+            return 0;
+        if (!wire->Read(context))
+            return Fail(context, __LINE__);
+        out = wire;
+        return 1;
+    }
+    case 176:
+        // The markup tessellation is not part of the reader yet.
+        return Fail(context, __LINE__);
+    default:
+        if (!context.ReadSchemaExtension(type))
+            return Fail(context, __LINE__);
+        return 1;
+    }
+}

@@ -1,0 +1,350 @@
+#include "KvKernel/step30/serialization/KvSerialTessData.h"
+
+#include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/base/KvMessages.h"
+#include "KvKernel/base/KvReport.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvFaceTessData.h"
+#include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A failed read: status 1 unless one is set, and the kernel error report at the caller's line.
+int FailRead(KvgDeserialization& context, int line) {
+    context.SetStatusOnce(kKvReadCorrupted);
+    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    return 0;
+}
+#define KV_FAIL_READ(context) return FailRead((context), __LINE__)
+
+// A failure that another reader has already given its status (the schema reader).
+int FailReported(int line) {
+    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    return 0;
+}
+#define KV_FAIL_REPORTED() return FailReported(__LINE__)
+
+// Doubles beyond the float range become infinities rather than undefined conversions.
+float Narrow(double value) {
+    if (value > FLT_MAX)
+        return HUGE_VALF;
+    if (value < -FLT_MAX)
+        return -HUGE_VALF;
+    return static_cast<float>(value);
+}
+
+// The storage of an array read element by element grows with what the stream really delivers, not with the count
+// it announces: the count is only checked against an upper bound of what the stream could still hold.
+constexpr std::uint32_t kFirstReserve = 1024;
+
+template <class Array, class Value> void AppendRead(Array& array, std::uint32_t announced, const Value& value) {
+    if (array.GetCount() == array.GetCapacity()) {
+        const std::uint64_t doubled = std::uint64_t(array.GetCapacity()) * 2;
+        const std::uint64_t wanted = doubled < kFirstReserve ? kFirstReserve : doubled;
+        array.Reserve(std::uint32_t(wanted < announced ? wanted : announced));
+    }
+    array.Append(value);
+}
+
+// UnsignedInteger n, then n elements read by readOne, each at least one bit of the stream.
+template <class Array, class ReadOne>
+bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne) {
+    std::uint32_t n = 0;
+    if (!context.ReadUnsignedInteger(n) || !context.CheckCount(n, 1) || n > Array::kCapacityLimit)
+        return false;
+    array.Reset();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        typename Array::ElementType value{};
+        if (!readOne(value))
+            return false;
+        AppendRead(array, n, value);
+    }
+    return true;
+}
+
+bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
+    return ReadCountedArray(context, array, [&](float& out) {
+        double value = 0.0;
+        if (!context.ReadDouble(value))
+            return false;
+        out = Narrow(value);
+        return true;
+    });
+}
+
+bool ReadUInts(KvgDeserialization& context, KvgArrayOfUInt& array) {
+    return ReadCountedArray(context, array, [&](std::uint32_t& out) { return context.ReadUnsignedInteger(out); });
+}
+
+// UnsignedIntegers kept as their low 16 bits.
+bool ReadUShorts(KvgDeserialization& context, KvgArrayOfUShort& array) {
+    return ReadCountedArray(context, array, [&](std::uint16_t& out) {
+        std::uint32_t value = 0;
+        if (!context.ReadUnsignedInteger(value))
+            return false;
+        out = std::uint16_t(value);
+        return true;
+    });
+}
+
+// A colour block of n colours of k bytes after its flag byte; the count is checked against the stream (the first
+// colour takes k Characters, every further one at least its Boolean) before the bytes are taken.
+bool SizeColourArray(KvgDeserialization& context, KvgArrayOfByte& colours, std::uint64_t n, std::uint32_t k,
+                     std::uint8_t flags) {
+    if (!context.CheckCount(n, 1) || n > (KvgArrayOfByte::kCapacityLimit - 1) / k)
+        return false;
+    colours.Clear();
+    colours.Resize(std::uint32_t(n * k + 1));
+    colours.GetData()[0] = flags;
+    return true;
+}
+
+} // namespace
+
+int ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfByte& colours) {
+    const std::uint32_t size = colours.GetCount();
+    if (size == 0)
+        return 1;
+    const std::uint32_t n = (size - 1) / k;
+    std::uint8_t scratch[4];
+    std::uint8_t* colour = n > 0 ? colours.GetData() + 1 : scratch;
+    for (std::uint32_t j = 0; j < k; ++j) {
+        if (!context.ReadCharacter(colour[j]))
+            return 0;
+    }
+    for (std::uint32_t i = 1; i < n; ++i) {
+        std::uint8_t* next = colour + k;
+        std::uint8_t same = 0;
+        if (!context.ReadBoolean(same))
+            return 0;
+        if (same) {
+            std::memcpy(next, colour, k);
+        } else {
+            for (std::uint32_t j = 0; j < k; ++j) {
+                if (!context.ReadCharacter(next[j]))
+                    return 0;
+            }
+        }
+        colour = next;
+    }
+    return 1;
+}
+
+int KvBaseTessData::Read(KvgDeserialization& context) {
+    std::uint8_t calculated = 0;
+    if (!context.ReadBoolean(calculated))
+        KV_FAIL_READ(context);
+    SetFlag(kIsCalculated, calculated != 0);
+    if (!ReadFloats(context, m_coordinates))
+        KV_FAIL_READ(context);
+    if (!context.ReadSchemaExtension(171))
+        KV_FAIL_READ(context);
+    return 1;
+}
+
+int Kv3DTessData::Read(KvgDeserialization& context) {
+    if (!KvBaseTessData::Read(context))
+        KV_FAIL_READ(context);
+    const std::uint32_t version = context.GetVersion();
+    std::uint8_t hasFaces = 0;
+    if (!context.ReadBoolean(hasFaces))
+        KV_FAIL_READ(context);
+    std::uint8_t hasLoops = hasFaces;
+    if (version >= 7039 && !context.ReadBoolean(hasLoops))
+        KV_FAIL_READ(context);
+    SetFlag(kHasFaces, hasFaces != 0);
+    SetFlag(kHasLoops, hasLoops != 0);
+    if (version >= 7047) {
+        if (!context.ReadBoolean(m_mustRecalculateNormals))
+            KV_FAIL_READ(context);
+        if (m_mustRecalculateNormals) {
+            double angle = 0.0;
+            if (!context.ReadCharacter(m_recalculationFlags) || !context.ReadDouble(angle))
+                KV_FAIL_READ(context);
+            m_smoothingAngle = Narrow(angle);
+        }
+    }
+    if (!ReadFloats(context, m_normals))
+        KV_FAIL_READ(context);
+    if (!ReadUInts(context, m_wireIndices))
+        KV_FAIL_READ(context);
+    KvgArrayOfUInt stored;
+    if (!ReadUInts(context, stored))
+        KV_FAIL_READ(context);
+
+    std::uint32_t faceCount = 0;
+    if (!context.ReadUnsignedInteger(faceCount) || !context.CheckCount(faceCount, 1) ||
+        faceCount > KvgArrayOfFaceTessData::kCapacityLimit)
+        KV_FAIL_READ(context);
+    m_faces.Free();
+    for (std::uint32_t i = 0; i < faceCount; ++i) {
+        std::uint32_t type = 0;
+        if (!context.ReadUnsignedInteger(type))
+            KV_FAIL_READ(context);
+        AppendRead(m_faces, faceCount, KvFaceTessData());
+        if (type == KvFaceTessData::kPRCType) {
+            if (!m_faces[int(i)].Read(context))
+                KV_FAIL_READ(context);
+        } else if (!context.ReadSchemaExtension(type)) {
+            // A record of another type that the schema cannot read past; the schema reader set the status.
+            KV_FAIL_REPORTED();
+        }
+    }
+
+    if (!ReadFloats(context, m_textures))
+        KV_FAIL_READ(context);
+    if (version < 7047) {
+        double angle = 0.0;
+        if (!context.ReadDouble(angle))
+            KV_FAIL_READ(context);
+        m_smoothingAngle = Narrow(angle);
+    }
+    if (!context.ReadSchemaExtension(kPRCType))
+        KV_FAIL_READ(context);
+
+    const bool recalculate = m_mustRecalculateNormals != 0;
+    if (!CheckFaceTessData(stored, recalculate))
+        KV_FAIL_READ(context);
+    if (stored.IsEmpty())
+        m_triangulatedIndices.Clear();
+    else if (!recalculate)
+        m_triangulatedIndices = static_cast<KvgArrayOfUInt&&>(stored);
+    else
+        ExpandTriangulatedIndices(stored);
+    return 1;
+}
+
+void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
+    // The checked records place every position below the largest index array, so the expanded list fits.
+    std::uint32_t last = 0;
+    std::uint32_t positions[6];
+    for (const KvFaceTessData& face : m_faces) {
+        KvTessDataIteratorTriangleNormal walk(&face, nullptr, nullptr, nullptr, KvTessDataIterator::kFaceStyle, 0);
+        while (walk.NextTrianglePositions(positions) == 0) {
+            for (std::uint32_t position : positions)
+                last = position > last ? position : last;
+        }
+    }
+    KvgArrayOfByte isNormal;
+    isNormal.Resize(last + 1);
+    for (const KvFaceTessData& face : m_faces) {
+        KvTessDataIteratorTriangleNormal walk(&face, nullptr, nullptr, nullptr, KvTessDataIterator::kFaceStyle, 0);
+        while (walk.NextTrianglePositions(positions) == 0) {
+            for (int c = 0; c < 3; ++c)
+                isNormal.GetData()[positions[2 * c + 1]] = 1;
+        }
+    }
+    m_triangulatedIndices.Clear();
+    m_triangulatedIndices.Resize(last + 1);
+    std::uint32_t* out = m_triangulatedIndices.GetData();
+    const std::uint32_t* next = stored.begin();
+    for (std::uint32_t i = 0; i <= last; ++i) {
+        if (isNormal.GetData()[i])
+            continue;
+        if (next == stored.end()) {
+            // A record emptied by the check leaves its stored entries in the list, and the faces after it no
+            // longer line up with them: none of the faces can be trusted.
+            for (KvFaceTessData& face : m_faces)
+                face.Empty();
+            m_triangulatedIndices.Clear();
+            GetReportTable().printWarning(
+                nullptr, GetMessageFormat(u"STEP:2800", u"A tessellation whose stored triangles do not match its "
+                                                        u"faces has been left without triangles.\n"));
+            break;
+        }
+        out[i] = *next++;
+    }
+    for (int i = 0; i < 3; ++i)
+        m_normals.Append(0.0f);
+}
+
+int Kv3DTessData::ReadCompressed(KvgDeserialization& context) {
+    // The decoder reads through the reading context's compressed-reader view; a bare kernel reader has none.
+    KvDeserialization* reader = dynamic_cast<KvDeserialization*>(&context);
+    return reader ? ReadCompressed3DTessData(*reader, *this) : 1;
+}
+
+int KvFaceTessData::Read(KvgDeserialization& context) {
+    if (!ReadCountedArray(context, m_lineAttributes, [&](std::uint16_t& out) {
+            // The line-style index of the file, 1-based with 0 for none, as a session style (0xFFFF for none).
+            std::uint32_t value = 0;
+            if (!context.ReadUnsignedInteger(value))
+                return false;
+            out = value == 0 ? std::uint16_t(0xFFFF) : std::uint16_t(value - 1);
+            return true;
+        }))
+        KV_FAIL_READ(context);
+    if (!context.ReadUnsignedInteger(m_startWire) || !ReadUShorts(context, m_wireSizes))
+        KV_FAIL_READ(context);
+    std::uint32_t value = 0;
+    if (!context.ReadUnsignedInteger(value))
+        KV_FAIL_READ(context);
+    m_usedEntities = std::uint16_t(value);
+    if (!context.ReadUnsignedInteger(m_startTriangulated) || !ReadUInts(context, m_triangulatedSizes))
+        KV_FAIL_READ(context);
+    if (!context.ReadUnsignedInteger(value))
+        KV_FAIL_READ(context);
+    m_texturesPerVertex = std::uint16_t(value);
+
+    std::uint8_t hasColours = 0;
+    if (!context.ReadBoolean(hasColours))
+        KV_FAIL_READ(context);
+    m_vertexColours.Clear();
+    if (hasColours) {
+        std::uint8_t rgba = 0, optimised = 0;
+        if (!context.ReadBoolean(rgba))
+            KV_FAIL_READ(context);
+        const std::uint32_t k = rgba ? 4 : 3;
+        if (!SizeColourArray(context, m_vertexColours, GetVertexCount(), k, rgba ? kColoursRGBA : 0))
+            KV_FAIL_READ(context);
+        if (!context.ReadBoolean(optimised) || optimised)
+            KV_FAIL_READ(context);
+        if (!ReadVertexColours(context, k, m_vertexColours))
+            KV_FAIL_READ(context);
+    }
+    if (!m_lineAttributes.IsEmpty()) {
+        if (!context.ReadUnsignedInteger(value))
+            KV_FAIL_READ(context);
+        m_behaviour = std::uint16_t(value);
+    }
+    if (!context.ReadSchemaExtension(kPRCType))
+        KV_FAIL_READ(context);
+    return 1;
+}
+
+int Kv3DWireTessData::Read(KvgDeserialization& context) {
+    if (!KvBaseTessData::Read(context))
+        KV_FAIL_READ(context);
+    if (!ReadUInts(context, m_wireIndices))
+        KV_FAIL_READ(context);
+    std::uint8_t hasColours = 0;
+    if (!context.ReadBoolean(hasColours))
+        KV_FAIL_READ(context);
+    m_wireColours.Clear();
+    if (hasColours) {
+        std::uint8_t rgba = 0, perSegment = 0, optimised = 0;
+        if (!context.ReadBoolean(rgba) || !context.ReadBoolean(perSegment))
+            KV_FAIL_READ(context);
+        const std::uint32_t k = rgba ? 4 : 3;
+        const std::uint8_t flags = (rgba ? kColoursRGBA : 0) | (perSegment ? kColoursPerSegment : 0);
+        if (!SizeColourArray(context, m_wireColours, CountColourEntries(perSegment != 0), k, flags))
+            KV_FAIL_READ(context);
+        if (!context.ReadBoolean(optimised) || optimised)
+            KV_FAIL_READ(context);
+        if (!ReadVertexColours(context, k, m_wireColours))
+            KV_FAIL_READ(context);
+    }
+    if (!context.ReadSchemaExtension(kPRCType))
+        KV_FAIL_READ(context);
+    CheckWireIndices();
+    return 1;
+}

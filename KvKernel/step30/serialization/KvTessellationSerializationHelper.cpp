@@ -1,0 +1,112 @@
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+
+#include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/KvBaseTessData.h"
+#include "KvKernel/step30/serialization/KvSerialTess.h"
+
+namespace {
+
+void* KeyOf(std::uint32_t position) {
+    return reinterpret_cast<void*>(std::uintptr_t(position));
+}
+
+int Fail(KvgDeserialization& context, int line) {
+    context.SetStatusOnce(kKvReadCorrupted);
+    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    return 0;
+}
+
+} // namespace
+
+KvTessellationSerializationHelper::KvTessellationSerializationHelper() : m_map(10) {}
+
+KvTessellationSerializationHelper::~KvTessellationSerializationHelper() {
+    ReleaseMap();
+}
+
+int KvTessellationSerializationHelper::AddPendingItem(std::uint32_t index, KvgCountedObjectWithType* item) {
+    if (index == 0 || !item) {
+        KV_REPORT_ERROR(kKvSevere);
+        return 0;
+    }
+    PendingEntry entry;
+    entry.position = index - 1;
+    entry.item = item;
+    AppendPendingEntry(entry);
+    return 1;
+}
+
+void KvTessellationSerializationHelper::AppendPendingEntry(const PendingEntry& entry) {
+    m_pending.Append(entry);
+}
+
+int KvTessellationSerializationHelper::LinkPendingItems() {
+    for (const PendingEntry& entry : m_pending) {
+        if (!LinkItem(entry.position, entry.item.Get())) {
+            KV_REPORT_ERROR(kKvSevere);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int KvTessellationSerializationHelper::LinkItem(std::uint32_t position, KvgCountedObjectWithType* item) {
+    KvBaseTessData* tessellation = GetTessellation(position);
+    if (!tessellation) {
+        KV_REPORT_ERROR(kKvSevere);
+        return 0;
+    }
+    // Representation items (class 1000050) take a tessellation through their own set-tessellation operation,
+    // markups (1000601) and leaders (1000618) a markup tessellation; every other item is left alone. The item
+    // classes are not part of the data model yet, so no item takes one.
+    (void)item;
+    return 1;
+}
+
+int KvTessellationSerializationHelper::ReleaseMap() {
+    std::uintptr_t position = KvMapPtrToPtr::kStartPosition;
+    while (position != 0 && !m_map.IsEmpty()) {
+        void* key = nullptr;
+        void* value = nullptr;
+        m_map.GetNextAssoc(position, key, value);
+        if (KvgCountedObject* held = static_cast<KvgCountedObject*>(m_holdsValues ? value : key))
+            held->RemoveReference();
+    }
+    m_map.RemoveAll();
+    return 0;
+}
+
+void KvTessellationSerializationHelper::SetTessellation(std::uint32_t position, KvBaseTessData* tessellation) {
+    void*& slot = m_map.FindOrAdd(KeyOf(position));
+    if (tessellation)
+        tessellation->AddReference();
+    if (KvBaseTessData* old = static_cast<KvBaseTessData*>(slot))
+        old->RemoveReference();
+    slot = tessellation;
+}
+
+KvBaseTessData* KvTessellationSerializationHelper::GetTessellation(std::uint32_t position) const {
+    return static_cast<KvBaseTessData*>(m_map.GetValue(KeyOf(position)));
+}
+
+int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvgDeserialization& context) {
+    std::uint32_t count = 0;
+    if (!context.ReadUnsignedInteger(count) || !context.CheckCount(count, 1))
+        return Fail(context, __LINE__);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandleT<KvBaseTessData> tessellation;
+        if (!ReadTessellation(context, tessellation))
+            return Fail(context, __LINE__);
+        if (!tessellation)
+            continue;
+        helper.SetTessellation(i, tessellation.Get());
+        // An error reported while the entity was read (and not failed by it) ends the section.
+        if (context.GetStatus() != 0)
+            return Fail(context, __LINE__);
+    }
+    if (!helper.LinkPendingItems())
+        return Fail(context, __LINE__);
+    return 1;
+}

@@ -1,0 +1,35 @@
+// Packed bit array of the compressed tessellation: 32-bit words read from bit 0 up, with a last-word bit count.
+#pragma once
+
+#include "KvKernel/base/KvgArrays.h"
+
+#include <cstdint>
+
+class KvgDeserialization;
+
+struct QZBitArray {
+    KvgArrayOfUInt words;
+    std::uint32_t currentWord = 0;
+    std::uint8_t bitPosition = 0;    // next bit of the current word, 0 to 31
+    std::uint32_t lastWordBits = 0;  // bits of the last word that belong to the array; 0 = all 32
+    std::int32_t nextWordIndex = 0;  // the word loaded when the bit position is 0
+
+    // Reads the stored form: UnsignedInteger word count, the words as four 8-bit groups low byte first, and the
+    // UnsignedInteger last-word bit count. The cursor is left as it is. 0, or -1 when a read fails or the word
+    // count is more than the stream can still hold (nothing is reserved then).
+    int Read(KvgDeserialization& in);
+
+    // 0 and the bit, or -1 at the end of the array (the bit is left unchanged).
+    int ReadBit(std::uint32_t& bit);
+    // n bits, the i-th read adding 1 << (i mod 32): the first read is the lowest. 0, or -1 as soon as a bit is
+    // missing (out keeps the bits gathered so far).
+    int ReadBits(std::uint32_t n, std::uint32_t& out);
+
+    // Writing counterparts: bit i of the value for i = 0 to n-1. Full words are appended as they fill; the
+    // partial last word and the last-word bit count are the writer's to finish.
+    void WriteBit(std::uint32_t bit);
+    void WriteBits(std::uint32_t value, std::uint32_t n);
+
+    // Bits the array holds from its cursor on.
+    std::uint64_t GetRemainingBits() const;
+};

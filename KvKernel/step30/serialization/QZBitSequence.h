@@ -1,0 +1,28 @@
+// Growable sequence of single bits packed into bytes, lowest bit of each byte first: the control bits of the
+// compressed tessellation normals.
+#pragma once
+
+#include "KvKernel/base/KvgArrays.h"
+
+#include <cstdint>
+
+struct QZBitSequence {
+    KvgArrayOfByte bytes;
+    std::uint8_t bitPosition = 0;  // 0 to 7, in the current byte
+    std::uint32_t byteIndex = 0;   // the current byte
+    std::uint32_t lastByteBits = 0; // bits of the last byte that belong to the sequence; 0 = all 8
+
+    void AppendBit(std::uint32_t bit);
+    // Back to the first bit, for reading what was appended.
+    void Rewind() {
+        bitPosition = 0;
+        byteIndex = 0;
+    }
+    // Bits the sequence holds.
+    std::uint64_t GetBitCount() const;
+    // 0 and the next bit, or -1 at the end (bit unchanged).
+    int ReadBit(std::uint32_t& bit);
+    // An index below or equal to n in the fewest bits k >= 1 with 2^(k-1) >= n, lowest bit first. 0, or -1 when
+    // a bit is missing.
+    int ReadIndex(std::uint32_t n, std::uint32_t& out);
+};

@@ -1,0 +1,145 @@
+// The output stage of the compressed tessellation reader: the decoded triangles become face records of plain or
+// textured triangles, wound to agree with their normals, with the faces' colours, line attributes and behaviours.
+#include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
+
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvTessEntityKinds.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
+
+#include <algorithm>
+
+int QZKv3DTessDataReader::Output() {
+    Kv3DTessData& target = *m_target;
+    const std::uint32_t points = m_pointsDecoded;
+    KvgArrayOfFloat& coordinates = target.GetCoordinates();
+    coordinates.Clear();
+    coordinates.Resize(3 * points);
+    for (std::uint32_t p = 0; p < points; ++p) {
+        const PrcPt& point = m_points.GetData()[p];
+        coordinates.GetData()[3 * p] = static_cast<float>(point.x);
+        coordinates.GetData()[3 * p + 1] = static_cast<float>(point.y);
+        coordinates.GetData()[3 * p + 2] = static_cast<float>(point.z);
+    }
+    target.GetWireIndexArray().Clear();
+
+    std::int32_t largest = 0;
+    for (const QZTessTriangleRecord& record : m_triangles)
+        largest = std::max(largest, record.face);
+    KvgArrayOfFaceTessData& faces = target.GetFaces();
+    faces.Clear();
+    faces.Resize(m_hasFaces ? static_cast<std::uint32_t>(largest) + 1 : 1);
+
+    std::uint64_t layersTotal = 0;
+    for (QZTessTriangleRecord& record : m_triangles) {
+        const std::uint32_t layers = m_faceTextureLayers.GetData()[m_hasFaces ? record.face : 0];
+        record.textureStart = layers ? static_cast<std::int32_t>(layersTotal) : -1;
+        layersTotal += layers;
+    }
+    std::sort(m_triangles.begin(), m_triangles.end(), CompareTriangleRecords);
+
+    target.GetNormalArray() = std::move(m_decodedNormals);
+    KvgArrayOfFloat& textures = target.GetTextureArray();
+    textures.Clear();
+    textures.Resize(m_textureList.GetCount());
+    for (std::uint32_t i = 0; i < m_textureList.GetCount(); ++i)
+        textures.GetData()[i] = static_cast<float>(m_textureList.GetData()[i]);
+
+    const std::uint64_t indexCount = 3 * layersTotal + 6 * std::uint64_t(m_triangles.GetCount());
+    if (indexCount > KvgArrayOfUInt::kCapacityLimit)
+        return -1;
+    KvgArrayOfUInt& indices = target.GetTriangulatedIndexArray();
+    indices.Clear();
+    indices.Resize(static_cast<std::uint32_t>(indexCount));
+    std::sort(m_colourRecords.begin(), m_colourRecords.end(), CompareColourRecords);
+    std::sort(m_lineRecords.begin(), m_lineRecords.end(), CompareLineAttributeRecords);
+
+    const float* normals = target.GetNormalArray().GetData();
+    const PrcPt* p = m_points.GetData();
+    std::uint32_t w = 0;
+    std::uint32_t nextColour = 0;
+    std::uint32_t nextLine = 0;
+    KvFaceTessData* face = nullptr;
+    std::int32_t previousFace = 0;
+    for (std::uint32_t r = 0; r < m_triangles.GetCount(); ++r) {
+        const QZTessTriangleRecord& record = m_triangles.GetData()[r];
+        const std::uint32_t entry = m_hasFaces ? static_cast<std::uint32_t>(record.face) : 0;
+        const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
+        const bool newFace = r == 0 || (m_hasFaces && record.face != previousFace);
+        previousFace = record.face;
+        if (newFace) {
+            face = &faces.GetData()[entry];
+            face->SetStartWire(0);
+            face->GetWireSizes().Clear();
+            if (layers) {
+                face->SetUsedEntities(kKvTessTexturedTriangles);
+                face->SetTextureIndexesPerVertex(static_cast<std::uint16_t>(layers));
+            } else {
+                face->SetUsedEntities(kKvTessTriangles);
+            }
+            face->SetStartTriangulated(w);
+            face->GetTriangulatedSizes().Clear();
+            face->GetTriangulatedSizes().Append(0);
+        }
+
+        // Winding: the corner order whose geometric normal agrees with the sum of the stored normals.
+        const std::uint32_t* c = record.corners;
+        const PrcPt a = p[c[1]] - p[c[0]];
+        const PrcPt b = p[c[2]] - p[c[1]];
+        const float* n = normals + 9 * std::uint64_t(record.triangle);
+        const float sx = n[0] + n[3] + n[6];
+        const float sy = n[1] + n[4] + n[7];
+        const float sz = n[2] + n[5] + n[8];
+        const PrcPt sum{sx, sy, sz};
+        const int positions[3] = {0, Dot(Cross(a, b), sum) > 0 ? 1 : 2, Dot(Cross(a, b), sum) > 0 ? 2 : 1};
+        for (int position : positions) {
+            const std::uint32_t role = record.seedSwapped && position < 2 ? 1 - position : position;
+            if (std::uint64_t(w) + 2 + layers > indices.GetCount())
+                return -1;
+            indices.GetData()[w++] = 9 * record.triangle + 3 * role;
+            for (std::uint32_t l = 0; l < layers; ++l)
+                indices.GetData()[w++] = 6 * static_cast<std::uint32_t>(record.textureStart) + 2 * (role * layers + l);
+            indices.GetData()[w++] = 3 * c[position];
+        }
+
+        if (newFace && entry < m_faceBehaviours.GetCount())
+            face->SetBehaviour(static_cast<std::uint16_t>(static_cast<std::int8_t>(m_faceBehaviours.GetData()[entry])));
+
+        if (m_faceColour.GetData()[entry]) {
+            if (nextColour >= m_colourRecords.GetCount())
+                return -1;
+            const std::uint8_t* bytes = m_colourBytes.GetData() + m_colourRecords.GetData()[nextColour++].offset;
+            KvgArrayOfByte& colours = face->GetVertexColours();
+            if (newFace)
+                colours.Append(bytes[0] ? 1 : 0);
+            for (int position : positions) {
+                const std::uint8_t* group = bytes + 5 * position;
+                colours.Append(group[1]);
+                colours.Append(group[2]);
+                colours.Append(group[3]);
+                if (bytes[0])
+                    colours.Append(group[4]);
+            }
+        }
+
+        if (newFace || m_faceLineAttribute.GetData()[entry]) {
+            if (nextLine >= m_lineRecords.GetCount())
+                return -1;
+            face->GetLineAttributes().Append(MapLineAttribute(m_lineRecords.GetData()[nextLine++].value));
+        }
+        face->GetTriangulatedSizes().GetData()[0] += 1;
+    }
+
+    target.SetFlag(KvBaseTessData::kIsCalculated, m_isCalculated != 0);
+    target.SetFlag(KvBaseTessData::kHasFaces, m_hasFaces != 0);
+    target.SetMustRecalculateNormals(m_mustRecalculateNormals != 0);
+    if (m_mustRecalculateNormals)
+        target.SetSmoothingAngle(m_smoothingAngle);
+    return 0;
+}
+
+std::uint16_t QZKv3DTessDataReader::MapLineAttribute(std::uint16_t value) const {
+    // Without a file structure there is no style table: no style.
+    const KvFileStructureContext* context = m_stream.GetFileStructureContext();
+    return context ? context->MapLineStyleIndex(value) : std::uint16_t(0xFFFF);
+}

@@ -1,0 +1,107 @@
+#include "KvKernel/step30/serialization/QZTessNormals.h"
+
+#include "KvKernel/step30/serialization/QZTessPools.h"
+
+namespace {
+
+std::uint32_t g_angleBits = 1;
+
+// Orientation bit, two sign bits and two angles of an own normal.
+int ReadOwnNormal(QZTessNormal& record, const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
+                  const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end) {
+    std::uint32_t orientation = 0, s0 = 0, s1 = 0;
+    if (bits.ReadBit(orientation) != 0 || bits.ReadBit(s0) != 0 || bits.ReadBit(s1) != 0)
+        return -1;
+    record.orientation = static_cast<std::uint8_t>(orientation);
+    if (cursor > end || end - cursor < 2)
+        return -1;
+    const std::uint16_t a = angles[cursor];
+    const std::uint16_t b = angles[cursor + 1];
+    cursor += 2;
+    return DecodeQuantisedNormal(p0, p1, p2, orientation, s0 + 2 * s1, a, b, record);
+}
+
+} // namespace
+
+void SetNormalAngleBits(std::uint32_t bits) { g_angleBits = bits; }
+
+std::uint32_t GetNormalAngleBits() { return g_angleBits; }
+
+std::uint32_t GetNormalAngleMax() { return (1u << g_angleBits) - 1u; }
+
+int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,
+                          std::uint32_t signs, std::uint16_t a, std::uint16_t b, QZTessNormal& record) {
+    PrcPt x, y, z;
+    if (!ComputeTriangleFrame(p0, p1, p2, orientation, x, y, z))
+        return -1;
+    const double max = GetNormalAngleMax();
+    const double angleA = a * kQZHalfPi / max;
+    const double angleB = b * kQZHalfPi / max;
+    double cx = ApproxCos(angleA) * ApproxCos(angleB);
+    double cy = ApproxSin(angleA) * ApproxCos(angleB);
+    const double cz = ApproxSin(angleB);
+    if (signs & 1u)
+        cx = -cx;
+    if (signs & 2u)
+        cy = -cy;
+    PrcPt v{(x.x * cx + y.x * cy) + z.x * cz, (x.y * cx + y.y * cy) + z.y * cz, (x.z * cx + y.z * cy) + z.z * cz};
+    const double length = ApproxLength(v);
+    if (length >= kQZTessEpsilon)
+        v = v / length;
+    record.normal = v;
+    return 0;
+}
+
+int DecodeCornerNormal(QZTessNormal& first, std::int32_t corner, const PrcPt& p0, const PrcPt& p1, const PrcPt& p2,
+                       QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end,
+                       PrcPt& normal) {
+    if (first.corner == -1) {
+        std::uint32_t several = 0;
+        if (bits.ReadBit(several) == 0)
+            first.severalNormals = static_cast<std::uint8_t>(several);
+        first.corner = corner;
+        first.used = 1;
+        if (ReadOwnNormal(first, p0, p1, p2, bits, angles, cursor, end) != 0)
+            return -1;
+        normal = first.normal;
+        return 0;
+    }
+    if (first.used && !first.severalNormals) {
+        normal = first.normal;
+        return 0;
+    }
+    QZTessNormal* record = GetQZTessPools()->normals.Allocate();
+    record->corner = corner;
+    record->used = 1;
+    std::uint32_t repeat = 0;
+    if (bits.ReadBit(repeat) != 0)
+        return -1;
+    QZTessNormal* last = &first;
+    std::uint32_t own = last->backReference == -1 ? 1 : 0;
+    while (last->next) {
+        last = last->next;
+        own += last->backReference == -1 ? 1 : 0;
+    }
+    last->next = record;
+    record->previous = last;
+    if (repeat) {
+        std::uint32_t index = 0;
+        if (bits.ReadIndex(own - 1, index) != 0)
+            return -1;
+        record->backReference = static_cast<std::int32_t>(index);
+        // Index 0 names the most recent own normal, own - 1 the first.
+        std::uint32_t met = 0;
+        for (const QZTessNormal* r = record; r; r = r->previous) {
+            if (r->backReference == -1 && met++ == index) {
+                record->normal = r->normal;
+                normal = record->normal;
+                return 0;
+            }
+        }
+        return -1;
+    }
+    if (ReadOwnNormal(*record, p0, p1, p2, bits, angles, cursor, end) != 0)
+        return -1;
+    normal = record->normal;
+    return 0;
+}

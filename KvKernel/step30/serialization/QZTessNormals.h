@@ -1,0 +1,26 @@
+// Corner normals of the compressed tessellation: repeats of a vertex's earlier normals, or two quantised angles
+// in a frame built from the triangle.
+#pragma once
+
+#include "KvKernel/step30/serialization/QZBitSequence.h"
+#include "KvKernel/step30/serialization/QZTessTopology.h"
+
+#include <cstdint>
+
+// Process-wide bit count n (1 to 15) of the quantised angles, set when a header is read; the largest angle value
+// 2^n - 1 stands for a right angle.
+void SetNormalAngleBits(std::uint32_t bits);
+std::uint32_t GetNormalAngleBits();
+std::uint32_t GetNormalAngleMax();
+
+// The normal of one corner on the records of its vertex (first the vertex's embedded record). p0, p1 and p2 are
+// the points of lo, hi and new of the triangle whichever corner is decoded; the angle cursor advances past the
+// angles taken. 0, or -1 when a control bit or angles are missing, a repeat names no earlier normal or the frame
+// is degenerate.
+int DecodeCornerNormal(QZTessNormal& first, std::int32_t corner, const PrcPt& p0, const PrcPt& p1, const PrcPt& p2,
+                       QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end,
+                       PrcPt& normal);
+
+// The unit normal of angles a and b in the triangle's frame; sign bit 0 negates the X part, sign bit 1 the Y part.
+int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,
+                          std::uint32_t signs, std::uint16_t a, std::uint16_t b, QZTessNormal& record);

@@ -1,0 +1,81 @@
+// Huffman code table and decoding tree of the compressed tessellation, over 8-bit or 16-bit signed symbols.
+#pragma once
+
+#include "KvKernel/base/KvgArray.h"
+#include "KvKernel/step30/serialization/QZBitArray.h"
+
+#include <cstdint>
+
+// One code of the table: bit length-1 of the code is its marker, bits length-2 down to 0 its path.
+struct THuffmanCode {
+    std::uint32_t frequency;
+    std::uint32_t code;
+    std::uint8_t length;
+};
+
+// The code table and the symbol stream live in one bit array, table first. Symbols are either two's-complement
+// numbers of the alphabet's width (raw flag 0) or taken as they are (raw flag 1).
+template <class T> class THuffman {
+public:
+    // Largest number of table entries a stream may declare, and the longest code it may give.
+    static constexpr std::uint32_t kMaxEntries = 65535;
+    static constexpr std::uint32_t kMaxCodeLength = 128;
+
+    // Works on a private copy of the source array, from the source's read position.
+    THuffman(std::int8_t alphabetBits, std::uint8_t raw, const QZBitArray& source);
+    THuffman(const THuffman&) = delete;
+    THuffman& operator=(const THuffman&) = delete;
+
+    // Appends the table to the bit array: the number of entries that have a frequency, the length width, and
+    // symbol, length and code of each such entry in ascending symbol order. True.
+    virtual bool WriteCodeTable();
+    // Reads the table from the bit array; false for more than 65535 entries, a length above 128 or a missing
+    // field (the table stays allocated).
+    virtual bool ReadCodeTable();
+    virtual ~THuffman();
+    // A zeroed table counting each symbol of the symbols array; false for a symbol outside the alphabet.
+    virtual bool CountFrequencies();
+
+    // Reads the table when there is none, builds the tree when there is none, then decodes the 32-bit symbol
+    // count and the symbols. False on any inconsistency; the symbols decoded before stay.
+    bool Decode();
+    // The tree of every entry with a length of 1 or more, in ascending symbol order.
+    bool BuildTree();
+    void InsertCode(T symbol, std::uint32_t code, std::uint32_t length);
+
+    // Writer side: sets the code of a symbol in the table (made by CountFrequencies) and keeps the maximum code
+    // length that decides the length width.
+    void SetCode(std::uint32_t symbol, std::uint32_t code, std::uint8_t length);
+
+    KvgArray<T>& GetSymbols() { return m_symbols; }
+    const KvgArray<T>& GetSymbols() const { return m_symbols; }
+    QZBitArray& GetBitArray() { return m_bits; }
+    const THuffmanCode* GetCodeTable() const { return m_table; }
+    std::uint32_t GetAlphabetSize() const { return m_alphabetSize; }
+    std::uint16_t GetEntryCount() const { return m_entryCount; }
+
+private:
+    struct Node {
+        T symbol;
+        std::int32_t child[2]; // left on bit 0, right on bit 1; -1 when absent
+    };
+
+    void AllocateTable();
+    std::int32_t NewNode(T symbol);
+    bool IsLeaf(std::int32_t node) const {
+        return m_nodes.GetData()[node].child[0] < 0 && m_nodes.GetData()[node].child[1] < 0;
+    }
+
+    KvgArray<T> m_symbols;
+    QZBitArray m_bits;
+    KvgArray<Node> m_nodes; // node 0 is the root once the tree is built
+    THuffmanCode* m_table = nullptr;
+    std::uint32_t m_alphabetSize;
+    std::uint16_t m_entryCount = 0;
+    std::int8_t m_alphabetBits;
+    std::uint8_t m_maxCodeLength = 0;
+    std::uint8_t m_raw;
+};
+
+extern template class THuffman<std::int8_t>;
+extern template class THuffman<std::int16_t>;

@@ -1,0 +1,355 @@
+// Bit arrays, Huffman tables, the control-bit sequence and the compressed readers' primitives, from bits written
+// by hand or by the test writers.
+#include "tests/support/QZTestCoding.h"
+#include "tests/support/QZTestStream.h"
+
+#include "KvKernel/base/KvgMemory.h"
+#include "KvKernel/step30/serialization/QZBitArray.h"
+#include "KvKernel/step30/serialization/QZBitSequence.h"
+#include "KvKernel/step30/serialization/THuffman.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+QZBitArray ToBitArray(const QZTestBitArray& bits) {
+    QZBitArray array;
+    for (std::uint32_t w : bits.words)
+        array.words.Append(w);
+    array.lastWordBits = static_cast<std::uint32_t>(bits.bitCount % 32);
+    return array;
+}
+
+// A table of the given entries {alphabet index, length, code}, written by hand.
+QZTestBitArray HandTable(std::uint32_t alphabetBits, std::uint32_t entries, std::uint32_t width,
+                         const std::vector<std::array<std::uint32_t, 3>>& list) {
+    QZTestBitArray bits;
+    bits.PutBits(entries, alphabetBits + 1);
+    bits.PutBits(width, 8);
+    for (const auto& e : list) {
+        bits.PutBits(e[0], alphabetBits);
+        bits.PutBits(e[1], width);
+        bits.PutBits(e[2], e[1]);
+    }
+    return bits;
+}
+
+struct HuffmanCase {
+    std::string name;
+    std::int8_t alphabetBits;
+    std::uint8_t raw;
+    std::function<QZTestBitArray()> bits;
+    bool decodes;
+    std::vector<std::int32_t> symbols; // expected, when it decodes
+};
+
+template <class T> bool DecodeCase(const HuffmanCase& c, std::vector<std::int32_t>& out) {
+    QZBitArray array = ToBitArray(c.bits());
+    THuffman<T> huffman(c.alphabetBits, c.raw, array);
+    const bool ok = huffman.Decode();
+    for (T s : huffman.GetSymbols())
+        out.push_back(s);
+    return ok;
+}
+
+std::vector<std::int64_t> Range(std::int64_t from, std::int64_t to) {
+    std::vector<std::int64_t> v;
+    for (std::int64_t i = from; i < to; ++i)
+        v.push_back(i);
+    return v;
+}
+
+TEST(QZHuffman, DecodingCases) {
+    const std::vector<HuffmanCase> cases = {
+        {"6-bit two's complement: 0..63 read as 0..31 and -32..-1", 6, 0,
+         [] { return EncodeQZTestHuffman(Range(0, 64), 6); }, true,
+         [] {
+             std::vector<std::int32_t> v;
+             for (int i = 0; i < 64; ++i)
+                 v.push_back(i < 32 ? i : i - 64);
+             return v;
+         }()},
+        {"8-bit raw: 200 stays the byte 200", 8, 1, [] { return EncodeQZTestHuffman({200, 7, 200}, 8); }, true,
+         {static_cast<std::int8_t>(200), 7, static_cast<std::int8_t>(200)}},
+        {"single entry: every symbol is one bit", 6, 0,
+         [] {
+             QZTestBitArray bits = HandTable(6, 1, 1, {{5, 1, 1}});
+             bits.PutBits(4, 32);
+             bits.PutBits(0xF, 4);
+             return bits;
+         },
+         true, {5, 5, 5, 5}},
+        {"single entry: its symbol is taken without the two's-complement mapping", 6, 0,
+         [] {
+             QZTestBitArray bits = HandTable(6, 1, 1, {{40, 1, 1}});
+             bits.PutBits(2, 32);
+             bits.PutBits(3, 2);
+             return bits;
+         },
+         true, {40, 40}},
+        {"single entry: a zero bit in place of a symbol fails", 6, 0,
+         [] {
+             QZTestBitArray bits = HandTable(6, 1, 1, {{5, 1, 1}});
+             bits.PutBits(3, 32);
+             bits.PutBits(0x5, 3); // 1, 0, 1
+             return bits;
+         },
+         false, {}},
+        {"symbol count 0: an empty array after the table", 6, 0,
+         [] { return EncodeQZTestHuffman({}, 6); }, true, {}},
+        {"two symbols of 2-bit codes", 2, 1,
+         [] {
+             QZTestBitArray bits = HandTable(2, 2, 2, {{1, 2, 2}, {3, 2, 3}}); // paths 0 and 1
+             bits.PutBits(3, 32);
+             bits.PutBits(0x1, 2); // 1 0 -> symbol 1
+             bits.PutBits(0x3, 2); // 1 1 -> symbol 3
+             bits.PutBits(0x1, 2);
+             return bits;
+         },
+         true, {1, 3, 1}},
+        {"a path into an absent child of a non-empty tree fails", 2, 1,
+         [] {
+             QZTestBitArray bits = HandTable(2, 2, 3, {{1, 3, 4}, {3, 3, 5}}); // paths 00 and 01
+             bits.PutBits(1, 32);
+             bits.PutBits(0x3, 2); // marker, then 1: no right child
+             return bits;
+         },
+         false, {}},
+        {"a stream that ends inside a symbol fails", 2, 1,
+         [] {
+             QZTestBitArray bits = HandTable(2, 2, 2, {{1, 2, 2}, {3, 2, 3}});
+             bits.PutBits(2, 32);
+             bits.PutBits(0x1, 2);
+             bits.PutBits(0x1, 1); // the marker of the second symbol, then the array ends
+             return bits;
+         },
+         false, {}},
+        {"a marker bit of 0 fails", 2, 1,
+         [] {
+             QZTestBitArray bits = HandTable(2, 2, 2, {{1, 2, 2}, {3, 2, 3}});
+             bits.PutBits(1, 32);
+             bits.PutBits(0x0, 2);
+             return bits;
+         },
+         false, {}},
+        {"an empty table: a path bit stores 0 and ends the stream", 2, 0,
+         [] {
+             QZTestBitArray bits = HandTable(2, 0, 1, {});
+             bits.PutBits(3, 32);
+             bits.PutBits(0x1, 3); // marker and one path bit; the count still needs a bit per symbol
+             return bits;
+         },
+         true, {0, 0, 0}},
+        {"a symbol count beyond the bits left is refused", 6, 0,
+         [] {
+             QZTestBitArray bits = HandTable(6, 1, 1, {{5, 1, 1}});
+             bits.PutBits(0xFFFFFFFFu, 32);
+             bits.PutBits(0xFF, 8);
+             return bits;
+         },
+         false, {}},
+    };
+    for (const HuffmanCase& c : cases) {
+        std::vector<std::int32_t> symbols;
+        const bool ok = c.alphabetBits > 8 ? DecodeCase<std::int16_t>(c, symbols) : DecodeCase<std::int8_t>(c, symbols);
+        EXPECT_EQ(ok, c.decodes) << c.name;
+        if (ok && c.decodes) {
+            EXPECT_EQ(symbols, c.symbols) << c.name;
+        }
+    }
+}
+
+TEST(QZHuffman, SymbolCountOfAllOnesIsRefusedBeforeSizing) {
+    QZBitArray array = ToBitArray([] {
+        QZTestBitArray bits = HandTable(8, 1, 1, {{9, 1, 1}});
+        bits.PutBits(0xFFFFFFFFu, 32);
+        return bits;
+    }());
+    KvgScopedAllocationLimit limit(1u << 20);
+    THuffman<std::int8_t> huffman(8, 1, array);
+    EXPECT_FALSE(huffman.Decode());
+    EXPECT_EQ(huffman.GetSymbols().GetCapacity(), 0u);
+}
+
+TEST(QZHuffman, CodeTableLimits) {
+    struct Limit {
+        const char* name;
+        std::int8_t alphabetBits;
+        std::function<QZTestBitArray()> bits;
+        bool reads;
+    };
+    const auto entries = [](std::uint32_t n) {
+        QZTestBitArray bits;
+        bits.PutBits(n, 17);
+        bits.PutBits(1, 8);
+        for (std::uint32_t i = 0; i < n && i < 65536; ++i) {
+            bits.PutBits(i, 16);
+            bits.PutBits(0, 1);
+        }
+        return bits;
+    };
+    const auto length = [](std::uint32_t l) {
+        QZTestBitArray bits = HandTable(6, 1, 8, {{5, l, 0}});
+        return bits;
+    };
+    const Limit cases[] = {
+        {"65535 entries", 16, [&] { return entries(65535); }, true},
+        {"65536 entries", 16, [&] { return entries(65536); }, false},
+        {"code length 128", 6, [&] { return length(128); }, true},
+        {"code length 129", 6, [&] { return length(129); }, false},
+        {"an entry cut short", 6, [] {
+             QZTestBitArray bits = HandTable(6, 2, 2, {{5, 2, 3}});
+             bits.PutBits(6, 6);
+             return bits;
+         }, false},
+    };
+    for (const Limit& c : cases) {
+        QZBitArray array = ToBitArray(c.bits());
+        if (c.alphabetBits > 8) {
+            THuffman<std::int16_t> huffman(c.alphabetBits, 1, array);
+            EXPECT_EQ(huffman.ReadCodeTable(), c.reads) << c.name;
+        } else {
+            THuffman<std::int8_t> huffman(c.alphabetBits, 1, array);
+            EXPECT_EQ(huffman.ReadCodeTable(), c.reads) << c.name;
+        }
+    }
+}
+
+TEST(QZHuffman, ProductionTableWriterMatchesTheTestWriter) {
+    const std::vector<std::int64_t> symbols = {3, -1, 3, 3, 0, 7, -8, 3, -1, 0, 3, 3, 2};
+    const QZTestHuffmanTable table = BuildQZTestHuffmanTable(symbols, 4);
+    QZTestBitArray expected;
+    PutQZTestCodeTable(expected, table);
+    expected.PutBits(0x2D, 7); // a few trailing bits after the table
+
+    THuffman<std::int8_t> huffman(4, 0, QZBitArray());
+    for (std::int64_t s : symbols)
+        huffman.GetSymbols().Append(static_cast<std::int8_t>(s));
+    ASSERT_TRUE(huffman.CountFrequencies());
+    for (std::uint32_t s = 0; s < 16; ++s) {
+        EXPECT_EQ(huffman.GetCodeTable()[s].frequency, table.frequency[s]) << s;
+        if (table.frequency[s])
+            huffman.SetCode(s, table.code[s], static_cast<std::uint8_t>(table.length[s]));
+    }
+    ASSERT_TRUE(huffman.WriteCodeTable());
+    QZBitArray& written = huffman.GetBitArray();
+    written.WriteBits(0x2D, 7);
+    std::vector<std::uint32_t> words(written.words.begin(), written.words.end());
+    if (written.bitPosition)
+        words.push_back(written.currentWord);
+    EXPECT_EQ(words, expected.words);
+    EXPECT_EQ(std::uint64_t(written.words.GetCount()) * 32 + written.bitPosition, expected.bitCount);
+
+    // The same table followed by its symbols decodes back to them.
+    QZTestBitArray clean;
+    PutQZTestCodeTable(clean, table);
+    PutQZTestSymbols(clean, table, symbols);
+    QZBitArray array = ToBitArray(clean);
+    THuffman<std::int8_t> reader(4, 0, array);
+    ASSERT_TRUE(reader.Decode());
+    std::vector<std::int64_t> decoded(reader.GetSymbols().begin(), reader.GetSymbols().end());
+    EXPECT_EQ(decoded, symbols);
+}
+
+TEST(QZHuffman, CountingFrequenciesRefusesSymbolsOutsideTheAlphabet) {
+    THuffman<std::int8_t> huffman(4, 0, QZBitArray());
+    huffman.GetSymbols().Append(-8);
+    huffman.GetSymbols().Append(7);
+    EXPECT_TRUE(huffman.CountFrequencies());
+    EXPECT_EQ(huffman.GetCodeTable()[8].frequency, 1u);
+    huffman.GetSymbols().Append(16);
+    EXPECT_FALSE(huffman.CountFrequencies());
+}
+
+TEST(QZBitArray, TwoWordsWithFiveBitsInTheLastHoldThirtySevenBits) {
+    QZBitArray array;
+    array.words.Append(0xFFFFFFFFu);
+    array.words.Append(0x15u);
+    array.lastWordBits = 5;
+    EXPECT_EQ(array.GetRemainingBits(), 37u);
+    std::uint32_t value = 0;
+    ASSERT_EQ(array.ReadBits(32, value), 0);
+    EXPECT_EQ(value, 0xFFFFFFFFu);
+    ASSERT_EQ(array.ReadBits(5, value), 0);
+    EXPECT_EQ(value, 0x15u) << "the first bit read is the lowest";
+    std::uint32_t bit = 7;
+    EXPECT_EQ(array.ReadBit(bit), -1);
+    EXPECT_EQ(bit, 7u) << "a read past the end leaves the bit alone";
+}
+
+TEST(QZBitArray, StoredFormReadsLowByteFirstAndRefusesHugeCounts) {
+    PrcTestWriter writer;
+    WriteQZBitArrayRaw(writer, {0x12345678u, 0x9Au}, 9);
+    writer.WriteUnsignedInteger(0xFFFFFFFFu); // a second array that claims 2^32 - 1 words
+    writer.WriteBits(0xABCD, 16);
+    QZTestStream in(writer.Finish());
+    QZBitArray array;
+    ASSERT_EQ(array.Read(in.reader), 0);
+    ASSERT_EQ(array.words.GetCount(), 2u);
+    EXPECT_EQ(array.words[0], 0x12345678u);
+    EXPECT_EQ(array.words[1], 0x9Au);
+    EXPECT_EQ(array.lastWordBits, 9u);
+    EXPECT_EQ(array.GetRemainingBits(), 41u);
+
+    KvgScopedAllocationLimit limit(1u << 20);
+    QZBitArray huge;
+    EXPECT_EQ(huge.Read(in.reader), -1);
+    EXPECT_EQ(huge.words.GetCapacity(), 0u);
+    EXPECT_EQ(in.reader.GetStatus(), 1u);
+}
+
+TEST(QZBitSequence, AppendsLowBitFirstAndReadsIndexes) {
+    QZBitSequence sequence;
+    for (std::uint32_t bit : {1u, 0u, 1u, 1u, 1u, 0u, 0u, 0u, 1u, 1u})
+        sequence.AppendBit(bit);
+    EXPECT_EQ(sequence.bytes.GetCount(), 2u);
+    EXPECT_EQ(sequence.lastByteBits, 2u);
+    EXPECT_EQ(sequence.bytes[0], 0x1Du);
+    sequence.Rewind();
+    std::uint32_t index = 0;
+    ASSERT_EQ(sequence.ReadIndex(4, index), 0) << "n = 4 takes 3 bits";
+    EXPECT_EQ(index, 5u) << "bits 1, 0, 1 give 5";
+    ASSERT_EQ(sequence.ReadIndex(1, index), 0);
+    EXPECT_EQ(index, 1u);
+    ASSERT_EQ(sequence.ReadIndex(0, index), 0);
+    EXPECT_EQ(index, 1u);
+    ASSERT_EQ(sequence.ReadIndex(2, index), 0) << "n = 2 takes 2 bits";
+    EXPECT_EQ(index, 0u);
+    ASSERT_EQ(sequence.ReadIndex(5, index), -1) << "n = 5 needs 4 bits, 2 are left";
+}
+
+TEST(QZPrimitives, SignedAndWidthPrefixedFields) {
+    PrcTestWriter writer;
+    writer.WriteBits(0x5, 3);        // width 3: sign 1, magnitude 01
+    writer.WriteBits(0x0, 1);        // width 1: sign 0
+    writer.WriteBits(0x1, 1);        // width 1: sign 1, still 0
+    writer.WriteBits(0x3, 5);        // width prefix 3
+    writer.WriteBits(0x5, 3);        // 101
+    writer.WriteBits(0x0, 5);        // width prefix 0: value 0
+    writer.WriteBits(0xFFFFFFFFu, 32); // width 32: sign 1, magnitude 2^31 - 1
+    QZTestStream in(writer.Finish());
+    std::int32_t s = 0;
+    std::uint32_t u = 0;
+    ASSERT_TRUE(in.qz.ReadSignedBits(3, s));
+    EXPECT_EQ(s, -1);
+    ASSERT_TRUE(in.qz.ReadSignedBits(1, s));
+    EXPECT_EQ(s, 0);
+    ASSERT_TRUE(in.qz.ReadSignedBits(1, s));
+    EXPECT_EQ(s, 0);
+    ASSERT_TRUE(in.qz.ReadWidthPrefixedUnsigned(u));
+    EXPECT_EQ(u, 5u);
+    ASSERT_TRUE(in.qz.ReadWidthPrefixedUnsigned(u));
+    EXPECT_EQ(u, 0u);
+    EXPECT_FALSE(in.qz.ReadSignedBits(0, s)) << "width 0 fails without reading";
+    EXPECT_FALSE(in.qz.ReadSignedBits(33, s));
+    ASSERT_TRUE(in.qz.ReadSignedBits(32, s));
+    EXPECT_EQ(s, -2147483647);
+    s = 42;
+    EXPECT_FALSE(in.qz.ReadSignedBits(9, s));
+    EXPECT_EQ(s, 42) << "a failed read leaves the output alone";
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// Lengths, angles, triangle frames and quantised normals of the compressed tessellation decoder.
+#include "KvKernel/step30/serialization/QZTessGeometry.h"
+#include "KvKernel/step30/serialization/QZTessNormals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void ExpectNear(const PrcPt& a, const PrcPt& b, double tolerance, const char* what) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
+TEST(QZTessGeometry, ApproxLength) {
+    EXPECT_EQ(ApproxLength({3.0, 4.0, 0.0}), 5.0);
+    EXPECT_EQ(ApproxLength({0.0, 0.0, 0.0}), -1.0);
+    // The square is rounded to single precision first, so the length is that of the rounded square.
+    const PrcPt v{1e10, 3.0, -7.5};
+    const double rounded = static_cast<float>(v.x * v.x + v.y * v.y + v.z * v.z);
+    EXPECT_NEAR(ApproxLength(v), std::sqrt(rounded), 1e-6 * std::sqrt(rounded));
+    EXPECT_NEAR(ApproxLength({1e-3, 0.0, 0.0}), 1e-3, 1e-10) << "an exponent below the bias starts from the square";
+}
+
+TEST(QZTessGeometry, ApproxCosAndSin) {
+    EXPECT_EQ(ApproxCos(0.0), 1.0);
+    EXPECT_EQ(ApproxSin(0.0), 0.0);
+    EXPECT_EQ(ApproxCos(kQZHalfPi), 0.0);
+    EXPECT_EQ(ApproxSin(kQZHalfPi), 1.0);
+    for (double x = -10.0; x <= 10.0; x += 0.01) {
+        // Short series: within the error of their first omitted terms.
+        ASSERT_NEAR(ApproxCos(x), std::cos(x), 4e-6) << x;
+        ASSERT_NEAR(ApproxSin(x), std::sin(x), 4e-6) << x;
+        ASSERT_EQ(ApproxCos(-x), ApproxCos(x)) << x;
+        ASSERT_EQ(ApproxSin(-x), -ApproxSin(x)) << x;
+    }
+}
+
+TEST(QZTessGeometry, TriangleFrameCornerChoice) {
+    struct Case {
+        const char* name;
+        PrcPt p0, p1, p2;
+        PrcPt x;
+    };
+    const double h = std::sqrt(3.0) / 2;
+    const Case cases[] = {
+        {"right angle at P0: X along P1 - P0", {0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {1, 0, 0}},
+        {"right angle at P1: X along P2 - P1", {0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}},
+        {"right angle at P2: X along P0 - P2", {0, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, -1, 0}},
+        {"equilateral: the last corner, X along P0 - P2", {0, 0, 0}, {1, 0, 0}, {0.5, h, 0}, {-0.5, -h, 0}},
+    };
+    for (const Case& c : cases) {
+        PrcPt x, y, z;
+        ASSERT_TRUE(ComputeTriangleFrame(c.p0, c.p1, c.p2, 0, x, y, z)) << c.name;
+        ExpectNear(x, c.x, 1e-12, c.name);
+        ExpectNear(z, {0, 0, 1}, 1e-12, c.name);
+        ExpectNear(y, Cross(z, x), 1e-12, c.name);
+        PrcPt x1, y1, z1;
+        ASSERT_TRUE(ComputeTriangleFrame(c.p0, c.p1, c.p2, 1, x1, y1, z1)) << c.name;
+        ExpectNear(z1, -z, 1e-12, c.name);
+        ExpectNear(y1, -y, 1e-12, c.name);
+    }
+    PrcPt x, y, z;
+    EXPECT_FALSE(ComputeTriangleFrame({0, 0, 0}, {0, 0, 0}, {1, 0, 0}, 0, x, y, z)) << "an edge of length 0";
+    EXPECT_TRUE(ComputeTriangleFrame({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 0, x, y, z)) << "collinear: the fallback frame";
+    ExpectNear(z, Cross(x, {0, 1, 0}), 1e-12, "fallback");
+}
+
+TEST(QZTessGeometry, QuantisedAnglesInTheTriangleFrame) {
+    SetNormalAngleBits(12);
+    const std::uint16_t max = static_cast<std::uint16_t>(GetNormalAngleMax());
+    EXPECT_EQ(max, 4095);
+    const PrcPt p0{0, 0, 0}, p1{1, 0, 0}, p2{0, 2, 0}; // frame X (1,0,0), Y (0,1,0), Z (0,0,1)
+    struct Case {
+        const char* name;
+        std::uint32_t orientation, signs;
+        std::uint16_t a, b;
+        PrcPt normal;
+    };
+    const double c45 = std::sqrt(0.5);
+    const Case cases[] = {
+        {"(0, 0) gives X", 0, 0, 0, 0, {1, 0, 0}},
+        {"(max, 0) gives Y", 0, 0, max, 0, {0, 1, 0}},
+        {"b = max gives Z", 0, 0, 1234, max, {0, 0, 1}},
+        {"sign bit 0 with (0, 0) gives -X", 0, 1, 0, 0, {-1, 0, 0}},
+        {"sign bit 1 with (max, 0) gives -Y", 0, 2, max, 0, {0, -1, 0}},
+        {"orientation 1 turns Z", 1, 0, 0, max, {0, 0, -1}},
+        {"half a right angle between X and Y", 0, 0, 2048, 0, {c45, c45, 0}},
+    };
+    for (const Case& c : cases) {
+        QZTessNormal record;
+        ASSERT_EQ(DecodeQuantisedNormal(p0, p1, p2, c.orientation, c.signs, c.a, c.b, record), 0) << c.name;
+        ExpectNear(record.normal, c.normal, 5e-4, c.name);
+        EXPECT_NEAR(ApproxLength(record.normal), 1.0, 1e-12) << c.name;
+    }
+    QZTessNormal record;
+    EXPECT_EQ(DecodeQuantisedNormal(p0, p0, p2, 0, 0, 0, 0, record), -1) << "a degenerate triangle";
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+// Known meshes written by the test encoder and read back by the compressed tessellation reader; every result is
+// judged against the mesh, never against another decode.
+#include "tests/support/QZTessTestEncoder.h"
+#include "tests/support/QZTestStream.h"
+
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
+#include "KvKernel/step30/KvTessEntityKinds.h"
+#include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
+#include "KvKernel/step30/serialization/QZTessGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+struct Decoded {
+    QZTestEncoding encoding;
+    std::unique_ptr<Kv3DTessData> tess = std::make_unique<Kv3DTessData>();
+    int result = -1;
+};
+
+std::vector<std::uint8_t> Bytes(const QZTestHeader& header) {
+    PrcTestWriter writer;
+    WriteQZTessHeader(writer, header);
+    return writer.Finish();
+}
+
+Decoded Decode(const QZTestMesh& mesh, const QZTestEncodeOptions& options) {
+    Decoded d;
+    d.encoding = EncodeQZTess(mesh, options);
+    QZTestStream in(Bytes(d.encoding.header), options.version);
+    d.result = ReadCompressed3DTessData(in.reader, *d.tess);
+    return d;
+}
+
+struct Walked {
+    std::uint32_t face;
+    std::uint32_t p[3]; // coordinate offsets
+    std::uint32_t n[3];
+    std::uint32_t t[3]; // texture offsets, 0xFFFFFFFF without
+    const std::uint8_t* colour[3];
+};
+
+// Every triangle of every face record, through the triangle walk.
+std::vector<Walked> Walk(const Kv3DTessData& tess) {
+    std::vector<Walked> out;
+    std::uint32_t count = 0;
+    const KvFaceTessData* faces = tess.GetFaceTessDataArray(count);
+    for (std::uint32_t f = 0; f < count; ++f) {
+        KvTessDataIteratorTriangleNormal walk(&faces[f], tess, KvTessDataIterator::kFaceStyle, 1);
+        std::uint32_t values[6];
+        std::uint32_t textures[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+        const std::uint8_t* colours[3];
+        while (walk.NextTriangleTextured(values, textures, colours) == 0) {
+            Walked w{f, {values[0], values[2], values[4]}, {values[1], values[3], values[5]},
+                     {textures[0], textures[1], textures[2]}, {colours[0], colours[1], colours[2]}};
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+Vec Point(const Kv3DTessData& tess, std::uint32_t offset) {
+    const float* c = tess.GetCoordinates().GetData() + offset;
+    return {c[0], c[1], c[2]};
+}
+
+Vec Normal(const Kv3DTessData& tess, std::uint32_t offset) {
+    const float* n = tess.GetNormalCoordinates() + offset;
+    return {n[0], n[1], n[2]};
+}
+
+Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double Length(const Vec& a) { return std::sqrt(Dot(a, a)); }
+double AngleBetween(const Vec& a, const Vec& b) {
+    return std::acos(std::max(-1.0, std::min(1.0, Dot(a, b) / (Length(a) * Length(b)))));
+}
+
+// The mesh vertex of a coordinate offset.
+std::uint32_t MeshVertex(const Decoded& d, std::uint32_t offset) { return d.encoding.meshVertexOfPoint[offset / 3]; }
+
+void ExpectPointsNearMesh(const Decoded& d, const QZTestMesh& mesh, double tolerance) {
+    const KvgArrayOfFloat& c = d.tess->GetCoordinates();
+    ASSERT_EQ(c.GetCount(), 3 * d.encoding.meshVertexOfPoint.size());
+    for (std::uint32_t p = 0; p < c.GetCount() / 3; ++p) {
+        const Vec& want = mesh.points[d.encoding.meshVertexOfPoint[p]];
+        EXPECT_LE(Length(Sub(Point(*d.tess, 3 * p), want)), tolerance) << "point " << p;
+    }
+}
+
+// The axis of a cube face from the walked triangle's points.
+Vec CubeAxis(const Decoded& d, const QZTestMesh& mesh, const Walked& w) {
+    Vec centre{0, 0, 0};
+    for (std::uint32_t p : w.p) {
+        const Vec& v = mesh.points[MeshVertex(d, p)];
+        for (int i = 0; i < 3; ++i)
+            centre[i] += v[i] / 3;
+    }
+    Vec axis{0, 0, 0};
+    int best = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(centre[i] - 0.5) > std::fabs(centre[best] - 0.5))
+            best = i;
+    }
+    axis[best] = centre[best] > 0.5 ? 1 : -1;
+    return axis;
+}
+
+void ExpectCubeFacesAndWinding(const Decoded& d, const QZTestMesh& mesh) {
+    ASSERT_EQ(d.tess->GetFaces().GetCount(), 6u);
+    const std::vector<Walked> walked = Walk(*d.tess);
+    ASSERT_EQ(walked.size(), 12u);
+    std::uint32_t perFace[6] = {};
+    for (const Walked& w : walked) {
+        ++perFace[w.face];
+        // The face record is the mesh face of the triangle's points.
+        std::set<std::uint32_t> corners;
+        for (std::uint32_t p : w.p)
+            corners.insert(MeshVertex(d, p));
+        bool found = false;
+        for (const auto& t : mesh.triangles)
+            found = found || (t.face == std::int32_t(w.face) && std::set<std::uint32_t>(t.v.begin(), t.v.end()) == corners);
+        EXPECT_TRUE(found) << "face " << w.face;
+        const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
+        const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
+        EXPECT_GT(Dot(Cross(a, b), CubeAxis(d, mesh, w)), 0.5) << "face " << w.face << " wound inwards";
+    }
+    for (std::uint32_t f = 0; f < 6; ++f) {
+        EXPECT_EQ(perFace[f], 2u) << f;
+        EXPECT_EQ(d.tess->GetFaces()[f].GetUsedEntities(), kKvTessTriangles);
+    }
+}
+
+TEST(QZTessRoundTrip, CubeWithSingleNormalFaces) {
+    const QZTestMesh mesh = MakeQZTestCube();
+    QZTestEncodeOptions options;
+    options.angleBits = 10;
+    options.singleNormal.assign(6, true);
+    const Decoded d = Decode(mesh, options);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(d.tess->GetCoordinates().GetCount(), 24u);
+    ExpectPointsNearMesh(d, mesh, options.tolerance);
+    ExpectCubeFacesAndWinding(d, mesh);
+    EXPECT_EQ(d.encoding.header.angles.size(), 12u) << "one normal per face";
+    const double step = 1.5707963267948966 / ((1 << options.angleBits) - 1);
+    for (const Walked& w : Walk(*d.tess)) {
+        for (std::uint32_t n : w.n)
+            EXPECT_LE(AngleBetween(Normal(*d.tess, n), CubeAxis(d, mesh, w)), step) << "face " << w.face;
+    }
+    EXPECT_TRUE(d.tess->HasFlag(KvBaseTessData::kHasFaces));
+    EXPECT_TRUE(d.tess->HasFlag(KvBaseTessData::kIsCalculated));
+    EXPECT_FALSE(d.tess->MustRecalculateNormals());
+}
+
+TEST(QZTessRoundTrip, CubeWithCornerNormalsRepeatsEarlierNormalsOfAVertex) {
+    const QZTestMesh mesh = MakeQZTestCube();
+    for (bool huffman : {true, false}) {
+        QZTestEncodeOptions options;
+        options.huffman = huffman;
+        options.tolerance = 1.0 / 1024;
+        const Decoded d = Decode(mesh, options);
+        ASSERT_EQ(d.result, 0) << huffman;
+        ExpectPointsNearMesh(d, mesh, options.tolerance);
+        ExpectCubeFacesAndWinding(d, mesh);
+        // Every vertex meets three faces: three own normals, the other corners repeat them.
+        EXPECT_EQ(d.encoding.header.angles.size(), 2u * 8 * 3) << huffman;
+        const double step = 1.5707963267948966 / 4095;
+        for (const Walked& w : Walk(*d.tess)) {
+            for (std::uint32_t n : w.n)
+                EXPECT_LE(AngleBetween(Normal(*d.tess, n), CubeAxis(d, mesh, w)), step);
+        }
+    }
+}
+
+TEST(QZTessRoundTrip, CubeWithNormalsRecalculated) {
+    const QZTestMesh mesh = MakeQZTestCube();
+    QZTestEncodeOptions options;
+    options.recalculateNormals = true;
+    options.smoothingAngle = 35.5;
+    options.recalculationFlags = 3;
+    const Decoded d = Decode(mesh, options);
+    ASSERT_EQ(d.result, 0);
+    ExpectPointsNearMesh(d, mesh, options.tolerance);
+    ExpectCubeFacesAndWinding(d, mesh);
+    EXPECT_TRUE(d.tess->MustRecalculateNormals());
+    EXPECT_EQ(d.tess->GetSmoothingAngle(), 35.5f);
+    for (const Walked& w : Walk(*d.tess)) {
+        const Vec n0 = Normal(*d.tess, w.n[0]);
+        EXPECT_EQ(n0, Normal(*d.tess, w.n[1]));
+        EXPECT_EQ(n0, Normal(*d.tess, w.n[2]));
+        EXPECT_LT(AngleBetween(n0, CubeAxis(d, mesh, w)), 1e-3) << "the geometric normal, turned outwards";
+        // Not normalised: its length is the triangle's doubled area seen from the edge's midpoint.
+        EXPECT_NEAR(Length(n0), 1.0, 1e-2);
+    }
+}
+
+TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
+    const std::uint32_t n = 24;
+    QZTestMesh mesh = MakeQZTestGrid(n);
+    // Start in the middle, so that the depth-first walk comes back to edges already met from their other side.
+    std::rotate(mesh.triangles.begin(), mesh.triangles.begin() + (n * n + n), mesh.triangles.end());
+    for (double quantum : {0.0, 1.0 / 4096}) {
+        QZTestEncodeOptions options;
+        options.tolerance = 1.0 / 512;
+        options.faces.resize(1);
+        options.faces[0].textured = true;
+        options.uvQuantum = quantum;
+        const Decoded d = Decode(mesh, options);
+        ASSERT_EQ(d.result, 0) << quantum;
+        EXPECT_EQ(d.encoding.seeds, 1u);
+        EXPECT_GT(d.encoding.dropped, 10u) << "edges met from both sides are dropped";
+        EXPECT_GT(d.encoding.reusedVertices, 10u);
+        EXPECT_EQ(d.tess->GetCoordinates().GetCount(), 3u * (n + 1) * (n + 1));
+        ExpectPointsNearMesh(d, mesh, options.tolerance);
+        ASSERT_EQ(d.tess->GetFaces().GetCount(), 1u);
+        const KvFaceTessData& face = d.tess->GetFaces()[0];
+        EXPECT_EQ(face.GetUsedEntities(), kKvTessTexturedTriangles);
+        EXPECT_EQ(face.GetTextureIndexesPerVertex(), 1u);
+        EXPECT_EQ(d.tess->GetTriangulatedIndexArray().GetCount(), 9u * 2 * n * n);
+        const std::vector<Walked> walked = Walk(*d.tess);
+        ASSERT_EQ(walked.size(), 2u * n * n);
+        for (const Walked& w : walked) {
+            for (int j = 0; j < 3; ++j) {
+                const Vec& p = mesh.points[MeshVertex(d, w.p[j])];
+                const float* uv = d.tess->GetTextureCoordinates() + w.t[j];
+                if (quantum == 0.0) {
+                    EXPECT_EQ(uv[0], static_cast<float>(p[0] / n));
+                    EXPECT_EQ(uv[1], static_cast<float>(p[1] / n));
+                } else {
+                    EXPECT_NEAR(uv[0], p[0] / n, quantum);
+                    EXPECT_NEAR(uv[1], p[1] / n, quantum);
+                }
+                EXPECT_NEAR(Normal(*d.tess, w.n[j])[2], 1.0, 1e-6);
+            }
+            const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
+            const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
+            EXPECT_GT(Cross(a, b)[2], 0.0);
+        }
+    }
+}
+
+TEST(QZTessRoundTrip, GridWithVertexColoursInEmittedCornerOrder) {
+    const std::uint32_t n = 20;
+    QZTestMesh mesh = MakeQZTestGrid(n);
+    const auto colourOf = [](std::uint32_t v) {
+        return std::array<std::uint8_t, 4>{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(3 * v), 200};
+    };
+    for (auto& t : mesh.triangles) {
+        for (int j = 0; j < 3; ++j)
+            t.rgba[j] = colourOf(t.v[j]);
+    }
+    for (bool alpha : {false, true}) {
+        QZTestEncodeOptions options;
+        options.faces.resize(1);
+        options.faces[0].coloured = true;
+        options.colourAlpha = alpha;
+        const Decoded d = Decode(mesh, options);
+        ASSERT_EQ(d.result, 0) << alpha;
+        const KvgArrayOfByte& colours = d.tess->GetFaces()[0].GetVertexColours();
+        ASSERT_EQ(colours.GetCount(), 1 + 2u * n * n * 3 * (alpha ? 4 : 3)) << alpha;
+        EXPECT_EQ(colours[0], alpha ? 1 : 0);
+        for (const Walked& w : Walk(*d.tess)) {
+            for (int j = 0; j < 3; ++j) {
+                const auto want = colourOf(MeshVertex(d, w.p[j]));
+                ASSERT_NE(w.colour[j], nullptr);
+                for (int k = 0; k < (alpha ? 4 : 3); ++k)
+                    EXPECT_EQ(w.colour[j][k], want[k]);
+            }
+        }
+    }
+}
+
+// Triangles given by their corner points, each its own face unless faces are given.
+QZTestMesh Triangles(const std::vector<Vec>& points, const std::vector<std::array<std::uint32_t, 3>>& corners,
+                     const std::vector<std::int32_t>& faces = {}) {
+    QZTestMesh mesh;
+    mesh.points = points;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        QZTestMesh::Triangle t;
+        t.v = corners[i];
+        t.face = faces.empty() ? 0 : faces[i];
+        const Vec normal = [&] {
+            const Vec c = Cross(Sub(points[corners[i][1]], points[corners[i][0]]),
+                                Sub(points[corners[i][2]], points[corners[i][1]]));
+            const double l = Length(c);
+            return Vec{c[0] / l, c[1] / l, c[2] / l};
+        }();
+        t.normal = {normal, normal, normal};
+        mesh.triangles.push_back(t);
+    }
+    return mesh;
+}
+
+TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
+    struct Case {
+        const char* name;
+        QZTestMesh mesh;
+        std::uint32_t seeds;
+        std::uint32_t reused;
+    };
+    std::vector<Vec> hexagon{{0, 0, 0}};
+    for (int i = 0; i < 6; ++i)
+        hexagon.push_back({std::cos(i * M_PI / 3), std::sin(i * M_PI / 3), 0.25 * (i % 2)});
+    const Case cases[] = {
+        {"one triangle", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}), 1, 0},
+        {"two triangles sharing an edge", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5}}, {{0, 1, 2}, {2, 1, 3}}),
+         1, 0},
+        {"two disjoint triangles: a second seed", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}},
+                                                             {{0, 1, 2}, {3, 4, 5}}),
+         2, 0},
+        {"a bowtie: the second seed reuses the shared vertex",
+         Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {{0, 1, 2}, {0, 3, 4}}), 2, 1},
+        {"a closed fan: its last triangle reuses its first outer vertex",
+         Triangles(hexagon, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}, {0, 6, 1}}), 1, 1},
+    };
+    for (const Case& c : cases) {
+        QZTestEncodeOptions options;
+        options.tolerance = 1e-4;
+        const Decoded d = Decode(c.mesh, options);
+        ASSERT_EQ(d.result, 0) << c.name;
+        EXPECT_EQ(d.encoding.seeds, c.seeds) << c.name;
+        EXPECT_EQ(d.encoding.reusedVertices, c.reused) << c.name;
+        ExpectPointsNearMesh(d, c.mesh, options.tolerance);
+        const std::vector<Walked> walked = Walk(*d.tess);
+        ASSERT_EQ(walked.size(), c.mesh.triangles.size()) << c.name;
+        std::set<std::set<std::uint32_t>> want, got;
+        for (const auto& t : c.mesh.triangles)
+            want.insert({t.v[0], t.v[1], t.v[2]});
+        for (const Walked& w : walked) {
+            got.insert({MeshVertex(d, w.p[0]), MeshVertex(d, w.p[1]), MeshVertex(d, w.p[2])});
+            const Vec normal = Normal(*d.tess, w.n[0]);
+            const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
+            const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
+            EXPECT_GT(Dot(Cross(a, b), normal), 0.0) << c.name << ": wound with its normals";
+        }
+        EXPECT_EQ(got, want) << c.name;
+    }
+}
+
+TEST(QZTessRoundTrip, FaceRecordsInFaceIndexOrder) {
+    // Three disjoint triangles decoded in order with face indexes 1, 0, 1.
+    const QZTestMesh mesh = Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {6, 0, 0},
+                                       {7, 0, 0}, {6, 1, 0}},
+                                      {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {1, 0, 1});
+    QZTestEncodeOptions options;
+    options.faces.resize(2);
+    options.faces[0].lineAttribute = 7;
+    options.faces[1].lineAttribute = 9;
+    options.behaviours = true;
+    options.faces[0].behaviour = 5;
+    options.faces[1].behaviour = -2;
+    const Decoded d = Decode(mesh, options);
+    ASSERT_EQ(d.result, 0);
+    ASSERT_EQ(d.tess->GetFaces().GetCount(), 2u);
+    const KvFaceTessData& f0 = d.tess->GetFaces()[0];
+    const KvFaceTessData& f1 = d.tess->GetFaces()[1];
+    EXPECT_EQ(f0.GetStartTriangulated(), 0u);
+    EXPECT_EQ(f0.GetTriangulatedSizes()[0], 1u);
+    EXPECT_EQ(f1.GetStartTriangulated(), 6u);
+    EXPECT_EQ(f1.GetTriangulatedSizes()[0], 2u);
+    EXPECT_EQ(f0.GetBehaviour(), 5u);
+    EXPECT_EQ(f1.GetBehaviour(), 0xFFFEu) << "the signed byte widened";
+    ASSERT_EQ(f0.GetLineAttributes().GetCount(), 1u);
+    ASSERT_EQ(f1.GetLineAttributes().GetCount(), 1u) << "one line attribute per face without the flag";
+    const std::vector<Walked> walked = Walk(*d.tess);
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_EQ(MeshVertex(d, walked[0].p[0]), 3u) << "record 0 holds the second triangle";
+    EXPECT_EQ(MeshVertex(d, walked[1].p[0]), 0u);
+    EXPECT_EQ(MeshVertex(d, walked[2].p[0]), 6u);
+
+    // Without has faces, every triangle goes to record 0 whatever its face index.
+    options.hasFaces = false;
+    options.faces.resize(1);
+    const Decoded single = Decode(mesh, options);
+    ASSERT_EQ(single.result, 0);
+    ASSERT_EQ(single.tess->GetFaces().GetCount(), 1u);
+    EXPECT_EQ(single.tess->GetFaces()[0].GetTriangulatedSizes()[0], 3u);
+    EXPECT_EQ(single.tess->GetFaces()[0].GetLineAttributes().GetCount(), 1u);
+    EXPECT_FALSE(single.tess->HasFlag(KvBaseTessData::kHasFaces));
+}
+
+} // namespace
