@@ -1,3 +1,4 @@
+#include "HeadReader.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/base/KvString.h"
 #include "KvKernel/step30/KvCategory1LineStyles.h"
@@ -20,27 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A reading context over writer-made bits, bound to a file-structure context of the given version.
-class BitsReader {
-public:
-    BitsReader(PrcTestWriter& writer, std::uint32_t version)
-        : m_bytes(writer.Finish()),
-          reader(new KvDeserializationStream(m_bytes.data(), static_cast<std::uint32_t>(m_bytes.size()))) {
-        context.GetVersionRecord().authoring = version;
-        context.GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
-        context.CreateModelFileContext();
-        reader.Begin(&context, nullptr);
-    }
-    std::uint64_t BitsLeft() const { return reader.GetStream()->GetRemainingBitsBound(); }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-
-public:
-    KvFileStructureContext context;
-    KvDeserialization reader;
-};
 
 // The PRC base of a graphics entity: no attributes, a name, identifiers from 7043 on.
 void WriteBase(PrcTestWriter& w, const char* name, std::uint32_t version, std::uint32_t uniqueId) {
@@ -103,7 +83,7 @@ TEST(KvGraphicsReadTest, LineStyles) {
         PrcTestWriter w;
         WriteStyle(w, c.version, c.bits);
         w.WriteBits(0x5, 3);
-        BitsReader in(w, c.version);
+        HeadReader in(w, c.version);
         KvHandleT<KvCategory1LineStyle> style(new KvCategory1LineStyle());
         ASSERT_EQ(style->Read(&in.reader), 1);
         EXPECT_EQ(style->GetWidth(), 0.5f);
@@ -161,7 +141,7 @@ TEST(KvGraphicsReadTest, ListsAndPatternsFailOnBadCounts) {
         SCOPED_TRACE(c.what);
         PrcTestWriter w;
         c.write(w);
-        BitsReader in(w, 8137);
+        HeadReader in(w, 8137);
         EXPECT_EQ(c.read(&in.reader), c.answer);
         EXPECT_EQ(in.reader.GetStatus(), c.answer ? 0u : 1u);
     }
@@ -190,7 +170,7 @@ TEST(KvGraphicsReadTest, ColoursMaterialsAndPatterns) {
         w.WriteDouble(length);
     w.WriteDouble(0.25);
     w.WriteBoolean(true);
-    BitsReader in(w, 8137);
+    HeadReader in(w, 8137);
 
     KvRgbColor color;
     ASSERT_EQ(color.Read(in.reader), 1);
@@ -282,7 +262,7 @@ TEST(KvGraphicsReadTest, OlderRecordForms) {
         w.WriteUnsignedInteger(1);
         w.WriteDouble(2.0);
         c.write(w);
-        BitsReader in(w, c.version);
+        HeadReader in(w, c.version);
         KvCategory1LineStyles list;
         ASSERT_EQ(list.ReadLegacy(&in.reader), 1);
         ASSERT_EQ(list.GetCount(), 1u);
@@ -380,14 +360,6 @@ TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {
 
 namespace {
 
-void WriteRecord(PrcTestWriter& w, std::uint32_t layer, std::uint32_t style, std::uint16_t behaviour) {
-    w.WriteBoolean(false);
-    w.WriteUnsignedInteger(layer);
-    w.WriteUnsignedInteger(style);
-    w.WriteCharacter(static_cast<std::uint8_t>(behaviour));
-    w.WriteCharacter(static_cast<std::uint8_t>(behaviour >> 8));
-}
-
 // Style references name session styles through the table the globals fill; the shortcut copies the record of the
 // current section only.
 TEST(KvGraphicsReadTest, GraphicsRecordsNameSessionStyles) {
@@ -400,12 +372,12 @@ TEST(KvGraphicsReadTest, GraphicsRecordsNameSessionStyles) {
     ASSERT_EQ(thickId, 1);
 
     PrcTestWriter w;
-    WriteRecord(w, 65537, 1, 0x0005);
+    WriteGraphics(w, 65537, 1, 0x0005);
     w.WriteBoolean(true);
-    WriteRecord(w, 2, 2, 0x0001);
-    WriteRecord(w, 2, 3, 0x0001);
+    WriteGraphics(w, 2, 2, 0x0001);
+    WriteGraphics(w, 2, 3, 0x0001);
     w.WriteBoolean(true);
-    BitsReader in(w, 8137);
+    HeadReader in(w, 8137);
     in.context.GetLineStyleTable() = {thickId, 0xFFFFFFFFu};
 
     struct Expected {
