@@ -676,29 +676,53 @@ QZTestEncoding EncodeQZTess(const QZTestMesh& mesh, const QZTestEncodeOptions& o
     return Encoder(mesh, options).Run();
 }
 
-void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
+void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h, const QZTestCut* cut) {
+    const auto at = [&](const char* field) {
+        if (!cut || cut->field != field)
+            return false;
+        cut->write(out);
+        return true;
+    };
     out.WriteBoolean(h.isCalculated);
     out.WriteBoolean(h.hasFaces);
     out.WriteDouble(h.tolerance);
+    if (at("origin"))
+        return;
     if (h.version >= 7031) {
         for (float f : h.origin)
             WriteQZTestFloat(out, f);
     }
+    if (at("coordinates"))
+        return;
     out.WriteBoolean(h.coordinatesHuffman);
     WriteAbsolute(out, h.coordinates, h.coordinatesHuffman);
+    if (at("masks"))
+        return;
     out.WriteBoolean(h.masksHuffman);
     WriteQZTestByteArray(out, std::vector<std::int64_t>(h.masks.begin(), h.masks.end()), h.masksHuffman, 2);
+    if (at("faceIndexes"))
+        return;
     out.WriteBoolean(h.faceIndexesHuffman);
     WriteRunning(out, std::vector<std::int64_t>(h.faceIndexes.begin(), h.faceIndexes.end()), h.faceIndexesHuffman);
+    if (at("reuseFlags"))
+        return;
     out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.reuseFlags.size()));
     WriteBooleans(out, h.reuseFlags);
+    if (at("reusedIndexes"))
+        return;
     WriteRunning(out, std::vector<std::int64_t>(h.reusedIndexes.begin(), h.reusedIndexes.end()),
                  h.reusedIndexes.size() > 3);
+    if (at("normals"))
+        return;
     out.WriteBoolean(h.recalculateNormals);
     if (!h.recalculateNormals) {
         out.WriteCharacter(static_cast<std::uint8_t>(h.angleBits));
+        if (at("normalBits"))
+            return;
         out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.normalBits.size()));
         WriteBooleans(out, h.normalBits);
+        if (at("angles"))
+            return;
         WriteU16(out, h.angles, h.anglesHuffman, h.angleBits);
         WriteBooleans(out, h.singleNormal);
     } else {
@@ -706,6 +730,8 @@ void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
         out.WriteDouble(h.smoothingAngle);
         out.WriteCharacter(h.recalculationFlags);
     }
+    if (at("colours"))
+        return;
     out.WriteBoolean(h.hasColours);
     if (h.hasColours) {
         WriteBooleans(out, h.faceColour);
@@ -716,17 +742,25 @@ void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
     out.WriteBoolean(h.hasLineAttributeFlags);
     if (h.hasLineAttributeFlags)
         WriteBooleans(out, h.faceLineAttribute);
+    if (at("lineValues"))
+        return;
     WriteU16(out, h.lineValues, h.lineValuesHuffman, 16);
+    if (at("texture"))
+        return;
     out.WriteBoolean(!h.hasTexture);
     if (h.hasTexture) {
         QZTestBitArray reuse;
         for (bool b : h.uvReuseBits)
             reuse.PutBit(b);
         WriteQZBitArray(out, reuse);
+        if (at("uvReuseIndexes"))
+            return;
         out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.uvReuseIndexes.size()));
         for (std::uint32_t i : h.uvReuseIndexes)
             WriteQZTestWidthPrefixed(out, i);
         out.WriteDouble(h.uvQuantum);
+        if (at("uvValues"))
+            return;
         if (h.uvQuantum == 0.0) {
             out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.uvRawValues.size()));
             for (float f : h.uvRawValues)
@@ -743,6 +777,8 @@ void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
         if (!h.allTextured)
             WriteBooleans(out, h.faceTextured);
     }
+    if (at("behaviours"))
+        return;
     out.WriteBoolean(h.hasBehaviours);
     if (h.hasBehaviours) {
         out.WriteBoolean(h.behavioursHuffman);

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 struct QZTestMesh {
@@ -106,8 +108,16 @@ struct QZTestEncoding {
 
 // Visits the mesh as the decoder will and fills the header.
 QZTestEncoding EncodeQZTess(const QZTestMesh& mesh, const QZTestEncodeOptions& options);
+// A damaged header: at the named field the writer puts these bits instead and stops. Fields: "origin",
+// "coordinates", "masks", "faceIndexes", "reuseFlags", "reusedIndexes", "normals", "normalBits", "angles",
+// "colours", "lineValues", "texture", "uvReuseIndexes", "uvValues", "behaviours".
+struct QZTestCut {
+    std::string field;
+    std::function<void(PrcTestWriter&)> write;
+};
+
 // Writes the header fields, from the is-calculated Boolean on (the entity's type code is the caller's).
-void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& header);
+void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& header, const QZTestCut* cut = nullptr);
 
 // Test meshes.
 // The unit cube, faces 0 to 5 = -X, +X, -Y, +Y, -Z, +Z, two triangles each, corner normals the outward axes.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -32,10 +33,13 @@ std::vector<std::uint8_t> Bytes(const QZTestHeader& header) {
     return writer.Finish();
 }
 
-Decoded Decode(const QZTestMesh& mesh, const QZTestEncodeOptions& options) {
+// Read with a file structure whose line-style table is given.
+Decoded Decode(const QZTestMesh& mesh, const QZTestEncodeOptions& options,
+               const std::vector<std::uint32_t>& lineStyles = {}) {
     Decoded d;
     d.encoding = EncodeQZTess(mesh, options);
     QZTestStream in(Bytes(d.encoding.header), options.version);
+    in.context.GetLineStyleTable() = lineStyles;
     d.result = ReadCompressed3DTessData(in.reader, *d.tess);
     return d;
 }
@@ -250,33 +254,47 @@ TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
     }
 }
 
-TEST(QZTessRoundTrip, GridWithVertexColoursInEmittedCornerOrder) {
+TEST(QZTessRoundTrip, GridWithVertexColoursAndLineAttributesInEmittedOrder) {
     const std::uint32_t n = 20;
     QZTestMesh mesh = MakeQZTestGrid(n);
     const auto colourOf = [](std::uint32_t v) {
         return std::array<std::uint8_t, 4>{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(3 * v), 200};
     };
-    for (auto& t : mesh.triangles) {
+    std::map<std::set<std::uint32_t>, std::uint16_t> lineOf;
+    for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
+        auto& t = mesh.triangles[i];
         for (int j = 0; j < 3; ++j)
             t.rgba[j] = colourOf(t.v[j]);
+        t.lineAttribute = static_cast<std::uint16_t>(i % 4); // file indexes 0 (none) to 3
+        lineOf[{t.v[0], t.v[1], t.v[2]}] = t.lineAttribute;
     }
+    // The file's styles 1 to 3 as the session's 10, none and 30.
+    const std::vector<std::uint32_t> styles = {10, 0xFFFFFFFFu, 30};
+    const std::uint16_t mapped[4] = {0xFFFF, 10, 0xFFFF, 30};
     for (bool alpha : {false, true}) {
         QZTestEncodeOptions options;
         options.faces.resize(1);
         options.faces[0].coloured = true;
+        options.faces[0].lineAttributePerTriangle = true;
         options.colourAlpha = alpha;
-        const Decoded d = Decode(mesh, options);
+        const Decoded d = Decode(mesh, options, styles);
         ASSERT_EQ(d.result, 0) << alpha;
-        const KvgArrayOfByte& colours = d.tess->GetFaces()[0].GetVertexColours();
+        const KvFaceTessData& face = d.tess->GetFaces()[0];
+        const KvgArrayOfByte& colours = face.GetVertexColours();
         ASSERT_EQ(colours.GetCount(), 1 + 2u * n * n * 3 * (alpha ? 4 : 3)) << alpha;
         EXPECT_EQ(colours[0], alpha ? 1 : 0);
-        for (const Walked& w : Walk(*d.tess)) {
+        const std::vector<Walked> walked = Walk(*d.tess);
+        ASSERT_EQ(face.GetLineAttributes().GetCount(), walked.size());
+        for (std::size_t k = 0; k < walked.size(); ++k) {
+            const Walked& w = walked[k];
             for (int j = 0; j < 3; ++j) {
                 const auto want = colourOf(MeshVertex(d, w.p[j]));
                 ASSERT_NE(w.colour[j], nullptr);
-                for (int k = 0; k < (alpha ? 4 : 3); ++k)
-                    EXPECT_EQ(w.colour[j][k], want[k]);
+                for (int c = 0; c < (alpha ? 4 : 3); ++c)
+                    EXPECT_EQ(w.colour[j][c], want[c]);
             }
+            const std::uint16_t line = lineOf.at({MeshVertex(d, w.p[0]), MeshVertex(d, w.p[1]), MeshVertex(d, w.p[2])});
+            EXPECT_EQ(face.GetLineAttributes()[static_cast<int>(k)], mapped[line]) << k;
         }
     }
 }
