@@ -109,18 +109,18 @@ int CmpNameExW(const char16_t* pattern, const char16_t* name) {
 int CmpPatternAndName(const char16_t* patterns, const char16_t* name) {
     if (!patterns)
         return 0;
-    std::u16string piece;
+    std::u16string pattern;
     for (const char16_t* p = patterns;; ++p) {
         if (*p == u';' || *p == u',' || *p == 0) {
             // An empty remainder after the last separator (or an empty list) matches nothing.
             const bool last = *p == 0;
-            if (!(last && piece.empty()) && CmpNameExW(piece.c_str(), name))
+            if (!(last && pattern.empty()) && CmpNameExW(pattern.c_str(), name))
                 return 1;
             if (last)
                 return 0;
-            piece.clear();
+            pattern.clear();
         } else {
-            piece += *p;
+            pattern += *p;
         }
     }
 }

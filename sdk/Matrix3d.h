@@ -12,6 +12,7 @@ class j5_STREAM;
 struct QUAT;
 struct ANGLEAXIS;
 struct ANGLEAXISex;
+struct AFFINEPARTS;
 
 // Element i is row i / 4, column i % 4. Rows 0 to 2 are the images of the X, Y and Z axes, elements 12 to 14 the
 // translation; a x b applies a first.
@@ -134,6 +135,27 @@ public:
     J5RESULT Load(j5_STREAM* stream);
     // Reads a mask and doubles, as a record without a chunk of its own holds them.
     J5RESULT LoadDoubles(j5_STREAM* stream);
+
+    // Decompositions.
+    // -1 when the polar decomposition's determinant is negative, else 1.
+    double Sign() const;
+    POINT3D GetScale() const;
+    void GetRotate(POINT3D& angles) const;
+    void GetRotate(_point3d& angles) const;
+    void GetRotate(QUAT& q) const;
+    void GetRotate(ANGLEAXIS& rotation) const;
+    // Euler angles (first, second, third of the sequence) for an order code: the low byte picks one of 12 axis
+    // sequences (others XYZ), bit 0x100 the rotating frame.
+    POINT3D GetEulerAngles(int order) const;
+    // Translation, Euler rotation, scale, shear (xy, xz, yz) and perspective; any output may be null. False when
+    // m15 is 0 or the matrix is singular.
+    bool Decompose(_point3d* translate, _point3d* rotate, _point3d* scale, _point3d* shear,
+                   _point4d* perspective) const;
+    bool Decompose(POINT3D* translate, POINT3D* rotate, POINT3D* scale, POINT3D* shear, POINT4D* perspective) const;
+    // Translation, essential rotation, stretch rotation, stretch factors and the determinant's sign.
+    void AffineDecompose(AFFINEPARTS& parts) const;
+    // SetScale (k), mirrored when f < 0, rotated by q, moved by t; u is not used.
+    void AffineCompose(const AFFINEPARTS& parts);
 };
 
 // The angle of (x, y) in [-pi/2, 3pi/2); 0 for (0, 0).

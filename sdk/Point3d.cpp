@@ -1,7 +1,9 @@
 #include "sdk/Point3d.h"
 
 #include "platform/hostapi/J5Stream.h"
+#include "sdk/Matrix3d.h"
 #include "sdk/Point3dDouble.h"
+#include "sdk/Quat.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -146,4 +148,10 @@ void POINT3D::DecodeNormal(std::uint32_t code, int n) {
     x = static_cast<float>(std::sin(polar) * std::cos(azimuth));
     y = static_cast<float>(std::sin(polar) * std::sin(azimuth));
     z = static_cast<float>(std::cos(polar));
+}
+
+POINT3D::POINT3D(const QUAT& q) {
+    MATRIX3D m;
+    m.SetRotate(q);
+    m.GetRotate(*this);
 }

@@ -14,6 +14,18 @@ bool KvgBox2d::Contains(const KvgBox2d& inner, bool strict) const {
     return inner.uMin > uMin || uMax > inner.uMax || inner.vMin > vMin || vMax > inner.vMax;
 }
 
+void KvgBox2d::AddPoint(const KvgVector2d& point, bool extend) {
+    if (!extend || IsEmpty()) {
+        uMin = uMax = point.x;
+        vMin = vMax = point.y;
+        return;
+    }
+    uMin = std::min(uMin, point.x);
+    vMin = std::min(vMin, point.y);
+    uMax = std::max(uMax, point.x);
+    vMax = std::max(vMax, point.y);
+}
+
 KvStatus KvgBox2d::Add(const KvgBox2d& other) {
     if (other.IsEmpty()) {
         if (IsEmpty()) {

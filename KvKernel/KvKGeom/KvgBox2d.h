@@ -28,6 +28,9 @@ struct KvgBox2d {
     bool Contains(const KvgBox2d& inner, bool strict) const;
     // Union in place; 0 when the result is non-empty, else -1 (and this is the empty box).
     KvStatus Add(const KvgBox2d& other);
+    // With extend set and a box that is not empty, grows the box to hold the point; otherwise the box becomes the
+    // point alone.
+    void AddPoint(const KvgVector2d& point, bool extend);
     // Narrows this box to the overlap; 0 when it is non-empty, else -1 (an empty operand empties this box).
     KvStatus Intersect(const KvgBox2d& other);
     // ((1 - s) u min + s u max, (1 - t) v min + t v max).

@@ -1,7 +1,5 @@
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 
-#include "KvKernel/base/KvgExceptions.h"
-
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -30,44 +28,27 @@ bool KvArrayOfModellerAttributes::Read(KvgDeserialization* reader) {
 }
 
 KvModellerAttribute& KvArrayOfModellerAttributes::GetAt(int index) {
-    KV_STRONG_ASSERT(index >= 0 && static_cast<std::size_t>(index) < m_attributes.size());
-    return m_attributes[static_cast<std::size_t>(index)];
+    return m_attributes[index];
 }
 
 const KvModellerAttribute& KvArrayOfModellerAttributes::GetAt(int index) const {
-    KV_STRONG_ASSERT(index >= 0 && static_cast<std::size_t>(index) < m_attributes.size());
-    return m_attributes[static_cast<std::size_t>(index)];
+    return m_attributes[index];
 }
 
 void KvArrayOfModellerAttributes::Append(const KvModellerAttribute& attribute) {
-    const std::size_t count = m_attributes.size();
-    if (count == m_attributes.capacity()) {
-        const std::size_t grown = count < 5 ? 5 : count < 50 ? count + 5 : count + count / 10;
-        // The attribute may be one of this array's: copy it before the storage moves.
-        KvModellerAttribute copy(attribute);
-        m_attributes.reserve(grown);
-        m_attributes.push_back(copy);
-        return;
-    }
-    m_attributes.push_back(attribute);
+    m_attributes.Append(attribute);
 }
 
 void KvArrayOfModellerAttributes::RemoveAt(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_attributes.size())
+    if (index < 0 || static_cast<std::uint32_t>(index) >= m_attributes.GetCount())
         return;
-    m_attributes.erase(m_attributes.begin() + index);
+    m_attributes.RemoveAt(index);
+    // The vacated slot holds no stale attribute.
+    m_attributes.GetData()[m_attributes.GetCount()] = KvModellerAttribute();
 }
 
 void KvArrayOfModellerAttributes::SetCapacity(std::uint32_t n) {
-    if (m_attributes.size() > n)
-        m_attributes.resize(n);
-    if (m_attributes.capacity() == n)
-        return;
-    std::vector<KvModellerAttribute> storage;
-    storage.reserve(n);
-    for (const KvModellerAttribute& attribute : m_attributes)
-        storage.push_back(attribute);
-    m_attributes.swap(storage);
+    m_attributes.SetCapacity(n);
 }
 
 namespace {
@@ -84,8 +65,8 @@ bool SameTitle(const char16_t* a, const char16_t* b) {
 } // namespace
 
 int KvArrayOfModellerAttributes::FindByTitle(const char16_t* title) const {
-    for (std::size_t i = 0; i < m_attributes.size(); ++i) {
-        KvString shown = m_attributes[i].GetTitle();
+    for (std::uint32_t i = 0; i < m_attributes.GetCount(); ++i) {
+        KvString shown = m_attributes[static_cast<int>(i)].GetTitle();
         if (SameTitle(shown.GetText(), title))
             return static_cast<int>(i);
     }

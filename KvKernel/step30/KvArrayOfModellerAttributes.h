@@ -2,10 +2,10 @@
 #pragma once
 
 #include "KvKernel/base/KvgAdditionalData.h"
+#include "KvKernel/base/KvgArray.h"
 #include "KvKernel/step30/KvModellerAttribute.h"
 
 #include <cstdint>
-#include <vector>
 
 class KvString;
 
@@ -25,7 +25,7 @@ public:
     // The plain additional-data header.
     bool Read(KvgDeserialization* reader) override;
 
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_attributes.size()); }
+    std::uint32_t GetCount() const { return m_attributes.GetCount(); }
     // The attribute at the index; an index outside the list throws KvStrongAssertFailed.
     KvModellerAttribute& GetAt(int index);
     const KvModellerAttribute& GetAt(int index) const;
@@ -35,13 +35,14 @@ public:
     void RemoveAt(int index);
     // Makes the capacity exactly n, keeping the first attributes up to that number.
     void SetCapacity(std::uint32_t n);
-    std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(m_attributes.capacity()); }
+    std::uint32_t GetCapacity() const { return m_attributes.GetCapacity(); }
 
     // Index of the first attribute whose display title equals the text; -1 when none.
     int FindByTitle(const char16_t* title) const;
 
 private:
-    std::vector<KvModellerAttribute> m_attributes;
+    // Kernel storage: every slot up to the capacity is a constructed attribute.
+    KvgArray<KvModellerAttribute> m_attributes;
 };
 
 // Appends every source attribute to the target; by title, a target attribute with the same display title is

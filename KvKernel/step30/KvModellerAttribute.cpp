@@ -9,37 +9,31 @@ KvModellerAttribute& KvModellerAttribute::operator=(const KvModellerAttribute& o
     if (this == &other)
         return *this;
     KvAttributeEntry::operator=(other);
-    if (other.m_values.empty()) {
-        std::vector<KvSingleModellerAttribute>().swap(m_values);
-        return *this;
-    }
-    if (m_values.capacity() < other.m_values.size()) {
-        std::vector<KvSingleModellerAttribute> storage;
-        storage.reserve(other.m_values.size());
-        m_values.swap(storage);
-    }
-    m_values.resize(other.m_values.size());
-    for (std::size_t i = 0; i < m_values.size(); ++i)
-        m_values[i] = other.m_values[i];
+    m_values.Assign(other.m_values);
     return *this;
 }
 
 KvModellerAttribute::~KvModellerAttribute() = default;
 
 KvSingleModellerAttribute& KvModellerAttribute::GetAt(int index) {
-    KV_STRONG_ASSERT(index >= 0 && static_cast<std::size_t>(index) < m_values.size());
-    return m_values[static_cast<std::size_t>(index)];
+    return m_values[index];
 }
 
 const KvSingleModellerAttribute& KvModellerAttribute::GetAt(int index) const {
-    KV_STRONG_ASSERT(index >= 0 && static_cast<std::size_t>(index) < m_values.size());
-    return m_values[static_cast<std::size_t>(index)];
+    return m_values[index];
 }
 
 void KvModellerAttribute::SetCount(std::uint32_t n) {
-    m_values.resize(n);
+    // Values past a lowered count stay in their slots; a raised count must find them empty.
+    for (std::uint32_t i = n; i < m_values.GetCount(); ++i)
+        m_values[static_cast<int>(i)] = KvSingleModellerAttribute();
+    m_values.Resize(n);
 }
 
 void KvModellerAttribute::Append(const KvSingleModellerAttribute& value) {
-    m_values.push_back(value);
+    m_values.Append(value);
+}
+
+KvSingleModellerAttribute& KvModellerAttribute::AppendEmpty() {
+    return m_values[m_values.Append(KvSingleModellerAttribute())];
 }

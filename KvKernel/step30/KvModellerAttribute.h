@@ -1,9 +1,8 @@
 // A titled PRC attribute: a list of titled, typed values.
 #pragma once
 
+#include "KvKernel/base/KvgArray.h"
 #include "KvKernel/step30/KvSingleModellerAttribute.h"
-
-#include <vector>
 
 class KvDeserialization;
 
@@ -15,17 +14,21 @@ public:
     KvModellerAttribute& operator=(const KvModellerAttribute& other);
     ~KvModellerAttribute() override;
 
-    std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_values.size()); }
+    std::uint32_t GetCount() const { return m_values.GetCount(); }
     // The value at the index; an index outside the list throws KvStrongAssertFailed.
     KvSingleModellerAttribute& GetAt(int index);
     const KvSingleModellerAttribute& GetAt(int index) const;
     // Makes the list n values long (new values empty).
     void SetCount(std::uint32_t n);
     void Append(const KvSingleModellerAttribute& value);
+    // Appends an empty value and answers it.
+    KvSingleModellerAttribute& AppendEmpty();
+    void Reserve(std::uint32_t n) { m_values.Reserve(n); }
 
     // Title, entry count, entries and the schema extension of 201.
     int Read(KvDeserialization* reader);
 
 private:
-    std::vector<KvSingleModellerAttribute> m_values;
+    // Kernel storage: every slot up to the capacity is a constructed value.
+    KvgArray<KvSingleModellerAttribute> m_values;
 };

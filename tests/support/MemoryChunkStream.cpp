@@ -103,8 +103,9 @@ void MemoryChunkStream::EndChunk() {
 std::uint32_t MemoryChunkStream::GetChunkSize() {
     if (m_forcedChunkSize)
         return *m_forcedChunkSize;
+    // Outside every chunk the whole data is the current chunk.
     if (m_reading)
-        return m_read.empty() ? 0 : static_cast<std::uint32_t>(m_read.back().end - m_read.back().start);
+        return static_cast<std::uint32_t>(m_read.empty() ? m_bytes.size() : m_read.back().end - m_read.back().start);
     return m_written.empty() ? 0 : static_cast<std::uint32_t>(m_bytes.size() - m_written.back() - 6);
 }
 

@@ -31,7 +31,7 @@ public:
 
     // Makes ReadItems and WriteItems fail.
     void SetItemsFail(bool fail) { m_itemsFail = fail; }
-    // Makes GetChunkSize answer this value instead of the real size.
+    // Makes GetChunkSize answer this value instead of the real size (the whole data outside every chunk).
     void ForceChunkSize(std::optional<std::uint32_t> size) { m_forcedChunkSize = size; }
     void SetObjectFactory(ObjectFactory factory) { m_factory = std::move(factory); }
 

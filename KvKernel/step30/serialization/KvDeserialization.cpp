@@ -110,9 +110,9 @@ void KvDeserialization::SetLoadStatus(std::int32_t status) {
         m_reportTarget.loadInfo->SetLoadStatus(status);
 }
 
-bool KvDeserialization::Fail(int line) {
+bool KvDeserialization::FailAt(const char16_t* sourceFile, int line) {
     SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    ReportKernelError(kKvSevere, sourceFile, line);
     return false;
 }
 

@@ -169,6 +169,10 @@ void KvFileStructureContext::AddPendingBody(std::uint32_t contextNumber, std::ui
     m_contextHelper.AddPendingBody(contextNumber, bodyIndex, item);
 }
 
+int KvFileStructureContext::AddPendingTessellation(std::uint32_t index, KvgCountedObjectWithType* item) {
+    return m_tessellationHelper.AddPendingItem(index, item);
+}
+
 KvFontHandle KvFileStructureContext::GetFont(std::uint32_t n) const {
     for (const KvFileFontFamily& family : m_fontFamilies) {
         if (n < family.fonts.size())

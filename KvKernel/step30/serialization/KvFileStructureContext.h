@@ -7,6 +7,7 @@
 #include "KvKernel/step30/serialization/KvEntityIndex.h"
 #include "KvKernel/step30/serialization/KvFileStructureDescriptor.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 #include "fonts/KvFileFontFamily.h"
 
 #include <cstdint>
@@ -101,6 +102,8 @@ public:
 
     // An item waiting for a body of the geometry section.
     void AddPendingBody(std::uint32_t contextNumber, std::uint32_t bodyIndex, KvPRCAllBase* item);
+    // An item waiting for the tessellation of the 1-based index; the tessellation helper's answer.
+    int AddPendingTessellation(std::uint32_t index, KvgCountedObjectWithType* item);
 
     // The n-th font counted across the families in order; a default handle past the end.
     KvFontHandle GetFont(std::uint32_t n) const;
@@ -116,6 +119,7 @@ public:
     KvString& GetDefaultFontName() { return m_defaultFontName; }
     std::vector<KvFileFontFamily>& GetFontFamilies() { return m_fontFamilies; }
     KvContextSerializationHelper& GetContextHelper() { return m_contextHelper; }
+    KvTessellationSerializationHelper& GetTessellationHelper() { return m_tessellationHelper; }
     KvGlobalsExtras& GetGlobalsExtras() { return *m_globalsExtras; }
     std::vector<std::vector<std::uint8_t>>& GetUncompressedFiles() { return m_uncompressedFiles; }
     KvFileStructureDescriptor& GetDescriptor() { return m_descriptor; }
@@ -156,6 +160,7 @@ private:
     KvString m_defaultFontName;
     std::vector<KvFileFontFamily> m_fontFamilies;
     KvContextSerializationHelper m_contextHelper;
+    KvTessellationSerializationHelper m_tessellationHelper;
     KvVersionRecord m_version;
     std::uint8_t m_tessellationOption = 1;
     std::uint8_t m_uniqueNaming = 0;

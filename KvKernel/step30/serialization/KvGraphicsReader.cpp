@@ -5,16 +5,6 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 
-namespace {
-
-int Fail(KvDeserialization* reader) {
-    reader->SetStatusOnce(kKvReadCorrupted);
-    KV_REPORT_ERROR(kKvSevere);
-    return 0;
-}
-
-} // namespace
-
 std::uint16_t ConvertOldBehaviourFlags(std::uint8_t flags) {
     static const std::uint16_t kNewBits[7] = {0x0001, 0x0002, 0x0008, 0x0020, 0x0080, 0x0200, 0x0800};
     std::uint16_t out = 0;
@@ -28,7 +18,7 @@ std::uint16_t ConvertOldBehaviourFlags(std::uint8_t flags) {
 bool ReadLineStyleIndex(KvDeserialization* reader, std::uint16_t& out) {
     std::uint32_t value = 0;
     if (!reader->ReadUnsignedInteger(value))
-        return Fail(reader) != 0;
+        return KV_READ_FAIL(reader) != 0;
     KvFileStructureContext* context = reader->GetContext();
     out = context ? context->MapLineStyleIndex(value) : 0xFFFF;
     return true;
@@ -37,21 +27,21 @@ bool ReadLineStyleIndex(KvDeserialization* reader, std::uint16_t& out) {
 int ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization* reader) {
     std::uint32_t layer = 0;
     if (!reader->ReadUnsignedInteger(layer))
-        return Fail(reader);
+        return KV_READ_FAIL(reader);
     out.layer = layer == 0 ? 0xFFFF : static_cast<std::uint16_t>((layer - 1) & 0xFFFF);
     if (!ReadLineStyleIndex(reader, out.style))
         return 0;
     if (reader->GetVersion() < 7031) {
         std::uint8_t old = 0;
         if (!reader->ReadCharacter(old))
-            return Fail(reader);
+            return KV_READ_FAIL(reader);
         out.behaviour = ConvertOldBehaviourFlags(old);
         return 1;
     }
     std::uint8_t low = 0;
     std::uint8_t high = 0;
     if (!reader->ReadCharacter(low) || !reader->ReadCharacter(high))
-        return Fail(reader);
+        return KV_READ_FAIL(reader);
     out.behaviour = static_cast<std::uint16_t>(low | (high << 8));
     return 1;
 }

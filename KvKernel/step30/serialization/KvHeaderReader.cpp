@@ -87,13 +87,13 @@ int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, st
     bytes += 4;
     std::vector<std::vector<std::uint8_t>>& files = context->GetUncompressedFiles();
     files.clear();
-    files.resize(count);
+    files.reserve(count < 1024 ? count : 1024);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t size = 0;
         if (!ReadUInt32LittleEndian(size) || !CheckRawCount(size, 1))
             return Fail(__LINE__);
-        files[i].resize(size);
-        if (size != 0 && !ReadBytes(size, files[i].data()))
+        files.emplace_back(size);
+        if (size != 0 && !ReadBytes(size, files.back().data()))
             return Fail(__LINE__);
         bytes += 4 + std::uint64_t(size);
     }
@@ -129,23 +129,24 @@ int KvDeserialization::ReadHeader() {
     if (!ReadUInt32LittleEndian(count) || count > kMaxFileStructures || !CheckRawCount(count, kMinDescriptionBytes))
         return Fail(__LINE__);
 
-    std::uint64_t headerBytes = kHeaderFixedBytes;
-    std::vector<KvFileStructureDescriptor> descriptors(count);
-    for (KvFileStructureDescriptor& descriptor : descriptors) {
-        descriptor.fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
+    // The descriptions are read and checked first; their model objects are made once the table holds.
+    struct Description {
         KvUniqueId id;
         std::uint32_t reserved = 0;
+        std::vector<std::uint32_t> offsets;
+    };
+    std::uint64_t headerBytes = kHeaderFixedBytes;
+    std::vector<Description> descriptions(count);
+    for (Description& description : descriptions) {
         std::uint32_t sections = 0;
-        if (!ReadUniqueIdRaw(id) || !ReadUInt32LittleEndian(reserved) || !ReadUInt32LittleEndian(sections))
+        if (!ReadUniqueIdRaw(description.id) || !ReadUInt32LittleEndian(description.reserved) ||
+            !ReadUInt32LittleEndian(sections))
             return Fail(__LINE__);
-        descriptor.fileStructure->SetIdentifier(id);
-        descriptor.identifier.id = id;
-        descriptor.identifier.kind = reserved == 2 ? 3 : 1;
         // A header section alone leaves no compressed section to read.
         if (sections < 2 || !CheckRawCount(sections, 4))
             return Fail(__LINE__);
-        descriptor.sectionOffsets.resize(sections);
-        for (std::uint32_t& offset : descriptor.sectionOffsets) {
+        description.offsets.resize(sections);
+        for (std::uint32_t& offset : description.offsets) {
             if (!ReadUInt32LittleEndian(offset))
                 return Fail(__LINE__);
         }
@@ -169,8 +170,8 @@ int KvDeserialization::ReadHeader() {
     // Sizes are differences of offsets: the offsets must rise from the end of the header to the model-file data,
     // and the model-file data must end within the stream.
     std::uint64_t previous = headerBytes;
-    for (const KvFileStructureDescriptor& descriptor : descriptors) {
-        for (std::uint32_t offset : descriptor.sectionOffsets) {
+    for (const Description& description : descriptions) {
+        for (std::uint32_t offset : description.offsets) {
             if (offset < previous)
                 return Fail(__LINE__);
             previous = offset;
@@ -179,10 +180,17 @@ int KvDeserialization::ReadHeader() {
     if (modelFileStart < previous || endOfFile < modelFileStart || (m_fileSize != 0 && endOfFile > m_fileSize))
         return Fail(__LINE__);
 
+    std::vector<KvFileStructureDescriptor> descriptors(count);
     for (std::size_t i = 0; i < descriptors.size(); ++i) {
         KvFileStructureDescriptor& descriptor = descriptors[i];
+        const Description& description = descriptions[i];
+        descriptor.fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
+        descriptor.fileStructure->SetIdentifier(description.id);
+        descriptor.identifier.id = description.id;
+        descriptor.identifier.kind = description.reserved == 2 ? 3 : 1;
+        descriptor.sectionOffsets = description.offsets;
         const std::vector<std::uint32_t>& offsets = descriptor.sectionOffsets;
-        const std::uint32_t next = i + 1 < descriptors.size() ? descriptors[i + 1].sectionOffsets[0] : modelFileStart;
+        const std::uint32_t next = i + 1 < descriptions.size() ? descriptions[i + 1].offsets[0] : modelFileStart;
         descriptor.sectionSizes.resize(offsets.size() - 1);
         for (std::size_t k = 0; k + 2 < offsets.size(); ++k)
             descriptor.sectionSizes[k] = offsets[k + 2] - offsets[k + 1];

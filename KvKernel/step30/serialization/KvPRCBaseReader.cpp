@@ -16,16 +16,6 @@
 
 #include <memory>
 
-namespace {
-
-int Fail(KvDeserialization* reader) {
-    reader->SetStatusOnce(kKvReadCorrupted);
-    KV_REPORT_ERROR(kKvSevere);
-    return 0;
-}
-
-} // namespace
-
 bool IsPRCTypeWithIdentifiers(std::uint32_t prcType) {
     switch (prcType) {
     case 203:
@@ -57,7 +47,7 @@ bool IsPRCTypeWithIdentifiers(std::uint32_t prcType) {
 int ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
     for (std::uint32_t& word : out.words) {
         if (!reader->ReadUnsignedInteger(word))
-            return Fail(reader);
+            return KV_READ_FAIL(reader);
     }
     return 1;
 }
@@ -72,14 +62,14 @@ int KvPRCAllBase::Read(KvDeserialization* reader) {
 
 int KvPRCBase::Read(KvDeserialization* reader) {
     if (!KvPRCAllBase::Read(reader) || !reader->ReadName(m_name))
-        return Fail(reader);
+        return KV_READ_FAIL(reader);
     if (IsPRCTypeWithIdentifiers(GetPRCType())) {
         if (reader->GetVersion() >= 7043) {
             if (!reader->ReadUnsignedInteger(m_ids.cadId1) || !reader->ReadUnsignedInteger(m_ids.cadId2))
-                return Fail(reader);
+                return KV_READ_FAIL(reader);
         }
         if (!reader->ReadUnsignedInteger(m_ids.uniqueId))
-            return Fail(reader);
+            return KV_READ_FAIL(reader);
         if (KvFileStructureContext* context = reader->GetContext())
             context->RegisterEntity(this);
     }

@@ -180,3 +180,35 @@ TEST_F(SceneTest, DumpNumbersObjectsAndPrintsAMeshOnce) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, ObjHoldsTheVisibleMeshesInWorldSpace) {
+    HostNode* parent = context->MakeNode(0, 0, nullptr);
+    HostNode* shown = context->MakeNode(0, 0, nullptr);
+    HostNode* hidden = context->MakeNode(0, 0, nullptr);
+    shown->AttachToParent(parent);
+    hidden->AttachToParent(parent);
+    double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+    parent->SetMatrix(reinterpret_cast<MATRIX3D*>(t), 0);
+    hidden->SetParam(100, 0, 1);
+    for (HostNode* n : {shown, hidden}) {
+        TestHostMesh* m = NewMesh();
+        m->AllocatePositions(3, 1);
+        m->positions[3] = 1;
+        m->positions[7] = 1;
+        m->AllocateTriangles(1, 3, 1);
+        m->triangles[1] = 1;
+        m->triangles[2] = 2;
+        n->AttachGeometry(m);
+        m->Release();
+    }
+    std::string dir = ::testing::TempDir();
+    ASSERT_TRUE(TestHost::WriteObj(result, dir, "vorq_obj_test"));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(dir + "/vorq_obj_test.obj", bytes));
+    std::string obj(bytes.begin(), bytes.end());
+    EXPECT_EQ(obj, "# vorq-host scene\nmtllib vorq_obj_test.mtl\no node2\nv 10 0 0\nv 11 0 0\nv 10 1 0\nf 1 2 3\n");
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -41,11 +43,22 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithALoadStatus) {
         // Code 0 where 306 belongs, and no schema entry that describes it.
         {"inflated_geometry_zeroed.prc", -1006, false, "PRC file is corrupted"},
         // Damage inside section content, read clean here: the tree reader, the tessellation reader and its
-        // check are the ones that will catch it.
+        // checks are the ones that catch it.
         {"inflated_tree_truncated.prc", -1001, true, ""},
         {"inflated_tess_type_flipped.prc", -1001, true, ""},
         {"tess_triangle_index_out_of_range.prc", -1001, true, ""},
+        {"tess_point_index_out_of_range.prc", -1001, true, ""},
     };
+    // Every damaged copy has its row.
+    std::set<std::string> listed;
+    for (const Row& row : rows)
+        listed.insert(row.file);
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VORQ_FIXTURES) + "/corpus/bad")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".prc") {
+            EXPECT_EQ(listed.count(name), 1u) << name << " has no row";
+        }
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const std::string path = FindCorpusFile(std::string("bad/") + row.file);
@@ -53,10 +66,11 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithALoadStatus) {
         PhaseDriverResult read = RunPhases(ReadWholeFile(path));
         EXPECT_EQ(read.ok, row.ok) << read.stoppedAt;
         EXPECT_EQ(read.loadStatus, row.loadStatus) << read.stoppedAt;
-        if (*row.printed)
+        if (*row.printed) {
             EXPECT_NE(read.printed.find(row.printed), std::string::npos) << read.printed;
-        else
+        } else {
             EXPECT_EQ(read.printed, "");
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvMemoryStreamAdapter.h"
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvStep.h"
@@ -323,6 +325,50 @@ TEST(EntityHeadTest, AnAttributeOfAnotherTypeNeedsTheSchema) {
     in2.context.GetSchemaMap().AddEntry(entry);
     EXPECT_EQ(fs.Read(&in2.reader), 1);
     EXPECT_EQ(in2.reader.GetStatus(), 0u);
+}
+
+TEST(EntityHeadTest, CountsInsideACompressedBlockGrowWithTheData) {
+    // Inside a zlib block larger than one refill the stream's bound allows far more elements than the data holds:
+    // counts that pass it are read element by element instead of reserving for them. An attribute count, an
+    // entry count and a modeller code count of 2^27 over 600 KB of data that does not compress.
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        PrcTestWriter w;
+        if (which == 0) {
+            w.WriteUnsignedInteger(0x08000000u);
+        } else if (which == 1) {
+            w.WriteUnsignedInteger(1);
+            w.WriteUnsignedInteger(201);
+            w.WriteBoolean(true);
+            w.WriteUnsignedInteger(4);
+            w.WriteUnsignedInteger(0x08000000u);
+        } else {
+            w.WriteInteger(0x08000000);
+        }
+        std::uint32_t noise = 12345;
+        for (int i = 0; i < 600000; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            w.WriteCharacter(static_cast<std::uint8_t>(noise >> 24));
+        }
+        const PrcTestBlocks blocks = BuildCompressedBlocks({w.Finish()});
+        KvMemoryStreamAdapter adapter(blocks.bytes);
+        KvDeserialization reader(adapter.GetCallbacks(), 0);
+        reader.GetStream()->SetBlocks(blocks.baseOffset, blocks.sizes.data(),
+                                      static_cast<std::uint32_t>(blocks.sizes.size()));
+        KvFileStructureContext context;
+        context.GetVersionRecord().authoring = 8137;
+        reader.Begin(&context, nullptr);
+        KvgScopedAllocationLimit limit(16 << 20);
+        if (which < 2) {
+            KvgArrayOfHandle* list = nullptr;
+            EXPECT_EQ(ReadAttributes(list, &reader), 0);
+            EXPECT_EQ(list, nullptr);
+        } else {
+            KvHandle held(new KvModellerInformation);
+            EXPECT_EQ(static_cast<KvModellerInformation*>(held.Get())->Read(&reader), 0);
+        }
+        EXPECT_NE(reader.GetStatus(), 0u);
+    }
 }
 
 TEST(EntityHeadTest, ModellerInformationCodes) {

@@ -210,6 +210,13 @@ TEST(FileStructureContextTest, SecondaryContextTakesVersionsStructureAndOptions)
     EXPECT_TRUE(secondary->GetUniqueNaming());
     EXPECT_EQ(secondary->GetParent(), top.get());
 
+    // Items waiting for a tessellation go to the tessellation helper (index 0 is refused there).
+    KvHandle item(new Occurrence);
+    EXPECT_EQ(child->AddPendingTessellation(2, static_cast<Occurrence*>(item.Get())), 1);
+    EXPECT_EQ(child->AddPendingTessellation(0, static_cast<Occurrence*>(item.Get())), 0);
+    ASSERT_EQ(child->GetTessellationHelper().GetPendingItems().GetCount(), 1u);
+    EXPECT_EQ(child->GetTessellationHelper().GetPendingItems()[0].position, 1u);
+
     KvCurrentHelpersSave save;
     auto* links = reinterpret_cast<KvProductOccurenceLinks*>(&save);
     child->SetCurrentOccurrenceLinks(links, save);

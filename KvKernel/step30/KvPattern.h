@@ -1,0 +1,40 @@
+// Base of the fill patterns of the PRC globals (dotting, hatching, solid, vector picture).
+#pragma once
+
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvPRCBase.h"
+
+#include <cstdint>
+
+class KvPRCBaseWithFileStructure;
+
+class KvPattern : public KvPRCBase {
+public:
+    static constexpr std::uint32_t kClassId = 1001500;
+
+    KvPattern() noexcept = default;
+    KvPattern(const KvPattern& other) = default;
+    KvPattern& operator=(const KvPattern& other) = default;
+    ~KvPattern() override;
+
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override;
+
+    // Equality for the session merge; the base knows only the same object.
+    virtual bool IsSame(const KvPattern& other) const;
+    // The value copy (count 0) and the origin; the base makes neither and answers -1.
+    virtual int SplitOrigin(const KvUniqueId& fileStructureId, KvPattern** valueCopy,
+                            KvPRCBaseWithFileStructure& origin) const;
+    // The colour indices the pattern names; the base empties the array.
+    virtual void GetColorIndices(KvgArrayOfUInt& indices) const;
+    // The base changes nothing and answers 0.
+    virtual std::uint32_t ReplaceColorIndices(const KvgArrayOfUInt& old, const KvgArrayOfUInt& replacement);
+    // A new copy (count 0); the base makes none.
+    virtual KvPattern* Clone() const;
+
+    std::int32_t GetNextPattern() const { return m_nextPattern; }
+    void SetNextPattern(std::int32_t index) { m_nextPattern = index; }
+
+private:
+    std::int32_t m_nextPattern = -1; // fill-pattern index; -1 none
+};

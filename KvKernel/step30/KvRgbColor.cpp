@@ -1,0 +1,3 @@
+#include "KvKernel/step30/KvRgbColor.h"
+
+KvRgbColor::~KvRgbColor() = default;

@@ -1,0 +1,118 @@
+// The readers of colours, generic materials and the material-list entries of the globals.
+#include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvString.h"
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/step30/KvMaterialGeneric.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvMaterialReader.h"
+
+namespace {
+
+// A failing primitive: status 1 unless one is set, the source position to the kernel report, answer 0.
+int Fail(KvgDeserialization* reader, int line) {
+    reader->SetStatusOnce(kKvReadCorrupted);
+    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    return 0;
+}
+
+// A failing schema extension has set its own status.
+int FailSchema(int line) {
+    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    return 0;
+}
+
+bool ReadFloat(KvgDeserialization* reader, float& out) {
+    double value = 0.0;
+    if (!reader->ReadDouble(value))
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+} // namespace
+
+int KvRgbColor::Read(KvgDeserialization& reader) {
+    double channels[3] = {0.0, 0.0, 0.0};
+    for (double& channel : channels) {
+        if (!reader.ReadDouble(channel))
+            return Fail(&reader, __LINE__);
+    }
+    if (reader.GetVersion() < 5286) {
+        std::int32_t dropped = 0;
+        if (!reader.ReadInteger(dropped))
+            return Fail(&reader, __LINE__);
+    }
+    r = static_cast<float>(channels[0]);
+    g = static_cast<float>(channels[1]);
+    b = static_cast<float>(channels[2]);
+    return 1;
+}
+
+int KvMaterial::ReadLegacy(KvDeserialization* reader) {
+    if (reader->GetVersion() < 5286)
+        return 1;
+    KvString name;
+    if (!reader->ReadString(name))
+        return Fail(reader, __LINE__);
+    SetName(name);
+    return 1;
+}
+
+int KvMaterialGeneric::Read(KvDeserialization* reader) {
+    if (!KvPRCBase::Read(reader))
+        return 0;
+    std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
+    for (std::int32_t* index : indices) {
+        std::uint32_t stored = 0;
+        if (!reader->ReadUnsignedInteger(stored))
+            return Fail(reader, __LINE__);
+        *index = static_cast<std::int32_t>(stored - 1);
+    }
+    float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
+    for (float* value : values) {
+        if (!ReadFloat(reader, *value))
+            return Fail(reader, __LINE__);
+    }
+    if (!reader->ReadSchemaExtension(kPRCType))
+        return FailSchema(__LINE__);
+    return 1;
+}
+
+int KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
+    if (!KvMaterial::ReadLegacy(reader))
+        return 0;
+    std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
+    for (std::int32_t* index : indices) {
+        if (!reader->ReadInteger(*index))
+            return Fail(reader, __LINE__);
+    }
+    float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
+    for (float* value : values) {
+        if (!ReadFloat(reader, *value))
+            return Fail(reader, __LINE__);
+    }
+    return 1;
+}
+
+int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
+    out = nullptr;
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return Fail(reader, __LINE__);
+    if (type != KvMaterialGeneric::kPRCType) {
+        if (!reader->ReadUnknownBySchema(type))
+            return FailSchema(__LINE__);
+        return 1;
+    }
+    KvHandleT<KvMaterial> material;
+    try {
+        material = new KvMaterialGeneric();
+    } catch (const KvgMallocException&) {
+        return Fail(reader, __LINE__);
+    }
+    if (!material->Read(reader))
+        return 0;
+    out = material;
+    return 1;
+}

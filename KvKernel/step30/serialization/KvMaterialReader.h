@@ -1,0 +1,11 @@
+// Reader of one entry of the globals' material list.
+#pragma once
+
+#include "KvKernel/base/KvHandle.h"
+
+class KvDeserialization;
+class KvMaterial;
+
+// An UnsignedInteger type, then for 702 a generic material. Any other type is read past through the schema and
+// yields no material (out stays null). 1 or 0.
+int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out);
