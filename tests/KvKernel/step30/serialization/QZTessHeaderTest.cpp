@@ -3,11 +3,13 @@
 #include "tests/support/QZTestCoding.h"
 #include "tests/support/QZTestStream.h"
 
+#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 #include "KvKernel/step30/serialization/QZTessNormals.h"
+#include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +384,20 @@ TEST(QZTessDamage, CompressedEntitiesInTheTessellationSection) {
         EXPECT_EQ(first->GetCoordinates().GetCount(), 24u);
         EXPECT_EQ(helper.GetTessellation(1) != nullptr, !damaged);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QZTessDamage, AFailedAllocationUnwindsAndReleasesThePools) {
+    const std::vector<std::uint8_t> bytes = Encoded(MakeQZTestGrid(6), QZTestEncodeOptions());
+    QZTestStream in(bytes);
+    Kv3DTessData tess;
+    // Enough for the header's arrays, too little for a block of edges.
+    KvgScopedAllocationLimit limit(8000);
+    EXPECT_THROW(ReadCompressed3DTessData(in.reader, tess), KvgMallocException);
+    EXPECT_EQ(GetQZTessPools(), nullptr);
 }
 
 } // namespace
