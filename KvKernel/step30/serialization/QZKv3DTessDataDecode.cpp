@@ -6,8 +6,6 @@
 #include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
-#include <new>
-
 namespace {
 
 // The edge between x and y from x's list, or a new one from the pool; its end a is the lower point index (y when
@@ -51,8 +49,7 @@ int SetEdgeTriangle(QZTessEdge& edge, std::int32_t triangle, std::int32_t face) 
 
 int QZKv3DTessDataReader::Decode() {
     ReleaseWork();
-    void* block = AllocateZeroed(sizeof(QZTessPools));
-    m_pools = ::new (block) QZTessPools;
+    m_pools = new QZTessPools;
     SetQZTessPools(m_pools);
 
     const std::uint64_t coordinates = m_coordinates.GetCount();

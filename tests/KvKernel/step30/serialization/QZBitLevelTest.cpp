@@ -353,3 +353,17 @@ TEST(QZPrimitives, SignedAndWidthPrefixedFields) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(QZPrimitives, VersionContextAndStatusComeFromTheReadingContext) {
+    QZTestStream in({0x00}, 7030);
+    EXPECT_EQ(in.qz.GetDeserialization(), &in.reader);
+    EXPECT_EQ(in.qz.GetVersion(), 7030u);
+    EXPECT_EQ(in.qz.GetFileStructureContext(), &in.context);
+    EXPECT_EQ(in.qz.GetStatus(), 0u);
+    in.qz.SetStatus(2);
+    EXPECT_EQ(in.reader.GetStatus(), 2u);
+}
+
+} // namespace

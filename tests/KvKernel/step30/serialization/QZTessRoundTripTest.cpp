@@ -199,6 +199,7 @@ TEST(QZTessRoundTrip, CubeWithNormalsRecalculated) {
     ExpectCubeFacesAndWinding(d, mesh);
     EXPECT_TRUE(d.tess->MustRecalculateNormals());
     EXPECT_EQ(d.tess->GetSmoothingAngle(), 35.5f);
+    EXPECT_EQ(d.tess->GetNormalsRecalculationFlags(), 3u);
     for (const Walked& w : Walk(*d.tess)) {
         const Vec n0 = Normal(*d.tess, w.n[0]);
         EXPECT_EQ(n0, Normal(*d.tess, w.n[1]));
@@ -223,6 +224,8 @@ TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
         const Decoded d = Decode(mesh, options);
         ASSERT_EQ(d.result, 0) << quantum;
         EXPECT_EQ(d.encoding.seeds, 1u);
+        EXPECT_EQ(d.encoding.header.angles.size(), 2u * (n + 1) * (n + 1))
+            << "a vertex whose corners share one normal gives it once";
         EXPECT_GT(d.encoding.dropped, 10u) << "edges met from both sides are dropped";
         EXPECT_GT(d.encoding.reusedVertices, 10u);
         EXPECT_EQ(d.tess->GetCoordinates().GetCount(), 3u * (n + 1) * (n + 1));
@@ -339,6 +342,10 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
          2, 0},
         {"a bowtie: the second seed reuses the shared vertex",
          Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {{0, 1, 2}, {0, 3, 4}}), 2, 1},
+        {"a seed of three reused vertices",
+         Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {0, 3, 0}, {1, 3, 0}, {0, 4, 0}},
+                   {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 3, 6}}),
+         4, 3},
         {"a closed fan: its last triangle reuses its first outer vertex",
          Triangles(hexagon, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}, {0, 6, 1}}), 1, 1},
     };
