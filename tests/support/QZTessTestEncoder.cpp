@@ -13,22 +13,38 @@ using Vec = std::array<double, 3>;
 constexpr double kEpsilon = 1.1920928955078125e-7;
 constexpr double kHalfPi = 1.5707963267948966;
 
-Vec Add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec Neg(const Vec& a) { return {-a[0], -a[1], -a[2]}; }
-Vec Half(const Vec& a, const Vec& b) { return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}; }
-Vec Scale(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Add(const Vec& a, const Vec& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec Neg(const Vec& a) {
+    return {-a[0], -a[1], -a[2]};
+}
+Vec Half(const Vec& a, const Vec& b) {
+    return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+}
+Vec Scale(const Vec& a, double s) {
+    return {a[0] * s, a[1] * s, a[2] * s};
+}
+double Dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec Cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Length(const Vec& a) { return std::sqrt(Dot(a, a)); }
+double Length(const Vec& a) {
+    return std::sqrt(Dot(a, a));
+}
 Vec Unit(const Vec& a) {
     const double l = Length(a);
     return {a[0] / l, a[1] / l, a[2] / l};
 }
 
-[[noreturn]] void Fail(const char* what) { throw std::runtime_error(std::string("QZ test encoder: ") + what); }
+[[noreturn]] void Fail(const char* what) {
+    throw std::runtime_error(std::string("QZ test encoder: ") + what);
+}
 
 // Y and Z for an X of a triangle without a normal, as the decoder makes them.
 void Fallback(const Vec& x, Vec& y, Vec& z) {
@@ -117,8 +133,8 @@ private:
     // The other triangle of a manifold edge, or -1.
     std::int64_t Across(std::uint32_t edge, std::uint32_t triangle) const;
     std::uint32_t LocalCorner(std::uint32_t triangle, std::uint32_t point) const;
-    std::uint32_t Vertex(std::uint32_t meshVertex, const Vec* seedBase, const Vec* m, const Vec* o,
-                         std::uint32_t lo, std::uint32_t hi);
+    std::uint32_t Vertex(std::uint32_t meshVertex, const Vec* seedBase, const Vec* m, const Vec* o, std::uint32_t lo,
+                         std::uint32_t hi);
     void Triangle(std::uint32_t triangle, std::uint32_t lo, std::uint32_t hi, std::uint32_t added,
                   const std::array<std::uint32_t, 3>& corners, std::uint32_t loNew, std::uint32_t hiNew);
     Vec CornerNormal(std::uint32_t point, const Vec& wanted, const Vec& p0, const Vec& p1, const Vec& p2);
@@ -538,7 +554,8 @@ QZTestEncoding Encoder::Run() {
             const std::uint32_t pb = Vertex(b, &baseB, nullptr, nullptr, 0, 0);
             const Vec baseC = Half(m_decoded[pa], m_decoded[pb]);
             const std::uint32_t pc = Vertex(c, &baseC, nullptr, nullptr, 0, 0);
-            const std::uint32_t ab = EdgeOf(candidate, a, b), ac = EdgeOf(candidate, a, c), bc = EdgeOf(candidate, b, c);
+            const std::uint32_t ab = EdgeOf(candidate, a, b), ac = EdgeOf(candidate, a, c),
+                                bc = EdgeOf(candidate, b, c);
             const std::int32_t number = static_cast<std::int32_t>(m_triangleCount);
             AddSlot(ab, number);
             AddSlot(ac, number);
@@ -796,7 +813,7 @@ QZTestMesh MakeQZTestCube() {
         std::uint32_t c[4];
         Vec axis;
     } faces[6] = {
-        {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}}, {{0, 1, 5, 4}, {0, -1, 0}},
+        {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}},  {{0, 1, 5, 4}, {0, -1, 0}},
         {{2, 6, 7, 3}, {0, 1, 0}},  {{0, 2, 3, 1}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}},
     };
     for (std::int32_t f = 0; f < 6; ++f) {
@@ -820,9 +837,7 @@ QZTestMesh MakeQZTestGrid(std::uint32_t n) {
         for (std::uint32_t x = 0; x <= n; ++x)
             mesh.points.push_back({double(x), double(y), 0.0});
     }
-    const auto uv = [&](std::uint32_t v) {
-        return std::array<double, 2>{double(v % row) / n, double(v / row) / n};
-    };
+    const auto uv = [&](std::uint32_t v) { return std::array<double, 2>{double(v % row) / n, double(v / row) / n}; };
     for (std::uint32_t y = 0; y < n; ++y) {
         for (std::uint32_t x = 0; x < n; ++x) {
             const std::uint32_t a = y * row + x, b = a + 1, c = a + row + 1, d = a + row;

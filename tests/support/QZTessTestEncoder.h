@@ -15,10 +15,10 @@ struct QZTestMesh {
     struct Triangle {
         std::array<std::uint32_t, 3> v{};
         std::int32_t face = 0;
-        std::array<std::array<double, 3>, 3> normal{}; // per corner, unit length
-        std::array<std::array<double, 2>, 3> uv{};     // per corner, on textured faces
+        std::array<std::array<double, 3>, 3> normal{};     // per corner, unit length
+        std::array<std::array<double, 2>, 3> uv{};         // per corner, on textured faces
         std::array<std::array<std::uint8_t, 4>, 3> rgba{}; // per corner, on coloured faces
-        std::uint16_t lineAttribute = 0;               // on faces with a line attribute per triangle
+        std::uint16_t lineAttribute = 0;                   // on faces with a line attribute per triangle
     };
     std::vector<std::array<double, 3>> points;
     std::vector<Triangle> triangles;
@@ -98,7 +98,7 @@ struct QZTestHeader {
 // What the encoder knows of the decoded mesh.
 struct QZTestEncoding {
     QZTestHeader header;
-    std::vector<std::uint32_t> meshVertexOfPoint;   // by decoded point index
+    std::vector<std::uint32_t> meshVertexOfPoint;      // by decoded point index
     std::vector<std::uint32_t> meshTriangleOfTriangle; // by decoding order
     std::uint32_t seeds = 0;
     std::uint32_t grown = 0;

@@ -63,8 +63,8 @@ int QZKv3DTessDataReader::Decode() {
     m_points.Clear();
     m_points.Resize(points);
     m_cornerCapacity = static_cast<std::uint32_t>(coordinates * 3);
-    const std::uint32_t triangles = m_faceIndexes.GetCount() < coordinates ? m_faceIndexes.GetCount()
-                                                                           : static_cast<std::uint32_t>(coordinates);
+    const std::uint32_t triangles =
+        m_faceIndexes.GetCount() < coordinates ? m_faceIndexes.GetCount() : static_cast<std::uint32_t>(coordinates);
     m_cornerList.Clear();
     m_cornerList.Reserve(3 * triangles);
     m_triangles.Clear();
@@ -323,9 +323,9 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
     }
 
     const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
-    if (layers && DecodeTriangleUV(m_texture, m_vertices.GetData()[lo], m_vertices.GetData()[hi],
-                                   m_vertices.GetData()[added], layers, m_uvReuseCursor, m_uvValueCursor,
-                                   m_textureList) != 0)
+    if (layers &&
+        DecodeTriangleUV(m_texture, m_vertices.GetData()[lo], m_vertices.GetData()[hi], m_vertices.GetData()[added],
+                         layers, m_uvReuseCursor, m_uvValueCursor, m_textureList) != 0)
         return -1;
 
     QZTessTriangleRecord record;

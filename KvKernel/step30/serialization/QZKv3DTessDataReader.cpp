@@ -17,7 +17,9 @@ namespace {
 constexpr std::uint32_t kCompressedTessType = 173;
 constexpr std::uint32_t kOriginVersion = 7031;
 
-KvgDeserialization& Reader(KvQZDeserialization& stream) { return *stream.GetDeserialization(); }
+KvgDeserialization& Reader(KvQZDeserialization& stream) {
+    return *stream.GetDeserialization();
+}
 
 template <class T>
 int ReadHuffman(KvQZDeserialization& stream, std::int8_t bits, std::uint8_t raw, KvgArray<T>& symbols) {
@@ -137,7 +139,9 @@ bool CompareColourRecords(const QZTessColourRecord& a, const QZTessColourRecord&
 QZKv3DTessDataReader::QZKv3DTessDataReader(KvQZDeserialization& stream, Kv3DTessData* target)
     : m_stream(stream), m_target(target) {}
 
-QZKv3DTessDataReader::~QZKv3DTessDataReader() { ReleaseWork(); }
+QZKv3DTessDataReader::~QZKv3DTessDataReader() {
+    ReleaseWork();
+}
 
 void QZKv3DTessDataReader::ReleaseWork() {
     m_vertices.Clear();

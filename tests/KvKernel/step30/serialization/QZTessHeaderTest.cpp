@@ -128,8 +128,10 @@ TEST(QZTessHeader, ArraysAndTheirCounts) {
              EXPECT_EQ(r.GetFaceTextureLayers().GetCount(), 1u);
          }},
         {"negative face indexes give one face",
-         [](QZTestHeader& h) { h.faceIndexes = {-1, -5}; }, true,
-         [](const QZKv3DTessDataReader& r) { EXPECT_EQ(r.GetFaceCount(), 1u); }},
+         [](QZTestHeader& h) {
+             h.faceIndexes = {-1, -5};
+         },
+         true, [](const QZKv3DTessDataReader& r) { EXPECT_EQ(r.GetFaceCount(), 1u); }},
         {"no face indexes give one face", [](QZTestHeader& h) { h.faceIndexes.clear(); }, true,
          [](const QZKv3DTessDataReader& r) { EXPECT_EQ(r.GetFaceCount(), 1u); }},
         {"faces without triangles, within the bound",
@@ -140,13 +142,25 @@ TEST(QZTessHeader, ArraysAndTheirCounts) {
              h.faceTextured.assign(65537, false);
          },
          true, [](const QZKv3DTessDataReader& r) { EXPECT_EQ(r.GetFaceCount(), 65537u); }},
-        {"faces without triangles beyond the bound", [](QZTestHeader& h) { h.faceIndexes = {0, 65537}; }, false,
-         nullptr},
-        {"angle bit count 1", [](QZTestHeader& h) { h.angleBits = 1; h.angles = {1, 0}; }, true,
-         [](const QZKv3DTessDataReader&) { EXPECT_EQ(GetNormalAngleMax(), 1u); }},
+        {"faces without triangles beyond the bound",
+         [](QZTestHeader& h) {
+             h.faceIndexes = {0, 65537};
+         },
+         false, nullptr},
+        {"angle bit count 1",
+         [](QZTestHeader& h) {
+             h.angleBits = 1;
+             h.angles = {1, 0};
+         },
+         true, [](const QZKv3DTessDataReader&) { EXPECT_EQ(GetNormalAngleMax(), 1u); }},
         {"angle bit count 15", [](QZTestHeader& h) { h.angleBits = 15; }, true,
          [](const QZKv3DTessDataReader&) { EXPECT_EQ(GetNormalAngleBits(), 15u); }},
-        {"angle bit count 0", [](QZTestHeader& h) { h.angleBits = 0; h.angles = {0, 0}; }, false, nullptr},
+        {"angle bit count 0",
+         [](QZTestHeader& h) {
+             h.angleBits = 0;
+             h.angles = {0, 0};
+         },
+         false, nullptr},
         {"angle bit count 16", [](QZTestHeader& h) { h.angleBits = 16; }, false, nullptr},
         {"normals to recalculate: orientation flags, smoothing angle and flags instead of angles",
          [](QZTestHeader& h) {
@@ -220,7 +234,11 @@ TEST(QZTessHeader, DamagedFieldsFailBeforeAnythingLargeIsReserved) {
     const QZTestHeader textured = EncodeQZTess(OneTriangle(), options).header;
     const auto huge = [](PrcTestWriter& w) { w.WriteUnsignedInteger(0xFFFFFFFFu); };
     const Damage cases[] = {
-        {"raw width list of 2^32 - 1 bytes", "coordinates", [&](PrcTestWriter& w) { w.WriteBoolean(false); huge(w); }},
+        {"raw width list of 2^32 - 1 bytes", "coordinates",
+         [&](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             huge(w);
+         }},
         {"Huffman symbol count of 2^32 - 1", "coordinates",
          [](PrcTestWriter& w) {
              w.WriteBoolean(true);
@@ -234,10 +252,18 @@ TEST(QZTessHeader, DamagedFieldsFailBeforeAnythingLargeIsReserved) {
              bits.PutBits(0xFF, 8);
              WriteQZBitArray(w, bits);
          }},
-        {"bit array of 2^32 - 1 words", "masks", [&](PrcTestWriter& w) { w.WriteBoolean(true); huge(w); }},
+        {"bit array of 2^32 - 1 words", "masks",
+         [&](PrcTestWriter& w) {
+             w.WriteBoolean(true);
+             huge(w);
+         }},
         {"2^32 - 1 reuse flags", "reuseFlags", huge},
         {"2^32 - 1 normal control bits", "normalBits", huge},
-        {"2^32 - 1 raw angles", "angles", [&](PrcTestWriter& w) { w.WriteBoolean(false); huge(w); }},
+        {"2^32 - 1 raw angles", "angles",
+         [&](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             huge(w);
+         }},
         {"2^32 - 1 texture reuse indexes", "uvReuseIndexes", huge},
         {"2^32 - 1 raw texture values", "uvValues", huge},
         {"a width of 0", "coordinates",
