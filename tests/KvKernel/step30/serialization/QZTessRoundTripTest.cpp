@@ -59,8 +59,11 @@ std::vector<Walked> Walk(const Kv3DTessData& tess) {
         std::uint32_t textures[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
         const std::uint8_t* colours[3];
         while (walk.NextTriangleTextured(values, textures, colours) == 0) {
-            Walked w{f, {values[0], values[2], values[4]}, {values[1], values[3], values[5]},
-                     {textures[0], textures[1], textures[2]}, {colours[0], colours[1], colours[2]}};
+            Walked w{f,
+                     {values[0], values[2], values[4]},
+                     {values[1], values[3], values[5]},
+                     {textures[0], textures[1], textures[2]},
+                     {colours[0], colours[1], colours[2]}};
             out.push_back(w);
         }
     }
@@ -77,18 +80,26 @@ Vec Normal(const Kv3DTessData& tess, std::uint32_t offset) {
     return {n[0], n[1], n[2]};
 }
 
-Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double Dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec Cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Length(const Vec& a) { return std::sqrt(Dot(a, a)); }
+double Length(const Vec& a) {
+    return std::sqrt(Dot(a, a));
+}
 double AngleBetween(const Vec& a, const Vec& b) {
     return std::acos(std::max(-1.0, std::min(1.0, Dot(a, b) / (Length(a) * Length(b)))));
 }
 
 // The mesh vertex of a coordinate offset.
-std::uint32_t MeshVertex(const Decoded& d, std::uint32_t offset) { return d.encoding.meshVertexOfPoint[offset / 3]; }
+std::uint32_t MeshVertex(const Decoded& d, std::uint32_t offset) {
+    return d.encoding.meshVertexOfPoint[offset / 3];
+}
 
 void ExpectPointsNearMesh(const Decoded& d, const QZTestMesh& mesh, double tolerance) {
     const KvgArrayOfFloat& c = d.tess->GetCoordinates();
@@ -130,7 +141,8 @@ void ExpectCubeFacesAndWinding(const Decoded& d, const QZTestMesh& mesh) {
             corners.insert(MeshVertex(d, p));
         bool found = false;
         for (const auto& t : mesh.triangles)
-            found = found || (t.face == std::int32_t(w.face) && std::set<std::uint32_t>(t.v.begin(), t.v.end()) == corners);
+            found =
+                found || (t.face == std::int32_t(w.face) && std::set<std::uint32_t>(t.v.begin(), t.v.end()) == corners);
         EXPECT_TRUE(found) << "face " << w.face;
         const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
         const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
@@ -314,11 +326,10 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
         hexagon.push_back({std::cos(i * M_PI / 3), std::sin(i * M_PI / 3), 0.25 * (i % 2)});
     const Case cases[] = {
         {"one triangle", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}), 1, 0},
-        {"two triangles sharing an edge", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5}}, {{0, 1, 2}, {2, 1, 3}}),
-         1, 0},
-        {"two disjoint triangles: a second seed", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}},
-                                                             {{0, 1, 2}, {3, 4, 5}}),
-         2, 0},
+        {"two triangles sharing an edge",
+         Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5}}, {{0, 1, 2}, {2, 1, 3}}), 1, 0},
+        {"two disjoint triangles: a second seed",
+         Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}, {3, 4, 5}}), 2, 0},
         {"a bowtie: the second seed reuses the shared vertex",
          Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {{0, 1, 2}, {0, 3, 4}}), 2, 1},
         {"a closed fan: its last triangle reuses its first outer vertex",
@@ -350,9 +361,9 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
 
 TEST(QZTessRoundTrip, FaceRecordsInFaceIndexOrder) {
     // Three disjoint triangles decoded in order with face indexes 1, 0, 1.
-    const QZTestMesh mesh = Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {6, 0, 0},
-                                       {7, 0, 0}, {6, 1, 0}},
-                                      {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {1, 0, 1});
+    const QZTestMesh mesh =
+        Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {6, 0, 0}, {7, 0, 0}, {6, 1, 0}},
+                  {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {1, 0, 1});
     QZTestEncodeOptions options;
     options.faces.resize(2);
     options.faces[0].lineAttribute = 7;
