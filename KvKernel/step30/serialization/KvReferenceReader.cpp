@@ -47,7 +47,8 @@ int ReadReferenceOnBase(KvDeserialization* reader, KvReferenceKey& key, KvPRCAll
     if (!reader->ReadUnsignedInteger(id))
         return KV_READ_FAIL(reader);
     key.uniqueId = static_cast<std::int32_t>(id);
-    KvPRCAllBase* found = context ? context->FindEntityByUniqueId(key.fileStructure, key.prcType, key.uniqueId) : nullptr;
+    KvPRCAllBase* found =
+        context ? context->FindEntityByUniqueId(key.fileStructure, key.prcType, key.uniqueId) : nullptr;
     if (found)
         target = found;
     else if (!owner)
