@@ -98,237 +98,106 @@ void WriteTopologyReference(PrcTestWriter& w, std::uint32_t type, const KvUnique
         w.WriteUnsignedInteger(i);
 }
 
+using Writer = std::function<void(PrcTestWriter&)>;
+
+// UnsignedIntegers, in order.
+Writer Fields(std::vector<std::uint32_t> values) {
+    return [values](PrcTestWriter& w) {
+        for (std::uint32_t v : values)
+            w.WriteUnsignedInteger(v);
+    };
+}
+Writer Then(Writer first, Writer second) {
+    return [first, second](PrcTestWriter& w) {
+        first(w);
+        second(w);
+    };
+}
+Writer Bits(std::uint32_t value, std::uint32_t n) {
+    return [value, n](PrcTestWriter& w) { w.WriteBits(value, n); };
+}
+Writer Base(std::uint32_t type, const KvUniqueId* other, std::uint32_t id) {
+    return [=](PrcTestWriter& w) { WriteBaseReference(w, type, other, id); };
+}
+Writer Topology(std::uint32_t type, const KvUniqueId* other, std::vector<std::uint32_t> indices) {
+    return [=](PrcTestWriter& w) { WriteTopologyReference(w, type, other, 2, 3, indices); };
+}
+// A topology reference of the current structure up to its index count: kind, type, has target, same structure.
+Writer TopologyHead() {
+    return Then(Fields({206, 149}), Then(Bits(0x3, 2), Fields({1, 0})));
+}
+
+enum class Target { None, First, Second, Topology };
+
+struct Expected {
+    int result;
+    std::uint32_t status;
+    Target target;
+    std::int32_t kind; // of a topology target
+    std::vector<std::uint32_t> indices;
+    std::size_t pendingBodies;
+};
+
 TEST(KvReferenceRead, References) {
-    enum class Target { None, First, Second, Topology };
     struct Row {
         const char* name;
         std::uint32_t version;
         bool withOwner;
-        std::function<void(PrcTestWriter&)> write;
-        int result;
-        std::uint32_t status;
-        Target target;
-        std::int32_t kind; // of a topology target
-        std::vector<std::uint32_t> indices;
-        std::size_t pendingBodies;
+        Writer write;
+        Expected expected;
     };
     const Row rows[] = {
-        {"7045: a coedge is no reference",
-         7045,
-         false,
-         [](PrcTestWriter& w) { w.WriteUnsignedInteger(147); },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
+        {"7045: a coedge is no reference", 7045, false, Fields({147}), {0, 1, Target::None, 0, {}, 0}},
         {"7045: a face reference takes its kind from the type",
          7045,
          false,
-         [](PrcTestWriter& w) {
-             w.WriteUnsignedInteger(149);
-             w.WriteBoolean(false);
-         },
-         1,
-         0,
-         Target::Topology,
-         1000009,
-         {},
-         0},
+         Then(Fields({149}), Bits(0, 1)),
+         {1, 0, Target::Topology, 1000009, {}, 0}},
         {"7045: a reference on an occurrence",
          7045,
          false,
-         [](PrcTestWriter& w) {
-             w.WriteUnsignedInteger(310);
-             w.WriteBoolean(true);
-             w.WriteUnsignedInteger(5);
-         },
-         1,
-         0,
-         Target::First,
-         0,
-         {},
-         0},
-        {"7046: kind 0 unknown to the schema",
-         7046,
-         false,
-         [](PrcTestWriter& w) { w.WriteUnsignedInteger(0); },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
+         Then(Fields({310}), Then(Bits(1, 1), Fields({5}))),
+         {1, 0, Target::First, 0, {}, 0}},
+        {"7046: kind 0 unknown to the schema", 7046, false, Fields({0}), {0, 1, Target::None, 0, {}, 0}},
         {"7046: kind 206 without target",
          7046,
          false,
-         [](PrcTestWriter& w) {
-             w.WriteUnsignedInteger(206);
-             w.WriteUnsignedInteger(146);
-             w.WriteBoolean(false);
-         },
-         1,
-         0,
-         Target::Topology,
-         1000006,
-         {},
-         0},
-        {"same structure, registered",
-         8137,
-         false,
-         [](PrcTestWriter& w) { WriteBaseReference(w, 310, nullptr, 5); },
-         1,
-         0,
-         Target::First,
-         0,
-         {},
-         0},
-        {"registered later, no owner",
-         8137,
-         false,
-         [](PrcTestWriter& w) { WriteBaseReference(w, 310, nullptr, 6); },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
-        {"registered later, with an owner",
-         8137,
-         true,
-         [](PrcTestWriter& w) { WriteBaseReference(w, 310, nullptr, 6); },
-         1,
-         0,
-         Target::None,
-         0,
-         {},
-         0},
-        {"another type",
-         8137,
-         false,
-         [](PrcTestWriter& w) { WriteBaseReference(w, 311, nullptr, 5); },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
-        {"the other structure by its UUID",
-         8137,
-         false,
-         [](PrcTestWriter& w) { WriteBaseReference(w, 310, &kSecond, 5); },
-         1,
-         0,
-         Target::Second,
-         0,
-         {},
-         0},
-        {"the own structure by its UUID",
-         8137,
-         false,
-         [](PrcTestWriter& w) { WriteBaseReference(w, 310, &kFirst, 5); },
-         1,
-         0,
-         Target::First,
-         0,
-         {},
-         0},
-        {"an unknown UUID",
-         8137,
-         false,
-         [](PrcTestWriter& w) { WriteBaseReference(w, 310, &kUnknown, 5); },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
+         Then(Fields({206, 146}), Bits(0, 1)),
+         {1, 0, Target::Topology, 1000006, {}, 0}},
+        {"same structure, registered", 8137, false, Base(310, nullptr, 5), {1, 0, Target::First, 0, {}, 0}},
+        {"registered later, no owner", 8137, false, Base(310, nullptr, 6), {0, 1, Target::None, 0, {}, 0}},
+        {"registered later, with an owner", 8137, true, Base(310, nullptr, 6), {1, 0, Target::None, 0, {}, 0}},
+        {"another type", 8137, false, Base(311, nullptr, 5), {0, 1, Target::None, 0, {}, 0}},
+        {"the other structure by its UUID", 8137, false, Base(310, &kSecond, 5), {1, 0, Target::Second, 0, {}, 0}},
+        {"the own structure by its UUID", 8137, false, Base(310, &kFirst, 5), {1, 0, Target::First, 0, {}, 0}},
+        {"an unknown UUID", 8137, false, Base(310, &kUnknown, 5), {0, 1, Target::None, 0, {}, 0}},
         {"a face of the current structure waits for its body",
          8137,
          false,
-         [](PrcTestWriter& w) {
-             WriteTopologyReference(w, 149, nullptr, 2, 3, {7, 8});
-         },
-         1,
-         0,
-         Target::Topology,
-         1000009,
-         {7, 8},
-         1},
-        {"a face of another structure without that body",
+         Topology(149, nullptr, {7, 8}),
+         {1, 0, Target::Topology, 1000009, {7, 8}, 1}},
+        {"an edge of another structure without that body",
          8137,
          false,
-         [](PrcTestWriter& w) { WriteTopologyReference(w, 146, &kSecond, 1, 0, {4}); },
-         1,
-         0,
-         Target::Topology,
-         1000006,
-         {4},
-         0},
-        {"a face of an unknown structure",
+         Topology(146, &kSecond, {4}),
+         {1, 0, Target::Topology, 1000006, {4}, 0}},
+        {"a face of an unknown structure", 8137, false, Topology(149, &kUnknown, {4}), {0, 1, Target::None, 0, {}, 0}},
+        {"an index count the stream cannot hold",
          8137,
          false,
-         [](PrcTestWriter& w) { WriteTopologyReference(w, 149, &kUnknown, 1, 0, {4}); },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
-        {"a count the stream cannot hold",
-         8137,
-         false,
-         [](PrcTestWriter& w) {
-             w.WriteUnsignedInteger(206);
-             w.WriteUnsignedInteger(149);
-             w.WriteBoolean(true);
-             w.WriteBoolean(true);
-             w.WriteUnsignedInteger(1);
-             w.WriteUnsignedInteger(0);
-             w.WriteUnsignedInteger(0xFFFFFFFFu);
-             w.WriteUnsignedInteger(1);
-         },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
+         Then(TopologyHead(), Fields({0xFFFFFFFFu, 1})),
+         {0, 1, Target::None, 0, {}, 0}},
+        // One whole index, then a second that stops after its first group bit.
         {"cut in the indices: no pending body is left",
          8137,
          false,
-         [](PrcTestWriter& w) {
-             w.WriteUnsignedInteger(206);
-             w.WriteUnsignedInteger(149);
-             w.WriteBoolean(true);
-             w.WriteBoolean(true);
-             w.WriteUnsignedInteger(1);
-             w.WriteUnsignedInteger(0);
-             w.WriteUnsignedInteger(2);
-             // One whole index, then a second that stops after its first group bit.
-             w.WriteBits(0x1FF, 9);
-             w.WriteBits(1, 1);
-         },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
-        {"an unknown kind that the schema does not know either",
-         8137,
-         false,
-         [](PrcTestWriter& w) { w.WriteUnsignedInteger(999); },
-         0,
-         1,
-         Target::None,
-         0,
-         {},
-         0},
+         Then(TopologyHead(), Then(Fields({2}), Then(Bits(0x1FF, 9), Bits(1, 1)))),
+         {0, 1, Target::None, 0, {}, 0}},
+        {"a kind unknown to the reader and the schema", 8137, false, Fields({999}), {0, 1, Target::None, 0, {}, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        const Expected& e = row.expected;
         KernelErrorRecorder errors;
         TwoStructures file(row.version);
         PrcTestWriter w;
@@ -338,16 +207,16 @@ TEST(KvReferenceRead, References) {
         KvPRCAllBase* target = reinterpret_cast<KvPRCAllBase*>(&file);
         const int result = ReadReference(&in.reader, row.withOwner ? owner.Get() : nullptr, target);
         KvHandle held(target); // a new topology item is handed out with count 0
-        EXPECT_EQ(result, row.result);
-        EXPECT_EQ(in.reader.GetStatus(), row.status);
+        EXPECT_EQ(result, e.result);
+        EXPECT_EQ(in.reader.GetStatus(), e.status);
         EXPECT_EQ(result == 0, !errors.GetCodes().empty()) << "failures are reported";
-        switch (row.target) {
+        switch (e.target) {
         case Target::None:
             EXPECT_EQ(target, nullptr);
             break;
         case Target::First:
         case Target::Second:
-            EXPECT_EQ(target, file.entities[row.target == Target::First ? 0 : 1].Get());
+            EXPECT_EQ(target, file.entities[e.target == Target::First ? 0 : 1].Get());
             EXPECT_EQ(held->GetReferenceCount(), 3u) << "registered entities are not counted by the read";
             break;
         case Target::Topology: {
@@ -355,34 +224,21 @@ TEST(KvReferenceRead, References) {
             ASSERT_TRUE(target->IsKindOf(KvReferenceOnTopoItem::kClassId));
             auto* item = static_cast<KvReferenceOnTopoItem*>(target);
             EXPECT_EQ(item->GetReferenceCount(), 1u);
-            EXPECT_EQ(item->GetTopologyKind(), row.kind);
-            EXPECT_EQ(std::vector<std::uint32_t>(item->GetIndices().begin(), item->GetIndices().end()), row.indices);
+            EXPECT_EQ(item->GetTopologyKind(), e.kind);
+            EXPECT_EQ(std::vector<std::uint32_t>(item->GetIndices().begin(), item->GetIndices().end()), e.indices);
             EXPECT_EQ(item->GetBody(), nullptr);
             break;
         }
         }
         const auto& pending = file.Current()->GetContextHelper().GetPendingBodies();
-        ASSERT_EQ(pending.size(), row.pendingBodies);
+        ASSERT_EQ(pending.size(), e.pendingBodies);
         if (!pending.empty()) {
             EXPECT_EQ(pending[0].item, target);
+            EXPECT_EQ(pending[0].contextNumber, 2u);
+            EXPECT_EQ(pending[0].bodyIndex, 3u);
         }
         EXPECT_TRUE(file.top->GetContextByIndex(1)->GetContextHelper().GetPendingBodies().empty());
     }
-}
-
-TEST(KvReferenceRead, PendingBodyOfTheCurrentStructure) {
-    TwoStructures file(8137);
-    PrcTestWriter w;
-    WriteTopologyReference(w, 149, nullptr, 2, 3, {7, 8});
-    Reading in(w, file);
-    KvPRCAllBase* target = nullptr;
-    ASSERT_EQ(ReadReference(&in.reader, nullptr, target), 1);
-    KvHandle held(target);
-    const auto& pending = file.Current()->GetContextHelper().GetPendingBodies();
-    ASSERT_EQ(pending.size(), 1u);
-    EXPECT_EQ(pending[0].contextNumber, 2u);
-    EXPECT_EQ(pending[0].bodyIndex, 3u);
-    EXPECT_EQ(pending[0].item, target);
 }
 
 TEST(KvReferenceRead, IdentifierText) {
