@@ -106,16 +106,14 @@ bool KvCartesianTransformation3d::IsMirror() const { return (m_behaviour & kMirr
 KvTransformation3d* KvCartesianTransformation3d::Multiply(const KvTransformation3d& other) const {
     if (!other.IsKindOf(kClassId))
         return KvTransformation3d::Multiply(other);
-    // The other's inverse is cached on a copy, so that neither operand changes.
-    KvCartesianTransformation3d otherCopy(static_cast<const KvCartesianTransformation3d&>(other));
     auto* result = new KvCartesianTransformation3d(*this);
-    if (result->ComposeWith(otherCopy) == 0)
+    if (result->ComposeWith(static_cast<const KvCartesianTransformation3d&>(other)) == 0)
         return result;
     delete result;
     return KvTransformation3d::Multiply(other);
 }
 
-int KvCartesianTransformation3d::ComposeWith(KvCartesianTransformation3d& other) {
+int KvCartesianTransformation3d::ComposeWith(const KvCartesianTransformation3d& other) {
     if (!EnsureCachedInverse() || !other.EnsureCachedInverse())
         return -1;
     // (other x this)^-1 = this^-1 x other^-1.

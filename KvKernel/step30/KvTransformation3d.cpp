@@ -48,7 +48,7 @@ KvTransformation3d* KvTransformation3d::Multiply(const KvTransformation3d& other
     return result;
 }
 
-bool KvTransformation3d::EnsureCachedInverse() {
+bool KvTransformation3d::EnsureCachedInverse() const {
     if (m_cachedInverse)
         return true;
     KvMatrix inverse;
