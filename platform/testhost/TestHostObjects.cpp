@@ -175,7 +175,8 @@ std::uint64_t TestHostStream::Read(void* buffer, std::uint64_t size, std::uint64
     std::uint64_t n = std::min(want, available);
     if (delivered_ + want > shortAfter_)
         n = std::min(n, shortAfter_ > delivered_ ? shortAfter_ - delivered_ : 0);
-    std::memcpy(buffer, bytes_.data() + position_, n);
+    if (n)
+        std::memcpy(buffer, bytes_.data() + position_, n);
     position_ += n;
     delivered_ += n;
     return size ? n / size : 0;
