@@ -6,6 +6,7 @@
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
 
 namespace {
 
@@ -64,9 +65,15 @@ int ReadTessellation(KvgDeserialization& context, KvHandleT<KvBaseTessData>& out
         out = wire;
         return 1;
     }
-    case 176:
-        // The markup tessellation is not part of the reader yet.
-        return Fail(context, __LINE__);
+    case KvMarkupTessData::kPRCType: {
+        KvHandleT<KvMarkupTessData> markup(MakeEntity<KvMarkupTessData>(context));
+        if (!markup)
+            return 0;
+        if (!markup->Read(context))
+            return Fail(context, __LINE__);
+        out = markup;
+        return 1;
+    }
     default:
         if (!context.ReadSchemaExtension(type))
             return Fail(context, __LINE__);
