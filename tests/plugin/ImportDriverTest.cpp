@@ -14,8 +14,8 @@ const std::string kCorpus = std::string(VORQ_FIXTURES) + "/corpus/";
 // printers write their reports to the same output).
 std::string RunHost(const std::string& arguments, int* exitCode) {
     std::string out;
-    FILE* p = popen((std::string(VORQ_HOST) + " " + arguments + " --plugin " + VORQ_PLUGIN + " 2>/dev/null").c_str(),
-                    "r");
+    FILE* p =
+        popen((std::string(VORQ_HOST) + " " + arguments + " --plugin " + VORQ_PLUGIN + " 2>/dev/null").c_str(), "r");
     if (!p)
         return out;
     char buf[4096];
@@ -107,8 +107,7 @@ TEST(ImportDriverTest, SecondImportOfAProcessStartsClean) {
     size_t first = twice.find(marker);
     size_t again = twice.find(marker, first + 1);
     ASSERT_NE(again, std::string::npos);
-    EXPECT_EQ(twice.substr(first + marker.size(), again - first - marker.size()),
-              twice.substr(again + marker.size()));
+    EXPECT_EQ(twice.substr(first + marker.size(), again - first - marker.size()), twice.substr(again + marker.size()));
 }
 
 TEST(ImportDriverTest, CommandExitCodes) {
