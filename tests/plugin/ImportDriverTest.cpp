@@ -1,4 +1,5 @@
 #include "platform/testhost/TestHost.h"
+#include "tests/support/PrcMinimalFile.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,36 @@ TEST(PluginEntryGuardTest, AnExceptionFromTheHostDuringRegistrationAnswersZero) 
                         reinterpret_cast<std::uint64_t>(host.ModuleHandle())),
               5u);
     EXPECT_EQ(host.Registry().importers.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The minimal file's header reads clean through the reading context the import builds.
+TEST(MinimalFileTest, HeaderOfTheMinimalFileIsAccepted) {
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    TestHost::ImportResult r = host.Import(BuildMinimalPrcFile(), "minimal.prc");
+    ASSERT_TRUE(r.matched);
+    EXPECT_TRUE(r.scene->context->NotifyCodes().empty());
+    EXPECT_TRUE(r.log.empty());
+    PrcMinimalFileOptions newer;
+    newer.minimalVersion = 8138;
+    newer.authoringVersion = 8138;
+    TestHost::ImportResult n = host.Import(BuildMinimalPrcFile(newer), "newer.prc");
+    EXPECT_EQ(n.scene->context->NotifyCodes(), std::vector<int>{131});
+}
+
+// A good read sets the unit scale and the five counts, in that order, and no tolerance. Runs once the model file
+// reads itself through its sections.
+TEST(MinimalFileTest, DISABLED_AGoodReadSetsTheImportResults) {
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    TestHost::ImportResult r = host.Import(BuildMinimalPrcFile(), "minimal.prc");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(TestHost::Dump(r), "context 1025=0.001 43001=0 43002=0 43003=0 43004=0 43005=0 notify=[]\nlog=[]\n");
+    EXPECT_EQ(r.scene->context->state.calls, (std::vector<int>{6, 6, 6, 6, 6, 6}));
 }
 
 } // namespace
