@@ -42,8 +42,8 @@ TEST(MarkupFontsTest, SetUpPerImportAndDefaultFamilyNames) {
 
     // A name before the set-up becomes the default, then "Selvane Pro" replaces it; the name stays remembered.
     InitMarkupFonts("DejaVu Serif");
-    EXPECT_EQ(SetUpCalls(), (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0407 -> 4",
-                                                      "SetDefaultFont \"Selvane Pro\" 0"}));
+    EXPECT_EQ(SetUpCalls(),
+              (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0407 -> 4", "SetDefaultFont \"Selvane Pro\" 0"}));
     unsetenv("VORQ_LANGID");
     KvFontManager* fonts = KvFontManager::GetInstance();
     ASSERT_NE(fonts, nullptr);
@@ -75,8 +75,8 @@ TEST(MarkupFontsTest, SetUpPerImportAndDefaultFamilyNames) {
     EXPECT_TRUE(fonts->GetFamilies().empty());
     InitMarkupFonts(nullptr);
     InitMarkupFonts("DejaVu Serif");
-    EXPECT_EQ(SetUpCalls(), (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0409 -> 4",
-                                                      "SetDefaultFont \"Selvane Pro\" 0",
-                                                      "SetDefaultFont \"DejaVu Serif\" 0"}));
+    EXPECT_EQ(SetUpCalls(),
+              (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0409 -> 4", "SetDefaultFont \"Selvane Pro\" 0",
+                                        "SetDefaultFont \"DejaVu Serif\" 0"}));
     ImportCleanup();
 }
