@@ -143,11 +143,7 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
 
 } // namespace
 
-int KvMarkupTessData::Read(KvgDeserialization& kernelContext) {
-    KvDeserialization* reading = dynamic_cast<KvDeserialization*>(&kernelContext);
-    if (!reading)
-        KV_MARKUP_FAIL(kernelContext);
-    KvDeserialization& context = *reading;
+int KvMarkupTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
         KV_MARKUP_FAIL(context);
     if (!ReadCodeWords(context, m_codes))

@@ -23,11 +23,17 @@ int ReadOwnNormal(QZTessNormal& record, const PrcPt& p0, const PrcPt& p1, const 
 
 } // namespace
 
-void SetNormalAngleBits(std::uint32_t bits) { g_angleBits = bits; }
+void SetNormalAngleBits(std::uint32_t bits) {
+    g_angleBits = bits;
+}
 
-std::uint32_t GetNormalAngleBits() { return g_angleBits; }
+std::uint32_t GetNormalAngleBits() {
+    return g_angleBits;
+}
 
-std::uint32_t GetNormalAngleMax() { return (1u << g_angleBits) - 1u; }
+std::uint32_t GetNormalAngleMax() {
+    return (1u << g_angleBits) - 1u;
+}
 
 int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,
                           std::uint32_t signs, std::uint16_t a, std::uint16_t b, QZTessNormal& record) {

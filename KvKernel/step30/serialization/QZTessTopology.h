@@ -53,6 +53,8 @@ struct QZTessNormal {
 
 struct QZTessVertex {
     QZTessEdgeNode edges;
+    QZTessEdgeNode* edgeTail = nullptr; // the list's terminal node
+    std::uint32_t edgeCount = 0;
     QZTessNormal firstNormal;
     QZTessUVNode* uvList = nullptr;
     std::int32_t pointIndex = -1;
