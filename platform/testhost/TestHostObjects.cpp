@@ -228,6 +228,8 @@ int TestHostScene::EntityNumber(std::uint64_t address) {
 // ---- node
 
 TestHostNode::~TestHostNode() {
+    if (root_)
+        root_->Release();
     for (HostGeometry* g : attached_)
         if (g)
             g->Release();
@@ -238,15 +240,24 @@ TestHostNode::~TestHostNode() {
 std::uint64_t TestHostNode::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
     if (!state.Call(6))
         return 0;
+    if (id == 128 && type == 15) {
+        // The attribute root: the node takes over the reference it is offered.
+        if (root_)
+            root_->Release();
+        root_ = reinterpret_cast<j5_EXTENSION*>(value);
+        return 1;
+    }
     state.params[id] = DecodeFor(Kind::Node, id, value, type, scene_);
     if (id == 80 && type == 2)
         displayFlags = static_cast<std::uint32_t>(value);
     return 1;
 }
 
-std::uint64_t TestHostNode::GetParam(int id, std::uint64_t, j5_VALUETYPE) {
+std::uint64_t TestHostNode::GetParam(int id, std::uint64_t, j5_VALUETYPE type) {
     if (!state.Call(7))
         return 0;
+    if (id == 128 && type == 15)
+        return reinterpret_cast<std::uint64_t>(root_);
     auto it = state.params.find(id);
     return it == state.params.end() ? 0 : it->second.raw;
 }
@@ -882,11 +893,15 @@ j5_COLLECTION* TestHostImportContext::GetTokenNodes(const std::uint8_t* token) {
 
 std::uintptr_t TestHostRegistry::RegisterModule(void*) {
     calls.push_back("2()");
+    if (throwing.count(2))
+        throw TestHostStreamException();
     return refused.count(2) ? 0 : kModuleId;
 }
 
 const char16_t* TestHostRegistry::GetModuleText(std::uintptr_t moduleId, int index) {
     calls.push_back("3(" + Hex(moduleId) + "," + std::to_string(index) + ")");
+    if (throwing.count(3))
+        throw TestHostStreamException();
     if (refused.count(3) || moduleId != kModuleId)
         return nullptr;
     return index == 2 ? kPluginText : index == 3 ? kImporterText : nullptr;

@@ -119,6 +119,8 @@ public:
     const std::vector<HostGeometry*>& Attached() const { return attached_; }
     HostCamera* Camera() const { return camera_; }
     const std::set<int>& Tokens() const { return tokens_; }
+    // The attribute root the importer offered (parameter 128), or null.
+    j5_EXTENSION* AttributeRoot() const { return root_; }
 
     TestHostObjectState state;
 
@@ -134,6 +136,7 @@ private:
     std::vector<HostGeometry*> attached_;
     HostCamera* camera_ = nullptr;
     std::set<int> tokens_;
+    j5_EXTENSION* root_ = nullptr;
 };
 
 class TestHostMesh final : public HostMesh {
@@ -355,6 +358,7 @@ public:
     std::vector<std::string> calls;     // "slot(arguments)" in call order
     std::vector<std::string> logLines;  // "level: text"
     std::set<int> refused;
+    std::set<int> throwing; // slots that throw TestHostStreamException when called
     int images = 0;
 };
 

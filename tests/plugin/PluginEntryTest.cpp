@@ -111,6 +111,10 @@ TEST(PluginEntryTest, ExportsOnlyTheEntryBesidesTheSdk) {
         start = end == std::string::npos ? out.size() : end + 1;
         if (line.empty() || line.find("J5DLLFunc") != std::string::npos)
             continue;
+        // Section bounds the linker defines in some builds (the sanitized one) are not ours.
+        if (line.find(" __bss_start") != std::string::npos || line.find(" _edata") != std::string::npos ||
+            line.find(" _end") != std::string::npos)
+            continue;
         // Whatever else is exported belongs to the SDK's exported classes and functions.
         bool sdk = false;
         for (const char* name : {"j5_", "j5sprintf", "MATRIX3D", "matrix3d", "QUAT", "ANGLEAXIS", "POINT", "_point",

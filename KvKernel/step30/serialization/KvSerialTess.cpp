@@ -5,6 +5,7 @@
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
 namespace {
@@ -58,9 +59,15 @@ int ReadTessellation(KvDeserialization& context, KvHandleT<KvBaseTessData>& out)
         out = wire;
         return 1;
     }
-    case 176:
-        // The markup tessellation is not part of the reader yet.
-        return KV_READ_FAIL(&context);
+    case KvMarkupTessData::kPRCType: {
+        KvHandleT<KvMarkupTessData> markup(MakeEntity<KvMarkupTessData>(context));
+        if (!markup)
+            return 0;
+        if (!markup->Read(context))
+            return KV_READ_FAIL(&context);
+        out = markup;
+        return 1;
+    }
     default:
         if (!context.ReadUnknownBySchema(type))
             return KV_READ_FAIL(&context);

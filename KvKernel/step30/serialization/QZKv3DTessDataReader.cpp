@@ -41,7 +41,8 @@ int ReadByteArray(KvQZDeserialization& stream, bool huffman, std::int8_t bits, s
         return -1;
     bytes.Resize(0);
     bytes.Resize(symbols.GetCount());
-    std::memcpy(bytes.GetData(), symbols.GetData(), symbols.GetCount());
+    if (symbols.GetCount() > 0)
+        std::memcpy(bytes.GetData(), symbols.GetData(), symbols.GetCount());
     return 0;
 }
 
@@ -54,7 +55,8 @@ int ReadWidthList(KvQZDeserialization& stream, bool huffman, KvgArray<std::int8_
         return -1;
     widths.Resize(0);
     widths.Resize(bytes.GetCount());
-    std::memcpy(widths.GetData(), bytes.GetData(), bytes.GetCount());
+    if (bytes.GetCount() > 0)
+        std::memcpy(widths.GetData(), bytes.GetData(), bytes.GetCount());
     return 0;
 }
 
@@ -82,7 +84,8 @@ int ReadU16Array(KvQZDeserialization& stream, bool huffman, std::int8_t bits, Kv
         return -1;
     values.Resize(0);
     values.Resize(symbols.GetCount());
-    std::memcpy(values.GetData(), symbols.GetData(), sizeof(std::uint16_t) * symbols.GetCount());
+    if (symbols.GetCount() > 0)
+        std::memcpy(values.GetData(), symbols.GetData(), sizeof(std::uint16_t) * symbols.GetCount());
     return 0;
 }
 
