@@ -22,7 +22,8 @@ public:
 
     // The name is an empty text, not null; default settings; listed in the session.
     KvModelFile();
-    // Leaves the session's list first.
+    // Leaves the session's list first, then clears the father of every occurrence of the tree: sons and fathers
+    // hold each other.
     ~KvModelFile() override;
     KvModelFile(const KvModelFile&) = delete;
     KvModelFile& operator=(const KvModelFile&) = delete;
@@ -69,6 +70,24 @@ public:
     std::int32_t RemoveRootOccurrence(KvProductOccurence* occurrence);
     // Releases every root; the index list stays.
     void ClearRootOccurrences();
+
+    // Every occurrence of the tree once, root by root (the tree walk of CollectTreeOccurrences); with a
+    // part-index list entry i names the first listed occurrence with occurrence i's part. No mark is left.
+    void CollectOccurrences(KvgArrayOfHandle& list, KvgArrayOfUInt* partIndices, bool effective);
+    // The distinct own part definitions of the tree, in walk order.
+    void CollectPartDefinitions(KvgArrayOfHandle& out);
+    // Every root passes KvProductOccurence::CheckTree and IsLoadStateKnown; true without roots.
+    bool CheckLoadedTree() const;
+    bool CheckRootTrees() const;
+    bool AreRootLoadStatesKnown() const;
+    // The occurrence whose product information matches (same path ignoring case, a generic peer), searched root
+    // by root: the root, its sub-tree, then its external data by path; null when none. changed (when given)
+    // tells whether the matched file's size or time differ.
+    void FindOccurrenceByProductInformation(KvHandle& out, const KvProductInformation& information, bool* changed);
+    // The same search for the file at the path, with its current size and time.
+    void FindOccurrenceByFilePath(KvHandle& out, const KvString& path, bool* changed);
+    // The roots without father; their number.
+    std::uint32_t GetTopRootOccurrences(KvgArrayOfHandle& out) const;
 
     // The file structure of the model-file data.
     KvFileStructure* GetModelFileStructure() const;

@@ -103,7 +103,8 @@ void KvProductInformation::SetFilePath(const KvString& path) {
 }
 
 bool KvProductInformation::Matches(const KvProductInformation& other, bool* changed) const {
-    if (m_filePath.CompareNoCase(other.m_filePath.GetText()) != 0)
+    // A null path names no file: it matches none, not even another null path.
+    if (m_filePath.IsNull() || other.m_filePath.IsNull() || m_filePath.CompareNoCase(other.m_filePath.GetText()) != 0)
         return false;
     if (changed)
         *changed = m_fileSize != other.m_fileSize || m_fileTime != other.m_fileTime;

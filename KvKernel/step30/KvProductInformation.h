@@ -87,7 +87,7 @@ public:
         m_fileSize = size;
     }
     // Paths equal ignoring case; then changed (when given) tells whether size or time differ, and the answer is
-    // whether the other is a peer. Different paths: false, changed untouched.
+    // whether the other is a peer. Different paths or a null path: false, changed untouched.
     bool Matches(const KvProductInformation& other, bool* changed) const;
 
     KvgArrayOfString& GetNames() { return m_names; }

@@ -4,6 +4,7 @@
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "ModelFileRead.h"
 #include "PrcFileImage.h"
+#include "support/PrcMinimalFile.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ ModelFileReadResult Read(const PrcTestFile& file, RecordingReaders& readers, boo
 
 const std::vector<std::uint8_t> kNotZlib = {0xFF, 0xFF, 0xFF, 0xFF};
 
-TEST(ModelFileWalkTest, TheVersionDecidesTheSectionsAndFurtherBlocksAreNotRead) {
+TEST(ModelFileReadTest, TheVersionDecidesTheSectionsAndFurtherBlocksAreNotRead) {
     const std::vector<std::string> four = {"globals", "tree", "tessellation", "geometry"};
     std::vector<std::string> five = four;
     five.push_back("extra geometry");
@@ -111,7 +112,7 @@ TEST(ModelFileWalkTest, TheVersionDecidesTheSectionsAndFurtherBlocksAreNotRead) 
     }
 }
 
-TEST(ModelFileWalkTest, TheModelFileDataHasASchemaFrom7094) {
+TEST(ModelFileReadTest, TheModelFileDataHasASchemaFrom7094) {
     struct Case {
         std::uint32_t version;
         std::uint32_t layout; // the version whose layout the model-file data follows
@@ -131,7 +132,7 @@ std::vector<std::string>& ProgressEvents() {
     return events;
 }
 
-TEST(ModelFileWalkTest, ProgressPositionsWithTwoStructuresAndNoneWithOne) {
+TEST(ModelFileReadTest, ProgressPositionsWithTwoStructuresAndNoneWithOne) {
     KvSessionCallbacks observer = {};
     observer.beginProgress = [](int v) { ProgressEvents().push_back("begin " + std::to_string(v)); };
     observer.setProgressRange = [](int v) { ProgressEvents().push_back("range " + std::to_string(v)); };
@@ -162,7 +163,7 @@ TEST(ModelFileWalkTest, ProgressPositionsWithTwoStructuresAndNoneWithOne) {
     }
 }
 
-TEST(ModelFileWalkTest, AModelFileWithoutStructuresAndRootsIsAnEmptyModel) {
+TEST(ModelFileReadTest, AModelFileWithoutStructuresAndRootsIsAnEmptyModel) {
     RecordingReaders readers;
     ModelFileReadResult read = Read(MakeFile(8137, {}), readers);
     EXPECT_EQ(read.result, 1);
@@ -178,7 +179,22 @@ TEST(ModelFileWalkTest, AModelFileWithoutStructuresAndRootsIsAnEmptyModel) {
     EXPECT_EQ(model.GetModelFileStructure(), read.top->GetDescriptor().fileStructure.Get());
 }
 
-TEST(ModelFileWalkTest, RootReferencesAndTheStructureOrder) {
+TEST(ModelFileReadTest, TheBridgesMinimalFileReadsClean) {
+    // Written by the bridge's tests on their own: header, no file structure, a unit of its own.
+    PrcMinimalFileOptions minimal;
+    minimal.unitFromCad = false;
+    minimal.unit = 0.001;
+    RecordingReaders readers;
+    ModelFileReadOptions options;
+    options.readers = &readers;
+    ModelFileReadResult read = ReadModelFileBytes(BuildMinimalPrcFile(minimal), options);
+    EXPECT_EQ(read.result, 1);
+    EXPECT_EQ(read.loadStatus, -1001);
+    EXPECT_EQ(read.modelFile->GetUnit(), 0.001);
+    EXPECT_FALSE(read.modelFile->GetProductInformation().HasKey(kKvProductKeyUnit));
+}
+
+TEST(ModelFileReadTest, RootReferencesAndTheStructureOrder) {
     struct Case {
         const char* name;
         std::vector<PrcTestRoot> roots;
@@ -211,7 +227,7 @@ TEST(ModelFileWalkTest, RootReferencesAndTheStructureOrder) {
     }
 }
 
-TEST(ModelFileWalkTest, TheGeometrySectionIsSkippedByOneSeekWithTheBridgeParameters) {
+TEST(ModelFileReadTest, TheGeometrySectionIsSkippedByOneSeekWithTheBridgeParameters) {
     // The geometry block does not inflate: read, it fails the import; skipped, 307 reads right after it.
     PrcTestFile file = MakeFile(8137, {Uuid(1, 1)});
     file.structures[0].rawSections.assign(5, {});
@@ -228,7 +244,7 @@ TEST(ModelFileWalkTest, TheGeometrySectionIsSkippedByOneSeekWithTheBridgeParamet
     EXPECT_EQ(skipped.called, (std::vector<std::string>{"globals", "tree", "tessellation", "extra geometry"}));
 }
 
-TEST(ModelFileWalkTest, AFailingStructureEndsTheReadWithItsOwnStatus) {
+TEST(ModelFileReadTest, AFailingStructureEndsTheReadWithItsOwnStatus) {
     // The first of two structures has a globals block that does not inflate: its status (5) is the import's, and
     // the second structure is not read.
     PrcTestFile file = MakeFile(8137, {Uuid(1, 1), Uuid(1, 2)});
@@ -241,7 +257,7 @@ TEST(ModelFileWalkTest, AFailingStructureEndsTheReadWithItsOwnStatus) {
     EXPECT_EQ(readers.called, (std::vector<std::string>{"globals"}));
 }
 
-TEST(ModelFileWalkTest, ExceptionsOfAPhaseEndItAsAFailure) {
+TEST(ModelFileReadTest, ExceptionsOfAPhaseEndItAsAFailure) {
     // A failed bound check is corrupted data, a failed allocation a lack of memory; none leaves the read.
     struct Throwing : RecordingReaders {
         int kind = 0;
@@ -269,7 +285,7 @@ TEST(ModelFileWalkTest, ExceptionsOfAPhaseEndItAsAFailure) {
 
 namespace {
 
-TEST(ModelFileWalkTest, TheFileStructureInternalData) {
+TEST(ModelFileReadTest, TheFileStructureInternalData) {
     struct Case {
         const char* name;
         std::uint32_t code;
