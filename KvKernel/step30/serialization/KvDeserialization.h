@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class KvFileStructureContext;
+class KvgCountedObject;
 class KvInfoLoadFile;
 class KvModelFile;
 class KvPRCAllBase;
@@ -105,6 +106,14 @@ public:
     virtual bool ReadName(KvOwnedWideString& out);
     // The graphics record with its same-as-current bit.
     virtual int ReadGraphics(KvGraphicsRecord& out);
+
+    // The kernel class id of the entity type that follows: from version 6300 a PRC type code (172, 175, 176, 202 to
+    // 204, 301, 310, 311, 501 to 506), before it a compact type identifier. An unknown type fails, and so does a
+    // class other than the expected one (0: any), which leaves the status word as it is.
+    virtual bool ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected);
+    // An entity of a family (140 topology item, 230 representation item, 502 markup, else geometry), handed out
+    // with no reference held by the reader. 1 or 0.
+    virtual int ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out);
 
     // The file header and the table of file structures, on the reader bound to the header context.
     virtual int ReadHeader();
