@@ -31,7 +31,9 @@ KvString CutSuffix(const KvString& name, int& kind) {
     return name;
 }
 
-bool IsEmpty(const KvString& s) { return s.GetLength() == 0; }
+bool IsEmpty(const KvString& s) {
+    return s.GetLength() == 0;
+}
 
 // A wide text of at most capacity units, cut at the first zero.
 KvString BoundedText(const char16_t* text, std::size_t capacity) {
@@ -45,7 +47,9 @@ KvString BoundedText(const char16_t* text, std::size_t capacity) {
 
 } // namespace
 
-KvFontManager::EngineFont::~EngineFont() { vf_Destroy(id); }
+KvFontManager::EngineFont::~EngineFont() {
+    vf_Destroy(id);
+}
 
 KvFontManager::KvFontManager() : m_symbolFontName(u"OVK SYMBOLS"), m_defaultFamilyName(u"") {}
 
@@ -63,7 +67,9 @@ void KvFontManager::Destroy() {
     g_fontManager = nullptr;
 }
 
-KvFontManager* KvFontManager::GetInstance() { return g_fontManager; }
+KvFontManager* KvFontManager::GetInstance() {
+    return g_fontManager;
+}
 
 void KvFontManager::SetSymbolFontName(const KvString& name) {
     if (g_fontManager)
@@ -369,8 +375,7 @@ void KvFontManager::MeasureAdvanceAndAscent(const KvFontHandle& h, const char16_
     }
 }
 
-int KvFontManager::RenderText(const KvFontHandle& h, const char16_t* text, VfRenderOutput& out,
-                              const float* sizes) {
+int KvFontManager::RenderText(const KvFontHandle& h, const char16_t* text, VfRenderOutput& out, const float* sizes) {
     KvFontManager* m = g_fontManager;
     EngineFont* font = m ? m->GetEngineFont(h, false) : nullptr;
     if (!font)

@@ -84,8 +84,7 @@ public:
                                         float& ascent);
     // Renders the text with a loaded engine font; sizes is the pair (first, second) of text size values or null.
     // The engine's result, or 0 and no output for an invalid handle or without a loaded engine font.
-    static int RenderText(const KvFontHandle& handle, const char16_t* text, VfRenderOutput& out,
-                          const float* sizes);
+    static int RenderText(const KvFontHandle& handle, const char16_t* text, VfRenderOutput& out, const float* sizes);
 
     static bool IsValid(const KvFontHandle& handle);
     static bool IsBold(const KvFontHandle& handle);

@@ -37,8 +37,12 @@ int ReadModelFileFromReader(KvModelFile*, KvDeserialization& reader) {
 }
 
 // The model file's unit and whether its product information gives one (key 4); the model file holds neither yet.
-double GetModelFileUnit(const KvModelFile*) { return 0.0; }
-bool HasModelFileUnitKey(const KvModelFile*) { return false; }
+double GetModelFileUnit(const KvModelFile*) {
+    return 0.0;
+}
+bool HasModelFileUnitKey(const KvModelFile*) {
+    return false;
+}
 
 // The running import's three process-wide pointers go with it.
 void ClearImportGlobals() {
@@ -91,8 +95,12 @@ int ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* mo
 
 } // namespace
 
-void SetImportContext(HostImportContext* context) { g_importContext = context; }
-HostImportContext* GetImportContext() { return g_importContext; }
+void SetImportContext(HostImportContext* context) {
+    g_importContext = context;
+}
+HostImportContext* GetImportContext() {
+    return g_importContext;
+}
 
 void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
     SetImportContext(context);

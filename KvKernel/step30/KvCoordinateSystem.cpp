@@ -36,13 +36,17 @@ KvCoordinateSystem::KvCoordinateSystem(KvTransformation3d* transformation) : m_t
 
 KvCoordinateSystem::~KvCoordinateSystem() = default;
 
-std::uint32_t KvCoordinateSystem::GetClassId() const { return kClassId; }
+std::uint32_t KvCoordinateSystem::GetClassId() const {
+    return kClassId;
+}
 
 bool KvCoordinateSystem::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvRepresentationItem::IsKindOf(classId);
 }
 
-std::uint32_t KvCoordinateSystem::GetPRCType() const { return kPRCType; }
+std::uint32_t KvCoordinateSystem::GetPRCType() const {
+    return kPRCType;
+}
 
 std::int32_t KvCoordinateSystem::ApplyTransformation(const KvTransformation3d& transformation) {
     if (IsIdentityCartesian(transformation))
@@ -61,7 +65,9 @@ std::int32_t KvCoordinateSystem::ApplyTransformation(const KvTransformation3d& t
     return 0;
 }
 
-KvRepresentationItem* KvCoordinateSystem::Clone() const { return new KvCoordinateSystem(*this); }
+KvRepresentationItem* KvCoordinateSystem::Clone() const {
+    return new KvCoordinateSystem(*this);
+}
 
 KvTransformation3d* KvCoordinateSystem::GetCompositeTransformation() const {
     std::unordered_set<const KvCoordinateSystem*> seen;

@@ -11,13 +11,17 @@ KvMarkupTessData::KvMarkupTessData() : m_label(u"") {}
 
 KvMarkupTessData::~KvMarkupTessData() = default;
 
-std::uint32_t KvMarkupTessData::GetClassId() const { return kClassId; }
+std::uint32_t KvMarkupTessData::GetClassId() const {
+    return kClassId;
+}
 
 bool KvMarkupTessData::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvBaseTessData::IsKindOf(classId);
 }
 
-std::uint32_t KvMarkupTessData::GetPRCType() const { return kPRCType; }
+std::uint32_t KvMarkupTessData::GetPRCType() const {
+    return kPRCType;
+}
 
 std::uint32_t KvMarkupTessData::Clone(KvMarkupTessData** out) const {
     if (!out)
@@ -36,10 +40,14 @@ std::uint32_t KvMarkupTessData::Clone(KvMarkupTessData** out) const {
 namespace {
 
 // Whether the k points from float q on lie within f floats: the last one needs q + 3k - 1 < f.
-bool PointsFit(std::uint64_t q, std::uint64_t k, std::uint64_t f) { return k == 0 || q + 3 * k <= f; }
+bool PointsFit(std::uint64_t q, std::uint64_t k, std::uint64_t f) {
+    return k == 0 || q + 3 * k <= f;
+}
 
 // The coordinate that marks no box, as a double and as the float the coordinates hold.
-bool IsNoBoxMark(double v) { return v == -1e20 || v == static_cast<double>(-1e20f); }
+bool IsNoBoxMark(double v) {
+    return v == -1e20 || v == static_cast<double>(-1e20f);
+}
 
 } // namespace
 

@@ -11,7 +11,9 @@ namespace {
 
 using Visited = std::unordered_set<const KvProductOccurence*>;
 
-KvProductOccurence* AsOccurrence(const KvHandle& h) { return static_cast<KvProductOccurence*>(h.Get()); }
+KvProductOccurence* AsOccurrence(const KvHandle& h) {
+    return static_cast<KvProductOccurence*>(h.Get());
+}
 
 // The external-data occurrence of o (own, or the first along its prototype chain) when its effective product
 // information has the file path of the one searched for.
@@ -55,7 +57,9 @@ KvProductOccurence* FindInSubTree(const KvProductOccurence* o, const KvProductIn
 
 } // namespace
 
-KvModelFile::KvModelFile() { SetName(u""); }
+KvModelFile::KvModelFile() {
+    SetName(u"");
+}
 
 KvModelFile::~KvModelFile() {
     KvgArrayOfHandle occurrences;
@@ -64,11 +68,17 @@ KvModelFile::~KvModelFile() {
         AsOccurrence(h)->SetFather(nullptr);
 }
 
-std::uint32_t KvModelFile::GetClassId() const { return kClassId; }
+std::uint32_t KvModelFile::GetClassId() const {
+    return kClassId;
+}
 
-bool KvModelFile::IsKindOf(std::uint32_t classId) const { return classId == kClassId || KvPRCBase::IsKindOf(classId); }
+bool KvModelFile::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId || KvPRCBase::IsKindOf(classId);
+}
 
-std::uint32_t KvModelFile::GetPRCType() const { return kPRCType; }
+std::uint32_t KvModelFile::GetPRCType() const {
+    return kPRCType;
+}
 
 void KvModelFile::AddRootOccurrence(KvProductOccurence* occurrence, bool recordIndex) {
     const int position = m_roots.Append(KvHandle(occurrence));
@@ -98,7 +108,9 @@ void KvModelFile::CollectPartDefinitions(KvgArrayOfHandle& out) {
     out.SetCapacity(out.GetCount());
 }
 
-bool KvModelFile::CheckLoadedTree() const { return CheckRootTrees() && AreRootLoadStatesKnown(); }
+bool KvModelFile::CheckLoadedTree() const {
+    return CheckRootTrees() && AreRootLoadStatesKnown();
+}
 
 bool KvModelFile::CheckRootTrees() const {
     for (const KvHandle& root : m_roots)

@@ -25,7 +25,9 @@ bool QueryFile(const KvString& path, std::uint32_t& time, std::uint32_t& size) {
 
 KvProductInformation::~KvProductInformation() = default;
 
-bool KvProductInformation::IsGeneric() const { return false; }
+bool KvProductInformation::IsGeneric() const {
+    return false;
+}
 
 double KvProductInformation::GetUnit() const {
     double unit = 1.0;
@@ -57,7 +59,9 @@ bool KvProductInformation::Matches(const KvProductInformation& other, bool* chan
 
 KvProductInformationGeneric::~KvProductInformationGeneric() = default;
 
-KvProductInformation* KvProductInformationGeneric::Clone() const { return new KvProductInformationGeneric(*this); }
+KvProductInformation* KvProductInformationGeneric::Clone() const {
+    return new KvProductInformationGeneric(*this);
+}
 
 bool KvProductInformationGeneric::GetDoubleValue(std::uint32_t key, double& out) const {
     switch (key) {
@@ -84,6 +88,10 @@ bool KvProductInformationGeneric::GetDoubleValue(std::uint32_t key, double& out)
     }
 }
 
-bool KvProductInformationGeneric::IsPeer(const KvProductInformation& other) const { return other.IsGeneric(); }
+bool KvProductInformationGeneric::IsPeer(const KvProductInformation& other) const {
+    return other.IsGeneric();
+}
 
-bool KvProductInformationGeneric::IsGeneric() const { return true; }
+bool KvProductInformationGeneric::IsGeneric() const {
+    return true;
+}

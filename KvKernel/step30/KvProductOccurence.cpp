@@ -31,8 +31,7 @@ KvProductOccurence* NextForProductInformation(const KvProductOccurence* occurren
 }
 
 // The owned-member rule: an object nobody holds is taken as it is, a shared one is replaced by its clone.
-template <class T>
-T* Adoptable(T* object) {
+template <class T> T* Adoptable(T* object) {
     if (!object || object->GetReferenceCount() == 0)
         return object;
     return static_cast<T*>(object->Clone());
@@ -83,13 +82,17 @@ KvProductOccurence::~KvProductOccurence() {
             ClearReferenceTargets(static_cast<KvPRCAllBase*>(view.Get()));
 }
 
-std::uint32_t KvProductOccurence::GetClassId() const { return kClassId; }
+std::uint32_t KvProductOccurence::GetClassId() const {
+    return kClassId;
+}
 
 bool KvProductOccurence::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvStep::IsKindOf(classId);
 }
 
-std::uint32_t KvProductOccurence::GetPRCType() const { return kPRCType; }
+std::uint32_t KvProductOccurence::GetPRCType() const {
+    return kPRCType;
+}
 
 KvArrayOfModellerAttributes* KvProductOccurence::GetModellerAttributes() const {
     if (KvArrayOfModellerAttributes* own = KvPRCAllBase::GetModellerAttributes())
@@ -115,9 +118,13 @@ void KvProductOccurence::AddSon(KvProductOccurence* son) {
     m_sons.Append(KvHandle(son));
 }
 
-int KvProductOccurence::RemoveSon(KvProductOccurence* son) { return RemoveFirst(m_sons, son); }
+int KvProductOccurence::RemoveSon(KvProductOccurence* son) {
+    return RemoveFirst(m_sons, son);
+}
 
-void KvProductOccurence::RemoveAllSons() { m_sons.Clear(); }
+void KvProductOccurence::RemoveAllSons() {
+    m_sons.Clear();
+}
 
 void KvProductOccurence::CollectPartDefinitions(KvgArrayOfHandle& out) {
     KvgArrayOfHandle occurrences;
@@ -141,7 +148,9 @@ void KvProductOccurence::AddDisplayFilter(KvFilter* filter) {
         m_displayFilters.Append(KvHandle(filter));
 }
 
-KvgArrayOfHandle& KvProductOccurence::GetDisplayFilters() { return m_displayFilters; }
+KvgArrayOfHandle& KvProductOccurence::GetDisplayFilters() {
+    return m_displayFilters;
+}
 
 KvgArrayOfHandle& KvProductOccurence::GetEntityReferences() {
     Visited seen;
@@ -151,11 +160,17 @@ KvgArrayOfHandle& KvProductOccurence::GetEntityReferences() {
     return m_entityReferences;
 }
 
-KvgArrayOfHandle& KvProductOccurence::GetOwnEntityReferences() { return m_entityReferences; }
+KvgArrayOfHandle& KvProductOccurence::GetOwnEntityReferences() {
+    return m_entityReferences;
+}
 
-void KvProductOccurence::AddEntityReference(KvStep* reference) { m_entityReferences.Append(KvHandle(reference)); }
+void KvProductOccurence::AddEntityReference(KvStep* reference) {
+    m_entityReferences.Append(KvHandle(reference));
+}
 
-int KvProductOccurence::RemoveEntityReference(KvStep* reference) { return RemoveFirst(m_entityReferences, reference); }
+int KvProductOccurence::RemoveEntityReference(KvStep* reference) {
+    return RemoveFirst(m_entityReferences, reference);
+}
 
 std::uint32_t KvProductOccurence::GetProductCode() const {
     const KvProductInformation* information = GetEffectiveProductInformation();
@@ -178,7 +193,9 @@ bool KvProductOccurence::IsConfiguration(bool* isDefault) const {
     return configuration;
 }
 
-bool KvProductOccurence::IsSkipped() const { return (m_flags & kFlagSkipped) != 0; }
+bool KvProductOccurence::IsSkipped() const {
+    return (m_flags & kFlagSkipped) != 0;
+}
 
 void KvProductOccurence::CopyTree(const KvProductOccurence& source) {
     Visited path;
@@ -222,23 +239,33 @@ KvProductOccurence* KvProductOccurence::GetSon(int index) const {
     return static_cast<KvProductOccurence*>(m_sons[index].Get());
 }
 
-KvPartDefinition* KvProductOccurence::GetPart() const { return static_cast<KvPartDefinition*>(m_part.Get()); }
+KvPartDefinition* KvProductOccurence::GetPart() const {
+    return static_cast<KvPartDefinition*>(m_part.Get());
+}
 
-void KvProductOccurence::SetPart(KvPartDefinition* part) { m_part.Assign(part); }
+void KvProductOccurence::SetPart(KvPartDefinition* part) {
+    m_part.Assign(part);
+}
 
-void KvProductOccurence::SetLocation(KvTransformation3d* location) { m_location = Adoptable(location); }
+void KvProductOccurence::SetLocation(KvTransformation3d* location) {
+    m_location = Adoptable(location);
+}
 
 void KvProductOccurence::SetProductInformation(KvProductInformation* productInformation) {
     m_productInformation = Adoptable(productInformation);
 }
 
-void KvProductOccurence::SetEntityFilter(KvFilter* filter) { m_entityFilter = filter; }
+void KvProductOccurence::SetEntityFilter(KvFilter* filter) {
+    m_entityFilter = filter;
+}
 
 KvProductOccurence* KvProductOccurence::GetPrototype() const {
     return static_cast<KvProductOccurence*>(m_prototype.Get());
 }
 
-void KvProductOccurence::SetPrototype(KvProductOccurence* prototype) { m_prototype.Assign(prototype); }
+void KvProductOccurence::SetPrototype(KvProductOccurence* prototype) {
+    m_prototype.Assign(prototype);
+}
 
 KvProductOccurence* KvProductOccurence::GetExternalData() const {
     return static_cast<KvProductOccurence*>(m_externalData.Get());
@@ -401,8 +428,7 @@ bool KvProductOccurence::CheckTree() const {
                 if (item && static_cast<const KvRepresentationItem*>(item.Get())->CountItems() != 0)
                     return false;
         const KvProductOccurence* prototype = o->GetPrototype();
-        const KvgArrayOfHandle& sons =
-            (!o->m_sons.IsEmpty() || !prototype) ? o->m_sons : prototype->GetEffectiveSons();
+        const KvgArrayOfHandle& sons = (!o->m_sons.IsEmpty() || !prototype) ? o->m_sons : prototype->GetEffectiveSons();
         for (const KvHandle& son : sons)
             pending.push_back(static_cast<const KvProductOccurence*>(son.Get()));
     }

@@ -153,8 +153,7 @@ public:
 
 private:
     // Copies the source into this occurrence; path holds the sources above, whose repetition closes a cycle.
-    void CopyTreeFrom(const KvProductOccurence& source, std::unordered_set<const KvProductOccurence*>& path,
-                      int depth);
+    void CopyTreeFrom(const KvProductOccurence& source, std::unordered_set<const KvProductOccurence*>& path, int depth);
 
     KvgArrayOfHandle m_sons;
     KvHandleT<KvgCountedObjectWithType> m_father;

@@ -76,8 +76,8 @@ void CollectTreeOccurrences(KvProductOccurence* occurrence, KvgArrayOfHandle& li
                 children.push_back(static_cast<KvProductOccurence*>(son.Get()));
         } else {
             KvProductOccurence* prototype = o->GetPrototype();
-            const bool followLinks = !(internalPrototypesOnly && prototype &&
-                                       !(prototype->GetFlags() & KvProductOccurence::kFlagInternal));
+            const bool followLinks =
+                !(internalPrototypesOnly && prototype && !(prototype->GetFlags() & KvProductOccurence::kFlagInternal));
             if (followLinks) {
                 if (prototype)
                     children.push_back(prototype);

@@ -2,13 +2,17 @@
 
 KvReferenceOnTopoItem::~KvReferenceOnTopoItem() = default;
 
-std::uint32_t KvReferenceOnTopoItem::GetClassId() const { return kClassId; }
+std::uint32_t KvReferenceOnTopoItem::GetClassId() const {
+    return kClassId;
+}
 
 bool KvReferenceOnTopoItem::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvStep::IsKindOf(classId);
 }
 
-std::uint32_t KvReferenceOnTopoItem::GetPRCType() const { return kPRCType; }
+std::uint32_t KvReferenceOnTopoItem::GetPRCType() const {
+    return kPRCType;
+}
 
 std::int32_t TopologyKindOfPRCType(std::uint32_t prcType) {
     switch (prcType) {

@@ -9,13 +9,17 @@ KvStepEntityReference::KvStepEntityReference(const KvStepEntityReference& other)
 
 KvStepEntityReference::~KvStepEntityReference() = default;
 
-std::uint32_t KvStepEntityReference::GetClassId() const { return kClassId; }
+std::uint32_t KvStepEntityReference::GetClassId() const {
+    return kClassId;
+}
 
 bool KvStepEntityReference::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvStep::IsKindOf(classId);
 }
 
-std::uint32_t KvStepEntityReference::GetPRCType() const { return kPRCType; }
+std::uint32_t KvStepEntityReference::GetPRCType() const {
+    return kPRCType;
+}
 
 std::int32_t KvStepEntityReference::IdleOperation(const KvgCountedObjectWithType* object) {
     if (object)
@@ -81,7 +85,9 @@ KvStepExtendedEntityReference::KvStepExtendedEntityReference(const KvStepExtende
 
 KvStepExtendedEntityReference::~KvStepExtendedEntityReference() = default;
 
-std::uint32_t KvStepExtendedEntityReference::GetClassId() const { return kClassId; }
+std::uint32_t KvStepExtendedEntityReference::GetClassId() const {
+    return kClassId;
+}
 
 bool KvStepExtendedEntityReference::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvStepEntityReference::IsKindOf(classId);

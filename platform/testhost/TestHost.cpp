@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string Narrow(const std::u16string& s) { return Utf16ToUtf8String(s.data(), s.size()); }
+std::string Narrow(const std::u16string& s) {
+    return Utf16ToUtf8String(s.data(), s.size());
+}
 
 std::string Float(double v) {
     if (v == 0)
@@ -242,8 +244,7 @@ private:
                 Line(depth, name + " (again)");
                 return;
             }
-            std::string s = name + " pts=" + std::to_string(m->pointCount) + " tri=" +
-                            std::to_string(m->triangleCount);
+            std::string s = name + " pts=" + std::to_string(m->pointCount) + " tri=" + std::to_string(m->triangleCount);
             if (m->lineCount)
                 s += " lines=" + std::to_string(m->lineCount);
             if (m->normalCount)
@@ -396,8 +397,8 @@ std::string TestHost::Info() {
     for (std::uint64_t capacity : {3ull, 0ull}) {
         char16_t buffer[64] = {u'~', u'~', u'~', u'~', u'~', u'~', u'~', u'~', 0};
         std::uint64_t a = Call(0x1020, reinterpret_cast<std::uint64_t>(buffer), 0, capacity);
-        s += "0x1020 capacity " + std::to_string(capacity) + " -> " + std::to_string(a) + " \"" +
-             Narrow(buffer) + "\"\n";
+        s += "0x1020 capacity " + std::to_string(capacity) + " -> " + std::to_string(a) + " \"" + Narrow(buffer) +
+             "\"\n";
     }
     char16_t buffer[260] = {};
     std::uint64_t a = Call(0x1021, reinterpret_cast<std::uint64_t>(buffer), 0, 260);

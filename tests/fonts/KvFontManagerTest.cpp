@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Name(const KvString& s) { return FakeEngineUtf8(s.GetText()); }
+std::string Name(const KvString& s) {
+    return FakeEngineUtf8(s.GetText());
+}
 
 class KvFontManagerTest : public ::testing::Test {
 protected:
@@ -157,9 +159,9 @@ TEST_F(KvFontManagerTest, StylesAndSizeSlots) {
     Engine().ClearCalls();
     // Advance 0.6 x 12 per character, scale 1 / (0.5 x 12).
     EXPECT_FLOAT_EQ(KvFontManager::MeasureText(soloBi, u"ab"), 2.4f);
-    EXPECT_EQ(Engine().Calls(), (std::vector<std::string>{"vf_GetVectorFont Solo Regular 12 -> 1",
-                                                          "vf_SetBoldSoftware 1 1", "vf_SetItalicSoftware 1 1",
-                                                          "vf_GetAdvance 1 ab"}));
+    EXPECT_EQ(Engine().Calls(),
+              (std::vector<std::string>{"vf_GetVectorFont Solo Regular 12 -> 1", "vf_SetBoldSoftware 1 1",
+                                        "vf_SetItalicSoftware 1 1", "vf_GetAdvance 1 ab"}));
     EXPECT_FLOAT_EQ(KvFontManager::GetAscent(soloBi), 9.0f);
     EXPECT_FLOAT_EQ(KvFontManager::GetDescent(soloBi), 3.0f);
 

@@ -1,4 +1,5 @@
 #include "platform/testhost/TestHost.h"
+#include "tests/support/PrcMinimalFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ const std::string kCorpus = std::string(VORQ_FIXTURES) + "/corpus/";
 // printers write their reports to the same output).
 std::string RunHost(const std::string& arguments, int* exitCode) {
     std::string out;
-    FILE* p = popen((std::string(VORQ_HOST) + " " + arguments + " --plugin " + VORQ_PLUGIN + " 2>/dev/null").c_str(),
-                    "r");
+    FILE* p =
+        popen((std::string(VORQ_HOST) + " " + arguments + " --plugin " + VORQ_PLUGIN + " 2>/dev/null").c_str(), "r");
     if (!p)
         return out;
     char buf[4096];
@@ -107,8 +108,7 @@ TEST(ImportDriverTest, SecondImportOfAProcessStartsClean) {
     size_t first = twice.find(marker);
     size_t again = twice.find(marker, first + 1);
     ASSERT_NE(again, std::string::npos);
-    EXPECT_EQ(twice.substr(first + marker.size(), again - first - marker.size()),
-              twice.substr(again + marker.size()));
+    EXPECT_EQ(twice.substr(first + marker.size(), again - first - marker.size()), twice.substr(again + marker.size()));
 }
 
 TEST(ImportDriverTest, CommandExitCodes) {
@@ -138,6 +138,36 @@ TEST(PluginEntryGuardTest, AnExceptionFromTheHostDuringRegistrationAnswersZero) 
                         reinterpret_cast<std::uint64_t>(host.ModuleHandle())),
               5u);
     EXPECT_EQ(host.Registry().importers.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The minimal file's header reads clean through the reading context the import builds.
+TEST(MinimalFileTest, HeaderOfTheMinimalFileIsAccepted) {
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    TestHost::ImportResult r = host.Import(BuildMinimalPrcFile(), "minimal.prc");
+    ASSERT_TRUE(r.matched);
+    EXPECT_TRUE(r.scene->context->NotifyCodes().empty());
+    EXPECT_TRUE(r.log.empty());
+    PrcMinimalFileOptions newer;
+    newer.minimalVersion = 8138;
+    newer.authoringVersion = 8138;
+    TestHost::ImportResult n = host.Import(BuildMinimalPrcFile(newer), "newer.prc");
+    EXPECT_EQ(n.scene->context->NotifyCodes(), std::vector<int>{131});
+}
+
+// A good read sets the unit scale and the five counts, in that order, and no tolerance. Runs once the model file
+// reads itself through its sections.
+TEST(MinimalFileTest, DISABLED_AGoodReadSetsTheImportResults) {
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    TestHost::ImportResult r = host.Import(BuildMinimalPrcFile(), "minimal.prc");
+    ASSERT_TRUE(r.matched);
+    EXPECT_EQ(TestHost::Dump(r), "context 1025=0.001 43001=0 43002=0 43003=0 43004=0 43005=0 notify=[]\nlog=[]\n");
+    EXPECT_EQ(r.scene->context->state.calls, (std::vector<int>{6, 6, 6, 6, 6, 6}));
 }
 
 } // namespace

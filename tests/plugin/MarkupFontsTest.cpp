@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,8 +46,8 @@ TEST(MarkupFontsTest, SetUpPerImportAndDefaultFamilyNames) {
 
     // A name before the set-up becomes the default, then "Selvane Pro" replaces it; the name stays remembered.
     InitMarkupFonts("DejaVu Serif");
-    EXPECT_EQ(SetUpCalls(), (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0407 -> 4",
-                                                      "SetDefaultFont \"Selvane Pro\" 0"}));
+    EXPECT_EQ(SetUpCalls(),
+              (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0407 -> 4", "SetDefaultFont \"Selvane Pro\" 0"}));
     unsetenv("VORQ_LANGID");
     KvFontManager* fonts = KvFontManager::GetInstance();
     ASSERT_NE(fonts, nullptr);
@@ -75,8 +79,29 @@ TEST(MarkupFontsTest, SetUpPerImportAndDefaultFamilyNames) {
     EXPECT_TRUE(fonts->GetFamilies().empty());
     InitMarkupFonts(nullptr);
     InitMarkupFonts("DejaVu Serif");
-    EXPECT_EQ(SetUpCalls(), (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0409 -> 4",
-                                                      "SetDefaultFont \"Selvane Pro\" 0",
-                                                      "SetDefaultFont \"DejaVu Serif\" 0"}));
+    EXPECT_EQ(SetUpCalls(),
+              (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0409 -> 4", "SetDefaultFont \"Selvane Pro\" 0",
+                                        "SetDefaultFont \"DejaVu Serif\" 0"}));
     ImportCleanup();
+}
+
+// Two imports in one host process: each sets the fonts up from the engine's families (the first cleared them at
+// its end), and the font table ends the engine's instance when the plug-in goes.
+TEST(MarkupFontsTest, EveryImportOfAHostProcessSetsTheFontsUp) {
+    char path[] = "/tmp/vorq-vf-log-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const std::string file = std::string(VORQ_FIXTURES) + "/corpus/asy_cube_tessellated.prc";
+    const std::string command = std::string("VORQ_LANGID=0x0409 VORQ_VF_BOXES=1 VORQ_VF_LOG=") + path + " " +
+                                VORQ_HOST + " import " + file + " " + file + " --plugin " + VORQ_PLUGIN + " >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::remove(path);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "vf_GetFontFamilyStructs 0x0409 -> 4", "SetDefaultFont \"Selvane Pro\" 0",
+                         "vf_GetFontFamilyStructs 0x0409 -> 4", "SetDefaultFont \"Selvane Pro\" 0", "vf_EndInstance"}));
 }

@@ -24,7 +24,9 @@ std::string FakeEngineUtf8(const char16_t* text) {
 
 namespace {
 
-std::string Utf8(const V4CString* s) { return FakeEngineUtf8(s ? s->GetText() : nullptr); }
+std::string Utf8(const V4CString* s) {
+    return FakeEngineUtf8(s ? s->GetText() : nullptr);
+}
 
 void CopyText(char16_t* to, std::size_t capacity, const std::u16string& from) {
     std::size_t n = std::min(from.size(), capacity - 1);
@@ -40,7 +42,9 @@ FakeVectorFontEngine& FakeVectorFontEngine::Get() {
     return *engine;
 }
 
-void FakeVectorFontEngine::Reset() { *this = FakeVectorFontEngine(); }
+void FakeVectorFontEngine::Reset() {
+    *this = FakeVectorFontEngine();
+}
 
 bool FakeVectorFontEngine::Called(const std::string& prefix) const {
     for (const std::string& c : m_calls)
@@ -178,8 +182,14 @@ VYXUTILS_API void SetDefaultFont(const V4CString* face, int flags) {
 
 VYXUTILS_API void SetModuleHandleForDLL(void*) {}
 
-VYXUTILS_API void* GetModuleHandleForDLL() { return nullptr; }
+VYXUTILS_API void* GetModuleHandleForDLL() {
+    return nullptr;
+}
 
-VYXUTILS_API const char* GetVectorFontCallLog() { return ""; }
+VYXUTILS_API const char* GetVectorFontCallLog() {
+    return "";
+}
 
-VYXUTILS_API void ClearVectorFontCallLog() { FakeVectorFontEngine::Get().ClearCalls(); }
+VYXUTILS_API void ClearVectorFontCallLog() {
+    FakeVectorFontEngine::Get().ClearCalls();
+}

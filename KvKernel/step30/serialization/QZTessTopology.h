@@ -48,7 +48,12 @@ struct QZTessNormal {
     std::int32_t backReference = -1;
     std::uint8_t orientation = 0;
     std::uint8_t used = 0;
-    std::uint8_t severalNormals = 0; // first record only: 0 = every corner repeats the first normal
+    std::uint8_t severalNormals = 0;     // first record only: 0 = every corner repeats the first normal
+    QZTessNormal* previousOwn = nullptr; // own records: the own record before this one
+    // First record only: the list's last record, its most recent own record and the number of own records.
+    QZTessNormal* last = nullptr;
+    QZTessNormal* lastOwn = nullptr;
+    std::uint32_t ownCount = 0;
 };
 
 struct QZTessVertex {

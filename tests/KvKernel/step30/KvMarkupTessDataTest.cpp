@@ -30,7 +30,9 @@ KvHandleT<KvMarkupTessData> Make(const std::vector<std::uint32_t>& codes, const 
     return tess;
 }
 
-std::vector<float> Floats(std::size_t n) { return std::vector<float>(n, 1.0f); }
+std::vector<float> Floats(std::size_t n) {
+    return std::vector<float>(n, 1.0f);
+}
 
 } // namespace
 
@@ -103,13 +105,22 @@ TEST(KvMarkupTessDataTest, BoundingBoxOfPointsAndClosedTexts) {
         int result;
         KvgVector3d min, max;
     } cases[] = {
-        {"points untransformed", {kMatrix, 1, 0, 6}, [&] {
+        {"points untransformed",
+         {kMatrix, 1, 0, 6},
+         [&] {
              std::vector<float> f = scaleMove;
              f.insert(f.end(), {1, 2, 3, -1, 5, 0});
              return f;
-         }(), 0, {-1, 2, 0}, {1, 5, 3}},
-        {"triangles and polygons", {Code::Make(2, 0), 9, Code::Make(16, 0), 3}, {0, 0, 0, 4, 0, 0, 0, 3, 0, -2, -2, -2},
-         0, {-2, -2, -2}, {4, 3, 0}},
+         }(),
+         0,
+         {-1, 2, 0},
+         {1, 5, 3}},
+        {"triangles and polygons",
+         {Code::Make(2, 0), 9, Code::Make(16, 0), 3},
+         {0, 0, 0, 4, 0, 0, 0, 3, 0, -2, -2, -2},
+         0,
+         {-2, -2, -2},
+         {4, 3, 0}},
         {"a text closed by a matrix code", {}, matrixThenText, 0, {10, 20, 30}, {34, 36, 30}},
         {"a text never closed", {}, matrixThenText, -1, {}, {}},
         {"only a closing matrix code", {kMatrix, 0}, {1, 2, 3}, -1, {}, {}},

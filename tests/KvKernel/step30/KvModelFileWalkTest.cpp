@@ -24,7 +24,9 @@ std::vector<const void*> Entries(const KvgArrayOfHandle& array) {
     return out;
 }
 
-std::vector<std::uint32_t> Entries(const KvgArrayOfUInt& array) { return {array.begin(), array.end()}; }
+std::vector<std::uint32_t> Entries(const KvgArrayOfUInt& array) {
+    return {array.begin(), array.end()};
+}
 
 KvProductInformationGeneric* InfoWithPath(const char16_t* path, std::uint32_t time, std::uint32_t size) {
     auto* info = new KvProductInformationGeneric;

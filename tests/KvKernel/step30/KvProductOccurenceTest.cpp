@@ -1,8 +1,8 @@
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
 #include "KvKernel/step30/KvPartDefinition.h"
-#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 
 #include <gtest/gtest.h>
@@ -345,7 +345,8 @@ TEST(KvProductOccurence, SonsFathersAndLists) {
     EXPECT_EQ(t->RemoveEntityReference(reference.Get()), -1);
 }
 
-KvArrayOfModellerAttributes* AttachAttributes(KvStep* entity, std::initializer_list<std::pair<const char16_t*, int>> list) {
+KvArrayOfModellerAttributes* AttachAttributes(KvStep* entity,
+                                              std::initializer_list<std::pair<const char16_t*, int>> list) {
     auto* attributes = new KvArrayOfModellerAttributes;
     for (const auto& [title, value] : list) {
         KvModellerAttribute a;
@@ -526,8 +527,8 @@ TEST(KvProductOccurence, CollectPartDefinitionsListsSharedPartsOnce) {
     EXPECT_EQ(Entries(parts), (std::vector<const void*>{shared, own}));
     EXPECT_EQ(parts.GetCapacity(), 2u);
     // No visit mark is left behind.
-    for (const KvgObjectWithAdditionalData* o : std::initializer_list<const KvgObjectWithAdditionalData*>{
-             root, a, b, c, shared, own})
+    for (const KvgObjectWithAdditionalData* o :
+         std::initializer_list<const KvgObjectWithAdditionalData*>{root, a, b, c, shared, own})
         EXPECT_EQ(o->GetAdditionalDataList(), nullptr);
 }
 

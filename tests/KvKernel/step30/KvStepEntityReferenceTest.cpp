@@ -1,10 +1,10 @@
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvArrayOfCyclicReferenceFathers.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
 #include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
-#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvStepSession.h"
 
 #include <gtest/gtest.h>

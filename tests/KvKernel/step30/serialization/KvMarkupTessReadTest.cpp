@@ -223,8 +223,8 @@ TEST_F(KvMarkupTessReadTest, MalformedStreamsReadAndAreEmptied) {
         Entity entity;
         std::size_t codes;
     } cases[] = {
-        {"sound stream", MakeEntity({1, 2, 3, 4, 5, 6, 0.5, 0.5}, {{0}, {6}, {Code::Make(14, 1)}, {2}, {0}, {0}}, -1, {"t"}),
-         6},
+        {"sound stream",
+         MakeEntity({1, 2, 3, 4, 5, 6, 0.5, 0.5}, {{0}, {6}, {Code::Make(14, 1)}, {2}, {0}, {0}}, -1, {"t"}), 6},
         {"last polyline claims more floats than remain", MakeEntity({1, 2, 3, 4, 5, 6}, {{0}, {3}, {0}, {6}}), 0},
         {"text index equal to the text count", MakeEntity({1, 2}, {{Code::Make(14, 1)}, {2}, {1}, {0}}, -1, {"t"}), 0},
     };

@@ -348,7 +348,7 @@ TEST(KvSerialTessData, ReadFailures) {
          },
          1},
         {"a type the schema does not know", [](PrcTestWriter& w) { w.WriteUnsignedInteger(999); }, 1},
-        {"a markup tessellation", [](PrcTestWriter& w) { w.WriteUnsignedInteger(176); }, 1},
+        {"a markup tessellation cut short", [](PrcTestWriter& w) { w.WriteUnsignedInteger(176); }, 1},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
