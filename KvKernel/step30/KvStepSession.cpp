@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvString.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
 #include "KvKernel/step30/KvSymbolFontName.h"
 #include "KvKernel/step30/KvTessAlloc.h"
 #include "KvKernel/step30/KvTriangulatorBuffers.h"
@@ -67,6 +68,21 @@ void KvStepSession::Reset() {
     m_materials.Clear();
     m_modelFiles.Clear();
     m_currentModelFile = -1;
+}
+
+std::int32_t KvStepSession::FindOrAddCoordinateSystem(KvCoordinateSystem* system, double tolerance) {
+    if (!system)
+        return -1;
+    const std::uint32_t count = m_coordinateSystems.GetCount();
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (m_coordinateSystems[static_cast<int>(i)].Get() == system)
+            return static_cast<std::int32_t>(i);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto* entry = static_cast<const KvCoordinateSystem*>(m_coordinateSystems[static_cast<int>(i)].Get());
+        if (KvCoordinateSystem::IsEqual(entry, system, tolerance))
+            return static_cast<std::int32_t>(i);
+    }
+    return m_coordinateSystems.Append(KvHandle(system));
 }
 
 void KvStepSession::AddModelFile(KvModelFile* modelFile) {

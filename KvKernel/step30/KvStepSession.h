@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+class KvCoordinateSystem;
 class KvModelFile;
 class KvReadParameters;
 class KvString;
@@ -69,6 +70,9 @@ public:
     const KvgArrayOfPointer& GetModelFiles() const { return m_modelFiles; }
 
     KvgArrayOfHandle& GetCoordinateSystems() { return m_coordinateSystems; }
+    // -1 for null; the index of the same object when listed, else of the first entry equal within the tolerance
+    // (KvCoordinateSystem::IsEqual), else the object is appended (counted) and its new index answered.
+    std::int32_t FindOrAddCoordinateSystem(KvCoordinateSystem* system, double tolerance);
     KvRgbColors& GetColors() { return m_colors; }
     KvMaterials& GetMaterials() { return m_materials; }
     KvPictures& GetPictures() { return m_pictures; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+class KvgCountedObject;
 class KvPRCAllBase;
 
 class KvContextSerializationHelper {
@@ -21,7 +22,13 @@ public:
     KvContextSerializationHelper& operator=(const KvContextSerializationHelper&) = delete;
 
     void AddPendingBody(std::uint32_t contextNumber, std::uint32_t bodyIndex, KvPRCAllBase* item);
+    // Drops every entry of the item (an item that fails to read goes before its body could be attached).
+    void RemovePendingBodies(const KvPRCAllBase* item);
     const std::vector<PendingBody>& GetPendingBodies() const { return m_pending; }
+
+    // Body bodyIndex of topology context contextNumber (1-based) as read; null when either is out of range. No
+    // topology-context records are held here, so there is no body to give.
+    KvgCountedObject* GetBody(std::uint32_t contextNumber, std::uint32_t bodyIndex) const;
     std::vector<PendingBody>& GetPendingBodies() { return m_pending; }
 
     // Set once the geometry section has attached the pending bodies.
