@@ -20,14 +20,20 @@ function(vorq_fill_empty)
   endforeach()
 endfunction()
 
-# One GoogleTest executable per test folder, from every .cpp in it.
+# One GoogleTest executable per test folder, from every .cpp in it. The vector-font engine is the stand-in
+# library unless ENGINE names another (the scripted one of the tests, vorq_fakevyx).
 function(vorq_add_test_folder name)
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "ENGINE" "")
+  if(NOT _arg_ENGINE)
+    set(_arg_ENGINE VyxUtils)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE vorq_testsupport vorq_core GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE vorq_testsupport vorq_core ${_arg_ENGINE} GTest::gtest GTest::gtest_main
+                                        Threads::Threads)
   target_compile_definitions(${name} PRIVATE VORQ_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VORQ_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()

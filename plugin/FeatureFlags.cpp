@@ -9,14 +9,14 @@ const char16_t kViewerKey[] = u"Software\\Veltrin\\Veltrin Calyxa\\Tarvo\\Featur
 
 std::uint16_t ReadFeatureFlag(const char16_t* valueName, int offWhenAbsent, int readerKey, int* notFound) {
     HKEY key = nullptr;
-    bool opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, readerKey ? kReaderKey : kViewerKey, 0, KEY_READ, &key) ==
-                  ERROR_SUCCESS;
+    bool opened =
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, readerKey ? kReaderKey : kViewerKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
     std::uint16_t result;
     DWORD type = REG_NONE;
     BYTE data[4] = {};
     DWORD size = sizeof data;
-    if (opened && RegQueryValueExW(key, valueName, nullptr, &type, data, &size) == ERROR_SUCCESS &&
-        type == REG_DWORD && size == 4) {
+    if (opened && RegQueryValueExW(key, valueName, nullptr, &type, data, &size) == ERROR_SUCCESS && type == REG_DWORD &&
+        size == 4) {
         DWORD value = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
         result = value != 0 ? 1 : 0;
     } else {

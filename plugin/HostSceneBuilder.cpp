@@ -1,3 +1,5 @@
 #include "plugin/HostSceneBuilder.h"
 
-int BuildHostScene(KvModelFile*, KvVorqCascadedAttributes&, double, ImportSummary*, unsigned char&) { return 0; }
+int BuildHostScene(KvModelFile*, KvVorqCascadedAttributes&, double, ImportSummary*, unsigned char&) {
+    return 0;
+}

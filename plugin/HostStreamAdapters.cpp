@@ -12,4 +12,6 @@ std::uint32_t HostStreamSeek(std::uint32_t offset, std::int32_t origin, void* st
     return static_cast<j5_STREAM*>(stream)->Seek(wide, hostOrigin);
 }
 
-std::uint32_t HostStreamTell(void* stream) { return static_cast<j5_STREAM*>(stream)->Tell(); }
+std::uint32_t HostStreamTell(void* stream) {
+    return static_cast<j5_STREAM*>(stream)->Tell();
+}

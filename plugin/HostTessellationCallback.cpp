@@ -1,3 +1,10 @@
 #include "plugin/HostTessellationCallback.h"
 
-int HostTessellationCallback(KvRepresentationItem*, KvGraphicParameters*) { return 0; }
+#include "plugin/ImportDriver.h"
+
+int HostTessellationCallback(KvRepresentationItem*, KvGraphicParameters*) {
+    // The callback stays installed between imports; without a running import there is no host to build for.
+    if (!GetImportContext())
+        return -1;
+    return 0;
+}

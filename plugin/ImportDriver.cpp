@@ -1,24 +1,140 @@
 #include "plugin/ImportDriver.h"
 
+#include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
+#include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvReport.h"
+#include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvInfoLoadFile.h"
+#include "KvKernel/step30/serialization/KvReadParameters.h"
+#include "platform/hostapi/HostObjects.h"
 #include "platform/hostapi/J5Registry.h"
+#include "plugin/HostSceneBuilder.h"
+#include "plugin/HostStreamAdapters.h"
+#include "plugin/HostTessellationCallback.h"
+#include "plugin/ImportResults.h"
+#include "plugin/ImportSummary.h"
+#include "plugin/KvVorqCascadedAttributes.h"
+#include "plugin/MarkupFonts.h"
+#include "plugin/ModelUnitsAttributes.h"
 #include "plugin/PluginModule.h"
+#include "plugin/ViewBuildContext.h"
 
 #include <cstdio>
 
 namespace {
+
 HostImportContext* g_importContext = nullptr;
-} // namespace
 
-void SetImportContext(HostImportContext* context) { g_importContext = context; }
-HostImportContext* GetImportContext() { return g_importContext; }
-
-void ImportHostStream(j5_STREAM*, HostImportContext* context) {
-    SetImportContext(context);
-    SetImportContext(nullptr);
+// Reads the model file through the reading context; 1 on success. The model file does not read itself yet: the
+// file header is read (a bad or newer header sets its load status) and the read answers 0.
+int ReadModelFileFromReader(KvModelFile*, KvDeserialization& reader) {
+    reader.ReadHeader();
+    return 0;
 }
 
-void RecoverFromEscapedException() { SetImportContext(nullptr); }
+// The model file's unit and whether its product information gives one (key 4); the model file holds neither yet.
+double GetModelFileUnit(const KvModelFile*) {
+    return 0.0;
+}
+bool HasModelFileUnitKey(const KvModelFile*) {
+    return false;
+}
+
+// The running import's three process-wide pointers go with it.
+void ClearImportGlobals() {
+    SetImportContext(nullptr);
+    SetImportSummary(nullptr);
+    SetViewBuildContext(nullptr);
+}
+
+// The read parameters of every import: the graphic parameters (600, 40, mode 5 and bit 8), the tessellate flag 1,
+// the second flag 0, the geometry option 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
+// parameters the first byte 0 and the second 1 (the file's tolerances go into the graphic parameters).
+void SetUpReadParameters(KvReadPrcParameters& parameters) {
+    parameters.prcFlag1 = 0;
+    parameters.copyFileTolerances = 1;
+    KvGraphicParameters graphics;
+    graphics.sizeRatio = 600.0;
+    graphics.tolerance2 = 40.0;
+    graphics.modeBits = 5 | 8;
+    parameters.graphicParameters = graphics;
+    parameters.tessellate = 1;
+    parameters.secondFlag = 0;
+    parameters.geometryOption = 2;
+    parameters.furtherWord = 2;
+    parameters.callbackWord = 1;
+}
+
+// Steps 8 to 13: reads the host stream into the model file; 1 on success. Notifies the host (131) of a file that
+// needs a newer reader. The reading objects are destroyed when this returns.
+int ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile) {
+    KvReadPrcParameters parameters;
+    SetUpReadParameters(parameters);
+    KvInfoLoadFile loadInfo(KvString(u"stream"), &parameters);
+    KvStreamCallbacks callbacks;
+    callbacks.seek = &HostStreamSeek;
+    callbacks.tell = &HostStreamTell;
+    callbacks.read = &HostStreamRead;
+    callbacks.user = stream;
+    KvDeserialization reader(&callbacks, 0);
+    reader.GetReportTarget()->loadInfo = &loadInfo;
+    reader.GetReportTarget()->flag = 0;
+    KvFileStructureContext fileStructureContext;
+    fileStructureContext.SetUniqueNaming(true);
+    int result = 0;
+    if (reader.Begin(&fileStructureContext, modelFile))
+        result = ReadModelFileFromReader(modelFile, reader);
+    if (result != 1 && loadInfo.GetLoadStatus() == kKvLoadNewerFormat && context)
+        context->Notify(131);
+    return result;
+}
+
+} // namespace
+
+void SetImportContext(HostImportContext* context) {
+    g_importContext = context;
+}
+HostImportContext* GetImportContext() {
+    return g_importContext;
+}
+
+void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
+    SetImportContext(context);
+    KvStepSession::SetCallbacks(MakeKernelReportCallbacks());
+    {
+        KvHandleT<KvModelFile> modelFile(new KvModelFile());
+        GetStepSession().SetCurrentModelFile(modelFile.Get());
+        InitMarkupFonts(nullptr);
+        SetTessellationCallback(&HostTessellationCallback);
+        ImportSummary summary;
+        summary.Clear();
+        unsigned char unitKnown = 0;
+        ViewBuildContext viewBuildContext(modelFile.Get());
+        KvVorqCascadedAttributes root(&summary, &viewBuildContext);
+
+        if (ReadModelFile(stream, context, modelFile.Get()) == 1) {
+            const double unit = GetModelFileUnit(modelFile.Get());
+            double type = 0, value = 0;
+            ReadModelUnitsAttributes(modelFile.Get(), type, value);
+            unitKnown = (HasModelFileUnitKey(modelFile.Get()) || type != 0) ? 1 : 0;
+            BuildHostScene(modelFile.Get(), root, value, &summary, unitKnown);
+            SetImportResults(context, summary, ComputeUnitScale(type, unitKnown != 0, unit));
+        }
+        ImportCleanup();
+    }
+    GetStepSession().Reset();
+    ClearImportGlobals();
+}
+
+void RecoverFromEscapedException() {
+    ImportCleanup();
+    GetStepSession().Reset();
+    ClearImportGlobals();
+}
 
 void ReportEscapedException(const char* where) {
     PrintError(nullptr, u"An exception ended %hs: the file was not loaded\n", where);

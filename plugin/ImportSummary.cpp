@@ -10,5 +10,9 @@ void ImportSummary::Clear() {
     placeholderNodes.Clear();
 }
 
-void SetImportSummary(ImportSummary* summary) { g_summary = summary; }
-ImportSummary* GetImportSummary() { return g_summary; }
+void SetImportSummary(ImportSummary* summary) {
+    g_summary = summary;
+}
+ImportSummary* GetImportSummary() {
+    return g_summary;
+}

@@ -1,5 +1,44 @@
 #include "plugin/MarkupFonts.h"
 
-int InitMarkupFonts(const char*) { return 0; }
+#include "KvKernel/base/KvString.h"
+#include "KvKernel/base/KvgArrayOfString.h"
+#include "KvKernel/step30/KvSymbolFontName.h"
+#include "fonts/KvFontManager.h"
+#include "platform/win/WinSystem.h"
 
-void ImportCleanup() {}
+namespace {
+
+// 1 once the fonts are set up for the running import.
+unsigned char g_fontsSetUp = 0;
+// The last family name a caller gave, or null.
+KvString* g_rememberedName = nullptr;
+
+} // namespace
+
+int InitMarkupFonts(const char* utf8FamilyName) {
+    if (utf8FamilyName && *utf8FamilyName) {
+        KvString name;
+        name.SetFromUtf8(utf8FamilyName);
+        if (!g_rememberedName || g_rememberedName->Compare(name.GetText()) != 0)
+            KvFontManager::SetDefaultFamily(name);
+        if (!g_rememberedName)
+            g_rememberedName = new KvString();
+        *g_rememberedName = name;
+    }
+    if (g_fontsSetUp == 1)
+        return 0;
+    SetSymbolFontName(new KvString(u"Selvane CAD"));
+    KvgArrayOfString names;
+    KvFontManager::LoadFamilies(GetSystemDefaultLangID(), names);
+    KvFontManager::SetDefaultFamily(KvString(u"Selvane Pro"));
+    g_fontsSetUp = 1;
+    return 0;
+}
+
+void ImportCleanup() {
+    if (g_fontsSetUp == 1)
+        KvFontManager::ClearFamilies();
+    g_fontsSetUp = 0;
+    delete g_rememberedName;
+    g_rememberedName = nullptr;
+}

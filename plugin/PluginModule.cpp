@@ -1,8 +1,8 @@
 #include "plugin/PluginModule.h"
 
 #include "platform/hostapi/J5Registry.h"
-#include "sdk/J5HostRegistry.h"
 #include "platform/win/WinModule.h"
+#include "sdk/J5HostRegistry.h"
 
 #include <cstring>
 
@@ -15,9 +15,15 @@ std::uintptr_t g_moduleId = 0;
 const char kSignature[] = "#signature {0x50,0x52,0x43}";
 } // namespace
 
-j5_REGISTRY* GetHostRegistry() { return g_j5HostRegistry; }
-void* GetPluginModuleHandle() { return g_moduleHandle; }
-std::uintptr_t GetPluginModuleId() { return g_moduleId; }
+j5_REGISTRY* GetHostRegistry() {
+    return g_j5HostRegistry;
+}
+void* GetPluginModuleHandle() {
+    return g_moduleHandle;
+}
+std::uintptr_t GetPluginModuleId() {
+    return g_moduleId;
+}
 
 std::uint64_t RegisterWithHost(j5_REGISTRY* registry, void* moduleHandle, HostImporterCallback callback) {
     g_j5HostRegistry = registry;

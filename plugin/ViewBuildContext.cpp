@@ -8,5 +8,9 @@ ViewBuildContext::ViewBuildContext(KvModelFile* modelFile) : m_modelFile(modelFi
 
 ViewBuildContext::~ViewBuildContext() = default;
 
-void SetViewBuildContext(ViewBuildContext* context) { g_viewBuildContext = context; }
-ViewBuildContext* GetViewBuildContext() { return g_viewBuildContext; }
+void SetViewBuildContext(ViewBuildContext* context) {
+    g_viewBuildContext = context;
+}
+ViewBuildContext* GetViewBuildContext() {
+    return g_viewBuildContext;
+}

@@ -32,4 +32,7 @@ struct KvBoundingBox {
 
     // With extend and a valid box, grows the box to hold the point; otherwise the box becomes the point. 0.
     int AddPoint(const KvgVector3d& point, bool extend);
+
+    // (min + max) / 2 on each axis, whether the box is valid or not.
+    KvgVector3d GetCenter() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2}; }
 };

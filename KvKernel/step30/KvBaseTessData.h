@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class KvFaceTessData;
-class KvgDeserialization;
+class KvDeserialization;
 
 // Points are addressed by the offset of their x coordinate in the coordinate float array (a multiple of 3); the
 // float arrays count floats, not points. The virtual operations are declared in their slot order (0 to 3 are those
@@ -28,7 +28,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // 2
     std::uint32_t GetPRCType() const override;           // 3
     // The type 171 part: the is-calculated flag and the coordinates; 1, or 0 on a read failure.
-    virtual int Read(KvgDeserialization& context); // 4
+    virtual int Read(KvDeserialization& context); // 4
     // Slot 5: its meaning is not settled; every tessellation class answers -1.
     virtual int Reserved() const;                              // 5
     virtual std::uint64_t GetNumberOfTriangles() const;        // 6

@@ -20,13 +20,17 @@ bool AxisWithin(const KvgVector3d& axis, const KvgVector3d& reference, double to
 
 KvCartesianTransformation3d::~KvCartesianTransformation3d() = default;
 
-std::uint32_t KvCartesianTransformation3d::GetClassId() const { return kClassId; }
+std::uint32_t KvCartesianTransformation3d::GetClassId() const {
+    return kClassId;
+}
 
 bool KvCartesianTransformation3d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvTransformation3d::IsKindOf(classId);
 }
 
-std::uint32_t KvCartesianTransformation3d::GetPRCType() const { return kPRCType; }
+std::uint32_t KvCartesianTransformation3d::GetPRCType() const {
+    return kPRCType;
+}
 
 double KvCartesianTransformation3d::GetScale() const {
     if (HasNonUniformScale())
@@ -99,23 +103,25 @@ bool KvCartesianTransformation3d::IsEqual(const KvTransformation3d& other, doubl
     return true;
 }
 
-KvTransformation3d* KvCartesianTransformation3d::Clone() const { return new KvCartesianTransformation3d(*this); }
+KvTransformation3d* KvCartesianTransformation3d::Clone() const {
+    return new KvCartesianTransformation3d(*this);
+}
 
-bool KvCartesianTransformation3d::IsMirror() const { return (m_behaviour & kMirror) != 0; }
+bool KvCartesianTransformation3d::IsMirror() const {
+    return (m_behaviour & kMirror) != 0;
+}
 
 KvTransformation3d* KvCartesianTransformation3d::Multiply(const KvTransformation3d& other) const {
     if (!other.IsKindOf(kClassId))
         return KvTransformation3d::Multiply(other);
-    // The other's inverse is cached on a copy, so that neither operand changes.
-    KvCartesianTransformation3d otherCopy(static_cast<const KvCartesianTransformation3d&>(other));
     auto* result = new KvCartesianTransformation3d(*this);
-    if (result->ComposeWith(otherCopy) == 0)
+    if (result->ComposeWith(static_cast<const KvCartesianTransformation3d&>(other)) == 0)
         return result;
     delete result;
     return KvTransformation3d::Multiply(other);
 }
 
-int KvCartesianTransformation3d::ComposeWith(KvCartesianTransformation3d& other) {
+int KvCartesianTransformation3d::ComposeWith(const KvCartesianTransformation3d& other) {
     if (!EnsureCachedInverse() || !other.EnsureCachedInverse())
         return -1;
     // (other x this)^-1 = this^-1 x other^-1.

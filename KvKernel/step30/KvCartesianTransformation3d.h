@@ -46,10 +46,10 @@ public:
     // inverse, the general transformation of the plain product; otherwise the base's general product.
     KvTransformation3d* Multiply(const KvTransformation3d& other) const override;
 
-    // This becomes the cartesian form of (other's matrix) x (this matrix), built through the cached inverses; the
-    // behaviour is rebuilt from the result. 0; -1, with this unchanged, when either matrix or the product has no
-    // inverse.
-    int ComposeWith(KvCartesianTransformation3d& other);
+    // This becomes the cartesian form of (other's matrix) x (this matrix), built through the cached inverses (the
+    // other's is computed when it has none); the behaviour is rebuilt from the result. 0; -1, with this unchanged,
+    // when either matrix or the product has no inverse.
+    int ComposeWith(const KvCartesianTransformation3d& other);
 
     bool IsTrivial() const { return m_behaviour == 0; }
     bool HasScale() const { return (m_behaviour & (kUniformScale | kNonUniformScale)) != 0; }

@@ -57,11 +57,10 @@ std::int32_t KvCoordinateSystem::ApplyTransformation(const KvTransformation3d& t
         return 0;
     }
     if (own->IsKindOf(KvCartesianTransformation3d::kClassId) &&
-        transformation.IsKindOf(KvCartesianTransformation3d::kClassId) && own->GetReferenceCount() == 1) {
-        KvCartesianTransformation3d other(static_cast<const KvCartesianTransformation3d&>(transformation));
-        if (static_cast<KvCartesianTransformation3d*>(own)->ComposeWith(other) == 0)
-            return 0;
-    }
+        transformation.IsKindOf(KvCartesianTransformation3d::kClassId) && own->GetReferenceCount() == 1 &&
+        static_cast<KvCartesianTransformation3d*>(own)->ComposeWith(
+            static_cast<const KvCartesianTransformation3d&>(transformation)) == 0)
+        return 0;
     SetTransformation(own->Multiply(transformation));
     return 0;
 }

@@ -4,7 +4,7 @@ KvMatrix& KvDrawingState::Top() { return m_matrices[static_cast<int>(m_matrices.
 
 const KvMatrix& KvDrawingState::Top() const { return m_matrices[static_cast<int>(m_matrices.GetCount()) - 1]; }
 
-KvRgbColor& KvDrawingState::TopColor() { return m_colors[static_cast<int>(m_colors.GetCount()) - 1]; }
+KvRgbBytes& KvDrawingState::TopColor() { return m_colors[static_cast<int>(m_colors.GetCount()) - 1]; }
 
 const double* KvDrawingState::GetCurrentMatrix() const { return Top().GetData(); }
 
@@ -22,11 +22,11 @@ void KvDrawingState::PopMatrix() {
         m_matrices.RemoveAt(static_cast<int>(m_matrices.GetCount()) - 1);
 }
 
-const KvRgbColor& KvDrawingState::GetCurrentColor() const {
+const KvRgbBytes& KvDrawingState::GetCurrentColor() const {
     return m_colors[static_cast<int>(m_colors.GetCount()) - 1];
 }
 
-void KvDrawingState::SetCurrentColor(const KvRgbColor& rgb) {
+void KvDrawingState::SetCurrentColor(const KvRgbBytes& rgb) {
     TopColor() = rgb;
     m_hasExplicitColor = 1;
     m_explicitColor = rgb;

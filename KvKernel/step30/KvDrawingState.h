@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-struct KvRgbColor {
+// A drawing colour: red, green and blue bytes.
+struct KvRgbBytes {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
@@ -18,7 +19,7 @@ public:
     using KvgArray::KvgArray;
 };
 
-class KvArrayOfRgbColor : public KvgArray<KvRgbColor> {
+class KvArrayOfRgbColor : public KvgArray<KvRgbBytes> {
 public:
     using KvgArray::KvgArray;
 };
@@ -39,11 +40,11 @@ public:
     // Removes the top matrix unless it is the only one.
     void PopMatrix();
 
-    const KvRgbColor& GetCurrentColor() const;
+    const KvRgbBytes& GetCurrentColor() const;
     // The top colour becomes rgb and is remembered as the explicit colour.
-    void SetCurrentColor(const KvRgbColor& rgb);
+    void SetCurrentColor(const KvRgbBytes& rgb);
     bool HasExplicitColor() const { return m_hasExplicitColor != 0; }
-    const KvRgbColor& GetExplicitColor() const { return m_explicitColor; }
+    const KvRgbBytes& GetExplicitColor() const { return m_explicitColor; }
 
     // The point (x, y, z) through the top matrix, translation included; kept as the state's point.
     const KvgVector3d& TransformPoint(double x, double y, double z);
@@ -52,11 +53,11 @@ public:
 private:
     KvMatrix& Top();
     const KvMatrix& Top() const;
-    KvRgbColor& TopColor();
+    KvRgbBytes& TopColor();
 
     KvArrayOfMatrix m_matrices;
     KvArrayOfRgbColor m_colors;
     KvgVector3d m_point;
     std::uint8_t m_hasExplicitColor = 0;
-    KvRgbColor m_explicitColor;
+    KvRgbBytes m_explicitColor;
 };

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class Kv3DTessData;
-class KvgDeserialization;
+class KvDeserialization;
 
 // Lives by value in the face record array of a Kv3DTessData. The triangulated sizes list, kind after kind in the
 // order of kKvTessEntityKindOrder, the count of each used kind (triangle kinds: their triangles; fan and strip kinds:
@@ -30,7 +30,7 @@ public:
     }
 
     // The two slots of the record's own table: its read (1, or 0 on a read failure) and its type.
-    virtual int Read(KvgDeserialization& context);
+    virtual int Read(KvDeserialization& context);
     virtual std::uint32_t GetPRCType() const { return kPRCType; }
 
     // Copies every array by value and every scalar.

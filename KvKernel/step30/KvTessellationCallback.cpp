@@ -2,7 +2,9 @@
 
 namespace {
 
-int DefaultTessellationCallback(KvRepresentationItem*, KvGraphicParameters*) { return -1; }
+int DefaultTessellationCallback(KvRepresentationItem*, KvGraphicParameters*) {
+    return -1;
+}
 
 KvTessellationCallback g_callback = &DefaultTessellationCallback;
 

@@ -17,19 +17,33 @@ KvTransformation3d& KvTransformation3d::operator=(const KvTransformation3d& othe
 
 KvTransformation3d::~KvTransformation3d() = default;
 
-int KvTransformation3d::Read(KvgDeserialization&) { return 1; }
+int KvTransformation3d::Read(KvgDeserialization&) {
+    return 1;
+}
 
-double KvTransformation3d::GetScale() const { return 0.0; }
+double KvTransformation3d::GetScale() const {
+    return 0.0;
+}
 
-int KvTransformation3d::TransformPoint(KvgVector3d&, bool) const { return -1; }
+int KvTransformation3d::TransformPoint(KvgVector3d&, bool) const {
+    return -1;
+}
 
-int KvTransformation3d::GetMatrix(KvMatrix&) const { return -1; }
+int KvTransformation3d::GetMatrix(KvMatrix&) const {
+    return -1;
+}
 
-bool KvTransformation3d::IsIdentity(const double&, const double&, const double&) const { return false; }
+bool KvTransformation3d::IsIdentity(const double&, const double&, const double&) const {
+    return false;
+}
 
-bool KvTransformation3d::IsEqual(const KvTransformation3d&, double) const { return false; }
+bool KvTransformation3d::IsEqual(const KvTransformation3d&, double) const {
+    return false;
+}
 
-KvTransformation3d* KvTransformation3d::Clone() const { return nullptr; }
+KvTransformation3d* KvTransformation3d::Clone() const {
+    return nullptr;
+}
 
 bool KvTransformation3d::IsMirror() const {
     KvMatrix matrix;
@@ -48,7 +62,7 @@ KvTransformation3d* KvTransformation3d::Multiply(const KvTransformation3d& other
     return result;
 }
 
-bool KvTransformation3d::EnsureCachedInverse() {
+bool KvTransformation3d::EnsureCachedInverse() const {
     if (m_cachedInverse)
         return true;
     KvMatrix inverse;
@@ -58,4 +72,6 @@ bool KvTransformation3d::EnsureCachedInverse() {
     return true;
 }
 
-void KvTransformation3d::SetCachedInverse(const KvMatrix& inverse) { m_cachedInverse.reset(new KvMatrix(inverse)); }
+void KvTransformation3d::SetCachedInverse(const KvMatrix& inverse) {
+    m_cachedInverse.reset(new KvMatrix(inverse));
+}

@@ -42,9 +42,10 @@ public:
 
 protected:
     // Computes the cached inverse when there is none; true when one exists afterwards.
-    bool EnsureCachedInverse();
+    bool EnsureCachedInverse() const;
     void SetCachedInverse(const KvMatrix& inverse);
 
 private:
-    std::unique_ptr<KvMatrix> m_cachedInverse;
+    // A cache: filled on demand also through const access.
+    mutable std::unique_ptr<KvMatrix> m_cachedInverse;
 };

@@ -22,69 +22,69 @@ public:
 
 class HostNode : public j5_REFSOURCE {
 public:
-    virtual void SetName(const char16_t* name) = 0;                       // slot 19
-    virtual int GetName(char16_t* buffer, int capacity) = 0;              // slot 21: the length copied
-    virtual void Op22(std::int64_t value) = 0;                            // slot 22
-    virtual void SetMatrix(const MATRIX3D* matrix, int mode) = 0;         // slot 37: the local matrix
-    virtual void GetMatrix(MATRIX3D* matrix, int mode) = 0;               // slot 38: the local matrix
-    virtual void GetWorldMatrix(MATRIX3D* matrix, int mode) = 0;          // slot 39
-    virtual void AttachToParent(HostNode* parent) = 0;                    // slot 47
-    virtual void RemoveChild(HostNode* child) = 0;                        // slot 48
-    virtual void AttachGeometry(HostGeometry* geometry) = 0;              // slot 50: a mesh or a sprite (or null)
-    virtual void* GetInterface(int kind) = 0;                             // slot 60: 1 its mesh, 4 its camera
-    virtual void MarkWithToken(const std::uint8_t* token, int on) = 0;    // slot 64
+    virtual void SetName(const char16_t* name) = 0;                    // slot 19
+    virtual int GetName(char16_t* buffer, int capacity) = 0;           // slot 21: the length copied
+    virtual void Op22(std::int64_t value) = 0;                         // slot 22
+    virtual void SetMatrix(const MATRIX3D* matrix, int mode) = 0;      // slot 37: the local matrix
+    virtual void GetMatrix(MATRIX3D* matrix, int mode) = 0;            // slot 38: the local matrix
+    virtual void GetWorldMatrix(MATRIX3D* matrix, int mode) = 0;       // slot 39
+    virtual void AttachToParent(HostNode* parent) = 0;                 // slot 47
+    virtual void RemoveChild(HostNode* child) = 0;                     // slot 48
+    virtual void AttachGeometry(HostGeometry* geometry) = 0;           // slot 50: a mesh or a sprite (or null)
+    virtual void* GetInterface(int kind) = 0;                          // slot 60: 1 its mesh, 4 its camera
+    virtual void MarkWithToken(const std::uint8_t* token, int on) = 0; // slot 64
 
-    std::uint32_t displayFlags = 0;     // 0x74: bit 0 hidden, 0x100 marked by the view pass, 0x40000 placeholder
-    HostNode* parent = nullptr;         // 0x7C
-    HostNode* nextSibling = nullptr;    // 0x84
-    HostNode* firstChild = nullptr;     // 0x94
-    HostGeometry* geometry = nullptr;   // 0xC4
+    std::uint32_t displayFlags = 0;   // 0x74: bit 0 hidden, 0x100 marked by the view pass, 0x40000 placeholder
+    HostNode* parent = nullptr;       // 0x7C
+    HostNode* nextSibling = nullptr;  // 0x84
+    HostNode* firstChild = nullptr;   // 0x94
+    HostGeometry* geometry = nullptr; // 0xC4
 };
 
 class HostMesh : public HostGeometry {
 public:
-    virtual HostMesh* Copy(int mode) = 0;                                       // slot 25: a new copy
-    virtual void SetMaterial(HostMaterial* material) = 0;                       // slot 59
-    virtual void SetFaceGroupCount(std::uint32_t n) = 0;                        // slot 65
-    virtual void EndFaceGroup(std::uint32_t group, std::uint32_t triangle) = 0; // slot 66
-    virtual void AllocateLines(std::uint32_t n, int perLine, int keep) = 0;     // slot 67
-    virtual void AllocateLineColours() = 0;                                     // slot 69
-    virtual void AllocatePositions(std::uint32_t n, int keep) = 0;              // slot 70
-    virtual void AllocateTextureCoordinates(std::uint32_t n, int keep) = 0;     // slot 71
-    virtual void AllocateNormals(std::uint32_t n, int keep) = 0;                // slot 72
-    virtual void AllocateColours(std::uint32_t n, int keep) = 0;                // slot 73
+    virtual HostMesh* Copy(int mode) = 0;                                           // slot 25: a new copy
+    virtual void SetMaterial(HostMaterial* material) = 0;                           // slot 59
+    virtual void SetFaceGroupCount(std::uint32_t n) = 0;                            // slot 65
+    virtual void EndFaceGroup(std::uint32_t group, std::uint32_t triangle) = 0;     // slot 66
+    virtual void AllocateLines(std::uint32_t n, int perLine, int keep) = 0;         // slot 67
+    virtual void AllocateLineColours() = 0;                                         // slot 69
+    virtual void AllocatePositions(std::uint32_t n, int keep) = 0;                  // slot 70
+    virtual void AllocateTextureCoordinates(std::uint32_t n, int keep) = 0;         // slot 71
+    virtual void AllocateNormals(std::uint32_t n, int keep) = 0;                    // slot 72
+    virtual void AllocateColours(std::uint32_t n, int keep) = 0;                    // slot 73
     virtual void AllocateTriangles(std::uint32_t n, int perTriangle, int keep) = 0; // slot 74
-    virtual void UseTextureIndices(int on, int keep) = 0;                       // slot 75
-    virtual void UseNormalIndices(int on, int keep) = 0;                        // slot 76
-    virtual void UseColourIndices(int on, int keep) = 0;                        // slot 77
-    virtual void AllocateTriangleMaterials() = 0;                               // slot 79
-    virtual void AllocateTriangleColours() = 0;                                 // slot 82
-    virtual void Update() = 0;                                                  // slot 93: the filling is complete
-    virtual void Op95(int value) = 0;                                           // slot 95
-    virtual void AllocateColourAlpha() = 0;                                     // slot 100
-    virtual void Op111(int kind, int value) = 0;                                // slot 111: before data of a kind is rewritten
+    virtual void UseTextureIndices(int on, int keep) = 0;                           // slot 75
+    virtual void UseNormalIndices(int on, int keep) = 0;                            // slot 76
+    virtual void UseColourIndices(int on, int keep) = 0;                            // slot 77
+    virtual void AllocateTriangleMaterials() = 0;                                   // slot 79
+    virtual void AllocateTriangleColours() = 0;                                     // slot 82
+    virtual void Update() = 0;                                                      // slot 93: the filling is complete
+    virtual void Op95(int value) = 0;                                               // slot 95
+    virtual void AllocateColourAlpha() = 0;                                         // slot 100
+    virtual void Op111(int kind, int value) = 0; // slot 111: before data of a kind is rewritten
 
-    HostMaterial* material = nullptr;          // 0x90
-    std::uint8_t hasEdgeLines = 0;             // 0x98
-    float* positions = nullptr;                // 0x9a: 3 floats a point
-    std::uint32_t pointCount = 0;              // 0xa2
-    float* colourAlpha = nullptr;              // 0xa6: 1 float a colour
-    float* textureCoordinates = nullptr;       // 0xae: 2 floats a coordinate
-    float* normals = nullptr;                  // 0xba: 3 floats a normal
-    std::uint32_t normalCount = 0;             // 0xc2
-    float* colours = nullptr;                  // 0xc6: 3 floats a colour
-    std::uint32_t colourCount = 0;             // 0xce
-    float* triangleColours = nullptr;          // 0xda: 3 floats a triangle
-    HostMaterial** triangleMaterials = nullptr; // 0xfa
-    std::uint32_t* triangles = nullptr;        // 0x102: 3 point indices a triangle
+    HostMaterial* material = nullptr;                // 0x90
+    std::uint8_t hasEdgeLines = 0;                   // 0x98
+    float* positions = nullptr;                      // 0x9a: 3 floats a point
+    std::uint32_t pointCount = 0;                    // 0xa2
+    float* colourAlpha = nullptr;                    // 0xa6: 1 float a colour
+    float* textureCoordinates = nullptr;             // 0xae: 2 floats a coordinate
+    float* normals = nullptr;                        // 0xba: 3 floats a normal
+    std::uint32_t normalCount = 0;                   // 0xc2
+    float* colours = nullptr;                        // 0xc6: 3 floats a colour
+    std::uint32_t colourCount = 0;                   // 0xce
+    float* triangleColours = nullptr;                // 0xda: 3 floats a triangle
+    HostMaterial** triangleMaterials = nullptr;      // 0xfa
+    std::uint32_t* triangles = nullptr;              // 0x102: 3 point indices a triangle
     std::uint32_t* triangleTextureIndices = nullptr; // 0x10a: 3 a triangle
     std::uint32_t* triangleNormalIndices = nullptr;  // 0x112: 3 a triangle
     std::uint32_t* triangleColourIndices = nullptr;  // 0x11a: 3 a triangle
-    std::uint32_t triangleCount = 0;           // 0x12a
-    std::uint32_t lineCount = 0;               // 0x136
-    float* lineColours = nullptr;              // 0x13a: 3 floats a line
-    std::uint32_t* lines = nullptr;            // 0x14a: 2 point indices a line
-    float boundingBox[6] = {};                 // 0x162: minimum x, y, z, maximum x, y, z
+    std::uint32_t triangleCount = 0;                 // 0x12a
+    std::uint32_t lineCount = 0;                     // 0x136
+    float* lineColours = nullptr;                    // 0x13a: 3 floats a line
+    std::uint32_t* lines = nullptr;                  // 0x14a: 2 point indices a line
+    float boundingBox[6] = {};                       // 0x162: minimum x, y, z, maximum x, y, z
 };
 
 // The vertex and edge records an axis-triad sprite hands out.
@@ -96,7 +96,7 @@ public:
 class HostSpriteEdge {
 public:
     virtual ~HostSpriteEdge() = default;
-    virtual void Op0(int value) = 0; // slot 0
+    virtual void Op0(int value) = 0;       // slot 0
     HostSpriteVertex** vertices = nullptr; // 0x10: the first vertex at entry offset 0, the second at 0x10
     float colour[3] = {};                  // 0x20
     std::uint32_t field30 = 0;             // 0x30
@@ -105,10 +105,10 @@ public:
 
 class HostSprite : public HostGeometry {
 public:
-    virtual void Op22(std::int64_t value) = 0;               // slot 22
-    virtual void SetImageName(const char16_t* name) = 0;     // slot 56
-    virtual HostSpriteVertex* AddVertex() = 0;               // slot 61
-    virtual HostSpriteEdge* AddEdge() = 0;                   // slot 63
+    virtual void Op22(std::int64_t value) = 0;           // slot 22
+    virtual void SetImageName(const char16_t* name) = 0; // slot 56
+    virtual HostSpriteVertex* AddVertex() = 0;           // slot 61
+    virtual HostSpriteEdge* AddEdge() = 0;               // slot 63
 
     HostMaterial* material = nullptr; // 0xB4
 };
@@ -120,8 +120,8 @@ public:
 
 class HostMaterial : public j5_REFSOURCE {
 public:
-    virtual void SetName(const char16_t* name) = 0;    // slot 19
-    virtual HostTexture* GetChannel(int channel) = 0;  // slot 35: null while the channel is not set up
+    virtual void SetName(const char16_t* name) = 0;   // slot 19
+    virtual HostTexture* GetChannel(int channel) = 0; // slot 35: null while the channel is not set up
 
     std::uint64_t field50 = 0; // 0x50: set to 1 right after the material is made
 };
@@ -137,34 +137,34 @@ public:
 // The camera interface of a "j5_camera" node (its interface 4).
 class HostCamera : public j5_REFSOURCE {
 public:
-    virtual void SetPosition(const float* point) = 0;           // slot 56
-    virtual void SetTarget(const float* point) = 0;             // slot 58
-    virtual void SetUpPoint(const float* point) = 0;            // slot 60
-    virtual void SetFieldOfView(float radians) = 0;             // slot 64
+    virtual void SetPosition(const float* point) = 0;                   // slot 56
+    virtual void SetTarget(const float* point) = 0;                     // slot 58
+    virtual void SetUpPoint(const float* point) = 0;                    // slot 60
+    virtual void SetFieldOfView(float radians) = 0;                     // slot 64
     virtual void SetNearFar(float nearDistance, float farDistance) = 0; // slot 68
-    virtual void SetOrthographic(std::uint8_t on) = 0;          // slot 73
-    virtual void SetClippingPlane(const MATRIX3D* plane) = 0;   // slot 78
+    virtual void SetOrthographic(std::uint8_t on) = 0;                  // slot 73
+    virtual void SetClippingPlane(const MATRIX3D* plane) = 0;           // slot 78
 };
 
 // The import context: the scene being built, its collections and its parameters.
 class HostImportContext : public j5_REFSOURCE {
 public:
-    virtual void Op22(std::int64_t value) = 0;                                        // slot 22
-    virtual bool GetVisibleBox(float* box, const MATRIX3D* matrix, int a, int flags) = 0; // slot 43
+    virtual void Op22(std::int64_t value) = 0;                                               // slot 22
+    virtual bool GetVisibleBox(float* box, const MATRIX3D* matrix, int a, int flags) = 0;    // slot 43
     virtual HostNode* MakeNode(std::uint64_t a, std::uint64_t b, const char* className) = 0; // slot 45
-    virtual void RemoveNode(HostNode* node) = 0;                                      // slot 48
-    virtual void ResetViewState(int value) = 0;                                       // slot 65
-    virtual void HandOutViewTokens(std::uint8_t* first, std::uint8_t* second) = 0;    // slot 68
-    virtual void RegisterViewNode(HostNode* node, const std::uint8_t* token) = 0;     // slot 69
-    virtual void GiveBackToken(const std::uint8_t* token) = 0;                        // slot 72
-    virtual HostGeometry* MakeObject(const char* className) = 0;                      // slot 83: "j5_mesh", "j5_sprite"
-    virtual HostMaterial* MakeMaterial(int value) = 0;                                // slot 84
-    virtual void UpdateSceneBox(int value) = 0;                                       // slot 114
-    virtual void Op123(double value) = 0;                                             // slot 123
-    virtual void Notify(int code) = 0;                                                // slot 206
-    virtual j5_COLLECTION* GetTokenNodes(const std::uint8_t* token) = 0;              // slot 224
+    virtual void RemoveNode(HostNode* node) = 0;                                             // slot 48
+    virtual void ResetViewState(int value) = 0;                                              // slot 65
+    virtual void HandOutViewTokens(std::uint8_t* first, std::uint8_t* second) = 0;           // slot 68
+    virtual void RegisterViewNode(HostNode* node, const std::uint8_t* token) = 0;            // slot 69
+    virtual void GiveBackToken(const std::uint8_t* token) = 0;                               // slot 72
+    virtual HostGeometry* MakeObject(const char* className) = 0;         // slot 83: "j5_mesh", "j5_sprite"
+    virtual HostMaterial* MakeMaterial(int value) = 0;                   // slot 84
+    virtual void UpdateSceneBox(int value) = 0;                          // slot 114
+    virtual void Op123(double value) = 0;                                // slot 123
+    virtual void Notify(int code) = 0;                                   // slot 206
+    virtual j5_COLLECTION* GetTokenNodes(const std::uint8_t* token) = 0; // slot 224
 
-    float sceneBox[6] = {};                    // 204: minimum x, y, z, maximum x, y, z
-    j5_COLLECTION* nodes = nullptr;            // 320: the import's scene objects
-    j5_COLLECTION* materials = nullptr;        // 344: entry 0 before the first material made
+    float sceneBox[6] = {};             // 204: minimum x, y, z, maximum x, y, z
+    j5_COLLECTION* nodes = nullptr;     // 320: the import's scene objects
+    j5_COLLECTION* materials = nullptr; // 344: entry 0 before the first material made
 };

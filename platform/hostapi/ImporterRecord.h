@@ -16,16 +16,16 @@ using HostImporterCallback = std::uintptr_t (*)(std::uint32_t command, j5_STREAM
 
 #pragma pack(push, 2)
 struct ImporterRecord {
-    std::uint32_t recordSize;          // 0x00: 0x66
-    std::uint32_t flags;               // 0x04: host flags word
-    const char16_t* extension;         // 0x08
-    const char16_t* description;       // 0x10
+    std::uint32_t recordSize;      // 0x00: 0x66
+    std::uint32_t flags;           // 0x04: host flags word
+    const char16_t* extension;     // 0x08
+    const char16_t* description;   // 0x10
     j5_GUID pluginClassId;         // 0x18
-    void* moduleHandle;                // 0x28
-    const char* signature;             // 0x30
-    HostImporterCallback callback;     // 0x38
+    void* moduleHandle;            // 0x28
+    const char* signature;         // 0x30
+    HostImporterCallback callback; // 0x38
     j5_GUID importerClassId;       // 0x40
-    std::uint8_t reserved[22];         // 0x50
+    std::uint8_t reserved[22];     // 0x50
 };
 #pragma pack(pop)
 

@@ -1,6 +1,9 @@
 #include "platform/testhost/TestHost.h"
 
 #include "platform/win/CodePage.h"
+#include "sdk/J5Var.h"
+#include "sdk/J5VarArrayInterface.h"
+#include "sdk/J5VarObjectInterface.h"
 
 #include <dlfcn.h>
 
@@ -14,7 +17,9 @@
 
 namespace {
 
-std::string Narrow(const std::u16string& s) { return Utf16ToUtf8String(s.data(), s.size()); }
+std::string Narrow(const std::u16string& s) {
+    return Utf16ToUtf8String(s.data(), s.size());
+}
 
 std::string Float(double v) {
     if (v == 0)
@@ -102,6 +107,67 @@ template <typename T> std::string Array(const char* name, const T* data, size_t 
     return s + "]";
 }
 
+std::string Variant(const j5_var& v, int depth);
+
+// The fields of a variant object in key order: {name=value ...}.
+std::string Fields(j5_varObject* object, int depth) {
+    if (!object)
+        return "null";
+    if (depth > 16)
+        return "{...}";
+    std::string s = "{";
+    for (int i = 0; i < object->GetCount(); ++i) {
+        int id = 0;
+        const char* name = object->GetKeyName(i, &id);
+        j5_var* value = object->GetValueAt(i);
+        s += (i ? " " : "") + (name ? std::string(name) : "#" + std::to_string(id)) + "=" +
+             (value ? Variant(*value, depth + 1) : "?");
+    }
+    return s + "}";
+}
+
+std::string Variant(const j5_var& v, int depth) {
+    switch (v.GetType()) {
+    case J5V_EMPTY:
+        return "empty";
+    case J5V_INT:
+        return std::to_string(v.value.i32);
+    case J5V_INT64:
+        return std::to_string(v.value.i64);
+    case J5V_FLOAT:
+    case J5V_DOUBLE:
+        return Float(v.value.dbl);
+    case J5V_STRING:
+        return "\"" + std::string(v.GetString()) + "\"";
+    case J5V_BOOL:
+        return v.GetBool() ? "true" : "false";
+    case J5V_POINT3D:
+        return "(" + Float(v.value.f[0]) + "," + Float(v.value.f[1]) + "," + Float(v.value.f[2]) + ")";
+    case J5V_OBJECT:
+        return Fields(v.GetObject(), depth);
+    case J5V_ARRAY: {
+        auto* array = static_cast<j5_varArray*>(v.value.ref.ptr);
+        if (!array)
+            return "null";
+        std::string s = "[";
+        for (int i = 0; i < array->GetCount(); ++i)
+            s += (i ? " " : "") + Variant(array->GetAt(i), depth + 1);
+        return s + "]";
+    }
+    default:
+        return "type" + std::to_string(v.GetType());
+    }
+}
+
+// The "Basic" container under a node's attribute root, or empty text.
+std::string BasicFields(TestHostNode* n) {
+    j5_EXTENSION* offered = n->AttributeRoot();
+    // The root comes from the plug-in's own copy of the SDK: it is recognised by its type name.
+    auto* root = offered && offered->IsTypeOf("VAROBJECT") ? static_cast<j5_varObject*>(offered) : nullptr;
+    j5_var* basic = root ? root->FindFieldA("Basic") : nullptr;
+    return basic && basic->GetType() == J5V_OBJECT ? Fields(basic->GetObject(), 0) : std::string();
+}
+
 class Dumper {
 public:
     Dumper(const TestHost::ImportResult& r, TestHost::DumpDetail detail, bool calls)
@@ -145,6 +211,9 @@ private:
             s += " " + p;
         if (!IsIdentity(n->Matrix()))
             s += " matrix=" + Matrix(n->Matrix());
+        std::string basic = BasicFields(n);
+        if (!basic.empty())
+            s += " Basic=" + basic;
         Line(depth, s);
         if (calls_)
             Line(depth + 1, "calls: " + Calls(n->state.calls));
@@ -175,8 +244,7 @@ private:
                 Line(depth, name + " (again)");
                 return;
             }
-            std::string s = name + " pts=" + std::to_string(m->pointCount) + " tri=" +
-                            std::to_string(m->triangleCount);
+            std::string s = name + " pts=" + std::to_string(m->pointCount) + " tri=" + std::to_string(m->triangleCount);
             if (m->lineCount)
                 s += " lines=" + std::to_string(m->lineCount);
             if (m->normalCount)
@@ -329,8 +397,8 @@ std::string TestHost::Info() {
     for (std::uint64_t capacity : {3ull, 0ull}) {
         char16_t buffer[64] = {u'~', u'~', u'~', u'~', u'~', u'~', u'~', u'~', 0};
         std::uint64_t a = Call(0x1020, reinterpret_cast<std::uint64_t>(buffer), 0, capacity);
-        s += "0x1020 capacity " + std::to_string(capacity) + " -> " + std::to_string(a) + " \"" +
-             Narrow(buffer) + "\"\n";
+        s += "0x1020 capacity " + std::to_string(capacity) + " -> " + std::to_string(a) + " \"" + Narrow(buffer) +
+             "\"\n";
     }
     char16_t buffer[260] = {};
     std::uint64_t a = Call(0x1021, reinterpret_cast<std::uint64_t>(buffer), 0, 260);

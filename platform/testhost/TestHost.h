@@ -33,13 +33,13 @@ public:
     std::string Info();
 
     struct ImportOptions {
-        std::uint64_t throwAfter = UINT64_MAX;  // the stream throws once more bytes are asked for
-        std::uint64_t shortAfter = UINT64_MAX;  // the stream reads short past this many bytes
+        std::uint64_t throwAfter = UINT64_MAX;        // the stream throws once more bytes are asked for
+        std::uint64_t shortAfter = UINT64_MAX;        // the stream reads short past this many bytes
         std::map<std::string, std::set<int>> refused; // slots each kind of object refuses
     };
     struct ImportResult {
-        bool matched = false;         // an importer took the file
-        std::uintptr_t answer = 0;    // the callback's answer
+        bool matched = false;      // an importer took the file
+        std::uintptr_t answer = 0; // the callback's answer
         std::unique_ptr<TestHostScene> scene;
         std::vector<std::string> log; // host log lines written during the import
     };

@@ -107,8 +107,8 @@ bool IsKnown(Kind kind, int id) {
     case Kind::Sprite:
         return id == 223;
     case Kind::Material:
-        return id == 200 || id == 201 || id == 202 || id == 215 || id == 221 || id == 210 || id == 235 ||
-               id == 234 || id == 204 || id == 217 || (id >= 0x4001 && (id & 0xFF) >= 1 && (id & 0xFF) <= 0x10);
+        return id == 200 || id == 201 || id == 202 || id == 215 || id == 221 || id == 210 || id == 235 || id == 234 ||
+               id == 204 || id == 217 || (id >= 0x4001 && (id & 0xFF) >= 1 && (id & 0xFF) <= 0x10);
     case Kind::Camera:
         return id == 502 || id == 510 || id == 511 || id == 515;
     }
@@ -147,8 +147,9 @@ void Multiply(const double* a, const double* b, double* out) {
 
 std::uint32_t TestHostStream::Seek(std::int64_t offset, int origin) {
     state.Call(10);
-    std::int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<std::int64_t>(position_)
-                                                      : static_cast<std::int64_t>(bytes_.size());
+    std::int64_t base = origin == 0   ? 0
+                        : origin == 1 ? static_cast<std::int64_t>(position_)
+                                      : static_cast<std::int64_t>(bytes_.size());
     std::int64_t target = base + offset;
     if (target < 0 || target > static_cast<std::int64_t>(bytes_.size()))
         return 0xFFFFFFFFu;
@@ -175,7 +176,8 @@ std::uint64_t TestHostStream::Read(void* buffer, std::uint64_t size, std::uint64
     std::uint64_t n = std::min(want, available);
     if (delivered_ + want > shortAfter_)
         n = std::min(n, shortAfter_ > delivered_ ? shortAfter_ - delivered_ : 0);
-    std::memcpy(buffer, bytes_.data() + position_, n);
+    if (n)
+        std::memcpy(buffer, bytes_.data() + position_, n);
     position_ += n;
     delivered_ += n;
     return size ? n / size : 0;
@@ -228,6 +230,8 @@ int TestHostScene::EntityNumber(std::uint64_t address) {
 // ---- node
 
 TestHostNode::~TestHostNode() {
+    if (root_)
+        root_->Release();
     for (HostGeometry* g : attached_)
         if (g)
             g->Release();
@@ -238,15 +242,24 @@ TestHostNode::~TestHostNode() {
 std::uint64_t TestHostNode::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
     if (!state.Call(6))
         return 0;
+    if (id == 128 && type == 15) {
+        // The attribute root: the node takes over the reference it is offered.
+        if (root_)
+            root_->Release();
+        root_ = reinterpret_cast<j5_EXTENSION*>(value);
+        return 1;
+    }
     state.params[id] = DecodeFor(Kind::Node, id, value, type, scene_);
     if (id == 80 && type == 2)
         displayFlags = static_cast<std::uint32_t>(value);
     return 1;
 }
 
-std::uint64_t TestHostNode::GetParam(int id, std::uint64_t, j5_VALUETYPE) {
+std::uint64_t TestHostNode::GetParam(int id, std::uint64_t, j5_VALUETYPE type) {
     if (!state.Call(7))
         return 0;
+    if (id == 128 && type == 15)
+        return reinterpret_cast<std::uint64_t>(root_);
     auto it = state.params.find(id);
     return it == state.params.end() ? 0 : it->second.raw;
 }
@@ -390,7 +403,9 @@ std::uint64_t TestHostMesh::GetParam(int id, std::uint64_t, j5_VALUETYPE) {
     return it == state.params.end() ? 0 : it->second.raw;
 }
 
-bool TestHostMesh::HasPositions() { return state.Call(17) && pointCount > 0 && positions; }
+bool TestHostMesh::HasPositions() {
+    return state.Call(17) && pointCount > 0 && positions;
+}
 
 // New zero-filled storage of newCount elements; with keep, the old elements come along.
 template <typename T> void TestHostMesh::Grow(T*& array, std::uint32_t oldCount, std::uint32_t newCount, int keep) {
@@ -559,14 +574,18 @@ void TestHostMesh::Update() {
     std::copy(box, box + 6, boundingBox);
 }
 
-void TestHostMesh::Op95(int) { state.Call(95); }
+void TestHostMesh::Op95(int) {
+    state.Call(95);
+}
 
 void TestHostMesh::AllocateColourAlpha() {
     if (state.Call(100))
         Grow(colourAlpha, colourCount, colourCount, 1);
 }
 
-void TestHostMesh::Op111(int, int) { state.Call(111); }
+void TestHostMesh::Op111(int, int) {
+    state.Call(111);
+}
 
 // ---- sprite
 
@@ -765,8 +784,8 @@ bool TestHostImportContext::GetVisibleBox(float* box, const MATRIX3D*, int, int)
         for (std::uint32_t i = 0; i < mesh->pointCount; ++i) {
             const float* q = mesh->positions + 3 * i;
             for (int k = 0; k < 3; ++k) {
-                float v = static_cast<float>(q[0] * world[k] + q[1] * world[4 + k] + q[2] * world[8 + k] +
-                                             world[12 + k]);
+                float v =
+                    static_cast<float>(q[0] * world[k] + q[1] * world[4 + k] + q[2] * world[8 + k] + world[12 + k]);
                 if (!any || v < box[k])
                     box[k] = v;
                 if (!any || v > box[3 + k])
@@ -811,8 +830,8 @@ void TestHostImportContext::HandOutViewTokens(std::uint8_t* first, std::uint8_t*
 void TestHostImportContext::RegisterViewNode(HostNode* node, const std::uint8_t* token) {
     if (!state.Call(69))
         return;
-    std::string snap = "node#" + std::to_string(node ? static_cast<TestHostNode*>(node)->Number() : 0) + " token=" +
-                       std::to_string(token ? *token : 0) + " marked=[";
+    std::string snap = "node#" + std::to_string(node ? static_cast<TestHostNode*>(node)->Number() : 0) +
+                       " token=" + std::to_string(token ? *token : 0) + " marked=[";
     bool first = true;
     for (TestHostNode* n : scene_->nodes)
         for (int t : n->Tokens()) {
@@ -822,7 +841,9 @@ void TestHostImportContext::RegisterViewNode(HostNode* node, const std::uint8_t*
     viewSnapshots.push_back(snap + "]");
 }
 
-void TestHostImportContext::GiveBackToken(const std::uint8_t*) { state.Call(72); }
+void TestHostImportContext::GiveBackToken(const std::uint8_t*) {
+    state.Call(72);
+}
 
 HostGeometry* TestHostImportContext::MakeObject(const char* className) {
     if (!state.Call(83) || !className)
@@ -882,11 +903,15 @@ j5_COLLECTION* TestHostImportContext::GetTokenNodes(const std::uint8_t* token) {
 
 std::uintptr_t TestHostRegistry::RegisterModule(void*) {
     calls.push_back("2()");
+    if (throwing.count(2))
+        throw TestHostStreamException();
     return refused.count(2) ? 0 : kModuleId;
 }
 
 const char16_t* TestHostRegistry::GetModuleText(std::uintptr_t moduleId, int index) {
     calls.push_back("3(" + Hex(moduleId) + "," + std::to_string(index) + ")");
+    if (throwing.count(3))
+        throw TestHostStreamException();
     if (refused.count(3) || moduleId != kModuleId)
         return nullptr;
     return index == 2 ? kPluginText : index == 3 ? kImporterText : nullptr;

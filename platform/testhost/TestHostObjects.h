@@ -18,9 +18,9 @@ class TestHostScene;
 // One parameter as the host keeps it: the value decoded at the call (pointers are not kept).
 struct TestHostParam {
     int type = 0;
-    std::uint64_t raw = 0;   // the value or the word the pointer gave
-    std::string text;        // decoded for the dump
-    bool known = true;       // an id the plug-in is known to set on this kind of object
+    std::uint64_t raw = 0; // the value or the word the pointer gave
+    std::string text;      // decoded for the dump
+    bool known = true;     // an id the plug-in is known to set on this kind of object
 };
 
 // What every test host object shares: parameters, the call log and refused slots.
@@ -119,6 +119,8 @@ public:
     const std::vector<HostGeometry*>& Attached() const { return attached_; }
     HostCamera* Camera() const { return camera_; }
     const std::set<int>& Tokens() const { return tokens_; }
+    // The attribute root the importer offered (parameter 128), or null.
+    j5_EXTENSION* AttributeRoot() const { return root_; }
 
     TestHostObjectState state;
 
@@ -134,6 +136,7 @@ private:
     std::vector<HostGeometry*> attached_;
     HostCamera* camera_ = nullptr;
     std::set<int> tokens_;
+    j5_EXTENSION* root_ = nullptr;
 };
 
 class TestHostMesh final : public HostMesh {
@@ -352,9 +355,10 @@ public:
         std::string signature;
     };
     std::vector<Importer> importers;
-    std::vector<std::string> calls;     // "slot(arguments)" in call order
-    std::vector<std::string> logLines;  // "level: text"
+    std::vector<std::string> calls;    // "slot(arguments)" in call order
+    std::vector<std::string> logLines; // "level: text"
     std::set<int> refused;
+    std::set<int> throwing; // slots that throw TestHostStreamException when called
     int images = 0;
 };
 

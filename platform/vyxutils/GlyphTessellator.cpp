@@ -78,13 +78,15 @@ void TessVertex(void* vertex, void* user) {
     s.corners.push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(vertex) - 1));
 }
 
-void TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* user) {
+void TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* user) {
     TessState& s = *static_cast<TessState*>(user);
     s.vertices.push_back({coords[0], coords[1], 0.0});
     *out = reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.vertices.size()));
 }
 
-void TessError(GLenum, void* user) { static_cast<TessState*>(user)->failed = true; }
+void TessError(GLenum, void* user) {
+    static_cast<TessState*>(user)->failed = true;
+}
 
 } // namespace
 

@@ -35,8 +35,7 @@ const FamilyDefinition kFamilies[] = {
     {u"DejaVu Sans Mono",
      {{u"DejaVu Sans Mono", 0, "DejaVuSansMono.ttf"}, {u"DejaVu Sans Mono Bold", 2, "DejaVuSansMono-Bold.ttf"}},
      2},
-    {u"DejaVu Serif", {{u"DejaVu Serif", 0, "DejaVuSerif.ttf"}, {u"DejaVu Serif Bold", 2, "DejaVuSerif-Bold.ttf"}},
-     2},
+    {u"DejaVu Serif", {{u"DejaVu Serif", 0, "DejaVuSerif.ttf"}, {u"DejaVu Serif Bold", 2, "DejaVuSerif-Bold.ttf"}}, 2},
 };
 
 const FaceDefinition* FindFace(const std::u16string& name) {
@@ -88,7 +87,9 @@ VectorFontEngine& VectorFontEngine::Get() {
 
 VectorFontEngine::VectorFontEngine() = default;
 
-VectorFontEngine::~VectorFontEngine() { EndInstance(); }
+VectorFontEngine::~VectorFontEngine() {
+    EndInstance();
+}
 
 std::string VectorFontEngine::GetFontDirectory() {
     const char* dir = std::getenv("VORQ_FONT_DIR");
@@ -240,7 +241,9 @@ std::u32string CodePoints(const std::u16string& text) {
     return out;
 }
 
-bool IsSpace(char32_t c) { return c == u' ' || c == u'\t' || c == 0xA0 || c == u'\n' || c == u'\r'; }
+bool IsSpace(char32_t c) {
+    return c == u' ' || c == u'\t' || c == 0xA0 || c == u'\n' || c == u'\r';
+}
 
 } // namespace
 

@@ -39,7 +39,9 @@ std::string Utf8(const std::u16string& text) {
     return out;
 }
 
-std::string Quoted(const V4CString* s) { return "\"" + Utf8(Text(s)) + "\""; }
+std::string Quoted(const V4CString* s) {
+    return "\"" + Utf8(Text(s)) + "\"";
+}
 
 void Log(const std::string& line) {
     CallLog() += line;
@@ -61,9 +63,13 @@ std::string Number(double v) {
 
 } // namespace
 
-VYXUTILS_API void SetModuleHandleForDLL(void* module) { g_module = module; }
+VYXUTILS_API void SetModuleHandleForDLL(void* module) {
+    g_module = module;
+}
 
-VYXUTILS_API void* GetModuleHandleForDLL() { return g_module; }
+VYXUTILS_API void* GetModuleHandleForDLL() {
+    return g_module;
+}
 
 VYXUTILS_API int vf_GetFontFamilyStructs(VfFamilyRecord** records, std::uint16_t languageId, void*) {
     int n = 0;
@@ -87,15 +93,21 @@ VYXUTILS_API float vf_GetAdvance(std::uint32_t font, const V4CString* text) {
     return advance;
 }
 
-VYXUTILS_API float vf_GetAscent(std::uint32_t font) { return VectorFontEngine::Get().GetAscent(font); }
+VYXUTILS_API float vf_GetAscent(std::uint32_t font) {
+    return VectorFontEngine::Get().GetAscent(font);
+}
 
-VYXUTILS_API float vf_GetDescent(std::uint32_t font) { return VectorFontEngine::Get().GetDescent(font); }
+VYXUTILS_API float vf_GetDescent(std::uint32_t font) {
+    return VectorFontEngine::Get().GetDescent(font);
+}
 
 VYXUTILS_API float vf_GetReferenceHeight(std::uint32_t font) {
     return VectorFontEngine::Get().GetReferenceHeight(font);
 }
 
-VYXUTILS_API float vf_GetScalePixel(std::uint32_t font) { return VectorFontEngine::Get().Exists(font) ? 1.0f : 0.0f; }
+VYXUTILS_API float vf_GetScalePixel(std::uint32_t font) {
+    return VectorFontEngine::Get().Exists(font) ? 1.0f : 0.0f;
+}
 
 VYXUTILS_API void vf_SetBoldSoftware(std::uint32_t font, int on) {
     VectorFontEngine::Get().SetBold(font, on != 0);
@@ -146,6 +158,10 @@ VYXUTILS_API void SetDefaultFont(const V4CString* faceName, int flags) {
     Log("SetDefaultFont " + Quoted(faceName) + " " + std::to_string(flags));
 }
 
-VYXUTILS_API const char* GetVectorFontCallLog() { return CallLog().c_str(); }
+VYXUTILS_API const char* GetVectorFontCallLog() {
+    return CallLog().c_str();
+}
 
-VYXUTILS_API void ClearVectorFontCallLog() { CallLog().clear(); }
+VYXUTILS_API void ClearVectorFontCallLog() {
+    CallLog().clear();
+}

@@ -64,8 +64,8 @@ static_assert(sizeof(V4CString) == 16, "V4CString is a table pointer and a recor
 // One font family as the engine lists it; an array of these is malloc'ed by vf_GetFontFamilyStructs and freed by
 // the caller with free.
 struct VfFamilyRecord {
-    char16_t familyName[32]; // zero-terminated
-    char16_t faceNames[192]; // '|'-separated, zero-terminated
+    char16_t familyName[32];   // zero-terminated
+    char16_t faceNames[192];   // '|'-separated, zero-terminated
     std::uint8_t faceKinds[6]; // style kind of each face in face order: 0 regular, 1 italic, 2 bold, 3 bold italic
     std::uint8_t engineByte;
     std::uint8_t unused;

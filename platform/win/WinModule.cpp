@@ -14,16 +14,8 @@ struct StringResource {
 
 // The plug-in's string table (language 1033), named by the markup and view builders.
 const StringResource kStringTable[] = {
-    {101, u"View"},
-    {102, u"Views"},
-    {103, u"Datums"},
-    {104, u"Geometrical Tolerances"},
-    {105, u"Dimensions"},
-    {106, u"Roughness"},
-    {107, u"Notes"},
-    {108, u"Others"},
-    {109, u"3D Annotations"},
-    {110, u"Tolerance Set"},
+    {101, u"View"},      {102, u"Views"}, {103, u"Datums"}, {104, u"Geometrical Tolerances"}, {105, u"Dimensions"},
+    {106, u"Roughness"}, {107, u"Notes"}, {108, u"Others"}, {109, u"3D Annotations"},         {110, u"Tolerance Set"},
 };
 
 } // namespace

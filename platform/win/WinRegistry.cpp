@@ -27,7 +27,9 @@ struct RegistryContents {
     std::map<std::u16string, std::map<std::u16string, RegValue>> keys;
 };
 
-char16_t FoldCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+char16_t FoldCase(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
 
 std::u16string Folded(std::u16string s) {
     for (char16_t& c : s)
@@ -35,7 +37,9 @@ std::u16string Folded(std::u16string s) {
     return s;
 }
 
-std::u16string FromUtf8(const std::string& s) { return Utf8ToUtf16String(s.data(), s.size()); }
+std::u16string FromUtf8(const std::string& s) {
+    return Utf8ToUtf16String(s.data(), s.size());
+}
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r\n");
@@ -213,7 +217,9 @@ const char16_t* RootName(HKEY root) {
     return nullptr;
 }
 
-bool IsRoot(HKEY key) { return RootName(key) != nullptr; }
+bool IsRoot(HKEY key) {
+    return RootName(key) != nullptr;
+}
 
 // A key exists when the file names it or names a key below it.
 bool KeyExists(const std::u16string& path) {

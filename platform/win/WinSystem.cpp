@@ -1,5 +1,7 @@
 #include "platform/win/WinSystem.h"
 
+#include <cstdlib>
+
 namespace {
 
 std::uint16_t g_languageId = 0x0409;
@@ -13,6 +15,16 @@ std::uint16_t GetSystemLanguageId() {
 
 void SetSystemLanguageId(std::uint16_t id) {
     g_languageId = id;
+}
+
+std::uint16_t GetSystemDefaultLangID() {
+    if (const char* text = std::getenv("VORQ_LANGID")) {
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(text, &end, 0);
+        if (end != text && *end == 0 && id <= 0xFFFF)
+            return static_cast<std::uint16_t>(id);
+    }
+    return GetSystemLanguageId();
 }
 
 void* GetFocusWindow() {

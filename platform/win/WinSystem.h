@@ -7,6 +7,9 @@
 // The system's default language id (a Windows LANGID); 0x0409, English (United States), unless set.
 std::uint16_t GetSystemLanguageId();
 void SetSystemLanguageId(std::uint16_t id);
+// GetSystemDefaultLangID: the environment variable VORQ_LANGID (a number, 0x-prefixed for hexadecimal) when it
+// holds a 16-bit value, else GetSystemLanguageId.
+std::uint16_t GetSystemDefaultLangID();
 
 // The window that has the keyboard focus: there is none here.
 void* GetFocusWindow();

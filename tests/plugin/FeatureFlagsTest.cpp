@@ -28,17 +28,18 @@ TEST(FeatureFlagTest, ReaderKeyThenViewerKey) {
         {"0 in the first key wins over the second",
          reader + "\"4342705\"=dword:00000000\n" + viewer + "\"4342705\"=dword:00000001\n", kFeatureDirectionArrows, 0,
          0},
-        {"first key lacks the value, second has 5", reader + "\"other\"=dword:00000000\n" + viewer +
-                                                         "\"4410503\"=dword:00000005\n",
-         kFeatureMarkupLinePatterns, 1, 1},
+        {"first key lacks the value, second has 5",
+         reader + "\"other\"=dword:00000000\n" + viewer + "\"4410503\"=dword:00000005\n", kFeatureMarkupLinePatterns, 1,
+         1},
         {"only the second key, 0", viewer + "\"4342705\"=dword:00000000\n", kFeatureDirectionArrows, 0, 0},
         {"a string value counts as missing", reader + "\"4342705\"=\"0\"\n", kFeatureDirectionArrows, 0, 1},
         {"a string value in the first, a dword in the second",
          reader + "\"4410503\"=\"1\"\n" + viewer + "\"4410503\"=dword:00000001\n", kFeatureMarkupLinePatterns, 1, 1},
         {"binary of four bytes is not a dword", reader + "\"4342705\"=hex:00,00,00,00\n", kFeatureDirectionArrows, 0,
          1},
-        {"an upper-case key path and value", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELTRIN\\CALYXA READER\\TARVO\\"
-                                             "FEATURESTATE]\n\"4410503\"=dword:ffffffff\n",
+        {"an upper-case key path and value",
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELTRIN\\CALYXA READER\\TARVO\\"
+         "FEATURESTATE]\n\"4410503\"=dword:ffffffff\n",
          kFeatureMarkupLinePatterns, 1, 1},
     };
     for (const Case& c : cases) {

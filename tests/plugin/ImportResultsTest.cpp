@@ -17,12 +17,10 @@ TEST(UnitScaleTest, TypeThenKnownUnitThenZero) {
         float scale;
     };
     const Case cases[] = {
-        {0, false, 25.4, 0.0f},        // no attribute, no unit key
-        {0, true, 25.4, 0.0254f},      // the unit key
-        {1000.0, false, 25.4, 1.0f},   // the type wins whatever the unit
-        {1000.0, true, 0.35278, 1.0f},
-        {0, true, 1.0, 0.001f},
-        {0, true, 0.35277777777777775, 0.00035277777f},
+        {0, false, 25.4, 0.0f},      // no attribute, no unit key
+        {0, true, 25.4, 0.0254f},    // the unit key
+        {1000.0, false, 25.4, 1.0f}, // the type wins whatever the unit
+        {1000.0, true, 0.35278, 1.0f}, {0, true, 1.0, 0.001f}, {0, true, 0.35277777777777775, 0.00035277777f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ComputeUnitScale(c.type, c.known, c.unit), c.scale) << c.type << " " << c.unit;

@@ -117,10 +117,28 @@ TEST(PluginEntryTest, ExportsOnlyTheEntryBesidesTheSdk) {
             continue;
         // Whatever else is exported belongs to the SDK's exported classes and functions.
         bool sdk = false;
-        for (const char* name : {"j5_", "j5sprintf", "MATRIX3D", "matrix3d", "QUAT", "ANGLEAXIS", "POINT", "_point",
-                                 "VarObject", "VarArray", "AtoW", "WtoA", "UTF8toWideString", "WidetoUTF8String",
-                                 "CmpPatternAndName", "CmpNameExW", "GetHostAttribute", "IsHostChildParamId",
-                                 "ReportCollectionError", "EncodeNormal", "DecodeNormal", "GetAngleByXY"})
+        for (const char* name : {"j5_",
+                                 "j5sprintf",
+                                 "MATRIX3D",
+                                 "matrix3d",
+                                 "QUAT",
+                                 "ANGLEAXIS",
+                                 "POINT",
+                                 "_point",
+                                 "VarObject",
+                                 "VarArray",
+                                 "AtoW",
+                                 "WtoA",
+                                 "UTF8toWideString",
+                                 "WidetoUTF8String",
+                                 "CmpPatternAndName",
+                                 "CmpNameExW",
+                                 "GetHostAttribute",
+                                 "IsHostChildParamId",
+                                 "ReportCollectionError",
+                                 "EncodeNormal",
+                                 "DecodeNormal",
+                                 "GetAngleByXY"})
             sdk = sdk || line.find(name) != std::string::npos;
         EXPECT_TRUE(sdk) << line;
     }

@@ -13,22 +13,38 @@ using Vec = std::array<double, 3>;
 constexpr double kEpsilon = 1.1920928955078125e-7;
 constexpr double kHalfPi = 1.5707963267948966;
 
-Vec Add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec Neg(const Vec& a) { return {-a[0], -a[1], -a[2]}; }
-Vec Half(const Vec& a, const Vec& b) { return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2}; }
-Vec Scale(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Add(const Vec& a, const Vec& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+Vec Neg(const Vec& a) {
+    return {-a[0], -a[1], -a[2]};
+}
+Vec Half(const Vec& a, const Vec& b) {
+    return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+}
+Vec Scale(const Vec& a, double s) {
+    return {a[0] * s, a[1] * s, a[2] * s};
+}
+double Dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec Cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Length(const Vec& a) { return std::sqrt(Dot(a, a)); }
+double Length(const Vec& a) {
+    return std::sqrt(Dot(a, a));
+}
 Vec Unit(const Vec& a) {
     const double l = Length(a);
     return {a[0] / l, a[1] / l, a[2] / l};
 }
 
-[[noreturn]] void Fail(const char* what) { throw std::runtime_error(std::string("QZ test encoder: ") + what); }
+[[noreturn]] void Fail(const char* what) {
+    throw std::runtime_error(std::string("QZ test encoder: ") + what);
+}
 
 // Y and Z for an X of a triangle without a normal, as the decoder makes them.
 void Fallback(const Vec& x, Vec& y, Vec& z) {
@@ -117,8 +133,8 @@ private:
     // The other triangle of a manifold edge, or -1.
     std::int64_t Across(std::uint32_t edge, std::uint32_t triangle) const;
     std::uint32_t LocalCorner(std::uint32_t triangle, std::uint32_t point) const;
-    std::uint32_t Vertex(std::uint32_t meshVertex, const Vec* seedBase, const Vec* m, const Vec* o,
-                         std::uint32_t lo, std::uint32_t hi);
+    std::uint32_t Vertex(std::uint32_t meshVertex, const Vec* seedBase, const Vec* m, const Vec* o, std::uint32_t lo,
+                         std::uint32_t hi);
     void Triangle(std::uint32_t triangle, std::uint32_t lo, std::uint32_t hi, std::uint32_t added,
                   const std::array<std::uint32_t, 3>& corners, std::uint32_t loNew, std::uint32_t hiNew);
     Vec CornerNormal(std::uint32_t point, const Vec& wanted, const Vec& p0, const Vec& p1, const Vec& p2);
@@ -538,7 +554,8 @@ QZTestEncoding Encoder::Run() {
             const std::uint32_t pb = Vertex(b, &baseB, nullptr, nullptr, 0, 0);
             const Vec baseC = Half(m_decoded[pa], m_decoded[pb]);
             const std::uint32_t pc = Vertex(c, &baseC, nullptr, nullptr, 0, 0);
-            const std::uint32_t ab = EdgeOf(candidate, a, b), ac = EdgeOf(candidate, a, c), bc = EdgeOf(candidate, b, c);
+            const std::uint32_t ab = EdgeOf(candidate, a, b), ac = EdgeOf(candidate, a, c),
+                                bc = EdgeOf(candidate, b, c);
             const std::int32_t number = static_cast<std::int32_t>(m_triangleCount);
             AddSlot(ab, number);
             AddSlot(ac, number);
@@ -676,29 +693,53 @@ QZTestEncoding EncodeQZTess(const QZTestMesh& mesh, const QZTestEncodeOptions& o
     return Encoder(mesh, options).Run();
 }
 
-void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
+void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h, const QZTestCut* cut) {
+    const auto at = [&](const char* field) {
+        if (!cut || cut->field != field)
+            return false;
+        cut->write(out);
+        return true;
+    };
     out.WriteBoolean(h.isCalculated);
     out.WriteBoolean(h.hasFaces);
     out.WriteDouble(h.tolerance);
+    if (at("origin"))
+        return;
     if (h.version >= 7031) {
         for (float f : h.origin)
             WriteQZTestFloat(out, f);
     }
+    if (at("coordinates"))
+        return;
     out.WriteBoolean(h.coordinatesHuffman);
     WriteAbsolute(out, h.coordinates, h.coordinatesHuffman);
+    if (at("masks"))
+        return;
     out.WriteBoolean(h.masksHuffman);
     WriteQZTestByteArray(out, std::vector<std::int64_t>(h.masks.begin(), h.masks.end()), h.masksHuffman, 2);
+    if (at("faceIndexes"))
+        return;
     out.WriteBoolean(h.faceIndexesHuffman);
     WriteRunning(out, std::vector<std::int64_t>(h.faceIndexes.begin(), h.faceIndexes.end()), h.faceIndexesHuffman);
+    if (at("reuseFlags"))
+        return;
     out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.reuseFlags.size()));
     WriteBooleans(out, h.reuseFlags);
+    if (at("reusedIndexes"))
+        return;
     WriteRunning(out, std::vector<std::int64_t>(h.reusedIndexes.begin(), h.reusedIndexes.end()),
                  h.reusedIndexes.size() > 3);
+    if (at("normals"))
+        return;
     out.WriteBoolean(h.recalculateNormals);
     if (!h.recalculateNormals) {
         out.WriteCharacter(static_cast<std::uint8_t>(h.angleBits));
+        if (at("normalBits"))
+            return;
         out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.normalBits.size()));
         WriteBooleans(out, h.normalBits);
+        if (at("angles"))
+            return;
         WriteU16(out, h.angles, h.anglesHuffman, h.angleBits);
         WriteBooleans(out, h.singleNormal);
     } else {
@@ -706,6 +747,8 @@ void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
         out.WriteDouble(h.smoothingAngle);
         out.WriteCharacter(h.recalculationFlags);
     }
+    if (at("colours"))
+        return;
     out.WriteBoolean(h.hasColours);
     if (h.hasColours) {
         WriteBooleans(out, h.faceColour);
@@ -716,17 +759,25 @@ void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
     out.WriteBoolean(h.hasLineAttributeFlags);
     if (h.hasLineAttributeFlags)
         WriteBooleans(out, h.faceLineAttribute);
+    if (at("lineValues"))
+        return;
     WriteU16(out, h.lineValues, h.lineValuesHuffman, 16);
+    if (at("texture"))
+        return;
     out.WriteBoolean(!h.hasTexture);
     if (h.hasTexture) {
         QZTestBitArray reuse;
         for (bool b : h.uvReuseBits)
             reuse.PutBit(b);
         WriteQZBitArray(out, reuse);
+        if (at("uvReuseIndexes"))
+            return;
         out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.uvReuseIndexes.size()));
         for (std::uint32_t i : h.uvReuseIndexes)
             WriteQZTestWidthPrefixed(out, i);
         out.WriteDouble(h.uvQuantum);
+        if (at("uvValues"))
+            return;
         if (h.uvQuantum == 0.0) {
             out.WriteUnsignedInteger(static_cast<std::uint32_t>(h.uvRawValues.size()));
             for (float f : h.uvRawValues)
@@ -743,6 +794,8 @@ void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& h) {
         if (!h.allTextured)
             WriteBooleans(out, h.faceTextured);
     }
+    if (at("behaviours"))
+        return;
     out.WriteBoolean(h.hasBehaviours);
     if (h.hasBehaviours) {
         out.WriteBoolean(h.behavioursHuffman);
@@ -760,7 +813,7 @@ QZTestMesh MakeQZTestCube() {
         std::uint32_t c[4];
         Vec axis;
     } faces[6] = {
-        {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}}, {{0, 1, 5, 4}, {0, -1, 0}},
+        {{0, 4, 6, 2}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}},  {{0, 1, 5, 4}, {0, -1, 0}},
         {{2, 6, 7, 3}, {0, 1, 0}},  {{0, 2, 3, 1}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}},
     };
     for (std::int32_t f = 0; f < 6; ++f) {
@@ -784,9 +837,7 @@ QZTestMesh MakeQZTestGrid(std::uint32_t n) {
         for (std::uint32_t x = 0; x <= n; ++x)
             mesh.points.push_back({double(x), double(y), 0.0});
     }
-    const auto uv = [&](std::uint32_t v) {
-        return std::array<double, 2>{double(v % row) / n, double(v / row) / n};
-    };
+    const auto uv = [&](std::uint32_t v) { return std::array<double, 2>{double(v % row) / n, double(v / row) / n}; };
     for (std::uint32_t y = 0; y < n; ++y) {
         for (std::uint32_t x = 0; x < n; ++x) {
             const std::uint32_t a = y * row + x, b = a + 1, c = a + row + 1, d = a + row;

@@ -7,16 +7,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 struct QZTestMesh {
     struct Triangle {
         std::array<std::uint32_t, 3> v{};
         std::int32_t face = 0;
-        std::array<std::array<double, 3>, 3> normal{}; // per corner, unit length
-        std::array<std::array<double, 2>, 3> uv{};     // per corner, on textured faces
+        std::array<std::array<double, 3>, 3> normal{};     // per corner, unit length
+        std::array<std::array<double, 2>, 3> uv{};         // per corner, on textured faces
         std::array<std::array<std::uint8_t, 4>, 3> rgba{}; // per corner, on coloured faces
-        std::uint16_t lineAttribute = 0;               // on faces with a line attribute per triangle
+        std::uint16_t lineAttribute = 0;                   // on faces with a line attribute per triangle
     };
     std::vector<std::array<double, 3>> points;
     std::vector<Triangle> triangles;
@@ -96,7 +98,7 @@ struct QZTestHeader {
 // What the encoder knows of the decoded mesh.
 struct QZTestEncoding {
     QZTestHeader header;
-    std::vector<std::uint32_t> meshVertexOfPoint;   // by decoded point index
+    std::vector<std::uint32_t> meshVertexOfPoint;      // by decoded point index
     std::vector<std::uint32_t> meshTriangleOfTriangle; // by decoding order
     std::uint32_t seeds = 0;
     std::uint32_t grown = 0;
@@ -106,8 +108,16 @@ struct QZTestEncoding {
 
 // Visits the mesh as the decoder will and fills the header.
 QZTestEncoding EncodeQZTess(const QZTestMesh& mesh, const QZTestEncodeOptions& options);
+// A damaged header: at the named field the writer puts these bits instead and stops. Fields: "origin",
+// "coordinates", "masks", "faceIndexes", "reuseFlags", "reusedIndexes", "normals", "normalBits", "angles",
+// "colours", "lineValues", "texture", "uvReuseIndexes", "uvValues", "behaviours".
+struct QZTestCut {
+    std::string field;
+    std::function<void(PrcTestWriter&)> write;
+};
+
 // Writes the header fields, from the is-calculated Boolean on (the entity's type code is the caller's).
-void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& header);
+void WriteQZTessHeader(PrcTestWriter& out, const QZTestHeader& header, const QZTestCut* cut = nullptr);
 
 // Test meshes.
 // The unit cube, faces 0 to 5 = -X, +X, -Y, +Y, -Z, +Z, two triangles each, corner normals the outward axes.

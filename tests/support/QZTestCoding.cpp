@@ -82,8 +82,8 @@ QZTestHuffmanTable BuildQZTestHuffmanTable(const std::vector<std::int64_t>& symb
         queue.pop();
         const Item b = queue.top();
         queue.pop();
-        nodes.push_back({a.first + b.first, static_cast<std::int64_t>(a.second), static_cast<std::int64_t>(b.second),
-                         0});
+        nodes.push_back(
+            {a.first + b.first, static_cast<std::int64_t>(a.second), static_cast<std::int64_t>(b.second), 0});
         queue.push({a.first + b.first, nodes.size() - 1});
     }
     std::vector<std::pair<std::size_t, std::uint32_t>> stack{{queue.top().second, 0}};
@@ -168,7 +168,8 @@ std::uint32_t QZTestSignedWidth(std::int64_t value) {
 }
 
 void WriteQZTestSignedBits(PrcTestWriter& out, std::int32_t value, std::uint32_t width) {
-    const std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     out.WriteBits(value < 0 ? 1 : 0, 1);
     out.WriteBits(magnitude, width - 1);
 }

@@ -15,4 +15,6 @@ void KvContextSerializationHelper::RemovePendingBodies(const KvPRCAllBase* item)
                     m_pending.end());
 }
 
-KvgCountedObject* KvContextSerializationHelper::GetBody(std::uint32_t, std::uint32_t) const { return nullptr; }
+KvgCountedObject* KvContextSerializationHelper::GetBody(std::uint32_t, std::uint32_t) const {
+    return nullptr;
+}

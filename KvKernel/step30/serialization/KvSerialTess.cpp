@@ -1,16 +1,17 @@
 #include "KvKernel/step30/serialization/KvSerialTess.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
-#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
 
 namespace {
 
 // A new entity; a failed allocation is status 2 unless a status is set, and gives null.
-template <class T> T* MakeEntity(KvgDeserialization& context) {
+template <class T> T* MakeEntity(KvDeserialization& context) {
     try {
         return new T();
     } catch (const KvgMallocException&) {
@@ -20,19 +21,13 @@ template <class T> T* MakeEntity(KvgDeserialization& context) {
     }
 }
 
-int Fail(KvgDeserialization& context, int line) {
-    context.SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
 } // namespace
 
-int ReadTessellation(KvgDeserialization& context, KvHandleT<KvBaseTessData>& out) {
+int ReadTessellation(KvDeserialization& context, KvHandleT<KvBaseTessData>& out) {
     out.Release();
     std::uint32_t type = 0;
     if (!context.ReadUnsignedInteger(type))
-        return Fail(context, __LINE__);
+        return KV_READ_FAIL(&context);
 
     switch (type) {
     case Kv3DTessData::kPRCType: {
@@ -40,7 +35,7 @@ int ReadTessellation(KvgDeserialization& context, KvHandleT<KvBaseTessData>& out
         if (!tess)
             return 0;
         if (!tess->Read(context))
-            return Fail(context, __LINE__);
+            return KV_READ_FAIL(&context);
         out = tess;
         return 1;
     }
@@ -60,16 +55,22 @@ int ReadTessellation(KvgDeserialization& context, KvHandleT<KvBaseTessData>& out
         if (!wire)
             return 0;
         if (!wire->Read(context))
-            return Fail(context, __LINE__);
+            return KV_READ_FAIL(&context);
         out = wire;
         return 1;
     }
-    case 176:
-        // The markup tessellation is not part of the reader yet.
-        return Fail(context, __LINE__);
+    case KvMarkupTessData::kPRCType: {
+        KvHandleT<KvMarkupTessData> markup(MakeEntity<KvMarkupTessData>(context));
+        if (!markup)
+            return 0;
+        if (!markup->Read(context))
+            return KV_READ_FAIL(&context);
+        out = markup;
+        return 1;
+    }
     default:
-        if (!context.ReadSchemaExtension(type))
-            return Fail(context, __LINE__);
+        if (!context.ReadUnknownBySchema(type))
+            return KV_READ_FAIL(&context);
         return 1;
     }
 }

@@ -10,6 +10,7 @@
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvGraphicsReader.h"
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 
 #include <cfloat>
@@ -18,13 +19,8 @@
 
 namespace {
 
-// A failed read: status 1 unless one is set, and the kernel error report at the caller's line.
-int FailRead(KvgDeserialization& context, int line) {
-    context.SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-#define KV_FAIL_READ(context) return FailRead((context), __LINE__)
+// A failed read: status 1 unless one is set, and the kernel error report at this line.
+#define KV_FAIL_READ(context) return KV_READ_FAIL(&(context))
 
 // A failure that another reader has already given its status (the schema reader).
 int FailReported(int line) {
@@ -139,7 +135,7 @@ int ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfBy
     return 1;
 }
 
-int KvBaseTessData::Read(KvgDeserialization& context) {
+int KvBaseTessData::Read(KvDeserialization& context) {
     std::uint8_t calculated = 0;
     if (!context.ReadBoolean(calculated))
         KV_FAIL_READ(context);
@@ -151,7 +147,7 @@ int KvBaseTessData::Read(KvgDeserialization& context) {
     return 1;
 }
 
-int Kv3DTessData::Read(KvgDeserialization& context) {
+int Kv3DTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
         KV_FAIL_READ(context);
     const std::uint32_t version = context.GetVersion();
@@ -194,7 +190,7 @@ int Kv3DTessData::Read(KvgDeserialization& context) {
         if (type == KvFaceTessData::kPRCType) {
             if (!m_faces[int(i)].Read(context))
                 KV_FAIL_READ(context);
-        } else if (!context.ReadSchemaExtension(type)) {
+        } else if (!context.ReadUnknownBySchema(type)) {
             // A record of another type that the schema cannot read past; the schema reader set the status.
             KV_FAIL_REPORTED();
         }
@@ -267,21 +263,13 @@ void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
         m_normals.Append(0.0f);
 }
 
-int Kv3DTessData::ReadCompressed(KvgDeserialization& context) {
-    // The decoder reads through the reading context's compressed-reader view; a bare kernel reader has none.
-    KvDeserialization* reader = dynamic_cast<KvDeserialization*>(&context);
-    return reader ? ReadCompressed3DTessData(*reader, *this) : 1;
+int Kv3DTessData::ReadCompressed(KvDeserialization& context) {
+    return ReadCompressed3DTessData(context, *this);
 }
 
-int KvFaceTessData::Read(KvgDeserialization& context) {
-    if (!ReadCountedArray(context, m_lineAttributes, [&](std::uint16_t& out) {
-            // The line-style index of the file, 1-based with 0 for none, as a session style (0xFFFF for none).
-            std::uint32_t value = 0;
-            if (!context.ReadUnsignedInteger(value))
-                return false;
-            out = value == 0 ? std::uint16_t(0xFFFF) : std::uint16_t(value - 1);
-            return true;
-        }))
+int KvFaceTessData::Read(KvDeserialization& context) {
+    if (!ReadCountedArray(context, m_lineAttributes,
+                          [&](std::uint16_t& out) { return ReadLineStyleIndex(&context, out); }))
         KV_FAIL_READ(context);
     if (!context.ReadUnsignedInteger(m_startWire) || !ReadUShorts(context, m_wireSizes))
         KV_FAIL_READ(context);
@@ -321,7 +309,7 @@ int KvFaceTessData::Read(KvgDeserialization& context) {
     return 1;
 }
 
-int Kv3DWireTessData::Read(KvgDeserialization& context) {
+int Kv3DWireTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
         KV_FAIL_READ(context);
     if (!ReadUInts(context, m_wireIndices))

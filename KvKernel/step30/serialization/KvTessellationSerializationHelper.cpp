@@ -1,21 +1,15 @@
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
-#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvBaseTessData.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvSerialTess.h"
 
 namespace {
 
 void* KeyOf(std::uint32_t position) {
     return reinterpret_cast<void*>(std::uintptr_t(position));
-}
-
-int Fail(KvgDeserialization& context, int line) {
-    context.SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
 }
 
 } // namespace
@@ -91,22 +85,22 @@ KvBaseTessData* KvTessellationSerializationHelper::GetTessellation(std::uint32_t
     return static_cast<KvBaseTessData*>(m_map.GetValue(KeyOf(position)));
 }
 
-int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvgDeserialization& context) {
+int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context) {
     std::uint32_t count = 0;
     if (!context.ReadUnsignedInteger(count) || !context.CheckCount(count, 1))
-        return Fail(context, __LINE__);
+        return KV_READ_FAIL(&context);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvBaseTessData> tessellation;
         if (!ReadTessellation(context, tessellation))
-            return Fail(context, __LINE__);
+            return KV_READ_FAIL(&context);
         if (!tessellation)
             continue;
         helper.SetTessellation(i, tessellation.Get());
         // An error reported while the entity was read (and not failed by it) ends the section.
-        if (context.GetStatus() != 0)
-            return Fail(context, __LINE__);
+        if (context.HasReportedError())
+            return KV_READ_FAIL(&context);
     }
     if (!helper.LinkPendingItems())
-        return Fail(context, __LINE__);
+        return KV_READ_FAIL(&context);
     return 1;
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 class KvBaseTessData;
-class KvgDeserialization;
+class KvDeserialization;
 
 // Items of the tree section (representation items, markups, leaders) are read before the tessellation section; each
 // leaves a pending entry with the 1-based index of its tessellation, and the section links them once it is read.
@@ -56,4 +56,4 @@ private:
 // The content of the tessellation section: UnsignedInteger n, then n tessellation entities at positions 0 to n-1
 // (an entity the schema reads past leaves its position empty), then the pending links. 1, or 0 after a kernel error
 // report with status 1 when none is set.
-int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvgDeserialization& context);
+int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context);

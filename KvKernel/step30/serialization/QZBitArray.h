@@ -10,9 +10,9 @@ class KvgDeserialization;
 struct QZBitArray {
     KvgArrayOfUInt words;
     std::uint32_t currentWord = 0;
-    std::uint8_t bitPosition = 0;    // next bit of the current word, 0 to 31
-    std::uint32_t lastWordBits = 0;  // bits of the last word that belong to the array; 0 = all 32
-    std::int32_t nextWordIndex = 0;  // the word loaded when the bit position is 0
+    std::uint8_t bitPosition = 0;   // next bit of the current word, 0 to 31
+    std::uint32_t lastWordBits = 0; // bits of the last word that belong to the array; 0 = all 32
+    std::int32_t nextWordIndex = 0; // the word loaded when the bit position is 0
 
     // Reads the stored form: UnsignedInteger word count, the words as four 8-bit groups low byte first, and the
     // UnsignedInteger last-word bit count. The cursor is left as it is. 0, or -1 when a read fails or the word

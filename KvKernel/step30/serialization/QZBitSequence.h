@@ -8,8 +8,8 @@
 
 struct QZBitSequence {
     KvgArrayOfByte bytes;
-    std::uint8_t bitPosition = 0;  // 0 to 7, in the current byte
-    std::uint32_t byteIndex = 0;   // the current byte
+    std::uint8_t bitPosition = 0;   // 0 to 7, in the current byte
+    std::uint32_t byteIndex = 0;    // the current byte
     std::uint32_t lastByteBits = 0; // bits of the last byte that belong to the sequence; 0 = all 8
 
     void AppendBit(std::uint32_t bit);

@@ -6,33 +6,42 @@
 #include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
-#include <new>
-
 namespace {
 
-// The edge between x and y from x's list, or a new one from the pool; its end a is the lower point index (y when
-// both are equal).
-QZTessEdge* FindOrMakeEdge(QZTessVertex& x, std::int32_t xi, std::int32_t yi) {
+// The edge between x and y, or a new one from the pool (created set; not in any list yet); its end a is the lower
+// point index (y when both are equal). Every edge made is put in the lists of both its ends before the next
+// triangle, so the shorter of the two lists is walked: a fan around one vertex stays linear.
+QZTessEdge* FindOrMakeEdge(QZTessVertex& x, std::int32_t xi, QZTessVertex& y, std::int32_t yi, bool& created) {
     const std::int32_t lower = xi < yi ? xi : yi;
     const std::int32_t upper = xi < yi ? yi : xi;
-    for (const QZTessEdgeNode* node = &x.edges; node && node->edge; node = node->next) {
+    const QZTessVertex& shorter = y.edgeCount < x.edgeCount ? y : x;
+    created = false;
+    for (const QZTessEdgeNode* node = &shorter.edges; node && node->edge; node = node->next) {
         if (node->edge->endA == lower && node->edge->endB == upper)
             return node->edge;
     }
     QZTessEdge* edge = GetQZTessPools()->edges.Allocate();
     edge->endA = lower;
     edge->endB = upper;
+    created = true;
     return edge;
 }
 
-void AddVertexEdge(QZTessVertex& vertex, QZTessEdge* edge) {
-    QZTessEdgeNode* node = &vertex.edges;
-    for (; node->edge; node = node->next) {
-        if (node->edge == edge)
-            return;
+// Puts a new edge at the end of the lists of its ends (one list when both ends are one vertex); an edge found
+// before is in both lists already.
+void AddEdgeToEnds(QZTessVertex* vertices, QZTessEdge* edge, bool created) {
+    if (!created)
+        return;
+    for (std::int32_t end : {edge->endA, edge->endB}) {
+        QZTessVertex& vertex = vertices[end];
+        QZTessEdgeNode* last = vertex.edgeTail;
+        last->edge = edge;
+        last->next = GetQZTessPools()->edgeNodes.Allocate();
+        vertex.edgeTail = last->next;
+        ++vertex.edgeCount;
+        if (edge->endB == edge->endA)
+            break;
     }
-    node->edge = edge;
-    node->next = GetQZTessPools()->edgeNodes.Allocate();
 }
 
 // -1 when both slots are taken: the edge would border a third triangle.
@@ -51,8 +60,7 @@ int SetEdgeTriangle(QZTessEdge& edge, std::int32_t triangle, std::int32_t face) 
 
 int QZKv3DTessDataReader::Decode() {
     ReleaseWork();
-    void* block = AllocateZeroed(sizeof(QZTessPools));
-    m_pools = ::new (block) QZTessPools;
+    m_pools = new QZTessPools;
     SetQZTessPools(m_pools);
 
     const std::uint64_t coordinates = m_coordinates.GetCount();
@@ -61,13 +69,15 @@ int QZKv3DTessDataReader::Decode() {
     const std::uint32_t points = static_cast<std::uint32_t>(coordinates / 3);
     m_vertices.Clear();
     m_vertices.Resize(points);
-    for (QZTessVertex& vertex : m_vertices)
+    for (QZTessVertex& vertex : m_vertices) {
         vertex = QZTessVertex(); // kernel arrays of plain records start zero-filled, not constructed
+        vertex.edgeTail = &vertex.edges;
+    }
     m_points.Clear();
     m_points.Resize(points);
     m_cornerCapacity = static_cast<std::uint32_t>(coordinates * 3);
-    const std::uint32_t triangles = m_faceIndexes.GetCount() < coordinates ? m_faceIndexes.GetCount()
-                                                                           : static_cast<std::uint32_t>(coordinates);
+    const std::uint32_t triangles =
+        m_faceIndexes.GetCount() < coordinates ? m_faceIndexes.GetCount() : static_cast<std::uint32_t>(coordinates);
     m_cornerList.Clear();
     m_cornerList.Reserve(3 * triangles);
     m_triangles.Clear();
@@ -163,15 +173,13 @@ int QZKv3DTessDataReader::Traverse() {
             const std::int32_t a = static_cast<std::int32_t>(corner[0]);
             const std::int32_t b = static_cast<std::int32_t>(corner[1]);
             const std::int32_t c = static_cast<std::int32_t>(corner[2]);
-            QZTessEdge* ab = FindOrMakeEdge(vertices[a], a, b);
-            QZTessEdge* ac = FindOrMakeEdge(vertices[a], a, c);
-            QZTessEdge* bc = FindOrMakeEdge(vertices[b], b, c);
-            AddVertexEdge(vertices[a], ab);
-            AddVertexEdge(vertices[b], ab);
-            AddVertexEdge(vertices[a], ac);
-            AddVertexEdge(vertices[c], ac);
-            AddVertexEdge(vertices[b], bc);
-            AddVertexEdge(vertices[c], bc);
+            bool newAB = false, newAC = false, newBC = false;
+            QZTessEdge* ab = FindOrMakeEdge(vertices[a], a, vertices[b], b, newAB);
+            QZTessEdge* ac = FindOrMakeEdge(vertices[a], a, vertices[c], c, newAC);
+            QZTessEdge* bc = FindOrMakeEdge(vertices[b], b, vertices[c], c, newBC);
+            AddEdgeToEnds(vertices, ab, newAB);
+            AddEdgeToEnds(vertices, ac, newAC);
+            AddEdgeToEnds(vertices, bc, newBC);
             if (SetEdgeTriangle(*ab, triangle, face) != 0 || SetEdgeTriangle(*ac, triangle, face) != 0 ||
                 SetEdgeTriangle(*bc, triangle, face) != 0)
                 return -1;
@@ -231,12 +239,11 @@ int QZKv3DTessDataReader::Traverse() {
                 return -1;
         }
         const std::int32_t ni = static_cast<std::int32_t>(added);
-        QZTessEdge* e1 = FindOrMakeEdge(vertices[lo], static_cast<std::int32_t>(lo), ni);
-        QZTessEdge* e2 = FindOrMakeEdge(vertices[hi], static_cast<std::int32_t>(hi), ni);
-        AddVertexEdge(vertices[lo], e1);
-        AddVertexEdge(vertices[added], e1);
-        AddVertexEdge(vertices[hi], e2);
-        AddVertexEdge(vertices[added], e2);
+        bool new1 = false, new2 = false;
+        QZTessEdge* e1 = FindOrMakeEdge(vertices[lo], static_cast<std::int32_t>(lo), vertices[added], ni, new1);
+        QZTessEdge* e2 = FindOrMakeEdge(vertices[hi], static_cast<std::int32_t>(hi), vertices[added], ni, new2);
+        AddEdgeToEnds(vertices, e1, new1);
+        AddEdgeToEnds(vertices, e2, new2);
         if (SetEdgeTriangle(*e1, triangle, face) != 0 || SetEdgeTriangle(*e2, triangle, face) != 0)
             return -1;
         const std::uint32_t corners[3] = {lo, hi, added};
@@ -326,9 +333,9 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
     }
 
     const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
-    if (layers && DecodeTriangleUV(m_texture, m_vertices.GetData()[lo], m_vertices.GetData()[hi],
-                                   m_vertices.GetData()[added], layers, m_uvReuseCursor, m_uvValueCursor,
-                                   m_textureList) != 0)
+    if (layers &&
+        DecodeTriangleUV(m_texture, m_vertices.GetData()[lo], m_vertices.GetData()[hi], m_vertices.GetData()[added],
+                         layers, m_uvReuseCursor, m_uvValueCursor, m_textureList) != 0)
         return -1;
 
     QZTessTriangleRecord record;

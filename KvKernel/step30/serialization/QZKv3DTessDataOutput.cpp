@@ -133,8 +133,11 @@ int QZKv3DTessDataReader::Output() {
     target.SetFlag(KvBaseTessData::kIsCalculated, m_isCalculated != 0);
     target.SetFlag(KvBaseTessData::kHasFaces, m_hasFaces != 0);
     target.SetMustRecalculateNormals(m_mustRecalculateNormals != 0);
-    if (m_mustRecalculateNormals)
+    if (m_mustRecalculateNormals) {
         target.SetSmoothingAngle(m_smoothingAngle);
+        // Kept as read, like the plain 3D tessellation keeps them.
+        target.SetNormalsRecalculationFlags(m_recalculationFlags);
+    }
     return 0;
 }
 

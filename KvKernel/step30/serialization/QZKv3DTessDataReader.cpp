@@ -17,7 +17,9 @@ namespace {
 constexpr std::uint32_t kCompressedTessType = 173;
 constexpr std::uint32_t kOriginVersion = 7031;
 
-KvgDeserialization& Reader(KvQZDeserialization& stream) { return *stream.GetDeserialization(); }
+KvgDeserialization& Reader(KvQZDeserialization& stream) {
+    return *stream.GetDeserialization();
+}
 
 template <class T>
 int ReadHuffman(KvQZDeserialization& stream, std::int8_t bits, std::uint8_t raw, KvgArray<T>& symbols) {
@@ -41,7 +43,7 @@ int ReadByteArray(KvQZDeserialization& stream, bool huffman, std::int8_t bits, s
         return -1;
     bytes.Resize(0);
     bytes.Resize(symbols.GetCount());
-    if (symbols.GetCount() > 0)
+    if (symbols.GetCount())
         std::memcpy(bytes.GetData(), symbols.GetData(), symbols.GetCount());
     return 0;
 }
@@ -55,7 +57,7 @@ int ReadWidthList(KvQZDeserialization& stream, bool huffman, KvgArray<std::int8_
         return -1;
     widths.Resize(0);
     widths.Resize(bytes.GetCount());
-    if (bytes.GetCount() > 0)
+    if (bytes.GetCount())
         std::memcpy(widths.GetData(), bytes.GetData(), bytes.GetCount());
     return 0;
 }
@@ -84,7 +86,7 @@ int ReadU16Array(KvQZDeserialization& stream, bool huffman, std::int8_t bits, Kv
         return -1;
     values.Resize(0);
     values.Resize(symbols.GetCount());
-    if (symbols.GetCount() > 0)
+    if (symbols.GetCount())
         std::memcpy(values.GetData(), symbols.GetData(), sizeof(std::uint16_t) * symbols.GetCount());
     return 0;
 }
@@ -137,7 +139,9 @@ bool CompareColourRecords(const QZTessColourRecord& a, const QZTessColourRecord&
 QZKv3DTessDataReader::QZKv3DTessDataReader(KvQZDeserialization& stream, Kv3DTessData* target)
     : m_stream(stream), m_target(target) {}
 
-QZKv3DTessDataReader::~QZKv3DTessDataReader() { ReleaseWork(); }
+QZKv3DTessDataReader::~QZKv3DTessDataReader() {
+    ReleaseWork();
+}
 
 void QZKv3DTessDataReader::ReleaseWork() {
     m_vertices.Clear();

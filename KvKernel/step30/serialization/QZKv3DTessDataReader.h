@@ -132,7 +132,7 @@ private:
     QZTessTextureSection m_texture;
     KvgArrayOfUInt m_faceTextureLayers;
     Kv3DTessData* m_target;
-    std::uint32_t m_faceCount = 1;  // face index values: 1 + the largest face index
+    std::uint32_t m_faceCount = 1; // face index values: 1 + the largest face index
     std::uint32_t m_reusedCount = 0;
 
     // Work of one decode.

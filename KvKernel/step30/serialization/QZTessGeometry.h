@@ -16,7 +16,9 @@ struct PrcPt {
     PrcPt operator/(double d) const { return {x / d, y / d, z / d}; }
 };
 
-inline double Dot(const PrcPt& a, const PrcPt& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double Dot(const PrcPt& a, const PrcPt& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline PrcPt Cross(const PrcPt& a, const PrcPt& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }

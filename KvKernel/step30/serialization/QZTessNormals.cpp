@@ -23,11 +23,17 @@ int ReadOwnNormal(QZTessNormal& record, const PrcPt& p0, const PrcPt& p1, const 
 
 } // namespace
 
-void SetNormalAngleBits(std::uint32_t bits) { g_angleBits = bits; }
+void SetNormalAngleBits(std::uint32_t bits) {
+    g_angleBits = bits;
+}
 
-std::uint32_t GetNormalAngleBits() { return g_angleBits; }
+std::uint32_t GetNormalAngleBits() {
+    return g_angleBits;
+}
 
-std::uint32_t GetNormalAngleMax() { return (1u << g_angleBits) - 1u; }
+std::uint32_t GetNormalAngleMax() {
+    return (1u << g_angleBits) - 1u;
+}
 
 int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,
                           std::uint32_t signs, std::uint16_t a, std::uint16_t b, QZTessNormal& record) {
@@ -61,6 +67,8 @@ int DecodeCornerNormal(QZTessNormal& first, std::int32_t corner, const PrcPt& p0
             first.severalNormals = static_cast<std::uint8_t>(several);
         first.corner = corner;
         first.used = 1;
+        first.lastOwn = &first;
+        first.ownCount = 1;
         if (ReadOwnNormal(first, p0, p1, p2, bits, angles, cursor, end) != 0)
             return -1;
         normal = first.normal;
@@ -76,30 +84,28 @@ int DecodeCornerNormal(QZTessNormal& first, std::int32_t corner, const PrcPt& p0
     std::uint32_t repeat = 0;
     if (bits.ReadBit(repeat) != 0)
         return -1;
-    QZTessNormal* last = &first;
-    std::uint32_t own = last->backReference == -1 ? 1 : 0;
-    while (last->next) {
-        last = last->next;
-        own += last->backReference == -1 ? 1 : 0;
-    }
+    QZTessNormal* last = first.last ? first.last : &first;
     last->next = record;
     record->previous = last;
+    first.last = record;
     if (repeat) {
+        // Index 0 names the most recent own normal, own count - 1 the first.
         std::uint32_t index = 0;
-        if (bits.ReadIndex(own - 1, index) != 0)
+        if (bits.ReadIndex(first.ownCount - 1, index) != 0)
             return -1;
         record->backReference = static_cast<std::int32_t>(index);
-        // Index 0 names the most recent own normal, own - 1 the first.
-        std::uint32_t met = 0;
-        for (const QZTessNormal* r = record; r; r = r->previous) {
-            if (r->backReference == -1 && met++ == index) {
-                record->normal = r->normal;
-                normal = record->normal;
-                return 0;
-            }
-        }
-        return -1;
+        const QZTessNormal* named = first.lastOwn;
+        for (std::uint32_t i = 0; named && i < index; ++i)
+            named = named->previousOwn;
+        if (!named)
+            return -1;
+        record->normal = named->normal;
+        normal = record->normal;
+        return 0;
     }
+    record->previousOwn = first.lastOwn;
+    first.lastOwn = record;
+    ++first.ownCount;
     if (ReadOwnNormal(*record, p0, p1, p2, bits, angles, cursor, end) != 0)
         return -1;
     normal = record->normal;

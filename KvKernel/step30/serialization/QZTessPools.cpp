@@ -6,6 +6,10 @@ QZTessPools* g_pools = nullptr;
 
 } // namespace
 
-QZTessPools* GetQZTessPools() { return g_pools; }
+QZTessPools* GetQZTessPools() {
+    return g_pools;
+}
 
-void SetQZTessPools(QZTessPools* pools) { g_pools = pools; }
+void SetQZTessPools(QZTessPools* pools) {
+    g_pools = pools;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KvKernel/base/KvgMemory.h"
+#include "KvKernel/base/KvgMemoryObject.h"
 #include "KvKernel/step30/serialization/QZTessTopology.h"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ private:
     std::uint32_t m_used = 0;
 };
 
-struct QZTessPools {
+struct QZTessPools : KvgMemoryObject {
     QZBlockPool<QZTessEdge> edges;
     QZBlockPool<QZTessEdgeNode> edgeNodes;
     QZBlockPool<QZTessUV> uvRecords;

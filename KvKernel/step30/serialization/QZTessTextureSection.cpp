@@ -12,7 +12,9 @@ namespace {
 
 constexpr double kUVEpsilon = 1.1920928955078125e-7;
 
-bool Differ(double a, double b) { return std::fabs(a - b) > (std::fmax(std::fabs(a), std::fabs(b)) + 1.0) * kUVEpsilon; }
+bool Differ(double a, double b) {
+    return std::fabs(a - b) > (std::fmax(std::fabs(a), std::fabs(b)) + 1.0) * kUVEpsilon;
+}
 
 } // namespace
 

@@ -48,11 +48,18 @@ struct QZTessNormal {
     std::int32_t backReference = -1;
     std::uint8_t orientation = 0;
     std::uint8_t used = 0;
-    std::uint8_t severalNormals = 0; // first record only: 0 = every corner repeats the first normal
+    std::uint8_t severalNormals = 0;     // first record only: 0 = every corner repeats the first normal
+    QZTessNormal* previousOwn = nullptr; // own records: the own record before this one
+    // First record only: the list's last record, its most recent own record and the number of own records.
+    QZTessNormal* last = nullptr;
+    QZTessNormal* lastOwn = nullptr;
+    std::uint32_t ownCount = 0;
 };
 
 struct QZTessVertex {
     QZTessEdgeNode edges;
+    QZTessEdgeNode* edgeTail = nullptr; // the list's terminal node
+    std::uint32_t edgeCount = 0;
     QZTessNormal firstNormal;
     QZTessUVNode* uvList = nullptr;
     std::int32_t pointIndex = -1;

@@ -6,7 +6,9 @@ template <class T>
 THuffman<T>::THuffman(std::int8_t alphabetBits, std::uint8_t raw, const QZBitArray& source)
     : m_bits(source), m_alphabetSize(1u << alphabetBits), m_alphabetBits(alphabetBits), m_raw(raw) {}
 
-template <class T> THuffman<T>::~THuffman() { FreeMemoryNoThrow(m_table); }
+template <class T> THuffman<T>::~THuffman() {
+    FreeMemoryNoThrow(m_table);
+}
 
 template <class T> void THuffman<T>::AllocateTable() {
     FreeMemory(m_table);

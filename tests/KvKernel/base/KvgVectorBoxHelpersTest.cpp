@@ -19,8 +19,7 @@ TEST(NormalizeVector3dTest, BelowTheToleranceGivesTheFallback) {
         {{0, 0, 1e-13}, true, false, {0, 0, 0}},      // squared length 1e-26 is a null vector
         {{0, 0, 1e-13}, false, false, {0, 0, 1e-13}}, // without a fallback the vector itself
         {{0, 0, 1e-11}, true, true, {0, 0, 1}},       // 1e-22 is above 1e-24
-        {{3, 0, 4}, true, true, {0.6, 0, 0.8}},
-        {{0, 0, 0}, false, false, {0, 0, 0}},
+        {{3, 0, 4}, true, true, {0.6, 0, 0.8}},       {{0, 0, 0}, false, false, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         KvgVector3d out{9, 9, 9};

@@ -159,7 +159,7 @@ TEST(KvDrawingState, Stacks) {
     EXPECT_THROW(state.PopMatrix(), KvStrongAssertFailed);
 
     state.GetMatrixStack().Append(Translation(10, 0, 0));
-    state.GetColorStack().Append(KvRgbColor{1, 2, 3});
+    state.GetColorStack().Append(KvRgbBytes{1, 2, 3});
     state.PopMatrix(); // the only matrix stays
     ASSERT_EQ(state.GetMatrixStack().GetCount(), 1u);
 
@@ -172,7 +172,7 @@ TEST(KvDrawingState, Stacks) {
     EXPECT_EQ(state.TransformPoint(1, 1, 1), (KvgVector3d{11, 1, 1}));
 
     EXPECT_FALSE(state.HasExplicitColor());
-    state.SetCurrentColor(KvRgbColor{9, 8, 7});
+    state.SetCurrentColor(KvRgbBytes{9, 8, 7});
     EXPECT_EQ(state.GetCurrentColor().g, 8);
     EXPECT_TRUE(state.HasExplicitColor());
     EXPECT_EQ(state.GetExplicitColor().b, 7);

@@ -212,3 +212,26 @@ TEST_F(SceneTest, ObjHoldsTheVisibleMeshesInWorldSpace) {
 }
 
 } // namespace
+
+#include "sdk/HostAttributes.h"
+#include "sdk/J5Var.h"
+#include "sdk/J5VarObjectInterface.h"
+
+namespace {
+
+TEST_F(SceneTest, DumpShowsTheBasicAttributesInKeyOrder) {
+    HostNode* n = context->MakeNode(0, 0, nullptr);
+    j5_var basic, key;
+    key.SetString("Basic");
+    GetHostAttributeContainer(basic, n, key, true);
+    j5_varObject* fields = basic.GetObject();
+    ASSERT_NE(fields, nullptr);
+    fields->GetFieldA("Name").SetString("bolt");
+    fields->GetFieldA("Count").SetInt(3);
+    fields->GetFieldA("Length").SetDouble(2.5);
+    EXPECT_EQ(TestHost::Dump(result), "context notify=[]\n"
+                                      "node#1 \"\" Basic={Count=3 Length=2.5 Name=\"bolt\"}\n"
+                                      "log=[]\n");
+}
+
+} // namespace

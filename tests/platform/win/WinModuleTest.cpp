@@ -14,12 +14,8 @@ TEST(LoadStringTest, CopiesBoundedAndTerminated) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {101, 260, 4, u"View"},
-        {105, 260, 10, u"Dimensions"},
-        {110, 260, 13, u"Tolerance Set"},
-        {105, 4, 3, u"Dim"},
-        {105, 1, 0, u""},
-        {111, 260, 0, u"~"}, // unknown: the buffer is left as it was
+        {101, 260, 4, u"View"}, {105, 260, 10, u"Dimensions"}, {110, 260, 13, u"Tolerance Set"}, {105, 4, 3, u"Dim"},
+        {105, 1, 0, u""},       {111, 260, 0, u"~"}, // unknown: the buffer is left as it was
         {100, 260, 0, u"~"},
     };
     for (const Case& c : cases) {

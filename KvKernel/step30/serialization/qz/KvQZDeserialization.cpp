@@ -1,8 +1,8 @@
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
-#include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
 
 namespace {
 
@@ -15,15 +15,25 @@ KvQZDeserialization::KvQZDeserialization(KvDeserialization* reader, std::int32_t
 
 KvQZDeserialization::~KvQZDeserialization() = default;
 
-int KvQZDeserialization::ReadBoolean(std::uint8_t& out) { return m_reader->ReadBoolean(out) ? 1 : 0; }
+int KvQZDeserialization::ReadBoolean(std::uint8_t& out) {
+    return m_reader->ReadBoolean(out) ? 1 : 0;
+}
 
-int KvQZDeserialization::ReadBits(std::uint32_t n, std::uint32_t& out) { return m_reader->ReadBits(n, out) ? 1 : 0; }
+int KvQZDeserialization::ReadBits(std::uint32_t n, std::uint32_t& out) {
+    return m_reader->ReadBits(n, out) ? 1 : 0;
+}
 
-int KvQZDeserialization::ReadCharacter(std::uint8_t& out) { return m_reader->ReadCharacter(out) ? 1 : 0; }
+int KvQZDeserialization::ReadCharacter(std::uint8_t& out) {
+    return m_reader->ReadCharacter(out) ? 1 : 0;
+}
 
-int KvQZDeserialization::ReadUnsignedInteger(std::uint32_t& out) { return m_reader->ReadUnsignedInteger(out) ? 1 : 0; }
+int KvQZDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
+    return m_reader->ReadUnsignedInteger(out) ? 1 : 0;
+}
 
-int KvQZDeserialization::ReadDouble(double& out) { return m_reader->ReadDouble(out) ? 1 : 0; }
+int KvQZDeserialization::ReadDouble(double& out) {
+    return m_reader->ReadDouble(out) ? 1 : 0;
+}
 
 int KvQZDeserialization::ReadUnsignedBits(std::uint32_t width, std::uint32_t& out) {
     // One multi-bit read gives the same bits, most significant first, as width single-bit reads.
@@ -55,18 +65,34 @@ int KvQZDeserialization::ReadSignedBits(std::uint32_t width, std::int32_t& out) 
     return 1;
 }
 
-std::uint32_t KvQZDeserialization::GetVersion() const { return m_reader->GetVersion(); }
+std::uint32_t KvQZDeserialization::GetVersion() const {
+    return m_reader->GetVersion();
+}
 
-KvFileStructureContext* KvQZDeserialization::GetFileStructureContext() const { return m_reader->GetContext(); }
+KvFileStructureContext* KvQZDeserialization::GetFileStructureContext() const {
+    return m_reader->GetContext();
+}
 
-void KvQZDeserialization::SetStatus(std::uint32_t status) { m_reader->GetStream()->SetStatus(status); }
+void KvQZDeserialization::SetStatus(std::uint32_t status) {
+    m_reader->GetStream()->SetStatus(status);
+}
 
-std::uint32_t KvQZDeserialization::GetStatus() const { return m_reader->GetStatus(); }
+std::uint32_t KvQZDeserialization::GetStatus() const {
+    return m_reader->GetStatus();
+}
 
-void SetQZTolerance(double tolerance) { g_qzTolerance = tolerance; }
+void SetQZTolerance(double tolerance) {
+    g_qzTolerance = tolerance;
+}
 
-const double* GetQZTolerance() { return &g_qzTolerance; }
+const double* GetQZTolerance() {
+    return &g_qzTolerance;
+}
 
-void SetQZQuantum(double quantum) { g_qzQuantum = quantum; }
+void SetQZQuantum(double quantum) {
+    g_qzQuantum = quantum;
+}
 
-const double* GetQZQuantum() { return &g_qzQuantum; }
+const double* GetQZQuantum() {
+    return &g_qzQuantum;
+}

@@ -13,6 +13,7 @@
 #include "KvKernel/step30/serialization/KvGraphicsReader.h"
 #include "KvKernel/step30/serialization/KvModellerInformation.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
+#include "HeadReader.h"
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A reading context over writer-made bits (a plain buffer: reading past them fails with status 1), bound to a
-// file-structure context of the given version that registers entities.
-class HeadReader {
-public:
-    HeadReader(PrcTestWriter& writer, std::uint32_t version)
-        : m_bytes(writer.Finish()),
-          reader(new KvDeserializationStream(m_bytes.data(), static_cast<std::uint32_t>(m_bytes.size()))) {
-        context.GetVersionRecord().authoring = version;
-        context.GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
-        context.CreateModelFileContext();
-        reader.Begin(&context, nullptr);
-    }
-    std::uint64_t Consumed() const { return m_bytes.size() * 8 - reader.GetStream()->GetRemainingBitsBound(); }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-
-public:
-    KvFileStructureContext context;
-    KvDeserialization reader;
-};
 
 // Entities of a chosen PRC type on both bases.
 class LineStyle : public KvPRCBase {
@@ -57,14 +36,6 @@ public:
 
 std::u16string Text(const char16_t* text) {
     return text ? std::u16string(text) : u"<null>";
-}
-
-void WriteGraphics(PrcTestWriter& w, std::uint32_t layer, std::uint32_t style, std::uint16_t behaviour) {
-    w.WriteBoolean(false);
-    w.WriteUnsignedInteger(layer);
-    w.WriteUnsignedInteger(style);
-    w.WriteCharacter(static_cast<std::uint8_t>(behaviour));
-    w.WriteCharacter(static_cast<std::uint8_t>(behaviour >> 8));
 }
 
 TEST(EntityHeadTest, HeadsOnBothSidesOfVersion7043) {

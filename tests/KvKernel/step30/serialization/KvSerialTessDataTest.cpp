@@ -348,7 +348,7 @@ TEST(KvSerialTessData, ReadFailures) {
          },
          1},
         {"a type the schema does not know", [](PrcTestWriter& w) { w.WriteUnsignedInteger(999); }, 1},
-        {"a markup tessellation", [](PrcTestWriter& w) { w.WriteUnsignedInteger(176); }, 1},
+        {"a markup tessellation cut short", [](PrcTestWriter& w) { w.WriteUnsignedInteger(176); }, 1},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,17 +364,16 @@ TEST(KvSerialTessData, ReadFailures) {
 }
 
 TEST(KvSerialTessData, DispatchWithoutEntities) {
-    // A code the schema reads past gives success and no entity; a compressed one is refused without a status.
+    // A code the schema reads past gives success and no entity.
     PrcTestWriter w;
     w.WriteUnsignedInteger(999);
     w.WriteUnsignedInteger(77);
-    w.WriteUnsignedInteger(173);
     auto reader = Finish(w, 8137);
-    reader->foreign = {999};
+    reader->AddForeign(999);
     KvHandleT<KvBaseTessData> out(new Kv3DTessData());
     EXPECT_EQ(ReadTessellation(*reader, out), 1);
     EXPECT_FALSE(out) << "the previous content is released";
-    EXPECT_EQ(ReadTessellation(*reader, out), 0);
+    EXPECT_TRUE(reader->AtMarker());
     EXPECT_EQ(reader->GetStatus(), 0u);
 
     // An entity object that cannot be allocated: status 2.

@@ -29,7 +29,7 @@ std::unique_ptr<SchemaReader> ThreeEntitySection() {
     wire.coordinates = {0, 0, 0, 1, 1, 1};
     WriteWire(w, wire);
     auto reader = Finish(w, 8137);
-    reader->foreign = {999};
+    reader->AddForeign(999);
     return reader;
 }
 

@@ -37,7 +37,7 @@ bool FinishBlock(KvDeserialization& reader) {
 
 } // namespace
 
-PhaseDriverResult RunPhases(std::vector<std::uint8_t> bytes) {
+PhaseDriverResult RunPhases(std::vector<std::uint8_t> bytes, const SectionContentReader& content) {
     PhaseDriverResult result;
     ScopedWideCapture capture;
     KvMemoryStreamAdapter adapter(std::move(bytes));
@@ -95,6 +95,8 @@ PhaseDriverResult RunPhases(std::vector<std::uint8_t> bytes) {
                 if (!phase->ReadUnknownBySchema(code))
                     return finish(false, where);
             } else if (!sections[k]->Read(phase.get())) {
+                return finish(false, where);
+            } else if (content && !content(*phase, code)) {
                 return finish(false, where);
             }
             if (!FinishBlock(*phase))

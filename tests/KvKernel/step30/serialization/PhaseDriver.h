@@ -5,9 +5,11 @@
 
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +26,9 @@ struct PhaseDriverResult {
     KvHandleT<KvModelFile> modelFile;
 };
 
-// Walks the file's bytes; never throws for bad data.
-PhaseDriverResult RunPhases(std::vector<std::uint8_t> bytes);
+// Reads on from a section's PRC base (the reader, the section code); false fails the walk there.
+using SectionContentReader = std::function<bool(KvDeserialization& reader, std::uint32_t code)>;
+
+// Walks the file's bytes; never throws for bad data. A content reader reads into each section before the rest of
+// its block is passed over.
+PhaseDriverResult RunPhases(std::vector<std::uint8_t> bytes, const SectionContentReader& content = {});

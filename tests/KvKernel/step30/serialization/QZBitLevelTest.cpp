@@ -72,35 +72,51 @@ TEST(QZHuffman, DecodingCases) {
                  v.push_back(i < 32 ? i : i - 64);
              return v;
          }()},
-        {"8-bit raw: 200 stays the byte 200", 8, 1, [] { return EncodeQZTestHuffman({200, 7, 200}, 8); }, true,
+        {"8-bit raw: 200 stays the byte 200",
+         8,
+         1,
+         [] {
+             return EncodeQZTestHuffman({200, 7, 200}, 8);
+         },
+         true,
          {static_cast<std::int8_t>(200), 7, static_cast<std::int8_t>(200)}},
-        {"single entry: every symbol is one bit", 6, 0,
+        {"single entry: every symbol is one bit",
+         6,
+         0,
          [] {
              QZTestBitArray bits = HandTable(6, 1, 1, {{5, 1, 1}});
              bits.PutBits(4, 32);
              bits.PutBits(0xF, 4);
              return bits;
          },
-         true, {5, 5, 5, 5}},
-        {"single entry: its symbol is taken without the two's-complement mapping", 6, 0,
+         true,
+         {5, 5, 5, 5}},
+        {"single entry: its symbol is taken without the two's-complement mapping",
+         6,
+         0,
          [] {
              QZTestBitArray bits = HandTable(6, 1, 1, {{40, 1, 1}});
              bits.PutBits(2, 32);
              bits.PutBits(3, 2);
              return bits;
          },
-         true, {40, 40}},
-        {"single entry: a zero bit in place of a symbol fails", 6, 0,
+         true,
+         {40, 40}},
+        {"single entry: a zero bit in place of a symbol fails",
+         6,
+         0,
          [] {
              QZTestBitArray bits = HandTable(6, 1, 1, {{5, 1, 1}});
              bits.PutBits(3, 32);
              bits.PutBits(0x5, 3); // 1, 0, 1
              return bits;
          },
-         false, {}},
-        {"symbol count 0: an empty array after the table", 6, 0,
-         [] { return EncodeQZTestHuffman({}, 6); }, true, {}},
-        {"two symbols of 2-bit codes", 2, 1,
+         false,
+         {}},
+        {"symbol count 0: an empty array after the table", 6, 0, [] { return EncodeQZTestHuffman({}, 6); }, true, {}},
+        {"two symbols of 2-bit codes",
+         2,
+         1,
          [] {
              QZTestBitArray bits = HandTable(2, 2, 2, {{1, 2, 2}, {3, 2, 3}}); // paths 0 and 1
              bits.PutBits(3, 32);
@@ -109,16 +125,22 @@ TEST(QZHuffman, DecodingCases) {
              bits.PutBits(0x1, 2);
              return bits;
          },
-         true, {1, 3, 1}},
-        {"a path into an absent child of a non-empty tree fails", 2, 1,
+         true,
+         {1, 3, 1}},
+        {"a path into an absent child of a non-empty tree fails",
+         2,
+         1,
          [] {
              QZTestBitArray bits = HandTable(2, 2, 3, {{1, 3, 4}, {3, 3, 5}}); // paths 00 and 01
              bits.PutBits(1, 32);
              bits.PutBits(0x3, 2); // marker, then 1: no right child
              return bits;
          },
-         false, {}},
-        {"a stream that ends inside a symbol fails", 2, 1,
+         false,
+         {}},
+        {"a stream that ends inside a symbol fails",
+         2,
+         1,
          [] {
              QZTestBitArray bits = HandTable(2, 2, 2, {{1, 2, 2}, {3, 2, 3}});
              bits.PutBits(2, 32);
@@ -126,31 +148,41 @@ TEST(QZHuffman, DecodingCases) {
              bits.PutBits(0x1, 1); // the marker of the second symbol, then the array ends
              return bits;
          },
-         false, {}},
-        {"a marker bit of 0 fails", 2, 1,
+         false,
+         {}},
+        {"a marker bit of 0 fails",
+         2,
+         1,
          [] {
              QZTestBitArray bits = HandTable(2, 2, 2, {{1, 2, 2}, {3, 2, 3}});
              bits.PutBits(1, 32);
              bits.PutBits(0x0, 2);
              return bits;
          },
-         false, {}},
-        {"an empty table: a path bit stores 0 and ends the stream", 2, 0,
+         false,
+         {}},
+        {"an empty table: a path bit stores 0 and ends the stream",
+         2,
+         0,
          [] {
              QZTestBitArray bits = HandTable(2, 0, 1, {});
              bits.PutBits(3, 32);
              bits.PutBits(0x1, 3); // marker and one path bit; the count still needs a bit per symbol
              return bits;
          },
-         true, {0, 0, 0}},
-        {"a symbol count beyond the bits left is refused", 6, 0,
+         true,
+         {0, 0, 0}},
+        {"a symbol count beyond the bits left is refused",
+         6,
+         0,
          [] {
              QZTestBitArray bits = HandTable(6, 1, 1, {{5, 1, 1}});
              bits.PutBits(0xFFFFFFFFu, 32);
              bits.PutBits(0xFF, 8);
              return bits;
          },
-         false, {}},
+         false,
+         {}},
     };
     for (const HuffmanCase& c : cases) {
         std::vector<std::int32_t> symbols;
@@ -200,11 +232,13 @@ TEST(QZHuffman, CodeTableLimits) {
         {"65536 entries", 16, [&] { return entries(65536); }, false},
         {"code length 128", 6, [&] { return length(128); }, true},
         {"code length 129", 6, [&] { return length(129); }, false},
-        {"an entry cut short", 6, [] {
+        {"an entry cut short", 6,
+         [] {
              QZTestBitArray bits = HandTable(6, 2, 2, {{5, 2, 3}});
              bits.PutBits(6, 6);
              return bits;
-         }, false},
+         },
+         false},
     };
     for (const Limit& c : cases) {
         QZBitArray array = ToBitArray(c.bits());
@@ -323,12 +357,12 @@ TEST(QZBitSequence, AppendsLowBitFirstAndReadsIndexes) {
 
 TEST(QZPrimitives, SignedAndWidthPrefixedFields) {
     PrcTestWriter writer;
-    writer.WriteBits(0x5, 3);        // width 3: sign 1, magnitude 01
-    writer.WriteBits(0x0, 1);        // width 1: sign 0
-    writer.WriteBits(0x1, 1);        // width 1: sign 1, still 0
-    writer.WriteBits(0x3, 5);        // width prefix 3
-    writer.WriteBits(0x5, 3);        // 101
-    writer.WriteBits(0x0, 5);        // width prefix 0: value 0
+    writer.WriteBits(0x5, 3);          // width 3: sign 1, magnitude 01
+    writer.WriteBits(0x0, 1);          // width 1: sign 0
+    writer.WriteBits(0x1, 1);          // width 1: sign 1, still 0
+    writer.WriteBits(0x3, 5);          // width prefix 3
+    writer.WriteBits(0x5, 3);          // 101
+    writer.WriteBits(0x0, 5);          // width prefix 0: value 0
     writer.WriteBits(0xFFFFFFFFu, 32); // width 32: sign 1, magnitude 2^31 - 1
     QZTestStream in(writer.Finish());
     std::int32_t s = 0;
@@ -350,6 +384,20 @@ TEST(QZPrimitives, SignedAndWidthPrefixedFields) {
     s = 42;
     EXPECT_FALSE(in.qz.ReadSignedBits(9, s));
     EXPECT_EQ(s, 42) << "a failed read leaves the output alone";
+}
+
+} // namespace
+
+namespace {
+
+TEST(QZPrimitives, VersionContextAndStatusComeFromTheReadingContext) {
+    QZTestStream in({0x00}, 7030);
+    EXPECT_EQ(in.qz.GetDeserialization(), &in.reader);
+    EXPECT_EQ(in.qz.GetVersion(), 7030u);
+    EXPECT_EQ(in.qz.GetFileStructureContext(), &in.context);
+    EXPECT_EQ(in.qz.GetStatus(), 0u);
+    in.qz.SetStatus(2);
+    EXPECT_EQ(in.reader.GetStatus(), 2u);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -32,10 +33,13 @@ std::vector<std::uint8_t> Bytes(const QZTestHeader& header) {
     return writer.Finish();
 }
 
-Decoded Decode(const QZTestMesh& mesh, const QZTestEncodeOptions& options) {
+// Read with a file structure whose line-style table is given.
+Decoded Decode(const QZTestMesh& mesh, const QZTestEncodeOptions& options,
+               const std::vector<std::uint32_t>& lineStyles = {}) {
     Decoded d;
     d.encoding = EncodeQZTess(mesh, options);
     QZTestStream in(Bytes(d.encoding.header), options.version);
+    in.context.GetLineStyleTable() = lineStyles;
     d.result = ReadCompressed3DTessData(in.reader, *d.tess);
     return d;
 }
@@ -59,8 +63,11 @@ std::vector<Walked> Walk(const Kv3DTessData& tess) {
         std::uint32_t textures[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
         const std::uint8_t* colours[3];
         while (walk.NextTriangleTextured(values, textures, colours) == 0) {
-            Walked w{f, {values[0], values[2], values[4]}, {values[1], values[3], values[5]},
-                     {textures[0], textures[1], textures[2]}, {colours[0], colours[1], colours[2]}};
+            Walked w{f,
+                     {values[0], values[2], values[4]},
+                     {values[1], values[3], values[5]},
+                     {textures[0], textures[1], textures[2]},
+                     {colours[0], colours[1], colours[2]}};
             out.push_back(w);
         }
     }
@@ -77,18 +84,26 @@ Vec Normal(const Kv3DTessData& tess, std::uint32_t offset) {
     return {n[0], n[1], n[2]};
 }
 
-Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double Dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec Cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double Length(const Vec& a) { return std::sqrt(Dot(a, a)); }
+double Length(const Vec& a) {
+    return std::sqrt(Dot(a, a));
+}
 double AngleBetween(const Vec& a, const Vec& b) {
     return std::acos(std::max(-1.0, std::min(1.0, Dot(a, b) / (Length(a) * Length(b)))));
 }
 
 // The mesh vertex of a coordinate offset.
-std::uint32_t MeshVertex(const Decoded& d, std::uint32_t offset) { return d.encoding.meshVertexOfPoint[offset / 3]; }
+std::uint32_t MeshVertex(const Decoded& d, std::uint32_t offset) {
+    return d.encoding.meshVertexOfPoint[offset / 3];
+}
 
 void ExpectPointsNearMesh(const Decoded& d, const QZTestMesh& mesh, double tolerance) {
     const KvgArrayOfFloat& c = d.tess->GetCoordinates();
@@ -130,7 +145,8 @@ void ExpectCubeFacesAndWinding(const Decoded& d, const QZTestMesh& mesh) {
             corners.insert(MeshVertex(d, p));
         bool found = false;
         for (const auto& t : mesh.triangles)
-            found = found || (t.face == std::int32_t(w.face) && std::set<std::uint32_t>(t.v.begin(), t.v.end()) == corners);
+            found =
+                found || (t.face == std::int32_t(w.face) && std::set<std::uint32_t>(t.v.begin(), t.v.end()) == corners);
         EXPECT_TRUE(found) << "face " << w.face;
         const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
         const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
@@ -195,6 +211,7 @@ TEST(QZTessRoundTrip, CubeWithNormalsRecalculated) {
     ExpectCubeFacesAndWinding(d, mesh);
     EXPECT_TRUE(d.tess->MustRecalculateNormals());
     EXPECT_EQ(d.tess->GetSmoothingAngle(), 35.5f);
+    EXPECT_EQ(d.tess->GetNormalsRecalculationFlags(), 3u);
     for (const Walked& w : Walk(*d.tess)) {
         const Vec n0 = Normal(*d.tess, w.n[0]);
         EXPECT_EQ(n0, Normal(*d.tess, w.n[1]));
@@ -219,6 +236,8 @@ TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
         const Decoded d = Decode(mesh, options);
         ASSERT_EQ(d.result, 0) << quantum;
         EXPECT_EQ(d.encoding.seeds, 1u);
+        EXPECT_EQ(d.encoding.header.angles.size(), 2u * (n + 1) * (n + 1))
+            << "a vertex whose corners share one normal gives it once";
         EXPECT_GT(d.encoding.dropped, 10u) << "edges met from both sides are dropped";
         EXPECT_GT(d.encoding.reusedVertices, 10u);
         EXPECT_EQ(d.tess->GetCoordinates().GetCount(), 3u * (n + 1) * (n + 1));
@@ -250,33 +269,47 @@ TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
     }
 }
 
-TEST(QZTessRoundTrip, GridWithVertexColoursInEmittedCornerOrder) {
+TEST(QZTessRoundTrip, GridWithVertexColoursAndLineAttributesInEmittedOrder) {
     const std::uint32_t n = 20;
     QZTestMesh mesh = MakeQZTestGrid(n);
     const auto colourOf = [](std::uint32_t v) {
         return std::array<std::uint8_t, 4>{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(3 * v), 200};
     };
-    for (auto& t : mesh.triangles) {
+    std::map<std::set<std::uint32_t>, std::uint16_t> lineOf;
+    for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
+        auto& t = mesh.triangles[i];
         for (int j = 0; j < 3; ++j)
             t.rgba[j] = colourOf(t.v[j]);
+        t.lineAttribute = static_cast<std::uint16_t>(i % 4); // file indexes 0 (none) to 3
+        lineOf[{t.v[0], t.v[1], t.v[2]}] = t.lineAttribute;
     }
+    // The file's styles 1 to 3 as the session's 10, none and 30.
+    const std::vector<std::uint32_t> styles = {10, 0xFFFFFFFFu, 30};
+    const std::uint16_t mapped[4] = {0xFFFF, 10, 0xFFFF, 30};
     for (bool alpha : {false, true}) {
         QZTestEncodeOptions options;
         options.faces.resize(1);
         options.faces[0].coloured = true;
+        options.faces[0].lineAttributePerTriangle = true;
         options.colourAlpha = alpha;
-        const Decoded d = Decode(mesh, options);
+        const Decoded d = Decode(mesh, options, styles);
         ASSERT_EQ(d.result, 0) << alpha;
-        const KvgArrayOfByte& colours = d.tess->GetFaces()[0].GetVertexColours();
+        const KvFaceTessData& face = d.tess->GetFaces()[0];
+        const KvgArrayOfByte& colours = face.GetVertexColours();
         ASSERT_EQ(colours.GetCount(), 1 + 2u * n * n * 3 * (alpha ? 4 : 3)) << alpha;
         EXPECT_EQ(colours[0], alpha ? 1 : 0);
-        for (const Walked& w : Walk(*d.tess)) {
+        const std::vector<Walked> walked = Walk(*d.tess);
+        ASSERT_EQ(face.GetLineAttributes().GetCount(), walked.size());
+        for (std::size_t k = 0; k < walked.size(); ++k) {
+            const Walked& w = walked[k];
             for (int j = 0; j < 3; ++j) {
                 const auto want = colourOf(MeshVertex(d, w.p[j]));
                 ASSERT_NE(w.colour[j], nullptr);
-                for (int k = 0; k < (alpha ? 4 : 3); ++k)
-                    EXPECT_EQ(w.colour[j][k], want[k]);
+                for (int c = 0; c < (alpha ? 4 : 3); ++c)
+                    EXPECT_EQ(w.colour[j][c], want[c]);
             }
+            const std::uint16_t line = lineOf.at({MeshVertex(d, w.p[0]), MeshVertex(d, w.p[1]), MeshVertex(d, w.p[2])});
+            EXPECT_EQ(face.GetLineAttributes()[static_cast<int>(k)], mapped[line]) << k;
         }
     }
 }
@@ -314,13 +347,16 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
         hexagon.push_back({std::cos(i * M_PI / 3), std::sin(i * M_PI / 3), 0.25 * (i % 2)});
     const Case cases[] = {
         {"one triangle", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}), 1, 0},
-        {"two triangles sharing an edge", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5}}, {{0, 1, 2}, {2, 1, 3}}),
-         1, 0},
-        {"two disjoint triangles: a second seed", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}},
-                                                             {{0, 1, 2}, {3, 4, 5}}),
-         2, 0},
+        {"two triangles sharing an edge",
+         Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5}}, {{0, 1, 2}, {2, 1, 3}}), 1, 0},
+        {"two disjoint triangles: a second seed",
+         Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}}, {{0, 1, 2}, {3, 4, 5}}), 2, 0},
         {"a bowtie: the second seed reuses the shared vertex",
          Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {{0, 1, 2}, {0, 3, 4}}), 2, 1},
+        {"a seed of three reused vertices",
+         Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {0, 3, 0}, {1, 3, 0}, {0, 4, 0}},
+                   {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {0, 3, 6}}),
+         4, 3},
         {"a closed fan: its last triangle reuses its first outer vertex",
          Triangles(hexagon, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 5}, {0, 5, 6}, {0, 6, 1}}), 1, 1},
     };
@@ -350,9 +386,9 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
 
 TEST(QZTessRoundTrip, FaceRecordsInFaceIndexOrder) {
     // Three disjoint triangles decoded in order with face indexes 1, 0, 1.
-    const QZTestMesh mesh = Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {6, 0, 0},
-                                       {7, 0, 0}, {6, 1, 0}},
-                                      {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {1, 0, 1});
+    const QZTestMesh mesh =
+        Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {3, 1, 0}, {6, 0, 0}, {7, 0, 0}, {6, 1, 0}},
+                  {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {1, 0, 1});
     QZTestEncodeOptions options;
     options.faces.resize(2);
     options.faces[0].lineAttribute = 7;

@@ -1,6 +1,6 @@
 // Texture coordinates of the compressed tessellation: repeats, raw and quantised new values.
-#include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/QZTessTextureSection.h"
+#include "KvKernel/step30/serialization/QZTessPools.h"
 
 #include <gtest/gtest.h>
 

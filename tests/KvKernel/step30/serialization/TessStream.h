@@ -1,43 +1,46 @@
 // Test helper: tessellation entities written with the test-only PRC writer, and a reader over the written bytes.
 #pragma once
 
-#include "tests/support/PrcTestReader.h"
 #include "tests/support/PrcTestWriter.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace tessstream {
 
-// A reader at a chosen version whose schema knows nothing past the reader's own entities (their end-of-entity
-// hooks read nothing) and reads past the listed foreign codes, each holding one UnsignedInteger.
-class SchemaReader : public PrcTestReader {
+// A reader bound to a file-structure context of the chosen version. Its schema asks nothing at the end of the
+// reader's own entities and reads past the foreign codes that AddForeign names, each holding one UnsignedInteger.
+class SchemaReader : public KvDeserialization {
 public:
     SchemaReader(std::vector<std::uint8_t> bytes, std::uint32_t version)
-        : PrcTestReader(new KvDeserializationStream()), m_bytes(std::move(bytes)) {
+        : KvDeserialization(new KvDeserializationStream()), m_bytes(std::move(bytes)) {
         GetStream()->SetBuffer(m_bytes.data(), std::uint32_t(m_bytes.size()));
-        SetVersion(version);
+        m_context.GetVersionRecord().authoring = version;
+        SetContext(&m_context);
+    }
+    void AddForeign(std::uint32_t code) {
+        KvSchemaEntry entry;
+        entry.type = code;
+        m_context.GetSchemaMap().AddEntry(entry);
     }
     bool ReadSchemaExtension(std::uint32_t type) override {
         ++hooks[type];
         if (statusOnHook == type)
             SetStatusOnce(kKvReadCorrupted);
-        if (type == 171 || type == 172 || type == 174 || type == 175 || type == 305)
+        if (!GetContext()->GetSchemaMap().FindEntry(type))
             return true;
-        if (!foreign.count(type)) {
-            SetStatusOnce(kKvReadCorrupted);
-            return false;
-        }
         std::uint32_t skipped = 0;
         return ReadUnsignedInteger(skipped);
     }
+    KvFileStructureContext& GetOwnContext() { return m_context; }
     // The UnsignedInteger the writer puts after the data under test, to show the read stopped where it should.
     bool AtMarker() {
         std::uint32_t marker = 0;
@@ -45,12 +48,12 @@ public:
     }
 
     static constexpr std::uint32_t kMarker = 0x5A5A;
-    std::set<std::uint32_t> foreign;
     std::uint32_t statusOnHook = 0;
     std::map<std::uint32_t, int> hooks;
 
 private:
     std::vector<std::uint8_t> m_bytes;
+    KvFileStructureContext m_context;
 };
 
 using Colour = std::array<std::uint8_t, 4>;

@@ -1,0 +1,176 @@
+#include "KvKernel/step30/KvCascadedAttributes.h"
+
+#include "KvKernel/step30/KvStep.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/KvStepSession.h"
+
+namespace {
+
+// The rule of one attribute with its imposed flag I and parent-first flag P and the behaviour bits bImposed and
+// bParentFirst: whether the child's value is taken (the flags are updated for the child's descendants).
+bool TakesChildValue(std::uint8_t& imposed, std::uint8_t& parentFirst, std::uint16_t behaviour, std::uint16_t bImposed,
+                     std::uint16_t bParentFirst) {
+    if (imposed)
+        return (behaviour & bImposed) != 0;
+    if (behaviour & bImposed) {
+        imposed = 1;
+        return true;
+    }
+    if (!parentFirst) {
+        parentFirst = (behaviour & bParentFirst) ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+void CopyColor(KvCategory1LineStyle& to, const KvCategory1LineStyle& from) {
+    if (from.GetColorWord() != -1)
+        to.SetColorIndex(from.GetColorWord());
+}
+
+void CopyLinePattern(KvCategory1LineStyle& to, const KvCategory1LineStyle& from) {
+    if (from.IsVPicture())
+        to.SetVPictureIndex(from.GetVPictureIndex());
+    else
+        to.SetLinePatternIndex(from.GetLinePatternIndex());
+}
+
+} // namespace
+
+KvCascadedAttributes::KvCascadedAttributes() : name(u"") {
+    Reset();
+}
+
+KvCascadedAttributes::KvCascadedAttributes(const KvCascadedAttributes& other) {
+    CopyFields(other);
+}
+
+KvCascadedAttributes& KvCascadedAttributes::operator=(const KvCascadedAttributes& other) {
+    if (this != &other)
+        CopyFields(other);
+    return *this;
+}
+
+KvCascadedAttributes::~KvCascadedAttributes() = default;
+
+void KvCascadedAttributes::Reset() {
+    shown = 1;
+    removed = 0;
+    layer = 0xFFFF;
+    style = KvCategory1LineStyle();
+    for (std::uint8_t& flag : flags)
+        flag = 0;
+}
+
+void KvCascadedAttributes::Assign(const KvCascadedAttributes& other) {
+    if (this != &other)
+        CopyFields(other);
+}
+
+void KvCascadedAttributes::CopyFields(const KvCascadedAttributes& other) {
+    shown = other.shown;
+    removed = other.removed;
+    layer = other.layer;
+    style = other.style;
+    for (int i = 0; i < kFlagCount; ++i)
+        flags[i] = other.flags[i];
+    name = other.name;
+    references = other.references;
+    coordinateSystem = other.coordinateSystem;
+}
+
+void KvCascadedAttributes::Merge(const KvGraphicsRecord* record, const KvCascadedAttributes& parent, bool filterApplies,
+                                 bool combined) {
+    Assign(parent);
+    if (record) {
+        const std::uint16_t behaviour = record->behaviour;
+        if (!removed)
+            removed = (behaviour & 0x2000) ? 1 : 0;
+        if (!flags[kShownLockedOff] &&
+            TakesChildValue(flags[kShownImposed], flags[kShownParentFirst], behaviour, 0x0002, 0x0004))
+            shown = (behaviour & 0x0001) ? 1 : 0;
+        if (record->layer != 0xFFFF &&
+            TakesChildValue(flags[kLayerImposed], flags[kLayerParentFirst], behaviour, 0x0020, 0x0040))
+            layer = record->layer;
+        KvCategory1LineStyles& styles = GetStepSession().GetLineStyles();
+        if (record->style < styles.GetCount())
+            MergeStyle(styles.GetAt(record->style), behaviour, combined);
+    }
+    ApplyFilter(record, filterApplies);
+}
+
+void KvCascadedAttributes::MergeStyle(const KvCategory1LineStyle& s, std::uint16_t behaviour, bool combined) {
+    if (!combined) {
+        if (TakesChildValue(flags[kColorImposed], flags[kColorParentFirst], behaviour, 0x0008, 0x0010))
+            CopyColor(style, s);
+        if (TakesChildValue(flags[kLinePatternImposed], flags[kLinePatternParentFirst], behaviour, 0x0200, 0x0400))
+            CopyLinePattern(style, s);
+        if (TakesChildValue(flags[kLineWidthImposed], flags[kLineWidthParentFirst], behaviour, 0x0800, 0x1000))
+            style.SetWidth(s.GetWidth());
+    } else if (!flags[kColorImposed] || (behaviour & 0x0008)) {
+        const std::uint8_t imposed = (behaviour & 0x0008) ? 1 : 0;
+        flags[kColorImposed] = flags[kLinePatternImposed] = flags[kLineWidthImposed] = imposed;
+        CopyColor(style, s);
+        CopyLinePattern(style, s);
+        style.SetWidth(s.GetWidth());
+    }
+    if (TakesChildValue(flags[kTransparencyImposed], flags[kTransparencyParentFirst], behaviour, 0x0080, 0x0100)) {
+        if (s.IsTransparencyDefined()) {
+            style.SetTransparency(s.GetTransparency());
+            style.SetTransparencyDefined(true);
+        }
+        style.SetAdditionalBytes(s.GetAdditionalBytes());
+    }
+}
+
+void KvCascadedAttributes::ApplyFilter(const KvGraphicsRecord* record, bool filterApplies) {
+    if (!filterApplies || !flags[kFilterActive])
+        return;
+    const bool marked = record && (record->behaviour & 0x4000) != 0;
+    const bool ok = marked == (flags[kFilterMarkValue] != 0);
+    shown = (shown && ok) ? 1 : 0;
+    if (!ok)
+        flags[kShownLockedOff] = 1;
+}
+
+void KvCascadedAttributes::ApplyToEntity(const KvStep& entity, const KvCascadedAttributes& parent, bool filterApplies,
+                                         bool combined) {
+    KvGraphicsRecord chosen;
+    bool hasRecord = false;
+    KvString chosenName(u"");
+    if (const KvNameInfo* info = entity.GetNameInfo()) {
+        chosen = info->GetGraphics();
+        hasRecord = true;
+        if (info->name.Get())
+            chosenName = KvString(info->name.Get());
+    }
+    KvCoordinateSystem* system = nullptr;
+    if (parent.references) {
+        for (const KvHandle& handle : *parent.references) {
+            auto* object = static_cast<KvgCountedObjectWithType*>(handle.Get());
+            if (!object || !object->IsKindOf(KvStepEntityReference::kClassId))
+                continue;
+            auto* reference = static_cast<KvStepEntityReference*>(object);
+            if (reference->GetTarget() != &entity)
+                continue;
+            system = reference->GetLocalCoordinateSystem();
+            const KvNameInfo* own = reference->GetNameInfo();
+            if (!own) {
+                hasRecord = false;
+                continue;
+            }
+            KvGraphicsRecord replacement = own->GetGraphics();
+            if (hasRecord) {
+                replacement.behaviour =
+                    static_cast<std::uint16_t>((replacement.behaviour & ~0x4000) | (chosen.behaviour & 0x4000));
+                if (own->name.Get())
+                    chosenName = KvString(own->name.Get());
+            }
+            chosen = replacement;
+            hasRecord = true;
+        }
+    }
+    Merge(hasRecord ? &chosen : nullptr, parent, filterApplies, combined);
+    coordinateSystem = system;
+    name = chosenName;
+}

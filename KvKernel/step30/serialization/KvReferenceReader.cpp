@@ -1,0 +1,162 @@
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
+
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/KvReferenceOnTopoItem.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvPRCBaseReader.h"
+
+// A failed read reported without a status of this reader's own; answers 0.
+#define KV_READ_FAIL_REPORTED() (KV_REPORT_ERROR(kKvSevere), 0)
+
+namespace {
+
+constexpr std::uint32_t kReferenceOnBase = 205;
+constexpr std::uint32_t kReferenceOnTopology = 206;
+constexpr std::uint32_t kBrepDataClassId = 1000012;
+
+// The topology types that files before the kind field name in a reference.
+bool IsOldTopologyReferenceType(std::uint32_t type) {
+    switch (type) {
+    case 143:
+    case 144:
+    case 145:
+    case 146:
+    case 148:
+    case 149:
+    case 150:
+    case 151:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int ReadReferenceOnBase(KvDeserialization* reader, KvReferenceKey& key, KvPRCAllBase* owner, KvPRCAllBase*& target) {
+    std::uint8_t same = 0;
+    if (!reader->ReadBoolean(same))
+        return KV_READ_FAIL(reader);
+    KvFileStructureContext* context = reader->GetContext();
+    if (same) {
+        if (context)
+            key.fileStructure = context->GetFileStructureId();
+    } else if (!ReadUniqueId(key.fileStructure, reader)) {
+        return KV_READ_FAIL(reader);
+    }
+    std::uint32_t id = 0;
+    if (!reader->ReadUnsignedInteger(id))
+        return KV_READ_FAIL(reader);
+    key.uniqueId = static_cast<std::int32_t>(id);
+    KvPRCAllBase* found =
+        context ? context->FindEntityByUniqueId(key.fileStructure, key.prcType, key.uniqueId) : nullptr;
+    if (found)
+        target = found;
+    else if (!owner)
+        return KV_READ_FAIL(reader);
+    reader->ReadSchemaExtension(kReferenceOnBase);
+    return 1;
+}
+
+} // namespace
+
+int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*& target) {
+    target = nullptr;
+    KvReferenceKey key;
+    std::uint32_t code = 0;
+    if (!reader->ReadUnsignedInteger(code))
+        return KV_READ_FAIL(reader);
+    const bool withKind = reader->GetVersion() >= 7046;
+    std::uint32_t kind = code;
+    if (!withKind) {
+        if (IsPRCTypeWithIdentifiers(code))
+            kind = kReferenceOnBase;
+        else if (IsOldTopologyReferenceType(code))
+            kind = kReferenceOnTopology;
+        else
+            return KV_READ_FAIL(reader);
+    }
+    if (kind == kReferenceOnBase) {
+        if (!withKind)
+            key.prcType = code;
+        else if (!reader->ReadUnsignedInteger(key.prcType))
+            return KV_READ_FAIL(reader);
+        return ReadReferenceOnBase(reader, key, owner, target);
+    }
+    if (kind == kReferenceOnTopology) {
+        auto* item = new KvReferenceOnTopoItem;
+        if (!withKind)
+            item->SetTopologyKind(TopologyKindOfPRCType(code));
+        if (!item->Read(reader)) {
+            // A body it started to wait for must not be attached to it after it is gone.
+            if (KvFileStructureContext* context = reader->GetContext())
+                context->GetContextHelper().RemovePendingBodies(item);
+            delete item;
+            return KV_READ_FAIL(reader);
+        }
+        // Handed out with count 0: the caller takes the first reference.
+        target = item;
+        return 1;
+    }
+    // A kind this reader does not know: the file's schema must describe it.
+    if (reader->ReadUnknownBySchema(kind))
+        return 1;
+    return KV_READ_FAIL_REPORTED();
+}
+
+int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
+    if (reader->GetVersion() >= 7046) {
+        std::uint32_t type = 0;
+        if (!reader->ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
+        m_topologyKind = TopologyKindOfPRCType(type);
+    }
+    std::uint32_t hasTarget = 0;
+    if (!reader->ReadBit(hasTarget))
+        return KV_READ_FAIL_REPORTED();
+    if (!hasTarget) {
+        reader->ReadSchemaExtension(kPRCType);
+        return 1;
+    }
+    std::uint8_t same = 0;
+    if (!reader->ReadBoolean(same))
+        return KV_READ_FAIL(reader);
+    KvFileStructureContext* current = reader->GetContext();
+    KvFileStructureContext* context = current;
+    if (!same) {
+        KvUniqueId id;
+        if (!ReadUniqueId(id, reader))
+            return KV_READ_FAIL(reader);
+        const std::uint32_t index = current ? current->FindFileStructureIndex(id) : 0xFFFFFFFFu;
+        if (index == 0xFFFFFFFFu)
+            return KV_READ_FAIL(reader);
+        context = current->GetContextByIndex(static_cast<std::int32_t>(index));
+        if (!context)
+            return KV_READ_FAIL(reader);
+    }
+    std::uint32_t contextNumber = 0, bodyIndex = 0;
+    if (!reader->ReadUnsignedInteger(contextNumber) || !reader->ReadUnsignedInteger(bodyIndex))
+        return KV_READ_FAIL_REPORTED();
+    if (!context) {
+        // Read without a reading context: there is nothing to wait for a body in.
+    } else if (same || context == current || context->GetOwnIndex() == current->GetOwnIndex()) {
+        context->AddPendingBody(contextNumber, bodyIndex, this);
+    } else if (KvgCountedObject* body = context->GetContextHelper().GetBody(contextNumber, bodyIndex)) {
+        // Another file structure's geometry has been read already: the body is there or it never comes.
+        auto* typed = static_cast<KvgCountedObjectWithType*>(body);
+        if (!typed->IsKindOf(kBrepDataClassId))
+            return KV_READ_FAIL(reader);
+        m_body.Assign(body);
+    }
+    std::uint32_t n = 0;
+    if (!reader->ReadUnsignedInteger(n))
+        return KV_READ_FAIL_REPORTED();
+    // Each index takes at least one bit: a count the stream cannot hold is refused before anything is sized.
+    if (!reader->CheckCount(n, 1))
+        return KV_READ_FAIL(reader);
+    m_indices.Resize(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (!reader->ReadUnsignedInteger(m_indices[static_cast<int>(i)]))
+            return KV_READ_FAIL_REPORTED();
+    reader->ReadSchemaExtension(kPRCType);
+    return 1;
+}

@@ -1,0 +1,23 @@
+// Reading PRC references: on a PRC base by unique identifier (205) and on a topology item (206).
+#pragma once
+
+#include "KvKernel/step30/KvUniqueId.h"
+
+#include <cstdint>
+
+class KvDeserialization;
+class KvPRCAllBase;
+
+// What a reference on a PRC base names: the file structure, the target's PRC type and its unique identifier.
+struct KvReferenceKey {
+    KvUniqueId fileStructure;
+    std::uint32_t prcType = 0;
+    std::int32_t uniqueId = -1;
+    std::uint32_t words[3] = {0, 0, 0};
+};
+
+// Reads one reference. A reference on a PRC base gives the registered entity it names (not counted by this
+// call); a target not registered (yet) fails without an owner and leaves target null with one. A reference on a
+// topology item gives a new KvReferenceOnTopoItem with count 0, which the caller takes over. Other kinds are read
+// past through the schema and give no target. 1 or 0; target is null on failure.
+int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*& target);

@@ -1,0 +1,256 @@
+// The markup tessellation read from its file form: colours, fonts, symbols and line stipples rewritten into the
+// stored form, the counts bounded by the stream, and the check run on what was read.
+#include "KvKernel/step30/KvMarkupTessData.h"
+
+#include "tests/support/PrcTestWriter.h"
+
+#include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvMarkupTessCode.h"
+#include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvSerialTess.h"
+#include "fonts/KvFontManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Code = KvMarkupTessCode;
+
+// A reading context over written bytes, bound to a file-structure context of its own; the schema reads nothing.
+class MarkupReader : public KvDeserialization {
+public:
+    explicit MarkupReader(std::vector<std::uint8_t> bytes)
+        : KvDeserialization(new KvDeserializationStream()), m_bytes(std::move(bytes)) {
+        GetStream()->SetBuffer(m_bytes.data(), std::uint32_t(m_bytes.size()));
+        m_context.GetVersionRecord().authoring = 8137;
+        SetContext(&m_context);
+    }
+    bool ReadSchemaExtension(std::uint32_t type) override {
+        if (type == 176 && failMarkupSchema)
+            return false;
+        return true;
+    }
+    KvFileStructureContext& Structure() { return m_context; }
+    bool failMarkupSchema = false;
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    KvFileStructureContext m_context;
+};
+
+// One word of the file form: an UnsignedInteger, or an Integer where the reader takes one.
+struct Word {
+    std::uint32_t value;
+    bool integer = false;
+};
+
+struct Entity {
+    std::vector<double> floats;
+    std::vector<Word> words;
+    std::int64_t count = -1; // N as written; -1: the number of words
+    std::vector<std::string> texts;
+    std::int64_t textCount = -1;
+};
+
+Entity MakeEntity(std::vector<double> floats, std::vector<Word> words, std::int64_t count = -1,
+                  std::vector<std::string> texts = {}, std::int64_t textCount = -1) {
+    Entity e;
+    e.floats = std::move(floats);
+    e.words = std::move(words);
+    e.count = count;
+    e.texts = std::move(texts);
+    e.textCount = textCount;
+    return e;
+}
+
+std::vector<std::uint8_t> Write(const Entity& e, bool withType = false) {
+    PrcTestWriter w;
+    if (withType)
+        w.WriteUnsignedInteger(176);
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(std::uint32_t(e.floats.size()));
+    for (double f : e.floats)
+        w.WriteDouble(f);
+    w.WriteUnsignedInteger(std::uint32_t(e.count < 0 ? e.words.size() : e.count));
+    for (const Word& word : e.words) {
+        if (word.integer)
+            w.WriteInteger(std::int32_t(word.value));
+        else
+            w.WriteUnsignedInteger(word.value);
+    }
+    w.WriteUnsignedInteger(std::uint32_t(e.textCount < 0 ? e.texts.size() : e.textCount));
+    for (const std::string& t : e.texts)
+        w.WriteString(t);
+    w.WriteString("label");
+    w.WriteCharacter(0x18);
+    w.WriteUnsignedInteger(0x5A5A);
+    return w.Finish();
+}
+
+class KvMarkupTessReadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GetStepSession().Reset();
+        KvRgbColors& colours = GetStepSession().GetColors();
+        colours.FindOrAddColor({0.1f, 0.1f, 0.1f});
+        colours.FindOrAddColor({0.2f, 0.2f, 0.2f});
+        ASSERT_EQ(colours.FindOrAddColor({1.0f, 0.5f, 0.0f}), 6u);
+        // Outside [0, 1]: kept within a byte, not wrapped.
+        ASSERT_EQ(colours.FindOrAddColor({1.5f, -0.1f, 0.998f}), 9u);
+
+        KvFontManager::ClearFamilies();
+        KvgArrayOfString names;
+        KvFontManager::LoadFamilies(0x0409, names);
+        ASSERT_TRUE(KvFontManager::FindFont(KvString(u"Selvane Pro"), 12, 0, m_regular));
+        ASSERT_TRUE(KvFontManager::FindFont(KvString(u"Selvane Pro"), 14, 0x06, m_boldItalic));
+        m_boldItalic.AddStyleFlags(0x40);
+    }
+    void TearDown() override {
+        KvFontManager::ClearFamilies();
+        GetStepSession().Reset();
+    }
+
+    // Reads the entity with the file's tables set up; the stored code words, or none when the read failed.
+    bool Read(const Entity& e, KvHandleT<KvMarkupTessData>& out, std::uint32_t* status = nullptr,
+              bool failSchema = false) {
+        MarkupReader reader(Write(e));
+        reader.failMarkupSchema = failSchema;
+        KvFileStructureContext& s = reader.Structure();
+        s.GetColourMap() = {6, 6, 6, 7, 7, 7, 9, 9, 9, 300, 300, 300, 0xFFFFFFFFu};
+        s.GetFillPatternTable() = {5};
+        s.GetLineStyleTable() = {4};
+        KvFileFontFamily family;
+        family.fonts = {m_regular, m_boldItalic};
+        s.GetFontFamilies() = {family};
+        out = KvHandleT<KvMarkupTessData>(new KvMarkupTessData());
+        const int ok = out->Read(reader);
+        if (status)
+            *status = reader.GetStatus();
+        std::uint32_t marker = 0;
+        if (ok) {
+            EXPECT_TRUE(reader.ReadUnsignedInteger(marker) && marker == 0x5A5A);
+        }
+        return ok == 1;
+    }
+
+    static std::vector<std::uint32_t> Codes(const KvMarkupTessData& t) {
+        return std::vector<std::uint32_t>(t.GetCodes().begin(), t.GetCodes().end());
+    }
+
+    KvFontHandle m_regular;
+    KvFontHandle m_boldItalic;
+};
+
+} // namespace
+
+TEST_F(KvMarkupTessReadTest, CodesInTheirStoredForm) {
+    const std::uint32_t colour = Code::Make(11, 1), colourStored = Code::Make(11, 2);
+    const std::uint32_t font = Code::Make(13, 1), fontStored = Code::Make(13, 2);
+    const std::uint32_t family = std::uint32_t(m_regular.family);
+    struct Case {
+        const char* what;
+        std::vector<Word> file;
+        std::vector<std::uint32_t> stored;
+    } cases[] = {
+        {"colour of session index 6", {{colour}, {0}, {0}}, {colourStored, 0, 0x000080FF, 6}},
+        {"colour index not a multiple of 3", {{colour}, {0}, {3}}, {colourStored, 0, 0, 7}},
+        {"colour outside [0, 1] clamped", {{colour}, {0}, {6}}, {colourStored, 0, 0x00FE00FF, 9}},
+        {"colour index past the session table", {{colour}, {0}, {9}}, {colourStored, 0, 0, 300}},
+        {"colour index unmapped", {{colour}, {0}, {12}}, {colourStored, 0, 0, 0xFFFFFFFF}},
+        {"regular font", {{font}, {0}, {1}}, {fontStored, 0, family, 0x00000001}},
+        // Style 1, size slot 0 of that style; bold and italic from the style, the substitution bit kept.
+        {"bold italic font", {{font}, {0}, {2}}, {fontStored, 0, family, 0x01000047}},
+        {"font past the list", {{font}, {0}, {3}}, {fontStored, 0, 0xFFFFFFFF, 0xFEFFF001}},
+        {"solid lines", {{Code::Make(12, 0)}, {0}}, {Code::Make(12, 0), 0}},
+        {"stippled lines", {{Code::Make(12, 1)}, {0}, {1}}, {Code::Make(12, 1), 0, 4}},
+        {"stippled lines without a style", {{Code::Make(12, 1)}, {0}, {0}}, {Code::Make(12, 1), 0, 65535}},
+        {"stippled lines, unmapped style", {{Code::Make(12, 1)}, {0}, {7}}, {Code::Make(12, 1), 0, 65535}},
+        {"symbol", {{Code::Make(9, 1)}, {0}, {0, true}}, {Code::Make(9, 1), 0, 5}},
+        {"symbol unmapped", {{Code::Make(9, 1)}, {0}, {std::uint32_t(-3), true}}, {Code::Make(9, 1), 0, 0xFFFFFFFF}},
+        // Every word is read one step at a time; later positions shift by the words added.
+        {"shifted by a colour code",
+         {{colour}, {0}, {0}, {font}, {0}, {1}, {0}, {0}},
+         {colourStored, 0, 0x000080FF, 6, fontStored, 0, family, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entity e;
+        e.words = c.file;
+        KvHandleT<KvMarkupTessData> t;
+        ASSERT_TRUE(Read(e, t));
+        EXPECT_EQ(Codes(*t), c.stored);
+        EXPECT_EQ(t->GetBehaviour(), 0x18);
+    }
+}
+
+TEST_F(KvMarkupTessReadTest, ReadFailures) {
+    const std::uint32_t colour = Code::Make(11, 1);
+    struct Case {
+        const char* what;
+        Entity entity;
+        bool schemaFails;
+        std::uint32_t status;
+    } cases[] = {
+        {"colour index past the file's colour map", MakeEntity({}, {{colour}, {0}, {13}}), false, kKvReadCorrupted},
+        {"font index 0", MakeEntity({}, {{Code::Make(13, 1)}, {0}, {0}}), false, kKvReadCorrupted},
+        {"code words beyond the file's count", MakeEntity({}, {{colour}, {0}, {0}}, 2), false, kKvReadCorrupted},
+        {"symbol words beyond the file's count", MakeEntity({}, {{Code::Make(9, 1)}, {0}}, 2), false, kKvReadCorrupted},
+        // Counts that the stream cannot hold fail before anything is reserved for them.
+        {"word count beyond the stream", MakeEntity({}, {{0}}, 0x3FFFFFF0), false, kKvReadCorrupted},
+        {"text count beyond the stream", MakeEntity({}, {}, -1, {}, 0x7FFFFFF0), false, kKvReadCorrupted},
+        // The closing schema check reports, and leaves the status to the schema reader.
+        {"closing schema check", MakeEntity({}, {}), true, kKvReadOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KvHandleT<KvMarkupTessData> t;
+        std::uint32_t status = 99;
+        EXPECT_FALSE(Read(c.entity, t, &status, c.schemaFails));
+        EXPECT_EQ(status, c.status);
+    }
+}
+
+TEST_F(KvMarkupTessReadTest, MalformedStreamsReadAndAreEmptied) {
+    struct Case {
+        const char* what;
+        Entity entity;
+        std::size_t codes;
+    } cases[] = {
+        {"sound stream",
+         MakeEntity({1, 2, 3, 4, 5, 6, 0.5, 0.5}, {{0}, {6}, {Code::Make(14, 1)}, {2}, {0}, {0}}, -1, {"t"}), 6},
+        {"last polyline claims more floats than remain", MakeEntity({1, 2, 3, 4, 5, 6}, {{0}, {3}, {0}, {6}}), 0},
+        {"text index equal to the text count", MakeEntity({1, 2}, {{Code::Make(14, 1)}, {2}, {1}, {0}}, -1, {"t"}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KvHandleT<KvMarkupTessData> t;
+        ASSERT_TRUE(Read(c.entity, t));
+        EXPECT_EQ(t->GetCodes().GetCount(), c.codes);
+        EXPECT_EQ(t->GetCoordinates().GetCount(), c.codes ? c.entity.floats.size() : 0u);
+        EXPECT_EQ(t->GetTexts().GetCount(), c.entity.texts.size());
+    }
+}
+
+TEST_F(KvMarkupTessReadTest, TessellationReaderMakesMarkupTessellations) {
+    Entity e;
+    e.floats = {1, 2, 3};
+    e.words = {{0}, {3}};
+    e.texts = {"A", "Ωmega"};
+    MarkupReader reader(Write(e, true));
+    KvHandleT<KvBaseTessData> out;
+    ASSERT_EQ(ReadTessellation(reader, out), 1);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->IsKindOf(KvMarkupTessData::kClassId));
+    const auto* markup = static_cast<const KvMarkupTessData*>(out.Get());
+    EXPECT_EQ(markup->GetCodes().GetCount(), 2u);
+    ASSERT_EQ(markup->GetTexts().GetCount(), 2u);
+    EXPECT_EQ(std::u16string(markup->GetTexts()[1].GetText()), u"Ωmega");
+    EXPECT_EQ(std::u16string(markup->GetLabel().GetText()), u"label");
+}

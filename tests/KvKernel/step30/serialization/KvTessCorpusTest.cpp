@@ -1,0 +1,242 @@
+#include "support/CorpusDump.h"
+#include "support/TessSectionDriver.h"
+
+#include "KvKernel/base/KvMemoryManageableObject.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the tessellation sections of one file hold, summed over their entities, and what their walks give.
+struct TessSummary {
+    std::uint32_t tess3d = 0, wires3d = 0;
+    std::uint64_t points = 0, normals = 0, uvPairs = 0, triangles = 0, walked = 0, texturedTriangles = 0;
+    std::uint64_t triangulated = 0, wirePoints = 0, wireCount = 0;
+    std::uint32_t hasFacesSet = 0, recalculated = 0, rgbaFaces = 0, colouredFaces = 0;
+    // Corners whose indices or colour pointers lie outside their arrays, and walk counts that differ from the
+    // record's triangle count.
+    std::uint64_t outside = 0, mismatched = 0;
+    // Every corner of every walk in order, as P, N and the first texture index.
+    std::vector<std::uint32_t> corners;
+};
+
+void Walk(const Kv3DTessData& tess, TessSummary& sum) {
+    const std::uint32_t points = tess.GetCoordinates().GetCount();
+    const std::uint32_t normals = tess.GetNumberOfNormalCoordinates();
+    const std::uint32_t uv = tess.GetNumberOfTextureCoordinates();
+    for (const KvFaceTessData& face : tess.GetFaces()) {
+        sum.colouredFaces += face.HasVertexColours() ? 1 : 0;
+        sum.rgbaFaces += face.HasVertexColours() && (face.GetVertexColours()[0] & 1) ? 1 : 0;
+        KvTessDataIteratorTriangleNormal walk(&face, tess, KvTessDataIterator::kFaceStyle, 1);
+        const std::uint32_t layers = walk.GetTextureLayers().GetCount();
+        std::vector<std::uint32_t> textures(3 * layers + 1);
+        const std::uint8_t* colourBegin = face.GetVertexColours().begin();
+        const std::uint8_t* colourEnd = face.GetVertexColours().end();
+        const std::uint32_t stride = face.HasVertexColours() ? 3 + (colourBegin[0] & 1) : 0;
+        std::uint64_t walked = 0;
+        std::uint32_t values[6];
+        const std::uint8_t* colours[3];
+        while (walk.NextTriangleTextured(values, textures.data(), colours) == 0) {
+            ++walked;
+            bool textured = layers > 0 && textures[0] != 0xFFFFFFFFu;
+            sum.texturedTriangles += textured ? 1 : 0;
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t p = values[2 * c], n = values[2 * c + 1];
+                sum.outside += p + 2 < points && p % 3 == 0 ? 0 : 1;
+                sum.outside += n + 2 < normals && n % 3 == 0 ? 0 : 1;
+                for (std::uint32_t l = 0; textured && l < layers; ++l)
+                    sum.outside += textures[c * layers + l] + 1 < uv ? 0 : 1;
+                if (stride)
+                    sum.outside += colours[c] > colourBegin && colours[c] + stride <= colourEnd ? 0 : 1;
+                else
+                    sum.outside += colours[c] == nullptr ? 0 : 1;
+                sum.corners.push_back(p);
+                sum.corners.push_back(n);
+                sum.corners.push_back(textured ? textures[c * layers] : 0xFFFFFFFFu);
+            }
+        }
+        sum.walked += walked;
+        sum.mismatched += walked == face.GetTriangleCount() ? 0 : 1;
+    }
+}
+
+TessSummary Summarise(const TessSectionResult& read) {
+    TessSummary sum;
+    for (KvFileStructureContext* context : read.structures) {
+        KvTessellationSerializationHelper& helper = context->GetTessellationHelper();
+        for (std::uint32_t i = 0; i < 64; ++i) {
+            KvBaseTessData* entity = helper.GetTessellation(i);
+            if (!entity)
+                continue;
+            if (entity->GetClassId() == Kv3DTessData::kClassId) {
+                const Kv3DTessData& tess = static_cast<const Kv3DTessData&>(*entity);
+                ++sum.tess3d;
+                sum.points += tess.GetCoordinates().GetCount() / 3;
+                sum.normals += tess.GetNumberOfNormalCoordinates() / 3;
+                sum.uvPairs += tess.GetNumberOfTextureCoordinates() / 2;
+                sum.triangles += tess.GetNumberOfTriangles();
+                sum.triangulated += tess.GetTriangulatedIndexArray().GetCount();
+                sum.hasFacesSet += tess.HasFlag(KvBaseTessData::kHasFaces) ? 1 : 0;
+                sum.recalculated += tess.MustRecalculateNormals() ? 1 : 0;
+                Walk(tess, sum);
+            } else if (entity->GetClassId() == Kv3DWireTessData::kClassId) {
+                const Kv3DWireTessData& wire = static_cast<const Kv3DWireTessData&>(*entity);
+                ++sum.wires3d;
+                sum.wirePoints += wire.GetCoordinates().GetCount() / 3;
+                const KvgArrayOfUInt& words = wire.GetWireIndexArray();
+                for (std::uint32_t head = 0; head < words.GetCount();) {
+                    const std::uint32_t n = words[int(head)] & Kv3DWireTessData::kHeadCountMask;
+                    sum.wireCount += n ? 1 : 0;
+                    head += n + 1;
+                }
+            }
+        }
+    }
+    return sum;
+}
+
+TessSectionResult ReadCorpus(const std::string& name, const TessSectionHook& hook = {}) {
+    const std::string path = FindCorpusFile(name);
+    EXPECT_FALSE(path.empty()) << name;
+    return ReadTessellationSections(ReadWholeFile(path), hook);
+}
+
+struct CorpusCase {
+    const char* name;
+    std::uint32_t tess3d, wires3d;
+    std::uint64_t points, normals, uvPairs, triangles, texturedTriangles, triangulated, wirePoints, wireCount;
+    std::uint32_t recalculated, colouredFaces, rgbaFaces;
+};
+
+// Counts as the independent dump gives them (points, triangles, wires), and what the reader makes of them: one
+// normal (0, 0, 0) is added to each tessellation whose normals are recalculated, whose triangulated indices then
+// also hold a 0 at every normal position.
+TEST(KvTessCorpus, CountsAndWalksOfRealFiles) {
+    const std::vector<CorpusCase> cases = {
+        {"asy_cube_tessellated.prc", 1, 0, 8, 1, 0, 12, 0, 72, 0, 0, 1, 0, 0},
+        {"asy_triangles_colours.prc", 1, 0, 625, 625, 0, 1152, 0, 6912, 0, 0, 0, 1, 0},
+        {"mgl_surf_texture.prc", 1, 1, 1200, 1, 1, 2262, 2262, 20358, 140, 132, 1, 0, 0},
+        {"mglconv_surf_texture.prc", 1, 1, 1200, 1, 1, 2262, 2262, 20358, 140, 132, 1, 0, 0},
+        {"mgl_text.prc", 4, 1, 2851, 4, 1, 2777, 881, 19305, 20, 10, 4, 0, 0},
+        {"mgl_groups.prc", 2, 3, 1777, 2, 1, 2265, 1152, 17046, 985, 1091, 2, 0, 0},
+        {"prclib_meshes_textures.prc", 3, 1, 14, 3, 4, 10, 2, 66, 5, 2, 2, 1, 1},
+        {"asy_curves_tessellated.prc", 0, 3, 0, 0, 0, 0, 0, 0, 7, 7, 0, 0, 0},
+        {"bad/tess_triangle_index_out_of_range.prc", 1, 0, 625, 625, 0, 1152, 0, 6912, 0, 0, 0, 1, 0},
+        // The point index names no point: the face is emptied, the read goes on.
+        {"bad/tess_point_index_out_of_range.prc", 1, 0, 625, 625, 0, 0, 0, 6912, 0, 0, 0, 0, 0},
+    };
+    for (const CorpusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TessSectionResult read = ReadCorpus(c.name);
+        ASSERT_TRUE(read.ok) << read.stoppedAt << " status " << read.status;
+        const TessSummary s = Summarise(read);
+        EXPECT_EQ(s.tess3d, c.tess3d);
+        EXPECT_EQ(s.wires3d, c.wires3d);
+        EXPECT_EQ(s.points, c.points);
+        EXPECT_EQ(s.normals, c.normals);
+        EXPECT_EQ(s.uvPairs, c.uvPairs);
+        EXPECT_EQ(s.triangles, c.triangles);
+        EXPECT_EQ(s.walked, c.triangles);
+        EXPECT_EQ(s.texturedTriangles, c.texturedTriangles);
+        EXPECT_EQ(s.triangulated, c.triangulated);
+        EXPECT_EQ(s.wirePoints, c.wirePoints);
+        EXPECT_EQ(s.wireCount, c.wireCount);
+        EXPECT_EQ(s.recalculated, c.recalculated);
+        EXPECT_EQ(s.colouredFaces, c.colouredFaces);
+        EXPECT_EQ(s.rgbaFaces, c.rgbaFaces);
+        // The writers leave has-faces clear although the entities hold face records; the flag is kept as read.
+        EXPECT_EQ(s.hasFacesSet, 0u);
+        EXPECT_EQ(s.outside, 0u);
+        EXPECT_EQ(s.mismatched, 0u);
+    }
+}
+
+// The first 3D tessellation of the file's only file structure.
+const Kv3DTessData* First3D(const TessSectionResult& read) {
+    KvTessellationSerializationHelper& helper = read.structures.at(0)->GetTessellationHelper();
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        if (KvBaseTessData* entity = helper.GetTessellation(i); entity && entity->GetClassId() == 1000228)
+            return static_cast<const Kv3DTessData*>(entity);
+    }
+    return nullptr;
+}
+
+TEST(KvTessCorpus, WhatTheWalksHandBack) {
+    // The cube's normals are recalculated: every corner names the one normal (0, 0, 0).
+    TessSectionResult cube = ReadCorpus("asy_cube_tessellated.prc");
+    ASSERT_TRUE(cube.ok);
+    const TessSummary cubeWalk = Summarise(cube);
+    ASSERT_EQ(cubeWalk.corners.size(), 12u * 3 * 3);
+    for (std::size_t i = 1; i < cubeWalk.corners.size(); i += 3)
+        EXPECT_EQ(cubeWalk.corners[i], 0u);
+
+    // RGB colours for 3456 vertices.
+    TessSectionResult colours = ReadCorpus("asy_triangles_colours.prc");
+    ASSERT_TRUE(colours.ok);
+    const Kv3DTessData* tess = First3D(colours);
+    ASSERT_NE(tess, nullptr);
+    EXPECT_EQ(tess->GetFaces()[0].GetVertexColours().GetCount(), 3u * 3456 + 1);
+
+    // One (u, v) pair and one texture index per vertex: every texture index is 0; the smoothing angle is kept.
+    TessSectionResult texture = ReadCorpus("mgl_surf_texture.prc");
+    ASSERT_TRUE(texture.ok);
+    const TessSummary textureWalk = Summarise(texture);
+    for (std::size_t i = 2; i < textureWalk.corners.size(); i += 3)
+        EXPECT_EQ(textureWalk.corners[i], 0u);
+    ASSERT_NE(First3D(texture), nullptr);
+    EXPECT_EQ(First3D(texture)->GetSmoothingAngle(), 80.0f);
+    EXPECT_EQ(First3D(texture)->GetFaces()[0].GetTextureIndexesPerVertex(), 1);
+
+    // The bad normal index stands where the first normal index is 0, and the check repairs it to 0: the walk is
+    // that of the sound file, triangle for triangle.
+    TessSectionResult repaired = ReadCorpus("bad/tess_triangle_index_out_of_range.prc");
+    ASSERT_TRUE(repaired.ok);
+    EXPECT_EQ(Summarise(repaired).corners, Summarise(colours).corners);
+}
+
+TEST(KvTessCorpus, ItemsLinkByPositionAndShareTessellations) {
+    // The tree of the file names tessellations 1 and 3 (root part), 2 twice (two instances) and 4 (a poly-wire).
+    struct LinkCase {
+        std::vector<std::uint32_t> indices;
+        bool read;
+    };
+    for (const LinkCase& c : {LinkCase{{1, 3, 2, 2, 4}, true}, LinkCase{{1, 5}, false}}) {
+        std::vector<KvHandleT<KvgCountedObjectWithType>> items;
+        TessSectionResult read = ReadCorpus("prclib_meshes_textures.prc", [&](KvFileStructureContext& context) {
+            for (std::uint32_t index : c.indices) {
+                items.emplace_back(new KvMemoryManageableObject());
+                context.AddPendingTessellation(index, items.back().Get());
+            }
+        });
+        EXPECT_EQ(read.ok, c.read);
+        if (!c.read) {
+            EXPECT_EQ(read.status, 1u);
+            continue;
+        }
+        KvTessellationSerializationHelper& helper = read.structures.at(0)->GetTessellationHelper();
+        EXPECT_EQ(helper.GetTessellationCount(), 4u);
+        const std::vector<std::uint32_t> classes = {1000228, 1000228, 1000228, 1000229};
+        for (std::uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(helper.GetTessellation(i)->GetClassId(), classes[i]);
+        ASSERT_EQ(helper.GetPendingItems().GetCount(), 5u);
+        EXPECT_EQ(helper.GetPendingItems()[2].position, 1u);
+        EXPECT_EQ(helper.GetPendingItems()[3].position, 1u);
+        EXPECT_EQ(helper.GetPendingItems()[4].position, 3u);
+    }
+}
+
+TEST(KvTessCorpus, AFlippedSectionFailsAsCorrupt) {
+    TessSectionResult read = ReadCorpus("bad/inflated_tess_type_flipped.prc");
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.status, 1u);
+    EXPECT_EQ(read.stoppedAt, "structure 0 tessellation");
+}
+
+} // namespace

@@ -1,0 +1,429 @@
+// The header of the compressed tessellation, and damaged headers and streams.
+#include "tests/support/QZTessTestEncoder.h"
+#include "tests/support/QZTestCoding.h"
+#include "tests/support/QZTestStream.h"
+
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/base/KvgMemory.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+#include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
+#include "KvKernel/step30/serialization/QZTessNormals.h"
+#include "KvKernel/step30/serialization/QZTessPools.h"
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QZTestMesh OneTriangle() {
+    QZTestMesh mesh;
+    mesh.points = {{0.1, 0.2, 0.3}, {1.1, 0.2, 0.3}, {0.1, 1.2, 0.3}};
+    QZTestMesh::Triangle t;
+    t.v = {0, 1, 2};
+    t.normal = {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}};
+    mesh.triangles.push_back(t);
+    return mesh;
+}
+
+struct HeaderRead {
+    std::unique_ptr<QZTestStream> in;
+    std::unique_ptr<QZKv3DTessDataReader> reader;
+    std::uint64_t written = 0;
+    int result = -1;
+};
+
+HeaderRead ReadHeaderOf(const QZTestHeader& header, const QZTestCut* cut = nullptr) {
+    HeaderRead r;
+    PrcTestWriter writer;
+    WriteQZTessHeader(writer, header, cut);
+    r.written = writer.GetBitCount();
+    r.in = std::make_unique<QZTestStream>(writer.Finish(), header.version);
+    r.reader = std::make_unique<QZKv3DTessDataReader>(r.in->qz, nullptr);
+    r.result = r.reader->ReadHeader();
+    return r;
+}
+
+TEST(QZTessHeader, OriginWordsFromVersion7031) {
+    for (std::uint32_t version : {7030u, 7031u}) {
+        QZTestEncodeOptions options;
+        options.version = version;
+        const QZTestEncoding encoding = EncodeQZTess(OneTriangle(), options);
+        HeaderRead r = ReadHeaderOf(encoding.header);
+        ASSERT_EQ(r.result, 0) << version;
+        EXPECT_EQ(r.in->Consumed(), r.written) << version;
+        const PrcPt& origin = r.reader->GetOrigin();
+        EXPECT_EQ(origin.x, version < 7031 ? 0.0 : double(0.1f)) << version;
+        EXPECT_EQ(origin.y, version < 7031 ? 0.0 : double(0.2f)) << version;
+        EXPECT_EQ(origin.z, version < 7031 ? 0.0 : double(0.3f)) << version;
+        EXPECT_EQ(*GetQZTolerance(), options.tolerance);
+        EXPECT_EQ(*GetQZQuantum(), options.tolerance / 100);
+        ASSERT_EQ(r.reader->Decode(), 0);
+        EXPECT_EQ(r.reader->GetPointsDecoded(), 3u);
+        EXPECT_NEAR(r.reader->GetPoints()[2].y, 1.2, options.tolerance);
+    }
+}
+
+TEST(QZTessHeader, ArraysAndTheirCounts) {
+    const QZTestHeader base = EncodeQZTess(OneTriangle(), QZTestEncodeOptions()).header;
+    struct Case {
+        const char* name;
+        std::function<void(QZTestHeader&)> change;
+        bool reads;
+        std::function<void(const QZKv3DTessDataReader&)> check;
+    };
+    const Case cases[] = {
+        {"three reused indexes take a raw width list",
+         [](QZTestHeader& h) {
+             h.reuseFlags = {true, false, true, true};
+             h.reusedIndexes = {5, 2, 9};
+         },
+         true,
+         [](const QZKv3DTessDataReader& r) {
+             ASSERT_EQ(r.GetReusedIndexes().GetCount(), 3u);
+             EXPECT_EQ(r.GetReusedIndexes()[2], 9u);
+         }},
+        {"four reused indexes take a Huffman-coded one",
+         [](QZTestHeader& h) {
+             h.reuseFlags = {true, true, true, true};
+             h.reusedIndexes = {5, 2, 9, 0};
+         },
+         true,
+         [](const QZKv3DTessDataReader& r) {
+             ASSERT_EQ(r.GetReusedIndexes().GetCount(), 4u);
+             EXPECT_EQ(r.GetReusedIndexes()[1], 2u);
+             EXPECT_EQ(r.GetReusedIndexes()[3], 0u);
+         }},
+        {"face indexes 0, 0, 2, 1 give three faces",
+         [](QZTestHeader& h) {
+             h.faceIndexes = {0, 0, 2, 1};
+             h.singleNormal = {false, true, false};
+         },
+         true,
+         [](const QZKv3DTessDataReader& r) {
+             EXPECT_EQ(r.GetFaceCount(), 3u);
+             EXPECT_EQ(r.GetFaceIndexes()[2], 2);
+             EXPECT_EQ(r.GetFaceSingleNormalFlags().GetCount(), 3u);
+             EXPECT_EQ(r.GetFaceSingleNormalFlags()[1], 1u);
+             EXPECT_EQ(r.GetFaceColourFlags().GetCount(), 3u);
+             EXPECT_EQ(r.GetFaceTextureLayers().GetCount(), 3u);
+         }},
+        {"without has faces the per-face arrays have one entry",
+         [](QZTestHeader& h) {
+             h.hasFaces = false;
+             h.faceIndexes = {0, 0, 2, 1};
+             h.singleNormal = {false, false, false};
+             h.faceColour = {false};
+             h.faceTextured = {false};
+         },
+         true,
+         [](const QZKv3DTessDataReader& r) {
+             EXPECT_EQ(r.GetFaceCount(), 3u);
+             EXPECT_EQ(r.GetFaceSingleNormalFlags().GetCount(), 3u);
+             EXPECT_EQ(r.GetFaceColourFlags().GetCount(), 1u);
+             EXPECT_EQ(r.GetFaceLineAttributeFlags().GetCount(), 1u);
+             EXPECT_EQ(r.GetFaceTextureLayers().GetCount(), 1u);
+         }},
+        {"negative face indexes give one face",
+         [](QZTestHeader& h) {
+             h.faceIndexes = {-1, -5};
+         },
+         true, [](const QZKv3DTessDataReader& r) { EXPECT_EQ(r.GetFaceCount(), 1u); }},
+        {"no face indexes give one face", [](QZTestHeader& h) { h.faceIndexes.clear(); }, true,
+         [](const QZKv3DTessDataReader& r) { EXPECT_EQ(r.GetFaceCount(), 1u); }},
+        {"faces without triangles, within the bound",
+         [](QZTestHeader& h) {
+             h.faceIndexes = {0, 65536};
+             h.singleNormal.assign(65537, false);
+             h.faceColour.assign(65537, false);
+             h.faceTextured.assign(65537, false);
+         },
+         true, [](const QZKv3DTessDataReader& r) { EXPECT_EQ(r.GetFaceCount(), 65537u); }},
+        {"faces without triangles beyond the bound",
+         [](QZTestHeader& h) {
+             h.faceIndexes = {0, 65537};
+         },
+         false, nullptr},
+        {"angle bit count 1",
+         [](QZTestHeader& h) {
+             h.angleBits = 1;
+             h.angles = {1, 0};
+         },
+         true, [](const QZKv3DTessDataReader&) { EXPECT_EQ(GetNormalAngleMax(), 1u); }},
+        {"angle bit count 15", [](QZTestHeader& h) { h.angleBits = 15; }, true,
+         [](const QZKv3DTessDataReader&) { EXPECT_EQ(GetNormalAngleBits(), 15u); }},
+        {"angle bit count 0",
+         [](QZTestHeader& h) {
+             h.angleBits = 0;
+             h.angles = {0, 0};
+         },
+         false, nullptr},
+        {"angle bit count 16", [](QZTestHeader& h) { h.angleBits = 16; }, false, nullptr},
+        {"normals to recalculate: orientation flags, smoothing angle and flags instead of angles",
+         [](QZTestHeader& h) {
+             h.recalculateNormals = true;
+             h.orientation = {true};
+             h.smoothingAngle = 12.5;
+             h.recalculationFlags = 6;
+         },
+         true,
+         [](const QZKv3DTessDataReader& r) {
+             EXPECT_TRUE(r.MustRecalculateNormals());
+             EXPECT_EQ(r.GetNormalAngles().GetCount(), 0u);
+             EXPECT_EQ(r.GetFaceSingleNormalFlags().GetCount(), 1u);
+         }},
+        {"colours, line attributes, texture and behaviours",
+         [](QZTestHeader& h) {
+             h.hasColours = true;
+             h.faceColour = {true};
+             h.colourBytes = {0, 1, 2, 3, 4, 0, 5, 6, 7, 8, 0, 9, 10, 11, 12};
+             h.hasLineAttributeFlags = true;
+             h.faceLineAttribute = {true};
+             h.lineValues = {3, 40000};
+             h.hasTexture = true;
+             h.allTextured = false;
+             h.faceTextured = {true};
+             h.uvReuseBits = {false, false, false};
+             h.uvRawValues = {0, 0, 1, 0, 0, 1};
+             h.hasBehaviours = true;
+             h.behaviours = {-3};
+         },
+         true,
+         [](const QZKv3DTessDataReader& r) {
+             EXPECT_EQ(r.GetFaceColourFlags()[0], 1u);
+             EXPECT_EQ(r.GetFaceLineAttributeFlags()[0], 1u);
+             ASSERT_EQ(r.GetLineAttributeValues().GetCount(), 2u);
+             EXPECT_EQ(r.GetLineAttributeValues()[1], 40000u);
+             EXPECT_EQ(r.GetFaceTextureLayers()[0], 1u);
+             EXPECT_EQ(r.GetTextureSection().rawValues.GetCount(), 6u);
+             ASSERT_EQ(r.GetFaceBehaviours().GetCount(), 1u);
+             EXPECT_EQ(static_cast<std::int8_t>(r.GetFaceBehaviours()[0]), -3);
+         }},
+    };
+    for (bool huffman : {true, false}) {
+        for (const Case& c : cases) {
+            QZTestHeader h = base;
+            h.coordinatesHuffman = h.masksHuffman = h.faceIndexesHuffman = h.anglesHuffman = h.colourBytesHuffman =
+                h.lineValuesHuffman = h.behavioursHuffman = huffman;
+            c.change(h);
+            HeaderRead r = ReadHeaderOf(h);
+            EXPECT_EQ(r.result == 0, c.reads) << c.name << (huffman ? " (Huffman)" : " (raw)");
+            if (r.result == 0 && c.reads) {
+                EXPECT_EQ(r.in->Consumed(), r.written) << c.name;
+                if (c.check)
+                    c.check(*r.reader);
+            }
+        }
+    }
+}
+
+// A header cut at a field, with other bits in its place.
+struct Damage {
+    const char* name;
+    const char* field;
+    std::function<void(PrcTestWriter&)> write;
+};
+
+TEST(QZTessHeader, DamagedFieldsFailBeforeAnythingLargeIsReserved) {
+    QZTestEncodeOptions options;
+    options.faces.resize(1);
+    options.faces[0].textured = true;
+    const QZTestHeader textured = EncodeQZTess(OneTriangle(), options).header;
+    const auto huge = [](PrcTestWriter& w) { w.WriteUnsignedInteger(0xFFFFFFFFu); };
+    const Damage cases[] = {
+        {"raw width list of 2^32 - 1 bytes", "coordinates",
+         [&](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             huge(w);
+         }},
+        {"Huffman symbol count of 2^32 - 1", "coordinates",
+         [](PrcTestWriter& w) {
+             w.WriteBoolean(true);
+             QZTestBitArray bits;
+             bits.PutBits(1, 7);
+             bits.PutBits(1, 8);
+             bits.PutBits(3, 6);
+             bits.PutBits(1, 1);
+             bits.PutBits(1, 1);
+             bits.PutBits(0xFFFFFFFFu, 32);
+             bits.PutBits(0xFF, 8);
+             WriteQZBitArray(w, bits);
+         }},
+        {"bit array of 2^32 - 1 words", "masks",
+         [&](PrcTestWriter& w) {
+             w.WriteBoolean(true);
+             huge(w);
+         }},
+        {"2^32 - 1 reuse flags", "reuseFlags", huge},
+        {"2^32 - 1 normal control bits", "normalBits", huge},
+        {"2^32 - 1 raw angles", "angles",
+         [&](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             huge(w);
+         }},
+        {"2^32 - 1 texture reuse indexes", "uvReuseIndexes", huge},
+        {"2^32 - 1 raw texture values", "uvValues", huge},
+        {"a width of 0", "coordinates",
+         [](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             WriteQZTestRawBytes(w, {0});
+             w.WriteBits(0, 8);
+         }},
+        {"a width of 33", "coordinates",
+         [](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             WriteQZTestRawBytes(w, {33});
+             w.WriteBits(0, 32);
+             w.WriteBits(0, 8);
+         }},
+        {"face index widths that fall to 0", "faceIndexes",
+         [](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             WriteQZTestRawBytes(w, {2, static_cast<std::uint8_t>(-2)});
+             w.WriteBits(0, 8);
+         }},
+        {"the stream ends inside the coordinates", "coordinates",
+         [](PrcTestWriter& w) {
+             w.WriteBoolean(false);
+             WriteQZTestRawBytes(w, {20, 20, 20});
+         }},
+    };
+    for (const Damage& c : cases) {
+        KvgScopedAllocationLimit limit(1u << 20);
+        const QZTestCut cut{c.field, c.write};
+        HeaderRead r = ReadHeaderOf(textured, &cut);
+        EXPECT_EQ(r.result, -1) << c.name;
+    }
+}
+
+int DecodeBytes(const std::vector<std::uint8_t>& bytes, Kv3DTessData& tess) {
+    QZTestStream in(bytes);
+    return ReadCompressed3DTessData(in.reader, tess);
+}
+
+std::vector<std::uint8_t> Encoded(const QZTestMesh& mesh, const QZTestEncodeOptions& options) {
+    PrcTestWriter writer;
+    WriteQZTessHeader(writer, EncodeQZTess(mesh, options).header);
+    return writer.Finish();
+}
+
+TEST(QZTessDamage, StreamsCutShortFail) {
+    QZTestEncodeOptions options;
+    options.faces.resize(1);
+    options.faces[0].textured = true;
+    options.faces[0].coloured = true;
+    options.uvQuantum = 1.0 / 1024;
+    for (bool huffman : {true, false}) {
+        options.huffman = huffman;
+        const std::vector<std::uint8_t> bytes = Encoded(MakeQZTestGrid(6), options);
+        Kv3DTessData whole;
+        ASSERT_EQ(DecodeBytes(bytes, whole), 0);
+        for (int percent = 5; percent < 100; percent += 5) {
+            const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + bytes.size() * percent / 100);
+            Kv3DTessData tess;
+            EXPECT_EQ(DecodeBytes(cut, tess), -1) << percent << "%" << (huffman ? " Huffman" : " raw");
+        }
+        const std::vector<std::uint8_t> lastByte(bytes.begin(), bytes.end() - 1);
+        Kv3DTessData tess;
+        EXPECT_EQ(DecodeBytes(lastByte, tess), -1) << "the last byte missing";
+    }
+}
+
+TEST(QZTessDamage, InconsistentArraysFailTheDecode) {
+    // A closed tetrahedron and a fin on one of its edges: that edge would border a third triangle.
+    QZTestMesh mesh;
+    mesh.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    const std::array<std::uint32_t, 3> faces[] = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}, {0, 1, 4}};
+    for (const auto& f : faces) {
+        QZTestMesh::Triangle t;
+        t.v = f;
+        const auto& a = mesh.points[f[0]];
+        const auto& b = mesh.points[f[1]];
+        const auto& c = mesh.points[f[2]];
+        const std::array<double, 3> u{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        std::array<double, 3> n{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (double& x : n)
+            x /= l;
+        t.normal = {n, n, n};
+        mesh.triangles.push_back(t);
+    }
+    QZTestEncodeOptions options;
+    Kv3DTessData tess;
+    EXPECT_EQ(DecodeBytes(Encoded(mesh, options), tess), -1);
+    mesh.triangles.pop_back();
+    Kv3DTessData closed;
+    EXPECT_EQ(DecodeBytes(Encoded(mesh, options), closed), 0) << "the tetrahedron alone";
+
+    // Arrays the traversal runs out of, or that name what is not there.
+    struct Case {
+        const char* name;
+        std::function<void(QZTestHeader&)> change;
+    };
+    const Case cases[] = {
+        {"a reused index naming a point not decoded yet",
+         [](QZTestHeader& h) {
+             h.reuseFlags[2] = true;
+             h.reusedIndexes = {2};
+         }},
+        {"too few masks", [](QZTestHeader& h) { h.masks.pop_back(); }},
+        {"too few face indexes", [](QZTestHeader& h) { h.faceIndexes.pop_back(); }},
+        {"a face index outside the faces", [](QZTestHeader& h) { h.faceIndexes.back() = -1; }},
+        {"too few angles", [](QZTestHeader& h) { h.angles.pop_back(); }},
+        {"too few control bits", [](QZTestHeader& h) { h.normalBits.resize(2); }},
+        {"too few coordinates", [](QZTestHeader& h) { h.coordinates.resize(h.coordinates.size() - 3); }},
+        {"too few line attribute values", [](QZTestHeader& h) { h.lineValues.clear(); }},
+    };
+    const QZTestHeader base = EncodeQZTess(OneTriangle(), options).header;
+    for (const Case& c : cases) {
+        QZTestHeader h = base;
+        c.change(h);
+        PrcTestWriter writer;
+        WriteQZTessHeader(writer, h);
+        Kv3DTessData damaged;
+        EXPECT_EQ(DecodeBytes(writer.Finish(), damaged), -1) << c.name;
+    }
+}
+
+TEST(QZTessDamage, CompressedEntitiesInTheTessellationSection) {
+    QZTestEncodeOptions options;
+    const QZTestHeader good = EncodeQZTess(MakeQZTestCube(), options).header;
+    QZTestHeader bad = good;
+    bad.masks.resize(3);
+    for (bool damaged : {false, true}) {
+        PrcTestWriter writer;
+        writer.WriteUnsignedInteger(2);
+        writer.WriteUnsignedInteger(173);
+        WriteQZTessHeader(writer, good);
+        writer.WriteUnsignedInteger(173);
+        WriteQZTessHeader(writer, damaged ? bad : good);
+        QZTestStream in(writer.Finish());
+        KvTessellationSerializationHelper helper;
+        EXPECT_EQ(ReadTessellationSection(helper, in.reader), damaged ? 0 : 1) << damaged;
+        EXPECT_EQ(in.reader.GetStatus(), damaged ? 1u : 0u);
+        const KvBaseTessData* first = helper.GetTessellation(0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->HasFlag(KvBaseTessData::kStoredCompressed));
+        EXPECT_EQ(first->GetCoordinates().GetCount(), 24u);
+        EXPECT_EQ(helper.GetTessellation(1) != nullptr, !damaged);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QZTessDamage, AFailedAllocationUnwindsAndReleasesThePools) {
+    const std::vector<std::uint8_t> bytes = Encoded(MakeQZTestGrid(6), QZTestEncodeOptions());
+    QZTestStream in(bytes);
+    Kv3DTessData tess;
+    // Enough for the header's arrays, too little for a block of edges.
+    KvgScopedAllocationLimit limit(8000);
+    EXPECT_THROW(ReadCompressed3DTessData(in.reader, tess), KvgMallocException);
+    EXPECT_EQ(GetQZTessPools(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "plugin/ItemClassifiers.h"
+
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
+#include "plugin/ImportSummary.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CountStoredTessellationTest, FlagsAndCountsByKindAndFlagsByte) {
+    struct Case {
+        bool wire;
+        std::uint8_t tessFlags;
+        std::uint32_t flags;
+        std::uint32_t compressed;
+    };
+    const std::uint32_t base = kItemFlagClassified | kItemFlagStoredTessellation;
+    const Case cases[] = {
+        {false, 0, base, 0},
+        {false, KvBaseTessData::kStoredCompressed, base | kItemFlagTessellationCompressed, 1},
+        {false, KvBaseTessData::kIsCalculated, base | kItemFlagTessellationCalculated, 0},
+        {false, 0x82, base | kItemFlagTessellationCompressed | kItemFlagTessellationCalculated, 1},
+        {true, 0x82, base, 0}, // a wire tessellation is counted, never as compressed
+    };
+    for (const Case& c : cases) {
+        ImportSummary summary;
+        KvHandleT<KvBaseTessData> tess(c.wire ? static_cast<KvBaseTessData*>(new Kv3DWireTessData())
+                                              : new Kv3DTessData());
+        tess->SetFlags(c.tessFlags);
+        std::uint32_t flags = 0x1000;
+        CountStoredTessellation(summary, tess.Get(), flags);
+        EXPECT_EQ(flags, c.flags | 0x1000) << int(c.tessFlags) << c.wire;
+        EXPECT_EQ(summary.tessellatedItems, 1u);
+        EXPECT_EQ(summary.tessellationsCompressed, c.compressed);
+    }
+    ImportSummary summary;
+    std::uint32_t flags = 0;
+    CountStoredTessellation(summary, nullptr, flags);
+    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(summary.tessellatedItems, 0u);
+}
+
+} // namespace
