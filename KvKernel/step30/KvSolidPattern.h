@@ -31,11 +31,15 @@ public:
 
     bool IsMaterial() const { return colorWord != -1 && (std::uint32_t(colorWord) & kMaterialBit) != 0; }
     // The material index for a material word, else -1.
-    std::int32_t GetMaterialIndex() const { return IsMaterial() ? std::int32_t(std::uint32_t(colorWord) & ~kMaterialBit) : -1; }
+    std::int32_t GetMaterialIndex() const {
+        return IsMaterial() ? std::int32_t(std::uint32_t(colorWord) & ~kMaterialBit) : -1;
+    }
     // The colour index for a colour word, else -1.
     std::int32_t GetColorIndex() const { return IsMaterial() ? -1 : colorWord; }
     // As the line-style setters: a negative material index names none.
-    void SetMaterialIndex(std::int32_t index) { colorWord = index < 0 ? -1 : std::int32_t(std::uint32_t(index) | kMaterialBit); }
+    void SetMaterialIndex(std::int32_t index) {
+        colorWord = index < 0 ? -1 : std::int32_t(std::uint32_t(index) | kMaterialBit);
+    }
     void SetColorIndex(std::int32_t index) { colorWord = index; }
 
     std::int32_t colorWord = -1;

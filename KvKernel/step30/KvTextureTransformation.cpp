@@ -17,7 +17,8 @@ std::uint32_t KvTextureTransformation::GetPRCType() const {
 }
 
 bool KvTextureTransformation::IsSame(const KvTextureTransformation& other, double tolerance) const {
-    return flipS == other.flipS && flipT == other.flipT && is2D == other.is2D && matrix.IsEqual(other.matrix, tolerance);
+    return flipS == other.flipS && flipT == other.flipT && is2D == other.is2D &&
+           matrix.IsEqual(other.matrix, tolerance);
 }
 
 double KvTextureTransformation::GetScaleS() const {

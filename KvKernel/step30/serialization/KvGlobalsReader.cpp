@@ -113,9 +113,8 @@ int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
             if (!reader.ReadUnsignedInteger(size) || !reader.ReadCharacter(attributes))
                 return Fail(reader, __LINE__);
             KvFontHandle handle;
-            if (size != 0 &&
-                Fonts().findFont(family.name, static_cast<std::uint16_t>(size - 1), attributes, family.charset,
-                                 handle)) {
+            if (size != 0 && Fonts().findFont(family.name, static_cast<std::uint16_t>(size - 1), attributes,
+                                              family.charset, handle)) {
                 if (Fonts().getFamilyName(handle).Compare(family.name.GetText()) != 0)
                     handle.AddStyleFlags(0x40);
                 Fonts().measureText(handle, u"a");
@@ -248,8 +247,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
                 application->SetNextTextureIndex(std::int32_t(materials[std::size_t(next)]));
             const std::int32_t generic = application->GetMaterialGenericIndex();
             if (generic != -1)
-                application->SetMaterialGenericIndex(
-                    std::int32_t(context.MapMaterialIndex(generic)));
+                application->SetMaterialGenericIndex(std::int32_t(context.MapMaterialIndex(generic)));
             materials[i] = std::uint32_t(session.GetMaterials().FindOrAddMaterial(application, 0, origin));
             waiting[i] = false;
             progress = true;
