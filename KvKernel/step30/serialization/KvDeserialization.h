@@ -99,6 +99,10 @@ public:
     // Runs the schema interpreter over one entry.
     virtual bool InterpretSchema(const KvSchemaEntry& entry);
 
+    // Reads one entity of the family (230 representation items) and hands it out: at count 0 when nothing but
+    // this read held it, else still held by the others. 1, or 0 with a null entity.
+    virtual int ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out);
+
     // The caller frees the text with FreeMemory, also after a failure.
     bool ReadCString(char*& out) override;
     bool ReadString(KvString& out) override;
