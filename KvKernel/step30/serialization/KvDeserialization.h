@@ -115,10 +115,6 @@ public:
     // 204, 301, 310, 311, 501 to 506), before it a compact type identifier. An unknown type fails, and so does a
     // class other than the expected one (0: any), which leaves the status word as it is.
     virtual bool ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected);
-    // An entity of a family (140 topology item, 230 representation item, 502 markup, else geometry), handed out
-    // with no reference held by the reader. 1 or 0.
-    virtual int ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out);
-
     // The file header and the table of file structures, on the reader bound to the header context.
     virtual int ReadHeader();
     // Positions the stream at a file structure (N: the model-file data); 0xFFFFFFFF for an unknown index.

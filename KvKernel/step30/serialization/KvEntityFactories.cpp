@@ -4,6 +4,25 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvDirection.h"
+#include "KvKernel/step30/KvDottingPattern.h"
+#include "KvKernel/step30/KvHatchingPattern.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvPicture.h"
+#include "KvKernel/step30/KvPlane.h"
+#include "KvKernel/step30/KvPoint.h"
+#include "KvKernel/step30/KvPointSet.h"
+#include "KvKernel/step30/KvPolyBrepModel.h"
+#include "KvKernel/step30/KvPolyWire.h"
+#include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvSolidPattern.h"
+#include "KvKernel/step30/KvTextureApplication.h"
+#include "KvKernel/step30/KvTextureDefinition.h"
+#include "KvKernel/step30/KvTextureTransformation.h"
+#include "KvKernel/step30/KvVPicturePattern.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvCategory1LineStyle.h"
 #include "KvKernel/step30/KvFaceTessData.h"
@@ -41,8 +60,16 @@ int ReadPRCBaseHead(KvDeserialization& reader) {
     return entity->KvPRCBase::Read(&reader);
 }
 int ReadGraphicsBaseHead(KvDeserialization& reader) {
-    KvHandleT<KvStep> entity(new KvStep);
+    KvHandleT<KvPoint> entity(new KvPoint);
     return entity->KvStep::Read(&reader);
+}
+int ReadItemHead(KvDeserialization& reader) {
+    KvHandleT<KvCurve> entity(new KvCurve);
+    return entity->KvRepresentationItem::Read(&reader);
+}
+int ReadFillPatternHead(KvDeserialization& reader) {
+    KvHandleT<KvDottingPattern> entity(new KvDottingPattern);
+    return entity->KvPattern::Read(&reader);
 }
 int ReadFileStructureBaseHead(KvDeserialization& reader) {
     KvHandleT<KvFileStructure> entity(new KvFileStructure);
@@ -133,16 +160,16 @@ const KvEntityFactoryRow kRows[] = {
     {205, kPrc, nullptr},
     {206, kPrc, &ReadAndRelease<KvReferenceOnTopoItem>},
     // Representation items: the head (into a curve item), then 232 to 240.
-    {231, kPrc, nullptr},
-    {232, kPrc, nullptr},
-    {233, kPrc, nullptr},
-    {234, kPrc, nullptr},
-    {235, kPrc, nullptr},
-    {236, kPrc, nullptr},
-    {237, kPrc, nullptr},
-    {238, kPrc, nullptr},
-    {239, kPrc, nullptr},
-    {240, kPrc, nullptr},
+    {231, kPrc, &ReadItemHead},
+    {232, kPrc, &ReadAndRelease<KvBrepModel>},
+    {233, kPrc, &ReadAndRelease<KvCurve>},
+    {234, kPrc, &ReadAndRelease<KvDirection>},
+    {235, kPrc, &ReadAndRelease<KvPlane>},
+    {236, kPrc, &ReadAndRelease<KvPointSet>},
+    {237, kPrc, &ReadAndRelease<KvPolyBrepModel>},
+    {238, kPrc, &ReadAndRelease<KvPolyWire>},
+    {239, kPrc, &ReadAndRelease<KvSet>},
+    {240, kPrc, &ReadAndRelease<KvCoordinateSystem>},
     // The model file, the file structure and its sections (made without a file structure).
     {301, kPrc, &ReadAndRelease<KvModelFile>},
     {302, kPrc, &ReadAndRelease<KvFileStructure>},
@@ -153,7 +180,7 @@ const KvEntityFactoryRow kRows[] = {
     {307, kPrc, &ReadAndRelease<KvFileStructureExtraGeometry>},
     // The product tree and filters.
     {310, kPrc, nullptr},
-    {311, kPrc, nullptr},
+    {311, kPrc, &ReadAndRelease<KvPartDefinition>},
     {320, kPrc, nullptr},
     // Views, markups, leaders, annotations and reference frames.
     {501, kPrc, nullptr},
@@ -165,16 +192,16 @@ const KvEntityFactoryRow kRows[] = {
     // Graphics.
     {701, kPrc, &ReadAndRelease<KvCategory1LineStyle>},
     {702, kPrc, &ReadAndRelease<KvMaterialGeneric>},
-    {703, kPrc, nullptr},
-    {711, kPrc, nullptr},
-    {712, kPrc, nullptr},
-    {713, kPrc, nullptr},
+    {703, kPrc, &ReadAndRelease<KvPicture>},
+    {711, kPrc, &ReadAndRelease<KvTextureApplication>},
+    {712, kPrc, &ReadAndRelease<KvTextureDefinition>},
+    {713, kPrc, &ReadAndRelease<KvTextureTransformation>},
     {721, kPrc, &ReadAndRelease<KvLinePattern>},
-    {722, kPrc, nullptr},
-    {723, kPrc, nullptr},
-    {724, kPrc, nullptr},
-    {725, kPrc, nullptr},
-    {726, kPrc, nullptr},
+    {722, kPrc, &ReadFillPatternHead},
+    {723, kPrc, &ReadAndRelease<KvDottingPattern>},
+    {724, kPrc, &ReadAndRelease<KvHatchingPattern>},
+    {725, kPrc, &ReadAndRelease<KvSolidPattern>},
+    {726, kPrc, &ReadAndRelease<KvVPicturePattern>},
     {731, kPrc, nullptr},
     {732, kPrc, nullptr},
     {733, kPrc, nullptr},
@@ -279,12 +306,4 @@ bool KvDeserialization::ReadEntityTypeId(std::uint32_t& classId, std::uint32_t e
         return false;
     }
     return true;
-}
-
-int KvDeserialization::ReadEntityOfFamily(std::uint32_t, KvgCountedObject*& out) {
-    // The readers of the families (topology items, representation items, markups and geometry) are not part of
-    // the reader yet: such data cannot be read past.
-    out = nullptr;
-    FailAt(u"" __FILE__, __LINE__);
-    return 0;
 }

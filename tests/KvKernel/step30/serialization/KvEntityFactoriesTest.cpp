@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -102,10 +104,9 @@ TEST(EntityFactoriesTest, CodesOfEachFactory) {
 
 TEST(EntityFactoriesTest, CodesWhoseClassIsNotBuiltYetFail) {
     // The issues that build these classes fill their rows and take them from this list.
-    const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154,
-                                            157, 203, 204, 205, 231, 232, 233, 234, 235, 236, 237, 238, 239, 240,
-                                            310, 311, 320, 501, 502, 503, 504, 505, 506, 703, 711, 712, 713, 722,
-                                            723, 724, 725, 726, 731, 732, 733, 734, 741, 742};
+    const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153,
+                                            154, 157, 203, 204, 205, 310, 320, 501, 502, 503, 504, 505, 506,
+                                            731, 732, 733, 734, 741, 742};
     const std::vector<std::uint32_t> kernel = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 77, 78,
                                                79, 80, 81, 82, 83, 84, 86, 87, 88, 89, 90, 91, 92, 93, 901, 902,
                                                903, 904, 905, 906, 910, 911, 912, 920};
@@ -132,6 +133,34 @@ TEST(EntityFactoriesTest, CodesWhoseClassIsNotBuiltYetFail) {
             EXPECT_NE(std::find(list.begin(), list.end(), code), list.end()) << code;
         }
     }
+}
+
+TEST(EntityFactoriesTest, ADroppedItemWaitingForItsBodyStaysValid) {
+    // A B-rep model without unique id (not indexed) that names body 2 of topology context 1.
+    PrcTestWriter w;
+    w.WriteUnsignedInteger(0);
+    w.WriteName("Model");
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    WriteGraphics(w, 1, 0, 1);
+    w.WriteUnsignedInteger(0); // no local coordinate system
+    w.WriteUnsignedInteger(0); // no tessellation
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(1);
+    w.WriteUnsignedInteger(2);
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(0); // user data
+    HeadReader in(w, 8137);
+    bool done = false;
+    ASSERT_TRUE(SkipEntityByType(in.reader, 232, done));
+    EXPECT_TRUE(done);
+    const auto& pending = in.context.GetContextHelper().GetPendingBodies();
+    ASSERT_EQ(pending.size(), 1u);
+    ASSERT_TRUE(pending[0].item);
+    EXPECT_EQ(pending[0].item->GetReferenceCount(), 1u);
+    EXPECT_EQ(pending[0].bodyIndex, 2u);
+    EXPECT_EQ(std::u16string(pending[0].item->GetName()), u"Model");
 }
 
 TEST(EntityFactoriesTest, KernelCodesThroughTheSchema) {

@@ -15,7 +15,9 @@ KvSectionRead PassingSectionReaders::Log(const char* name, KvSectionRead result)
     return result;
 }
 
-KvSectionRead PassingSectionReaders::ReadGlobalsContent(KvFileStructureGlobals&, KvDeserialization& reader) {
+KvSectionRead PassingSectionReaders::ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) {
+    if (m_readGlobals)
+        return KvSectionContentReaders::ReadGlobalsContent(section, reader);
     return Log("globals", PassSection(reader));
 }
 
@@ -38,7 +40,7 @@ KvSectionRead PassingSectionReaders::ReadExtraGeometryContent(KvFileStructureExt
 
 ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const ModelFileReadOptions& options) {
     ModelFileReadResult result;
-    PassingSectionReaders passing;
+    PassingSectionReaders passing(options.readGlobals);
     KvSectionContentReaders* readers = options.readers ? options.readers : options.passContents ? &passing : nullptr;
     ScopedSectionReaders installed(readers);
     ScopedWideCapture capture;
@@ -46,9 +48,9 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
     KvMemoryStreamAdapter adapter(std::move(bytes));
     KvReadPrcParameters parameters;
     if (options.bridgeParameters) {
-        parameters.geometryOption = 2;
-        parameters.furtherWord = 2;
-        parameters.callbackWord = 1;
+        parameters.tessellation.releaseLevel = 2;
+        parameters.tessellation.furtherWord = 2;
+        parameters.tessellation.callbackWord = 1;
         parameters.copyFileTolerances = 1;
     }
     KvInfoLoadFile info(KvString(u"stream"), &parameters);
