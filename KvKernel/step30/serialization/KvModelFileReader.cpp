@@ -5,6 +5,7 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
@@ -101,6 +102,20 @@ bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) 
     return parameters && parameters->tessellation.releaseLevel >= 2 && context.GetContextHelper().AreItemsDeferrable();
 }
 
+// With a load-information record each part definition of the structure gets its product tessellation from the read
+// parameters. (Without one, a part holding an edge-tessellation source would get its edge map; no reader here makes
+// such a source.)
+void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& phase) {
+    KvInfoLoadFile* info = phase.GetLoadInfo();
+    KvReadParameters* parameters = info ? info->GetReadParameters() : nullptr;
+    if (!parameters)
+        return;
+    for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots()) {
+        if (KvPartDefinition* part = slot.occurrence ? slot.occurrence->GetPart() : nullptr)
+            part->CreateProductTessellation(*parameters);
+    }
+}
+
 int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
     if (!ReadFileStructureHeaderSection(&phase))
         return 0;
@@ -143,7 +158,7 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
     // Damage that the sections lived with still counts: its load status and message, and the read goes on.
     if (phase.GetStatus() != 0)
         phase.ReportStatus();
-    GetSectionContentReaders().FinishFileStructure(context, phase);
+    FinishPartDefinitions(context, phase);
     return 1;
 }
 

@@ -66,10 +66,6 @@ KvSectionRead KvSectionContentReaders::ReadExtraGeometryContent(KvFileStructureE
     return ReadTopologyContextCount(reader, false);
 }
 
-int KvSectionContentReaders::FinishFileStructure(KvFileStructureContext&, KvDeserialization&) {
-    return 1;
-}
-
 KvSectionRead PassSection(KvDeserialization& reader) {
     KvDeserializationCallback* stream = reader.GetCallbackStream();
     if (stream && !stream->ReadToBlockEnd())
