@@ -98,7 +98,7 @@ int ReadSection(KvDeserialization& phase, const KvFileStructureDescriptor& descr
 bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) {
     KvInfoLoadFile* info = phase.GetLoadInfo();
     KvReadParameters* parameters = info ? info->GetReadParameters() : nullptr;
-    return parameters && parameters->geometryOption >= 2 && context.GetContextHelper().AreItemsDeferrable();
+    return parameters && parameters->tessellation.releaseLevel >= 2 && context.GetContextHelper().AreItemsDeferrable();
 }
 
 int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {

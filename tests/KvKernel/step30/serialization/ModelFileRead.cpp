@@ -46,9 +46,9 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
     KvMemoryStreamAdapter adapter(std::move(bytes));
     KvReadPrcParameters parameters;
     if (options.bridgeParameters) {
-        parameters.geometryOption = 2;
-        parameters.furtherWord = 2;
-        parameters.callbackWord = 1;
+        parameters.tessellation.releaseLevel = 2;
+        parameters.tessellation.furtherWord = 2;
+        parameters.tessellation.callbackWord = 1;
         parameters.copyFileTolerances = 1;
     }
     KvInfoLoadFile info(KvString(u"stream"), &parameters);
