@@ -52,21 +52,19 @@ void ClearImportGlobals() {
 }
 
 // The read parameters of every import: the graphic parameters (600, 40, mode 5 and bit 8), the tessellate flag 1,
-// the second flag 0, the geometry option 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
+// the second flag 0, the release level 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
 // parameters the first byte 0 and the second 1 (the file's tolerances go into the graphic parameters).
 void SetUpReadParameters(KvReadPrcParameters& parameters) {
     parameters.prcFlag1 = 0;
     parameters.copyFileTolerances = 1;
-    KvGraphicParameters graphics;
-    graphics.sizeRatio = 600.0;
-    graphics.tolerance2 = 40.0;
-    graphics.modeBits = 5 | 8;
+    KvGraphicParameters graphics(600.0, 40.0, 5);
+    graphics.modeBits |= 8;
     parameters.graphicParameters = graphics;
-    parameters.tessellate = 1;
-    parameters.secondFlag = 0;
-    parameters.geometryOption = 2;
-    parameters.furtherWord = 2;
-    parameters.callbackWord = 1;
+    parameters.tessellation.tessellate = 1;
+    parameters.tessellation.secondFlag = 0;
+    parameters.tessellation.releaseLevel = 2;
+    parameters.tessellation.furtherWord = 2;
+    parameters.tessellation.callbackWord = 1;
 }
 
 // Steps 8 to 13: reads the host stream into the model file; 1 on success. Notifies the host (131) of a file that
