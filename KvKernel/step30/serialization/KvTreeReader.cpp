@@ -121,6 +121,13 @@ int FailTree(KvFileStructureContext& context, KvDeserialization* reader) {
     return KV_READ_FAIL(reader);
 }
 
+// A failure of the slot lists: status 1 unless one is set, then the status is reported.
+int FailTreeAndReport(KvFileStructureContext& context, KvDeserialization* reader) {
+    FailTree(context, reader);
+    reader->ReportStatus();
+    return 0;
+}
+
 } // namespace
 
 int ReadMarkupBlock(KvDeserialization* reader) {
@@ -326,35 +333,25 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
         return KV_READ_FAIL(reader);
 
     std::uint32_t partCount = 0;
-    if (!reader->ReadUnsignedInteger(partCount) || !reader->CheckCount(partCount, kMinSlotEntryBits)) {
-        reader->ReportStatus();
-        return KV_READ_FAIL(reader);
-    }
+    if (!reader->ReadUnsignedInteger(partCount) || !reader->CheckCount(partCount, kMinSlotEntryBits))
+        return FailTreeAndReport(*context, reader);
     std::vector<KvProductOccurenceLinks>& parts = context->GetPartDefinitionSlots();
     parts.clear();
     parts.resize(partCount);
     for (KvProductOccurenceLinks& slot : parts) {
-        if (!ReadPartDefinitionRef(slot, reader)) {
-            reader->ReportStatus();
-            return KV_READ_FAIL(reader);
-        }
+        if (!ReadPartDefinitionRef(slot, reader))
+            return FailTreeAndReport(*context, reader);
     }
 
     std::uint32_t occurrenceCount = 0;
-    if (!reader->ReadUnsignedInteger(occurrenceCount) ||
-        !reader->CheckCount(occurrenceCount, kMinSlotEntryBits)) {
-        reader->ReportStatus();
-        return KV_READ_FAIL(reader);
-    }
+    if (!reader->ReadUnsignedInteger(occurrenceCount) || !reader->CheckCount(occurrenceCount, kMinSlotEntryBits))
+        return FailTreeAndReport(*context, reader);
     std::vector<KvProductOccurenceLinks>& slots = context->GetOccurrenceSlots();
     slots.clear();
     slots.resize(occurrenceCount);
     for (KvProductOccurenceLinks& slot : slots) {
-        if (!ReadProductOccurenceRef(slot, reader)) {
-            ReleaseSlotLinks(*context);
-            reader->ReportStatus();
-            return KV_READ_FAIL(reader);
-        }
+        if (!ReadProductOccurenceRef(slot, reader))
+            return FailTreeAndReport(*context, reader);
         if (reader->IsAborted()) {
             ReleaseSlotLinks(*context);
             return 0;

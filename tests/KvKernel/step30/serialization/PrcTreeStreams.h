@@ -28,14 +28,17 @@ inline void WriteStepHead(PrcTestWriter& w, const std::string& name, std::uint32
     w.WriteBoolean(false);
     w.WriteUnsignedInteger(0);
     w.WriteUnsignedInteger(0);
+    // One behaviour byte of the old form below 7031.
     w.WriteCharacter(static_cast<std::uint8_t>(behaviour));
-    w.WriteCharacter(static_cast<std::uint8_t>(behaviour >> 8));
+    if (version >= 7031)
+        w.WriteCharacter(static_cast<std::uint8_t>(behaviour >> 8));
 }
 
 // The content every item starts with.
 inline void WriteItemContent(PrcTestWriter& w, const std::string& name, std::uint32_t uniqueId,
-                             std::uint32_t systemPlusOne = 0, std::uint32_t tessellationPlusOne = 0) {
-    WriteStepHead(w, name, uniqueId);
+                             std::uint32_t systemPlusOne = 0, std::uint32_t tessellationPlusOne = 0,
+                             std::uint32_t version = 8137) {
+    WriteStepHead(w, name, uniqueId, version);
     w.WriteUnsignedInteger(systemPlusOne);
     w.WriteUnsignedInteger(tessellationPlusOne);
 }
@@ -52,9 +55,10 @@ inline void WriteVector(PrcTestWriter& w, double x, double y, double z) {
 }
 
 // A complete B-rep model item with its type code, without body.
-inline void WriteBrepModel(PrcTestWriter& w, const std::string& name, std::uint32_t uniqueId, bool closed = false) {
+inline void WriteBrepModel(PrcTestWriter& w, const std::string& name, std::uint32_t uniqueId, bool closed = false,
+                           std::uint32_t version = 8137) {
     w.WriteUnsignedInteger(232);
-    WriteItemContent(w, name, uniqueId);
+    WriteItemContent(w, name, uniqueId, 0, 0, version);
     w.WriteBoolean(false);
     w.WriteBoolean(closed);
     WriteNoUserData(w);
