@@ -1,0 +1,28 @@
+// The file structure's internal data, read at the end of the tree section.
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+
+int KvFileStructure::Read(KvDeserialization* reader) {
+    std::uint32_t code = 0;
+    if (!reader->ReadUnsignedInteger(code))
+        return KV_READ_FAIL(reader);
+    if (code != kPRCType)
+        return reader->ReadUnknownBySchema(code) ? 1 : 0;
+    if (!KvPRCBase::Read(reader))
+        return KV_READ_FAIL(reader);
+    std::uint32_t nextIndex = 0;
+    if (!reader->ReadUnsignedInteger(nextIndex))
+        return KV_READ_FAIL(reader);
+    m_nextAvailableIndex = nextIndex;
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context || context->GetDescriptor().fileStructure.Get() != this)
+        return KV_READ_FAIL(reader);
+    std::uint32_t root = 0;
+    if (!reader->ReadUnsignedInteger(root))
+        return KV_READ_FAIL(reader);
+    context->GetDescriptor().rootIndices.assign(1, root - 1);
+    if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
+        return KV_READ_FAIL(reader);
+    return 1;
+}
