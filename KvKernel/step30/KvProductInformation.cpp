@@ -95,3 +95,23 @@ bool KvProductInformationGeneric::IsPeer(const KvProductInformation& other) cons
 bool KvProductInformationGeneric::IsGeneric() const {
     return true;
 }
+
+KvString MakeNameWithExtension(const KvString& first, const KvString& second) {
+    if (first.IsNull() || first.GetLength() == 0 || second.IsNull() || second.GetLength() == 0)
+        return KvString();
+    const char16_t* text = second.GetText();
+    const char16_t* dot = nullptr;
+    for (const char16_t* p = text; *p; ++p) {
+        if (*p == u'.')
+            dot = p;
+    }
+    if (!dot)
+        return KvString();
+    KvString result = first;
+    const char16_t* extension = dot + 1;
+    std::uint32_t n = 0;
+    while (extension[n])
+        ++n;
+    result.Append(n, extension);
+    return result;
+}

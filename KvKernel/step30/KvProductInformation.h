@@ -70,3 +70,7 @@ private:
     double m_value16 = 0.001;
     double m_value32 = 10000.0;
 };
+
+// The first text followed by the characters after the last '.' of the second (the '.' is not copied); a string
+// with a null text when the first is null or empty, or the second is null, empty or has no '.'.
+KvString MakeNameWithExtension(const KvString& first, const KvString& second);
