@@ -62,11 +62,11 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
     graphics.tolerance2 = 40.0;
     graphics.modeBits = 5 | 8;
     parameters.graphicParameters = graphics;
-    parameters.tessellate = 1;
-    parameters.secondFlag = 0;
-    parameters.geometryOption = 2;
-    parameters.furtherWord = 2;
-    parameters.callbackWord = 1;
+    parameters.tessellation.tessellate = 1;
+    parameters.tessellation.secondFlag = 0;
+    parameters.tessellation.releaseLevel = 2;
+    parameters.tessellation.furtherWord = 2;
+    parameters.tessellation.callbackWord = 1;
 }
 
 // Steps 8 to 13: reads the host stream into the model file; 1 on success. Notifies the host (131) of a file that

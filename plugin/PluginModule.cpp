@@ -28,8 +28,11 @@ std::uintptr_t GetPluginModuleId() {
 std::uint64_t RegisterWithHost(j5_REGISTRY* registry, void* moduleHandle, HostImporterCallback callback) {
     g_j5HostRegistry = registry;
     g_moduleHandle = moduleHandle;
-    if (!registry)
+    // Without a registry there is nothing to register with; the stored values are cleared.
+    if (!registry) {
+        g_moduleId = 0;
         return 5;
+    }
     g_moduleId = registry->RegisterModule(moduleHandle);
     registry->RegisterPlugin(moduleHandle, u"VORQ", &kVorqPluginClassId);
     ImporterRecord record;

@@ -27,6 +27,8 @@ struct KvBoundingBox {
         out = max;
         return out;
     }
+    // The centre, (min + max) / 2 on each axis.
+    void GetCenter(KvgVector3d& out) const { out = 0.5 * (min + max); }
 
     // With extend and a valid box, grows the box to hold the point; otherwise the box becomes the point. 0.
     int AddPoint(const KvgVector3d& point, bool extend);

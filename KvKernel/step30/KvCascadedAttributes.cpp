@@ -1,8 +1,14 @@
 #include "KvKernel/step30/KvCascadedAttributes.h"
 
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/KvStep.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvStepSession.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -33,6 +39,79 @@ void CopyLinePattern(KvCategory1LineStyle& to, const KvCategory1LineStyle& from)
         to.SetVPictureIndex(from.GetVPictureIndex());
     else
         to.SetLinePatternIndex(from.GetLinePatternIndex());
+}
+
+// The entity reference a handle of a reference list holds; null for anything else.
+const KvStepEntityReference* AsEntityReference(const KvHandle& handle) {
+    auto* object = static_cast<KvgCountedObjectWithType*>(handle.Get());
+    if (!object || !object->IsKindOf(KvStepEntityReference::kClassId))
+        return nullptr;
+    return static_cast<const KvStepEntityReference*>(object);
+}
+
+// A reference to the face: a single-index face reference on the same body. The first handle pair that both
+// records hold decides.
+bool DesignatesFace(const KvStep* target, const KvReferenceOnTopoItem& face, std::uint32_t faceIndex) {
+    if (!target || !target->IsKindOf(KvReferenceOnTopoItem::kClassId))
+        return false;
+    const auto& candidate = static_cast<const KvReferenceOnTopoItem&>(*target);
+    if (candidate.GetTopologyKind() != 1000009 || candidate.GetIndices().GetCount() != 1 ||
+        candidate.GetIndices()[0] != faceIndex)
+        return false;
+    const KvgCountedObject* pairs[3][2] = {
+        {candidate.GetBody(), face.GetBody()},
+        {candidate.GetIdentityHandle2().Get(), face.GetIdentityHandle2().Get()},
+        {candidate.GetIdentityHandle3().Get(), face.GetIdentityHandle3().Get()},
+    };
+    for (const auto& pair : pairs) {
+        if (pair[0] && pair[1])
+            return pair[0] == pair[1];
+    }
+    return false;
+}
+
+bool Designates(const KvgArrayOfHandle& references, const KvStep* entity) {
+    for (const KvHandle& handle : references) {
+        const KvStepEntityReference* reference = AsEntityReference(handle);
+        if (reference && reference->GetTarget() == entity)
+            return true;
+    }
+    return false;
+}
+
+// The entity a handle of an item or son list holds; null for anything else.
+KvStep* AsStep(const KvHandle& handle) {
+    auto* object = static_cast<KvgCountedObjectWithType*>(handle.Get());
+    return object && object->IsKindOf(KvStep::kClassId) ? static_cast<KvStep*>(object) : nullptr;
+}
+
+bool MarkBelow(KvStep* entity, const KvgArrayOfHandle& references, bool mark, std::vector<const KvStep*>& path) {
+    if (!entity || std::find(path.begin(), path.end(), entity) != path.end())
+        return false;
+    bool found = Designates(references, entity);
+    if (!found) {
+        path.push_back(entity);
+        if (entity->IsKindOf(KvPartDefinition::kClassId)) {
+            for (const KvHandle& item : static_cast<KvPartDefinition*>(entity)->GetRepresentationItems())
+                found = MarkBelow(AsStep(item), references, mark, path) || found;
+        } else if (entity->IsKindOf(KvProductOccurence::kClassId)) {
+            auto* occurrence = static_cast<KvProductOccurence*>(entity);
+            found = MarkBelow(occurrence->GetEffectivePart(), references, mark, path) || found;
+            KvgArrayOfHandle sons;
+            occurrence->CollectSons(sons);
+            for (const KvHandle& son : sons)
+                found = MarkBelow(AsStep(son), references, mark, path) || found;
+        }
+        path.pop_back();
+    }
+    if (found) {
+        KvNameInfo& info = entity->GetOrMakeNameInfo();
+        if (mark)
+            info.behaviour = static_cast<std::uint16_t>(info.behaviour | 0x4000);
+        else
+            info.behaviour = static_cast<std::uint16_t>(info.behaviour & ~0x4000);
+    }
+    return found;
 }
 
 } // namespace
@@ -147,11 +226,8 @@ void KvCascadedAttributes::ApplyToEntity(const KvStep& entity, const KvCascadedA
     KvCoordinateSystem* system = nullptr;
     if (parent.references) {
         for (const KvHandle& handle : *parent.references) {
-            auto* object = static_cast<KvgCountedObjectWithType*>(handle.Get());
-            if (!object || !object->IsKindOf(KvStepEntityReference::kClassId))
-                continue;
-            auto* reference = static_cast<KvStepEntityReference*>(object);
-            if (reference->GetTarget() != &entity)
+            const KvStepEntityReference* reference = AsEntityReference(handle);
+            if (!reference || reference->GetTarget() != &entity)
                 continue;
             system = reference->GetLocalCoordinateSystem();
             const KvNameInfo* own = reference->GetNameInfo();
@@ -173,4 +249,29 @@ void KvCascadedAttributes::ApplyToEntity(const KvStep& entity, const KvCascadedA
     Merge(hasRecord ? &chosen : nullptr, parent, filterApplies, combined);
     coordinateSystem = system;
     name = chosenName;
+}
+
+void KvCascadedAttributes::ApplyToTopoItem(const KvGraphicsRecord* record, const KvReferenceOnTopoItem& face,
+                                           std::uint32_t faceIndex, const KvCascadedAttributes& parent,
+                                           bool filterApplies, bool combined) {
+    KvGraphicsRecord chosen;
+    const KvGraphicsRecord* used = record;
+    if (record && parent.references) {
+        for (const KvHandle& handle : *parent.references) {
+            const KvStepEntityReference* reference = AsEntityReference(handle);
+            if (!reference || !DesignatesFace(reference->GetTarget(), face, faceIndex))
+                continue;
+            const KvNameInfo* own = reference->GetNameInfo();
+            if (own)
+                chosen = own->GetGraphics();
+            used = own ? &chosen : nullptr;
+            break;
+        }
+    }
+    Merge(used, parent, filterApplies, combined);
+}
+
+bool MarkReferencedEntities(KvStep* entity, const KvgArrayOfHandle& references, bool mark) {
+    std::vector<const KvStep*> path;
+    return MarkBelow(entity, references, mark, path);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class KvCoordinateSystem;
+class KvReferenceOnTopoItem;
 class KvStep;
 
 class KvCascadedAttributes {
@@ -57,6 +58,11 @@ public:
     // without a record of its own leaves the parent's graphics); takes the chosen name and the reference's
     // coordinate system.
     void ApplyToEntity(const KvStep& entity, const KvCascadedAttributes& parent, bool filterApplies, bool combined);
+    // Merge for one face of a body with the face's record, or with that of the first parent reference that
+    // designates the same single face (a face reference with one index, whose body or identity handles match
+    // the face's); name and coordinate system stay the parent's.
+    void ApplyToTopoItem(const KvGraphicsRecord* record, const KvReferenceOnTopoItem& face, std::uint32_t faceIndex,
+                         const KvCascadedAttributes& parent, bool filterApplies, bool combined);
 
     std::uint8_t shown = 1;
     std::uint8_t removed = 0;
@@ -76,3 +82,10 @@ private:
     void MergeStyle(const KvCategory1LineStyle& s, std::uint16_t behaviour, bool combined);
     void ApplyFilter(const KvGraphicsRecord* record, bool filterApplies);
 };
+
+// Sets (mark) or clears behaviour bit 0x4000 on every entity below the entity, the entity included, that a
+// reference designates, and on its ancestors: through the items of part definitions and the effective part and
+// sons of occurrences. An entity that gets a mark without a record gets a default record. Answers whether
+// anything was designated. A designated entity's own subtree is not visited; an entity already on the path
+// (a cycle) is passed over.
+bool MarkReferencedEntities(KvStep* entity, const KvgArrayOfHandle& references, bool mark);

@@ -65,8 +65,16 @@ std::int32_t KvCoordinateSystem::ApplyTransformation(const KvTransformation3d& t
     return 0;
 }
 
+std::int32_t KvCoordinateSystem::ComputeTessellation(std::uint32_t, KvProductTessellation*) {
+    return 0;
+}
+
 KvRepresentationItem* KvCoordinateSystem::Clone() const {
     return new KvCoordinateSystem(*this);
+}
+
+KvRepresentationItem* KvCoordinateSystem::CloneSecond() const {
+    return Clone();
 }
 
 KvTransformation3d* KvCoordinateSystem::GetCompositeTransformation() const {

@@ -24,12 +24,18 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
+    // The item content, then the transformation: 202 cartesian, 207 general, any other code read past through
+    // the schema (no transformation); schema extension 240 and user data. 1 or 0.
+    int Read(KvDeserialization* reader) override;
     // Composes the own transformation with the given one (applied first): in place when both are cartesian and
     // nobody else holds the own one, else through a new product; without one, a clone of the given one. 0.
     std::int32_t ApplyTransformation(const KvTransformation3d& transformation) override;
+    // Nothing to compute: 0.
+    std::int32_t ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) override;
     KvRepresentationItem* Clone() const override;
+    KvRepresentationItem* CloneSecond() const override;
 
-    KvTransformation3d* GetTransformation() const { return static_cast<KvTransformation3d*>(m_transformation.Get()); }
+    KvTransformation3d* GetTransformation() const { return m_transformation.Get(); }
     void SetTransformation(KvTransformation3d* transformation) { m_transformation.Assign(transformation); }
 
     // A new transformation (count 0): the composite of the local coordinate system multiplied by the own
@@ -45,5 +51,5 @@ public:
     static std::int32_t PlaceInSession(KvCoordinateSystem*& slot, const KvTransformation3d& transformation);
 
 private:
-    KvHandle m_transformation;
+    KvHandleT<KvTransformation3d> m_transformation;
 };

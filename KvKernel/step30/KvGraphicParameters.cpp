@@ -2,6 +2,10 @@
 
 KvGraphicParameters::KvGraphicParameters() : m_tessData(new KvArrayOfTessData) {}
 
+KvGraphicParameters::KvGraphicParameters(double ratio, double secondTolerance, std::uint32_t modes)
+    : sizeRatio(ratio), tolerance2(secondTolerance), tolerance4(1.0), modeBits(modes),
+      m_tessData(new KvArrayOfTessData) {}
+
 KvGraphicParameters::KvGraphicParameters(const KvGraphicParameters& other) : KvMemoryManageableObject(other) {
     *this = other;
 }
@@ -17,8 +21,8 @@ KvGraphicParameters& KvGraphicParameters::operator=(const KvGraphicParameters& o
     tolerance4 = other.tolerance4;
     resultCounter = other.resultCounter;
     modeBits = other.modeBits;
-    faceFlag1 = other.faceFlag1;
-    faceFlag2 = other.faceFlag2;
+    vLineCount = other.vLineCount;
+    uLineCount = other.uLineCount;
     m_result = other.m_result;
     m_tessData = other.m_tessData;
     m_edgeMap = other.m_edgeMap;

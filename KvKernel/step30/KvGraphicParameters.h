@@ -13,27 +13,39 @@ public:
     // Size ratio 600, an empty box, chord tolerance 0 (derived), tolerances 40, 10 and 0.5, mode bits 1 and a new
     // empty tessellation-data array.
     KvGraphicParameters();
+    // Size ratio, tolerance 2 and mode bits as given, tolerance 3 10, tolerance 4 1, a new empty array; the rest as
+    // the default constructor. The bridge builds its settings with (600, 40, 5).
+    KvGraphicParameters(double ratio, double secondTolerance, std::uint32_t modes);
     // Every value copied, the three handles shared.
     KvGraphicParameters(const KvGraphicParameters& other);
     // Every value copied and the three handles re-pointed; assigning an object to itself changes nothing.
     KvGraphicParameters& operator=(const KvGraphicParameters& other);
     ~KvGraphicParameters() override;
 
+    // A derived chord tolerance is the model box's diagonal divided by this.
     double sizeRatio = 600.0;
+    // The model box the last run used or found.
     KvBoundingBox box;
+    // 0 = derive it from the box.
     double chordTolerance = 0.0;
+    // Tolerances 2 to 4 and the mode bits (bits 0 to 2) are read by the face tessellator.
     double tolerance2 = 40.0;
     double tolerance3 = 10.0;
     double tolerance4 = 0.5;
+    // Set by the B-rep tessellation: 1 when some faces were skipped.
     std::uint32_t resultCounter = 0;
     std::uint32_t modeBits = 1;
-    std::uint8_t faceFlag1 = 0;
-    std::uint8_t faceFlag2 = 0;
+    // The iso-line counts handed to the face tessellator's SetIsoLineCounts, in that order.
+    std::uint8_t vLineCount = 0;
+    std::uint8_t uLineCount = 0;
 
+    // The wireframe tessellation of a curve run.
     KvgCountedObject* GetResult() const { return m_result.Get(); }
     void SetResult(KvgCountedObject* result) { m_result.Assign(result); }
+    // The face tessellations of a B-rep run.
     KvArrayOfTessData* GetTessData() const { return m_tessData.Get(); }
     void SetTessData(KvArrayOfTessData* data) { m_tessData.Assign(data); }
+    // The part definition's edge-sample map, shared by the faces of one part.
     KvgCountedObject* GetEdgeMap() const { return m_edgeMap.Get(); }
     void SetEdgeMap(KvgCountedObject* map) { m_edgeMap.Assign(map); }
 

@@ -34,6 +34,8 @@ public:
     // Two further handles the cascaded-attribute lookup compares with the body.
     KvHandle& GetIdentityHandle2() { return m_identity2; }
     KvHandle& GetIdentityHandle3() { return m_identity3; }
+    const KvHandle& GetIdentityHandle2() const { return m_identity2; }
+    const KvHandle& GetIdentityHandle3() const { return m_identity3; }
     // Kernel class id of the designated item type (1000009 face, 1000006 edge, ...).
     std::int32_t GetTopologyKind() const { return m_topologyKind; }
     void SetTopologyKind(std::int32_t kind) { m_topologyKind = kind; }

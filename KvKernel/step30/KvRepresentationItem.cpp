@@ -1,6 +1,13 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 
+#include "KvKernel/step30/KvBaseTessData.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
+
+KvRepresentationItem::KvRepresentationItem(const KvRepresentationItem& other)
+    : KvStep(other), m_localCoordinateSystem(other.m_localCoordinateSystem) {
+    if (KvNameInfo* info = GetNameInfo())
+        info->behaviour = static_cast<std::uint16_t>(info->behaviour & ~kKvBehaviourPlacedInPart);
+}
 
 KvRepresentationItem::~KvRepresentationItem() = default;
 
@@ -16,6 +23,54 @@ std::uint32_t KvRepresentationItem::CountItems() const {
     return 1;
 }
 
+std::uint32_t KvRepresentationItem::CountItemsSecond() const {
+    return CountItems();
+}
+
 std::int32_t KvRepresentationItem::ApplyTransformation(const KvTransformation3d& transformation) {
     return KvCoordinateSystem::PlaceInSession(m_localCoordinateSystem, transformation);
+}
+
+std::int32_t KvRepresentationItem::GetBoundingBox(KvBoundingBox&, std::uint8_t) {
+    return -1;
+}
+
+std::int32_t KvRepresentationItem::TessellateInto(KvGraphicParameters&) {
+    return -1;
+}
+
+std::int32_t KvRepresentationItem::ComputeTessellation(std::uint32_t, KvProductTessellation*) {
+    return -1;
+}
+
+bool KvRepresentationItem::IsEmpty() const {
+    return false;
+}
+
+std::int32_t KvRepresentationItem::SetTessellation(KvBaseTessData*) {
+    return 0;
+}
+
+std::int32_t KvRepresentationItem::ClearTessellation() {
+    return 0;
+}
+
+KvBaseTessData* KvRepresentationItem::GetTessellation() const {
+    return nullptr;
+}
+
+void* KvRepresentationItem::GetContentHandle() {
+    return nullptr;
+}
+
+std::int32_t KvRepresentationItem::AssignTessellation(KvHandleT<KvBaseTessData>& slot, KvBaseTessData* tessellation,
+                                                      std::uint32_t acceptedClassId) {
+    if (!tessellation) {
+        slot.Release();
+        return 0;
+    }
+    if (!tessellation->IsKindOf(acceptedClassId))
+        return 200;
+    slot.Assign(tessellation);
+    return 0;
 }

@@ -339,7 +339,10 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 }
 
 TestHost::~TestHost() {
-    // The plug-in stays loaded: its static objects may still be referred to by the process's exit handlers.
+    // The plug-in stays loaded (its static objects live to the end of the process) but must not keep this host's
+    // registry: a register command without a registry withdraws it.
+    if (entry_)
+        entry_(0x1001, 0, 0, 0);
 }
 
 bool TestHost::Load(const std::string& pluginPath, std::string* error) {

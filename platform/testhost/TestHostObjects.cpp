@@ -44,6 +44,17 @@ TestHostParam Decode(Kind kind, int id, std::uint64_t value, int type, TestHostS
     p.type = type;
     p.raw = value;
     const void* ptr = reinterpret_cast<const void*>(value);
+    // Host objects handed over as parameters print by their number: a material channel's image, a camera link.
+    if (kind == Kind::Material && id >= 0x4001 && (id - 0x4001) % 256 == 10) {
+        auto* image = static_cast<TestHostImage*>(reinterpret_cast<HostImage*>(value));
+        p.text = image ? "image#" + std::to_string(image->Number()) + ":" + image->Format() : "null";
+        return p;
+    }
+    if (id == 515 && (kind == Kind::Node || kind == Kind::Camera)) {
+        auto* node = static_cast<TestHostNode*>(reinterpret_cast<HostNode*>(value));
+        p.text = node ? "node#" + std::to_string(node->Number()) : "null";
+        return p;
+    }
     if (type == 3) {
         float f = ptr ? *static_cast<const float*>(ptr) : 0.0f;
         p.raw = FloatBits(f);
@@ -635,12 +646,19 @@ HostSpriteEdge* TestHostSprite::AddEdge() {
 TestHostMaterial::~TestHostMaterial() {
     for (auto& c : channels_)
         c.second->Release();
+    for (HostImage* image : images_)
+        image->Release();
 }
 
 std::uint64_t TestHostMaterial::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
     if (!state.Call(6))
         return 0;
     state.params[id] = DecodeFor(Kind::Material, id, value, type, scene_);
+    if (id >= 0x4001 && (id - 0x4001) % 256 == 10 && value) {
+        auto* image = reinterpret_cast<HostImage*>(value);
+        image->AddRef();
+        images_.push_back(image);
+    }
     // A texture channel comes to be when one of its parameters is set.
     if (id >= 0x4001 && (id & 0xFF) >= 0x01 && (id & 0xFF) <= 0x10) {
         int channel = (id - 0x4001) >> 8;

@@ -241,6 +241,7 @@ private:
     int number_;
     std::u16string name_;
     std::map<int, TestHostTexture*> channels_;
+    std::vector<HostImage*> images_; // images handed over as channel parameters, one reference each
 };
 
 class TestHostLoadOptions final : public HostLoadOptions {

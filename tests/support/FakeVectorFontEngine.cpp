@@ -1,24 +1,15 @@
 #include "FakeVectorFontEngine.h"
 
+#include "KvKernel/base/KvString.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 std::string FakeEngineUtf8(const char16_t* text) {
-    std::string out;
-    for (; text && *text; ++text) {
-        const char16_t c = *text;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    const KvString s(text);
+    std::string out(3 * std::size_t(s.GetLength()) + 1, '\0');
+    out.resize(s.ToUtf8Buffer(&out[0], out.size()));
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class KvFileStructureContext;
+class KvgCountedObject;
 class KvInfoLoadFile;
 class KvModelFile;
 class KvPRCAllBase;
@@ -97,6 +98,10 @@ public:
     bool ReadUnknownBySchema(std::uint32_t code);
     // Runs the schema interpreter over one entry.
     virtual bool InterpretSchema(const KvSchemaEntry& entry);
+
+    // Reads one entity of the family (230 representation items) and hands it out: at count 0 when nothing but
+    // this read held it, else still held by the others. 1, or 0 with a null entity.
+    virtual int ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out);
 
     // The caller frees the text with FreeMemory, also after a failure.
     bool ReadCString(char*& out) override;

@@ -1,7 +1,7 @@
 // What the reader and the tessellation that follows it should do for one import.
 #pragma once
 
-#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvProductTessellation.h"
 #include "KvKernel/step30/serialization/KvReadOptions.h"
 
 #include <cstdint>
@@ -24,13 +24,8 @@ public:
     std::uint32_t word3 = 1;
     // The tessellation settings; the bridge replaces them.
     KvGraphicParameters graphicParameters;
-    // Part definitions get their product tessellation after reading when set.
-    std::uint8_t tessellate = 1;
-    std::uint8_t secondFlag = 0;
-    // 2 or more lets the reader skip the geometry section when every item waiting for a body is tessellated.
-    std::uint32_t geometryOption = 0;
-    std::uint32_t furtherWord = 8;
-    std::uint32_t callbackWord = 0;
+    // The options after the parameters; part definitions copy both into their product tessellation.
+    KvTessellationSettings tessellation;
     std::uint64_t word4 = 0;
 };
 

@@ -1,9 +1,297 @@
+// The readers of the representation items (types 232 to 240) and the family reader of the reading context.
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvDirection.h"
+#include "KvKernel/step30/KvGeneralTransformation3d.h"
+#include "KvKernel/step30/KvPlane.h"
+#include "KvKernel/step30/KvPoint.h"
+#include "KvKernel/step30/KvPointSet.h"
+#include "KvKernel/step30/KvPolyBrepModel.h"
+#include "KvKernel/step30/KvPolyWire.h"
+#include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
 
-// No representation-item class is readable yet: an embedded item fails the record as corrupted data would.
+namespace {
+
+// Items nest through sets; the depth of the item being read.
+int g_itemDepth = 0;
+
+class NestingGuard {
+public:
+    NestingGuard() { ++g_itemDepth; }
+    ~NestingGuard() { --g_itemDepth; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+    bool IsTooDeep() const { return g_itemDepth > kKvMaxItemNesting; }
+};
+
+KvRepresentationItem* MakeItem(std::uint32_t type) {
+    switch (type) {
+    case KvBrepModel::kPRCType:
+        return new KvBrepModel;
+    case KvCurve::kPRCType:
+        return new KvCurve;
+    case KvDirection::kPRCType:
+        return new KvDirection;
+    case KvPlane::kPRCType:
+        return new KvPlane;
+    case KvPointSet::kPRCType:
+        return new KvPointSet;
+    case KvPolyBrepModel::kPRCType:
+        return new KvPolyBrepModel;
+    case KvPolyWire::kPRCType:
+        return new KvPolyWire;
+    case KvSet::kPRCType:
+        return new KvSet;
+    case KvCoordinateSystem::kPRCType:
+        return new KvCoordinateSystem;
+    default:
+        return nullptr;
+    }
+}
+
+bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
+    return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
+}
+
+// The end of the readers that keep their result whatever the user data: schema extension, user data. 1 or 0.
+int EndIgnoringUserData(KvDeserialization* reader, std::uint32_t type) {
+    if (!reader->ReadSchemaExtension(type))
+        return 0;
+    reader->SkipUserData();
+    return 1;
+}
+
+// The end of the readers that fail with status 1 on their user data.
+int EndWithUserData(KvDeserialization* reader, std::uint32_t type) {
+    if (!reader->ReadSchemaExtension(type))
+        return 0;
+    if (!reader->SkipUserData())
+        return KV_READ_FAIL(reader);
+    return 1;
+}
+
+// The has-body flag and, when set, the topology-context and body indices, recorded for the item. 1 or 0.
+int ReadPendingBodyOf(KvDeserialization* reader, KvRepresentationItem* item) {
+    std::uint8_t hasBody = 0;
+    if (!reader->ReadBoolean(hasBody))
+        return 0;
+    if (!hasBody)
+        return 1;
+    std::uint32_t contextNumber = 0;
+    std::uint32_t bodyIndex = 0;
+    if (!reader->ReadUnsignedInteger(contextNumber) || !reader->ReadUnsignedInteger(bodyIndex))
+        return 0;
+    reader->GetContext()->AddPendingBody(contextNumber, bodyIndex, item);
+    return 1;
+}
+
+} // namespace
+
+KvCoordinateSystem* ResolveLocalCoordinateSystem(KvDeserialization* reader, std::uint32_t indexPlusOne) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (indexPlusOne == 0 || !context)
+        return nullptr;
+    const std::vector<std::uint32_t>& table = context->GetCoordinateSystemTable();
+    const std::uint32_t index = indexPlusOne - 1;
+    if (index >= table.size())
+        return nullptr;
+    const std::int32_t sessionIndex = static_cast<std::int32_t>(table[index]);
+    KvgArrayOfHandle& systems = GetStepSession().GetCoordinateSystems();
+    if (sessionIndex < 0 || static_cast<std::uint32_t>(sessionIndex) >= systems.GetCount())
+        return nullptr;
+    // The table holds coordinate systems only; anything else is taken as no entry.
+    return dynamic_cast<KvCoordinateSystem*>(systems[sessionIndex].Get());
+}
+
+int KvRepresentationItem::Read(KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context)
+        return KV_READ_FAIL(reader);
+    if (!KvStep::Read(reader))
+        return 0;
+    context->RegisterEntity(this);
+    std::uint32_t systemIndex = 0;
+    std::uint32_t tessellationIndex = 0;
+    if (!reader->ReadUnsignedInteger(systemIndex) || !reader->ReadUnsignedInteger(tessellationIndex))
+        return 0;
+    SetLocalCoordinateSystem(ResolveLocalCoordinateSystem(reader, systemIndex));
+    if (tessellationIndex != 0)
+        context->AddPendingTessellation(tessellationIndex, this);
+    return reader->ReadSchemaExtension(231) ? 1 : 0;
+}
+
+int KvBrepModel::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader) || !ReadPendingBody(reader))
+        return 0;
+    std::uint8_t closed = 0;
+    if (!reader->ReadBoolean(closed))
+        return 0;
+    m_closureKind = closed ? kClosed : kOpen;
+    return EndIgnoringUserData(reader, kPRCType);
+}
+
+int KvBrepModel::ReadPendingBody(KvDeserialization* reader) {
+    return ReadPendingBodyOf(reader, this);
+}
+
+int KvPlane::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader) || !ReadPendingBody(reader))
+        return 0;
+    return EndIgnoringUserData(reader, kPRCType);
+}
+
+int KvCurve::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader) || !ReadPendingBodyOf(reader, this))
+        return 0;
+    return EndIgnoringUserData(reader, KvCurve::kPRCType);
+}
+
+int KvDirection::Read(KvDeserialization* reader) {
+    if (!KvCurve::Read(reader))
+        return 0;
+    std::uint8_t hasOrigin = 0;
+    if (!reader->ReadBoolean(hasOrigin))
+        return 0;
+    if (hasOrigin) {
+        // The origin record exists before its values are read; a failure leaves it in the item.
+        m_origin = std::make_unique<KvgVector3d>();
+        if (!ReadVector(reader, *m_origin))
+            return 0;
+    }
+    if (!ReadVector(reader, m_direction))
+        return 0;
+    return EndWithUserData(reader, kPRCType);
+}
+
+int KvPoint::Read(KvDeserialization* reader) {
+    return reader->GetVersion() < 6300 ? 1 : 0;
+}
+
+int KvPointSet::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader))
+        return 0;
+    std::uint32_t count = 0;
+    // A Double takes at least 2 bits, a point three of them.
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 6))
+        return KV_READ_FAIL(reader);
+    m_points.Reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvgVector3d point;
+        if (!ReadVector(reader, point))
+            return 0;
+        m_points.Append(point);
+    }
+    return EndWithUserData(reader, kPRCType);
+}
+
+int KvPolyBrepModel::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader))
+        return 0;
+    std::uint8_t closed = 0;
+    if (!reader->ReadBoolean(closed))
+        return 0;
+    m_closureKind = closed ? kClosed : kOpen;
+    return EndIgnoringUserData(reader, kPRCType);
+}
+
+int KvPolyWire::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader))
+        return 0;
+    return EndWithUserData(reader, kPRCType);
+}
+
+int KvSet::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader))
+        return 0;
+    std::uint32_t count = 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    m_elements.Reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandle element;
+        if (!ReadRepresentationItem(reader, element))
+            return 0;
+        if (element)
+            m_elements.Append(element);
+    }
+    return EndIgnoringUserData(reader, kPRCType);
+}
+
+int KvCoordinateSystem::Read(KvDeserialization* reader) {
+    if (!KvRepresentationItem::Read(reader))
+        return 0;
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return 0;
+    KvHandleT<KvTransformation3d> transformation;
+    if (type == KvCartesianTransformation3d::kPRCType)
+        transformation = new KvCartesianTransformation3d;
+    else if (type == KvGeneralTransformation3d::kPRCType)
+        transformation = new KvGeneralTransformation3d;
+    if (transformation) {
+        if (!transformation->Read(*reader))
+            return 0;
+    } else if (!reader->ReadUnknownBySchema(type)) {
+        return 0;
+    }
+    m_transformation = transformation;
+    return EndWithUserData(reader, kPRCType);
+}
+
 int ReadRepresentationItem(KvDeserialization* reader, KvHandle& out) {
     out.Release();
-    return KV_READ_FAIL(reader);
+    NestingGuard nesting;
+    if (nesting.IsTooDeep())
+        return KV_READ_FAIL(reader);
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return 0;
+    if (type == 0)
+        return 1;
+    KvHandleT<KvRepresentationItem> item(MakeItem(type));
+    if (!item)
+        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+    if (!item->Read(reader)) {
+        // The item goes: nothing may wait to give it a body.
+        if (KvFileStructureContext* context = reader->GetContext())
+            context->GetContextHelper().RemovePendingBodies(item.Get());
+        return 0;
+    }
+    out = item;
+    return 1;
+}
+
+int KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out) {
+    out = nullptr;
+    KvHandle entity;
+    switch (family) {
+    case 230:
+        if (!ReadRepresentationItem(this, entity))
+            return 0;
+        break;
+    default:
+        // Topology items (140), markups (502) and geometry have no family reader yet.
+        return KV_READ_FAIL(this);
+    }
+    KvgCountedObject* object = entity.Get();
+    if (object) {
+        // Hold the entity while the reader's handle goes; when nothing else holds it, the caller adopts it at
+        // count 0, else only the others' references stay.
+        object->AddReference();
+        entity.Release();
+        if (object->GetReferenceCount() == 1)
+            object->SetReferenceCount(0);
+        else
+            object->RemoveReference();
+    }
+    out = object;
+    return 1;
 }

@@ -1,4 +1,7 @@
 #include "KvKernel/step30/KvCascadedAttributes.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvStepSession.h"
 
@@ -280,6 +283,164 @@ TEST_F(KvCascadedAttributesTest, EntityReferencesReplaceTheGraphics) {
         EXPECT_EQ(state.coordinateSystem, c.designated ? systems : nullptr);
         EXPECT_EQ(state.references, &references) << "the parent's list passes down";
     }
+}
+
+} // namespace
+
+namespace {
+
+KvReferenceOnTopoItem* FaceReference(KvgCountedObject* body, std::int32_t kind,
+                                     std::initializer_list<std::uint32_t> indices,
+                                     KvgCountedObject* identity2 = nullptr) {
+    auto* face = new KvReferenceOnTopoItem();
+    face->SetBody(body);
+    face->SetTopologyKind(kind);
+    face->GetIdentityHandle2() = identity2;
+    for (std::uint32_t index : indices)
+        face->GetIndices().Append(index);
+    return face;
+}
+
+TEST_F(KvCascadedAttributesTest, FaceReferencesGiveSingleFacesTheirGraphics) {
+    KvHandle body(new Item()), otherBody(new Item()), tag(new Item()), otherTag(new Item());
+    KvReferenceOnTopoItem identity;
+    identity.SetBody(body.Get());
+    identity.GetIdentityHandle2() = tag.Get();
+    const KvGraphicsRecord faceRecord = Record(0x0001, 0xFFFF, 3), referenced = Record(0x0001, 0xFFFF, 8);
+    const std::int32_t face = 1000009, edge = 1000006;
+    struct Case {
+        const char* what;
+        std::function<KvReferenceOnTopoItem*()> target;
+        bool withRecord;
+        std::uint16_t layer;
+    } cases[] = {
+        {"the same face of the same body", [&] { return FaceReference(body.Get(), face, {2}); }, true, 8},
+        {"an edge", [&] { return FaceReference(body.Get(), edge, {2}); }, true, 3},
+        {"an index path",
+         [&] {
+             return FaceReference(body.Get(), face, {2, 5});
+         },
+         true, 3},
+        {"another face", [&] { return FaceReference(body.Get(), face, {1}); }, true, 3},
+        {"another body", [&] { return FaceReference(otherBody.Get(), face, {2}); }, true, 3},
+        {"no body, the same second handle", [&] { return FaceReference(nullptr, face, {2}, tag.Get()); }, true, 8},
+        {"the first handle both hold differs", [&] { return FaceReference(nullptr, face, {2}, otherTag.Get()); }, true,
+         3},
+        {"no handle held by both", [&] { return FaceReference(nullptr, face, {2}); }, true, 3},
+        {"a matching reference without a record: the parent's graphics",
+         [&] { return FaceReference(body.Get(), face, {2}); }, false, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KvgArrayOfHandle references;
+        KvHandleT<KvReferenceOnTopoItem> target(c.target());
+        Reference(references, target.Get(), c.withRecord ? &referenced : nullptr);
+        const KvGraphicsRecord later = Record(0x0001, 0xFFFF, 9);
+        Reference(references, target.Get(), &later);
+        Attributes parent;
+        parent.references = &references;
+        parent.name = KvString(u"Body");
+        Attributes state;
+        state.ApplyToTopoItem(&faceRecord, identity, 2, parent, true, false);
+        EXPECT_EQ(state.layer, c.layer) << "the first matching reference decides";
+        EXPECT_EQ(std::u16string(state.name.GetText()), u"Body");
+    }
+
+    // Without a face record the references take no part.
+    KvgArrayOfHandle references;
+    KvHandleT<KvReferenceOnTopoItem> target(FaceReference(body.Get(), face, {2}));
+    Reference(references, target.Get(), &referenced);
+    Attributes parent;
+    parent.references = &references;
+    Attributes state;
+    state.ApplyToTopoItem(nullptr, identity, 2, parent, true, false);
+    EXPECT_EQ(state.layer, 0xFFFF);
+}
+
+// Occurrences, parts and items of one test; the father links are broken at the end so that all are freed.
+class Tree {
+public:
+    ~Tree() {
+        for (auto& o : m_occurrences) {
+            o->SetFather(nullptr);
+            o->SetPrototype(nullptr);
+        }
+        for (auto& o : m_occurrences)
+            o->RemoveAllSons();
+    }
+    KvProductOccurence* Occurrence(KvProductOccurence* father = nullptr) {
+        m_occurrences.emplace_back(new KvProductOccurence());
+        if (father)
+            father->AddSon(m_occurrences.back().Get());
+        return m_occurrences.back().Get();
+    }
+    KvPartDefinition* Part(KvProductOccurence* owner) {
+        auto* part = new KvPartDefinition();
+        owner->SetPart(part);
+        return part;
+    }
+    Item* AddItem(KvPartDefinition* part) {
+        auto* item = new Item();
+        part->GetRepresentationItems().Append(KvHandle(item));
+        return item;
+    }
+
+private:
+    std::vector<KvHandleT<KvProductOccurence>> m_occurrences;
+};
+
+bool Marked(const KvStep* entity) {
+    return entity->GetNameInfo() && (entity->GetNameInfo()->behaviour & 0x4000);
+}
+
+TEST_F(KvCascadedAttributesTest, MarkReferencedEntitiesAndTheirAncestors) {
+    Tree tree;
+    KvProductOccurence* root = tree.Occurrence();
+    KvPartDefinition* rootPart = tree.Part(root);
+    Item* designatedItem = tree.AddItem(rootPart);
+    Item* plainItem = tree.AddItem(rootPart);
+    KvProductOccurence* withPart = tree.Occurrence(root);
+    KvPartDefinition* sonPart = tree.Part(withPart);
+    Item* deepItem = tree.AddItem(sonPart);
+    KvProductOccurence* designatedSon = tree.Occurrence(root);
+    KvProductOccurence* belowDesignated = tree.Occurrence(designatedSon);
+    KvProductOccurence* plainSon = tree.Occurrence(root);
+    // An occurrence that takes its part from its prototype.
+    KvProductOccurence* prototype = tree.Occurrence();
+    KvPartDefinition* prototypePart = tree.Part(prototype);
+    Item* prototypeItem = tree.AddItem(prototypePart);
+    KvProductOccurence* instance = tree.Occurrence(root);
+    instance->SetPrototype(prototype);
+    // A son cycle below the root.
+    KvProductOccurence* loop = tree.Occurrence(plainSon);
+    loop->AddSon(plainSon);
+    plainItem->GetOrMakeNameInfo().behaviour = 0x0003;
+
+    KvgArrayOfHandle references;
+    for (KvStep* target :
+         {static_cast<KvStep*>(designatedItem), static_cast<KvStep*>(deepItem), static_cast<KvStep*>(designatedSon),
+          static_cast<KvStep*>(belowDesignated), static_cast<KvStep*>(prototypeItem)})
+        Reference(references, target, nullptr);
+
+    EXPECT_TRUE(MarkReferencedEntities(root, references, true));
+    for (const KvStep* marked :
+         std::initializer_list<const KvStep*>{root, rootPart, designatedItem, withPart, sonPart, deepItem,
+                                              designatedSon, instance, prototypePart, prototypeItem})
+        EXPECT_TRUE(Marked(marked));
+    for (const KvStep* unmarked :
+         std::initializer_list<const KvStep*>{plainItem, plainSon, loop, prototype, belowDesignated})
+        EXPECT_FALSE(Marked(unmarked));
+    EXPECT_EQ(root->GetNameInfo()->behaviour, 0x4001) << "a default record made for the mark";
+    EXPECT_EQ(plainItem->GetNameInfo()->behaviour, 0x0003);
+
+    EXPECT_TRUE(MarkReferencedEntities(root, references, false));
+    for (const KvStep* cleared : std::initializer_list<const KvStep*>{root, designatedItem, deepItem, prototypeItem})
+        EXPECT_FALSE(Marked(cleared));
+    EXPECT_EQ(root->GetNameInfo()->behaviour, 0x0001);
+
+    KvgArrayOfHandle none;
+    EXPECT_FALSE(MarkReferencedEntities(root, none, true));
+    EXPECT_FALSE(MarkReferencedEntities(plainSon, references, true)) << "the cycle ends";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvMarkupTessCode.h"
+#include "KvKernel/step30/KvMarkupTessParam.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "fonts/KvFontManager.h"
 
@@ -167,4 +168,13 @@ TEST(KvMarkupTessDataTest, CloneCopiesTheStreamAndSharesTexts) {
     EXPECT_EQ(copy->GetTexts()[0].GetText(), tess->GetTexts()[0].GetText());
     EXPECT_EQ(copy->GetLabel().GetText(), tess->GetLabel().GetText());
     EXPECT_EQ(copy->GetBehaviour(), 0x18);
+}
+
+TEST(KvMarkupTessDataTest, TessellateParameterRecord) {
+    KvHandleT<KvMarkupTessParam> param(new KvMarkupTessParam());
+    EXPECT_EQ(param->GetClassId(), 1000040u);
+    EXPECT_EQ(param->GetPRCType(), 0u);
+    EXPECT_EQ(std::u16string(param->GetUnit().GetText()), u"mm");
+    EXPECT_TRUE(param->GetMatrix().IsExactIdentity());
+    EXPECT_TRUE(param->GetItems().IsEmpty());
 }

@@ -235,3 +235,33 @@ TEST_F(SceneTest, DumpShowsTheBasicAttributesInKeyOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SceneTest, PicturesGoThroughAMemoryStreamIntoAnImage) {
+    TestHostRegistry registry;
+    j5_STREAM* stream = registry.MakeMemoryStream(0, 0, 0x303);
+    HostImage* image = registry.MakeImage();
+    HostLoadOptions* options = registry.MakeLoadOptions(0, 0);
+    ASSERT_TRUE(stream && image && options);
+    const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0};
+    stream->Write(png, sizeof png);
+    EXPECT_EQ(stream->Seek(0, 0), 0u);
+    EXPECT_TRUE(image->Load(stream, nullptr, options));
+    const std::uint8_t other[] = {'G', 'I', 'F', '8'};
+    j5_STREAM* gif = registry.MakeMemoryStream(0, 0, 0x303);
+    gif->Write(other, sizeof other);
+    HostImage* refused = registry.MakeImage();
+    EXPECT_FALSE(refused->Load(gif, nullptr, options));
+    HostMaterial* m = context->MakeMaterial(0);
+    m->SetParam(0x400B, reinterpret_cast<std::uint64_t>(image), 1);
+    image->Release();
+    refused->Release();
+    options->Release();
+    stream->Release();
+    gif->Release();
+    EXPECT_EQ(TestHost::Dump(result), "context notify=[]\nmat#1 \"\" 16395=image#1:png\nlog=[]\n");
+    EXPECT_EQ(registry.calls, (std::vector<std::string>{"54()", "39()", "141()", "54()", "39()"}));
+}
+
+} // namespace

@@ -275,6 +275,29 @@ TEST(KvGraphicsReadTest, OlderRecordForms) {
     }
 }
 
+TEST(KvGraphicsReadTest, OlderMaterialRecords) {
+    for (std::uint32_t version : {5285u, 5286u}) {
+        SCOPED_TRACE(version);
+        PrcTestWriter w;
+        if (version >= 5286)
+            w.WriteString("Brass");
+        for (std::int32_t index : {0, 3, -1, 6})
+            w.WriteInteger(index);
+        for (double value : {0.5, 1.0, 0.25, 1.0, 1.0})
+            w.WriteDouble(value);
+        const std::uint64_t bits = w.GetBitCount();
+        HeadReader in(w, version);
+        KvHandleT<KvMaterialGeneric> material(new KvMaterialGeneric());
+        ASSERT_EQ(material->ReadLegacy(&in.reader), 1);
+        EXPECT_EQ(material->HasName(), version >= 5286);
+        EXPECT_EQ(material->GetAmbientIndex(), 0) << "indices as stored";
+        EXPECT_EQ(material->GetEmissiveIndex(), -1);
+        EXPECT_EQ(material->GetSpecularIndex(), 6);
+        EXPECT_EQ(material->GetDiffuseAlpha(), 0.25f);
+        EXPECT_EQ(in.Consumed(), bits);
+    }
+}
+
 // The globals of asy_materials_transparency.prc read in their order, as far as the line styles (the file has no
 // pictures, texture definitions or fonts).
 TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {

@@ -2,7 +2,7 @@
 // stored form, the counts bounded by the stream, and the check run on what was read.
 #include "KvKernel/step30/KvMarkupTessData.h"
 
-#include "tests/support/PrcTestWriter.h"
+#include "TessStream.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
@@ -12,6 +12,7 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvSerialTess.h"
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 #include "fonts/KvFontManager.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +23,7 @@
 namespace {
 
 using Code = KvMarkupTessCode;
-
-// A reading context over written bytes, bound to a file-structure context of its own; the schema reads nothing.
-class MarkupReader : public KvDeserialization {
-public:
-    explicit MarkupReader(std::vector<std::uint8_t> bytes)
-        : KvDeserialization(new KvDeserializationStream()), m_bytes(std::move(bytes)) {
-        GetStream()->SetBuffer(m_bytes.data(), std::uint32_t(m_bytes.size()));
-        m_context.GetVersionRecord().authoring = 8137;
-        SetContext(&m_context);
-    }
-    bool ReadSchemaExtension(std::uint32_t type) override {
-        if (type == 176 && failMarkupSchema)
-            return false;
-        return true;
-    }
-    KvFileStructureContext& Structure() { return m_context; }
-    bool failMarkupSchema = false;
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    KvFileStructureContext m_context;
-};
+using tessstream::SchemaReader;
 
 // One word of the file form: an UnsignedInteger, or an Integer where the reader takes one.
 struct Word {
@@ -70,8 +50,8 @@ Entity MakeEntity(std::vector<double> floats, std::vector<Word> words, std::int6
     return e;
 }
 
-std::vector<std::uint8_t> Write(const Entity& e, bool withType = false) {
-    PrcTestWriter w;
+// The entity (after its type code when asked), then the marker unless left out.
+void WriteEntity(PrcTestWriter& w, const Entity& e, bool withType) {
     if (withType)
         w.WriteUnsignedInteger(176);
     w.WriteBoolean(false);
@@ -90,9 +70,24 @@ std::vector<std::uint8_t> Write(const Entity& e, bool withType = false) {
         w.WriteString(t);
     w.WriteString("label");
     w.WriteCharacter(0x18);
-    w.WriteUnsignedInteger(0x5A5A);
+}
+
+std::vector<std::uint8_t> Write(const Entity& e) {
+    PrcTestWriter w;
+    WriteEntity(w, e, false);
+    w.WriteUnsignedInteger(SchemaReader::kMarker);
     return w.Finish();
 }
+
+// A schema whose closing check of the markup tessellation fails when asked, without a status of its own.
+class FailingSchemaReader : public SchemaReader {
+public:
+    using SchemaReader::SchemaReader;
+    bool ReadSchemaExtension(std::uint32_t type) override {
+        return !(failMarkup && type == KvMarkupTessData::kPRCType) && SchemaReader::ReadSchemaExtension(type);
+    }
+    bool failMarkup = false;
+};
 
 class KvMarkupTessReadTest : public ::testing::Test {
 protected:
@@ -120,9 +115,9 @@ protected:
     // Reads the entity with the file's tables set up; the stored code words, or none when the read failed.
     bool Read(const Entity& e, KvHandleT<KvMarkupTessData>& out, std::uint32_t* status = nullptr,
               bool failSchema = false) {
-        MarkupReader reader(Write(e));
-        reader.failMarkupSchema = failSchema;
-        KvFileStructureContext& s = reader.Structure();
+        FailingSchemaReader reader(Write(e), 8137);
+        reader.failMarkup = failSchema;
+        KvFileStructureContext& s = reader.GetOwnContext();
         s.GetColourMap() = {6, 6, 6, 7, 7, 7, 9, 9, 9, 300, 300, 300, 0xFFFFFFFFu};
         s.GetFillPatternTable() = {5};
         s.GetLineStyleTable() = {4};
@@ -133,9 +128,8 @@ protected:
         const int ok = out->Read(reader);
         if (status)
             *status = reader.GetStatus();
-        std::uint32_t marker = 0;
         if (ok) {
-            EXPECT_TRUE(reader.ReadUnsignedInteger(marker) && marker == 0x5A5A);
+            EXPECT_TRUE(reader.AtMarker());
         }
         return ok == 1;
     }
@@ -238,19 +232,25 @@ TEST_F(KvMarkupTessReadTest, MalformedStreamsReadAndAreEmptied) {
     }
 }
 
-TEST_F(KvMarkupTessReadTest, TessellationReaderMakesMarkupTessellations) {
-    Entity e;
-    e.floats = {1, 2, 3};
-    e.words = {{0}, {3}};
-    e.texts = {"A", "Ωmega"};
-    MarkupReader reader(Write(e, true));
-    KvHandleT<KvBaseTessData> out;
-    ASSERT_EQ(ReadTessellation(reader, out), 1);
-    ASSERT_TRUE(out);
-    ASSERT_TRUE(out->IsKindOf(KvMarkupTessData::kClassId));
-    const auto* markup = static_cast<const KvMarkupTessData*>(out.Get());
+TEST_F(KvMarkupTessReadTest, TessellationSectionHoldsMarkupTessellations) {
+    Entity e = MakeEntity({1, 2, 3}, {{0}, {3}}, -1, {"A", "\xCE\xA9mega"});
+    PrcTestWriter w;
+    w.WriteUnsignedInteger(2);
+    WriteEntity(w, e, true);
+    tessstream::Write3D(w, tessstream::Square(), 8137);
+    w.WriteUnsignedInteger(SchemaReader::kMarker);
+    std::unique_ptr<SchemaReader> reader = tessstream::Finish(w, 8137);
+    KvTessellationSerializationHelper helper;
+    ASSERT_EQ(ReadTessellationSection(helper, *reader), 1);
+    EXPECT_TRUE(reader->AtMarker());
+    ASSERT_EQ(helper.GetTessellationCount(), 2u);
+    const KvBaseTessData* first = helper.GetTessellation(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->IsKindOf(KvMarkupTessData::kClassId));
+    const auto* markup = static_cast<const KvMarkupTessData*>(first);
     EXPECT_EQ(markup->GetCodes().GetCount(), 2u);
     ASSERT_EQ(markup->GetTexts().GetCount(), 2u);
-    EXPECT_EQ(std::u16string(markup->GetTexts()[1].GetText()), u"Ωmega");
+    EXPECT_EQ(std::u16string(markup->GetTexts()[1].GetText()), u"\u03A9mega");
     EXPECT_EQ(std::u16string(markup->GetLabel().GetText()), u"label");
+    EXPECT_EQ(helper.GetTessellation(1)->GetPRCType(), 172u);
 }

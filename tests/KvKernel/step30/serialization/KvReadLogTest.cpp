@@ -100,8 +100,8 @@ TEST(ReadParametersTest, DefaultsOfTheImportRecords) {
     EXPECT_EQ(parameters.GetKind(), 24u);
     EXPECT_EQ(static_cast<KvReadParameters&>(parameters).KvReadParameters::GetKind(), 0u);
     // Left at the constructor's values the geometry section is never skipped.
-    EXPECT_EQ(parameters.geometryOption, 0u);
-    EXPECT_EQ(parameters.tessellate, 1);
+    EXPECT_EQ(parameters.tessellation.releaseLevel, 0u);
+    EXPECT_EQ(parameters.tessellation.tessellate, 1);
     EXPECT_EQ(parameters.graphicParameters.sizeRatio, 600.0);
     EXPECT_EQ(parameters.graphicParameters.tolerance2, 40.0);
     EXPECT_EQ(parameters.graphicParameters.modeBits, 1u);

@@ -1,0 +1,63 @@
+#include "KvKernel/step30/KvBrepModel.h"
+
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+
+KvBrepModel::KvBrepModel(const KvBrepModel& other)
+    : KvRepresentationItem(other), m_body(other.m_body), m_closureKind(other.m_closureKind) {}
+
+KvBrepModel::~KvBrepModel() = default;
+
+std::uint32_t KvBrepModel::GetClassId() const {
+    return kClassId;
+}
+
+bool KvBrepModel::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId || KvRepresentationItem::IsKindOf(classId);
+}
+
+std::uint32_t KvBrepModel::GetPRCType() const {
+    return kPRCType;
+}
+
+int KvBrepModel::CollectBrepModels(KvgArrayOfPointer& models) {
+    models.Resize(0);
+    if (models.GetCapacity() != 1)
+        models.SetCapacity(1);
+    models.Append(this);
+    return 0;
+}
+
+bool KvBrepModel::IsEmpty() const {
+    return !m_body;
+}
+
+KvRepresentationItem* KvBrepModel::Clone() const {
+    return new KvBrepModel(*this);
+}
+
+KvRepresentationItem* KvBrepModel::CloneSecond() const {
+    return Clone();
+}
+
+std::int32_t KvBrepModel::SetTessellation(KvBaseTessData* tessellation) {
+    return AssignTessellation(m_tessellation, tessellation, Kv3DTessData::kClassId);
+}
+
+std::int32_t KvBrepModel::ClearTessellation() {
+    m_tessellation.Release();
+    return 0;
+}
+
+KvBaseTessData* KvBrepModel::GetTessellation() const {
+    return m_tessellation.Get();
+}
+
+void* KvBrepModel::GetContentHandle() {
+    return &m_body;
+}
+
+std::int32_t KvBrepModel::SetBody(KvgCountedObjectWithType* body) {
+    m_body.Assign(body);
+    return 0;
+}

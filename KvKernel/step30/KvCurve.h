@@ -1,0 +1,45 @@
+// The curve item (PRC type 233): a single wire body whose wire edge carries the curve, and its tessellation.
+#pragma once
+
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgCountedObjectWithType.h"
+#include "KvKernel/step30/KvBaseTessData.h"
+#include "KvKernel/step30/KvRepresentationItem.h"
+
+#include <cstdint>
+
+// The wire body arrives when the geometry section has been read; the operations on its edge and topology
+// context come with the topology classes.
+class KvCurve : public KvRepresentationItem {
+public:
+    static constexpr std::uint32_t kClassId = 1000052;
+    static constexpr std::uint32_t kPRCType = 233;
+
+    KvCurve() noexcept = default;
+    // The item copy sharing the wire body; the tessellation is not copied.
+    KvCurve(const KvCurve& other);
+    ~KvCurve() override;
+
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override;
+
+    // The item content, the has-wire-body flag with the pending body indices, schema extension 233 and the user
+    // data (whose failure is ignored). 1 or 0.
+    int Read(KvDeserialization* reader) override;
+    // True without a wire body.
+    bool IsEmpty() const override;
+    KvRepresentationItem* Clone() const override;
+    KvRepresentationItem* CloneSecond() const override;
+    // A Kv3DWireTessData replaces the stored one (0); null clears it; another class answers 200.
+    std::int32_t SetTessellation(KvBaseTessData* tessellation) override;
+    std::int32_t ClearTessellation() override;
+    KvBaseTessData* GetTessellation() const override;
+
+    KvgCountedObjectWithType* GetWireBody() const { return m_wireBody.Get(); }
+    void SetWireBody(KvgCountedObjectWithType* body) { m_wireBody.Assign(body); }
+
+private:
+    KvHandleT<KvgCountedObjectWithType> m_wireBody;
+    KvHandleT<KvBaseTessData> m_tessellation;
+};

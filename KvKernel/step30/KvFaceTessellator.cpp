@@ -1,0 +1,41 @@
+#include "KvKernel/step30/KvFaceTessellator.h"
+
+namespace {
+
+class RefusingTessellator : public KvFaceTessellator {
+public:
+    std::uint32_t TessellateFaces(KvBrepData*, KvGraphicParameters&, KvHandleT<KvArrayOfTessData>&) override {
+        return kKvBodyRefused;
+    }
+    std::int32_t TriangulateFace(KvTessData*, const KvgSurface*, std::uint32_t) override { return -1; }
+};
+
+RefusingTessellator g_refusing;
+KvFaceTessellator* g_tessellator = &g_refusing;
+std::uint32_t g_vLines = 0;
+std::uint32_t g_uLines = 0;
+
+} // namespace
+
+KvFaceTessellator::~KvFaceTessellator() = default;
+
+KvFaceTessellator& GetFaceTessellator() {
+    return *g_tessellator;
+}
+
+void SetFaceTessellator(KvFaceTessellator* tessellator) {
+    g_tessellator = tessellator ? tessellator : &g_refusing;
+}
+
+void SetIsoLineCounts(std::uint32_t vLines, std::uint32_t uLines) {
+    g_vLines = vLines;
+    g_uLines = uLines;
+}
+
+std::uint32_t GetVLineCount() {
+    return g_vLines;
+}
+
+std::uint32_t GetULineCount() {
+    return g_uLines;
+}

@@ -1,0 +1,39 @@
+// The entry points of the face tessellator that the B-rep model calls, behind an installable interface.
+#pragma once
+
+#include "KvKernel/base/KvHandle.h"
+
+#include <cstdint>
+
+class KvArrayOfTessData;
+class KvBrepData;
+class KvGraphicParameters;
+class KvTessData;
+class KvgSurface;
+
+// The answer of TessellateFaces for a body it refuses (a body without faces).
+constexpr std::uint32_t kKvBodyRefused = 0xFFFFFFFFu;
+
+class KvFaceTessellator {
+public:
+    virtual ~KvFaceTessellator();
+
+    // Tessellates every face of the body into face tessellation data sharing one pool of points (installed in the
+    // array with SetSharedPool), one entry per face in face order. Answers the number of faces left without
+    // tessellation, or kKvBodyRefused.
+    virtual std::uint32_t TessellateFaces(KvBrepData* body, KvGraphicParameters& parameters,
+                                          KvHandleT<KvArrayOfTessData>& array) = 0;
+    // Triangulates one face's tessellation data on its surface.
+    virtual std::int32_t TriangulateFace(KvTessData* face, const KvgSurface* surface, std::uint32_t faceIndex) = 0;
+};
+
+// The installed tessellator. Until the face tessellator is built in, the default refuses every body and
+// triangulates nothing (-1).
+KvFaceTessellator& GetFaceTessellator();
+// Installs a tessellator (not owned); null puts the default back.
+void SetFaceTessellator(KvFaceTessellator* tessellator);
+
+// The process-wide iso-line counts of the second per-face pass, set before each run from the graphic parameters.
+void SetIsoLineCounts(std::uint32_t vLines, std::uint32_t uLines);
+std::uint32_t GetVLineCount();
+std::uint32_t GetULineCount();

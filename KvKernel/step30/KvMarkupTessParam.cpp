@@ -1,0 +1,3 @@
+#include "KvKernel/step30/KvMarkupTessParam.h"
+
+KvMarkupTessParam::~KvMarkupTessParam() = default;
