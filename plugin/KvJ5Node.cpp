@@ -68,20 +68,6 @@ bool ExtensionOf(const std::u16string& name, std::u16string& out) {
     return true;
 }
 
-// The node's name through its get-name slot, in a buffer grown by 256 while the host fills it.
-std::u16string ReadHostNodeName(HostNode* node) {
-    std::vector<char16_t> buffer(256);
-    for (int round = 0; round < 255; ++round) {
-        const int n = node->GetName(buffer.data(), static_cast<int>(buffer.size()));
-        if (n < 0)
-            return std::u16string();
-        if (static_cast<std::size_t>(n) + 1 < buffer.size())
-            return std::u16string(buffer.data(), static_cast<std::size_t>(n));
-        buffer.assign(buffer.size() + 256, 0);
-    }
-    return std::u16string(buffer.data());
-}
-
 } // namespace
 
 HostNode* FindCachedNodeByExtension(const KvStep& entity, KvVorqCascadedAttributes& state) {

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -156,4 +157,19 @@ bool SplitFileName(const KvString& name, KvString& stem, KvString& extension) {
     stem = name.Left(dot);
     extension = KvString(name.GetText() + dot);
     return true;
+}
+
+std::u16string ReadHostNodeName(HostNode* node) {
+    if (!node)
+        return std::u16string();
+    std::vector<char16_t> buffer(256);
+    for (int round = 0; round < 255; ++round) {
+        const int n = node->GetName(buffer.data(), static_cast<int>(buffer.size()));
+        if (n < 0)
+            return std::u16string();
+        if (static_cast<std::size_t>(n) + 1 < buffer.size())
+            return std::u16string(buffer.data(), static_cast<std::size_t>(n));
+        buffer.assign(buffer.size() + 256, 0);
+    }
+    return std::u16string(buffer.data());
 }

@@ -7,6 +7,7 @@
 #include "KvKernel/step30/KvCascadedAttributes.h"
 
 #include <cstdint>
+#include <string>
 
 struct ImportSummary;
 class HostNode;
@@ -59,3 +60,5 @@ bool SetHostNodeNameAndFlag(HostNode* node, const char16_t* name);
 void NameNodeFromResource(HostNode* node, unsigned stringId);
 // Splits at the last '.': stem before it, extension from it ('.' included); false for an empty or undotted name.
 bool SplitFileName(const KvString& name, KvString& stem, KvString& extension);
+// The node's name through its get-name slot, read into a buffer grown by 256 units while the host fills it.
+std::u16string ReadHostNodeName(HostNode* node);
