@@ -141,6 +141,12 @@ public:
     KvPartDefinition* GetEffectivePart() const;
     const KvgArrayOfHandle& GetEffectiveSons() const;
     KvProductOccurence* GetEffectiveExternalData() const;
+    // The views (annotations) of the first occurrence of the prototype chain that has some, else the last one's.
+    KvgArrayOfHandle& GetEffectiveViews();
+    KvgArrayOfHandle& GetEffectiveAnnotations();
+    // The effective external data's own effective location when it has one; else the own location; else the
+    // prototype's effective location; else null.
+    KvTransformation3d* GetEffectiveLocation() const;
     // Appends the sons the tree walks visit: the effective sons, then the effective external data itself when
     // there was a son, else the external data's own collected sons.
     void CollectSons(KvgArrayOfHandle& out) const;
