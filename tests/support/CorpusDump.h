@@ -35,6 +35,8 @@ struct CorpusFile {
     std::vector<CorpusBlock> sections; // the sections of the (first) file structure, in file order
     CorpusBlock modelFile;
     std::string unitText; // the unit as the dump prints it
+    // The "topology contexts" count of the first file structure's geometry section.
+    std::uint32_t topologyContexts = 0;
     CorpusHeader header;
 };
 
