@@ -55,6 +55,11 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
+    // The occurrence of the tree section: the PRC base with graphics, its links to part, prototype, external data
+    // and sons (through the context's current occurrence links), flags, unit, location, entity references and the
+    // lists that follow, schema extension 310 and user data. 1 or 0.
+    int Read(KvDeserialization* reader) override;
+
     // The own attributes, else the first found along the prototype chain.
     KvArrayOfModellerAttributes* GetModellerAttributes() const override;
     KvArrayOfModellerAttributes* FindModellerAttributes() const override;
