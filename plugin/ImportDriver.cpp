@@ -52,15 +52,13 @@ void ClearImportGlobals() {
 }
 
 // The read parameters of every import: the graphic parameters (600, 40, mode 5 and bit 8), the tessellate flag 1,
-// the second flag 0, the geometry option 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
+// the second flag 0, the release level 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
 // parameters the first byte 0 and the second 1 (the file's tolerances go into the graphic parameters).
 void SetUpReadParameters(KvReadPrcParameters& parameters) {
     parameters.prcFlag1 = 0;
     parameters.copyFileTolerances = 1;
-    KvGraphicParameters graphics;
-    graphics.sizeRatio = 600.0;
-    graphics.tolerance2 = 40.0;
-    graphics.modeBits = 5 | 8;
+    KvGraphicParameters graphics(600.0, 40.0, 5);
+    graphics.modeBits |= 8;
     parameters.graphicParameters = graphics;
     parameters.tessellation.tessellate = 1;
     parameters.tessellation.secondFlag = 0;

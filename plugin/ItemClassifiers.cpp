@@ -1,5 +1,7 @@
 #include "plugin/ItemClassifiers.h"
 
+#include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
+#include "KvKernel/base/KvgObjectWithAdditionalData.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "plugin/ImportSummary.h"
 
@@ -16,4 +18,17 @@ void CountStoredTessellation(ImportSummary& summary, const KvBaseTessData* tesse
             flags |= kItemFlagTessellationCalculated;
     }
     ++summary.tessellatedItems;
+}
+
+bool GetCompressionErrorData(const KvgObjectWithAdditionalData* item, double& value) {
+    value = 0;
+    if (!item)
+        return false;
+    KvgAdditionalDataHandle record = item->GetAdditionalData(110);
+    if (!record || !record->IsKindOf(KvgAdditionalDataBaseTypes::kClassId))
+        return false;
+    const auto* values = static_cast<const KvgAdditionalDataBaseTypes*>(record.Get());
+    if (values->GetDoubles().GetCount() == 1)
+        value = values->GetDoubles()[0];
+    return true;
 }

@@ -5,6 +5,7 @@
 
 struct ImportSummary;
 class KvBaseTessData;
+class KvgObjectWithAdditionalData;
 
 // Item flag bits the classifiers set (the word becomes the node's parameter 513).
 enum : std::uint32_t {
@@ -20,3 +21,7 @@ enum : std::uint32_t {
 // as a compressed tessellation, one marked calculated adds bit 30; every one counts as a tessellated item. A null
 // tessellation changes nothing.
 void CountStoredTessellation(ImportSummary& summary, const KvBaseTessData* tessellation, std::uint32_t& flags);
+
+// The compression error a writer left on an item: its additional data of id 110 when that is a base-types record;
+// value is the record's one double when it holds exactly one, else 0. False (value 0) when there is none.
+bool GetCompressionErrorData(const KvgObjectWithAdditionalData* item, double& value);

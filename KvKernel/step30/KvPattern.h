@@ -11,6 +11,8 @@ class KvPRCBaseWithFileStructure;
 class KvPattern : public KvPRCBase {
 public:
     static constexpr std::uint32_t kClassId = 1001500;
+    // The schema type of the common part.
+    static constexpr std::uint32_t kSchemaType = 722;
 
     KvPattern() noexcept = default;
     KvPattern(const KvPattern& other) = default;
@@ -18,8 +20,11 @@ public:
     ~KvPattern() override;
 
     std::uint32_t GetClassId() const override;
+    std::uint32_t GetPRCType() const override { return 0; }
     bool IsKindOf(std::uint32_t classId) const override;
 
+    // The PRC base, the next pattern (stored minus 1) and schema extension 722. 1 or 0.
+    int Read(KvDeserialization* reader) override;
     // Equality for the session merge; the base knows only the same object.
     virtual bool IsSame(const KvPattern& other) const;
     // The value copy (count 0) and the origin; the base makes neither and answers -1.
@@ -35,6 +40,6 @@ public:
     std::int32_t GetNextPattern() const { return m_nextPattern; }
     void SetNextPattern(std::int32_t index) { m_nextPattern = index; }
 
-private:
+protected:
     std::int32_t m_nextPattern = -1; // fill-pattern index; -1 none
 };

@@ -2,7 +2,11 @@
 
 #include "KvKernel/step30/KvSessionTableMerge.h"
 
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvString.h"
+
 #include <cstring>
+#include <string>
 
 KvPicture::~KvPicture() = default;
 
@@ -40,5 +44,33 @@ int KvPicture::SplitOrigin(const KvUniqueId& fileStructureId, KvPicture** valueC
         *valueCopy = copy;
     }
     FillOrigin(*this, fileStructureId, origin);
+    return 0;
+}
+
+int KvPicture::GetFileName(KvString& out) const {
+    if (format != kExternalFile)
+        return kKvInvalidInput;
+    std::string text(reinterpret_cast<const char*>(data.GetData()), data.GetCount());
+    out.SetFromUtf8(text.c_str());
+    return 0;
+}
+
+std::uint32_t KvPicture::GetBytesPerPixel(std::uint32_t format) {
+    switch (format) {
+    case kRgb:
+        return 3;
+    case kRgba:
+        return 4;
+    case kGrey:
+        return 1;
+    case kGreyAlpha:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int PictureFormatFromPRC(std::int32_t prcFormat, std::uint32_t& out) {
+    out = prcFormat >= 0 && prcFormat <= 5 ? static_cast<std::uint32_t>(prcFormat) + 2 : 0;
     return 0;
 }

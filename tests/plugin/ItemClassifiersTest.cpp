@@ -1,8 +1,10 @@
 #include "plugin/ItemClassifiers.h"
 
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvModelFile.h"
 #include "plugin/ImportSummary.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,33 @@ TEST(CountStoredTessellationTest, FlagsAndCountsByKindAndFlagsByte) {
     CountStoredTessellation(summary, nullptr, flags);
     EXPECT_EQ(flags, 0u);
     EXPECT_EQ(summary.tessellatedItems, 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CompressionErrorDataTest, OneDoubleGivesItsValueOtherRecordsZero) {
+    struct Case {
+        int records; // 0 none, 1 base types of id 110, 2 base types of another id
+        int doubles;
+        bool present;
+        double value;
+    };
+    const Case cases[] = {{0, 0, false, 0}, {1, 1, true, 0.25}, {1, 2, true, 0}, {1, 0, true, 0}, {2, 1, false, 0}};
+    for (const Case& c : cases) {
+        KvHandleT<KvModelFile> entity(new KvModelFile());
+        if (c.records) {
+            KvHandleT<KvgAdditionalDataBaseTypes> record(
+                new KvgAdditionalDataBaseTypes(c.records == 1 ? 110 : 111, true));
+            for (int k = 0; k < c.doubles; ++k)
+                record->GetDoubles().Append(0.25 * (k + 1));
+            entity->AddAdditionalData(record.Get());
+        }
+        double value = -1;
+        EXPECT_EQ(GetCompressionErrorData(entity.Get(), value), c.present) << c.records << " " << c.doubles;
+        EXPECT_EQ(value, c.value) << c.records << " " << c.doubles;
+    }
 }
 
 } // namespace

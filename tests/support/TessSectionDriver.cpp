@@ -56,10 +56,9 @@ TessSectionResult ReadTessellationSections(std::vector<std::uint8_t> bytes, cons
         if (beforeSection)
             beforeSection(*context);
         std::uint32_t code = 0;
+        // The section's read: PRC base, the reader's own tessellation content, schema extension, user data.
         if (!phase->ReadUnsignedInteger(code) || code != 305 ||
-            !descriptor.fileStructure->GetTessellation().Read(phase.get()) ||
-            !ReadTessellationSection(context->GetTessellationHelper(), *phase) || !phase->ReadSchemaExtension(305) ||
-            !phase->SkipUserData())
+            !descriptor.fileStructure->GetTessellation().Read(phase.get()))
             return stop(" tessellation");
         KvDeserializationCallback* stream = phase->GetCallbackStream();
         if (!stream || !stream->ReadToBlockEnd())

@@ -1,6 +1,15 @@
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 
+#include "KvKernel/step30/KvPRCAllBase.h"
+
 #include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kRepresentationItemClassId = 1000050;
+constexpr std::uint32_t kPlaneClassId = 1000055;
+
+} // namespace
 
 KvContextSerializationHelper::~KvContextSerializationHelper() = default;
 
@@ -17,4 +26,15 @@ void KvContextSerializationHelper::RemovePendingBodies(const KvPRCAllBase* item)
 
 KvgCountedObject* KvContextSerializationHelper::GetBody(std::uint32_t, std::uint32_t) const {
     return nullptr;
+}
+
+bool KvContextSerializationHelper::AreItemsDeferrable() const {
+    for (const PendingBody& pending : m_pending) {
+        const KvPRCAllBase* item = pending.item;
+        // Which items already hold a tessellation is known to the representation items only; until they can tell,
+        // an item other than a plane keeps the geometry section read.
+        if (item && item->IsKindOf(kRepresentationItemClassId) && !item->IsKindOf(kPlaneClassId))
+            return false;
+    }
+    return true;
 }

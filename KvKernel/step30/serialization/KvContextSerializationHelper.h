@@ -31,6 +31,10 @@ public:
     KvgCountedObject* GetBody(std::uint32_t contextNumber, std::uint32_t bodyIndex) const;
     std::vector<PendingBody>& GetPendingBodies() { return m_pending; }
 
+    // Whether the geometry section may be left unread: every waiting representation item is a plane or already
+    // has a tessellation; true without waiting items.
+    bool AreItemsDeferrable() const;
+
     // Set once the geometry section has attached the pending bodies.
     bool IsResolved() const { return m_resolved != 0; }
     void SetResolved() { m_resolved = 1; }

@@ -23,6 +23,11 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
+    // The internal data at the end of the tree section: type 302, PRC base, next available index and the root
+    // occurrence index + 1 (into the descriptor of the context being read, which must hold this file structure),
+    // schema extension and user data. Another type code is read past through the schema. 1 or 0.
+    int Read(KvDeserialization* reader) override;
+
     KvgArrayOfHandle& GetRoots() { return m_roots; }
     std::uint32_t GetNextAvailableIndex() const { return m_nextAvailableIndex; }
     void SetNextAvailableIndex(std::uint32_t index) { m_nextAvailableIndex = index; }

@@ -6,6 +6,7 @@
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "KvKernel/step30/serialization/KvEntityIndex.h"
 #include "KvKernel/step30/serialization/KvFileStructureDescriptor.h"
+#include "KvKernel/step30/serialization/KvProductOccurenceLinks.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 #include "fonts/KvFileFontFamily.h"
@@ -16,7 +17,6 @@
 
 class KvMarkupSerializationHelper;
 class KvPRCAllBase;
-struct KvProductOccurenceLinks;
 
 // Versions of a file structure as its header gives them.
 struct KvVersionRecord {
@@ -122,6 +122,11 @@ public:
     KvTessellationSerializationHelper& GetTessellationHelper() { return m_tessellationHelper; }
     KvGlobalsExtras& GetGlobalsExtras() { return *m_globalsExtras; }
     std::vector<std::vector<std::uint8_t>>& GetUncompressedFiles() { return m_uncompressedFiles; }
+    // The tree's slots: one per occurrence and part definition of the tree section, one per root reference of the
+    // model-file section.
+    std::vector<KvProductOccurenceLinks>& GetOccurrenceSlots() { return m_occurrenceSlots; }
+    std::vector<KvProductOccurenceLinks>& GetPartDefinitionSlots() { return m_partDefinitionSlots; }
+    std::vector<KvProductOccurenceLinks>& GetRootLinks() { return m_rootLinks; }
     KvFileStructureDescriptor& GetDescriptor() { return m_descriptor; }
     const KvFileStructureDescriptor& GetDescriptor() const { return m_descriptor; }
     KvSchemaMap& GetSchemaMap() { return m_schemaMap; }
@@ -167,6 +172,9 @@ private:
     std::int32_t m_ownIndex = -1;
     std::vector<std::vector<std::uint8_t>> m_uncompressedFiles;
     std::uint8_t m_uncompressedFlag = 0;
+    std::vector<KvProductOccurenceLinks> m_occurrenceSlots;
+    std::vector<KvProductOccurenceLinks> m_partDefinitionSlots;
+    std::vector<KvProductOccurenceLinks> m_rootLinks;
     std::unique_ptr<KvGlobalsExtras> m_globalsExtras;
     KvFileStructureDescriptor m_descriptor;
     std::vector<std::unique_ptr<KvFileStructureContext>> m_children;

@@ -23,7 +23,8 @@ private:
     KvFileStructure* m_owner; // not owned
 };
 
-// Defines a section class with its class id and PRC type.
+// Defines a section class with its class id and PRC type; its Read reads the PRC base, then hands the rest of the
+// section (content, schema extension, user data) to the section readers.
 #define KV_FILE_STRUCTURE_SECTION(Name, ClassId, PRCType)                                                              \
     class Name : public KvFileStructureSection {                                                                       \
     public:                                                                                                            \
@@ -36,6 +37,7 @@ private:
             return classId == kClassId || KvFileStructureSection::IsKindOf(classId);                                   \
         }                                                                                                              \
         std::uint32_t GetPRCType() const override { return kPRCType; }                                                 \
+        int Read(KvDeserialization* reader) override;                                                                  \
     }
 
 KV_FILE_STRUCTURE_SECTION(KvFileStructureTree, 1001702, 304);
@@ -59,6 +61,9 @@ public:
         return classId == kClassId || KvFileStructureSection::IsKindOf(classId);
     }
     std::uint32_t GetPRCType() const override { return kPRCType; }
+
+    // The PRC base and the internal-version attribute, then the section's readers.
+    int Read(KvDeserialization* reader) override;
 
     KvGraphicParameters& GetGraphicParameters() { return m_parameters; }
 

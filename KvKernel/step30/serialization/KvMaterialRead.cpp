@@ -4,6 +4,7 @@
 #include "KvKernel/base/KvString.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
+#include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvMaterialReader.h"
 
@@ -100,14 +101,17 @@ int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
         return Fail(reader, __LINE__);
-    if (type != KvMaterialGeneric::kPRCType) {
+    if (type != KvMaterialGeneric::kPRCType && type != KvTextureApplication::kPRCType) {
         if (!reader->ReadUnknownBySchema(type))
             return FailSchema(__LINE__);
         return 1;
     }
     KvHandleT<KvMaterial> material;
     try {
-        material = new KvMaterialGeneric();
+        if (type == KvTextureApplication::kPRCType)
+            material = new KvTextureApplication();
+        else
+            material = new KvMaterialGeneric();
     } catch (const KvgMallocException&) {
         return Fail(reader, __LINE__);
     }

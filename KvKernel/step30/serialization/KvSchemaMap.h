@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+class KvDeserialization;
+
 // The token list of one PRC type and the versions its token 20 blocks name.
 struct KvSchemaEntry {
     std::uint32_t type = 0;
@@ -36,3 +38,10 @@ private:
     std::vector<KvSchemaEntry> m_entries;
     KvMapPtrToPtr m_lookup; // type -> entry index + 1
 };
+
+// Reads a schema entry: UnsignedInteger token count, the tokens; then collects the versions its token 20 blocks name
+// (a token 20 standing last, without its version, fails the entry). 1 or 0.
+int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader);
+// Reads the schema map of a file structure or of the model-file data: UnsignedInteger entry count, then per entry
+// its UnsignedInteger PRC type and the entry. The map is emptied first. 1, or 0 after a kernel error report.
+int ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader);

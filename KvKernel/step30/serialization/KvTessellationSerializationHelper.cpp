@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvBaseTessData.h"
+#include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvSerialTess.h"
 
@@ -52,10 +53,11 @@ int KvTessellationSerializationHelper::LinkItem(std::uint32_t position, KvgCount
         KV_REPORT_ERROR(kKvSevere);
         return 0;
     }
-    // Representation items (class 1000050) take a tessellation through their own set-tessellation operation,
-    // markups (1000601) and leaders (1000618) a markup tessellation; every other item is left alone. The item
-    // classes are not part of the data model yet, so no item takes one.
-    (void)item;
+    // Representation items take a tessellation through their own set-tessellation operation, which refuses a
+    // class they do not hold (its answer is not a failure of the link); markups (1000601) and leaders (1000618)
+    // take a markup tessellation once their classes exist; every other item is left alone.
+    if (item && item->IsKindOf(KvRepresentationItem::kClassId) && tessellation->IsKindOf(KvBaseTessData::kClassId))
+        static_cast<KvRepresentationItem*>(item)->SetTessellation(tessellation);
     return 1;
 }
 

@@ -88,7 +88,7 @@ TEST(EntityHeadTest, HeadsOnBothSidesOfVersion7043) {
         EXPECT_EQ(in.context.GetEntityIndex().Find(232, 23), nullptr);
 
         KvFileStructure fs;
-        ASSERT_EQ(fs.Read(&in.reader), 1);
+        ASSERT_EQ(fs.KvPRCBase::Read(&in.reader), 1);
         EXPECT_EQ(Text(fs.GetName()), u"FS");
         EXPECT_EQ(fs.GetUniqueId(), 0u);
         EXPECT_EQ(in.Consumed(), bits);
@@ -103,7 +103,7 @@ TEST(EntityHeadTest, AttributeBlockReplacesTheAdditionalData) {
     HeadReader in(w, 8137);
     KvFileStructure fs;
     fs.AddAdditionalData(new KvPointerAttribute(500, nullptr, true, false));
-    ASSERT_EQ(fs.Read(&in.reader), 1);
+    ASSERT_EQ(fs.KvPRCBase::Read(&in.reader), 1);
     EXPECT_EQ(fs.GetAdditionalDataList(), nullptr);
     EXPECT_EQ(fs.GetName(), nullptr);
 }
@@ -280,7 +280,7 @@ TEST(EntityHeadTest, AnAttributeOfAnotherTypeNeedsTheSchema) {
     w.WriteUnsignedInteger(202);
     HeadReader in(w, 8137);
     KvFileStructure fs;
-    EXPECT_EQ(fs.Read(&in.reader), 0);
+    EXPECT_EQ(fs.KvPRCBase::Read(&in.reader), 0);
     EXPECT_EQ(in.reader.GetStatus(), 1u);
 
     // With an entry for 202 that names no newer version, there is nothing to read past.
@@ -294,7 +294,7 @@ TEST(EntityHeadTest, AnAttributeOfAnotherTypeNeedsTheSchema) {
     entry.tokens = {20, 8000, 3, 21};
     entry.versions = {8000};
     in2.context.GetSchemaMap().AddEntry(entry);
-    EXPECT_EQ(fs.Read(&in2.reader), 1);
+    EXPECT_EQ(fs.KvPRCBase::Read(&in2.reader), 1);
     EXPECT_EQ(in2.reader.GetStatus(), 0u);
 }
 

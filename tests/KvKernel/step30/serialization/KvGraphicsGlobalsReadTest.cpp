@@ -9,7 +9,7 @@
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvMaterialReader.h"
-#include "PhaseDriver.h"
+#include "ModelFileRead.h"
 #include "support/CorpusDump.h"
 #include "support/PrcTestWriter.h"
 
@@ -305,9 +305,7 @@ TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {
     std::vector<KvHandleT<KvMaterial>> materials;
     std::vector<KvHandleT<KvLinePattern>> patterns;
     KvCategory1LineStyles styles;
-    auto globals = [&](KvDeserialization& reader, std::uint32_t code) {
-        if (code != 303)
-            return true;
+    auto globals = [&](KvDeserialization& reader) {
         std::uint32_t count = 0;
         double tolerance = 0;
         KvString font;
@@ -339,8 +337,21 @@ TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {
         }
         return styles.Read(&reader) == 1;
     };
-    PhaseDriverResult read = RunPhases(ReadWholeFile(FindCorpusFile("asy_materials_transparency.prc")), globals);
-    ASSERT_TRUE(read.ok) << read.stoppedAt;
+    // Reads into the globals content, then passes the rest of the section.
+    struct GlobalsReaders : PassingSectionReaders {
+        std::function<bool(KvDeserialization&)> read;
+        bool ok = false;
+        KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) override {
+            ok = read(reader);
+            return ok ? PassingSectionReaders::ReadGlobalsContent(section, reader) : KvSectionRead::kFailed;
+        }
+    } readers;
+    readers.read = globals;
+    ModelFileReadOptions options;
+    options.readers = &readers;
+    ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile("asy_materials_transparency.prc")), options);
+    ASSERT_TRUE(readers.ok);
+    EXPECT_EQ(readers.log.front(), "globals");
 
     EXPECT_EQ(colors.size(), 9u);
     struct Expected {

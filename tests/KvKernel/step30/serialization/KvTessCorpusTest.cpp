@@ -1,9 +1,10 @@
 #include "support/CorpusDump.h"
 #include "support/TessSectionDriver.h"
 
-#include "KvKernel/base/KvMemoryManageableObject.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvPolyBrepModel.h"
+#include "KvKernel/step30/KvPolyWire.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 
@@ -202,16 +203,20 @@ TEST(KvTessCorpus, WhatTheWalksHandBack) {
 }
 
 TEST(KvTessCorpus, ItemsLinkByPositionAndShareTessellations) {
-    // The tree of the file names tessellations 1 and 3 (root part), 2 twice (two instances) and 4 (a poly-wire).
+    // The tree of the file names tessellations 1 and 3 (the root part's two poly-B-rep models), 2 twice (two
+    // instances) and 4 (a poly-wire); the items stand in for those the tree section reads.
     struct LinkCase {
         std::vector<std::uint32_t> indices;
         bool read;
     };
     for (const LinkCase& c : {LinkCase{{1, 3, 2, 2, 4}, true}, LinkCase{{1, 5}, false}}) {
-        std::vector<KvHandleT<KvgCountedObjectWithType>> items;
+        std::vector<KvHandleT<KvRepresentationItem>> items;
         TessSectionResult read = ReadCorpus("prclib_meshes_textures.prc", [&](KvFileStructureContext& context) {
             for (std::uint32_t index : c.indices) {
-                items.emplace_back(new KvMemoryManageableObject());
+                if (index == 4)
+                    items.emplace_back(new KvPolyWire());
+                else
+                    items.emplace_back(new KvPolyBrepModel());
                 context.AddPendingTessellation(index, items.back().Get());
             }
         });
@@ -222,13 +227,14 @@ TEST(KvTessCorpus, ItemsLinkByPositionAndShareTessellations) {
         }
         KvTessellationSerializationHelper& helper = read.structures.at(0)->GetTessellationHelper();
         EXPECT_EQ(helper.GetTessellationCount(), 4u);
-        const std::vector<std::uint32_t> classes = {1000228, 1000228, 1000228, 1000229};
-        for (std::uint32_t i = 0; i < 4; ++i)
-            EXPECT_EQ(helper.GetTessellation(i)->GetClassId(), classes[i]);
-        ASSERT_EQ(helper.GetPendingItems().GetCount(), 5u);
-        EXPECT_EQ(helper.GetPendingItems()[2].position, 1u);
-        EXPECT_EQ(helper.GetPendingItems()[3].position, 1u);
-        EXPECT_EQ(helper.GetPendingItems()[4].position, 3u);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            KvBaseTessData* expected = helper.GetTessellation(c.indices[i] - 1);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(items[i]->GetTessellation(), expected) << "item " << i;
+        }
+        EXPECT_EQ(items[2]->GetTessellation(), items[3]->GetTessellation());
+        EXPECT_EQ(items[4]->GetTessellation()->GetClassId(), Kv3DWireTessData::kClassId);
+        EXPECT_EQ(items[2]->GetTessellation()->GetReferenceCount(), 3u) << "the helper and the two instances";
     }
 }
 

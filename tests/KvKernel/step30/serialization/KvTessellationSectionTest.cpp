@@ -3,6 +3,8 @@
 #include "KvKernel/base/KvMemoryManageableObject.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvPolyBrepModel.h"
+#include "KvKernel/step30/KvPolyWire.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,24 @@ TEST(KvTessellationSection, AnErrorReportedInsideAnEntityStopsTheSection) {
     EXPECT_EQ(ReadTessellationSection(helper, *reader), 0);
     EXPECT_EQ(helper.GetTessellationCount(), 1u);
     EXPECT_EQ(reader->hooks[175], 0) << "nothing is read after it";
+}
+
+TEST(KvTessellationSection, RepresentationItemsTakeTheClassesTheyHold) {
+    KvTessellationSerializationHelper helper;
+    KvHandleT<KvBaseTessData> tess(new Kv3DTessData());
+    KvHandleT<KvBaseTessData> wire(new Kv3DWireTessData());
+    helper.SetTessellation(0, tess.Get());
+    helper.SetTessellation(1, wire.Get());
+    KvHandleT<KvRepresentationItem> mesh(new KvPolyBrepModel());
+    KvHandleT<KvRepresentationItem> polyline(new KvPolyWire());
+    KvHandleT<KvRepresentationItem> refused(new KvPolyWire());
+    // A poly-wire refuses a 3D tessellation; the link is made all the same.
+    EXPECT_EQ(helper.LinkItem(0, mesh.Get()), 1);
+    EXPECT_EQ(helper.LinkItem(1, polyline.Get()), 1);
+    EXPECT_EQ(helper.LinkItem(0, refused.Get()), 1);
+    EXPECT_EQ(mesh->GetTessellation(), tess.Get());
+    EXPECT_EQ(polyline->GetTessellation(), wire.Get());
+    EXPECT_EQ(refused->GetTessellation(), nullptr);
 }
 
 TEST(KvTessellationSection, HeldReferencesAndPendingItems) {

@@ -1,0 +1,63 @@
+// The read operations of the file structure's internal data and of the section objects.
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvInternalVersion.h"
+#include "KvKernel/step30/serialization/KvSectionContentReaders.h"
+
+int KvFileStructure::Read(KvDeserialization* reader) {
+    std::uint32_t code = 0;
+    if (!reader->ReadUnsignedInteger(code))
+        return KV_READ_FAIL(reader);
+    if (code != kPRCType)
+        return reader->ReadUnknownBySchema(code) ? 1 : 0;
+    if (!KvPRCBase::Read(reader))
+        return KV_READ_FAIL(reader);
+    std::uint32_t nextIndex = 0;
+    if (!reader->ReadUnsignedInteger(nextIndex))
+        return KV_READ_FAIL(reader);
+    m_nextAvailableIndex = nextIndex;
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context || context->GetDescriptor().fileStructure.Get() != this)
+        return KV_READ_FAIL(reader);
+    std::uint32_t root = 0;
+    if (!reader->ReadUnsignedInteger(root))
+        return KV_READ_FAIL(reader);
+    context->GetDescriptor().rootIndices.assign(1, root - 1);
+    if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
+        return KV_READ_FAIL(reader);
+    return 1;
+}
+
+int KvFileStructureGlobals::Read(KvDeserialization* reader) {
+    if (!KvPRCBase::Read(reader))
+        return 0;
+    if (KvFileStructureContext* context = reader->GetContext())
+        ApplyInternalVersionAttribute(*this, *context);
+    return ReadSectionRest(*reader, GetSectionContentReaders().ReadGlobalsContent(*this, *reader), kPRCType);
+}
+
+int KvFileStructureTree::Read(KvDeserialization* reader) {
+    if (!KvPRCBase::Read(reader))
+        return 0;
+    return ReadSectionRest(*reader, GetSectionContentReaders().ReadTreeContent(*this, *reader), kPRCType);
+}
+
+int KvFileStructureTessellation::Read(KvDeserialization* reader) {
+    if (!KvPRCBase::Read(reader))
+        return 0;
+    return ReadSectionRest(*reader, GetSectionContentReaders().ReadTessellationContent(*this, *reader), kPRCType);
+}
+
+int KvFileStructureGeometry::Read(KvDeserialization* reader) {
+    if (!KvPRCBase::Read(reader))
+        return 0;
+    return ReadSectionRest(*reader, GetSectionContentReaders().ReadGeometryContent(*this, *reader), kPRCType);
+}
+
+int KvFileStructureExtraGeometry::Read(KvDeserialization* reader) {
+    if (!KvPRCBase::Read(reader))
+        return 0;
+    return ReadSectionRest(*reader, GetSectionContentReaders().ReadExtraGeometryContent(*this, *reader), kPRCType);
+}

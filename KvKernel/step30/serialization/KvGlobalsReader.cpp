@@ -1,0 +1,387 @@
+#include "KvKernel/step30/serialization/KvGlobalsReader.h"
+
+#include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvMaterialGeneric.h"
+#include "KvKernel/step30/KvPicture.h"
+#include "KvKernel/step30/KvSolidPattern.h"
+#include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/KvTextureApplication.h"
+#include "KvKernel/step30/KvTextureDefinition.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvFillPatternReader.h"
+#include "KvKernel/step30/serialization/KvInfoLoadFile.h"
+#include "KvKernel/step30/serialization/KvMaterialReader.h"
+#include "KvKernel/step30/serialization/KvReadParameters.h"
+#include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
+#include "fonts/KvFontManager.h"
+#include "plugin/MarkupFonts.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+void DefaultSetFont(const KvString& name) {
+    std::unique_ptr<char[]> text(name.ToUtf8());
+    InitMarkupFonts(text ? text.get() : "");
+}
+
+bool DefaultFindFont(const KvString& family, std::uint16_t size, std::uint8_t attributes, std::uint32_t,
+                     KvFontHandle& out) {
+    return KvFontManager::FindFont(family, size, attributes, out);
+}
+
+KvString DefaultFamilyName(const KvFontHandle& handle) {
+    return KvFontManager::GetFamily(handle).name;
+}
+
+void DefaultMeasure(const KvFontHandle& handle, const char16_t* text) {
+    KvFontManager::MeasureText(handle, text);
+}
+
+const KvGlobalsFontServices* g_fontServices = nullptr;
+
+const KvGlobalsFontServices& Fonts() {
+    return g_fontServices ? *g_fontServices : KvGlobalsFontServices::Default();
+}
+
+int Fail(KvDeserialization& reader, int line) {
+    reader.FailAt(u"" __FILE__, line);
+    return 0;
+}
+
+// A list entry failed; it has set its status.
+int Failed(int line) {
+    ReportKernelError(kKvSevere, u"" __FILE__, line);
+    return 0;
+}
+
+// A count of list entries, each of at least minBits bits, checked against the stream before any table is sized.
+bool ReadCount(KvDeserialization& reader, std::uint32_t& count, std::uint32_t minBits = 1) {
+    return reader.ReadUnsignedInteger(count) && reader.CheckCount(count, minBits);
+}
+
+std::int32_t MapColour(const std::vector<std::uint32_t>& map, std::int32_t index) {
+    if (index < 0 || std::size_t(index) >= map.size())
+        return -1;
+    return static_cast<std::int32_t>(map[std::size_t(index)]);
+}
+
+void StoreTolerances(KvFileStructureContext& context, KvDeserialization& reader, double ratio, double angle) {
+    if (KvFileStructure* structure = context.GetDescriptor().fileStructure.Get()) {
+        KvGraphicParameters& parameters = structure->GetGlobals().GetGraphicParameters();
+        parameters.sizeRatio = ratio;
+        parameters.tolerance2 = angle;
+    }
+    KvInfoLoadFile* info = reader.GetLoadInfo();
+    KvReadParameters* read = info ? info->GetReadParameters() : nullptr;
+    if (read && read->GetKind() == 24 && static_cast<KvReadPrcParameters*>(read)->copyFileTolerances) {
+        read->graphicParameters.sizeRatio = ratio;
+        read->graphicParameters.tolerance2 = angle;
+    }
+}
+
+int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
+    KvString name;
+    if (!reader.ReadString(name))
+        return Fail(reader, __LINE__);
+    if (name.GetLength() > 0)
+        Fonts().setDefaultFont(name);
+    context.GetDefaultFontName() = name;
+    std::uint32_t familyCount = 0;
+    if (!ReadCount(reader, familyCount))
+        return Fail(reader, __LINE__);
+    std::vector<KvFileFontFamily>& families = context.GetFontFamilies();
+    families.clear();
+    families.reserve(familyCount);
+    for (std::uint32_t f = 0; f < familyCount; ++f) {
+        KvFileFontFamily family;
+        std::uint32_t charset = 0, fontCount = 0;
+        if (!reader.ReadString(family.name) || !reader.ReadUnsignedInteger(charset) || !ReadCount(reader, fontCount, 9))
+            return Fail(reader, __LINE__);
+        family.charset = charset >= 32 ? 0x40000000u : charset;
+        family.fonts.reserve(fontCount);
+        for (std::uint32_t i = 0; i < fontCount; ++i) {
+            std::uint32_t size = 0;
+            std::uint8_t attributes = 0;
+            if (!reader.ReadUnsignedInteger(size) || !reader.ReadCharacter(attributes))
+                return Fail(reader, __LINE__);
+            KvFontHandle handle;
+            if (size != 0 && Fonts().findFont(family.name, static_cast<std::uint16_t>(size - 1), attributes,
+                                              family.charset, handle)) {
+                if (Fonts().getFamilyName(handle).Compare(family.name.GetText()) != 0)
+                    handle.AddStyleFlags(0x40);
+                Fonts().measureText(handle, u"a");
+            }
+            family.fonts.push_back(handle);
+        }
+        families.push_back(std::move(family));
+    }
+    return 1;
+}
+
+// Entries of a typed list (pictures, texture definitions, line patterns): a type, then the entry when the type is
+// the expected one, else it is read past and gives none.
+template <class T> int ReadTypedEntry(KvDeserialization& reader, KvHandleT<T>& out) {
+    out = nullptr;
+    std::uint32_t type = 0;
+    if (!reader.ReadUnsignedInteger(type))
+        return Fail(reader, __LINE__);
+    if (type != T::kPRCType)
+        return reader.ReadUnknownBySchema(type) ? 1 : Failed(__LINE__);
+    KvHandleT<T> entry(new T());
+    if (!entry->Read(&reader))
+        return 0;
+    out = entry;
+    return 1;
+}
+
+} // namespace
+
+const KvGlobalsFontServices& KvGlobalsFontServices::Default() {
+    static const KvGlobalsFontServices services{DefaultSetFont, DefaultFindFont, DefaultFamilyName, DefaultMeasure};
+    return services;
+}
+
+const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices* services) {
+    const KvGlobalsFontServices* previous = g_fontServices;
+    g_fontServices = services;
+    return previous;
+}
+
+int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag) {
+    KvStepSession& session = GetStepSession();
+    const KvUniqueId structureId = context.GetFileStructureId();
+    const KvUniqueId* origin = context.GetSecondaryContext() ? &structureId : nullptr;
+
+    double ratio = 0.0, angle = 0.0;
+    if (!reader.ReadDouble(ratio) || !reader.ReadDouble(angle))
+        return Fail(reader, __LINE__);
+    StoreTolerances(context, reader, ratio, angle);
+
+    if (!treeFlag && !ReadFonts(context, reader))
+        return 0;
+
+    // Colours: three map entries per colour, the first the session index of its red float.
+    std::uint32_t count = 0;
+    if (!ReadCount(reader, count, 3))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t>& colourMap = context.GetColourMap();
+    colourMap.assign(std::size_t(count) * 3, kNone);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvRgbColor colour;
+        if (!colour.Read(reader))
+            return 0;
+        colourMap[3 * std::size_t(i)] = session.GetColors().FindOrAddColor(colour);
+    }
+
+    if (!ReadCount(reader, count))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t>& pictures = context.GetPictureTable();
+    pictures.assign(count, kNone);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandleT<KvPicture> picture;
+        if (!ReadTypedEntry(reader, picture))
+            return 0;
+        if (picture)
+            pictures[i] = std::uint32_t(session.GetPictures().FindOrAdd(picture.Get(), origin));
+    }
+
+    if (!ReadCount(reader, count))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t>& definitions = context.GetTextureDefinitionTable();
+    definitions.assign(count, kNone);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandleT<KvTextureDefinition> definition;
+        if (!ReadTypedEntry(reader, definition))
+            return 0;
+        if (definition)
+            definitions[i] = std::uint32_t(session.GetTextureDefinitions().FindOrAdd(definition.Get(), origin));
+    }
+
+    // Materials: generic ones at once with their colours mapped; texture applications in rounds once the
+    // materials they name are merged. Entries never merged name no session material.
+    std::uint32_t materialCount = 0;
+    if (!ReadCount(reader, materialCount))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t>& materials = context.GetMaterialTable();
+    materials.assign(materialCount, kNone);
+    std::vector<KvHandleT<KvMaterial>> read(materialCount);
+    std::vector<bool> waiting(materialCount, false);
+    for (std::uint32_t i = 0; i < materialCount; ++i) {
+        if (!ReadMaterial(&reader, read[i]))
+            return 0;
+        KvMaterial* material = read[i].Get();
+        if (!material)
+            continue;
+        if (material->GetClassId() == KvMaterialGeneric::kClassId) {
+            auto* generic = static_cast<KvMaterialGeneric*>(material);
+            generic->SetAmbientIndex(MapColour(colourMap, generic->GetAmbientIndex()));
+            generic->SetDiffuseIndex(MapColour(colourMap, generic->GetDiffuseIndex()));
+            generic->SetEmissiveIndex(MapColour(colourMap, generic->GetEmissiveIndex()));
+            generic->SetSpecularIndex(MapColour(colourMap, generic->GetSpecularIndex()));
+            materials[i] = std::uint32_t(session.GetMaterials().FindOrAddMaterial(material, 0, origin));
+        } else {
+            waiting[i] = true;
+        }
+    }
+    const auto merged = [&](std::int32_t index) {
+        return index >= 0 && std::uint32_t(index) < materialCount && materials[std::size_t(index)] != kNone;
+    };
+    for (bool progress = true; progress;) {
+        progress = false;
+        for (std::uint32_t i = 0; i < materialCount; ++i) {
+            if (!waiting[i])
+                continue;
+            auto* application = static_cast<KvTextureApplication*>(read[i].Get());
+            const std::int32_t next = application->GetNextTextureIndex();
+            if (next != -1 && !merged(next))
+                continue;
+            if (next != -1)
+                application->SetNextTextureIndex(std::int32_t(materials[std::size_t(next)]));
+            const std::int32_t generic = application->GetMaterialGenericIndex();
+            if (generic != -1)
+                application->SetMaterialGenericIndex(std::int32_t(context.MapMaterialIndex(generic)));
+            materials[i] = std::uint32_t(session.GetMaterials().FindOrAddMaterial(application, 0, origin));
+            waiting[i] = false;
+            progress = true;
+        }
+    }
+
+    // Line patterns: their session indices are needed by the styles only.
+    std::uint32_t patternCount = 0;
+    if (!ReadCount(reader, patternCount))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t> linePatterns(patternCount, kNone);
+    for (std::uint32_t i = 0; i < patternCount; ++i) {
+        KvHandleT<KvLinePattern> pattern;
+        if (!ReadTypedEntry(reader, pattern))
+            return 0;
+        if (pattern)
+            linePatterns[i] = session.GetLinePatterns().FindOrAdd(*pattern, origin);
+    }
+
+    // Line styles, each merged as a copy with its indices mapped.
+    KvCategory1LineStyles styles;
+    if (!styles.Read(&reader))
+        return Failed(__LINE__);
+    std::vector<std::uint32_t>& styleTable = context.GetLineStyleTable();
+    styleTable.assign(styles.GetCount(), KvCategory1LineStyles::kNoStyle);
+    for (std::uint32_t i = 0; i < styles.GetCount(); ++i) {
+        if (!styles.HoldsStyle(int(i)))
+            continue;
+        KvCategory1LineStyle style(styles.GetAt(int(i)));
+        if (style.IsMaterial()) {
+            const std::int32_t index = style.GetMaterialIndex();
+            if (index >= 0 && std::uint32_t(index) < materialCount && materials[std::size_t(index)] != kNone)
+                style.SetMaterialIndex(std::int32_t(materials[std::size_t(index)]));
+            else
+                style.SetColorIndex(-1);
+        } else if (style.GetColorWord() != -1) {
+            style.SetColorIndex(MapColour(colourMap, style.GetColorWord()));
+        }
+        if (!style.IsVPicture()) {
+            const std::uint32_t index = style.GetLinePatternIndex();
+            const bool known = index < patternCount && linePatterns[index] != kNone &&
+                               linePatterns[index] < session.GetLinePatterns().GetCount();
+            style.SetLinePatternIndex(known ? linePatterns[index] : 0);
+        }
+        styleTable[i] = session.GetLineStyles().FindOrAdd(style, origin);
+    }
+
+    // Fill patterns, then their chains and the picture styles translated on the session entries.
+    if (!ReadCount(reader, count))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t>& fillPatterns = context.GetFillPatternTable();
+    fillPatterns.assign(count, kNone);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandleT<KvPattern> pattern;
+        if (!ReadFillPattern(&reader, pattern)) {
+            reader.SetStatusOnce(kKvReadCorrupted);
+            return Failed(__LINE__);
+        }
+        if (!pattern)
+            continue;
+        KvgArrayOfUInt old, mapped;
+        pattern->GetColorIndices(old);
+        for (std::uint32_t j = 0; j < old.GetCount(); ++j)
+            mapped.Append(std::uint32_t(MapColour(colourMap, std::int32_t(old[int(j)]))));
+        if (old.GetCount())
+            pattern->ReplaceColorIndices(old, mapped);
+        if (pattern->GetClassId() == KvSolidPattern::kClassId) {
+            auto* solid = static_cast<KvSolidPattern*>(pattern.Get());
+            if (solid->IsMaterial()) {
+                const std::int32_t index = solid->GetMaterialIndex();
+                if (index >= 0 && std::uint32_t(index) < materialCount && materials[std::size_t(index)] != kNone)
+                    solid->SetMaterialIndex(std::int32_t(materials[std::size_t(index)]));
+                else
+                    solid->SetColorIndex(-1);
+            }
+        }
+        const std::int32_t next = pattern->GetNextPattern();
+        const std::int32_t index = session.GetPatterns().FindOrAdd(pattern.Get(), origin);
+        fillPatterns[i] = std::uint32_t(index);
+        // The value copy keeps no chain; the file's next-pattern index is carried to the session entry.
+        if (index >= 0)
+            session.GetPatterns().GetAt(index)->SetNextPattern(next);
+    }
+    for (std::uint32_t entry : fillPatterns) {
+        if (entry == kNone)
+            continue;
+        KvPattern* pattern = session.GetPatterns().GetAt(int(entry));
+        if (pattern->GetNextPattern() != -1)
+            pattern->SetNextPattern(std::int32_t(context.MapFillPatternIndex(pattern->GetNextPattern())));
+    }
+    for (std::uint32_t entry : styleTable) {
+        if (entry == KvCategory1LineStyles::kNoStyle || entry >= session.GetLineStyles().GetCount())
+            continue;
+        KvCategory1LineStyle& style = session.GetLineStyles().GetAt(int(entry));
+        if (!style.IsVPicture())
+            continue;
+        const std::uint32_t mapped = context.MapFillPatternIndex(std::int32_t(style.GetVPictureIndex()));
+        style.SetVPictureIndex(session.GetPatterns().IsValidIndex(std::int32_t(mapped)) ? mapped : 0);
+    }
+
+    // Reference coordinate systems.
+    if (!ReadCount(reader, count))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t>& systems = context.GetCoordinateSystemTable();
+    systems.assign(count, kNone);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandle item;
+        if (!ReadRepresentationItem(&reader, item))
+            return 0;
+        auto* system = dynamic_cast<KvCoordinateSystem*>(item.Get());
+        systems[i] = std::uint32_t(session.FindOrAddCoordinateSystem(system, 1e-12));
+    }
+    return 1;
+}
+
+int ReadGlobalsSectionContent(KvFileStructureGlobals&, KvDeserialization& reader) {
+    KvFileStructureContext* context = reader.GetContext();
+    if (!context)
+        return Fail(reader, __LINE__);
+    std::uint32_t count = 0;
+    if (!ReadCount(reader, count, 4))
+        return Fail(reader, __LINE__);
+    std::vector<std::uint32_t>& referenced = context->GetGlobalsExtras().referencedFileStructures;
+    referenced.reserve(referenced.size() + count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvUniqueId id;
+        for (std::uint32_t& word : id.words) {
+            if (!reader.ReadUnsignedInteger(word))
+                return Fail(reader, __LINE__);
+        }
+        const std::uint32_t index = context->FindFileStructureIndex(id);
+        if (index == kNone)
+            return Fail(reader, __LINE__);
+        referenced.push_back(index);
+    }
+    return ReadGlobalsContent(*context, reader, false);
+}

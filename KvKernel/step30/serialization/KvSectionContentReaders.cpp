@@ -1,0 +1,104 @@
+#include "KvKernel/step30/serialization/KvSectionContentReaders.h"
+
+#include "KvKernel/KvKGeom/serialization/KvDeserializationCallback.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvFileStructureSection.h"
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+
+namespace {
+
+KvSectionContentReaders* g_installed = nullptr;
+
+KvSectionRead Failed(KvDeserialization& reader, int line) {
+    reader.FailAt(u"" __FILE__, line);
+    return KvSectionRead::kFailed;
+}
+
+// The count of topology contexts; with none the section's content ends there.
+KvSectionRead ReadTopologyContextCount(KvDeserialization& reader, bool geometry) {
+    std::uint32_t count = 0;
+    if (!reader.ReadUnsignedInteger(count))
+        return Failed(reader, __LINE__);
+    if (count != 0)
+        return PassSection(reader);
+    KvFileStructureContext* context = reader.GetContext();
+    if (geometry && context) {
+        // Without topology contexts no pending body can be named.
+        KvContextSerializationHelper& helper = context->GetContextHelper();
+        if (!helper.GetPendingBodies().empty())
+            return Failed(reader, __LINE__);
+        helper.SetResolved();
+    }
+    return KvSectionRead::kRead;
+}
+
+} // namespace
+
+KvSectionContentReaders::~KvSectionContentReaders() = default;
+
+KvSectionRead KvSectionContentReaders::ReadGlobalsContent(KvFileStructureGlobals&, KvDeserialization& reader) {
+    return PassSection(reader);
+}
+
+KvSectionRead KvSectionContentReaders::ReadTreeContent(KvFileStructureTree&, KvDeserialization& reader) {
+    return PassSection(reader);
+}
+
+KvSectionRead KvSectionContentReaders::ReadTessellationContent(KvFileStructureTessellation&,
+                                                               KvDeserialization& reader) {
+    KvFileStructureContext* context = reader.GetContext();
+    if (!context)
+        return Failed(reader, __LINE__);
+    if (!ReadTessellationSection(context->GetTessellationHelper(), reader))
+        return KvSectionRead::kFailed;
+    return KvSectionRead::kRead;
+}
+
+KvSectionRead KvSectionContentReaders::ReadGeometryContent(KvFileStructureGeometry&, KvDeserialization& reader) {
+    return ReadTopologyContextCount(reader, true);
+}
+
+KvSectionRead KvSectionContentReaders::ReadExtraGeometryContent(KvFileStructureExtraGeometry&,
+                                                                KvDeserialization& reader) {
+    return ReadTopologyContextCount(reader, false);
+}
+
+int KvSectionContentReaders::FinishFileStructure(KvFileStructureContext&, KvDeserialization&) {
+    return 1;
+}
+
+KvSectionRead PassSection(KvDeserialization& reader) {
+    KvDeserializationCallback* stream = reader.GetCallbackStream();
+    if (stream && !stream->ReadToBlockEnd())
+        return Failed(reader, __LINE__);
+    return KvSectionRead::kPassed;
+}
+
+KvSectionContentReaders& GetSectionContentReaders() {
+    static KvSectionContentReaders own;
+    return g_installed ? *g_installed : own;
+}
+
+KvSectionContentReaders* SetSectionContentReaders(KvSectionContentReaders* readers) {
+    KvSectionContentReaders* previous = g_installed;
+    g_installed = readers;
+    return previous;
+}
+
+int ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint32_t type) {
+    switch (content) {
+    case KvSectionRead::kFailed:
+        return 0;
+    case KvSectionRead::kPassed:
+        return 1;
+    case KvSectionRead::kRead:
+        break;
+    }
+    if (!reader.ReadSchemaExtension(type)) {
+        KV_REPORT_ERROR(kKvSevere);
+        return KV_READ_FAIL(&reader);
+    }
+    return reader.SkipUserData();
+}

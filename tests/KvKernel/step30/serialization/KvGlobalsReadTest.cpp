@@ -1,0 +1,333 @@
+#include "HeadReader.h"
+#include "KvKernel/step30/KvMaterialGeneric.h"
+#include "KvKernel/step30/KvPicture.h"
+#include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/KvTextureApplication.h"
+#include "KvKernel/step30/KvTextureDefinition.h"
+#include "KvKernel/step30/serialization/KvGlobalsReader.h"
+#include "PhaseDriver.h"
+#include "support/CorpusDump.h"
+#include "support/PrcTestWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GlobalsCounts {
+    const char* file;
+    std::uint32_t colours, generic, applications, pictures, definitions, styles, systems;
+};
+
+// The globals of corpus files from other writers, read into the session: every table as long as the file's
+// lists, every material and picture merged.
+TEST(KvGlobalsReadTest, CorpusGlobalsFillTheContextTables) {
+    const GlobalsCounts cases[] = {
+        {"asy_triangles_colours.prc", 3, 1, 0, 0, 0, 1, 0},
+        {"mgl_dots.prc", 2002, 1, 1, 1, 1, 2002, 0},
+        {"mgl_groups.prc", 3, 2, 1, 1, 1, 4, 0},
+        {"mgl_onesided_alpha.prc", 2, 1, 1, 1, 1, 2, 0},
+        {"mgl_surf_texture.prc", 2, 1, 1, 1, 1, 2, 0},
+        {"mgl_surf_vertexcolour.prc", 3, 1, 0, 0, 0, 2, 0},
+        {"mgl_text.prc", 4, 3, 1, 1, 1, 4, 0},
+        {"mglconv_surf_texture.prc", 2, 1, 1, 1, 1, 2, 0},
+    };
+    for (const GlobalsCounts& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::vector<std::uint32_t>> tables;
+        PhaseDriverResult result =
+            RunPhases(ReadWholeFile(FindCorpusFile(c.file)), [&](KvDeserialization& reader, std::uint32_t code) {
+                if (code != 303)
+                    return true;
+                KvFileStructureContext& context = *reader.GetContext();
+                if (!ReadGlobalsSectionContent(context.GetDescriptor().fileStructure->GetGlobals(), reader))
+                    return false;
+                tables = {context.GetColourMap(),      context.GetMaterialTable(),
+                          context.GetPictureTable(),   context.GetTextureDefinitionTable(),
+                          context.GetLineStyleTable(), context.GetCoordinateSystemTable()};
+                return true;
+            });
+        ASSERT_TRUE(result.ok) << result.stoppedAt << " " << result.printed;
+        ASSERT_EQ(tables.size(), 6u);
+        EXPECT_EQ(tables[0].size(), 3u * c.colours);
+        EXPECT_EQ(tables[1].size(), c.generic + c.applications);
+        EXPECT_EQ(tables[2].size(), c.pictures);
+        EXPECT_EQ(tables[3].size(), c.definitions);
+        EXPECT_EQ(tables[4].size(), c.styles);
+        EXPECT_EQ(tables[5].size(), c.systems);
+        KvStepSession& session = GetStepSession();
+        for (std::uint32_t i = 0; i < tables[0].size(); ++i)
+            EXPECT_EQ(tables[0][i] == 0xFFFFFFFFu, i % 3 != 0) << "colour map " << i;
+        for (std::uint32_t index : tables[1])
+            EXPECT_TRUE(session.GetMaterials().IsValidIndex(std::int32_t(index)));
+        for (std::uint32_t index : tables[2])
+            EXPECT_TRUE(session.GetPictures().IsValidIndex(std::int32_t(index)));
+        for (std::uint32_t index : tables[4])
+            EXPECT_LT(index, session.GetLineStyles().GetCount());
+        session.Reset();
+    }
+}
+
+// mgl_surf_texture: a PNG picture kept byte for byte, the texture application naming the generic material.
+TEST(KvGlobalsReadTest, CorpusPngPictureAndTextureApplication) {
+    KvStepSession& session = GetStepSession();
+    std::vector<std::uint32_t> materials, pictures;
+    double ratio = 0, angle = 0;
+    PhaseDriverResult result = RunPhases(
+        ReadWholeFile(FindCorpusFile("mgl_surf_texture.prc")), [&](KvDeserialization& reader, std::uint32_t code) {
+            if (code != 303)
+                return true;
+            KvFileStructureContext& context = *reader.GetContext();
+            KvFileStructureGlobals& globals = context.GetDescriptor().fileStructure->GetGlobals();
+            if (!ReadGlobalsSectionContent(globals, reader))
+                return false;
+            materials = context.GetMaterialTable();
+            pictures = context.GetPictureTable();
+            ratio = globals.GetGraphicParameters().sizeRatio;
+            angle = globals.GetGraphicParameters().tolerance2;
+            return true;
+        });
+    ASSERT_TRUE(result.ok) << result.stoppedAt;
+    EXPECT_EQ(ratio, 2000.0);
+    EXPECT_EQ(angle, 40.0);
+    ASSERT_EQ(materials.size(), 2u);
+    ASSERT_EQ(pictures.size(), 1u);
+    const KvPicture* picture = session.GetPictures().GetAt(int(pictures[0]));
+    EXPECT_EQ(picture->format, KvPicture::kPng);
+    EXPECT_EQ(picture->width, 0u);
+    EXPECT_EQ(picture->height, 0u);
+    ASSERT_EQ(picture->data.GetCount(), 1954u);
+    EXPECT_EQ(picture->data[0], 0x89);
+    EXPECT_EQ(picture->data[1], 0x50);
+    EXPECT_EQ(picture->data[2], 0x4E);
+    EXPECT_EQ(picture->data[3], 0x47);
+    const KvMaterial* generic = session.GetMaterials().GetAt(int(materials[0]));
+    ASSERT_FALSE(generic->IsTextureApplication());
+    EXPECT_FLOAT_EQ(generic->GetShininess(), 0.1f);
+    const auto* application =
+        dynamic_cast<const KvTextureApplication*>(session.GetMaterials().GetAt(int(materials[1])));
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->GetMaterialGenericIndex(), std::int32_t(materials[0]));
+    EXPECT_EQ(application->GetNextTextureIndex(), -1);
+    EXPECT_EQ(&application->GetTextureDefinition().GetPicture(), picture);
+    session.Reset();
+}
+
+} // namespace
+
+namespace {
+
+// The PRC base: no attributes, a name and, for entities with identifiers, the three identifiers.
+void WriteEntityBase(PrcTestWriter& w, bool identifiers = true) {
+    w.WriteUnsignedInteger(0);
+    w.WriteName("Entry");
+    if (!identifiers)
+        return;
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+}
+
+struct DefinitionBits {
+    std::uint32_t version = 8137;
+    std::int32_t function = 0;
+    std::int32_t sourceRgb = 0, destinationRgb = 5;
+    std::int32_t sourceAlpha = 0, destinationAlpha = 6;
+    std::uint8_t component = 1;
+    std::uint8_t dimension = 2;
+    std::int32_t wrappingR = 0;
+    std::int32_t matrixBehaviour = -1; // -1: no transformation
+};
+
+// A texture definition record; the fields the edge cases do not name take plain values.
+void WriteDefinition(PrcTestWriter& w, const DefinitionBits& d) {
+    WriteEntityBase(w);
+    w.WriteUnsignedInteger(0);
+    w.WriteCharacter(d.dimension);
+    w.WriteInteger(0); // mapping kind 0
+    w.WriteUnsignedInteger(1);
+    w.WriteUnsignedInteger(1);
+    w.WriteDouble(0.5);
+    w.WriteUnsignedInteger(1);
+    w.WriteCharacter(d.component);
+    w.WriteInteger(d.function);
+    if (d.function == 3)
+        for (int i = 0; i < 4; ++i)
+            w.WriteDouble(0.25);
+    w.WriteInteger(d.sourceRgb);
+    if (d.sourceRgb > 0 && d.sourceRgb <= 11)
+        w.WriteInteger(d.destinationRgb);
+    w.WriteInteger(d.sourceAlpha);
+    if (d.sourceAlpha > 0 && d.sourceAlpha <= 11)
+        w.WriteInteger(d.destinationAlpha);
+    w.WriteCharacter(0);
+    w.WriteInteger(1);
+    if (d.dimension > 1)
+        w.WriteInteger(1);
+    if (d.dimension > 2)
+        w.WriteInteger(d.wrappingR);
+    w.WriteBoolean(d.matrixBehaviour >= 0);
+    if (d.matrixBehaviour >= 0) {
+        w.WriteUnsignedInteger(713);
+        w.WriteBoolean(false);
+        w.WriteBoolean(false);
+        w.WriteBoolean(true); // 2D
+        w.WriteCharacter(std::uint8_t(d.matrixBehaviour));
+        if (d.matrixBehaviour & 0x01) {
+            w.WriteDouble(0.5);
+            w.WriteDouble(0.25);
+        }
+        if (d.matrixBehaviour & 0x20) {
+            w.WriteDouble(1);
+            w.WriteDouble(0);
+            w.WriteDouble(0);
+            w.WriteDouble(1);
+        } else if (d.matrixBehaviour & 0x02) {
+            w.WriteDouble(std::cos(-M_PI / 6));
+            w.WriteDouble(std::sin(-M_PI / 6));
+        }
+    }
+    w.WriteUnsignedInteger(0xABCD); // a marker after the record
+}
+
+TEST(KvGlobalsReadTest, TextureDefinitionRecords) {
+    struct Case {
+        const char* what;
+        DefinitionBits bits;
+        bool ok;
+        std::uint8_t component;
+        std::uint32_t function, sourceRgb, destinationRgb, sourceAlpha, destinationAlpha;
+    } cases[] = {
+        {"component 21 at 8000 reads as 15", {8000, 0, 0, 5, 0, 6, 21}, true, 15, 0, 0, 0, 0, 0},
+        {"component 21 at 8030 stays", {8030, 0, 0, 5, 0, 6, 21}, true, 21, 0, 0, 0, 0, 0},
+        {"function 7 is 0 without a blend colour", {8137, 7}, true, 1, 0, 0, 0, 0, 0},
+        {"blend with its colour", {8137, 3}, true, 1, 3, 0, 0, 0, 0},
+        {"source RGB 12 reads no destination; source alpha 3 reads its own",
+         {8137, 0, 12, 5, 3, 6},
+         true,
+         1,
+         0,
+         0,
+         0,
+         3,
+         6},
+        {"negative source is out of range", {8137, 0, -1, 5, 0, 6}, true, 1, 0, 0, 0, 0, 0},
+        {"source RGB 2 reads destination 5", {8137, 0, 2, 5, 0, 6}, true, 1, 0, 2, 5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrcTestWriter w;
+        WriteDefinition(w, c.bits);
+        HeadReader head(w, c.bits.version);
+        KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
+        ASSERT_EQ(definition->Read(&head.reader), c.ok ? 1 : 0);
+        std::uint32_t marker = 0;
+        ASSERT_TRUE(head.reader.ReadUnsignedInteger(marker));
+        EXPECT_EQ(marker, 0xABCDu);
+        ASSERT_EQ(definition->components.GetCount(), 1u);
+        EXPECT_EQ(definition->components[0], c.component);
+        EXPECT_EQ(definition->function, c.function);
+        EXPECT_EQ(definition->blendSourceRgb, c.sourceRgb);
+        EXPECT_EQ(definition->blendDestinationRgb, c.destinationRgb);
+        EXPECT_EQ(definition->blendSourceAlpha, c.sourceAlpha);
+        EXPECT_EQ(definition->blendDestinationAlpha, c.destinationAlpha);
+        EXPECT_EQ(definition->blendColor[0], c.function == 3 ? 0.25 : 0.0);
+    }
+}
+
+TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
+    {
+        PrcTestWriter w;
+        DefinitionBits bits;
+        bits.matrixBehaviour = 0x24;
+        WriteDefinition(w, bits);
+        HeadReader head(w, 8137);
+        KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
+        EXPECT_EQ(definition->Read(&head.reader), 0) << "mirror with non-orthogonal axes";
+        EXPECT_EQ(head.reader.GetStatus(), 1u);
+    }
+    {
+        PrcTestWriter w;
+        DefinitionBits bits;
+        bits.matrixBehaviour = 0x03;
+        WriteDefinition(w, bits);
+        HeadReader head(w, 8137);
+        KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
+        ASSERT_EQ(definition->Read(&head.reader), 1);
+        EXPECT_NEAR(definition->GetRotationAngle(), M_PI / 6, 1e-12);
+        EXPECT_EQ(definition->GetTranslationS(), 0.5);
+        EXPECT_EQ(definition->GetTranslationT(), 0.25);
+        EXPECT_NEAR(definition->GetScaleS(), 1.0, 1e-12);
+    }
+    // Wrapping R alone differs: one session entry.
+    KvHandleT<KvTextureDefinition> read[2];
+    for (int i = 0; i < 2; ++i) {
+        PrcTestWriter w;
+        DefinitionBits bits;
+        bits.dimension = 3;
+        bits.wrappingR = i + 1;
+        WriteDefinition(w, bits);
+        HeadReader head(w, 8137);
+        read[i] = new KvTextureDefinition();
+        ASSERT_EQ(read[i]->Read(&head.reader), 1);
+        EXPECT_EQ(read[i]->wrappingR, std::uint32_t(i + 1));
+    }
+    KvUniqueId id;
+    id.words[0] = 7;
+    KvTextureDefinitions& definitions = GetStepSession().GetTextureDefinitions();
+    EXPECT_EQ(definitions.FindOrAdd(read[0].Get(), &id), definitions.FindOrAdd(read[1].Get(), &id));
+}
+
+// A picture record naming an uncompressed-file entry.
+void WritePicture(PrcTestWriter& w, std::int32_t prcFormat, std::uint32_t fileIndex, std::uint32_t width,
+                  std::uint32_t height) {
+    WriteEntityBase(w, false);
+    w.WriteInteger(prcFormat);
+    w.WriteUnsignedInteger(fileIndex);
+    w.WriteUnsignedInteger(width);
+    w.WriteUnsignedInteger(height);
+}
+
+TEST(KvGlobalsReadTest, Pictures) {
+    const std::vector<std::uint8_t> eleven(11, 7), png = {0x89, 0x50, 0x4E, 0x47, 1, 2};
+    const std::vector<std::uint8_t> zeros = PrcTestWriter::Deflate(std::vector<std::uint8_t>(2048u * 2048u * 3u, 0), 9);
+    struct Case {
+        const char* what;
+        std::int32_t format;
+        std::uint32_t fileIndex, width, height;
+        bool ok;
+        std::uint32_t bytes;
+    } cases[] = {
+        {"raw 2 x 2 RGB with 11 bytes", 2, 1, 2, 2, false, 0},
+        {"PNG kept as it is", 0, 2, 0, 0, true, 6},
+        {"file index 0 gives PNG no data", 0, 0, 5, 5, true, 0},
+        {"file index 0 fails a raw picture", 2, 0, 1, 1, false, 0},
+        {"file index 0 with width 0 passes", 2, 0, 0, 4, true, 0},
+        {"an index past the table gives no data", 0, 9, 0, 0, true, 0},
+        {"a product past 32 bits fails first", 3, 3, 0x10000, 0x10000, false, 0},
+        {"2048 x 2048 zeros inflate completely", 2, 3, 2048, 2048, true, 2048u * 2048u * 3u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrcTestWriter w;
+        WritePicture(w, c.format, c.fileIndex, c.width, c.height);
+        WritePicture(w, c.format, c.fileIndex, c.width, c.height);
+        HeadReader head(w, 8137);
+        head.context.GetUncompressedFiles() = {eleven, png, zeros};
+        KvHandleT<KvPicture> first(new KvPicture()), second(new KvPicture());
+        ASSERT_EQ(first->Read(&head.reader), c.ok ? 1 : 0);
+        if (!c.ok) {
+            EXPECT_EQ(head.reader.GetStatus(), 1u);
+            continue;
+        }
+        EXPECT_EQ(first->data.GetCount(), c.bytes);
+        // A second picture naming the same entry gets the same bytes; the entry stays.
+        ASSERT_EQ(second->Read(&head.reader), 1);
+        EXPECT_TRUE(second->IsSame(*first, true));
+    }
+}
+
+} // namespace
