@@ -29,19 +29,17 @@ namespace {
 
 HostImportContext* g_importContext = nullptr;
 
-// Reads the model file through the reading context; 1 on success. The model file does not read itself yet: the
-// file header is read (a bad or newer header sets its load status) and the read answers 0.
-int ReadModelFileFromReader(KvModelFile*, KvDeserialization& reader) {
-    reader.ReadHeader();
-    return 0;
+// Reads the model file through the reading context; 1 on success.
+int ReadModelFileFromReader(KvModelFile* modelFile, KvDeserialization& reader) {
+    return modelFile->Read(&reader);
 }
 
-// The model file's unit and whether its product information gives one (key 4); the model file holds neither yet.
-double GetModelFileUnit(const KvModelFile*) {
-    return 0.0;
+// The model file's unit and whether its product information gives one (key 4).
+double GetModelFileUnit(const KvModelFile* modelFile) {
+    return modelFile->GetUnit();
 }
-bool HasModelFileUnitKey(const KvModelFile*) {
-    return false;
+bool HasModelFileUnitKey(const KvModelFile* modelFile) {
+    return modelFile->GetProductInformation().HasKey(4);
 }
 
 // The running import's three process-wide pointers go with it.
@@ -52,15 +50,13 @@ void ClearImportGlobals() {
 }
 
 // The read parameters of every import: the graphic parameters (600, 40, mode 5 and bit 8), the tessellate flag 1,
-// the second flag 0, the geometry option 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
+// the second flag 0, the release level 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
 // parameters the first byte 0 and the second 1 (the file's tolerances go into the graphic parameters).
 void SetUpReadParameters(KvReadPrcParameters& parameters) {
     parameters.prcFlag1 = 0;
     parameters.copyFileTolerances = 1;
-    KvGraphicParameters graphics;
-    graphics.sizeRatio = 600.0;
-    graphics.tolerance2 = 40.0;
-    graphics.modeBits = 5 | 8;
+    KvGraphicParameters graphics(600.0, 40.0, 5);
+    graphics.modeBits |= 8;
     parameters.graphicParameters = graphics;
     parameters.tessellation.tessellate = 1;
     parameters.tessellation.secondFlag = 0;

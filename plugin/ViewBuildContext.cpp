@@ -1,12 +1,46 @@
 #include "plugin/ViewBuildContext.h"
 
+#include "KvKernel/base/KvgObjectWithAdditionalData.h"
+#include "plugin/KvJ5Node.h"
+
+#include <cstring>
+
 namespace {
 ViewBuildContext* g_viewBuildContext = nullptr;
+
+void EmptyLists(ViewBuildContext& context) {
+    context.markups.Reset();
+    context.markupBytes.Reset();
+    context.extraLists[0].Reset();
+    context.extraLists[1].Reset();
+}
+} // namespace
+
+ViewBuildContext::ViewBuildContext(KvModelFile* modelFile) : m_modelFile(modelFile) {
+    drawingState.GetMatrixStack().Append(KvMatrix());
+    drawingState.GetColorStack().Append(KvRgbBytes{255, 255, 255});
 }
 
-ViewBuildContext::ViewBuildContext(KvModelFile* modelFile) : m_modelFile(modelFile) {}
-
 ViewBuildContext::~ViewBuildContext() = default;
+
+void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence*) {
+    EmptyLists(context);
+    // The occurrence's markups join the list here once the markup entities exist; the byte array follows it.
+    const std::uint32_t n = context.markups.GetCount();
+    if (n > 0) {
+        if (context.markupBytes.GetCapacity() < n)
+            context.markupBytes.SetCapacity(n);
+        context.markupBytes.Resize(n);
+        std::memset(context.markupBytes.begin(), 0, n);
+    }
+}
+
+void FinishViewBuildContext(ViewBuildContext& context) {
+    for (const KvHandle& markup : context.markups)
+        if (markup)
+            ClearCachedNodeFlag(static_cast<KvgObjectWithAdditionalData*>(markup.Get()));
+    EmptyLists(context);
+}
 
 void SetViewBuildContext(ViewBuildContext* context) {
     g_viewBuildContext = context;

@@ -1,6 +1,8 @@
 // The filter (PRC type 320) that selects the entities of an occurrence or a view.
 #pragma once
 
+#include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/step30/KvPRCBase.h"
 
 #include <cstdint>
@@ -17,4 +19,27 @@ public:
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
+
+    // With flag 1 and an inclusive layer list a listed layer passes; with an exclusive list an unlisted one. An
+    // empty inclusive list passes nothing, an empty exclusive list everything.
+    bool IsLayerAccepted(std::uint16_t layer, std::uint8_t flag) const;
+
+    bool IsActive() const { return m_active != 0; }
+    void SetActive(bool active) { m_active = active ? 1 : 0; }
+    bool IsLayerListInclusive() const { return m_layersInclusive != 0; }
+    void SetLayerListInclusive(bool inclusive) { m_layersInclusive = inclusive ? 1 : 0; }
+    KvgArrayOfUShort& GetLayers() { return m_layers; }
+    const KvgArrayOfUShort& GetLayers() const { return m_layers; }
+    // The entity list: entity references (KvStepEntityReference) to what the filter names.
+    bool IsEntityListInclusive() const { return m_entitiesInclusive != 0; }
+    void SetEntityListInclusive(bool inclusive) { m_entitiesInclusive = inclusive ? 1 : 0; }
+    KvgArrayOfHandle& GetEntities() { return m_entities; }
+    const KvgArrayOfHandle& GetEntities() const { return m_entities; }
+
+private:
+    KvgArrayOfUShort m_layers;
+    std::uint8_t m_layersInclusive = 0;
+    KvgArrayOfHandle m_entities;
+    std::uint8_t m_entitiesInclusive = 0;
+    std::uint8_t m_active = 0;
 };

@@ -382,6 +382,51 @@ KvProductOccurence* KvProductOccurence::GetEffectiveExternalData() const {
     return nullptr;
 }
 
+KvgArrayOfHandle& KvProductOccurence::FirstNonEmptyAlongPrototypes(KvgArrayOfHandle KvProductOccurence::*list) {
+    Visited seen{this};
+    KvProductOccurence* current = this;
+    while ((current->*list).IsEmpty()) {
+        KvProductOccurence* prototype = current->GetPrototype();
+        if (!prototype || !seen.insert(prototype).second)
+            break;
+        current = prototype;
+    }
+    return current->*list;
+}
+
+KvgArrayOfHandle& KvProductOccurence::GetEffectiveViews() {
+    return FirstNonEmptyAlongPrototypes(&KvProductOccurence::m_views);
+}
+
+KvgArrayOfHandle& KvProductOccurence::GetEffectiveAnnotations() {
+    return FirstNonEmptyAlongPrototypes(&KvProductOccurence::m_annotations);
+}
+
+namespace {
+
+// The effective location: along the prototype chain, an occurrence's effective external data with a location wins
+// over its own location. A link met again gives nothing; external data nested deeper than the tree bound neither.
+KvTransformation3d* EffectiveLocation(const KvProductOccurence* occurrence, Visited& seen, int depth) {
+    for (; occurrence && seen.insert(occurrence).second; occurrence = occurrence->GetPrototype()) {
+        if (const KvProductOccurence* external = occurrence->GetEffectiveExternalData())
+            if (depth < KvProductOccurence::kMaxTreeDepth) {
+                Visited branch = seen;
+                if (KvTransformation3d* location = EffectiveLocation(external, branch, depth + 1))
+                    return location;
+            }
+        if (KvTransformation3d* own = occurrence->GetLocation())
+            return own;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+KvTransformation3d* KvProductOccurence::GetEffectiveLocation() const {
+    Visited seen;
+    return EffectiveLocation(this, seen, 0);
+}
+
 void KvProductOccurence::CollectSons(KvgArrayOfHandle& out) const {
     Visited seen;
     const KvProductOccurence* current = this;

@@ -55,6 +55,11 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
+    // The occurrence of the tree section: the PRC base with graphics, its links to part, prototype, external data
+    // and sons (through the context's current occurrence links), flags, unit, location, entity references and the
+    // lists that follow, schema extension 310 and user data. 1 or 0.
+    int Read(KvDeserialization* reader) override;
+
     // The own attributes, else the first found along the prototype chain.
     KvArrayOfModellerAttributes* GetModellerAttributes() const override;
     KvArrayOfModellerAttributes* FindModellerAttributes() const override;
@@ -136,6 +141,12 @@ public:
     KvPartDefinition* GetEffectivePart() const;
     const KvgArrayOfHandle& GetEffectiveSons() const;
     KvProductOccurence* GetEffectiveExternalData() const;
+    // The views (annotations) of the first occurrence of the prototype chain that has some, else the last one's.
+    KvgArrayOfHandle& GetEffectiveViews();
+    KvgArrayOfHandle& GetEffectiveAnnotations();
+    // The effective external data's own effective location when it has one; else the own location; else the
+    // prototype's effective location; else null.
+    KvTransformation3d* GetEffectiveLocation() const;
     // Appends the sons the tree walks visit: the effective sons, then the effective external data itself when
     // there was a son, else the external data's own collected sons.
     void CollectSons(KvgArrayOfHandle& out) const;
@@ -152,6 +163,8 @@ public:
     void CollectAttributes(KvArrayOfModellerAttributes& list, bool mergeByTitle) const;
 
 private:
+    // The list of the first occurrence of the prototype chain whose list is not empty, else the last one's.
+    KvgArrayOfHandle& FirstNonEmptyAlongPrototypes(KvgArrayOfHandle KvProductOccurence::*list);
     // Copies the source into this occurrence; path holds the sources above, whose repetition closes a cycle.
     void CopyTreeFrom(const KvProductOccurence& source, std::unordered_set<const KvProductOccurence*>& path, int depth);
 

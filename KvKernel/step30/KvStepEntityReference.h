@@ -20,6 +20,10 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
+    // The content (PRC base with graphics, the registration, the local coordinate system, the target, schema
+    // extension 203), then the user data. 1 or 0.
+    int Read(KvDeserialization* reader) override;
+
     // Changes nothing; 0.
     virtual std::int32_t IdleOperation(const KvgCountedObjectWithType* object);
     // Places the reference by the transformation: nothing for an identity; else a transformed copy of the local
@@ -49,6 +53,9 @@ protected:
     // Copies the KvStep part and shares the target; no local coordinate system.
     KvStepEntityReference(const KvStepEntityReference& other);
 
+    // The content without the user data. 1 or 0.
+    int ReadContent(KvDeserialization* reader);
+
 private:
     KvHandleT<KvStep>* ExtraTargetSlot();
 
@@ -68,6 +75,10 @@ public:
 
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
+
+    // The plain content, then a second has-target flag and target, kept only when it is a product occurrence;
+    // no user data of its own. 1 or 0.
+    int Read(KvDeserialization* reader) override;
 
     KvHandleT<KvStep>& GetExtraTargetHandle() { return m_extraTarget; }
     const KvHandleT<KvStep>& GetExtraTargetHandle() const { return m_extraTarget; }

@@ -34,6 +34,7 @@ public:
     virtual void* GetInterface(int kind) = 0;                          // slot 60: 1 its mesh, 4 its camera
     virtual void MarkWithToken(const std::uint8_t* token, int on) = 0; // slot 64
 
+    std::uint32_t namedFlag = 0;      // 0x4C: 1 once the plug-in has named the node
     std::uint32_t displayFlags = 0;   // 0x74: bit 0 hidden, 0x100 marked by the view pass, 0x40000 placeholder
     HostNode* parent = nullptr;       // 0x7C
     HostNode* nextSibling = nullptr;  // 0x84

@@ -66,12 +66,14 @@ TestHostParam Decode(Kind kind, int id, std::uint64_t value, int type, TestHostS
         return p;
     }
     if (type == 14) {
-        struct Record {
-            std::uint32_t size;
-            const char* text;
-        };
-        const Record* r = static_cast<const Record*>(ptr);
-        p.text = r && r->text ? std::string("\"") + std::string(r->text, r->size ? r->size - 1 : 0) + "\"" : "null";
+        // A packed 12-byte record: the byte count of the text with its terminator, then the text pointer.
+        std::uint32_t size = 0;
+        const char* text = nullptr;
+        if (ptr) {
+            std::memcpy(&size, ptr, 4);
+            std::memcpy(&text, static_cast<const char*>(ptr) + 4, sizeof text);
+        }
+        p.text = text ? std::string("\"") + std::string(text, size ? size - 1 : 0) + "\"" : "null";
         return p;
     }
     if (type == 2) {

@@ -113,8 +113,10 @@ std::vector<CorpusFile> ParseDump() {
             block.name = Trim(line.substr(bracket + 2, at - bracket - 2));
             if (firstStructure && ParseBlock(line, at, block))
                 file.sections.push_back(block);
-        } else if (line.find("          topology contexts: ") == 0 && firstStructure) {
-            file.topologyContexts = static_cast<std::uint32_t>(std::stoul(line.substr(29)));
+        } else if (line.rfind("          ", 0) == 0 && firstStructure && !file.sections.empty()) {
+            if (line.find("          topology contexts: ") == 0)
+                file.topologyContexts = static_cast<std::uint32_t>(std::stoul(line.substr(29)));
+            file.sections.back().details.push_back(Trim(line));
         } else if (line.rfind("  model file", 0) == 0 && at != std::string::npos) {
             CorpusBlock block;
             block.name = "model file";

@@ -11,6 +11,8 @@ struct CorpusBlock {
     std::uint32_t offset = 0;     // file offset of the zlib stream
     std::uint32_t compressed = 0; // bytes in the file
     std::uint32_t inflated = 0;   // bytes after inflating
+    // The dumper's lines about the section's content, as "key: value" (its counts, in key order, then the names).
+    std::vector<std::string> details;
 };
 
 // The header lines of the dump: the file header and the first file structure's description and header section.

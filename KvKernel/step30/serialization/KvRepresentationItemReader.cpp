@@ -1,4 +1,5 @@
-// The readers of the representation items (types 232 to 240) and the family reader of the reading context.
+// The readers of the representation items (types 232 to 240), of the entity references (203) and the family
+// reader of the reading context.
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
 #include "KvKernel/base/KvStatusCodes.h"
@@ -13,10 +14,13 @@
 #include "KvKernel/step30/KvPointSet.h"
 #include "KvKernel/step30/KvPolyBrepModel.h"
 #include "KvKernel/step30/KvPolyWire.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
 
 namespace {
 
@@ -293,5 +297,62 @@ int KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject
             object->RemoveReference();
     }
     out = object;
+    return 1;
+}
+
+namespace {
+
+// The has-target flag and the target reference; a target that is not a KvStep fails with status 1, a target not
+// known yet stays null. 1 or 0.
+int ReadEntityReferenceTarget(KvDeserialization* reader, KvStepEntityReference* owner, KvHandleT<KvStep>& slot) {
+    std::uint8_t hasTarget = 0;
+    if (!reader->ReadBoolean(hasTarget))
+        return KV_READ_FAIL(reader);
+    if (!hasTarget)
+        return 1;
+    KvPRCAllBase* target = nullptr;
+    if (!ReadReference(reader, owner, target))
+        return KV_READ_FAIL(reader);
+    // Held while it is checked: a reference on a topology item arrives with count 0.
+    KvHandle held(target);
+    if (target && !target->IsKindOf(KvStep::kClassId))
+        return KV_READ_FAIL(reader);
+    slot.Assign(static_cast<KvStep*>(target));
+    return 1;
+}
+
+} // namespace
+
+int KvStepEntityReference::ReadContent(KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context)
+        return KV_READ_FAIL(reader);
+    if (!KvStep::Read(reader))
+        return 0;
+    context->RegisterEntity(this);
+    std::uint32_t systemIndex = 0;
+    if (!reader->ReadUnsignedInteger(systemIndex))
+        return KV_READ_FAIL(reader);
+    m_localCoordinateSystem = ResolveLocalCoordinateSystem(reader, systemIndex);
+    if (!ReadEntityReferenceTarget(reader, this, m_target))
+        return 0;
+    return reader->ReadSchemaExtension(kPRCType) ? 1 : KV_READ_FAIL(reader);
+}
+
+int KvStepEntityReference::Read(KvDeserialization* reader) {
+    if (!ReadContent(reader))
+        return 0;
+    return reader->SkipUserData() ? 1 : KV_READ_FAIL(reader);
+}
+
+int KvStepExtendedEntityReference::Read(KvDeserialization* reader) {
+    if (!ReadContent(reader))
+        return 0;
+    KvHandleT<KvStep> extra;
+    if (!ReadEntityReferenceTarget(reader, this, extra))
+        return 0;
+    if (extra && !extra->IsKindOf(KvProductOccurence::kClassId))
+        extra.Release();
+    m_extraTarget = extra;
     return 1;
 }

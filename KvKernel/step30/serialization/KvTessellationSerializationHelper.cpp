@@ -53,9 +53,9 @@ int KvTessellationSerializationHelper::LinkItem(std::uint32_t position, KvgCount
         KV_REPORT_ERROR(kKvSevere);
         return 0;
     }
-    // A representation item takes it through its own set-tessellation operation, which may refuse a class it does
-    // not hold. Markups (1000601) and markup leaders (1000618) take a markup tessellation once their classes are
-    // part of the data model; every other item is left alone.
+    // Representation items take a tessellation through their own set-tessellation operation, which refuses a
+    // class they do not hold (its answer is not a failure of the link); markups (1000601) and leaders (1000618)
+    // take a markup tessellation once their classes exist; every other item is left alone.
     if (item && item->IsKindOf(KvRepresentationItem::kClassId) && tessellation->IsKindOf(KvBaseTessData::kClassId))
         static_cast<KvRepresentationItem*>(item)->SetTessellation(tessellation);
     return 1;

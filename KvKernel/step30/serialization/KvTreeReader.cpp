@@ -1,23 +1,131 @@
 // The tree section (304), product occurrences (310) and part definitions (311).
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 
+#include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductInformation.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvInfoLoadFile.h"
+#include "KvKernel/step30/serialization/KvPRCBaseReader.h"
+#include "KvKernel/step30/serialization/KvProductOccurenceLinks.h"
+#include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
+
+// The fewest bits of one entry of the part-definition or occurrence list: its type code, a non-zero
+// UnsignedInteger.
+constexpr std::uint32_t kMinSlotEntryBits = 10;
 
 bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
 }
 
-// A list whose entries have no reader yet (views, filters, scene display parameters): only an empty one reads.
+// A list whose entries have no reader yet (views, filters, scene display parameters, lights, cameras): only an
+// empty one reads.
 int ReadEmptyList(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || count != 0)
         return KV_READ_FAIL(reader);
     return 1;
+}
+
+// An index + 1 and, when given, where it lies: the same-file-structure flag and, when clear, the unique id of a
+// file structure of the header. 1 or 0.
+int ReadSubFileReference(KvDeserialization* reader, KvSerializationSubFileInformation& out) {
+    std::uint32_t value = 0;
+    if (!reader->ReadUnsignedInteger(value))
+        return KV_READ_FAIL(reader);
+    out.index = static_cast<std::int32_t>(value - 1);
+    out.context = nullptr;
+    if (value == 0)
+        return 1;
+    std::uint8_t same = 0;
+    if (!reader->ReadBoolean(same))
+        return KV_READ_FAIL(reader);
+    KvFileStructureContext* context = reader->GetContext();
+    if (same) {
+        out.context = context;
+        return 1;
+    }
+    KvUniqueId id;
+    if (!ReadUniqueId(id, reader) || !context)
+        return KV_READ_FAIL(reader);
+    KvFileStructureContext* top = context->GetTopmost();
+    const std::uint32_t index = top->FindFileStructureIndex(id);
+    if (index == 0xFFFFFFFFu)
+        return KV_READ_FAIL(reader);
+    out.context = top->GetContextByIndex(static_cast<std::int32_t>(index));
+    return out.context ? 1 : KV_READ_FAIL(reader);
+}
+
+// The location: type 202 or 207 read by its reader; another type read past through the schema leaves none.
+int ReadLocation(KvDeserialization* reader, KvProductOccurence& occurrence) {
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
+    KvTransformation3d* location = nullptr;
+    if (type == KvCartesianTransformation3d::kPRCType)
+        location = new KvCartesianTransformation3d;
+    else if (type == KvGeneralTransformation3d::kPRCType)
+        location = new KvGeneralTransformation3d;
+    else
+        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+    // Nobody holds it yet (count 0): the occurrence adopts it once it is read.
+    std::unique_ptr<KvTransformation3d> read(location);
+    if (!location->Read(*reader))
+        return KV_READ_FAIL(reader);
+    occurrence.SetLocation(read.release());
+    return 1;
+}
+
+int ReadEntityReferences(KvDeserialization* reader, KvProductOccurence& occurrence) {
+    std::uint32_t count = 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t type = 0;
+        if (!reader->ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
+        if (type != KvStepEntityReference::kPRCType) {
+            if (!reader->ReadUnknownBySchema(type))
+                return 0;
+            continue;
+        }
+        KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference);
+        if (!reference->Read(reader))
+            return KV_READ_FAIL(reader);
+        occurrence.AddEntityReference(reference.Get());
+    }
+    return 1;
+}
+
+// Clears the fathers of every occurrence of the context's slots: after a failed tree nothing else will.
+void ReleaseSlotLinks(KvFileStructureContext& context) {
+    for (KvProductOccurenceLinks& slot : context.GetOccurrenceSlots())
+        if (slot.occurrence)
+            slot.occurrence->SetFather(nullptr);
+}
+
+int FailTree(KvFileStructureContext& context, KvDeserialization* reader) {
+    ReleaseSlotLinks(context);
+    return KV_READ_FAIL(reader);
+}
+
+// A failure of the slot lists: status 1 unless one is set, then the status is reported.
+int FailTreeAndReport(KvFileStructureContext& context, KvDeserialization* reader) {
+    FailTree(context, reader);
+    reader->ReportStatus();
+    return 0;
 }
 
 } // namespace
@@ -51,5 +159,233 @@ int KvPartDefinition::Read(KvDeserialization* reader) {
         return 0;
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
         return KV_READ_FAIL(reader);
+    return 1;
+}
+
+int KvProductOccurence::Read(KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!reader->GetModelFile() || !context)
+        return KV_READ_FAIL(reader);
+    if (!KvStep::Read(reader))
+        return KV_READ_FAIL(reader);
+    context->RegisterEntity(this);
+    KvProductOccurenceLinks* links = context->GetCurrentOccurrenceLinks();
+    if (!links || !ReadProductOccurenceLinks(*links, *this, reader))
+        return KV_READ_FAIL(reader);
+
+    const std::uint32_t version = reader->GetVersion();
+    bool skipped = false;
+    if (version >= 7043) {
+        std::uint8_t skip = 0;
+        if (!reader->ReadCharacter(skip))
+            return KV_READ_FAIL(reader);
+        skipped = (skip & 1) != 0;
+        if (skipped)
+            SetSkipFlag(true);
+    }
+    std::uint8_t unitFromCad = 0;
+    double unit = 1.0;
+    if (!reader->ReadBoolean(unitFromCad) || !reader->ReadDouble(unit))
+        return KV_READ_FAIL(reader);
+    auto* information = new KvProductInformationGeneric;
+    information->SetUnit(unit);
+    SetProductInformation(information);
+    if (version >= 7043) {
+        std::uint8_t flags = 0;
+        std::int32_t status = 0;
+        if (!reader->ReadCharacter(flags) || !reader->ReadInteger(status))
+            return KV_READ_FAIL(reader);
+        SetProductLoadStatus(flags, static_cast<std::uint32_t>(status));
+        if (skipped)
+            SetSkipFlag(true);
+    } else {
+        std::uint8_t internal = 0;
+        if (!reader->ReadBoolean(internal))
+            return KV_READ_FAIL(reader);
+        SetFlags(internal ? (GetFlags() | kFlagInternal) : (GetFlags() & ~kFlagInternal));
+    }
+    std::uint8_t hasLocation = 0;
+    if (!reader->ReadBoolean(hasLocation))
+        return KV_READ_FAIL(reader);
+    if (hasLocation && !ReadLocation(reader, *this))
+        return 0;
+    if (!ReadEntityReferences(reader, *this) || !ReadMarkupBlock(reader) || !ReadEmptyList(reader))
+        return 0;
+    std::uint8_t hasEntityFilter = 0;
+    if (!reader->ReadBoolean(hasEntityFilter) || hasEntityFilter)
+        return KV_READ_FAIL(reader);
+    if (!ReadEmptyList(reader))
+        return 0;
+    if (version >= 7031) {
+        if (!ReadEmptyList(reader))
+            return 0;
+    } else if (!ReadEmptyList(reader) || !ReadEmptyList(reader)) {
+        return 0;
+    }
+    if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
+        return KV_READ_FAIL(reader);
+    return 1;
+}
+
+int ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence& occurrence,
+                              KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context)
+        return KV_READ_FAIL(reader);
+    std::uint32_t partValue = 0;
+    if (!reader->ReadUnsignedInteger(partValue))
+        return KV_READ_FAIL(reader);
+    links.part.index = static_cast<std::int32_t>(partValue - 1);
+    links.part.context = context;
+    if (!ReadSubFileReference(reader, links.prototype) || !ReadSubFileReference(reader, links.externalData))
+        return 0;
+    std::uint32_t sonCount = 0;
+    if (!reader->ReadUnsignedInteger(sonCount) || !reader->CheckCount(sonCount, 1))
+        return KV_READ_FAIL(reader);
+    links.sons.clear();
+    links.sons.reserve(sonCount);
+    for (std::uint32_t i = 0; i < sonCount; ++i) {
+        std::uint32_t son = 0;
+        if (!reader->ReadUnsignedInteger(son))
+            return KV_READ_FAIL(reader);
+        links.sons.push_back(son);
+    }
+
+    if (partValue != 0) {
+        std::vector<KvProductOccurenceLinks>& parts = context->GetPartDefinitionSlots();
+        if (partValue - 1 >= parts.size())
+            return KV_READ_FAIL(reader);
+        const KvProductOccurenceLinks& holder = parts[partValue - 1];
+        occurrence.SetPart(holder.occurrence ? holder.occurrence->GetPart() : nullptr);
+    }
+    // Links resolve to occurrences read before; the occurrence itself already sits in its slot, and a link to it
+    // would make every walk of the tree endless: such a link is none.
+    if (!occurrence.GetPrototype() && links.prototype.index >= 0) {
+        KvProductOccurence* prototype = nullptr;
+        if (!ResolveOccurrenceReference(links.prototype, prototype))
+            return KV_READ_FAIL(reader);
+        occurrence.SetPrototype(prototype != &occurrence ? prototype : nullptr);
+    }
+    if (!occurrence.GetExternalData() && links.externalData.index >= 0) {
+        KvProductOccurence* externalData = nullptr;
+        if (!ResolveOccurrenceReference(links.externalData, externalData))
+            return KV_READ_FAIL(reader);
+        occurrence.SetExternalData(externalData != &occurrence ? externalData : nullptr);
+    }
+    std::vector<KvProductOccurenceLinks>& slots = context->GetOccurrenceSlots();
+    for (std::uint32_t son : links.sons) {
+        if (son >= slots.size())
+            return KV_READ_FAIL(reader);
+        KvProductOccurence* sonOccurrence = slots[son].occurrence.Get();
+        occurrence.AddSon(sonOccurrence != &occurrence ? sonOccurrence : nullptr);
+    }
+    return 1;
+}
+
+int ResolveOccurrenceReference(const KvSerializationSubFileInformation& reference, KvProductOccurence*& out) {
+    out = nullptr;
+    if (!reference.context)
+        return 0;
+    const std::vector<KvProductOccurenceLinks>& slots = reference.context->GetOccurrenceSlots();
+    const std::uint32_t index = static_cast<std::uint32_t>(reference.index);
+    if (index < slots.size()) {
+        out = slots[index].occurrence.Get();
+        return 1;
+    }
+    return slots.empty() ? 1 : 0;
+}
+
+int ReadPartDefinitionRef(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
+    slot.occurrence = new KvProductOccurence;
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
+    if (type != KvPartDefinition::kPRCType)
+        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+    if (!part->Read(reader))
+        return KV_READ_FAIL(reader);
+    slot.occurrence->SetPart(part.Get());
+    return 1;
+}
+
+int ReadProductOccurenceRef(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    std::uint32_t type = 0;
+    if (!context || !reader->ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
+    if (type != KvProductOccurence::kPRCType)
+        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+    slot.occurrence = new KvProductOccurence;
+    KvCurrentHelpersSave save;
+    context->SetCurrentOccurrenceLinks(&slot, save);
+    const int read = slot.occurrence->Read(reader);
+    context->RestoreCurrentHelpers(save);
+    return read;
+}
+
+int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context)
+        return KV_READ_FAIL(reader);
+    KvFileStructure* structure = context->GetDescriptor().fileStructure.Get();
+    if (!structure || (section.GetOwner() && section.GetOwner() != structure))
+        return KV_READ_FAIL(reader);
+
+    std::uint32_t partCount = 0;
+    if (!reader->ReadUnsignedInteger(partCount) || !reader->CheckCount(partCount, kMinSlotEntryBits))
+        return FailTreeAndReport(*context, reader);
+    std::vector<KvProductOccurenceLinks>& parts = context->GetPartDefinitionSlots();
+    parts.clear();
+    parts.resize(partCount);
+    for (KvProductOccurenceLinks& slot : parts) {
+        if (!ReadPartDefinitionRef(slot, reader))
+            return FailTreeAndReport(*context, reader);
+    }
+
+    std::uint32_t occurrenceCount = 0;
+    if (!reader->ReadUnsignedInteger(occurrenceCount) || !reader->CheckCount(occurrenceCount, kMinSlotEntryBits))
+        return FailTreeAndReport(*context, reader);
+    std::vector<KvProductOccurenceLinks>& slots = context->GetOccurrenceSlots();
+    slots.clear();
+    slots.resize(occurrenceCount);
+    for (KvProductOccurenceLinks& slot : slots) {
+        if (!ReadProductOccurenceRef(slot, reader))
+            return FailTreeAndReport(*context, reader);
+        if (reader->IsAborted()) {
+            ReleaseSlotLinks(*context);
+            return 0;
+        }
+    }
+
+    if (!structure->Read(reader))
+        return FailTree(*context, reader);
+    KvgArrayOfHandle& roots = structure->GetRoots();
+    if (occurrenceCount == 0) {
+        roots.Append(KvHandle(new KvProductOccurence));
+    } else {
+        for (std::uint32_t root : context->GetDescriptor().rootIndices) {
+            if (root >= occurrenceCount)
+                return FailTree(*context, reader);
+            if (KvProductOccurence* occurrence = slots[root].occurrence.Get())
+                roots.Append(KvHandle(occurrence));
+        }
+    }
+    // The face graphics of the topology contexts: no topology context is held yet, so only an empty list reads.
+    if (reader->GetVersion() < 7045 && !ReadEmptyList(reader))
+        return FailTree(*context, reader);
+    return 1;
+}
+
+int FinishPartDefinition(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
+    KvPartDefinition* part = slot.occurrence ? slot.occurrence->GetPart() : nullptr;
+    if (!part)
+        return 0;
+    if (KvInfoLoadFile* info = reader->GetLoadInfo()) {
+        if (KvReadParameters* parameters = info->GetReadParameters())
+            part->CreateProductTessellation(*parameters);
+    } else if (KvProductTessellation* tessellation = part->GetProductTessellation()) {
+        part->BuildEdgeTessellationMap(*tessellation);
+    }
     return 1;
 }

@@ -1,9 +1,37 @@
 // The readers of the tree section: part definitions, product occurrences and their links.
 #pragma once
 
+#include <cstdint>
+
 class KvDeserialization;
+class KvFileStructureContext;
+class KvFileStructureTree;
+class KvProductOccurence;
+struct KvProductOccurenceLinks;
+struct KvSerializationSubFileInformation;
 
 // The markup block of a part definition or occurrence: the counts of linked items, leaders, markups and
 // annotation entities. No markup reader is built in yet, so only a block whose four counts are 0 reads; any
 // other count fails with status 1. 1 or 0.
 int ReadMarkupBlock(KvDeserialization* reader);
+
+// The tree section after its PRC base, up to its schema extension: the part definitions and product occurrences
+// into the context's slots, the file structure's internal data, the roots, and below version 7045 the topology
+// contexts' face graphics. A failure in the slot lists reports the status. 1 or 0.
+int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* reader);
+
+// One part-definition slot: a holder occurrence whose part is the part definition read. 1 or 0.
+int ReadPartDefinitionRef(KvProductOccurenceLinks& slot, KvDeserialization* reader);
+// One occurrence slot; the occurrence is read with the slot as the context's current links. 1 or 0.
+int ReadProductOccurenceRef(KvProductOccurenceLinks& slot, KvDeserialization* reader);
+// The part, prototype, external-data and son fields of the occurrence into the links, and the occurrence's links
+// to what is already read. A link naming the occurrence itself is taken as none. 1 or 0.
+int ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence& occurrence,
+                              KvDeserialization* reader);
+// The occurrence of the slot the reference names: null while the slot is empty or while the named context has no
+// slots yet (a file structure not read yet); an index past the slots of a context that has some fails. 1 or 0.
+int ResolveOccurrenceReference(const KvSerializationSubFileInformation& reference, KvProductOccurence*& out);
+// After the file structure: the part definition of the slot gets its product tessellation with the import's read
+// parameters, or without them, its edge map is rebuilt when it has a product tessellation. 1; 0 for a slot
+// without part definition.
+int FinishPartDefinition(KvProductOccurenceLinks& slot, KvDeserialization* reader);

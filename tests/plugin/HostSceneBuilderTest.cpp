@@ -1,0 +1,281 @@
+// The product tree to host nodes: roots, parts under every occurrence, removed and skipped occurrences, layer
+// filters, scaling, placeholder passes and damaged trees; the occurrence walks the build goes through.
+#include "plugin/HostSceneBuilder.h"
+
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvFilter.h"
+#include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductOccurence.h"
+#include "platform/testhost/TestHost.h"
+#include "plugin/ImportDriver.h"
+#include "plugin/ImportSummary.h"
+#include "plugin/KvJ5Node.h"
+#include "plugin/KvVorqCascadedAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Occurrence = KvHandleT<KvProductOccurence>;
+
+Occurrence NewOccurrence(const char16_t* name, std::uint32_t flags = 0) {
+    Occurrence o(new KvProductOccurence());
+    o->SetName(name);
+    o->SetFlags(flags);
+    return o;
+}
+
+class HostSceneBuilderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene.reset(new TestHostScene());
+        scene->context = new TestHostImportContext(scene.get());
+        SetImportContext(scene->context);
+        summary.Clear();
+        SetImportSummary(&summary);
+    }
+    void TearDown() override {
+        SetImportContext(nullptr);
+        SetImportSummary(nullptr);
+    }
+    void Build(double scale = 0.0) {
+        KvVorqCascadedAttributes root;
+        unsigned char unitKnown = 0;
+        BuildHostScene(model.Get(), root, scale, &summary, unitKnown);
+    }
+    // The names of the top nodes, then of every node as "parent/name".
+    std::vector<std::u16string> Top() const {
+        std::vector<std::u16string> names;
+        for (TestHostNode* n : scene->nodes)
+            if (!n->parent)
+                names.push_back(n->Name());
+        return names;
+    }
+    std::vector<TestHostNode*> NodesOf(const KvStep* entity) const {
+        std::vector<TestHostNode*> out;
+        for (TestHostNode* n : scene->nodes)
+            if (n->state.params.count(41001) && n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
+                out.push_back(n);
+        return out;
+    }
+
+    std::unique_ptr<TestHostScene> scene;
+    ImportSummary summary;
+    KvHandleT<KvModelFile> model{new KvModelFile()};
+};
+
+} // namespace
+
+TEST_F(HostSceneBuilderTest, RootsChosenByTheViewFlag) {
+    struct Case {
+        std::uint32_t firstFlags, secondFlags;
+        std::vector<std::u16string> top;
+    };
+    const Case cases[] = {
+        {0, 0, {u"a.prt", u"b.prt"}},
+        {0, 0x10 | 0x1, {u"b1.prt"}},
+        {0x2, 0x10, {u"a1.prt"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        model = KvHandleT<KvModelFile>(new KvModelFile());
+        Occurrence a = NewOccurrence(u"a.prt", c.firstFlags), b = NewOccurrence(u"b.prt", c.secondFlags);
+        Occurrence a1 = NewOccurrence(u"a1.prt"), b1 = NewOccurrence(u"b1.prt");
+        a->AddSon(a1.Get());
+        b->AddSon(b1.Get());
+        model->AddRootOccurrence(a.Get(), false);
+        model->AddRootOccurrence(b.Get(), false);
+        Build();
+        EXPECT_EQ(Top(), c.top);
+        model->GetRootOccurrences().Clear();
+    }
+}
+
+TEST_F(HostSceneBuilderTest, APartGetsNoNodeAndItsItemsOneUnderEveryOccurrence) {
+    Occurrence top = NewOccurrence(u"top.asm"), left = NewOccurrence(u"left.prt"), right = NewOccurrence(u"right.prt");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    KvHandleT<KvBrepModel> item(new KvBrepModel());
+    item->SetName(u"Body1");
+    part->AddRepresentationItem(item.Get(), false);
+    left->SetPart(part.Get());
+    right->SetPart(part.Get());
+    top->AddSon(left.Get());
+    top->AddSon(right.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    EXPECT_TRUE(NodesOf(part.Get()).empty());
+    std::vector<TestHostNode*> items = NodesOf(item.Get());
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->Name(), u"Body1prt");
+    EXPECT_EQ(items[0]->parent, NodesOf(left.Get()).at(0));
+    EXPECT_EQ(items[1]->parent, NodesOf(right.Get()).at(0));
+    EXPECT_EQ(items[0]->state.params.at(513).raw, 0x20200000u);
+    EXPECT_EQ(NodesOf(left.Get()).at(0)->state.params.at(513).raw, 0x20100000u);
+    KvJ5Node* record = GetCachedNodeRecord(item.Get());
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->GetNodes().GetCount(), 2u);
+    EXPECT_EQ(record->GetNodes()[0], static_cast<HostNode*>(items[0]));
+    EXPECT_EQ(record->GetNodes()[1], static_cast<HostNode*>(items[1]));
+}
+
+TEST_F(HostSceneBuilderTest, RemovedAndSkippedOccurrencesBuildNothingBelowThem) {
+    Occurrence top = NewOccurrence(u"top.asm"), removed = NewOccurrence(u"gone.prt"), skipped = NewOccurrence(u"s.prt");
+    Occurrence below = NewOccurrence(u"below.prt");
+    removed->GetOrMakeNameInfo().behaviour = 0x2000 | 0x1;
+    skipped->SetSkipFlag(true);
+    removed->AddSon(below.Get());
+    top->AddSon(removed.Get());
+    top->AddSon(skipped.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    EXPECT_EQ(scene->nodes.size(), 1u);
+}
+
+TEST_F(HostSceneBuilderTest, LayersHiddenByAnActiveDisplayFilter) {
+    Occurrence top = NewOccurrence(u"top.prt");
+    KvHandleT<KvFilter> filter(new KvFilter());
+    filter->SetActive(true);
+    filter->SetLayerListInclusive(true);
+    filter->GetLayers().Append(1);
+    top->AddDisplayFilter(filter.Get());
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    const std::uint16_t layers[] = {1, 2, 0xFFFF};
+    std::vector<KvHandleT<KvBrepModel>> items;
+    for (std::uint16_t layer : layers) {
+        items.emplace_back(new KvBrepModel());
+        KvNameInfo& info = items.back()->GetOrMakeNameInfo();
+        info.layer = layer;
+        info.name = KvOwnedWideString(u"b");
+        part->AddRepresentationItem(items.back().Get(), false);
+    }
+    top->SetPart(part.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    const std::string expected[] = {"1", "0", "1"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(NodesOf(items[i].Get()).at(0)->state.params.at(100).text, expected[i]) << "layer " << layers[i];
+}
+
+TEST_F(HostSceneBuilderTest, TopMatricesScaledOnlyByAFiniteFactorOtherThanZero) {
+    const double scales[] = {0.001, 0.0, std::nan("")};
+    const double expected[] = {0.001, 1.0, 1.0};
+    for (int i = 0; i < 3; ++i) {
+        SetUp();
+        model = KvHandleT<KvModelFile>(new KvModelFile());
+        Occurrence top = NewOccurrence(u"top.prt"), son = NewOccurrence(u"son.prt");
+        top->AddSon(son.Get());
+        model->AddRootOccurrence(top.Get(), false);
+        Build(scales[i]);
+        EXPECT_FLOAT_EQ(static_cast<float>(NodesOf(top.Get()).at(0)->Matrix()[0]), static_cast<float>(expected[i]));
+        EXPECT_EQ(NodesOf(son.Get()).at(0)->Matrix()[0], 1.0);
+        model->GetRootOccurrences().Clear();
+    }
+}
+
+TEST_F(HostSceneBuilderTest, OccurrencesThatReferBackAndDeepNestingEndTheWalk) {
+    Occurrence top = NewOccurrence(u"top.prt"), self = NewOccurrence(u"self.prt");
+    self->AddSon(self.Get());
+    self->SetPrototype(self.Get());
+    top->AddSon(self.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Occurrence deep = NewOccurrence(u"deep.prt");
+    model->AddRootOccurrence(deep.Get(), false);
+    std::vector<Occurrence> chain{deep};
+    for (int i = 0; i < 100000; ++i) {
+        chain.push_back(NewOccurrence(u"d.prt"));
+        chain[chain.size() - 2]->AddSon(chain.back().Get());
+    }
+    Build();
+    EXPECT_EQ(NodesOf(self.Get()).size(), 1u);
+    EXPECT_EQ(scene->nodes.size(), 2u + KvProductOccurence::kMaxTreeDepth);
+    // Sons hold their fathers: break the cycles before the handles go.
+    self->RemoveAllSons();
+    self->SetPrototype(nullptr);
+    // The chain is taken apart level by level: releasing its top would destroy it recursively.
+    model->GetRootOccurrences().Clear();
+    deep = Occurrence();
+    for (Occurrence& o : chain) {
+        o->RemoveAllSons();
+        o->SetFather(nullptr);
+    }
+}
+
+TEST(OccurrenceWalkTest, SonsPartAndLocationFromTheExternalData) {
+    Occurrence o = NewOccurrence(u"o"), external = NewOccurrence(u"e");
+    Occurrence s1 = NewOccurrence(u"s1"), s2 = NewOccurrence(u"s2");
+    o->AddSon(s1.Get());
+    o->AddSon(s2.Get());
+    o->SetExternalData(external.Get());
+    KvgArrayOfHandle sons;
+    o->CollectSons(sons);
+    ASSERT_EQ(sons.GetCount(), 3u);
+    EXPECT_EQ(sons[2].Get(), external.Get());
+
+    Occurrence bare = NewOccurrence(u"bare"), partHolder = NewOccurrence(u"p");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    partHolder->SetPart(part.Get());
+    bare->SetExternalData(partHolder.Get());
+    EXPECT_EQ(bare->GetEffectivePart(), part.Get());
+    EXPECT_EQ(o->GetEffectivePart(), nullptr);
+
+    auto own = new KvCartesianTransformation3d();
+    auto theirs = new KvCartesianTransformation3d();
+    o->SetLocation(own);
+    external->SetLocation(theirs);
+    EXPECT_EQ(o->GetEffectiveLocation(), theirs);
+    Occurrence alone = NewOccurrence(u"alone");
+    EXPECT_EQ(alone->GetEffectiveLocation(), nullptr);
+    EXPECT_EQ(alone->GetLastLinked(), alone.Get());
+    o->RemoveAllSons();
+}
+
+TEST_F(HostSceneBuilderTest, PlaceholdersResizedToTheScene) {
+    auto* line = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
+    auto* plane = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
+    auto* lineMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+    auto* planeMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+    auto* shortMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+    lineMesh->AllocatePositions(2, 0);
+    const float linePoints[] = {0, 0, 0, 1, 0, 0};
+    std::copy(linePoints, linePoints + 6, lineMesh->positions);
+    planeMesh->AllocatePositions(4, 0);
+    const float planePoints[] = {0, 0, 5, 1, 0, 5, 1, 1, 5, 0, 1, 5};
+    std::copy(planePoints, planePoints + 12, planeMesh->positions);
+    line->AttachGeometry(lineMesh);
+    plane->AttachGeometry(planeMesh);
+    // Only placeholders: the bounds pass clears their mark before the box is updated.
+    line->SetParam(80, 0x40000, 2);
+    plane->SetParam(80, 0x40000, 2);
+    ExcludePlaceholdersFromBounds();
+    EXPECT_EQ(line->displayFlags & 0x40000, 0u);
+    EXPECT_EQ(plane->displayFlags & 0x40000, 0u);
+    const std::vector<int>& calls = scene->context->state.calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), 114), calls.end());
+
+    const float length = 10.0f;
+    ResizeLinePlaceholder(line, length * 2.1f);
+    EXPECT_FLOAT_EQ(lineMesh->positions[0], 0.5f - 21.0f);
+    EXPECT_FLOAT_EQ(lineMesh->positions[3], 0.5f + 21.0f);
+    ResizePlanePlaceholder(plane, length / 12.0f);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_FLOAT_EQ(planeMesh->positions[3 * c + 2], 5.0f);
+        EXPECT_NEAR(std::fabs(planeMesh->positions[3 * c] - 0.5f), 10.0f / 12.0f, 1e-5);
+    }
+    // A mesh with fewer points than the shape needs is left alone.
+    shortMesh->AllocatePositions(1, 0);
+    line->AttachGeometry(shortMesh);
+    ResizeLinePlaceholder(line, 21.0f);
+    EXPECT_EQ(shortMesh->positions[0], 0.0f);
+    lineMesh->Release();
+    planeMesh->Release();
+    shortMesh->Release();
+}
