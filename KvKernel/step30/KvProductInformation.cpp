@@ -195,8 +195,8 @@ bool KvProductInformationGeneric::IsGeneric() const {
     return true;
 }
 
-void KvProductInformationGeneric::SetSettings(double value1, double value2, double unit, double value8,
-                                              double value16, double value32, std::uint16_t shortValue) {
+void KvProductInformationGeneric::SetSettings(double value1, double value2, double unit, double value8, double value16,
+                                              double value32, std::uint16_t shortValue) {
     m_value1 = value1;
     m_value2 = value2;
     m_unit = unit;

@@ -99,8 +99,7 @@ TEST(ModelFileTest, ModelInformationAndExtraObjects) {
     EXPECT_EQ(model.GetProductInformation().GetCode(), 42u);
 
     KvHandle shared(new KvModellerInformation);
-    model.SetModelInformation(static_cast<KvModellerInformation*>(shared.Get()), KvString(u"M"), 1, 1, 1, 1, 1, 1,
-                              3);
+    model.SetModelInformation(static_cast<KvModellerInformation*>(shared.Get()), KvString(u"M"), 1, 1, 1, 1, 1, 1, 3);
     EXPECT_NE(model.GetModellerInformation(), shared.Get());
     EXPECT_EQ(model.GetProductInformation().GetCode(), 0u);
     model.SetModelInformation(nullptr, KvString(u"N"), 1, 1, 2, 1, 1, 1, 3);

@@ -1,7 +1,7 @@
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvProductOccurence.h"
-#include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "ModelFileRead.h"
 #include "support/CorpusDump.h"
 

@@ -1,5 +1,5 @@
-#include "HeadReader.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
+#include "HeadReader.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 
@@ -105,12 +105,12 @@ TEST(EntityFactoriesTest, CodesOfEachFactory) {
 
 TEST(EntityFactoriesTest, CodesWhoseClassIsNotBuiltYetFail) {
     // The issues that build these classes fill their rows and take them from this list.
-    const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153,
-                                            154, 157, 203, 204, 205, 310, 320, 501, 502, 503, 504, 505, 506,
-                                            731, 732, 733, 734, 741, 742};
-    const std::vector<std::uint32_t> kernel = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 77, 78,
-                                               79, 80, 81, 82, 83, 84, 86, 87, 88, 89, 90, 91, 92, 93, 901, 902,
-                                               903, 904, 905, 906, 910, 911, 912, 920};
+    const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151,
+                                            152, 153, 154, 157, 203, 204, 205, 310, 320, 501, 502,
+                                            503, 504, 505, 506, 731, 732, 733, 734, 741, 742};
+    const std::vector<std::uint32_t> kernel = {12, 13, 14, 15,  16,  17,  18,  19,  20,  21,  22,  23,  24, 25,
+                                               26, 77, 78, 79,  80,  81,  82,  83,  84,  86,  87,  88,  89, 90,
+                                               91, 92, 93, 901, 902, 903, 904, 905, 906, 910, 911, 912, 920};
     for (bool isKernel : {false, true}) {
         for (std::uint32_t code : isKernel ? kernel : prc) {
             SCOPED_TRACE(code);
@@ -118,8 +118,8 @@ TEST(EntityFactoriesTest, CodesWhoseClassIsNotBuiltYetFail) {
             w.WriteBits(0, 32);
             HeadReader in(w, 8137);
             bool done = false;
-            const bool ok = isKernel ? SkipKernelEntityByCode(in.reader, code, done)
-                                     : SkipEntityByType(in.reader, code, done);
+            const bool ok =
+                isKernel ? SkipKernelEntityByCode(in.reader, code, done) : SkipEntityByType(in.reader, code, done);
             EXPECT_FALSE(ok);
             EXPECT_TRUE(done);
             EXPECT_EQ(in.reader.GetStatus(), 1u);

@@ -349,7 +349,8 @@ TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {
     readers.read = globals;
     ModelFileReadOptions options;
     options.readers = &readers;
-    ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile("asy_materials_transparency.prc")), options);
+    ModelFileReadResult read =
+        ReadModelFileBytes(ReadWholeFile(FindCorpusFile("asy_materials_transparency.prc")), options);
     ASSERT_TRUE(readers.ok);
     EXPECT_EQ(readers.log.front(), "globals");
 

@@ -73,7 +73,6 @@ ModelFileReadResult Read(const PrcTestFile& file, RecordingReaders& readers, boo
     return ReadModelFileBytes(BuildPrcFile(file), options);
 }
 
-
 const std::vector<std::uint8_t> kNotZlib = {0xFF, 0xFF, 0xFF, 0xFF};
 
 TEST(ModelFileReadTest, TheVersionDecidesTheSectionsAndFurtherBlocksAreNotRead) {

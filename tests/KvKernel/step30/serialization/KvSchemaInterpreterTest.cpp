@@ -1,9 +1,9 @@
+#include "KvKernel/step30/serialization/KvSchemaInterpreter.h"
 #include "HeadReader.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
 #include "KvKernel/step30/serialization/KvModelFileReader.h"
-#include "KvKernel/step30/serialization/KvSchemaInterpreter.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 #include "ModelFileRead.h"
 #include "PrcFileImage.h"
@@ -116,58 +116,88 @@ struct Row {
 
 std::vector<Row> Rows() {
     return {
-        {"19 16 1 21 reads n and n Doubles", {}, {19, 16, 1, 21}, [](PrcTestWriter& w) {
+        {"19 16 1 21 reads n and n Doubles",
+         {},
+         {19, 16, 1, 21},
+         [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(3);
              Doubles(w, 3);
          }},
-        {"the condition on a variable, then-part", {}, {19, 24, 0, 3, 17, 25, 0, 8, 18, 4, 21}, [](PrcTestWriter& w) {
+        {"the condition on a variable, then-part",
+         {},
+         {19, 24, 0, 3, 17, 25, 0, 8, 18, 4, 21},
+         [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(5);
              Doubles(w, 3);
          }},
-        {"the condition on a variable, else-part", {}, {19, 24, 0, 3, 17, 25, 0, 8, 18, 4, 21}, [](PrcTestWriter& w) {
+        {"the condition on a variable, else-part",
+         {},
+         {19, 24, 0, 3, 17, 25, 0, 8, 18, 4, 21},
+         [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(0);
              w.WriteInteger(-9);
          }},
-        {"a repeat of count 0 moves past its body", {}, {19, 16, 19, 1, 3, 21, 2, 21}, [](PrcTestWriter& w) {
+        {"a repeat of count 0 moves past its body",
+         {},
+         {19, 16, 19, 1, 3, 21, 2, 21},
+         [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(0);
              w.WriteCharacter(7);
          }},
         // Three passes, the pass counter (0, 1, 2) as the inner count: three UnsignedIntegers.
-        {"token 27 counts the passes", {}, {19, 15, 26, 3, 15, 27, 3, 21}, [](PrcTestWriter& w) {
+        {"token 27 counts the passes",
+         {},
+         {19, 15, 26, 3, 15, 27, 3, 21},
+         [](PrcTestWriter& w) {
              for (int i = 0; i < 3; ++i)
                  w.WriteUnsignedInteger(100 + i);
          }},
         // In nested repeats 27 is the inner counter: per outer pass an UnsignedInteger (inner 0) and a Double (1).
-        {"token 27 in nested repeats", {}, {19, 15, 26, 2, 15, 26, 2, 17, 37, 27, 26, 1, 1, 18, 3, 21},
+        {"token 27 in nested repeats",
+         {},
+         {19, 15, 26, 2, 15, 26, 2, 17, 37, 27, 26, 1, 1, 18, 3, 21},
          [](PrcTestWriter& w) {
              for (int i = 0; i < 2; ++i) {
                  w.WriteUnsignedInteger(1);
                  Doubles(w, 1);
              }
          }},
-        {"25 finds an enclosing block's variable", {}, {19, 24, 7, 26, 2, 19, 15, 25, 7, 3, 21, 21},
+        {"25 finds an enclosing block's variable",
+         {},
+         {19, 24, 7, 26, 2, 19, 15, 25, 7, 3, 21, 21},
          [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(1);
              w.WriteUnsignedInteger(2);
          }},
-        {"23 assigns where the variable is defined", {}, {19, 24, 1, 26, 1, 19, 23, 1, 26, 3, 21, 15, 25, 1, 3, 21},
+        {"23 assigns where the variable is defined",
+         {},
+         {19, 24, 1, 26, 1, 19, 23, 1, 26, 3, 21, 15, 25, 1, 3, 21},
          [](PrcTestWriter& w) {
              for (int i = 0; i < 3; ++i)
                  w.WriteUnsignedInteger(i);
          }},
-        {"23 of a variable defined nowhere changes nothing", {}, {19, 23, 9, 26, 5, 15, 25, 9, 3, 1, 21},
+        {"23 of a variable defined nowhere changes nothing",
+         {},
+         {19, 23, 9, 26, 5, 15, 25, 9, 3, 1, 21},
          [](PrcTestWriter& w) { Doubles(w, 1); }},
         // 40 presets the value, then a Boolean replaces its first byte: 0x100 | 1 passes.
-        {"40 and the operators", {}, {19, 15, 40, 256, 0, 3, 15, 32, 31, 26, 4, 26, 6, 30, 26, 7, 26, 2, 1, 21},
+        {"40 and the operators",
+         {},
+         {19, 15, 40, 256, 0, 3, 15, 32, 31, 26, 4, 26, 6, 30, 26, 7, 26, 2, 1, 21},
          [](PrcTestWriter& w) {
              w.WriteBoolean(true);
              for (int i = 0; i < 257; ++i)
                  w.WriteUnsignedInteger(0);
              Doubles(w, 7); // 4 + 6 - 7 / 2
          }},
-        {"a block of this reader's version is walked, a newer one read", {}, {19, 20, 8137, 1, 1, 21, 20, 9000, 3, 21, 21},
+        {"a block of this reader's version is walked, a newer one read",
+         {},
+         {19, 20, 8137, 1, 1, 21, 20, 9000, 3, 21, 21},
          [](PrcTestWriter& w) { w.WriteUnsignedInteger(42); }},
-        {"every primitive token", {}, {19, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 21}, [](PrcTestWriter& w) {
+        {"every primitive token",
+         {},
+         {19, 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 21},
+         [](PrcTestWriter& w) {
              w.WriteBoolean(true);
              Doubles(w, 1);
              w.WriteCharacter(1);
@@ -177,13 +207,18 @@ std::vector<Row> Rows() {
              Doubles(w, 2 + 3 + 2 + 4 + 6);
          }},
         // Token 6 of a type no factory knows reads it through its own schema entry.
-        {"token 6 of an unknown type through its entry", {{500, Versioned(9000, {19, 3, 3, 21})}}, {6, 500},
+        {"token 6 of an unknown type through its entry",
+         {{500, Versioned(9000, {19, 3, 3, 21})}},
+         {6, 500},
          [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(1);
              w.WriteUnsignedInteger(2);
          }},
         // Token 6 of a head-only type: the PRC base with graphics.
-        {"token 6 of type 2", {}, {6, 2}, [](PrcTestWriter& w) {
+        {"token 6 of type 2",
+         {},
+         {6, 2},
+         [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(0);
              w.WriteName("Head");
              w.WriteUnsignedInteger(0);
@@ -243,13 +278,16 @@ TEST(SchemaInterpreterTest, HostileSchemasFailWithStatusOne) {
     } cases[] = {
         {"a repeat of 2^32 - 1 over a body that reads nothing", {{301, Versioned(9000, {15, 26, max, 19, 21})}}},
         {"the same nested", {{301, Versioned(9000, {19, 15, 26, max, 15, 26, max, 19, 21, 21})}}},
-        {"token 6 of a type whose entry reads itself", {{500, Versioned(9000, {6, 500})}, {1, Versioned(9000, {6, 500})}}},
-        {"nested blocks beyond the depth", {{301, [] {
-                                                  Tokens t = {20, 9000};
-                                                  t.insert(t.end(), 100, 19);
-                                                  t.insert(t.end(), 101, 21);
-                                                  return t;
-                                              }()}}},
+        {"token 6 of a type whose entry reads itself",
+         {{500, Versioned(9000, {6, 500})}, {1, Versioned(9000, {6, 500})}}},
+        {"nested blocks beyond the depth",
+         {{301,
+           [] {
+               Tokens t = {20, 9000};
+               t.insert(t.end(), 100, 19);
+               t.insert(t.end(), 101, 21);
+               return t;
+           }()}}},
         {"token 20 without its version", {{301, {19, 20}}}},
         {"a division by zero", {{301, Versioned(9000, {15, 30, 26, 1, 26, 0, 1})}}},
         {"the smallest integer divided by -1", {{301, Versioned(9000, {15, 30, 26, 0x80000000u, 26, max, 1})}}},
@@ -290,7 +328,8 @@ TEST(SchemaInterpreterTest, AStructureSectionOfAnUnknownCodeIsReadPastByItsEntry
         SCOPED_TRACE(described);
         PrcTestFile file = FileOfVersion9000({}, {}, {});
         PrcTestWriter w;
-        WriteSchema(w, described ? std::vector<SchemaEntry>{{400, Versioned(9000, {3, 3})}} : std::vector<SchemaEntry>{});
+        WriteSchema(w,
+                    described ? std::vector<SchemaEntry>{{400, Versioned(9000, {3, 3})}} : std::vector<SchemaEntry>{});
         w.WriteUnsignedInteger(400);
         w.WriteUnsignedInteger(8);
         w.WriteUnsignedInteger(9);
@@ -322,10 +361,22 @@ TEST(SchemaInterpreterTest, Operators) {
         bool ok;
         std::int32_t result;
     } cases[] = {
-        {6, -7, 29, true, -42},  {0x10000, 0x10000, 29, true, 0}, {-7, 2, 30, true, -3}, {7, -2, 30, true, -3},
-        {1, 0, 30, false, 0},    {min, -1, 30, false, 0},         {min, 1, 30, true, min}, {std::numeric_limits<std::int32_t>::max(), 1, 31, true, min},
-        {min, 1, 32, true, std::numeric_limits<std::int32_t>::max()}, {-1, 0, 33, true, 1},          {0, 0, 34, true, 1},    {0, 0, 35, true, 0},
-        {-1, -1, 36, true, 1},   {3, 3, 37, true, 1},             {3, 4, 38, true, 1},    {3, 4, 28, true, 0},
+        {6, -7, 29, true, -42},
+        {0x10000, 0x10000, 29, true, 0},
+        {-7, 2, 30, true, -3},
+        {7, -2, 30, true, -3},
+        {1, 0, 30, false, 0},
+        {min, -1, 30, false, 0},
+        {min, 1, 30, true, min},
+        {std::numeric_limits<std::int32_t>::max(), 1, 31, true, min},
+        {min, 1, 32, true, std::numeric_limits<std::int32_t>::max()},
+        {-1, 0, 33, true, 1},
+        {0, 0, 34, true, 1},
+        {0, 0, 35, true, 0},
+        {-1, -1, 36, true, 1},
+        {3, 3, 37, true, 1},
+        {3, 4, 38, true, 1},
+        {3, 4, 28, true, 0},
         {3, 4, 39, true, 0},
     };
     for (const Case& c : cases) {

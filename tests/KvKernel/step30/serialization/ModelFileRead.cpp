@@ -34,7 +34,7 @@ KvSectionRead PassingSectionReaders::ReadGeometryContent(KvFileStructureGeometry
 }
 
 KvSectionRead PassingSectionReaders::ReadExtraGeometryContent(KvFileStructureExtraGeometry& section,
-                                                             KvDeserialization& reader) {
+                                                              KvDeserialization& reader) {
     return Log("extra geometry", KvSectionContentReaders::ReadExtraGeometryContent(section, reader));
 }
 

@@ -37,8 +37,7 @@ private:
 // Installs section readers while it lives.
 class ScopedSectionReaders {
 public:
-    explicit ScopedSectionReaders(KvSectionContentReaders* readers)
-        : m_previous(SetSectionContentReaders(readers)) {}
+    explicit ScopedSectionReaders(KvSectionContentReaders* readers) : m_previous(SetSectionContentReaders(readers)) {}
     ~ScopedSectionReaders() { SetSectionContentReaders(m_previous); }
     ScopedSectionReaders(const ScopedSectionReaders&) = delete;
     ScopedSectionReaders& operator=(const ScopedSectionReaders&) = delete;

@@ -69,7 +69,7 @@ std::vector<std::vector<std::uint8_t>> MakeSections(std::uint32_t version) {
             w.WriteUnsignedInteger(0); // no topology contexts
         else
             w.WriteUnsignedInteger(0xABCD); // content that is passed
-        w.WriteUnsignedInteger(0);         // user data
+        w.WriteUnsignedInteger(0);          // user data
         sections.push_back(w.Finish());
     }
     return sections;
