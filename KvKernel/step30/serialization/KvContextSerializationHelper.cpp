@@ -1,12 +1,13 @@
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 
 #include "KvKernel/step30/KvPRCAllBase.h"
+#include "KvKernel/step30/KvRepresentationItem.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr std::uint32_t kRepresentationItemClassId = 1000050;
+constexpr std::uint32_t kRepresentationItemClassId = KvRepresentationItem::kClassId;
 constexpr std::uint32_t kPlaneClassId = 1000055;
 
 } // namespace
@@ -31,9 +32,9 @@ KvgCountedObject* KvContextSerializationHelper::GetBody(std::uint32_t, std::uint
 bool KvContextSerializationHelper::AreItemsDeferrable() const {
     for (const PendingBody& pending : m_pending) {
         const KvPRCAllBase* item = pending.item.Get();
-        // Which items already hold a tessellation is known to the representation items only; until they can tell,
-        // an item other than a plane keeps the geometry section read.
-        if (item && item->IsKindOf(kRepresentationItemClassId) && !item->IsKindOf(kPlaneClassId))
+        if (!item || !item->IsKindOf(kRepresentationItemClassId) || item->IsKindOf(kPlaneClassId))
+            continue;
+        if (!static_cast<const KvRepresentationItem*>(item)->GetTessellation())
             return false;
     }
     return true;

@@ -5,7 +5,6 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvModelFile.h"
-#include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
@@ -15,6 +14,7 @@
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 #include "KvKernel/step30/serialization/KvSectionContentReaders.h"
+#include "KvKernel/step30/serialization/KvTreeReader.h"
 
 #include <memory>
 #include <new>
@@ -102,20 +102,6 @@ bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) 
     return parameters && parameters->tessellation.releaseLevel >= 2 && context.GetContextHelper().AreItemsDeferrable();
 }
 
-// With a load-information record each part definition of the structure gets its product tessellation from the read
-// parameters. (Without one, a part holding an edge-tessellation source would get its edge map; no reader here makes
-// such a source.)
-void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& phase) {
-    KvInfoLoadFile* info = phase.GetLoadInfo();
-    KvReadParameters* parameters = info ? info->GetReadParameters() : nullptr;
-    if (!parameters)
-        return;
-    for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots()) {
-        if (KvPartDefinition* part = slot.occurrence ? slot.occurrence->GetPart() : nullptr)
-            part->CreateProductTessellation(*parameters);
-    }
-}
-
 int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
     if (!ReadFileStructureHeaderSection(&phase))
         return 0;
@@ -158,7 +144,8 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
     // Damage that the sections lived with still counts: its load status and message, and the read goes on.
     if (phase.GetStatus() != 0)
         phase.ReportStatus();
-    FinishPartDefinitions(context, phase);
+    for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots())
+        FinishPartDefinition(slot, &phase);
     return 1;
 }
 

@@ -29,7 +29,8 @@ public:
 
     // Referenced file structures, tolerances, fonts and the graphics tables, merged into the session.
     virtual KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader);
-    // Part definitions, product occurrences and the file structure's internal data. Passed for now.
+    // Part definitions and product occurrences into the context's slots, the file structure's internal data and
+    // its roots.
     virtual KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader);
     // The tessellations of the file structure, linked to the items that wait for them.
     virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader);

@@ -26,19 +26,6 @@ void ExpectNoInternalVersionAttribute(const KvPRCAllBase& entity, const std::str
     EXPECT_TRUE(!attributes || attributes->FindByTitle(u"__PRC_RESERVED_ATTRIBUTE_PRCInternalVersion") < 0) << where;
 }
 
-// Stands in for the tree reader: passes the tree and leaves 64 occurrences in the slots, so that the roots resolve.
-class OccurrenceSlotReaders : public PassingSectionReaders {
-public:
-    OccurrenceSlotReaders() : PassingSectionReaders(true) {}
-    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
-        std::vector<KvProductOccurenceLinks>& slots = reader.GetContext()->GetOccurrenceSlots();
-        slots.resize(64);
-        for (KvProductOccurenceLinks& slot : slots)
-            slot.occurrence = KvHandleT<KvProductOccurence>(new KvProductOccurence);
-        return PassingSectionReaders::ReadTreeContent(section, reader);
-    }
-};
-
 TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
     int files = 0;
     for (const CorpusFile& dump : GetCorpusDump()) {
@@ -50,8 +37,7 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         ModelFileReadOptions options;
         options.readGlobals = true;
         ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path), options);
-        // The tree reader's issue turns this into success: until then no occurrence slot exists, and the root
-        // reference resolves to nothing.
+        // With the tree passed no occurrence slot exists, and the root reference resolves to nothing.
         EXPECT_EQ(read.result, 0);
         EXPECT_EQ(read.loadStatus, -1006);
         EXPECT_NE(read.printed.find("PRC file is corrupted"), std::string::npos) << read.printed;
@@ -141,11 +127,10 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         EXPECT_EQ(skipped.passed, passed);
         EXPECT_EQ(skipped.top->GetRootLinks().size(), 1u);
 
-        // With occurrences in the slots the roots resolve and the rest of the model-file section reads clean:
-        // schema extension, no user data, the end of the block.
-        OccurrenceSlotReaders slots;
+        // With the reader's own readers the roots resolve and the rest of the model-file section reads clean:
+        // schema extension, no user data.
         ModelFileReadOptions withSlots;
-        withSlots.readers = &slots;
+        withSlots.passContents = false;
         ModelFileReadResult resolved = ReadModelFileBytes(ReadWholeFile(path), withSlots);
         EXPECT_EQ(resolved.result, 1);
         EXPECT_EQ(resolved.loadStatus, -1001);
@@ -156,6 +141,11 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
                   link.externalData.context->GetOccurrenceSlots()[link.externalData.index].occurrence.Get());
         ASSERT_EQ(resolved.modelFile->GetRootIndexList().GetCount(), 1u);
         EXPECT_EQ(resolved.modelFile->GetRootIndexList()[0], 0u);
+        // The same with the bridge's parameters, which skip the geometry section where no item needs it.
+        withSlots.bridgeParameters = true;
+        ModelFileReadResult bridged = ReadModelFileBytes(ReadWholeFile(path), withSlots);
+        EXPECT_EQ(bridged.result, 1);
+        EXPECT_EQ(bridged.loadStatus, -1001);
     }
     EXPECT_GE(files, 26);
 }

@@ -1,6 +1,10 @@
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvPlane.h"
 #include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "ModelFileRead.h"
@@ -9,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -306,6 +311,36 @@ TEST(ModelFileReadTest, PartDefinitionsGetTheirProductTessellationAfterTheirStru
         ModelFileReadResult read = ReadModelFileBytes(BuildPrcFile(MakeFile(8137, {Uuid(1, 1)})), options);
         EXPECT_EQ(read.result, 1);
         EXPECT_EQ(readers.part->GetProductTessellation() != nullptr, tessellate);
+    }
+}
+
+TEST(ModelFileReadTest, TheGeometryMayBeSkippedWhenNoWaitingItemNeedsIt) {
+    struct Case {
+        const char* name;
+        std::function<KvPRCAllBase*()> item;
+        bool deferrable;
+    } cases[] = {
+        {"a plane", [] { return new KvPlane; }, true},
+        {"a B-rep model without tessellation", [] { return new KvBrepModel; }, false},
+        {"a B-rep model with its tessellation",
+         [] {
+             auto* model = new KvBrepModel;
+             model->SetTessellation(new Kv3DTessData);
+             return model;
+         },
+         true},
+        {"a reference on a topology item", [] { return new KvReferenceOnTopoItem; }, true},
+    };
+    KvContextSerializationHelper empty;
+    EXPECT_TRUE(empty.AreItemsDeferrable());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvContextSerializationHelper helper;
+        KvHandle plane(new KvPlane);
+        helper.AddPendingBody(1, 1, static_cast<KvPRCAllBase*>(plane.Get()));
+        KvHandle item(c.item());
+        helper.AddPendingBody(1, 2, static_cast<KvPRCAllBase*>(item.Get()));
+        EXPECT_EQ(helper.AreItemsDeferrable(), c.deferrable);
     }
 }
 
