@@ -47,8 +47,8 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         SCOPED_TRACE(dump.name);
         ++files;
         ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path));
-        // The tree reader's issue turns this into success: until then no occurrence slot exists, and the root
-        // reference resolves to nothing.
+        // With the tree passed no occurrence slot exists, and the root reference resolves to nothing (the tree
+        // reader's corpus test reads the same files to success).
         EXPECT_EQ(read.result, 0);
         EXPECT_EQ(read.loadStatus, -1006);
         EXPECT_NE(read.printed.find("PRC file is corrupted"), std::string::npos) << read.printed;
