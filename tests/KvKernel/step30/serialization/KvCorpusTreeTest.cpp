@@ -9,6 +9,7 @@
 #include "KvKernel/step30/KvPolyBrepModel.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvUniqueIdText.h"
@@ -125,6 +126,9 @@ private:
     void CountItem(KvRepresentationItem* item, std::vector<std::string>& names) {
         const std::uint32_t type = item->GetPRCType();
         Add(std::string("ri ") + std::to_string(type) + " " + KindOf(type));
+        // Resolved through the globals' coordinate systems.
+        if (item->GetLocalCoordinateSystem())
+            Add("items with a local coordinate system");
         if (item->HasName())
             names.push_back(std::string(KindOf(type)) + " \"" + Utf8(item->GetName()) + "\"");
         if (auto* model = dynamic_cast<KvBrepModel*>(item)) {
@@ -169,8 +173,6 @@ std::map<std::string, std::string> DumpedTree(const CorpusFile& dump) {
             out[line.substr(0, colon)] = line.substr(colon + 2);
         }
     }
-    // Resolving the local coordinate systems needs the globals.
-    out.erase("items with a local coordinate system");
     return out;
 }
 
@@ -201,7 +203,14 @@ std::vector<double> Elements(const KvTransformation3d* t) {
 
 } // namespace
 
-TEST(CorpusTreeTest, EveryTreeGivesTheDumpersCounts) {
+// The items' local coordinate systems are entries of the session table: each test starts and ends with it empty.
+class CorpusTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override { GetStepSession().Reset(); }
+    void TearDown() override { GetStepSession().Reset(); }
+};
+
+TEST_F(CorpusTreeTest, EveryTreeGivesTheDumpersCounts) {
     int files = 0;
     for (const CorpusFile& dump : GetCorpusDump()) {
         const std::string path = FindCorpusFile(dump.name);
@@ -218,18 +227,14 @@ TEST(CorpusTreeTest, EveryTreeGivesTheDumpersCounts) {
         ASSERT_EQ(roots.size(), 1u);
         EXPECT_EQ(read.modelFile->GetRootOccurrences()[0].Get(), Slot(read, roots[0]));
         EXPECT_EQ(TreeCounts(context).Compute(), DumpedTree(dump));
-        for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots()) {
-            // After the file structure every part has its product tessellation (the read parameters ask for it).
+        // After the file structure every part has its product tessellation (the read parameters ask for it).
+        for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots())
             EXPECT_NE(slot.occurrence->GetPart()->GetProductTessellation(), nullptr);
-            // The globals are not read yet: no item finds its local coordinate system.
-            for (const KvHandle& item : slot.occurrence->GetPart()->GetRepresentationItems())
-                EXPECT_EQ(static_cast<KvRepresentationItem*>(item.Get())->GetLocalCoordinateSystem(), nullptr);
-        }
     }
     EXPECT_GE(files, 26);
 }
 
-TEST(CorpusTreeTest, NestedGroupsOfAsymptote) {
+TEST_F(CorpusTreeTest, NestedGroupsOfAsymptote) {
     ModelFileReadResult read = ReadCorpusFile("asy_groups_nested.prc");
     ASSERT_EQ(read.result, 1) << read.printed;
     KvProductOccurence* root = Slot(read, 6);
@@ -265,9 +270,28 @@ TEST(CorpusTreeTest, NestedGroupsOfAsymptote) {
     KvPartDefinition* curves = parts[3].occurrence->GetPart();
     for (std::uint32_t i = 0; i < 7; ++i)
         EXPECT_EQ(curves->GetItem(static_cast<int>(i))->GetPRCType(), i < 2 ? 233u : 232u) << i;
+    // Four items name the globals' coordinate systems 1 to 4; each resolves to an entry of the session table.
+    std::set<KvCoordinateSystem*> systems;
+    int placed = 0;
+    for (std::uint32_t p = 0; p < 5; ++p) {
+        for (const KvHandle& item : parts[p].occurrence->GetPart()->GetRepresentationItems()) {
+            if (KvCoordinateSystem* system = static_cast<KvRepresentationItem*>(item.Get())->GetLocalCoordinateSystem()) {
+                ++placed;
+                systems.insert(system);
+            }
+        }
+    }
+    EXPECT_EQ(placed, 4);
+    const KvgArrayOfHandle& table = GetStepSession().GetCoordinateSystems();
+    for (KvCoordinateSystem* system : systems) {
+        bool listed = false;
+        for (const KvHandle& entry : table)
+            listed = listed || entry.Get() == system;
+        EXPECT_TRUE(listed);
+    }
 }
 
-TEST(CorpusTreeTest, GeneralTransformationsOfThePrcLibrary) {
+TEST_F(CorpusTreeTest, GeneralTransformationsOfThePrcLibrary) {
     ModelFileReadResult read = ReadCorpusFile("prclib_groups_transforms.prc");
     ASSERT_EQ(read.result, 1) << read.printed;
     KvProductOccurence* level1 = Slot(read, 2);
@@ -306,7 +330,7 @@ TEST(CorpusTreeTest, GeneralTransformationsOfThePrcLibrary) {
     EXPECT_FALSE(level1->GetLocation()->IsMirror());
 }
 
-TEST(CorpusTreeTest, MeshesAndPointsOfThePrcLibrary) {
+TEST_F(CorpusTreeTest, MeshesAndPointsOfThePrcLibrary) {
     ModelFileReadResult read = ReadCorpusFile("prclib_meshes_textures.prc");
     ASSERT_EQ(read.result, 1) << read.printed;
     const auto& parts = Structure(read).GetPartDefinitionSlots();
@@ -332,6 +356,10 @@ TEST(CorpusTreeTest, MeshesAndPointsOfThePrcLibrary) {
     EXPECT_EQ(shared->GetItem(0)->GetPRCType(), 237u);
     EXPECT_NE(shared->GetItem(0)->GetTessellation(), nullptr);
     EXPECT_EQ(shared->GetItem(0)->GetTessellation(), shared->GetItem(1)->GetTessellation());
+    // Placed apart by the globals' coordinate systems 1 and 2.
+    ASSERT_NE(shared->GetItem(0)->GetLocalCoordinateSystem(), nullptr);
+    ASSERT_NE(shared->GetItem(1)->GetLocalCoordinateSystem(), nullptr);
+    EXPECT_NE(shared->GetItem(0)->GetLocalCoordinateSystem(), shared->GetItem(1)->GetLocalCoordinateSystem());
 
     KvPartDefinition* lines = linesPoints->GetPart();
     ASSERT_EQ(lines, parts.at(1).occurrence->GetPart());
@@ -356,7 +384,7 @@ TEST(CorpusTreeTest, MeshesAndPointsOfThePrcLibrary) {
     EXPECT_TRUE(waited);
 }
 
-TEST(CorpusTreeTest, UniqueNamingAddsTheIdentifierText) {
+TEST_F(CorpusTreeTest, UniqueNamingAddsTheIdentifierText) {
     ModelFileReadResult plain = ReadCorpusFile("prclib_meshes_textures.prc");
     ModelFileReadResult named = ReadCorpusFile("prclib_meshes_textures.prc", true);
     ASSERT_EQ(named.result, 1) << named.printed;
@@ -387,7 +415,7 @@ public:
 
 } // namespace
 
-TEST(CorpusTreeTest, ACutTreeFailsInTheTree) {
+TEST_F(CorpusTreeTest, ACutTreeFailsInTheTree) {
     WatchedTree watched;
     ModelFileReadOptions options;
     options.readers = &watched;
