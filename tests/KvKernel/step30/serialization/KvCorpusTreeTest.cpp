@@ -275,7 +275,8 @@ TEST_F(CorpusTreeTest, NestedGroupsOfAsymptote) {
     int placed = 0;
     for (std::uint32_t p = 0; p < 5; ++p) {
         for (const KvHandle& item : parts[p].occurrence->GetPart()->GetRepresentationItems()) {
-            if (KvCoordinateSystem* system = static_cast<KvRepresentationItem*>(item.Get())->GetLocalCoordinateSystem()) {
+            if (KvCoordinateSystem* system =
+                    static_cast<KvRepresentationItem*>(item.Get())->GetLocalCoordinateSystem()) {
                 ++placed;
                 systems.insert(system);
             }
@@ -325,8 +326,7 @@ TEST_F(CorpusTreeTest, GeneralTransformationsOfThePrcLibrary) {
               (std::vector<double>{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1}));
     EXPECT_EQ(Slot(read, 1)->GetLocation()->GetScale(), 2.0);
     ASSERT_NE(level1->GetLocation(), nullptr);
-    EXPECT_EQ(Elements(level1->GetLocation()),
-              (std::vector<double>{0, 0, -1, 1, 0, 1, 0, 2, 1, 0, 0, 3, 0, 0, 0, 1}));
+    EXPECT_EQ(Elements(level1->GetLocation()), (std::vector<double>{0, 0, -1, 1, 0, 1, 0, 2, 1, 0, 0, 3, 0, 0, 0, 1}));
     EXPECT_FALSE(level1->GetLocation()->IsMirror());
 }
 
@@ -393,8 +393,8 @@ TEST_F(CorpusTreeTest, UniqueNamingAddsTheIdentifierText) {
     for (std::uint32_t i = 0; i < context.GetOccurrenceSlots().size(); ++i) {
         KvProductOccurence* occurrence = Slot(named, i);
         SCOPED_TRACE(NameOf(Slot(plain, i)));
-        const std::uint32_t words[6] = {fs.words[0], fs.words[1], fs.words[2], fs.words[3], 310,
-                                        occurrence->GetNameInfo()->ids.uniqueId};
+        const std::uint32_t words[6] = {fs.words[0], fs.words[1], fs.words[2],
+                                        fs.words[3], 310,         occurrence->GetNameInfo()->ids.uniqueId};
         EXPECT_EQ(NameOf(occurrence), NameOf(Slot(plain, i)) + "." + Utf8(UniqueIdToText(words).GetText()));
     }
 }
