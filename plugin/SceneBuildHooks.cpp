@@ -1,17 +1,5 @@
 #include "plugin/SceneBuildHooks.h"
 
-#include "KvKernel/step30/KvDirection.h"
-
-void RegisterLineStyleMaterials() {}
-
-
-HostSprite* CreateHostSprite(KvRepresentationItem*) {
-    return nullptr;
-}
-
-
-void BuildAxisTriad(HostNode*) {}
-
 void HideViewNodes(ViewBuildContext&) {}
 void BuildSceneViews(ViewBuildContext&, HostNode*) {}
 void ResetContextViewState(ViewBuildContext&) {}

@@ -1,25 +1,20 @@
-// The builders the scene build calls for materials, meshes, sprites, direction arrows, axis triads and views. They
-// answer as a scene without them: no materials, no meshes or sprites, no arrow definitions, no views.
+// The builders the scene build calls: materials, meshes, sprites, direction arrows and axis triads from their own
+// headers, and the view builders, which answer as a scene without views.
 #pragma once
 
+#include "plugin/AxisTriads.h"
 #include "plugin/DirectionArrows.h"
+#include "plugin/HostMaterials.h"
+#include "plugin/HostSprites.h"
 #include "plugin/HostMeshBuilder.h"
 
 #include <cstdint>
 
-class HostMesh;
 class HostNode;
-class HostSprite;
 class KvgArrayOfHandle;
 class KvPartDefinition;
-class KvRepresentationItem;
 class KvVorqCascadedAttributes;
 class ViewBuildContext;
-
-
-void RegisterLineStyleMaterials();
-HostSprite* CreateHostSprite(KvRepresentationItem* item);
-void BuildAxisTriad(HostNode* node);
 
 void HideViewNodes(ViewBuildContext& context);
 void BuildSceneViews(ViewBuildContext& context, HostNode* dropWhenEmpty);
