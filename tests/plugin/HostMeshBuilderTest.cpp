@@ -100,8 +100,9 @@ TEST_F(HostMeshBuilderTest, TrianglesFaceGroupsNormalsAndTheSmoothingAngle) {
     EXPECT_EQ(Ints(mesh->triangles, 12), (std::vector<std::uint32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 4, 6, 7}));
     // Normals of vertex v stand at normal 51 - v.
     EXPECT_EQ(Ints(mesh->triangleNormalIndices, 3), (std::vector<std::uint32_t>{51, 50, 49}));
-    // The empty face still ends its group; the last group stays open.
-    EXPECT_EQ(mesh->FaceGroupEnds(), (std::vector<std::uint32_t>{2, 2}));
+    // Three groups; the empty face still ends its group; the last group is never ended (the host's 0 stays).
+    EXPECT_EQ(mesh->FaceGroupEnds(), (std::vector<std::uint32_t>{2, 2, 0}));
+    EXPECT_EQ(std::count(mesh->state.calls.begin(), mesh->state.calls.end(), 66), 2);
     EXPECT_EQ(mesh->colours, nullptr);
     EXPECT_FALSE(Called(mesh, 77));
     ASSERT_TRUE(mesh->state.params.count(300));
