@@ -29,8 +29,7 @@ public:
 
     // Referenced file structures, tolerances, fonts and the graphics tables, merged into the session.
     virtual KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader);
-    // Part definitions and product occurrences into the context's slots, the file structure's internal data and
-    // its roots.
+    // Part definitions, product occurrences, the file structure's internal data and its roots.
     virtual KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader);
     // The tessellations of the file structure, linked to the items that wait for them.
     virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader);

@@ -59,6 +59,8 @@ struct ModelFileReadOptions {
     bool tessellate = true;
     // Set once the reader is built; 0 for none.
     std::size_t allocationLimit = 0;
+    // The topmost context's unique-naming flag, as the host bridge sets it.
+    bool uniqueNaming = true;
 };
 
 struct ModelFileReadResult {
