@@ -220,7 +220,13 @@ int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvM
     std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(header));
     if (!phase)
         return KV_READ_FAIL(reader);
-    return RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
+    const int result = RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
+    if (!result) {
+        // The model file holds no roots through which its destructor would reach the occurrences read.
+        for (std::uint32_t i = 0; i < header->GetChildCount(); ++i)
+            ReleaseSlotLinks(*header->GetContextByIndex(static_cast<std::int32_t>(i)));
+    }
+    return result;
 }
 
 int ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader) {

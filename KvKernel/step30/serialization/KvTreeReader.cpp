@@ -109,13 +109,6 @@ int ReadEntityReferences(KvDeserialization* reader, KvProductOccurence& occurren
     return 1;
 }
 
-// Clears the fathers of every occurrence of the context's slots: after a failed tree nothing else will.
-void ReleaseSlotLinks(KvFileStructureContext& context) {
-    for (KvProductOccurenceLinks& slot : context.GetOccurrenceSlots())
-        if (slot.occurrence)
-            slot.occurrence->SetFather(nullptr);
-}
-
 int FailTree(KvFileStructureContext& context, KvDeserialization* reader) {
     ReleaseSlotLinks(context);
     return KV_READ_FAIL(reader);
@@ -129,6 +122,12 @@ int FailTreeAndReport(KvFileStructureContext& context, KvDeserialization* reader
 }
 
 } // namespace
+
+void ReleaseSlotLinks(KvFileStructureContext& context) {
+    for (KvProductOccurenceLinks& slot : context.GetOccurrenceSlots())
+        if (slot.occurrence)
+            slot.occurrence->SetFather(nullptr);
+}
 
 int ReadMarkupBlock(KvDeserialization* reader) {
     for (int list = 0; list < 4; ++list)

@@ -20,6 +20,10 @@ int ReadMarkupBlock(KvDeserialization* reader);
 // contexts' face graphics. A failure in the slot lists reports the status. 1 or 0.
 int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* reader);
 
+// Clears the fathers of every occurrence of the context's slots, which breaks the son-father cycles: after a read
+// that fails, no model file will.
+void ReleaseSlotLinks(KvFileStructureContext& context);
+
 // One part-definition slot: a holder occurrence whose part is the part definition read. 1 or 0.
 int ReadPartDefinitionRef(KvProductOccurenceLinks& slot, KvDeserialization* reader);
 // One occurrence slot; the occurrence is read with the slot as the context's current links. 1 or 0.
