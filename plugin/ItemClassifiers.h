@@ -6,6 +6,7 @@
 struct ImportSummary;
 class KvBaseTessData;
 class KvgObjectWithAdditionalData;
+class KvRepresentationItem;
 
 // Item flag bits the classifiers set (the word becomes the node's parameter 513).
 enum : std::uint32_t {
@@ -16,6 +17,12 @@ enum : std::uint32_t {
     kItemFlagTessellationCalculated = 1u << 30,
     kItemFlagClassified = 1u << 31,
 };
+
+// Counts an item that becomes a mesh: B-rep models and curves set bit 31 and count as exact or compressed items
+// (bits 24 and 25) from their compression error or their body; a compressed B-rep gives its tolerance (times the
+// unit scale, 0 counting as 1). A null item or a plane changes nothing.
+void ClassifyItemForSummary(ImportSummary& summary, const KvRepresentationItem* item, double unitScale,
+                            std::uint32_t& flags, double& tolerance);
 
 // An item with a stored tessellation: bits 31 and 26; a 3D tessellation stored compressed adds bit 27 and counts
 // as a compressed tessellation, one marked calculated adds bit 30; every one counts as a tessellated item. A null
