@@ -8,6 +8,7 @@
 #include "KvKernel/step30/KvMatrix.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductInformation.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvSet.h"
@@ -47,6 +48,8 @@ struct WalkPath {
     int depth = 0;
 };
 WalkPath g_path;
+// The import's unit-known byte while the build runs.
+unsigned char* g_unitKnown = nullptr;
 
 class PathEntry {
 public:
@@ -240,6 +243,10 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
         return;
     ComputeNodeName(*state, *occurrence);
     state->unit = occurrence->GetUnit();
+    if (g_unitKnown && !*g_unitKnown)
+        if (const KvProductInformation* information = occurrence->GetEffectiveProductInformation())
+            if (information->HasKey(kKvProductKeyUnit))
+                *g_unitKnown = 1;
 
     KvFilter* filter = occurrence->GetEntityFilter();
     const bool marks = filter && !filter->GetEntities().IsEmpty();
@@ -452,8 +459,8 @@ void ResizePlanePlaceholder(HostNode* node, float halfSize) {
 
 int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, double scale, ImportSummary* summary,
                    unsigned char& unitKnown) {
-    (void)unitKnown;
     RegisterLineStyleMaterials();
+    g_unitKnown = &unitKnown;
     HostImportContext* context = Context();
     if (context)
         context->Op123(0.0);
@@ -492,6 +499,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
                 BuildOccurrenceNode(nullptr, static_cast<KvProductOccurence*>(handle.Get()), root, scale, summary);
     }
 
+    g_unitKnown = nullptr;
     if (!context)
         return 0;
     context->Op22(0);

@@ -7,6 +7,7 @@
 
 class Kv3DTessData;
 class KvDeserialization;
+class KvTessBoundaryEdgeSet;
 
 // Lives by value in the face record array of a Kv3DTessData. The triangulated sizes list, kind after kind in the
 // order of kKvTessEntityKindOrder, the count of each used kind (triangle kinds: their triangles; fan and strip kinds:
@@ -51,6 +52,13 @@ public:
     // record's.
     bool CheckIndices(const Kv3DTessData& tessellation, KvgArrayOfUInt& stored, bool recalculateNormals,
                       std::uint64_t& skipped);
+
+    // Adds the triangle edges that lie on the outline of the face's entities to the set (sorted), each with this
+    // face number; an edge already there for another face gets this face as its second. 0.
+    int CollectBoundaryEdges(const Kv3DTessData& tessellation, std::uint32_t face, KvTessBoundaryEdgeSet& set) const;
+    // Chains the set's edges of this face into wires appended to the tessellation's wire indices, with the
+    // matching wire sizes (a chain of more points than a size holds is split, the split point repeated). 0.
+    int AppendBoundaryWires(Kv3DTessData& tessellation, std::uint32_t face, KvTessBoundaryEdgeSet& set);
 
     KvgArrayOfUShort& GetLineAttributes() { return m_lineAttributes; }
     const KvgArrayOfUShort& GetLineAttributes() const { return m_lineAttributes; }

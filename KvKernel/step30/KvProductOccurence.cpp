@@ -382,28 +382,24 @@ KvProductOccurence* KvProductOccurence::GetEffectiveExternalData() const {
     return nullptr;
 }
 
-KvgArrayOfHandle& KvProductOccurence::GetEffectiveViews() {
+KvgArrayOfHandle& KvProductOccurence::FirstNonEmptyAlongPrototypes(KvgArrayOfHandle KvProductOccurence::*list) {
     Visited seen{this};
     KvProductOccurence* current = this;
-    while (current->m_views.IsEmpty()) {
+    while ((current->*list).IsEmpty()) {
         KvProductOccurence* prototype = current->GetPrototype();
         if (!prototype || !seen.insert(prototype).second)
             break;
         current = prototype;
     }
-    return current->m_views;
+    return current->*list;
+}
+
+KvgArrayOfHandle& KvProductOccurence::GetEffectiveViews() {
+    return FirstNonEmptyAlongPrototypes(&KvProductOccurence::m_views);
 }
 
 KvgArrayOfHandle& KvProductOccurence::GetEffectiveAnnotations() {
-    Visited seen{this};
-    KvProductOccurence* current = this;
-    while (current->m_annotations.IsEmpty()) {
-        KvProductOccurence* prototype = current->GetPrototype();
-        if (!prototype || !seen.insert(prototype).second)
-            break;
-        current = prototype;
-    }
-    return current->m_annotations;
+    return FirstNonEmptyAlongPrototypes(&KvProductOccurence::m_annotations);
 }
 
 namespace {

@@ -163,6 +163,8 @@ public:
     void CollectAttributes(KvArrayOfModellerAttributes& list, bool mergeByTitle) const;
 
 private:
+    // The list of the first occurrence of the prototype chain whose list is not empty, else the last one's.
+    KvgArrayOfHandle& FirstNonEmptyAlongPrototypes(KvgArrayOfHandle KvProductOccurence::*list);
     // Copies the source into this occurrence; path holds the sources above, whose repetition closes a cycle.
     void CopyTreeFrom(const KvProductOccurence& source, std::unordered_set<const KvProductOccurence*>& path, int depth);
 

@@ -4,6 +4,7 @@
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvString.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvSymbolFontName.h"
 #include "KvKernel/step30/KvTessAlloc.h"
 #include "KvKernel/step30/KvTriangulatorBuffers.h"
@@ -123,6 +124,16 @@ void KvStepSession::SetCurrentModelFile(KvModelFile* modelFile) {
             return;
         }
     }
+}
+
+double KvStepSession::GetCurrentModelGranularity() const {
+    const KvModelFile* modelFile = GetCurrentModelFile();
+    return modelFile ? modelFile->GetValueKey16() : 0.001;
+}
+
+double KvStepSession::GetCurrentModelFaceThickness() const {
+    const KvModelFile* modelFile = GetCurrentModelFile();
+    return modelFile ? modelFile->GetValueKey1() : 0.001;
 }
 
 KvStepSession& GetStepSession() {

@@ -67,6 +67,9 @@ public:
     // The model file's position in the list becomes current; -1 when it is null or not listed.
     void SetCurrentModelFile(KvModelFile* modelFile);
     std::int32_t GetCurrentModelFileIndex() const { return m_currentModelFile; }
+    // The current model file's granularity (key 16) and smallest face thickness (key 1); 0.001 without one.
+    double GetCurrentModelGranularity() const;
+    double GetCurrentModelFaceThickness() const;
     const KvgArrayOfPointer& GetModelFiles() const { return m_modelFiles; }
 
     KvgArrayOfHandle& GetCoordinateSystems() { return m_coordinateSystems; }

@@ -1,9 +1,14 @@
 // Reading, checking and walking the stored tessellation of the two large corpus files.
 #include "support/CorpusDump.h"
-#include "support/TessSectionDriver.h"
 
+#include "KvKernel/KvKGeom/serialization/KvMemoryStreamAdapter.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvInfoLoadFile.h"
+#include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -12,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,10 +37,31 @@ const std::vector<std::uint8_t>& FileBytes(const std::string& name) {
     return found->second;
 }
 
-std::vector<const Kv3DTessData*> Tessellations(const TessSectionResult& read) {
+// A whole read of the file through KvModelFile::Read, as the host bridge sets it up; the contexts keep the
+// tessellations of each file structure.
+struct FileRead {
+    std::unique_ptr<KvFileStructureContext> top = std::make_unique<KvFileStructureContext>();
+    KvHandleT<KvModelFile> modelFile = KvHandleT<KvModelFile>(new KvModelFile);
+    int result = 0;
+};
+
+std::unique_ptr<FileRead> ReadFile(const std::vector<std::uint8_t>& bytes) {
+    auto read = std::make_unique<FileRead>();
+    KvMemoryStreamAdapter adapter(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    KvReadPrcParameters parameters;
+    KvInfoLoadFile info(KvString(u"stream"), &parameters);
+    KvDeserialization reader(adapter.GetCallbacks(), 0);
+    reader.GetReportTarget()->loadInfo = &info;
+    reader.Begin(read->top.get(), read->modelFile.Get());
+    read->result = read->modelFile->Read(&reader);
+    return read;
+}
+
+std::vector<const Kv3DTessData*> Tessellations(const FileRead& read) {
     std::vector<const Kv3DTessData*> out;
-    for (KvFileStructureContext* context : read.structures) {
-        KvTessellationSerializationHelper& helper = context->GetTessellationHelper();
+    for (std::uint32_t i = 0; i < read.top->GetChildCount(); ++i) {
+        KvTessellationSerializationHelper& helper =
+            read.top->GetContextByIndex(static_cast<std::int32_t>(i))->GetTessellationHelper();
         for (std::uint32_t i = 0; i < helper.GetTessellationCount() + 16; ++i) {
             KvBaseTessData* entity = helper.GetTessellation(i);
             if (entity && entity->GetClassId() == Kv3DTessData::kClassId)
@@ -55,18 +82,19 @@ const std::vector<std::uint8_t>* Input(benchmark::State& state, const char* name
     return &bytes;
 }
 
-// Read: the whole tessellation section, with the check of every record and the re-insertion of omitted normals.
+// Read: the whole file, nearly all of it the tessellation section, with the check of every record and the
+// re-insertion of omitted normals.
 void BM_ReadTessellation(benchmark::State& state, const char* name) {
     const std::vector<std::uint8_t>* bytes = Input(state, name);
     if (!bytes)
         return;
     for (auto _ : state) {
-        TessSectionResult read = ReadTessellationSections(*bytes);
-        if (!read.ok) {
+        std::unique_ptr<FileRead> read = ReadFile(*bytes);
+        if (read->result != 1) {
             state.SkipWithError("the read failed");
             return;
         }
-        benchmark::DoNotOptimize(read.structures.data());
+        benchmark::DoNotOptimize(read.get());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes->size()));
 }
@@ -76,8 +104,8 @@ void BM_CheckTessellation(benchmark::State& state, const char* name) {
     const std::vector<std::uint8_t>* bytes = Input(state, name);
     if (!bytes)
         return;
-    TessSectionResult read = ReadTessellationSections(*bytes);
-    std::vector<const Kv3DTessData*> all = Tessellations(read);
+    std::unique_ptr<FileRead> read = ReadFile(*bytes);
+    std::vector<const Kv3DTessData*> all = Tessellations(*read);
     for (auto _ : state) {
         for (const Kv3DTessData* tess : all) {
             state.PauseTiming();
@@ -94,8 +122,8 @@ void BM_WalkTessellation(benchmark::State& state, const char* name) {
     const std::vector<std::uint8_t>* bytes = Input(state, name);
     if (!bytes)
         return;
-    TessSectionResult read = ReadTessellationSections(*bytes);
-    std::vector<const Kv3DTessData*> all = Tessellations(read);
+    std::unique_ptr<FileRead> read = ReadFile(*bytes);
+    std::vector<const Kv3DTessData*> all = Tessellations(*read);
     std::uint64_t triangles = 0;
     for (auto _ : state) {
         std::uint32_t sum = 0;

@@ -14,6 +14,7 @@ bool KvDeserializationStream::ReadBitsSlow(std::uint32_t n, std::uint32_t& out) 
             }
             m_currentByte = *m_next++;
             --m_bytesLeft;
+            ++m_bytesFetched;
             m_bitsLeft = 8;
         }
         const std::uint32_t take = n < m_bitsLeft ? n : m_bitsLeft;

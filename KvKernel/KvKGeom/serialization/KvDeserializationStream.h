@@ -39,6 +39,9 @@ public:
     std::uint32_t GetBufferedByteCount() const { return m_bytesLeft; }
     // Bits still held in the buffer and the current byte.
     std::uint64_t GetBufferedBits() const { return std::uint64_t(m_bytesLeft) * 8 + m_bitsLeft; }
+    // Bits taken by the bit reads since the stream was made (bits dropped with a buffer count as taken). It only
+    // grows; readers that must bound their work by the data they consume compare two of its values.
+    std::uint64_t GetBitsConsumed() const { return m_bytesFetched * 8 - m_bitsLeft; }
 
     KvgDeserialization* GetOwner() const { return m_owner; }
     void SetOwner(KvgDeserialization* owner) { m_owner = owner; }
@@ -73,5 +76,6 @@ private:
     std::uint32_t m_bytesLeft = 0;
     std::uint32_t m_currentByte = 0; // unread bits of the byte being read, right-aligned
     std::uint32_t m_bitsLeft = 0;
+    std::uint64_t m_bytesFetched = 0; // bytes the bit reads have started on
     std::uint32_t m_status = kKvReadOk;
 };

@@ -15,12 +15,12 @@ KvContextSerializationHelper::~KvContextSerializationHelper() = default;
 
 void KvContextSerializationHelper::AddPendingBody(std::uint32_t contextNumber, std::uint32_t bodyIndex,
                                                   KvPRCAllBase* item) {
-    m_pending.push_back({contextNumber, bodyIndex, item});
+    m_pending.push_back({contextNumber, bodyIndex, KvHandleT<KvPRCAllBase>(item)});
 }
 
 void KvContextSerializationHelper::RemovePendingBodies(const KvPRCAllBase* item) {
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
-                                   [item](const PendingBody& entry) { return entry.item == item; }),
+                                   [item](const PendingBody& entry) { return entry.item.Get() == item; }),
                     m_pending.end());
 }
 
@@ -30,7 +30,7 @@ KvgCountedObject* KvContextSerializationHelper::GetBody(std::uint32_t, std::uint
 
 bool KvContextSerializationHelper::AreItemsDeferrable() const {
     for (const PendingBody& pending : m_pending) {
-        const KvPRCAllBase* item = pending.item;
+        const KvPRCAllBase* item = pending.item.Get();
         // Which items already hold a tessellation is known to the representation items only; until they can tell,
         // an item other than a plane keeps the geometry section read.
         if (item && item->IsKindOf(kRepresentationItemClassId) && !item->IsKindOf(kPlaneClassId))

@@ -1,11 +1,13 @@
 // The bodies that representation items and references wait for until the geometry section has been read.
 #pragma once
 
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvPRCAllBase.h"
+
 #include <cstdint>
 #include <vector>
 
 class KvgCountedObject;
-class KvPRCAllBase;
 
 class KvContextSerializationHelper {
 public:
@@ -13,7 +15,9 @@ public:
     struct PendingBody {
         std::uint32_t contextNumber = 0;
         std::uint32_t bodyIndex = 0;
-        KvPRCAllBase* item = nullptr; // not counted: the tree holds the item
+        // Held: an item read only to be passed over (schema-driven reading drops what it reads) stays valid until
+        // the pending bodies are resolved.
+        KvHandleT<KvPRCAllBase> item;
     };
 
     KvContextSerializationHelper() = default;

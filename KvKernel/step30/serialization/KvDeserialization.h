@@ -111,6 +111,10 @@ public:
     // The graphics record with its same-as-current bit.
     virtual int ReadGraphics(KvGraphicsRecord& out);
 
+    // The kernel class id of the entity type that follows: from version 6300 a PRC type code (172, 175, 176, 202 to
+    // 204, 301, 310, 311, 501 to 506), before it a compact type identifier. An unknown type fails, and so does a
+    // class other than the expected one (0: any), which leaves the status word as it is.
+    virtual bool ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected);
     // The file header and the table of file structures, on the reader bound to the header context.
     virtual int ReadHeader();
     // Positions the stream at a file structure (N: the model-file data); 0xFFFFFFFF for an unknown index.

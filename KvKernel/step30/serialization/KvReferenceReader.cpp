@@ -83,18 +83,25 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
         return ReadReferenceOnBase(reader, key, owner, target);
     }
     if (kind == kReferenceOnTopology) {
-        auto* item = new KvReferenceOnTopoItem;
+        KvHandleT<KvReferenceOnTopoItem> item(new KvReferenceOnTopoItem);
         if (!withKind)
             item->SetTopologyKind(TopologyKindOfPRCType(code));
         if (!item->Read(reader)) {
             // A body it started to wait for must not be attached to it after it is gone.
             if (KvFileStructureContext* context = reader->GetContext())
-                context->GetContextHelper().RemovePendingBodies(item);
-            delete item;
+                context->GetContextHelper().RemovePendingBodies(item.Get());
             return KV_READ_FAIL(reader);
         }
-        // Handed out with count 0: the caller takes the first reference.
-        target = item;
+        // Handed out with count 0 when nothing else holds it (the pending bodies may): the caller takes the first
+        // reference of its own.
+        KvReferenceOnTopoItem* object = item.Get();
+        object->AddReference();
+        item.Release();
+        if (object->GetReferenceCount() == 1)
+            object->SetReferenceCount(0);
+        else
+            object->RemoveReference();
+        target = object;
         return 1;
     }
     // A kind this reader does not know: the file's schema must describe it.

@@ -5,6 +5,7 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvFileStructureSection.h"
+#include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
 
 namespace {
@@ -38,8 +39,8 @@ KvSectionRead ReadTopologyContextCount(KvDeserialization& reader, bool geometry)
 
 KvSectionContentReaders::~KvSectionContentReaders() = default;
 
-KvSectionRead KvSectionContentReaders::ReadGlobalsContent(KvFileStructureGlobals&, KvDeserialization& reader) {
-    return PassSection(reader);
+KvSectionRead KvSectionContentReaders::ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) {
+    return ReadGlobalsSectionContent(section, reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
 }
 
 KvSectionRead KvSectionContentReaders::ReadTreeContent(KvFileStructureTree&, KvDeserialization& reader) {

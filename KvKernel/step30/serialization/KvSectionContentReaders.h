@@ -28,7 +28,7 @@ public:
     KvSectionContentReaders(const KvSectionContentReaders&) = delete;
     KvSectionContentReaders& operator=(const KvSectionContentReaders&) = delete;
 
-    // Referenced file structures, tolerances, fonts and the graphics tables. Passed for now.
+    // Referenced file structures, tolerances, fonts and the graphics tables, merged into the session.
     virtual KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader);
     // Part definitions, product occurrences and the file structure's internal data. Passed for now.
     virtual KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader);

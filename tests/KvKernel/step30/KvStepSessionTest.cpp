@@ -144,7 +144,12 @@ TEST(KvStepSessionTest, ModelFileList) {
     EXPECT_EQ(session.GetCurrentModelFileIndex(), -1);
     EXPECT_EQ(session.GetModelFiles().GetCount(), 1u) << "a model file that is gone is not listed";
 
+    EXPECT_EQ(session.GetCurrentModelGranularity(), 0.001) << "no current model file";
+    EXPECT_EQ(session.GetCurrentModelFaceThickness(), 0.001);
+    b.SetModelInformation(nullptr, KvString(u"b"), 0.25, 1e-6, 1.0, 1.0, 0.5, 10000.0, 3);
     session.SetCurrentModelFile(&b);
+    EXPECT_EQ(session.GetCurrentModelGranularity(), 0.5);
+    EXPECT_EQ(session.GetCurrentModelFaceThickness(), 0.25);
     session.SetCurrentModelFile(&never);
     EXPECT_EQ(session.GetCurrentModelFile(), nullptr) << "never added";
     session.SetCurrentModelFile(&b);

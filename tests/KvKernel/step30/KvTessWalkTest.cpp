@@ -1,7 +1,10 @@
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvCategory1LineStyle.h"
+#include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTessDataIteratorEntitiesBounds.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
 #include "KvKernel/step30/KvTessEntityKinds.h"
+#include "KvKernel/step30/KvTextureApplication.h"
 
 #include "TessFaceBuilder.h"
 
@@ -249,6 +252,52 @@ TEST(KvTessWalk, TextureLayersAndKindsWithoutTextures) {
     face.GetLineAttributes().Append(3);
     walker.Reset(KvTessDataIterator::kFaceStyle, 0);
     EXPECT_EQ(walker.GetTextureLayers().GetCount(), 0u);
+}
+
+TEST(KvTessWalk, TextureLayerOfTheTextureApplicationAStyleNames) {
+    KvStepSession& session = GetStepSession();
+    session.Reset();
+    KvTextureApplication* application = new KvTextureApplication();
+    application->SetUVCoordinatesIndex(1);
+    const std::int32_t material = session.GetMaterials().FindOrAddMaterial(application, 0, nullptr);
+    KvgArrayOfFloat solid;
+    const std::uint16_t textured =
+        session.GetLineStyles().FindOrAdd(KvCategory1LineStyle(material, true, solid, 1.0f, 255, false), nullptr);
+    const std::uint16_t coloured =
+        session.GetLineStyles().FindOrAdd(KvCategory1LineStyle(0, false, solid, 2.0f, 255, false), nullptr);
+
+    Kv3DTessData tess;
+    SizeArrays(tess);
+    KvFaceTessData& face = AddFace(tess, {{{kKvTessTexturedTriangles, {"abc"}}}, 2});
+    face.GetLineAttributes().Append(textured);
+    struct LayerCase {
+        const char* name;
+        std::uint16_t style;
+        std::int32_t uv;
+        std::vector<std::uint32_t> layers;
+    };
+    const std::vector<LayerCase> cases = {
+        {"the face's first line attribute", KvTessDataIterator::kFaceStyle, 1, {1}},
+        {"a style given for the walk", textured, 0, {0}},
+        {"a style naming a colour", coloured, 1, {}},
+        {"a UV index not below t", textured, 2, {}},
+        {"no UV index", textured, -1, {}},
+        {"a style beyond the session table", 999, 1, {}},
+    };
+    for (const LayerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        application->SetUVCoordinatesIndex(c.uv);
+        KvTessDataIteratorTriangleNormal walker(&face, tess, c.style, 0);
+        const KvgArrayOfUInt& layers = walker.GetTextureLayers();
+        EXPECT_EQ(std::vector<std::uint32_t>(layers.begin(), layers.end()), c.layers);
+        std::uint32_t values[6], textures[3] = {7, 7, 7};
+        const std::uint8_t* colours[3];
+        ASSERT_EQ(walker.NextTriangleTextured(values, textures, colours), 0);
+        if (!c.layers.empty()) {
+            EXPECT_EQ(textures[1], 2 * (IdOf('b') * 2 + c.layers[0])) << "corner b's index of that layer";
+        }
+    }
+    session.Reset();
 }
 
 TEST(KvTessWalk, ColoursFollowTheFaceBeingWalked) {

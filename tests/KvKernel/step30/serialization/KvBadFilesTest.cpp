@@ -63,7 +63,9 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithTheLoadStatusOfItsPhase) {
         SCOPED_TRACE(row.file);
         const std::string path = FindCorpusFile(std::string("bad/") + row.file);
         ASSERT_FALSE(path.empty());
-        ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path));
+        ModelFileReadOptions options;
+        options.readGlobals = true;
+        ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path), options);
         EXPECT_EQ(read.result, 0);
         EXPECT_EQ(read.loadStatus, row.loadStatus);
         // The reader's own section readers (the tessellation reader among them) end the same way or earlier, but

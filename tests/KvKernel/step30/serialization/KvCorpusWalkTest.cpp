@@ -29,6 +29,7 @@ void ExpectNoInternalVersionAttribute(const KvPRCAllBase& entity, const std::str
 // Stands in for the tree reader: passes the tree and leaves 64 occurrences in the slots, so that the roots resolve.
 class OccurrenceSlotReaders : public PassingSectionReaders {
 public:
+    OccurrenceSlotReaders() : PassingSectionReaders(true) {}
     KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
         std::vector<KvProductOccurenceLinks>& slots = reader.GetContext()->GetOccurrenceSlots();
         slots.resize(64);
@@ -46,13 +47,15 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
             continue; // the two large files live outside the repository
         SCOPED_TRACE(dump.name);
         ++files;
-        ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path));
+        ModelFileReadOptions options;
+        options.readGlobals = true;
+        ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path), options);
         // The tree reader's issue turns this into success: until then no occurrence slot exists, and the root
         // reference resolves to nothing.
         EXPECT_EQ(read.result, 0);
         EXPECT_EQ(read.loadStatus, -1006);
         EXPECT_NE(read.printed.find("PRC file is corrupted"), std::string::npos) << read.printed;
-        std::vector<std::string> passed = {"globals", "tree", "tessellation"};
+        std::vector<std::string> passed = {"tree", "tessellation"};
         // Without topology contexts the geometry contents are read through, schema extension and user data too.
         if (dump.topologyContexts != 0) {
             passed.push_back("geometry");
@@ -129,9 +132,10 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         // The host bridge's parameters skip the geometry section, and the extra-geometry section still reads.
         ModelFileReadOptions bridge;
         bridge.bridgeParameters = true;
+        bridge.readGlobals = true;
         ModelFileReadResult skipped = ReadModelFileBytes(ReadWholeFile(path), bridge);
         EXPECT_EQ(skipped.loadStatus, -1006);
-        passed = {"globals", "tree", "tessellation"};
+        passed = {"tree", "tessellation"};
         if (dump.topologyContexts != 0)
             passed.push_back("extra geometry");
         EXPECT_EQ(skipped.passed, passed);

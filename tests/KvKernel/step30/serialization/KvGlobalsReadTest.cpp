@@ -5,17 +5,38 @@
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
-#include "PhaseDriver.h"
+#include "ModelFileRead.h"
 #include "support/CorpusDump.h"
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Reads each structure's globals with the reader's own globals reader, then lets the test look at the context.
+struct GlobalsWatch : PassingSectionReaders {
+    GlobalsWatch() : PassingSectionReaders(true) {}
+    std::function<void(KvFileStructureContext&, KvFileStructureGlobals&)> after;
+    bool read = false;
+    KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) override {
+        const KvSectionRead result = PassingSectionReaders::ReadGlobalsContent(section, reader);
+        read = result == KvSectionRead::kRead;
+        if (read && after)
+            after(*reader.GetContext(), section);
+        return result;
+    }
+};
+
+ModelFileReadResult ReadWatchingGlobals(const char* file, GlobalsWatch& watch) {
+    ModelFileReadOptions options;
+    options.readers = &watch;
+    return ReadModelFileBytes(ReadWholeFile(FindCorpusFile(file)), options);
+}
 
 struct GlobalsCounts {
     const char* file;
@@ -38,19 +59,14 @@ TEST(KvGlobalsReadTest, CorpusGlobalsFillTheContextTables) {
     for (const GlobalsCounts& c : cases) {
         SCOPED_TRACE(c.file);
         std::vector<std::vector<std::uint32_t>> tables;
-        PhaseDriverResult result =
-            RunPhases(ReadWholeFile(FindCorpusFile(c.file)), [&](KvDeserialization& reader, std::uint32_t code) {
-                if (code != 303)
-                    return true;
-                KvFileStructureContext& context = *reader.GetContext();
-                if (!ReadGlobalsSectionContent(context.GetDescriptor().fileStructure->GetGlobals(), reader))
-                    return false;
-                tables = {context.GetColourMap(),      context.GetMaterialTable(),
-                          context.GetPictureTable(),   context.GetTextureDefinitionTable(),
-                          context.GetLineStyleTable(), context.GetCoordinateSystemTable()};
-                return true;
-            });
-        ASSERT_TRUE(result.ok) << result.stoppedAt << " " << result.printed;
+        GlobalsWatch watch;
+        watch.after = [&](KvFileStructureContext& context, KvFileStructureGlobals&) {
+            tables = {context.GetColourMap(),      context.GetMaterialTable(),
+                      context.GetPictureTable(),   context.GetTextureDefinitionTable(),
+                      context.GetLineStyleTable(), context.GetCoordinateSystemTable()};
+        };
+        ModelFileReadResult result = ReadWatchingGlobals(c.file, watch);
+        ASSERT_TRUE(watch.read) << result.printed;
         ASSERT_EQ(tables.size(), 6u);
         EXPECT_EQ(tables[0].size(), 3u * c.colours);
         EXPECT_EQ(tables[1].size(), c.generic + c.applications);
@@ -76,21 +92,15 @@ TEST(KvGlobalsReadTest, CorpusPngPictureAndTextureApplication) {
     KvStepSession& session = GetStepSession();
     std::vector<std::uint32_t> materials, pictures;
     double ratio = 0, angle = 0;
-    PhaseDriverResult result = RunPhases(
-        ReadWholeFile(FindCorpusFile("mgl_surf_texture.prc")), [&](KvDeserialization& reader, std::uint32_t code) {
-            if (code != 303)
-                return true;
-            KvFileStructureContext& context = *reader.GetContext();
-            KvFileStructureGlobals& globals = context.GetDescriptor().fileStructure->GetGlobals();
-            if (!ReadGlobalsSectionContent(globals, reader))
-                return false;
-            materials = context.GetMaterialTable();
-            pictures = context.GetPictureTable();
-            ratio = globals.GetGraphicParameters().sizeRatio;
-            angle = globals.GetGraphicParameters().tolerance2;
-            return true;
-        });
-    ASSERT_TRUE(result.ok) << result.stoppedAt;
+    GlobalsWatch watch;
+    watch.after = [&](KvFileStructureContext& context, KvFileStructureGlobals& globals) {
+        materials = context.GetMaterialTable();
+        pictures = context.GetPictureTable();
+        ratio = globals.GetGraphicParameters().sizeRatio;
+        angle = globals.GetGraphicParameters().tolerance2;
+    };
+    ModelFileReadResult result = ReadWatchingGlobals("mgl_surf_texture.prc", watch);
+    ASSERT_TRUE(watch.read) << result.printed;
     EXPECT_EQ(ratio, 2000.0);
     EXPECT_EQ(angle, 40.0);
     ASSERT_EQ(materials.size(), 2u);

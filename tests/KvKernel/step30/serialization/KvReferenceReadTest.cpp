@@ -223,7 +223,8 @@ TEST(KvReferenceRead, References) {
             ASSERT_NE(target, nullptr);
             ASSERT_TRUE(target->IsKindOf(KvReferenceOnTopoItem::kClassId));
             auto* item = static_cast<KvReferenceOnTopoItem*>(target);
-            EXPECT_EQ(item->GetReferenceCount(), 1u);
+            // The caller's reference, and the pending body's while it waits.
+            EXPECT_EQ(item->GetReferenceCount(), 1u + e.pendingBodies);
             EXPECT_EQ(item->GetTopologyKind(), e.kind);
             EXPECT_EQ(std::vector<std::uint32_t>(item->GetIndices().begin(), item->GetIndices().end()), e.indices);
             EXPECT_EQ(item->GetBody(), nullptr);

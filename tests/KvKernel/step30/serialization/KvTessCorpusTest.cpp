@@ -1,15 +1,19 @@
+#include "ModelFileRead.h"
 #include "support/CorpusDump.h"
-#include "support/TessSectionDriver.h"
 
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvPolyBrepModel.h"
 #include "KvKernel/step30/KvPolyWire.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureSection.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+#include "KvKernel/step30/serialization/KvTreeReader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,7 +72,27 @@ void Walk(const Kv3DTessData& tess, TessSummary& sum) {
     }
 }
 
-TessSummary Summarise(const TessSectionResult& read) {
+// The read of a corpus file through the file reader's walk, with the tree section's content read (its items
+// leave the pending links); the contexts stay alive with the result.
+struct CorpusRead {
+    ModelFileReadResult file;
+    std::vector<KvFileStructureContext*> structures;
+    bool ok() const { return file.result == 1; }
+};
+
+class TreeAndTessellationReaders : public KvSectionContentReaders {
+public:
+    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
+        return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
+    }
+    KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader) override {
+        structures.push_back(reader.GetContext());
+        return KvSectionContentReaders::ReadTessellationContent(section, reader);
+    }
+    std::vector<KvFileStructureContext*> structures;
+};
+
+TessSummary Summarise(const CorpusRead& read) {
     TessSummary sum;
     for (KvFileStructureContext* context : read.structures) {
         KvTessellationSerializationHelper& helper = context->GetTessellationHelper();
@@ -103,10 +127,16 @@ TessSummary Summarise(const TessSectionResult& read) {
     return sum;
 }
 
-TessSectionResult ReadCorpus(const std::string& name, const TessSectionHook& hook = {}) {
+CorpusRead ReadCorpus(const std::string& name) {
     const std::string path = FindCorpusFile(name);
     EXPECT_FALSE(path.empty()) << name;
-    return ReadTessellationSections(ReadWholeFile(path), hook);
+    TreeAndTessellationReaders readers;
+    ModelFileReadOptions options;
+    options.readers = &readers;
+    CorpusRead read;
+    read.file = ReadModelFileBytes(ReadWholeFile(path), options);
+    read.structures = readers.structures;
+    return read;
 }
 
 struct CorpusCase {
@@ -135,8 +165,8 @@ TEST(KvTessCorpus, CountsAndWalksOfRealFiles) {
     };
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TessSectionResult read = ReadCorpus(c.name);
-        ASSERT_TRUE(read.ok) << read.stoppedAt << " status " << read.status;
+        CorpusRead read = ReadCorpus(c.name);
+        ASSERT_TRUE(read.ok()) << read.file.printed;
         const TessSummary s = Summarise(read);
         EXPECT_EQ(s.tess3d, c.tess3d);
         EXPECT_EQ(s.wires3d, c.wires3d);
@@ -160,7 +190,7 @@ TEST(KvTessCorpus, CountsAndWalksOfRealFiles) {
 }
 
 // The first 3D tessellation of the file's only file structure.
-const Kv3DTessData* First3D(const TessSectionResult& read) {
+const Kv3DTessData* First3D(const CorpusRead& read) {
     KvTessellationSerializationHelper& helper = read.structures.at(0)->GetTessellationHelper();
     for (std::uint32_t i = 0; i < 64; ++i) {
         if (KvBaseTessData* entity = helper.GetTessellation(i); entity && entity->GetClassId() == 1000228)
@@ -171,23 +201,23 @@ const Kv3DTessData* First3D(const TessSectionResult& read) {
 
 TEST(KvTessCorpus, WhatTheWalksHandBack) {
     // The cube's normals are recalculated: every corner names the one normal (0, 0, 0).
-    TessSectionResult cube = ReadCorpus("asy_cube_tessellated.prc");
-    ASSERT_TRUE(cube.ok);
+    CorpusRead cube = ReadCorpus("asy_cube_tessellated.prc");
+    ASSERT_TRUE(cube.ok());
     const TessSummary cubeWalk = Summarise(cube);
     ASSERT_EQ(cubeWalk.corners.size(), 12u * 3 * 3);
     for (std::size_t i = 1; i < cubeWalk.corners.size(); i += 3)
         EXPECT_EQ(cubeWalk.corners[i], 0u);
 
     // RGB colours for 3456 vertices.
-    TessSectionResult colours = ReadCorpus("asy_triangles_colours.prc");
-    ASSERT_TRUE(colours.ok);
+    CorpusRead colours = ReadCorpus("asy_triangles_colours.prc");
+    ASSERT_TRUE(colours.ok());
     const Kv3DTessData* tess = First3D(colours);
     ASSERT_NE(tess, nullptr);
     EXPECT_EQ(tess->GetFaces()[0].GetVertexColours().GetCount(), 3u * 3456 + 1);
 
     // One (u, v) pair and one texture index per vertex: every texture index is 0; the smoothing angle is kept.
-    TessSectionResult texture = ReadCorpus("mgl_surf_texture.prc");
-    ASSERT_TRUE(texture.ok);
+    CorpusRead texture = ReadCorpus("mgl_surf_texture.prc");
+    ASSERT_TRUE(texture.ok());
     const TessSummary textureWalk = Summarise(texture);
     for (std::size_t i = 2; i < textureWalk.corners.size(); i += 3)
         EXPECT_EQ(textureWalk.corners[i], 0u);
@@ -197,52 +227,57 @@ TEST(KvTessCorpus, WhatTheWalksHandBack) {
 
     // The bad normal index stands where the first normal index is 0, and the check repairs it to 0: the walk is
     // that of the sound file, triangle for triangle.
-    TessSectionResult repaired = ReadCorpus("bad/tess_triangle_index_out_of_range.prc");
-    ASSERT_TRUE(repaired.ok);
+    CorpusRead repaired = ReadCorpus("bad/tess_triangle_index_out_of_range.prc");
+    ASSERT_TRUE(repaired.ok());
     EXPECT_EQ(Summarise(repaired).corners, Summarise(colours).corners);
 }
 
 TEST(KvTessCorpus, ItemsLinkByPositionAndShareTessellations) {
-    // The tree of the file names tessellations 1 and 3 (the root part's two poly-B-rep models), 2 twice (two
-    // instances) and 4 (a poly-wire); the items stand in for those the tree section reads.
-    struct LinkCase {
-        std::vector<std::uint32_t> indices;
-        bool read;
-    };
-    for (const LinkCase& c : {LinkCase{{1, 3, 2, 2, 4}, true}, LinkCase{{1, 5}, false}}) {
-        std::vector<KvHandleT<KvRepresentationItem>> items;
-        TessSectionResult read = ReadCorpus("prclib_meshes_textures.prc", [&](KvFileStructureContext& context) {
-            for (std::uint32_t index : c.indices) {
-                if (index == 4)
-                    items.emplace_back(new KvPolyWire());
-                else
-                    items.emplace_back(new KvPolyBrepModel());
-                context.AddPendingTessellation(index, items.back().Get());
-            }
-        });
-        EXPECT_EQ(read.ok, c.read);
-        if (!c.read) {
-            EXPECT_EQ(read.status, 1u);
-            continue;
-        }
-        KvTessellationSerializationHelper& helper = read.structures.at(0)->GetTessellationHelper();
-        EXPECT_EQ(helper.GetTessellationCount(), 4u);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            KvBaseTessData* expected = helper.GetTessellation(c.indices[i] - 1);
-            ASSERT_NE(expected, nullptr);
-            EXPECT_EQ(items[i]->GetTessellation(), expected) << "item " << i;
-        }
-        EXPECT_EQ(items[2]->GetTessellation(), items[3]->GetTessellation());
-        EXPECT_EQ(items[4]->GetTessellation()->GetClassId(), Kv3DWireTessData::kClassId);
-        EXPECT_EQ(items[2]->GetTessellation()->GetReferenceCount(), 3u) << "the helper and the two instances";
+    // The tree names tessellations 1 and 3 (the root part's two poly-B-rep models), 2 twice (two instances) and 4
+    // (a poly-wire): five items, four tessellations.
+    CorpusRead read = ReadCorpus("prclib_meshes_textures.prc");
+    ASSERT_TRUE(read.ok()) << read.file.printed;
+    KvTessellationSerializationHelper& helper = read.structures.at(0)->GetTessellationHelper();
+    EXPECT_EQ(helper.GetTessellationCount(), 4u);
+    const KvgArray<KvTessellationSerializationHelper::PendingEntry>& pending = helper.GetPendingItems();
+    ASSERT_EQ(pending.GetCount(), 5u);
+    std::vector<std::uint32_t> positions;
+    std::vector<KvBaseTessData*> linked;
+    for (const auto& entry : pending) {
+        positions.push_back(entry.position);
+        ASSERT_TRUE(entry.item->IsKindOf(KvRepresentationItem::kClassId));
+        linked.push_back(static_cast<KvRepresentationItem*>(entry.item.Get())->GetTessellation());
+        EXPECT_EQ(linked.back(), helper.GetTessellation(entry.position));
     }
+    std::vector<std::uint32_t> sorted = positions;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::uint32_t>{0, 1, 1, 2, 3}));
+    const std::uint32_t shared = helper.GetTessellation(1)->GetReferenceCount();
+    EXPECT_EQ(shared, 3u) << "the helper and the two instances";
+    EXPECT_EQ(helper.GetTessellation(3)->GetClassId(), Kv3DWireTessData::kClassId);
+}
+
+TEST(KvTessCorpus, AFailedLinkFailsTheSection) {
+    // A pending index past the section, added to those the tree leaves.
+    struct ExtraLink : TreeAndTessellationReaders {
+        KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
+                                              KvDeserialization& reader) override {
+            reader.GetContext()->AddPendingTessellation(5, new KvPolyBrepModel());
+            return TreeAndTessellationReaders::ReadTessellationContent(section, reader);
+        }
+    } readers;
+    ModelFileReadOptions options;
+    options.readers = &readers;
+    ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile("prclib_meshes_textures.prc")), options);
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.loadStatus, -1006);
 }
 
 TEST(KvTessCorpus, AFlippedSectionFailsAsCorrupt) {
-    TessSectionResult read = ReadCorpus("bad/inflated_tess_type_flipped.prc");
-    EXPECT_FALSE(read.ok);
-    EXPECT_EQ(read.status, 1u);
-    EXPECT_EQ(read.stoppedAt, "structure 0 tessellation");
+    CorpusRead read = ReadCorpus("bad/inflated_tess_type_flipped.prc");
+    EXPECT_FALSE(read.ok());
+    EXPECT_EQ(read.file.loadStatus, -1006);
+    EXPECT_EQ(read.structures.size(), 1u) << "the tessellation section was reached";
 }
 
 } // namespace

@@ -15,7 +15,9 @@ KvSectionRead PassingSectionReaders::Log(const char* name, KvSectionRead result)
     return result;
 }
 
-KvSectionRead PassingSectionReaders::ReadGlobalsContent(KvFileStructureGlobals&, KvDeserialization& reader) {
+KvSectionRead PassingSectionReaders::ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) {
+    if (m_readGlobals)
+        return KvSectionContentReaders::ReadGlobalsContent(section, reader);
     return Log("globals", PassSection(reader));
 }
 
@@ -38,7 +40,7 @@ KvSectionRead PassingSectionReaders::ReadExtraGeometryContent(KvFileStructureExt
 
 ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const ModelFileReadOptions& options) {
     ModelFileReadResult result;
-    PassingSectionReaders passing;
+    PassingSectionReaders passing(options.readGlobals);
     KvSectionContentReaders* readers = options.readers ? options.readers : options.passContents ? &passing : nullptr;
     ScopedSectionReaders installed(readers);
     ScopedWideCapture capture;

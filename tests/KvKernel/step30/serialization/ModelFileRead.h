@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-// Passes the globals, tree and tessellation contents; the geometry contents go to the reader's own readers, and
-// are logged when those pass them.
+// Passes the tree and tessellation contents, and the globals unless asked to read them; the geometry contents go
+// to the reader's own readers, and are logged when those pass them.
 class PassingSectionReaders : public KvSectionContentReaders {
 public:
+    explicit PassingSectionReaders(bool readGlobals = false) : m_readGlobals(readGlobals) {}
+
     KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) override;
     KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override;
     KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader) override;
@@ -28,6 +30,8 @@ public:
 
 private:
     KvSectionRead Log(const char* name, KvSectionRead result);
+
+    bool m_readGlobals;
 };
 
 // Installs section readers while it lives.
@@ -49,6 +53,8 @@ struct ModelFileReadOptions {
     // The section readers: these, else the passing ones, or the reader's own when passContents is false.
     KvSectionContentReaders* readers = nullptr;
     bool passContents = true;
+    // With the passing readers: the globals read by the reader's own reader.
+    bool readGlobals = false;
     const KvSessionCallbacks* observer = nullptr;
     // Set once the reader is built; 0 for none.
     std::size_t allocationLimit = 0;

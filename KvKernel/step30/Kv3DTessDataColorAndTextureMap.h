@@ -1,0 +1,42 @@
+// The distinct vertex colours of all face records of a 3D tessellation in one sorted table, and the line styles of
+// its faces that name texture applications.
+#pragma once
+
+#include "KvKernel/base/KvgArrays.h"
+
+#include <cstdint>
+
+class Kv3DTessData;
+
+class Kv3DTessDataColorAndTextureMap {
+public:
+    Kv3DTessDataColorAndTextureMap() = default;
+    Kv3DTessDataColorAndTextureMap(const Kv3DTessDataColorAndTextureMap&) = delete;
+    Kv3DTessDataColorAndTextureMap& operator=(const Kv3DTessDataColorAndTextureMap&) = delete;
+    virtual ~Kv3DTessDataColorAndTextureMap();
+
+    // Fills the map; -1 when the tessellation has no face record, or neither colours nor texture styles.
+    int Build(const Kv3DTessData& tessellation);
+    // The number of the colour at the bytes in the table, packed as a face of that colour size stores it (an RGB
+    // colour with alpha 255); 0xFFFFFFFF when the table lacks it.
+    std::uint32_t FindColor(const std::uint8_t* colour, bool rgba) const;
+    // The bytes of colour i; untouched outputs when i is not below the count.
+    void GetColorRGBA(std::uint32_t i, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, std::uint8_t& a) const;
+    void GetColorRGB(std::uint32_t i, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) const;
+
+    const KvgArrayOfUInt& GetColors() const { return m_colors; }
+    const KvgArrayOfUShort& GetTextureStyles() const { return m_textureStyles; }
+    bool HasAlpha() const { return m_hasAlpha != 0; }
+    bool HasTexturedEntities() const { return m_hasTexturedEntities != 0; }
+
+    static constexpr std::uint16_t kTexturedKinds = 0x0200 | 0x0400 | 0x0800 | 0x2000 | 0x4000 | 0x8000;
+
+private:
+    KvgArrayOfUInt m_colors;           // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
+    KvgArrayOfUShort m_textureStyles;  // session line-style indices, ascending, each once
+    std::uint8_t m_hasAlpha = 0;
+    std::uint8_t m_hasTexturedEntities = 0;
+};
+
+// The session style at the index names a material that is a texture application.
+bool IsTexturedLineStyle(std::uint16_t style);

@@ -1,0 +1,309 @@
+#include "KvKernel/step30/serialization/KvEntityFactories.h"
+
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvDirection.h"
+#include "KvKernel/step30/KvDottingPattern.h"
+#include "KvKernel/step30/KvHatchingPattern.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvPicture.h"
+#include "KvKernel/step30/KvPlane.h"
+#include "KvKernel/step30/KvPoint.h"
+#include "KvKernel/step30/KvPointSet.h"
+#include "KvKernel/step30/KvPolyBrepModel.h"
+#include "KvKernel/step30/KvPolyWire.h"
+#include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvSolidPattern.h"
+#include "KvKernel/step30/KvTextureApplication.h"
+#include "KvKernel/step30/KvTextureDefinition.h"
+#include "KvKernel/step30/KvTextureTransformation.h"
+#include "KvKernel/step30/KvVPicturePattern.h"
+#include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvCategory1LineStyle.h"
+#include "KvKernel/step30/KvFaceTessData.h"
+#include "KvKernel/step30/KvLinePattern.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
+#include "KvKernel/step30/KvMaterialGeneric.h"
+#include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvModellerAttribute.h"
+#include "KvKernel/step30/KvReferenceOnTopoItem.h"
+#include "KvKernel/step30/KvStep.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
+
+#include <memory>
+
+namespace {
+
+constexpr KvEntityFamily kPrc = KvEntityFamily::kPrc;
+constexpr KvEntityFamily kKernel = KvEntityFamily::kKernel;
+
+// The rule: an empty object of the class, read by its read operation, released (never deleted while counted).
+template <class T> int ReadAndRelease(KvDeserialization& reader) {
+    KvHandleT<T> entity(new T);
+    return entity->Read(&reader);
+}
+template <class T> int ReadAndReleaseTess(KvDeserialization& reader) {
+    KvHandleT<T> entity(new T);
+    return entity->Read(reader);
+}
+
+// The rows that read only the common head of an abstract type, into a temporary of a concrete class.
+int ReadPRCBaseHead(KvDeserialization& reader) {
+    KvHandleT<KvLinePattern> entity(new KvLinePattern);
+    return entity->KvPRCBase::Read(&reader);
+}
+int ReadGraphicsBaseHead(KvDeserialization& reader) {
+    KvHandleT<KvPoint> entity(new KvPoint);
+    return entity->KvStep::Read(&reader);
+}
+int ReadItemHead(KvDeserialization& reader) {
+    KvHandleT<KvCurve> entity(new KvCurve);
+    return entity->KvRepresentationItem::Read(&reader);
+}
+int ReadFillPatternHead(KvDeserialization& reader) {
+    KvHandleT<KvDottingPattern> entity(new KvDottingPattern);
+    return entity->KvPattern::Read(&reader);
+}
+int ReadFileStructureBaseHead(KvDeserialization& reader) {
+    KvHandleT<KvFileStructure> entity(new KvFileStructure);
+    return entity->KvPRCBase::Read(&reader);
+}
+int ReadTessellationHead(KvDeserialization& reader) {
+    KvHandleT<Kv3DTessData> entity(new Kv3DTessData);
+    return entity->KvBaseTessData::Read(reader);
+}
+int ReadFaceTessellation(KvDeserialization& reader) {
+    auto record = std::make_unique<KvFaceTessData>();
+    return record->Read(reader);
+}
+int ReadAttributeHead(KvDeserialization& reader) {
+    KvHandleT<KvModellerAttribute> entity(new KvModellerAttribute);
+    return entity->Read(&reader);
+}
+int ReadCartesianTransformation(KvDeserialization& reader) {
+    KvHandleT<KvCartesianTransformation3d> entity(new KvCartesianTransformation3d);
+    return entity->Read(reader);
+}
+
+// Sorted by code. Rows without a reader name classes that are not part of the reader yet.
+const KvEntityFactoryRow kRows[] = {
+    {1, kPrc, &ReadPRCBaseHead},
+    {2, kPrc, &ReadGraphicsBaseHead},
+    {3, kPrc, &ReadFileStructureBaseHead},
+    // Curves.
+    {12, kKernel, nullptr},
+    {13, kKernel, nullptr},
+    {14, kKernel, nullptr},
+    {15, kKernel, nullptr},
+    {16, kKernel, nullptr},
+    {17, kKernel, nullptr},
+    {18, kKernel, nullptr},
+    {19, kKernel, nullptr},
+    {20, kKernel, nullptr},
+    {21, kKernel, nullptr},
+    {22, kKernel, nullptr},
+    {23, kKernel, nullptr},
+    {24, kKernel, nullptr},
+    {25, kKernel, nullptr},
+    {26, kKernel, nullptr},
+    // Surfaces.
+    {77, kKernel, nullptr},
+    {78, kKernel, nullptr},
+    {79, kKernel, nullptr},
+    {80, kKernel, nullptr},
+    {81, kKernel, nullptr},
+    {82, kKernel, nullptr},
+    {83, kKernel, nullptr},
+    {84, kKernel, nullptr},
+    {86, kKernel, nullptr},
+    {87, kKernel, nullptr},
+    {88, kKernel, nullptr},
+    {89, kKernel, nullptr},
+    {90, kKernel, nullptr},
+    {91, kKernel, nullptr},
+    {92, kKernel, nullptr},
+    {93, kKernel, nullptr},
+    // Topology: the topology context, the item head (into a face), vertices to bodies.
+    {141, kPrc, nullptr},
+    {142, kPrc, nullptr},
+    {143, kPrc, nullptr},
+    {144, kPrc, nullptr},
+    {145, kPrc, nullptr},
+    {146, kPrc, nullptr},
+    {147, kPrc, nullptr},
+    {148, kPrc, nullptr},
+    {149, kPrc, nullptr},
+    {150, kPrc, nullptr},
+    {151, kPrc, nullptr},
+    {152, kPrc, nullptr},
+    {153, kPrc, nullptr},
+    {154, kPrc, nullptr},
+    {157, kPrc, nullptr},
+    // Tessellation.
+    {171, kPrc, &ReadTessellationHead},
+    {172, kPrc, &ReadAndReleaseTess<Kv3DTessData>},
+    {174, kPrc, &ReadFaceTessellation},
+    {175, kPrc, &ReadAndReleaseTess<Kv3DWireTessData>},
+    {176, kPrc, &ReadAndReleaseTess<KvMarkupTessData>},
+    // Attributes, transformations and references.
+    {201, kPrc, &ReadAttributeHead},
+    {202, kPrc, &ReadCartesianTransformation},
+    {203, kPrc, nullptr},
+    {204, kPrc, nullptr},
+    {205, kPrc, nullptr},
+    {206, kPrc, &ReadAndRelease<KvReferenceOnTopoItem>},
+    // Representation items: the head (into a curve item), then 232 to 240.
+    {231, kPrc, &ReadItemHead},
+    {232, kPrc, &ReadAndRelease<KvBrepModel>},
+    {233, kPrc, &ReadAndRelease<KvCurve>},
+    {234, kPrc, &ReadAndRelease<KvDirection>},
+    {235, kPrc, &ReadAndRelease<KvPlane>},
+    {236, kPrc, &ReadAndRelease<KvPointSet>},
+    {237, kPrc, &ReadAndRelease<KvPolyBrepModel>},
+    {238, kPrc, &ReadAndRelease<KvPolyWire>},
+    {239, kPrc, &ReadAndRelease<KvSet>},
+    {240, kPrc, &ReadAndRelease<KvCoordinateSystem>},
+    // The model file, the file structure and its sections (made without a file structure).
+    {301, kPrc, &ReadAndRelease<KvModelFile>},
+    {302, kPrc, &ReadAndRelease<KvFileStructure>},
+    {303, kPrc, &ReadAndRelease<KvFileStructureGlobals>},
+    {304, kPrc, &ReadAndRelease<KvFileStructureTree>},
+    {305, kPrc, &ReadAndRelease<KvFileStructureTessellation>},
+    {306, kPrc, &ReadAndRelease<KvFileStructureGeometry>},
+    {307, kPrc, &ReadAndRelease<KvFileStructureExtraGeometry>},
+    // The product tree and filters.
+    {310, kPrc, nullptr},
+    {311, kPrc, &ReadAndRelease<KvPartDefinition>},
+    {320, kPrc, nullptr},
+    // Views, markups, leaders, annotations and reference frames.
+    {501, kPrc, nullptr},
+    {502, kPrc, nullptr},
+    {503, kPrc, nullptr},
+    {504, kPrc, nullptr},
+    {505, kPrc, nullptr},
+    {506, kPrc, nullptr},
+    // Graphics.
+    {701, kPrc, &ReadAndRelease<KvCategory1LineStyle>},
+    {702, kPrc, &ReadAndRelease<KvMaterialGeneric>},
+    {703, kPrc, &ReadAndRelease<KvPicture>},
+    {711, kPrc, &ReadAndRelease<KvTextureApplication>},
+    {712, kPrc, &ReadAndRelease<KvTextureDefinition>},
+    {713, kPrc, &ReadAndRelease<KvTextureTransformation>},
+    {721, kPrc, &ReadAndRelease<KvLinePattern>},
+    {722, kPrc, &ReadFillPatternHead},
+    {723, kPrc, &ReadAndRelease<KvDottingPattern>},
+    {724, kPrc, &ReadAndRelease<KvHatchingPattern>},
+    {725, kPrc, &ReadAndRelease<KvSolidPattern>},
+    {726, kPrc, &ReadAndRelease<KvVPicturePattern>},
+    {731, kPrc, nullptr},
+    {732, kPrc, nullptr},
+    {733, kPrc, nullptr},
+    {734, kPrc, nullptr},
+    {741, kPrc, nullptr},
+    {742, kPrc, nullptr},
+    // Math functions and laws.
+    {901, kKernel, nullptr},
+    {902, kKernel, nullptr},
+    {903, kKernel, nullptr},
+    {904, kKernel, nullptr},
+    {905, kKernel, nullptr},
+    {906, kKernel, nullptr},
+    {910, kKernel, nullptr},
+    {911, kKernel, nullptr},
+    {912, kKernel, nullptr},
+    {920, kKernel, nullptr},
+};
+
+bool SkipByRow(KvDeserialization& reader, std::uint32_t code, KvEntityFamily family, bool& done) {
+    done = false;
+    const KvEntityFactoryRow* row = FindEntityFactoryRow(code);
+    if (!row || row->family != family)
+        return true;
+    done = true;
+    if (!row->read || !row->read(reader))
+        return reader.FailAt(u"" __FILE__, __LINE__);
+    return true;
+}
+
+// PRC type to kernel class id, for files of version 6300 and later.
+struct TypeIdRow {
+    std::uint32_t type;
+    std::uint32_t classId;
+};
+const TypeIdRow kTypeIds[] = {
+    {172, 1000228}, {175, 1000229}, {176, 1000230}, {202, 1000061}, {203, 1000903},
+    {204, 1000603}, {301, 1000047}, {310, 1000901}, {311, 1000902}, {501, 1000079},
+    {502, 1000601}, {503, 1000618}, {504, 1000701}, {505, 1000702}, {506, 1000711},
+};
+
+} // namespace
+
+const KvEntityFactoryRow* FindEntityFactoryRow(std::uint32_t code) {
+    for (const KvEntityFactoryRow& row : kRows) {
+        if (row.code == code)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done) {
+    return SkipByRow(reader, type, kPrc, done);
+}
+
+bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done) {
+    return SkipByRow(reader, code, kKernel, done);
+}
+
+bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value) {
+    value &= ~std::uint64_t(0xFF);
+    if (!reader)
+        return false;
+    if (code == 10) {
+        std::uint32_t dimension = 0;
+        if (!ReadGenericCurveForSchema(*reader, dimension))
+            return false;
+        if (dimension == 3)
+            value |= 1;
+        return true;
+    }
+    if (code == 75)
+        return ReadGenericSurfaceForSchema(*reader);
+    bool done = false;
+    if (!SkipKernelEntityByCode(*reader, code, done))
+        return false;
+    if (done)
+        return true;
+    if (!reader->ReadSchemaExtension(code))
+        return reader->FailAt(u"" __FILE__, __LINE__);
+    return true;
+}
+
+bool KvDeserialization::ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected) {
+    if (GetVersion() >= 6300) {
+        std::uint32_t type = 0;
+        if (!ReadUnsignedInteger(type))
+            return FailAt(u"" __FILE__, __LINE__);
+        classId = 0;
+        for (const TypeIdRow& row : kTypeIds) {
+            if (row.type == type)
+                classId = row.classId;
+        }
+        if (classId == 0)
+            return FailAt(u"" __FILE__, __LINE__);
+    } else if (!ReadTypeIdentifier(classId)) {
+        return FailAt(u"" __FILE__, __LINE__);
+    }
+    if (expected != 0 && classId != expected) {
+        // A type other than the one the caller reads: reported, the status word left as it is.
+        KV_REPORT_ERROR(kKvSevere);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
+
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+
+KvGeometryReadHooks& GetGeometryReadHooks() {
+    static KvGeometryReadHooks hooks;
+    return hooks;
+}
+
+bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimension) {
+    if (auto read = GetGeometryReadHooks().readGenericCurve)
+        return read(reader, dimension);
+    return reader.FailAt(u"" __FILE__, __LINE__);
+}
+
+bool ReadGenericSurfaceForSchema(KvDeserialization& reader) {
+    if (auto read = GetGeometryReadHooks().readGenericSurface)
+        return read(reader);
+    return reader.FailAt(u"" __FILE__, __LINE__);
+}
+
+bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader) {
+    if (auto read = GetGeometryReadHooks().readSurfaceOrReference)
+        return read(reader);
+    return reader.FailAt(u"" __FILE__, __LINE__);
+}
+
+bool ReadCurveOrReferenceForSchema(KvDeserialization& reader) {
+    if (auto read = GetGeometryReadHooks().readCurveOrReference)
+        return read(reader);
+    return reader.FailAt(u"" __FILE__, __LINE__);
+}

@@ -1,0 +1,28 @@
+// The geometry readers that schema-driven reading reaches: a generic curve or surface head, and a curve or surface
+// read or named by its index. The geometry kernel installs them as its readers are built; until then such data
+// cannot be read past, and reading it fails with status 1.
+#pragma once
+
+#include <cstdint>
+
+class KvDeserialization;
+
+struct KvGeometryReadHooks {
+    // Code 10: the common head of a curve and its parameter mapping; dimension receives the curve's (2 or 3).
+    bool (*readGenericCurve)(KvDeserialization& reader, std::uint32_t& dimension) = nullptr;
+    // Code 75: the common head of a surface.
+    bool (*readGenericSurface)(KvDeserialization& reader) = nullptr;
+    // Schema token 13: a surface or a reference to one read before, registered as the surface reader does.
+    bool (*readSurfaceOrReference)(KvDeserialization& reader) = nullptr;
+    // Schema token 14: a curve or a reference to one read before.
+    bool (*readCurveOrReference)(KvDeserialization& reader) = nullptr;
+};
+
+// The installed hooks (process-wide, like the factories).
+KvGeometryReadHooks& GetGeometryReadHooks();
+
+// Through the hooks; a hook not installed fails with status 1.
+bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimension);
+bool ReadGenericSurfaceForSchema(KvDeserialization& reader);
+bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader);
+bool ReadCurveOrReferenceForSchema(KvDeserialization& reader);
