@@ -39,28 +39,32 @@ int ReadEmptyList(KvDeserialization* reader) {
     return 1;
 }
 
-// Scene display parameters (type 741 each) kept by value; entries of other types are read past. 1 or 0.
-int ReadSceneDisplayParametersList(KvDeserialization* reader, std::vector<KvSceneDisplayParameters>& out) {
+// A counted list whose entries of the type are read by read() (1 or 0); entries of other types are read past
+// through the schema. 1 or 0.
+template <class Read> int ReadListOfType(KvDeserialization* reader, std::uint32_t type, Read read) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
         return KV_READ_FAIL(reader);
-    out.reserve(out.size() + count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
+        std::uint32_t entry = 0;
+        if (!reader->ReadUnsignedInteger(entry))
             return KV_READ_FAIL(reader);
-        if (type != KvSceneDisplayParameters::kPRCType) {
-            if (!reader->ReadUnknownBySchema(type))
-                return 0;
-            continue;
-        }
+        if (!(entry == type ? read() : reader->ReadUnknownBySchema(entry) ? 1 : 0))
+            return 0;
+    }
+    return 1;
+}
+
+// Scene display parameters (type 741 each) kept by value. 1 or 0.
+int ReadSceneDisplayParametersList(KvDeserialization* reader, std::vector<KvSceneDisplayParameters>& out) {
+    return ReadListOfType(reader, KvSceneDisplayParameters::kPRCType, [&] {
         // Read under a handle, so that whatever registered it releases it; the occurrence keeps a copy.
         KvHandleT<KvSceneDisplayParameters> read(new KvSceneDisplayParameters);
         if (!read->Read(reader))
             return 0;
         out.push_back(*read);
-    }
-    return 1;
+        return 1;
+    });
 }
 
 // Before version 7031: a list of lights and a list of cameras (type 741 entries read as camera records), both
@@ -74,22 +78,10 @@ int ReadDroppedLightsAndCameras(KvDeserialization* reader) {
         if (!ReadLight(reader, light))
             return 0;
     }
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
-        if (type != KvSceneDisplayParameters::kPRCType) {
-            if (!reader->ReadUnknownBySchema(type))
-                return 0;
-            continue;
-        }
+    return ReadListOfType(reader, KvSceneDisplayParameters::kPRCType, [&] {
         KvHandleT<KvCamera> camera(new KvCamera);
-        if (!camera->Read(reader))
-            return 0;
-    }
-    return 1;
+        return camera->Read(reader);
+    });
 }
 
 // An index + 1 and, when given, where it lies: the same-file-structure flag and, when clear, the unique id of a
