@@ -100,3 +100,41 @@ bool GetCompressionErrorData(const KvgObjectWithAdditionalData* item, double& va
         value = values->GetDoubles()[0];
     return true;
 }
+
+void ClassifyItemForSummary(ImportSummary& summary, const KvRepresentationItem* item, double unitScale,
+                            std::uint32_t& flags, double& tolerance) {
+    if (!item || item->IsKindOf(KvPlane::kClassId))
+        return;
+    const double scale = unitScale == 0.0 ? 1.0 : unitScale;
+    double error = 0.0;
+    const bool hasError = GetCompressionErrorData(item, error);
+    if (item->IsKindOf(KvBrepModel::kClassId)) {
+        flags |= kItemFlagClassified;
+        if (hasError) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+            if (error != 0.0) {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+                tolerance = error * scale;
+            }
+        } else if (!item->IsEmpty() && static_cast<const KvBrepModel*>(item)->GetBody()) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+        }
+    } else if (item->IsKindOf(KvCurve::kClassId)) {
+        flags |= kItemFlagClassified;
+        if (hasError) {
+            flags |= kItemFlagExact;
+            if (error == 0.0) {
+                ++summary.exactItems;
+            } else {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+            }
+        } else if (!item->IsEmpty()) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+        }
+    }
+}
