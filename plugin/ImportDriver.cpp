@@ -29,19 +29,6 @@ namespace {
 
 HostImportContext* g_importContext = nullptr;
 
-// Reads the model file through the reading context; 1 on success.
-int ReadModelFileFromReader(KvModelFile* modelFile, KvDeserialization& reader) {
-    return modelFile->Read(&reader);
-}
-
-// The model file's unit and whether its product information gives one (key 4).
-double GetModelFileUnit(const KvModelFile* modelFile) {
-    return modelFile->GetUnit();
-}
-bool HasModelFileUnitKey(const KvModelFile* modelFile) {
-    return modelFile->GetProductInformation().HasKey(4);
-}
-
 // The running import's three process-wide pointers go with it.
 void ClearImportGlobals() {
     SetImportContext(nullptr);
@@ -83,7 +70,7 @@ int ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* mo
     fileStructureContext.SetUniqueNaming(true);
     int result = 0;
     if (reader.Begin(&fileStructureContext, modelFile))
-        result = ReadModelFileFromReader(modelFile, reader);
+        result = modelFile->Read(&reader);
     if (result != 1 && loadInfo.GetLoadStatus() == kKvLoadNewerFormat && context)
         context->Notify(131);
     return result;
@@ -113,10 +100,10 @@ void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
         KvVorqCascadedAttributes root(&summary, &viewBuildContext);
 
         if (ReadModelFile(stream, context, modelFile.Get()) == 1) {
-            const double unit = GetModelFileUnit(modelFile.Get());
+            const double unit = modelFile->GetUnit();
             double type = 0, value = 0;
             ReadModelUnitsAttributes(modelFile.Get(), type, value);
-            unitKnown = (HasModelFileUnitKey(modelFile.Get()) || type != 0) ? 1 : 0;
+            unitKnown = (modelFile->GetProductInformation().HasKey(kKvProductKeyUnit) || type != 0) ? 1 : 0;
             BuildHostScene(modelFile.Get(), root, value, &summary, unitKnown);
             SetImportResults(context, summary, ComputeUnitScale(type, unitKnown != 0, unit));
         }

@@ -8,6 +8,71 @@
 #include "KvKernel/step30/KvPlane.h"
 #include "plugin/ImportSummary.h"
 
+namespace {
+
+// Whether a body was decoded from compressed data. The bodies do not say so yet: none is.
+bool IsBodyFromCompressedData(const KvgCountedObjectWithType*) {
+    return false;
+}
+
+// The tolerance of a compressed body's topology context times its scale; false while bodies hold no context.
+bool GetBodyContextTolerance(const KvgCountedObjectWithType*, double&) {
+    return false;
+}
+
+} // namespace
+
+void ClassifyItemForSummary(ImportSummary& summary, const KvRepresentationItem* item, double unitScale,
+                            std::uint32_t& flags, double& tolerance) {
+    if (!item || item->IsKindOf(KvPlane::kClassId))
+        return;
+    const double scale = unitScale == 0 ? 1.0 : unitScale;
+    double error = 0;
+    const bool hasError = GetCompressionErrorData(item, error);
+    if (item->IsKindOf(KvBrepModel::kClassId)) {
+        flags |= kItemFlagClassified;
+        const KvgCountedObjectWithType* body = static_cast<const KvBrepModel*>(item)->GetBody();
+        if (hasError) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+            if (error != 0) {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+                tolerance = error * scale;
+            }
+        } else if (!item->IsEmpty() && body) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+            if (IsBodyFromCompressedData(body)) {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+                double contextTolerance = 0;
+                if (GetBodyContextTolerance(body, contextTolerance))
+                    tolerance = contextTolerance * scale;
+            }
+        }
+    } else if (item->IsKindOf(KvCurve::kClassId)) {
+        flags |= kItemFlagClassified;
+        if (hasError) {
+            flags |= kItemFlagExact;
+            if (error == 0) {
+                ++summary.exactItems;
+            } else {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+            }
+        } else if (!item->IsEmpty()) {
+            flags |= kItemFlagExact;
+            if (IsBodyFromCompressedData(static_cast<const KvCurve*>(item)->GetWireBody())) {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+            } else {
+                ++summary.exactItems;
+            }
+        }
+    }
+}
+
 void CountStoredTessellation(ImportSummary& summary, const KvBaseTessData* tessellation, std::uint32_t& flags) {
     if (!tessellation)
         return;
@@ -34,42 +99,4 @@ bool GetCompressionErrorData(const KvgObjectWithAdditionalData* item, double& va
     if (values->GetDoubles().GetCount() == 1)
         value = values->GetDoubles()[0];
     return true;
-}
-
-void ClassifyItemForSummary(ImportSummary& summary, const KvRepresentationItem* item, double unitScale,
-                            std::uint32_t& flags, double& tolerance) {
-    if (!item || item->IsKindOf(KvPlane::kClassId))
-        return;
-    const double scale = unitScale == 0.0 ? 1.0 : unitScale;
-    double error = 0.0;
-    const bool hasError = GetCompressionErrorData(item, error);
-    if (item->IsKindOf(KvBrepModel::kClassId)) {
-        flags |= kItemFlagClassified;
-        if (hasError) {
-            flags |= kItemFlagExact;
-            ++summary.exactItems;
-            if (error != 0.0) {
-                flags |= kItemFlagCompressed;
-                ++summary.compressedItems;
-                tolerance = error * scale;
-            }
-        } else if (!item->IsEmpty() && static_cast<const KvBrepModel*>(item)->GetBody()) {
-            flags |= kItemFlagExact;
-            ++summary.exactItems;
-        }
-    } else if (item->IsKindOf(KvCurve::kClassId)) {
-        flags |= kItemFlagClassified;
-        if (hasError) {
-            flags |= kItemFlagExact;
-            if (error == 0.0) {
-                ++summary.exactItems;
-            } else {
-                flags |= kItemFlagCompressed;
-                ++summary.compressedItems;
-            }
-        } else if (!item->IsEmpty()) {
-            flags |= kItemFlagExact;
-            ++summary.exactItems;
-        }
-    }
 }

@@ -782,6 +782,7 @@ TestHostImportContext::~TestHostImportContext() {
 std::uint64_t TestHostImportContext::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
     if (!state.Call(6))
         return 0;
+    setOrder.push_back(id);
     state.params[id] = DecodeFor(Kind::Context, id, value, type, scene_);
     return 1;
 }

@@ -319,6 +319,8 @@ public:
     j5_COLLECTION* GetTokenNodes(const std::uint8_t* token) override;
 
     const std::vector<int>& NotifyCodes() const { return notifies_; }
+    // The parameter ids set, in call order.
+    std::vector<int> setOrder;
     // The view state at each slot-69 registration: the node and a snapshot of every node's tokens.
     std::vector<std::string> viewSnapshots;
 

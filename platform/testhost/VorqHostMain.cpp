@@ -84,6 +84,16 @@ int main(int argc, char** argv) {
     if ((command == "info") != files.empty())
         return Usage();
 
+    // Standard output carries the scene text alone: what the plug-in's printers write to standard output goes to
+    // standard error.
+    std::fflush(stdout);
+    int sceneFd = dup(STDOUT_FILENO);
+    FILE* scene = sceneFd >= 0 ? fdopen(sceneFd, "w") : nullptr;
+    if (!scene || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fputs("vorq-host: cannot set up the output\n", stderr);
+        return 1;
+    }
+
     TestHost host;
     std::string error;
     if (!host.Load(plugin, &error)) {
@@ -91,7 +101,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     if (command == "info") {
-        std::fputs(host.Info().c_str(), stdout);
+        std::fputs(host.Info().c_str(), scene);
+        std::fclose(scene);
         return 0;
     }
     host.Call(0x1001, reinterpret_cast<std::uint64_t>(static_cast<j5_REGISTRY*>(&host.Registry())),
@@ -106,18 +117,19 @@ int main(int argc, char** argv) {
         }
         TestHost::ImportResult result = host.Import(bytes, file, options);
         if (files.size() > 1)
-            std::printf("file %s\n", file.c_str());
+            std::fprintf(scene, "file %s\n", file.c_str());
         if (!result.matched) {
             std::fprintf(stderr, "vorq-host: no importer takes %s\n", file.c_str());
             rc = rc ? rc : 2;
             continue;
         }
-        std::fputs(TestHost::Dump(result, detail, calls).c_str(), stdout);
+        std::fputs(TestHost::Dump(result, detail, calls).c_str(), scene);
         if (!objDir.empty() && !TestHost::WriteObj(result, objDir, BaseName(file))) {
             std::fprintf(stderr, "vorq-host: cannot write the OBJ of %s into %s\n", file.c_str(), objDir.c_str());
             rc = rc ? rc : 1;
         }
     }
     std::fflush(stdout);
+    std::fclose(scene);
     return rc;
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,8 +10,8 @@ namespace {
 
 const std::string kCorpus = std::string(VORQ_FIXTURES) + "/corpus/";
 
-// Runs vorq-host in a process of its own; answers its standard output from the host's first line on (the kernel's
-// printers write their reports to the same output).
+// Runs vorq-host in a process of its own; answers its standard output (the scene text; the kernel's reports go to
+// standard error).
 std::string RunHost(const std::string& arguments, int* exitCode) {
     std::string out;
     FILE* p =
@@ -25,15 +24,6 @@ std::string RunHost(const std::string& arguments, int* exitCode) {
         out.append(buf, n);
     int status = pclose(p);
     *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    // The host's lines start with "file " or "context "; report texts may hold those words inside a line.
-    for (size_t at = 0; at < out.size();) {
-        if (out.compare(at, 5, "file ") == 0 || out.compare(at, 8, "context ") == 0)
-            return out.substr(at);
-        size_t next = out.find('\n', at);
-        if (next == std::string::npos)
-            break;
-        at = next + 1;
-    }
     return out;
 }
 
@@ -44,6 +34,7 @@ TEST(ImportDriverTest, DamagedFilesLoadNothingEachInAProcessOfItsOwn) {
     };
     const Case cases[] = {
         {"bad/version_min_8138.prc", "context notify=[131]\nlog=[]\n"},
+        {"bad/version_min_9000_fs_only.prc", "context notify=[131]\nlog=[]\n"},
         {"bad/empty.prc", "context notify=[]\nlog=[]\n"},
         {"bad/magic_only.prc", "context notify=[]\nlog=[]\n"},
         {"bad/wrong_magic_PRD.prc", "context notify=[]\nlog=[]\n"},
@@ -182,15 +173,39 @@ TEST(MinimalFileTest, HeaderOfTheMinimalFileIsAccepted) {
     EXPECT_EQ(n.scene->context->NotifyCodes(), std::vector<int>{131});
 }
 
-// A good read sets the unit scale and the five counts, in that order, and no tolerance. Runs once the model file
-// reads itself through its sections.
-TEST(MinimalFileTest, DISABLED_AGoodReadSetsTheImportResults) {
+// A good read: after the scene build's own parameters, the unit scale and the five counts, in that order, and no
+// tolerance; nothing notified. The unit comes from the file (1.0, from CAD) unless a model-units type is given.
+TEST(MinimalFileTest, AGoodReadSetsTheImportResults) {
     TestHost host;
     ASSERT_TRUE(host.Open(VORQ_PLUGIN));
-    TestHost::ImportResult r = host.Import(BuildMinimalPrcFile(), "minimal.prc");
-    ASSERT_TRUE(r.matched);
-    EXPECT_EQ(TestHost::Dump(r), "context 1025=0.001 43001=0 43002=0 43003=0 43004=0 43005=0 notify=[]\nlog=[]\n");
-    EXPECT_EQ(r.scene->context->state.calls, (std::vector<int>{6, 6, 6, 6, 6, 6}));
+    struct Case {
+        bool fromCad;
+        double unit;
+        const char* scale;
+    };
+    // A unit that does not come from CAD leaves the unit unknown: 1025 = 0.
+    const Case cases[] = {
+        {true, 1.0, "0.001"}, {true, 25.4, "0.0254"}, {true, 0.35278, "0.00035278"}, {false, 25.4, "0"}};
+    for (const Case& c : cases) {
+        PrcMinimalFileOptions options;
+        options.unitFromCad = c.fromCad;
+        options.unit = c.unit;
+        TestHost::ImportResult r = host.Import(BuildMinimalPrcFile(options), "minimal.prc");
+        ASSERT_TRUE(r.matched);
+        EXPECT_EQ(r.answer, 0u);
+        const std::vector<int>& order = r.scene->context->setOrder;
+        ASSERT_GE(order.size(), 6u);
+        EXPECT_EQ(std::vector<int>(order.end() - 6, order.end()),
+                  (std::vector<int>{1025, 43001, 43002, 43003, 43004, 43005}));
+        const auto& params = r.scene->context->state.params;
+        EXPECT_EQ(params.count(43010), 0u);
+        EXPECT_EQ(params.at(1025).type, 1);
+        EXPECT_EQ(params.at(43001).text, "0");
+        EXPECT_EQ(params.at(43005).type, 2);
+        EXPECT_NEAR(std::stod(params.at(1025).text), std::stod(c.scale), 1e-9) << c.unit;
+        EXPECT_TRUE(r.scene->context->NotifyCodes().empty());
+        EXPECT_TRUE(r.log.empty());
+    }
 }
 
 } // namespace
