@@ -29,19 +29,17 @@ namespace {
 
 HostImportContext* g_importContext = nullptr;
 
-// Reads the model file through the reading context; 1 on success. The model file does not read itself yet: the
-// file header is read (a bad or newer header sets its load status) and the read answers 0.
-int ReadModelFileFromReader(KvModelFile*, KvDeserialization& reader) {
-    reader.ReadHeader();
-    return 0;
+// Reads the model file through the reading context; 1 on success.
+int ReadModelFileFromReader(KvModelFile* modelFile, KvDeserialization& reader) {
+    return modelFile->Read(&reader);
 }
 
-// The model file's unit and whether its product information gives one (key 4); the model file holds neither yet.
-double GetModelFileUnit(const KvModelFile*) {
-    return 0.0;
+// The model file's unit and whether its product information gives one (key 4).
+double GetModelFileUnit(const KvModelFile* modelFile) {
+    return modelFile->GetUnit();
 }
-bool HasModelFileUnitKey(const KvModelFile*) {
-    return false;
+bool HasModelFileUnitKey(const KvModelFile* modelFile) {
+    return modelFile->GetProductInformation().HasKey(4);
 }
 
 // The running import's three process-wide pointers go with it.

@@ -25,8 +25,16 @@ std::string RunHost(const std::string& arguments, int* exitCode) {
         out.append(buf, n);
     int status = pclose(p);
     *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    size_t start = std::min(out.find("file "), out.find("context "));
-    return start == std::string::npos ? out : out.substr(start);
+    // The host's lines start with "file " or "context "; report texts may hold those words inside a line.
+    for (size_t at = 0; at < out.size();) {
+        if (out.compare(at, 5, "file ") == 0 || out.compare(at, 8, "context ") == 0)
+            return out.substr(at);
+        size_t next = out.find('\n', at);
+        if (next == std::string::npos)
+            break;
+        at = next + 1;
+    }
+    return out;
 }
 
 TEST(ImportDriverTest, DamagedFilesLoadNothingEachInAProcessOfItsOwn) {
@@ -93,6 +101,20 @@ TEST(ImportDriverTest, AnExceptionEndsTheImportAndTheNextOneRunsClean) {
     }
 }
 
+// The dump without the kernel's report blocks ("\n  ERROR n : \n  text\n"), whose counters rise per process.
+std::string WithoutReports(std::string text) {
+    for (const char* head : {"\n  ERROR ", "\n  WARNING "}) {
+        for (size_t at; (at = text.find(head)) != std::string::npos;) {
+            size_t lineEnd = text.find('\n', at + 1);
+            size_t textEnd = lineEnd == std::string::npos ? std::string::npos : text.find('\n', lineEnd + 1);
+            text.erase(at, textEnd == std::string::npos ? std::string::npos : textEnd - at);
+        }
+    }
+    for (size_t at; (at = text.find("\n\n")) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
 TEST(ImportDriverTest, SecondImportOfAProcessStartsClean) {
     int rc = -1;
     const std::string alone = RunHost("import " + kCorpus + "bad/version_min_8138.prc", &rc);
@@ -108,7 +130,8 @@ TEST(ImportDriverTest, SecondImportOfAProcessStartsClean) {
     size_t first = twice.find(marker);
     size_t again = twice.find(marker, first + 1);
     ASSERT_NE(again, std::string::npos);
-    EXPECT_EQ(twice.substr(first + marker.size(), again - first - marker.size()), twice.substr(again + marker.size()));
+    EXPECT_EQ(WithoutReports(twice.substr(first + marker.size(), again - first - marker.size())),
+              WithoutReports(twice.substr(again + marker.size())));
 }
 
 TEST(ImportDriverTest, CommandExitCodes) {

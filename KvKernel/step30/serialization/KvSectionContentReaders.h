@@ -30,7 +30,7 @@ public:
 
     // Referenced file structures, tolerances, fonts and the graphics tables, merged into the session.
     virtual KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader);
-    // Part definitions, product occurrences and the file structure's internal data. Passed for now.
+    // Part definitions, product occurrences, the file structure's internal data and its roots.
     virtual KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader);
     // The tessellations of the file structure, linked to the items that wait for them.
     virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader);
@@ -39,7 +39,8 @@ public:
     virtual KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section, KvDeserialization& reader);
     // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed for now.
     virtual KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section, KvDeserialization& reader);
-    // After the sections of a file structure: its part definitions are finished. Nothing to finish for now: 1.
+    // After the sections of a file structure: each of its part definitions is finished (its product tessellation).
+    // 1.
     virtual int FinishFileStructure(KvFileStructureContext& context, KvDeserialization& reader);
 };
 

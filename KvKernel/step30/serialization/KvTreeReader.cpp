@@ -189,6 +189,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
         return KV_READ_FAIL(reader);
     auto* information = new KvProductInformationGeneric;
     information->SetUnit(unit);
+    information->SetKeyFlags(4, unitFromCad != 0);
     SetProductInformation(information);
     if (version >= 7043) {
         std::uint8_t flags = 0;

@@ -96,10 +96,10 @@ void WriteOccurrence(PrcTestWriter& w, const OccurrenceSpec& o, std::uint32_t un
     w.WriteUnsignedInteger(0); // entity references
     for (int list = 0; list < 4; ++list)
         w.WriteUnsignedInteger(0); // markup block
-    w.WriteUnsignedInteger(0); // views
-    w.WriteBoolean(false);     // entity filter
-    w.WriteUnsignedInteger(0); // display filters
-    w.WriteUnsignedInteger(0); // scene display parameters, or lights
+    w.WriteUnsignedInteger(0);     // views
+    w.WriteBoolean(false);         // entity filter
+    w.WriteUnsignedInteger(0);     // display filters
+    w.WriteUnsignedInteger(0);     // scene display parameters, or lights
     if (version < 7031)
         w.WriteUnsignedInteger(0); // cameras
     WriteNoUserData(w);
@@ -200,10 +200,11 @@ TEST(TreeSectionTest, Links) {
              EXPECT_EQ(Slot(file, 2)->GetPart()->GetRepresentationItems().GetCount(), 2u);
          }},
         {"a part index past the slots", {Occ("a", 3)}, false, nullptr},
-        {"a prototype in a file structure read later is null", {Occ("a", 0, In(1, &second))}, true,
+        {"a prototype in a file structure read later is null",
+         {Occ("a", 0, In(1, &second))},
+         true,
          [](TreeFile& file) { EXPECT_EQ(Slot(file, 0)->GetPrototype(), nullptr); }},
-        {"a prototype in a file structure the header does not list", {Occ("a", 0, In(1, &unknown))}, false,
-         nullptr},
+        {"a prototype in a file structure the header does not list", {Occ("a", 0, In(1, &unknown))}, false, nullptr},
         {"a prototype index past the slots", {Occ("a", 0, Here(5))}, false, nullptr},
     };
     for (const Case& c : cases) {

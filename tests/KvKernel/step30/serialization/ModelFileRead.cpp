@@ -59,7 +59,7 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
     reader.GetReportTarget()->flag = 0;
     reader.GetProgress().observer = options.observer;
     result.top = std::make_unique<KvFileStructureContext>();
-    result.top->SetUniqueNaming(true);
+    result.top->SetUniqueNaming(options.uniqueNaming);
     result.modelFile = std::make_unique<KvModelFile>();
     reader.Begin(result.top.get(), result.modelFile.get());
     {

@@ -58,6 +58,8 @@ struct ModelFileReadOptions {
     const KvSessionCallbacks* observer = nullptr;
     // Set once the reader is built; 0 for none.
     std::size_t allocationLimit = 0;
+    // The topmost context's unique-naming flag, as the host bridge sets it.
+    bool uniqueNaming = true;
 };
 
 struct ModelFileReadResult {
