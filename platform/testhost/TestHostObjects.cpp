@@ -720,6 +720,7 @@ bool TestHostImage::Load(j5_STREAM* stream, const void*, HostLoadOptions*) {
         format_ = "jpeg";
     else
         return false;
+    bytes_ = b;
     return true;
 }
 

@@ -267,12 +267,15 @@ public:
 
     int Number() const { return number_; }
     const std::string& Format() const { return format_; }
+    // The encoded bytes it was loaded from.
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
     TestHostObjectState state;
 
 private:
     int number_;
     std::string format_;
+    std::vector<std::uint8_t> bytes_;
 };
 
 class TestHostCamera final : public HostCamera {
