@@ -14,6 +14,7 @@
 #include "plugin/AxisTriads.h"
 #include "plugin/HostSprites.h"
 #include "plugin/ImportDriver.h"
+#include "tests/plugin/HostImportFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,8 @@
 
 namespace {
 
-class HostMaterialsTest : public ::testing::Test {
+class HostMaterialsTest : public HostImportFixture {
 protected:
-    void SetUp() override {
-        scene.reset(new TestHostScene());
-        scene->context = new TestHostImportContext(scene.get());
-        SetImportContext(scene->context);
-        GetStepSession().Reset();
-    }
-    void TearDown() override {
-        SetImportContext(nullptr);
-        GetStepSession().Reset();
-    }
     TestHostMaterial* MaterialOf(const KvCategory1LineStyle& style) {
         return static_cast<TestHostMaterial*>(GetHostMaterialForStyle(style));
     }
@@ -53,8 +44,6 @@ protected:
         a->SetUVCoordinatesIndex(0);
         return session.GetMaterials().FindOrAddMaterial(a.Get(), 0, nullptr);
     }
-
-    std::unique_ptr<TestHostScene> scene;
 };
 
 KvCategory1LineStyle ColourStyle(std::int32_t index) {

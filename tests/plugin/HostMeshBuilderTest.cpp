@@ -14,6 +14,7 @@
 #include "plugin/KvJ5Mesh.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "tests/KvKernel/step30/TessFaceBuilder.h"
+#include "tests/plugin/HostImportFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,8 @@ using tessbuild::AddFace;
 using tessbuild::Block;
 using tessbuild::FaceSpec;
 
-class HostMeshBuilderTest : public ::testing::Test {
+class HostMeshBuilderTest : public HostImportFixture {
 protected:
-    void SetUp() override {
-        scene.reset(new TestHostScene());
-        scene->context = new TestHostImportContext(scene.get());
-        SetImportContext(scene->context);
-        GetStepSession().Reset();
-    }
-    void TearDown() override {
-        SetImportContext(nullptr);
-        GetStepSession().Reset();
-    }
 
     // A tessellation of letter vertices whose coordinates are distinct floats.
     KvHandleT<Kv3DTessData> NewTessellation() {
@@ -62,7 +53,6 @@ protected:
         return static_cast<TestHostMesh*>(mesh);
     }
 
-    std::unique_ptr<TestHostScene> scene;
     KvVorqCascadedAttributes attributes;
     std::vector<HostMesh*> owned;
 
