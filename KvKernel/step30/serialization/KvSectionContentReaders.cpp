@@ -67,12 +67,6 @@ KvSectionRead KvSectionContentReaders::ReadExtraGeometryContent(KvFileStructureE
     return ReadTopologyContextCount(reader, false);
 }
 
-int KvSectionContentReaders::FinishFileStructure(KvFileStructureContext& context, KvDeserialization& reader) {
-    for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots())
-        FinishPartDefinition(slot, &reader);
-    return 1;
-}
-
 KvSectionRead PassSection(KvDeserialization& reader) {
     KvDeserializationCallback* stream = reader.GetCallbackStream();
     if (stream && !stream->ReadToBlockEnd())

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class KvDeserialization;
-class KvFileStructureContext;
 class KvFileStructureExtraGeometry;
 class KvFileStructureGeometry;
 class KvFileStructureGlobals;
@@ -39,9 +38,6 @@ public:
     virtual KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section, KvDeserialization& reader);
     // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed for now.
     virtual KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section, KvDeserialization& reader);
-    // After the sections of a file structure: each of its part definitions is finished (its product tessellation).
-    // 1.
-    virtual int FinishFileStructure(KvFileStructureContext& context, KvDeserialization& reader);
 };
 
 // Inflates and drops the rest of the current section's block, so that damage to its compressed data still shows.

@@ -42,8 +42,9 @@ TEST(EntityFactoriesTest, EntityTypeIds) {
         HeadReader in(w, c.version);
         std::uint32_t classId = 0;
         EXPECT_EQ(in.reader.ReadEntityTypeId(classId, c.expected), c.ok);
-        if (c.classId)
+        if (c.classId) {
             EXPECT_EQ(classId, c.classId);
+        }
         EXPECT_EQ(in.reader.GetStatus(), c.status);
     }
 }

@@ -53,6 +53,7 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
         parameters.tessellation.callbackWord = 1;
         parameters.copyFileTolerances = 1;
     }
+    parameters.tessellation.tessellate = options.tessellate ? 1 : 0;
     KvInfoLoadFile info(KvString(u"stream"), &parameters);
     KvDeserialization reader(adapter.GetCallbacks(), 0);
     reader.GetReportTarget()->loadInfo = &info;
