@@ -18,6 +18,7 @@
 #include "KvKernel/step30/KvTessBoundaryEdgeSet.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
 #include "KvKernel/step30/KvTessDataIteratorWire.h"
+#include "KvKernel/step30/KvTextureApplication.h"
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/DashedLines.h"
 #include "plugin/DirectionArrows.h"
@@ -77,9 +78,10 @@ bool IsTextureStyle(const KvCategory1LineStyle& style) {
     return material && material->IsTextureApplication();
 }
 
-// A face of a texture application keeps its vertex colours unless its applying mode says otherwise.
-bool TextureStyleKeepsColours(const KvCategory1LineStyle&) {
-    return true;
+// A face of a texture application keeps its vertex colours when its applying mode has bit 4.
+bool TextureStyleKeepsColours(const KvCategory1LineStyle& style) {
+    KvHandleT<KvMaterial> material = style.GetMaterial();
+    return static_cast<const KvTextureApplication*>(material.Get())->HasApplyingMode(4);
 }
 
 void SetMaterialWidth(HostMaterial* material, float width) {

@@ -468,6 +468,43 @@ std::string TestHost::Dump(const ImportResult& result, DumpDetail detail, bool c
     return Dumper(result, detail, calls).Run();
 }
 
+namespace {
+
+// The material's first picture beside the OBJ: an image as stored, a bitmap as a .bmp file.
+void WriteTextureFile(const TestHostMaterial& m, const std::string& directory, const std::string& baseName,
+                      std::ofstream& mtl) {
+    for (int channel = 0; channel < 8; ++channel) {
+        std::string name = baseName + "_mat" + std::to_string(m.Number()) + "_" + std::to_string(channel);
+        std::vector<std::uint8_t> bytes;
+        auto image = m.state.params.find(0x400B + 256 * channel);
+        const std::vector<std::uint8_t> dib = m.Bitmap(channel);
+        if (image != m.state.params.end() && image->second.raw) {
+            const auto* img = static_cast<const TestHostImage*>(reinterpret_cast<HostImage*>(image->second.raw));
+            bytes = img->Bytes();
+            name += "." + img->Format();
+        } else if (dib.size() >= 40) {
+            // A file header before the bitmap: "BM", file size, reserved, offset of the pixels.
+            const std::uint32_t size = static_cast<std::uint32_t>(14 + dib.size()), offset = 54;
+            bytes = {'B', 'M'};
+            for (int k = 0; k < 4; ++k)
+                bytes.push_back(static_cast<std::uint8_t>(size >> (8 * k)));
+            bytes.insert(bytes.end(), 4, 0);
+            for (int k = 0; k < 4; ++k)
+                bytes.push_back(static_cast<std::uint8_t>(offset >> (8 * k)));
+            bytes.insert(bytes.end(), dib.begin(), dib.end());
+            name += ".bmp";
+        } else {
+            continue;
+        }
+        std::ofstream out(directory + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        mtl << "map_Kd " << name << "\n";
+        return;
+    }
+}
+
+} // namespace
+
 bool TestHost::WriteObj(const ImportResult& result, const std::string& directory, const std::string& baseName) {
     std::string objPath = directory + "/" + baseName + ".obj";
     std::string mtlPath = directory + "/" + baseName + ".mtl";
@@ -476,7 +513,7 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
         return false;
     obj << "# vorq-host scene\nmtllib " << baseName << ".mtl\n";
     std::set<int> materials;
-    size_t base = 1;
+    size_t base = 1, textureBase = 1;
     if (result.scene) {
         for (TestHostNode* n : result.scene->nodes) {
             bool hidden = false;
@@ -498,16 +535,36 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
                     obj << " " << Float(q[0] * w[k] + q[1] * w[4 + k] + q[2] * w[8 + k] + w[12 + k]);
                 obj << "\n";
             }
-            auto* mat = dynamic_cast<TestHostMaterial*>(m->material);
-            if (mat) {
-                materials.insert(mat->Number());
-                obj << "usemtl mat" << mat->Number() << "\n";
+            const bool uv = m->textureCoordinates && m->triangleTextureIndices;
+            for (std::uint32_t i = 0; uv && i < m->TextureCount(); ++i)
+                obj << "vt " << Float(m->textureCoordinates[2 * i]) << " " << Float(m->textureCoordinates[2 * i + 1])
+                    << "\n";
+            int current = -1;
+            auto use = [&](HostMaterial* material) {
+                auto* mat = dynamic_cast<TestHostMaterial*>(material);
+                if (!mat || mat->Number() == current)
+                    return;
+                current = mat->Number();
+                materials.insert(current);
+                obj << "usemtl mat" << current << "\n";
+            };
+            use(m->material);
+            auto corner = [&](std::uint32_t t, int k) {
+                std::string c = std::to_string(base + m->triangles[3 * t + k]);
+                if (uv)
+                    c += "/" + std::to_string(textureBase + m->triangleTextureIndices[3 * t + k]);
+                return c;
+            };
+            for (std::uint32_t t = 0; m->triangles && t < m->triangleCount; ++t) {
+                if (m->triangleMaterials)
+                    use(m->triangleMaterials[t]);
+                obj << "f " << corner(t, 0) << " " << corner(t, 1) << " " << corner(t, 2) << "\n";
             }
-            for (std::uint32_t t = 0; m->triangles && t < m->triangleCount; ++t)
-                obj << "f " << base + m->triangles[3 * t] << " " << base + m->triangles[3 * t + 1] << " "
-                    << base + m->triangles[3 * t + 2] << "\n";
+            use(m->material);
             for (std::uint32_t l = 0; m->lines && l < m->lineCount; ++l)
                 obj << "l " << base + m->lines[2 * l] << " " << base + m->lines[2 * l + 1] << "\n";
+            if (uv)
+                textureBase += m->TextureCount();
             base += m->pointCount;
         }
         for (int number : materials) {
@@ -521,6 +578,7 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
                     if (c == '(' || c == ')' || c == ',')
                         c = ' ';
                 mtl << "Kd" << kd << "\n";
+                WriteTextureFile(*m, directory, baseName, mtl);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -661,6 +662,20 @@ std::uint64_t TestHostMaterial::SetParam(int id, std::uint64_t value, j5_VALUETY
     if (!state.Call(6))
         return 0;
     state.params[id] = DecodeFor(Kind::Material, id, value, type, scene_);
+    if (id >= 0x4001 && (id - 0x4001) % 256 == 8 && value) {
+        // A bitmap in global memory: the host keeps a copy and frees the block.
+        const auto* block = reinterpret_cast<const std::uint8_t*>(value);
+        std::uint32_t imageSize = 0, width = 0, height = 0;
+        std::uint16_t bits = 0;
+        std::memcpy(&width, block + 4, 4);
+        std::memcpy(&height, block + 8, 4);
+        std::memcpy(&bits, block + 14, 2);
+        std::memcpy(&imageSize, block + 20, 4);
+        bitmaps_[(id - 0x4001) / 256].assign(block, block + 40 + imageSize);
+        state.params[id].text = "dib:" + std::to_string(width) + "x" + std::to_string(height) + "x" +
+                                std::to_string(bits) + "/" + std::to_string(40 + imageSize);
+        std::free(reinterpret_cast<void*>(value));
+    }
     if (id >= 0x4001 && (id - 0x4001) % 256 == 10 && value) {
         auto* image = reinterpret_cast<HostImage*>(value);
         image->AddRef();
@@ -710,6 +725,7 @@ bool TestHostImage::Load(j5_STREAM* stream, const void*, HostLoadOptions*) {
         format_ = "jpeg";
     else
         return false;
+    bytes_ = b;
     return true;
 }
 

@@ -201,6 +201,8 @@ public:
     int Number() const { return number_; }
     size_t VertexCount() const { return vertices_.size(); }
     size_t EdgeCount() const { return edges_.size(); }
+    const HostSpriteVertex& Vertex(size_t i) const { return *vertices_.at(i); }
+    const HostSpriteEdge& Edge(size_t i) const { return *edges_.at(i); }
 
     TestHostObjectState state;
 
@@ -232,11 +234,17 @@ public:
 
     int Number() const { return number_; }
     const std::u16string& Name() const { return name_; }
+    // The bitmap handed to a channel (header and rows), empty when none.
+    std::vector<std::uint8_t> Bitmap(int channel) const {
+        auto it = bitmaps_.find(channel);
+        return it == bitmaps_.end() ? std::vector<std::uint8_t>() : it->second;
+    }
 
     TestHostObjectState state;
 
 private:
     ~TestHostMaterial();
+    std::map<int, std::vector<std::uint8_t>> bitmaps_;
     TestHostScene* scene_;
     int number_;
     std::u16string name_;
@@ -259,12 +267,15 @@ public:
 
     int Number() const { return number_; }
     const std::string& Format() const { return format_; }
+    // The encoded bytes it was loaded from.
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
     TestHostObjectState state;
 
 private:
     int number_;
     std::string format_;
+    std::vector<std::uint8_t> bytes_;
 };
 
 class TestHostCamera final : public HostCamera {

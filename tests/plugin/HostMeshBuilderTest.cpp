@@ -4,6 +4,7 @@
 
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvPlane.h"
 #include "KvKernel/step30/KvPointSet.h"
 #include "KvKernel/step30/KvPolyBrepModel.h"
 #include "KvKernel/step30/KvStepSession.h"
@@ -14,6 +15,7 @@
 #include "plugin/KvJ5Mesh.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "tests/KvKernel/step30/TessFaceBuilder.h"
+#include "tests/plugin/HostImportFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +30,8 @@ using tessbuild::AddFace;
 using tessbuild::Block;
 using tessbuild::FaceSpec;
 
-class HostMeshBuilderTest : public ::testing::Test {
+class HostMeshBuilderTest : public HostImportFixture {
 protected:
-    void SetUp() override {
-        scene.reset(new TestHostScene());
-        scene->context = new TestHostImportContext(scene.get());
-        SetImportContext(scene->context);
-        GetStepSession().Reset();
-    }
-    void TearDown() override {
-        SetImportContext(nullptr);
-        GetStepSession().Reset();
-    }
 
     // A tessellation of letter vertices whose coordinates are distinct floats.
     KvHandleT<Kv3DTessData> NewTessellation() {
@@ -62,7 +54,6 @@ protected:
         return static_cast<TestHostMesh*>(mesh);
     }
 
-    std::unique_ptr<TestHostScene> scene;
     KvVorqCascadedAttributes attributes;
     std::vector<HostMesh*> owned;
 
@@ -279,4 +270,64 @@ TEST(DashedLinesTest, RepeatBoundsAndRefusals) {
     HostMesh* many = lineMesh(std::vector<float>(101, 5.0f));
     EXPECT_EQ(MakeDashedLineMesh(scene.context, many, oneOne, 1.0f), nullptr);
     many->Release();
+}
+
+TEST_F(HostMeshBuilderTest, PlaceholderPlanesAndOpenSurfaceFlags) {
+    // A plane whose first four points form a 24690 square is a placeholder: no boundary lines, state bit 0.
+    KvHandleT<Kv3DTessData> tess = NewTessellation();
+    const float square[12] = {-12345, -12345, 0, 12345, -12345, 0, 12345, 12345, 0, -12345, 12345, 0};
+    std::copy(square, square + 12, tess->GetCoordinates().GetData());
+    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abc"}}}});
+    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"acd"}}}});
+    KvHandleT<KvPlane> plane(new KvPlane());
+    plane->SetTessellation(tess.Get());
+    std::uint8_t state = 0;
+    TestHostMesh* mesh = Build(plane.Get(), &state);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(state & kMeshStatePlaceholder, kMeshStatePlaceholder);
+    EXPECT_EQ(mesh->lineCount, 0u);
+    EXPECT_EQ(mesh->state.params.at(223).raw, 1u);
+    tess->GetCoordinates()[3] = 12000;
+    EXPECT_FALSE(IsPlaceholderPlane(plane.Get()));
+
+    // The style's first additional byte: bit 0 with bits 1 and 2 deciding, or neither (the item is hidden).
+    struct Case {
+        std::uint8_t byte;
+        const char* param;
+        std::uint8_t hidden;
+    } cases[] = {{0x1, "-", kMeshStateHiddenByStyle}, {0x7, "1", 0}, {0x3, "0", 0}, {0x5, "0", 0}};
+    for (const Case& c : cases) {
+        KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
+        item->SetClosureKind(KvPolyBrepModel::kOpen);
+        const std::uint8_t bytes[3] = {c.byte, 0, 0};
+        attributes.style.SetAdditionalBytes(bytes);
+        TestHostMesh* m = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+        std::uint8_t s = 0;
+        SetOpenSurfaceParam(m, s, item.Get(), attributes);
+        auto it = m->state.params.find(223);
+        EXPECT_EQ(it == m->state.params.end() ? "-" : it->second.text, c.param) << int(c.byte);
+        EXPECT_EQ(s, c.hidden) << int(c.byte);
+        m->Release();
+    }
+}
+
+TEST_F(HostMeshBuilderTest, AHostThatAllocatesNothingGetsNoWrites) {
+    scene->refused["mesh"] = {67, 69, 70, 71, 72, 73, 74, 79, 82, 100};
+    KvHandleT<Kv3DTessData> tess = NewTessellation();
+    FaceSpec spec{{{kKvTessTriangles, {"abc"}}}};
+    spec.colourSize = 4;
+    AddFace(*tess, spec);
+    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abd"}}}});
+    KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
+    item->SetTessellation(tess.Get());
+    TestHostMesh* mesh = Build(item.Get());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->triangles, nullptr);
+    EXPECT_EQ(mesh->triangleMaterials, nullptr);
+
+    KvHandleT<Kv3DWireTessData> wires(new Kv3DWireTessData());
+    wires->GetCoordinates().Resize(6);
+    KvHandleT<KvCurve> curve(new KvCurve());
+    curve->SetTessellation(wires.Get());
+    EXPECT_NE(Build(curve.Get()), nullptr);
 }

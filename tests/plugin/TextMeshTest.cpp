@@ -7,6 +7,7 @@
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostMeshMerge.h"
 #include "plugin/ImportDriver.h"
+#include "tests/plugin/HostImportFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,10 @@
 
 namespace {
 
-class TextMeshTest : public ::testing::Test {
+class TextMeshTest : public HostImportFixture {
 protected:
     void SetUp() override {
-        scene.reset(new TestHostScene());
-        scene->context = new TestHostImportContext(scene.get());
-        SetImportContext(scene->context);
-        GetStepSession().Reset();
+        HostImportFixture::SetUp();
         // Fonts made while VORQ_VF_BOXES is 1 draw every character as a box: 0.6 P wide, 0.7 P tall.
         setenv("VORQ_VF_BOXES", "1", 1);
         KvFontManager::ClearFamilies();
@@ -41,13 +39,11 @@ protected:
     }
     void TearDown() override {
         KvFontManager::ClearFamilies();
-        SetImportContext(nullptr);
-        GetStepSession().Reset();
+        HostImportFixture::TearDown();
     }
 
     TestHostMesh* Mesh() const { return static_cast<TestHostMesh*>(node->geometry); }
 
-    std::unique_ptr<TestHostScene> scene;
     TestHostNode* node = nullptr;
     KvDrawingState state;
     KvFontHandle font;

@@ -1,0 +1,158 @@
+// Meshes and materials of the corpus files with stored tessellation, imported through the plug-in.
+#include "platform/testhost/TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCorpus = std::string(VORQ_FIXTURES) + "/corpus/";
+
+class CorpusMeshesTest : public ::testing::Test {
+protected:
+    TestHost::ImportResult Import(const std::string& file) {
+        TestHost::ImportResult r = host.ImportFile(kCorpus + file, TestHost::ImportOptions());
+        EXPECT_TRUE(r.matched) << file;
+        return r;
+    }
+    TestHost host;
+    void SetUp() override { ASSERT_TRUE(host.Open(VORQ_PLUGIN)); }
+};
+
+// "points/triangles/lines" of every mesh, sorted.
+std::vector<std::string> Shapes(const TestHostScene& scene) {
+    std::vector<std::string> out;
+    for (const TestHostMesh* m : scene.meshes)
+        out.push_back(std::to_string(m->pointCount) + "/" + std::to_string(m->triangleCount) + "/" +
+                      std::to_string(m->lineCount));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Param(const TestHostObjectState& state, int id) {
+    auto it = state.params.find(id);
+    return it == state.params.end() ? "-" : it->second.text;
+}
+
+const TestHostMesh* MeshWith(const TestHostScene& scene, std::uint32_t points, std::uint32_t triangles) {
+    for (const TestHostMesh* m : scene.meshes)
+        if (m->pointCount == points && m->triangleCount == triangles)
+            return m;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(CorpusMeshesTest, MeshCountsOfEveryFileWithStoredTessellation) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> shapes;
+        const char* tessellatedItems;
+    } cases[] = {
+        {"asy_cube_tessellated.prc", {"8/12/0"}, "1"},
+        {"asy_triangles_colours.prc", {"625/1152/0"}, "1"},
+        {"asy_curves_tessellated.prc", {"1/0/1", "2/0/2", "4/0/4"}, "3"},
+        {"asy_dots_pixels.prc", {"20/0/0"}, "0"},
+        {"mgl_surf_texture.prc", {"1200/2262/0", "140/0/132"}, "2"},
+        {"mglconv_surf_texture.prc", {"1200/2262/0", "140/0/132"}, "2"},
+        {"mgl_surf_vertexcolour.prc", {"1200/2262/0", "140/0/132"}, "2"},
+        {"mgl_groups.prc", {"1152/1113/0", "159/0/153", "312/0/291", "514/0/647", "625/1152/0"}, "5"},
+        {"mgl_onesided_alpha.prc", {"140/0/132", "612/0/735", "900/1682/0"}, "3"},
+        {"mgl_text.prc", {"1034/1008/0", "20/0/10", "314/293/0", "607/595/0", "896/881/0"}, "5"},
+        {"prclib_groups_transforms.prc", {"4/2/0"}, "1"},
+        {"prclib_meshes_textures.prc", {"4/2/0", "4/4/0", "4/4/0", "5/0/0", "5/0/5", "6/4/0"}, "5"},
+    };
+    for (const Case& c : cases) {
+        TestHost::ImportResult r = Import(c.file);
+        ASSERT_TRUE(r.scene) << c.file;
+        EXPECT_EQ(Shapes(*r.scene), c.shapes) << c.file;
+        EXPECT_EQ(Param(r.scene->context->state, 43003), c.tessellatedItems) << c.file;
+    }
+    TestHost::ImportResult dots = Import("mgl_dots.prc");
+    const std::vector<std::string> shapes = Shapes(*dots.scene);
+    EXPECT_EQ(std::count(shapes.begin(), shapes.end(), "1/0/0"), 2000);
+    EXPECT_EQ(shapes.size(), 2001u);
+}
+
+TEST_F(CorpusMeshesTest, NormalsColoursTexturesAndSurfaceFlags) {
+    TestHost::ImportResult cube = Import("asy_cube_tessellated.prc");
+    const TestHostMesh* m = MeshWith(*cube.scene, 8, 12);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->normals, nullptr);
+    EXPECT_EQ(Param(m->state, 300), "0.451026");
+
+    TestHost::ImportResult colours = Import("asy_triangles_colours.prc");
+    m = MeshWith(*colours.scene, 625, 1152);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->normalCount, 625u);
+    EXPECT_NE(m->triangleNormalIndices, nullptr);
+    EXPECT_EQ(m->colourCount, 625u);
+    EXPECT_NE(m->triangleColourIndices, nullptr);
+    // The damaged copy's bad normal index is repaired to 0 by the check after reading: the same scene.
+    TestHost::ImportResult bad = Import("bad/tess_triangle_index_out_of_range.prc");
+    EXPECT_EQ(TestHost::Dump(bad, TestHost::DumpDetail::Full), TestHost::Dump(colours, TestHost::DumpDetail::Full));
+
+    TestHost::ImportResult dots = Import("asy_dots_pixels.prc");
+    m = dots.scene->meshes.at(0);
+    ASSERT_EQ(m->colourCount, 20u);
+    EXPECT_TRUE(std::all_of(m->colours, m->colours + 60, [](float v) { return v == 0.0f; }));
+
+    TestHost::ImportResult surface = Import("mgl_surf_texture.prc");
+    m = MeshWith(*surface.scene, 1200, 2262);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->TextureCount(), 1u);
+    EXPECT_NE(m->triangleTextureIndices, nullptr);
+    EXPECT_EQ(Param(m->state, 300), "1.39626");
+    const TestHostMaterial* textured = surface.scene->materials.at(1);
+    EXPECT_EQ(Param(textured->state, 0x400B), "image#1:png");
+    EXPECT_EQ(Param(textured->state, 217), "1");
+
+    TestHost::ImportResult alpha = Import("mgl_onesided_alpha.prc");
+    EXPECT_EQ(Param(MeshWith(*alpha.scene, 900, 1682)->state, 223), "0");
+    TestHost::ImportResult groups = Import("mgl_groups.prc");
+    EXPECT_EQ(Param(MeshWith(*groups.scene, 625, 1152)->state, 223), "1");
+    EXPECT_NE(MeshWith(*groups.scene, 159, 0)->lineColours, nullptr);
+}
+
+TEST_F(CorpusMeshesTest, PrclibMeshesAndTheirBitmap) {
+    TestHost::ImportResult r = Import("prclib_meshes_textures.prc");
+    const TestHostMesh* square = MeshWith(*r.scene, 4, 2);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(square->normalCount, 1u);
+    EXPECT_EQ(square->TextureCount(), 4u);
+    const TestHostMesh* quads = MeshWith(*r.scene, 6, 4);
+    ASSERT_NE(quads, nullptr);
+    ASSERT_EQ(quads->colourCount, 3u);
+    EXPECT_EQ(std::vector<float>(quads->colours, quads->colours + 9),
+              (std::vector<float>{0, 0, 1, 0, 1, 0, 1, 0, 0}));
+    EXPECT_FLOAT_EQ(quads->colourAlpha[1], 128 / 255.0f);
+    const TestHostMesh* points = MeshWith(*r.scene, 5, 0);
+    ASSERT_NE(points, nullptr);
+    const TestHostMaterial* bitmap = r.scene->materials.at(1);
+    const std::vector<std::uint8_t> dib = bitmap->Bitmap(0);
+    ASSERT_EQ(dib.size(), 232u);
+    EXPECT_EQ(std::vector<int>(dib.begin() + 40, dib.begin() + 43), (std::vector<int>{215, 0, 40}));
+}
+
+TEST_F(CorpusMeshesTest, MaterialsFollowTheStyleTable) {
+    TestHost::ImportResult r = Import("asy_materials_transparency.prc");
+    const std::vector<std::vector<std::string>> expected = {
+        {"(1,0,0)", "(0.2,0,0)", "(1,1,1)", "0.9", "-"},
+        {"(0,0,1)", "(0,0,0)", "(0.75,0.75,0.75)", "0.2", "0.501961"},
+        {"(0,1,0)", "(0,0,0)", "(0.75,0.75,0.75)", "0.7", "0.298039"},
+        {"(1,1,0)", "(0.5,0.25,0)", "(0.75,0.75,0.75)", "0.7", "-"},
+    };
+    ASSERT_EQ(r.scene->materials.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const TestHostObjectState& s = r.scene->materials[i + 1]->state;
+        EXPECT_EQ(Param(s, 200), "(0,0,0)") << i;
+        EXPECT_EQ((std::vector<std::string>{Param(s, 201), Param(s, 215), Param(s, 202), Param(s, 221),
+                                            Param(s, 210)}),
+                  expected[i])
+            << i;
+    }
+}

@@ -1,0 +1,93 @@
+// Imports the two large tessellated corpus files through the plug-in in the test host and, in the same run,
+// inflates the same files' zlib sections alone; prints both times and their ratio.
+#include "platform/testhost/TestHost.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Every complete zlib stream in the file (a section or a compressed block), inflated; the inflated byte count.
+std::uint64_t InflateSections(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t total = 0;
+    std::vector<std::uint8_t> out(1 << 20);
+    for (std::size_t at = 0; at + 2 < bytes.size(); ++at) {
+        if (bytes[at] != 0x78 || ((bytes[at] << 8) | bytes[at + 1]) % 31 != 0)
+            continue;
+        z_stream z{};
+        if (inflateInit(&z) != Z_OK)
+            continue;
+        z.next_in = const_cast<Bytef*>(bytes.data() + at);
+        z.avail_in = static_cast<uInt>(bytes.size() - at);
+        std::uint64_t produced = 0;
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            produced += out.size() - z.avail_out;
+        }
+        if (rc == Z_STREAM_END) {
+            total += produced;
+            at += z.total_in - 1;
+        }
+        inflateEnd(&z);
+    }
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string corpus = std::getenv("VORQ_LARGE_CORPUS") ? std::getenv("VORQ_LARGE_CORPUS") : "";
+    std::string plugin = VORQ_PLUGIN;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--corpus=", 0) == 0)
+            corpus = a.substr(9);
+        else if (a.rfind("--plugin=", 0) == 0)
+            plugin = a.substr(9);
+    }
+    if (corpus.empty()) {
+        std::fprintf(stderr, "usage: bench_host_import --corpus=FOLDER (or VORQ_LARGE_CORPUS)\n");
+        return 1;
+    }
+    TestHost host;
+    std::string error;
+    if (!host.Open(plugin, &error)) {
+        std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
+        return 1;
+    }
+    for (const char* name : {"asy_large_mesh.prc", "mgl_large_surface.prc"}) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(corpus + "/" + name, bytes)) {
+            std::fprintf(stderr, "%s: not found\n", name);
+            continue;
+        }
+        const int rounds = 3;
+        double import = 1e30, inflate = 1e30;
+        std::size_t meshes = 0;
+        std::uint64_t inflated = 0;
+        for (int r = 0; r < rounds; ++r) {
+            auto t = std::chrono::steady_clock::now();
+            TestHost::ImportResult result = host.Import(bytes, name);
+            import = std::min(import, Seconds(t));
+            meshes = result.scene ? result.scene->meshes.size() : 0;
+            t = std::chrono::steady_clock::now();
+            inflated = InflateSections(bytes);
+            inflate = std::min(inflate, Seconds(t));
+        }
+        std::printf("%-24s import %8.3f s (%zu meshes)  inflate alone %8.3f s (%llu bytes)  ratio %6.1f\n", name,
+                    import, meshes, inflate, static_cast<unsigned long long>(inflated), import / inflate);
+    }
+    return 0;
+}
