@@ -3,6 +3,9 @@
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgObjectWithAdditionalData.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvPlane.h"
 #include "plugin/ImportSummary.h"
 
 void CountStoredTessellation(ImportSummary& summary, const KvBaseTessData* tessellation, std::uint32_t& flags) {
@@ -31,4 +34,42 @@ bool GetCompressionErrorData(const KvgObjectWithAdditionalData* item, double& va
     if (values->GetDoubles().GetCount() == 1)
         value = values->GetDoubles()[0];
     return true;
+}
+
+void ClassifyItemForSummary(ImportSummary& summary, const KvRepresentationItem* item, double unitScale,
+                            std::uint32_t& flags, double& tolerance) {
+    if (!item || item->IsKindOf(KvPlane::kClassId))
+        return;
+    const double scale = unitScale == 0.0 ? 1.0 : unitScale;
+    double error = 0.0;
+    const bool hasError = GetCompressionErrorData(item, error);
+    if (item->IsKindOf(KvBrepModel::kClassId)) {
+        flags |= kItemFlagClassified;
+        if (hasError) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+            if (error != 0.0) {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+                tolerance = error * scale;
+            }
+        } else if (!item->IsEmpty() && static_cast<const KvBrepModel*>(item)->GetBody()) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+        }
+    } else if (item->IsKindOf(KvCurve::kClassId)) {
+        flags |= kItemFlagClassified;
+        if (hasError) {
+            flags |= kItemFlagExact;
+            if (error == 0.0) {
+                ++summary.exactItems;
+            } else {
+                flags |= kItemFlagCompressed;
+                ++summary.compressedItems;
+            }
+        } else if (!item->IsEmpty()) {
+            flags |= kItemFlagExact;
+            ++summary.exactItems;
+        }
+    }
 }

@@ -25,3 +25,10 @@ void CountStoredTessellation(ImportSummary& summary, const KvBaseTessData* tesse
 // The compression error a writer left on an item: its additional data of id 110 when that is a base-types record;
 // value is the record's one double when it holds exactly one, else 0. False (value 0) when there is none.
 bool GetCompressionErrorData(const KvgObjectWithAdditionalData* item, double& value);
+
+class KvRepresentationItem;
+// The exact and compressed counts of a B-rep or curve item (bits 31, 24 and 25 of the flags), and its tolerance
+// value from a compression error (times the unit scale; 0 counts as 1). Planes and other items change nothing.
+// Bodies do not tell yet whether they come from compressed data.
+void ClassifyItemForSummary(ImportSummary& summary, const KvRepresentationItem* item, double unitScale,
+                            std::uint32_t& flags, double& tolerance);

@@ -91,7 +91,11 @@ public:
 // The vertex and edge records an axis-triad sprite hands out.
 class HostSpriteVertex {
 public:
-    float position[3] = {}; // 0x00
+    float position[3] = {};     // 0x00
+    std::uint32_t field18 = 0;  // 0x18
+    std::uint8_t field24[8] = {}; // 0x24
+    std::uint32_t field2C = 0;  // 0x2C
+    float position2[3] = {};    // 0x30: the position again
 };
 
 class HostSpriteEdge {
@@ -111,6 +115,7 @@ public:
     virtual HostSpriteVertex* AddVertex() = 0;           // slot 61
     virtual HostSpriteEdge* AddEdge() = 0;               // slot 63
 
+    float origin[3] = {};             // 0x84
     HostMaterial* material = nullptr; // 0xB4
 };
 

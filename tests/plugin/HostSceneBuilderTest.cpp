@@ -118,7 +118,8 @@ TEST_F(HostSceneBuilderTest, APartGetsNoNodeAndItsItemsOneUnderEveryOccurrence) 
     EXPECT_EQ(items[0]->Name(), u"Body1prt");
     EXPECT_EQ(items[0]->parent, NodesOf(left.Get()).at(0));
     EXPECT_EQ(items[1]->parent, NodesOf(right.Get()).at(0));
-    EXPECT_EQ(items[0]->state.params.at(513).raw, 0x20200000u);
+    // The item's flag word: a B-rep item is classified (bit 31) even without a body.
+    EXPECT_EQ(items[0]->state.params.at(513).raw, 0xA0200000u);
     EXPECT_EQ(NodesOf(left.Get()).at(0)->state.params.at(513).raw, 0x20100000u);
     KvJ5Node* record = GetCachedNodeRecord(item.Get());
     ASSERT_NE(record, nullptr);

@@ -5,6 +5,10 @@
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCamera.h"
+#include "KvKernel/step30/KvDirectionalLight.h"
+#include "KvKernel/step30/KvSceneDisplayParameters.h"
+#include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
 #include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvDirection.h"
@@ -202,12 +206,12 @@ const KvEntityFactoryRow kRows[] = {
     {724, kPrc, &ReadAndRelease<KvHatchingPattern>},
     {725, kPrc, &ReadAndRelease<KvSolidPattern>},
     {726, kPrc, &ReadAndRelease<KvVPicturePattern>},
-    {731, kPrc, nullptr},
-    {732, kPrc, nullptr},
-    {733, kPrc, nullptr},
-    {734, kPrc, nullptr},
-    {741, kPrc, nullptr},
-    {742, kPrc, nullptr},
+    {731, kPrc, &ReadAndRelease<KvLight>},
+    {732, kPrc, &ReadAndRelease<KvPointLight>},
+    {733, kPrc, &ReadAndRelease<KvDirectionalLight>},
+    {734, kPrc, &ReadAndRelease<KvSpotLight>},
+    {741, kPrc, &ReadAndRelease<KvSceneDisplayParameters>},
+    {742, kPrc, &ReadAndRelease<KvCamera>},
     // Math functions and laws.
     {901, kKernel, nullptr},
     {902, kKernel, nullptr},

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
 
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
 KvGeometryReadHooks& GetGeometryReadHooks() {
@@ -28,5 +29,12 @@ bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader) {
 bool ReadCurveOrReferenceForSchema(KvDeserialization& reader) {
     if (auto read = GetGeometryReadHooks().readCurveOrReference)
         return read(reader);
+    return reader.FailAt(u"" __FILE__, __LINE__);
+}
+
+bool ReadClippingSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) {
+    plane.reset();
+    if (auto read = GetGeometryReadHooks().readClippingSurface)
+        return read(reader, plane);
     return reader.FailAt(u"" __FILE__, __LINE__);
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class KvgPlane;
 
 class KvDeserialization;
 
@@ -16,6 +19,9 @@ struct KvGeometryReadHooks {
     bool (*readSurfaceOrReference)(KvDeserialization& reader) = nullptr;
     // Schema token 14: a curve or a reference to one read before.
     bool (*readCurveOrReference)(KvDeserialization& reader) = nullptr;
+    // A clipping surface of scene display parameters through the surface factory: plane receives the plane when
+    // the surface is one (class 15011), else stays null and the surface is dropped.
+    bool (*readClippingSurface)(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) = nullptr;
 };
 
 // The installed hooks (process-wide, like the factories).
@@ -26,3 +32,4 @@ bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimensi
 bool ReadGenericSurfaceForSchema(KvDeserialization& reader);
 bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader);
 bool ReadCurveOrReferenceForSchema(KvDeserialization& reader);
+bool ReadClippingSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane);

@@ -5,6 +5,7 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
@@ -14,6 +15,7 @@
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 #include "KvKernel/step30/serialization/KvSectionContentReaders.h"
+#include "KvKernel/step30/serialization/KvTreeReader.h"
 
 #include <memory>
 #include <new>
@@ -101,6 +103,13 @@ bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) 
     return parameters && parameters->tessellation.releaseLevel >= 2 && context.GetContextHelper().AreItemsDeferrable();
 }
 
+// Each part definition of the structure gets its product tessellation from the read parameters (or, without
+// them, the edge map of the one it has).
+void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& phase) {
+    for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots())
+        FinishPartDefinition(slot, &phase);
+}
+
 int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
     if (!ReadFileStructureHeaderSection(&phase))
         return 0;
@@ -143,7 +152,7 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
     // Damage that the sections lived with still counts: its load status and message, and the read goes on.
     if (phase.GetStatus() != 0)
         phase.ReportStatus();
-    GetSectionContentReaders().FinishFileStructure(context, phase);
+    FinishPartDefinitions(context, phase);
     return 1;
 }
 

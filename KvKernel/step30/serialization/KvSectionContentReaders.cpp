@@ -7,6 +7,7 @@
 #include "KvKernel/step30/serialization/KvFileStructureSection.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+#include "KvKernel/step30/serialization/KvTreeReader.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ KvSectionRead KvSectionContentReaders::ReadGlobalsContent(KvFileStructureGlobals
     return ReadGlobalsSectionContent(section, reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
 }
 
-KvSectionRead KvSectionContentReaders::ReadTreeContent(KvFileStructureTree&, KvDeserialization& reader) {
-    return PassSection(reader);
+KvSectionRead KvSectionContentReaders::ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) {
+    return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
 }
 
 KvSectionRead KvSectionContentReaders::ReadTessellationContent(KvFileStructureTessellation&,
@@ -64,10 +65,6 @@ KvSectionRead KvSectionContentReaders::ReadGeometryContent(KvFileStructureGeomet
 KvSectionRead KvSectionContentReaders::ReadExtraGeometryContent(KvFileStructureExtraGeometry&,
                                                                 KvDeserialization& reader) {
     return ReadTopologyContextCount(reader, false);
-}
-
-int KvSectionContentReaders::FinishFileStructure(KvFileStructureContext&, KvDeserialization&) {
-    return 1;
 }
 
 KvSectionRead PassSection(KvDeserialization& reader) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class KvDeserialization;
-class KvFileStructureContext;
 class KvFileStructureExtraGeometry;
 class KvFileStructureGeometry;
 class KvFileStructureGlobals;
@@ -30,7 +29,7 @@ public:
 
     // Referenced file structures, tolerances, fonts and the graphics tables, merged into the session.
     virtual KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader);
-    // Part definitions, product occurrences and the file structure's internal data. Passed for now.
+    // Part definitions, product occurrences, the file structure's internal data and its roots.
     virtual KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader);
     // The tessellations of the file structure, linked to the items that wait for them.
     virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader);
@@ -39,8 +38,6 @@ public:
     virtual KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section, KvDeserialization& reader);
     // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed for now.
     virtual KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section, KvDeserialization& reader);
-    // After the sections of a file structure: its part definitions are finished. Nothing to finish for now: 1.
-    virtual int FinishFileStructure(KvFileStructureContext& context, KvDeserialization& reader);
 };
 
 // Inflates and drops the rest of the current section's block, so that damage to its compressed data still shows.

@@ -80,11 +80,11 @@ TEST_F(RepresentationItemTest, ClassesAndKinds) {
         std::uint32_t prcType;
         std::uint32_t baseId;
     } cases[] = {
-        {new KvBrepModel, 1000065, 232, 1000050}, {new KvCurve, 1000052, 233, 1000050},
-        {new KvDirection, 1000064, 234, 1000052}, {new KvPlane, 1000055, 235, 1000065},
-        {new KvPointSet, 1000068, 236, 1000050},  {new KvPoint, 1000051, 236, 1000050},
+        {new KvBrepModel, 1000065, 232, 1000050},     {new KvCurve, 1000052, 233, 1000050},
+        {new KvDirection, 1000064, 234, 1000052},     {new KvPlane, 1000055, 235, 1000065},
+        {new KvPointSet, 1000068, 236, 1000050},      {new KvPoint, 1000051, 236, 1000050},
         {new KvPolyBrepModel, 1000066, 237, 1000050}, {new KvPolyWire, 1000069, 238, 1000050},
-        {new KvSet, 1000067, 239, 1000050},       {new KvCoordinateSystem, 1000062, 240, 1000050},
+        {new KvSet, 1000067, 239, 1000050},           {new KvCoordinateSystem, 1000062, 240, 1000050},
     };
     for (const Case& c : cases) {
         KvHandleT<KvRepresentationItem> item(c.item);
@@ -233,7 +233,7 @@ TEST_F(RepresentationItemTest, TessellationsOfTheAcceptedClassOnly) {
     struct Case {
         KvRepresentationItem* item;
         bool takesFaces;
-    } cases[] = {{new KvBrepModel, true}, {new KvPlane, true},    {new KvPolyBrepModel, true},
+    } cases[] = {{new KvBrepModel, true}, {new KvPlane, true},      {new KvPolyBrepModel, true},
                  {new KvCurve, false},    {new KvDirection, false}, {new KvPolyWire, false}};
     for (const Case& c : cases) {
         KvHandleT<KvRepresentationItem> item(c.item);

@@ -14,6 +14,8 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithTheLoadStatusOfItsPhase) {
         const char* file;
         std::int32_t loadStatus;
         const char* printed; // the message posted, "" for none
+        // With the reader's own section readers: the file reads clean (else it ends with the same load status).
+        bool ownReadsClean = false;
     } rows[] = {
         {"empty.prc", -1006, "PRC file is corrupted"},
         {"magic_only.prc", -1006, ""},
@@ -33,21 +35,22 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithTheLoadStatusOfItsPhase) {
         {"truncated_last_byte.prc", -1006, "PRC file is corrupted"},
         {"version_min_8138.prc", -1007, ""},
         {"version_min_9000_fs_only.prc", -1007, ""},
-        // Read clean up to root resolution, which needs the tree reader (its issue makes these succeed).
-        {"version_authoring_9000.prc", -1006, "PRC file is corrupted"},
-        {"zlib_trailing_garbage.prc", -1006, "PRC file is corrupted"},
+        // Sound files: with the tree passed their roots cannot be resolved; the tree reader reads them clean.
+        {"version_authoring_9000.prc", -1006, "PRC file is corrupted", true},
+        {"zlib_trailing_garbage.prc", -1006, "PRC file is corrupted", true},
         {"zlib_flip_geometry.prc", -1011, "File decompression failed"},
         {"zlib_flip_adler.prc", -1011, "File decompression failed"},
         {"zlib_header_bad.prc", -1011, "File decompression failed"},
         {"zlib_stream_short.prc", -1011, "File decompression failed"},
         // Code 0 where 306 belongs, and no schema entry that describes it.
         {"inflated_geometry_zeroed.prc", -1006, "PRC file is corrupted"},
-        // Damage inside section contents that are passed here: the tree reader and the tessellation reader with its
-        // checks are the ones that catch it. Until then these stop at root resolution as above.
+        // Damage inside section contents that are passed here, so that these stop at root resolution as above. The
+        // tree reader catches the cut tree and the tessellation reader the flipped types; its checks empty the
+        // faces with an index out of range and the read goes on.
         {"inflated_tree_truncated.prc", -1006, "PRC file is corrupted"},
         {"inflated_tess_type_flipped.prc", -1006, "PRC file is corrupted"},
-        {"tess_triangle_index_out_of_range.prc", -1006, "PRC file is corrupted"},
-        {"tess_point_index_out_of_range.prc", -1006, "PRC file is corrupted"},
+        {"tess_triangle_index_out_of_range.prc", -1006, "PRC file is corrupted", true},
+        {"tess_point_index_out_of_range.prc", -1006, "PRC file is corrupted", true},
     };
     // Every damaged copy has its row.
     std::set<std::string> listed;
@@ -68,13 +71,15 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithTheLoadStatusOfItsPhase) {
         ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path), options);
         EXPECT_EQ(read.result, 0);
         EXPECT_EQ(read.loadStatus, row.loadStatus);
-        // The reader's own section readers (the tessellation reader among them) end the same way or earlier, but
-        // never with success and never by an exception.
+        // The reader's own section readers, the tree and tessellation readers among them, never end by an
+        // exception.
         ModelFileReadOptions own;
         own.passContents = false;
         ModelFileReadResult ownRead = ReadModelFileBytes(ReadWholeFile(path), own);
-        EXPECT_EQ(ownRead.result, 0);
-        EXPECT_NE(ownRead.loadStatus, -1001);
+        EXPECT_EQ(ownRead.result, row.ownReadsClean ? 1 : 0);
+        if (!row.ownReadsClean) {
+            EXPECT_EQ(ownRead.loadStatus, row.loadStatus);
+        }
         if (*row.printed) {
             EXPECT_NE(read.printed.find(row.printed), std::string::npos) << read.printed;
         } else {

@@ -50,8 +50,8 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         ModelFileReadOptions options;
         options.readGlobals = true;
         ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path), options);
-        // The tree reader's issue turns this into success: until then no occurrence slot exists, and the root
-        // reference resolves to nothing.
+        // With the tree passed no occurrence slot exists, and the root reference resolves to nothing (the tree
+        // reader's corpus test reads the same files to success).
         EXPECT_EQ(read.result, 0);
         EXPECT_EQ(read.loadStatus, -1006);
         EXPECT_NE(read.printed.find("PRC file is corrupted"), std::string::npos) << read.printed;

@@ -5,6 +5,8 @@
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvTreeReader.h"
 #include "ModelFileRead.h"
 #include "support/CorpusDump.h"
 #include "support/PrcTestWriter.h"
@@ -12,97 +14,94 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Reads each structure's globals with the reader's own globals reader, then lets the test look at the context.
-struct GlobalsWatch : PassingSectionReaders {
-    GlobalsWatch() : PassingSectionReaders(true) {}
-    std::function<void(KvFileStructureContext&, KvFileStructureGlobals&)> after;
-    bool read = false;
-    KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) override {
-        const KvSectionRead result = PassingSectionReaders::ReadGlobalsContent(section, reader);
-        read = result == KvSectionRead::kRead;
-        if (read && after)
-            after(*reader.GetContext(), section);
-        return result;
+// The reader's own section readers, with the tree read by its reader so that the roots resolve.
+struct TreeReadingReaders : KvSectionContentReaders {
+    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
+        return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
     }
 };
 
-ModelFileReadResult ReadWatchingGlobals(const char* file, GlobalsWatch& watch) {
+ModelFileReadResult ReadCorpusFile(const std::string& path) {
+    TreeReadingReaders readers;
     ModelFileReadOptions options;
-    options.readers = &watch;
-    return ReadModelFileBytes(ReadWholeFile(FindCorpusFile(file)), options);
+    options.bridgeParameters = true;
+    options.readers = &readers;
+    return ReadModelFileBytes(ReadWholeFile(path), options);
 }
 
-struct GlobalsCounts {
-    const char* file;
-    std::uint32_t colours, generic, applications, pictures, definitions, styles, systems;
-};
+// A count line of a section's dump ("colours: 9"); 0 when the dump has none.
+std::uint32_t DumpCount(const CorpusBlock& block, const std::string& name) {
+    for (const std::string& line : block.details) {
+        if (line.compare(0, name.size() + 2, name + ": ") == 0)
+            return std::uint32_t(std::stoul(line.substr(name.size() + 2)));
+    }
+    return 0;
+}
 
-// The globals of corpus files from other writers, read into the session: every table as long as the file's
-// lists, every material and picture merged.
+// Every corpus file without geometry reads end to end with the bridge's parameters, and its globals fill the
+// context's tables as long as the lists the independent dumper counted, every entry merged into the session.
 TEST(KvGlobalsReadTest, CorpusGlobalsFillTheContextTables) {
-    const GlobalsCounts cases[] = {
-        {"asy_triangles_colours.prc", 3, 1, 0, 0, 0, 1, 0},
-        {"mgl_dots.prc", 2002, 1, 1, 1, 1, 2002, 0},
-        {"mgl_groups.prc", 3, 2, 1, 1, 1, 4, 0},
-        {"mgl_onesided_alpha.prc", 2, 1, 1, 1, 1, 2, 0},
-        {"mgl_surf_texture.prc", 2, 1, 1, 1, 1, 2, 0},
-        {"mgl_surf_vertexcolour.prc", 3, 1, 0, 0, 0, 2, 0},
-        {"mgl_text.prc", 4, 3, 1, 1, 1, 4, 0},
-        {"mglconv_surf_texture.prc", 2, 1, 1, 1, 1, 2, 0},
-    };
-    for (const GlobalsCounts& c : cases) {
-        SCOPED_TRACE(c.file);
-        std::vector<std::vector<std::uint32_t>> tables;
-        GlobalsWatch watch;
-        watch.after = [&](KvFileStructureContext& context, KvFileStructureGlobals&) {
-            tables = {context.GetColourMap(),      context.GetMaterialTable(),
-                      context.GetPictureTable(),   context.GetTextureDefinitionTable(),
-                      context.GetLineStyleTable(), context.GetCoordinateSystemTable()};
-        };
-        ModelFileReadResult result = ReadWatchingGlobals(c.file, watch);
-        ASSERT_TRUE(watch.read) << result.printed;
-        ASSERT_EQ(tables.size(), 6u);
-        EXPECT_EQ(tables[0].size(), 3u * c.colours);
-        EXPECT_EQ(tables[1].size(), c.generic + c.applications);
-        EXPECT_EQ(tables[2].size(), c.pictures);
-        EXPECT_EQ(tables[3].size(), c.definitions);
-        EXPECT_EQ(tables[4].size(), c.styles);
-        EXPECT_EQ(tables[5].size(), c.systems);
+    int files = 0;
+    for (const CorpusFile& dump : GetCorpusDump()) {
+        ASSERT_GE(dump.sections.size(), 5u) << dump.name;
+        if (dump.sections[3].inflated != 3 || dump.sections[4].inflated != 3)
+            continue;
+        const std::string path = FindCorpusFile(dump.name);
+        if (path.empty())
+            continue; // the two large files live outside the repository
+        SCOPED_TRACE(dump.name);
+        ++files;
+        ModelFileReadResult read = ReadCorpusFile(path);
+        EXPECT_EQ(read.result, 1) << read.printed;
+        EXPECT_EQ(read.loadStatus, -1001);
+        EXPECT_EQ(read.modelFile->GetUnit(), std::stod(dump.unitText));
+        EXPECT_EQ(read.modelFile->GetRootOccurrences().GetCount(), 1u);
+        ASSERT_EQ(read.top->GetChildCount(), 1u);
+        KvFileStructureContext& context = *read.top->GetContextByIndex(0);
+        const CorpusBlock& globals = dump.sections[0];
+        const std::vector<std::uint32_t>& colours = context.GetColourMap();
+        const std::vector<std::uint32_t>& materials = context.GetMaterialTable();
+        const std::vector<std::uint32_t>& pictures = context.GetPictureTable();
+        const std::vector<std::uint32_t>& styles = context.GetLineStyleTable();
+        EXPECT_EQ(colours.size(), 3u * DumpCount(globals, "colours"));
+        EXPECT_EQ(materials.size(), DumpCount(globals, "generic materials") + DumpCount(globals, "texture applications"));
+        EXPECT_EQ(pictures.size(), DumpCount(globals, "pictures"));
+        EXPECT_EQ(context.GetTextureDefinitionTable().size(), DumpCount(globals, "texture definitions"));
+        EXPECT_EQ(styles.size(), DumpCount(globals, "line styles"));
+        EXPECT_EQ(context.GetCoordinateSystemTable().size(), DumpCount(globals, "reference coordinate systems"));
         KvStepSession& session = GetStepSession();
-        for (std::uint32_t i = 0; i < tables[0].size(); ++i)
-            EXPECT_EQ(tables[0][i] == 0xFFFFFFFFu, i % 3 != 0) << "colour map " << i;
-        for (std::uint32_t index : tables[1])
+        for (std::uint32_t i = 0; i < colours.size(); ++i)
+            EXPECT_EQ(colours[i] == 0xFFFFFFFFu, i % 3 != 0) << "colour map " << i;
+        for (std::uint32_t index : materials)
             EXPECT_TRUE(session.GetMaterials().IsValidIndex(std::int32_t(index)));
-        for (std::uint32_t index : tables[2])
+        for (std::uint32_t index : pictures)
             EXPECT_TRUE(session.GetPictures().IsValidIndex(std::int32_t(index)));
-        for (std::uint32_t index : tables[4])
+        for (std::uint32_t index : styles)
             EXPECT_LT(index, session.GetLineStyles().GetCount());
+        for (std::uint32_t index : context.GetCoordinateSystemTable())
+            EXPECT_NE(index, 0xFFFFFFFFu);
         session.Reset();
     }
+    EXPECT_GE(files, 9);
 }
 
-// mgl_surf_texture: a PNG picture kept byte for byte, the texture application naming the generic material.
+// mgl_surf_texture: a PNG picture kept byte for byte, the texture application naming the generic material, the
+// file's tolerances in the globals' graphic parameters.
 TEST(KvGlobalsReadTest, CorpusPngPictureAndTextureApplication) {
     KvStepSession& session = GetStepSession();
-    std::vector<std::uint32_t> materials, pictures;
-    double ratio = 0, angle = 0;
-    GlobalsWatch watch;
-    watch.after = [&](KvFileStructureContext& context, KvFileStructureGlobals& globals) {
-        materials = context.GetMaterialTable();
-        pictures = context.GetPictureTable();
-        ratio = globals.GetGraphicParameters().sizeRatio;
-        angle = globals.GetGraphicParameters().tolerance2;
-    };
-    ModelFileReadResult result = ReadWatchingGlobals("mgl_surf_texture.prc", watch);
-    ASSERT_TRUE(watch.read) << result.printed;
-    EXPECT_EQ(ratio, 2000.0);
-    EXPECT_EQ(angle, 40.0);
+    ModelFileReadResult read = ReadCorpusFile(FindCorpusFile("mgl_surf_texture.prc"));
+    ASSERT_EQ(read.result, 1) << read.printed;
+    KvFileStructureContext& context = *read.top->GetContextByIndex(0);
+    KvFileStructureGlobals& globals = context.GetDescriptor().fileStructure->GetGlobals();
+    EXPECT_EQ(globals.GetGraphicParameters().sizeRatio, 2000.0);
+    EXPECT_EQ(globals.GetGraphicParameters().tolerance2, 40.0);
+    const std::vector<std::uint32_t> materials = context.GetMaterialTable();
+    const std::vector<std::uint32_t> pictures = context.GetPictureTable();
     ASSERT_EQ(materials.size(), 2u);
     ASSERT_EQ(pictures.size(), 1u);
     const KvPicture* picture = session.GetPictures().GetAt(int(pictures[0]));
@@ -124,6 +123,38 @@ TEST(KvGlobalsReadTest, CorpusPngPictureAndTextureApplication) {
     EXPECT_EQ(application->GetNextTextureIndex(), -1);
     EXPECT_EQ(&application->GetTextureDefinition().GetPicture(), picture);
     session.Reset();
+}
+
+// Two imports with a reset between: pictures and texture definitions outlive the reset, so the second import's
+// picture is the first one's entry; colours, materials and styles start again and land where they did, and the
+// styles find their line pattern again.
+TEST(KvGlobalsReadTest, CorpusFileImportedTwice) {
+    KvStepSession& session = GetStepSession();
+    struct Import {
+        std::vector<std::uint32_t> colours, materials, pictures, styles;
+        std::vector<std::uint32_t> linePatterns;
+        std::uint32_t pictureCount = 0;
+    } imports[2];
+    for (Import& import : imports) {
+        ModelFileReadResult read = ReadCorpusFile(FindCorpusFile("mgl_surf_texture.prc"));
+        ASSERT_EQ(read.result, 1) << read.printed;
+        KvFileStructureContext& context = *read.top->GetContextByIndex(0);
+        import.colours = context.GetColourMap();
+        import.materials = context.GetMaterialTable();
+        import.pictures = context.GetPictureTable();
+        import.styles = context.GetLineStyleTable();
+        for (std::uint32_t style : import.styles)
+            import.linePatterns.push_back(session.GetLineStyles().GetAt(int(style)).GetLinePatternIndex());
+        import.pictureCount = session.GetPictures().GetCount();
+        session.Reset();
+    }
+    ASSERT_EQ(imports[0].pictures.size(), 1u);
+    EXPECT_EQ(imports[1].pictures, imports[0].pictures);
+    EXPECT_EQ(imports[1].colours, imports[0].colours);
+    EXPECT_EQ(imports[1].materials, imports[0].materials);
+    EXPECT_EQ(imports[1].styles, imports[0].styles);
+    EXPECT_EQ(imports[1].linePatterns, imports[0].linePatterns);
+    EXPECT_EQ(imports[1].pictureCount, imports[0].pictureCount);
 }
 
 } // namespace

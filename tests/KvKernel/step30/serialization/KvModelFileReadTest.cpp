@@ -1,4 +1,5 @@
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
@@ -284,6 +285,30 @@ TEST(ModelFileReadTest, ExceptionsOfAPhaseEndItAsAFailure) {
 } // namespace
 
 namespace {
+
+TEST(ModelFileReadTest, PartDefinitionsGetTheirProductTessellationAfterTheirStructure) {
+    // Stands in for the tree reader: one part-definition slot whose holder has a part.
+    struct PartSlot : RecordingReaders {
+        KvHandleT<KvPartDefinition> part{new KvPartDefinition};
+        KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
+            std::vector<KvProductOccurenceLinks>& slots = r.GetContext()->GetPartDefinitionSlots();
+            slots.resize(1);
+            slots[0].occurrence = KvHandleT<KvProductOccurence>(new KvProductOccurence);
+            slots[0].occurrence->SetPart(part.Get());
+            return RecordingReaders::ReadTreeContent(s, r);
+        }
+    };
+    for (bool tessellate : {true, false}) {
+        SCOPED_TRACE(tessellate);
+        PartSlot readers;
+        ModelFileReadOptions options;
+        options.readers = &readers;
+        options.tessellate = tessellate;
+        ModelFileReadResult read = ReadModelFileBytes(BuildPrcFile(MakeFile(8137, {Uuid(1, 1)})), options);
+        EXPECT_EQ(read.result, 1);
+        EXPECT_EQ(readers.part->GetProductTessellation() != nullptr, tessellate);
+    }
+}
 
 TEST(ModelFileReadTest, TheFileStructureInternalData) {
     struct Case {

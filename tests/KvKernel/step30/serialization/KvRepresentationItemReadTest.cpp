@@ -43,8 +43,7 @@ TEST_F(ItemReadTest, ItemFormats) {
     } cases[] = {
         {"type code 0 gives no item", [](PrcTestWriter& w) { w.WriteUnsignedInteger(0); },
          [](KvRepresentationItem* item, TreeFile&) { EXPECT_EQ(item, nullptr); }},
-        {"B-rep model without body",
-         [](PrcTestWriter& w) { WriteBrepModel(w, "solid", 7, true); },
+        {"B-rep model without body", [](PrcTestWriter& w) { WriteBrepModel(w, "solid", 7, true); },
          [](KvRepresentationItem* item, TreeFile& file) {
              auto* model = static_cast<KvBrepModel*>(item);
              ASSERT_EQ(model->GetClassId(), KvBrepModel::kClassId);
@@ -225,13 +224,13 @@ TEST_F(ItemReadTest, LocalCoordinateSystemsComeFromTheSessionTable) {
         std::uint32_t valuePlusOne;
         int sessionEntry; // -1: none
     } cases[] = {
-        {{}, 1, -1},            // an empty index table
-        {{1, 0}, 0, -1},        // no system
-        {{1, 0}, 1, 1},         // file system 0 is session entry 1
-        {{1, 0}, 2, 0},         // file system 1 is session entry 0
-        {{1, 0}, 3, -1},        // past the table
-        {{0xFFFFFFFF}, 1, -1},  // unmapped
-        {{7}, 1, -1},           // a stale session index
+        {{}, 1, -1},           // an empty index table
+        {{1, 0}, 0, -1},       // no system
+        {{1, 0}, 1, 1},        // file system 0 is session entry 1
+        {{1, 0}, 2, 0},        // file system 1 is session entry 0
+        {{1, 0}, 3, -1},       // past the table
+        {{0xFFFFFFFF}, 1, -1}, // unmapped
+        {{7}, 1, -1},          // a stale session index
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.valuePlusOne);

@@ -332,8 +332,9 @@ TEST(SchemaInterpreterTest, Operators) {
         SCOPED_TRACE(testing::Message() << c.a << " op " << c.op << " " << c.b);
         std::int32_t result = 12345;
         EXPECT_EQ(EvaluateSchemaOperator(c.a, c.b, c.op, result), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(result, c.result);
+        }
     }
 }
 

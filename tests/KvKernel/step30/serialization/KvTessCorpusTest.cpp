@@ -82,7 +82,10 @@ struct CorpusRead {
 
 class TreeAndTessellationReaders : public KvSectionContentReaders {
 public:
+    explicit TreeAndTessellationReaders(bool readTree = true) : m_readTree(readTree) {}
     KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
+        if (!m_readTree)
+            return PassSection(reader);
         return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
     }
     KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader) override {
@@ -90,6 +93,9 @@ public:
         return KvSectionContentReaders::ReadTessellationContent(section, reader);
     }
     std::vector<KvFileStructureContext*> structures;
+
+private:
+    bool m_readTree;
 };
 
 TessSummary Summarise(const CorpusRead& read) {
@@ -127,10 +133,11 @@ TessSummary Summarise(const CorpusRead& read) {
     return sum;
 }
 
-CorpusRead ReadCorpus(const std::string& name) {
+// The failing reads pass the tree: what it read would stay behind when a later section fails.
+CorpusRead ReadCorpus(const std::string& name, bool readTree = true) {
     const std::string path = FindCorpusFile(name);
     EXPECT_FALSE(path.empty()) << name;
-    TreeAndTessellationReaders readers;
+    TreeAndTessellationReaders readers(readTree);
     ModelFileReadOptions options;
     options.readers = &readers;
     CorpusRead read;
@@ -260,6 +267,7 @@ TEST(KvTessCorpus, ItemsLinkByPositionAndShareTessellations) {
 TEST(KvTessCorpus, AFailedLinkFailsTheSection) {
     // A pending index past the section, added to those the tree leaves.
     struct ExtraLink : TreeAndTessellationReaders {
+        ExtraLink() : TreeAndTessellationReaders(false) {}
         KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
                                               KvDeserialization& reader) override {
             reader.GetContext()->AddPendingTessellation(5, new KvPolyBrepModel());
@@ -274,7 +282,7 @@ TEST(KvTessCorpus, AFailedLinkFailsTheSection) {
 }
 
 TEST(KvTessCorpus, AFlippedSectionFailsAsCorrupt) {
-    CorpusRead read = ReadCorpus("bad/inflated_tess_type_flipped.prc");
+    CorpusRead read = ReadCorpus("bad/inflated_tess_type_flipped.prc", false);
     EXPECT_FALSE(read.ok());
     EXPECT_EQ(read.file.loadStatus, -1006);
     EXPECT_EQ(read.structures.size(), 1u) << "the tessellation section was reached";

@@ -53,13 +53,14 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
         parameters.tessellation.callbackWord = 1;
         parameters.copyFileTolerances = 1;
     }
+    parameters.tessellation.tessellate = options.tessellate ? 1 : 0;
     KvInfoLoadFile info(KvString(u"stream"), &parameters);
     KvDeserialization reader(adapter.GetCallbacks(), 0);
     reader.GetReportTarget()->loadInfo = &info;
     reader.GetReportTarget()->flag = 0;
     reader.GetProgress().observer = options.observer;
     result.top = std::make_unique<KvFileStructureContext>();
-    result.top->SetUniqueNaming(true);
+    result.top->SetUniqueNaming(options.uniqueNaming);
     result.modelFile = std::make_unique<KvModelFile>();
     reader.Begin(result.top.get(), result.modelFile.get());
     {

@@ -56,8 +56,12 @@ struct ModelFileReadOptions {
     // With the passing readers: the globals read by the reader's own reader.
     bool readGlobals = false;
     const KvSessionCallbacks* observer = nullptr;
+    // The read parameters' tessellate flag.
+    bool tessellate = true;
     // Set once the reader is built; 0 for none.
     std::size_t allocationLimit = 0;
+    // The topmost context's unique-naming flag, as the host bridge sets it.
+    bool uniqueNaming = true;
 };
 
 struct ModelFileReadResult {

@@ -1,0 +1,42 @@
+// Host meshes of representation items: triangle meshes of stored 3D tessellations with their boundary lines, line
+// meshes of wire tessellations with their arrowheads and dashes, and point sets.
+#pragma once
+
+#include <cstdint>
+
+class HostMesh;
+class Kv3DTessData;
+class Kv3DWireTessData;
+class KvCascadedAttributes;
+class KvReferenceOnTopoItem;
+class KvRepresentationItem;
+class KvVorqCascadedAttributes;
+struct DirectionArrowDefinition;
+
+// State bits handed back by BuildHostMesh.
+constexpr std::uint8_t kMeshStatePlaceholder = 0x01;
+constexpr std::uint8_t kMeshStateHiddenByStyle = 0x04;
+constexpr std::uint8_t kMeshStateArrowhead = 0x08;
+
+// The item's host mesh with one reference for the caller, or null; flags receive the item bits, state the bits
+// above, tolerance the item's tolerance value.
+HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& attributes, std::uint32_t& flags,
+                        std::uint8_t& state, float& tolerance);
+
+HostMesh* BuildTriangleMesh(Kv3DTessData& tessellation, const KvCascadedAttributes& attributes,
+                            const KvReferenceOnTopoItem& reference);
+// Adds the drawn wires of the face records as edge lines, computing the boundary wires of records without wires
+// when there is more than one record.
+void CollectBoundaryWires(Kv3DTessData& tessellation, HostMesh* mesh);
+HostMesh* BuildWireMesh(const Kv3DWireTessData& wires, const KvCascadedAttributes& attributes,
+                        const DirectionArrowDefinition* direction);
+// Positions of a wire: the points, or with an arrow definition the cone layout of its first two points. False
+// when the arrow cannot be drawn (fewer than two points); the mesh then has the plain points.
+bool FillWirePositions(HostMesh* mesh, const float* points, std::uint32_t count,
+                       const DirectionArrowDefinition* direction);
+
+bool IsPlaceholderPlane(const KvRepresentationItem* item);
+bool IsPlaceholderDirection(const KvRepresentationItem* item);
+// Host parameter 223 from the style's first additional byte or the item's closure.
+void SetOpenSurfaceParam(HostMesh* mesh, std::uint8_t& state, const KvRepresentationItem* item,
+                         const KvCascadedAttributes& attributes);

@@ -1,0 +1,20 @@
+#include "plugin/HostSprites.h"
+
+#include "KvKernel/step30/KvCoordinateSystem.h"
+#include "platform/hostapi/HostObjects.h"
+#include "plugin/HostMaterials.h"
+#include "plugin/ImportDriver.h"
+
+HostSprite* CreateHostSprite(KvRepresentationItem* item) {
+    if (!item || !item->IsKindOf(KvCoordinateSystem::kClassId))
+        return nullptr;
+    HostImportContext* context = GetImportContext();
+    auto* sprite = context ? static_cast<HostSprite*>(context->MakeObject("j5_sprite")) : nullptr;
+    if (!sprite)
+        return nullptr;
+    sprite->material = GetContextCollectionItem(0);
+    sprite->SetParam(223, 1, 1);
+    sprite->SetImageName(u"");
+    sprite->Op22(0);
+    return sprite;
+}
