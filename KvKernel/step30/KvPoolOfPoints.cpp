@@ -4,8 +4,7 @@
 #include "KvKernel/step30/KvMatrix.h"
 
 KvPoolOfPoints::KvPoolOfPoints(const KvPoolOfPoints& other)
-    : KvMemoryManageableObject(other), m_value1(other.m_value1), m_value2(other.m_value2),
-      m_value3(other.m_value3) {
+    : KvMemoryManageableObject(other), m_value1(other.m_value1), m_value2(other.m_value2), m_value3(other.m_value3) {
     m_coordinates.Reserve(other.m_coordinates.GetCount());
     m_coordinates.AppendAll(other.m_coordinates);
 }

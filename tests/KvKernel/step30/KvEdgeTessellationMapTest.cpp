@@ -1,5 +1,5 @@
-#include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/KvEdgeTessellationMap.h"
+#include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"

@@ -1,7 +1,7 @@
+#include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvMatrix.h"
-#include "KvKernel/step30/KvPoolOfPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +79,8 @@ TEST(PoolOfPointsTest, ApplyMatrixMatchesOpenCascadeOnPointsAndNormals) {
         EXPECT_NEAR(n[3 * i], v.X(), 1e-5);
         EXPECT_NEAR(n[3 * i + 1], v.Y(), 1e-5);
         EXPECT_NEAR(n[3 * i + 2], v.Z(), 1e-5);
-        EXPECT_NEAR(std::sqrt(n[3 * i] * n[3 * i] + n[3 * i + 1] * n[3 * i + 1] + n[3 * i + 2] * n[3 * i + 2]),
-                    2.5, 1e-5);
+        EXPECT_NEAR(std::sqrt(n[3 * i] * n[3 * i] + n[3 * i + 1] * n[3 * i + 1] + n[3 * i + 2] * n[3 * i + 2]), 2.5,
+                    1e-5);
     }
 }
 

@@ -1,7 +1,7 @@
+#include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
-#include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvStripe.h"
 
 #include <gtest/gtest.h>
