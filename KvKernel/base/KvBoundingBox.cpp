@@ -39,3 +39,15 @@ int KvBoundingBox::AddPoint(const KvgVector3d& point, bool extend) {
     max = {std::max(max.x, point.x), std::max(max.y, point.y), std::max(max.z, point.z)};
     return 0;
 }
+
+void KvBoundingBox::MakeCube(KvBoundingBox& out, const KvBoundingBox& box, double factor) {
+    const KvgVector3d extent = box.max - box.min;
+    const double m = std::max({extent.x, extent.y, extent.z}) * factor * 0.5;
+    out.min = {box.min.x - m, box.min.y - m, box.min.z - m};
+    out.max = {box.max.x + m, box.max.y + m, box.max.z + m};
+}
+
+bool KvBoundingBox::Contains(const KvBoundingBox& box, const KvgVector3d& point) {
+    return box.min.x <= point.x && point.x <= box.max.x && box.min.y <= point.y && point.y <= box.max.y &&
+           box.min.z <= point.z && point.z <= box.max.z;
+}

@@ -33,6 +33,11 @@ struct KvBoundingBox {
     // With extend and a valid box, grows the box to hold the point; otherwise the box becomes the point. 0.
     int AddPoint(const KvgVector3d& point, bool extend);
 
+    // The box grown on every side by half its largest extent times the factor.
+    static void MakeCube(KvBoundingBox& out, const KvBoundingBox& box, double factor);
+    // True when min <= point <= max on every axis, bounds included.
+    static bool Contains(const KvBoundingBox& box, const KvgVector3d& point);
+
     // (min + max) / 2 on each axis, whether the box is valid or not.
     KvgVector3d GetCenter() const { return {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2}; }
 };

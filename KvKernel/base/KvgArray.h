@@ -226,6 +226,20 @@ public:
     // Sets the count to 0 and keeps the storage.
     void Reset() noexcept { m_count = 0; }
 
+    // Points the array at n elements of storage that another object owns (count and capacity n). The array must
+    // let go of it with Forget before it is destroyed, cleared or grown.
+    void Borrow(T* data, std::uint32_t n) noexcept {
+        static_assert(!kConstructedStorage, "only plain elements can be borrowed");
+        DestroyStorage(m_data, m_capacity);
+        m_data = data;
+        m_count = m_capacity = data ? n : 0;
+    }
+    // Lets go of the storage without freeing it: pointer null, count and capacity 0.
+    void Forget() noexcept {
+        m_data = nullptr;
+        m_count = m_capacity = 0;
+    }
+
 private:
     template <class V> int AppendValue(V&& value) {
         if (m_count == m_capacity) {

@@ -80,6 +80,10 @@ int KvPartDefinition::CreateProductTessellation(const KvReadParameters& paramete
 }
 
 int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellation) {
+    // One new map for all items of the part, so that faces of different items share their edges' samples.
+    auto* map = new KvEdgeTessellationMap;
+    map->CreateTables();
+    tessellation.SetEdgeMap(map);
     for (const KvHandle& item : m_items)
         if (item)
             static_cast<KvRepresentationItem*>(item.Get())->ComputeTessellation(0, &tessellation);

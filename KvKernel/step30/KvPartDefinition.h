@@ -49,7 +49,7 @@ public:
     // parameters and their options is built; when its edge map builds (0) it replaces the part's, else it is
     // dropped. The answer is the map builder's.
     int CreateProductTessellation(const KvReadParameters& parameters);
-    // Tessellates every item with the product tessellation's settings. 0.
+    // Gives the product tessellation a new edge map and tessellates every item with it and its settings. 0.
     int BuildEdgeTessellationMap(KvProductTessellation& tessellation);
 
     // The representation items, in file order.

@@ -1,7 +1,9 @@
 // The tessellation settings of an import and of each part definition: graphic parameters and five options.
 #pragma once
 
+#include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvMemoryManageableObject.h"
+#include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 
 #include <cstdint>
@@ -34,7 +36,12 @@ public:
     KvTessellationSettings& GetSettings() { return m_settings; }
     const KvTessellationSettings& GetSettings() const { return m_settings; }
 
+    // The edge samples the part's items share; a copy of the record starts without one.
+    KvEdgeTessellationMap* GetEdgeMap() const { return m_edgeMap.Get(); }
+    void SetEdgeMap(KvEdgeTessellationMap* map) { m_edgeMap.Assign(map); }
+
 private:
     KvGraphicParameters m_parameters;
     KvTessellationSettings m_settings;
+    KvHandleT<KvEdgeTessellationMap> m_edgeMap;
 };

@@ -28,8 +28,17 @@ public:
     virtual KvTessData* Clone() const;
     // Replaces the pool handle; nothing when it is the same pool.
     virtual void SetPoolOfPoints(KvPoolOfPoints* pool) { m_pool.Assign(pool); }
+    // The pool's point count (coordinate count / 3). Without a pool this and the next two throw
+    // KvStrongAssertFailed.
+    virtual std::uint32_t GetNumberOfPoints() const;
+    // False when i is not below the point count; else the three floats of point i and true.
+    virtual bool GetPoint(std::uint32_t i, float& x, float& y, float& z) const;
+    virtual KvgArrayOfFloat& GetCoordinates() const;
     // The box of the pool's points (transformed by the matrix when one is given); -1 without a pool.
     virtual int GetBoundingBox(KvBoundingBox& box, const KvMatrix* matrix) const;
+
+    // Hands the content walk on to the pool.
+    virtual void ForwardToContent();
 
     KvPoolOfPoints* GetPoolOfPoints() const { return m_pool.Get(); }
     KvBoundingSphere& GetBoundingSphere() { return m_sphere; }

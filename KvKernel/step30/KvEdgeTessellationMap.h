@@ -1,0 +1,58 @@
+// The samples of a part's edges shared by every face that bounds them, judged by the run that made them.
+#pragma once
+
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvMapPtrToPtr.h"
+#include "KvKernel/base/KvMemoryManageableObject.h"
+#include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/step30/KvStripe.h"
+
+#include <cstdint>
+#include <memory>
+
+// The samples of one edge and the values the face tessellator keeps with them; owned by the map.
+struct KvEdgeTessellationRecord {
+    KvgArrayOfTessSample samples;
+    std::uint8_t flag = 0;
+    KvgArrayOfHandle handles;
+    std::uint64_t value = 0;
+    KvHandle handle;
+    // The run that made the record.
+    std::uint32_t stamp = 0;
+};
+
+class KvEdgeTessellationMap : public KvMemoryManageableObject {
+public:
+    static constexpr std::uint32_t kTableSize = 10;
+
+    KvEdgeTessellationMap() = default;
+    // Destroys every record and both tables.
+    ~KvEdgeTessellationMap() override;
+
+    // Makes the edge table and then the key table, 10 buckets each.
+    void CreateTables();
+    // Numbers the key with the count of keys before it (0, 1, 2 ... in registration order) and answers it.
+    std::int32_t RegisterEdge(const void* key);
+    // The key's number, or -1.
+    std::int32_t FindEdgeNumber(const void* key) const;
+
+    // The edge's record, with found = 1 and the optional outputs filled from it; null (found untouched) for an
+    // unknown edge. A record of an earlier run gives found = 0: with its flag clear its samples must be pooled
+    // again (every pool offset is reset) and it is answered; with its flag set it is destroyed and null answered.
+    KvEdgeTessellationRecord* FindEdgeSamples(const void* edge, std::uint8_t& found,
+                                              KvgArrayOfHandle** handles = nullptr, std::uint64_t* value = nullptr,
+                                              std::uint8_t* flag = nullptr, KvHandle** handle = nullptr);
+    // Gives the map a new record for the edge (an earlier one is destroyed) and answers it.
+    KvEdgeTessellationRecord* AddRecord(const void* edge, std::uint32_t stamp);
+
+    std::uint32_t GetStamp() const { return m_stamp; }
+    void SetStamp(std::uint32_t stamp) { m_stamp = stamp; }
+    std::uint32_t GetRecordCount() const { return m_edges ? m_edges->GetCount() : 0; }
+
+private:
+    void DestroyRecords();
+
+    std::unique_ptr<KvMapPtrToPtr> m_keys;
+    std::unique_ptr<KvMapPtrToPtr> m_edges;
+    std::uint32_t m_stamp = 0;
+};

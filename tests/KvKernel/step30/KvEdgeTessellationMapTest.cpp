@@ -1,0 +1,131 @@
+#include "KvKernel/step30/KvEdgeTessellationMap.h"
+#include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationState.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_calls = 0;
+int CountingCallback(KvRepresentationItem*, KvGraphicParameters*) {
+    ++g_calls;
+    return 7;
+}
+
+} // namespace
+
+TEST(EdgeTessellationMapTest, KeysAreNumberedInRegistrationOrder) {
+    KvEdgeTessellationMap map;
+    int a = 0, b = 0, c = 0;
+    EXPECT_EQ(map.FindEdgeNumber(&a), -1);
+    map.CreateTables();
+    EXPECT_EQ(map.RegisterEdge(&a), 0);
+    EXPECT_EQ(map.RegisterEdge(&b), 1);
+    EXPECT_EQ(map.RegisterEdge(&c), 2);
+    EXPECT_EQ(map.FindEdgeNumber(&b), 1);
+    EXPECT_EQ(map.FindEdgeNumber(&a), 0);
+}
+
+TEST(EdgeTessellationMapTest, RecordsAreJudgedByTheirStamp) {
+    auto* map = new KvEdgeTessellationMap;
+    KvHandleT<KvEdgeTessellationMap> keep(map);
+    int kept = 0, dropped = 0, unknown = 0;
+    std::uint8_t found = 9;
+    EXPECT_EQ(map->FindEdgeSamples(&unknown, found), nullptr);
+    EXPECT_EQ(found, 9);
+
+    map->SetStamp(1);
+    KvEdgeTessellationRecord* record = map->AddRecord(&kept, 1);
+    record->value = 77;
+    for (std::uint32_t offset : {0u, 3u}) {
+        KvTessSample sample;
+        sample.poolOffset = offset;
+        record->samples.Append(sample);
+    }
+    std::uint64_t value = 0;
+    EXPECT_EQ(map->FindEdgeSamples(&kept, found, nullptr, &value), record);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(value, 77u);
+    EXPECT_EQ(record->samples[1].poolOffset, 3u);
+
+    KvEdgeTessellationRecord* second = map->AddRecord(&dropped, 1);
+    second->flag = 1;
+    map->SetStamp(2);
+    // Stale with the flag clear: kept, its samples to be pooled again.
+    EXPECT_EQ(map->FindEdgeSamples(&kept, found), record);
+    EXPECT_EQ(found, 0);
+    for (const KvTessSample& sample : record->samples)
+        EXPECT_EQ(sample.poolOffset, 0xFFFFFFFFu);
+    // Stale with the flag set: removed.
+    KvgArrayOfHandle* handles = nullptr;
+    std::uint8_t flag = 0;
+    EXPECT_EQ(map->FindEdgeSamples(&dropped, found, &handles, nullptr, &flag), nullptr);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(handles, nullptr);
+    EXPECT_EQ(map->GetRecordCount(), 1u);
+    found = 5;
+    EXPECT_EQ(map->FindEdgeSamples(&dropped, found), nullptr);
+    EXPECT_EQ(found, 5);
+}
+
+TEST(TessellationStateTest, SettingsAreCappedAndKept) {
+    struct Case {
+        double given;
+        double granularity;
+        double thickness;
+    };
+    for (const Case& c : {Case{0.5, 0.001, 0.1}, Case{0.0001, 0.0001, 0.0001}, Case{1.0, 0.001, 0.1}}) {
+        SetTessellationGranularity(c.given);
+        SetTessellationThickness(c.given);
+        EXPECT_EQ(*GetTessellationGranularity(), c.granularity) << c.given;
+        EXPECT_EQ(*GetTessellationThickness(), c.thickness) << c.given;
+    }
+
+    KvBoundingBox box;
+    box.min = {0, 0, 0};
+    box.max = {2, 1, 1};
+    KvBoundingBox cube;
+    KvBoundingBox::MakeCube(cube, box, 1.0);
+    EXPECT_EQ(cube.min.x, -1.0);
+    EXPECT_EQ(cube.min.y, -1.0);
+    EXPECT_EQ(cube.min.z, -1.0);
+    EXPECT_EQ(cube.max.x, 3.0);
+    EXPECT_EQ(cube.max.y, 2.0);
+    EXPECT_EQ(cube.max.z, 2.0);
+    EXPECT_TRUE(KvBoundingBox::Contains(box, {2, 1, 0}));
+    EXPECT_FALSE(KvBoundingBox::Contains(box, {2, 1.0000001, 0}));
+
+    GetTessellationBoundingBox()->Reset();
+    ExtendTessellationBoundingBox({1, 2, 3});
+    ExtendTessellationBoundingBox({-1, 0, 5});
+    EXPECT_EQ(GetTessellationBoundingBox()->min.x, -1.0);
+    EXPECT_EQ(GetTessellationBoundingBox()->max.z, 5.0);
+    GetTessellationBoundingBox()->Reset();
+}
+
+TEST(TessellationStateTest, CallbackDefaultAnswersMinusOne) {
+    EXPECT_EQ(InvokeTessellationCallback(nullptr, nullptr), -1);
+    g_calls = 0;
+    SetTessellationCallback(&CountingCallback);
+    EXPECT_EQ(InvokeTessellationCallback(nullptr, nullptr), 7);
+    EXPECT_EQ(g_calls, 1);
+    SetTessellationCallback(nullptr);
+    EXPECT_EQ(InvokeTessellationCallback(nullptr, nullptr), -1);
+    EXPECT_EQ(g_calls, 1);
+}
+
+TEST(EdgeTessellationMapTest, PartTessellationGetsANewMap) {
+    KvPartDefinition part;
+    KvProductTessellation tessellation;
+    auto* old = new KvEdgeTessellationMap;
+    KvHandleT<KvEdgeTessellationMap> watch(old);
+    tessellation.SetEdgeMap(old);
+    EXPECT_EQ(part.BuildEdgeTessellationMap(tessellation), 0);
+    ASSERT_NE(tessellation.GetEdgeMap(), nullptr);
+    EXPECT_NE(tessellation.GetEdgeMap(), old);
+    EXPECT_EQ(old->GetReferenceCount(), 1u);
+    EXPECT_EQ(tessellation.GetEdgeMap()->FindEdgeNumber(&part), -1);
+}
