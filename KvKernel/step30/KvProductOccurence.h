@@ -5,11 +5,13 @@
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvProductInformation.h"
+#include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvStep.h"
 #include "KvKernel/step30/KvTransformation3d.h"
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 class KvArrayOfModellerAttributes;
 class KvPartDefinition;
@@ -120,6 +122,9 @@ public:
     void AddAnnotation(KvStep* annotation);
     KvgArrayOfHandle& GetViews() { return m_views; }
     void AddView(KvStep* view) { m_views.Append(KvHandle(view)); }
+    // Read from files of version 7031 on, kept by value.
+    std::vector<KvSceneDisplayParameters>& GetSceneDisplayParameters() { return m_sceneDisplayParameters; }
+    const std::vector<KvSceneDisplayParameters>& GetSceneDisplayParameters() const { return m_sceneDisplayParameters; }
 
     std::uint32_t GetFlags() const { return m_flags; }
     void SetFlags(std::uint32_t flags) { m_flags = flags; }
@@ -177,6 +182,7 @@ private:
     KvgArrayOfHandle m_displayFilters;
     KvgArrayOfHandle m_entityReferences;
     KvgArrayOfHandle m_annotations;
+    std::vector<KvSceneDisplayParameters> m_sceneDisplayParameters;
     KvgArrayOfHandle m_views;
     KvHandle m_prototype;
     KvHandle m_externalData;

@@ -50,6 +50,11 @@ TestHostParam Decode(Kind kind, int id, std::uint64_t value, int type, TestHostS
         p.text = image ? "image#" + std::to_string(image->Number()) + ":" + image->Format() : "null";
         return p;
     }
+    // A channel's bitmap is a global-memory block: its address differs from run to run.
+    if (kind == Kind::Material && id >= 0x4001 && (id - 0x4001) % 256 == 8) {
+        p.text = value ? "bitmap" : "null";
+        return p;
+    }
     if (id == 515 && (kind == Kind::Node || kind == Kind::Camera)) {
         auto* node = static_cast<TestHostNode*>(reinterpret_cast<HostNode*>(value));
         p.text = node ? "node#" + std::to_string(node->Number()) : "null";

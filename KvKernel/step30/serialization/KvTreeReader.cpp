@@ -7,6 +7,7 @@
 #include "KvKernel/step30/KvProductInformation.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
+#include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
@@ -30,13 +31,57 @@ bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
 }
 
-// A list whose entries have no reader yet (views, filters, scene display parameters, lights, cameras): only an
-// empty one reads.
+// A list whose entries have no reader yet (views, filters): only an empty one reads.
 int ReadEmptyList(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || count != 0)
         return KV_READ_FAIL(reader);
     return 1;
+}
+
+// A counted list whose entries of the type are read by read() (1 or 0); entries of other types are read past
+// through the schema. 1 or 0.
+template <class Read> int ReadListOfType(KvDeserialization* reader, std::uint32_t type, Read read) {
+    std::uint32_t count = 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t entry = 0;
+        if (!reader->ReadUnsignedInteger(entry))
+            return KV_READ_FAIL(reader);
+        if (!(entry == type ? read() : reader->ReadUnknownBySchema(entry) ? 1 : 0))
+            return 0;
+    }
+    return 1;
+}
+
+// Scene display parameters (type 741 each) kept by value. 1 or 0.
+int ReadSceneDisplayParametersList(KvDeserialization* reader, std::vector<KvSceneDisplayParameters>& out) {
+    return ReadListOfType(reader, KvSceneDisplayParameters::kPRCType, [&] {
+        // Read under a handle, so that whatever registered it releases it; the occurrence keeps a copy.
+        KvHandleT<KvSceneDisplayParameters> read(new KvSceneDisplayParameters);
+        if (!read->Read(reader))
+            return 0;
+        out.push_back(*read);
+        return 1;
+    });
+}
+
+// Before version 7031: a list of lights and a list of cameras (type 741 entries read as camera records), both
+// read and dropped. 1 or 0.
+int ReadDroppedLightsAndCameras(KvDeserialization* reader) {
+    std::uint32_t count = 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandleT<KvLight> light;
+        if (!ReadLight(reader, light))
+            return 0;
+    }
+    return ReadListOfType(reader, KvSceneDisplayParameters::kPRCType, [&] {
+        KvHandleT<KvCamera> camera(new KvCamera);
+        return camera->Read(reader);
+    });
 }
 
 // An index + 1 and, when given, where it lies: the same-file-structure flag and, when clear, the unique id of a
@@ -218,9 +263,9 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
     if (!ReadEmptyList(reader))
         return 0;
     if (version >= 7031) {
-        if (!ReadEmptyList(reader))
+        if (!ReadSceneDisplayParametersList(reader, GetSceneDisplayParameters()))
             return 0;
-    } else if (!ReadEmptyList(reader) || !ReadEmptyList(reader)) {
+    } else if (!ReadDroppedLightsAndCameras(reader)) {
         return 0;
     }
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())

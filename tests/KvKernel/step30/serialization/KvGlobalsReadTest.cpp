@@ -125,6 +125,38 @@ TEST(KvGlobalsReadTest, CorpusPngPictureAndTextureApplication) {
     session.Reset();
 }
 
+// Two imports with a reset between: pictures and texture definitions outlive the reset, so the second import's
+// picture is the first one's entry; colours, materials and styles start again and land where they did, and the
+// styles find their line pattern again.
+TEST(KvGlobalsReadTest, CorpusFileImportedTwice) {
+    KvStepSession& session = GetStepSession();
+    struct Import {
+        std::vector<std::uint32_t> colours, materials, pictures, styles;
+        std::vector<std::uint32_t> linePatterns;
+        std::uint32_t pictureCount = 0;
+    } imports[2];
+    for (Import& import : imports) {
+        ModelFileReadResult read = ReadCorpusFile(FindCorpusFile("mgl_surf_texture.prc"));
+        ASSERT_EQ(read.result, 1) << read.printed;
+        KvFileStructureContext& context = *read.top->GetContextByIndex(0);
+        import.colours = context.GetColourMap();
+        import.materials = context.GetMaterialTable();
+        import.pictures = context.GetPictureTable();
+        import.styles = context.GetLineStyleTable();
+        for (std::uint32_t style : import.styles)
+            import.linePatterns.push_back(session.GetLineStyles().GetAt(int(style)).GetLinePatternIndex());
+        import.pictureCount = session.GetPictures().GetCount();
+        session.Reset();
+    }
+    ASSERT_EQ(imports[0].pictures.size(), 1u);
+    EXPECT_EQ(imports[1].pictures, imports[0].pictures);
+    EXPECT_EQ(imports[1].colours, imports[0].colours);
+    EXPECT_EQ(imports[1].materials, imports[0].materials);
+    EXPECT_EQ(imports[1].styles, imports[0].styles);
+    EXPECT_EQ(imports[1].linePatterns, imports[0].linePatterns);
+    EXPECT_EQ(imports[1].pictureCount, imports[0].pictureCount);
+}
+
 } // namespace
 
 namespace {

@@ -32,6 +32,8 @@ struct OccurrenceSpec {
     bool location = false;
     std::uint8_t flags = 0;
     std::uint8_t skip = 0;
+    // Writes the scene display parameters (from 7031) or the lights and cameras; unset: empty lists.
+    std::function<void(PrcTestWriter&)> display;
 };
 
 OccurrenceSpec Occ(const std::string& name, std::uint32_t partPlusOne = 0, Link prototype = {}, Link externalData = {},
@@ -99,9 +101,13 @@ void WriteOccurrence(PrcTestWriter& w, const OccurrenceSpec& o, std::uint32_t un
     w.WriteUnsignedInteger(0);     // views
     w.WriteBoolean(false);         // entity filter
     w.WriteUnsignedInteger(0);     // display filters
-    w.WriteUnsignedInteger(0);     // scene display parameters, or lights
-    if (version < 7031)
-        w.WriteUnsignedInteger(0); // cameras
+    if (o.display) {
+        o.display(w);
+    } else {
+        w.WriteUnsignedInteger(0); // scene display parameters, or lights
+        if (version < 7031)
+            w.WriteUnsignedInteger(0); // cameras
+    }
     WriteNoUserData(w);
 }
 
@@ -354,3 +360,79 @@ TEST(TreeSectionTest, HostileCountsFailBeforeAllocating) {
         EXPECT_EQ(file.reader->GetStatus(), 1u);
     }
 }
+
+namespace {
+
+// The PRC base of an entity without graphics: no attributes, the name, the identifiers (CAD ones from 7043).
+void WritePrcBase(PrcTestWriter& w, const std::string& name, std::uint32_t version) {
+    w.WriteUnsignedInteger(0);
+    w.WriteName(name);
+    if (version >= 7043) {
+        w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0);
+    }
+    w.WriteUnsignedInteger(0);
+}
+
+void WriteCameraRecord(PrcTestWriter& w, std::uint32_t version) {
+    WritePrcBase(w, "camera", version);
+    w.WriteBoolean(false);
+    for (int i = 0; i < 9; ++i)
+        w.WriteDouble(i);
+    for (double value : {0.5, 0.5, 1.0, 0.0, 50.0, 1.0})
+        w.WriteDouble(value);
+}
+
+// At 7030 an occurrence reads a list of lights and a list of cameras and keeps neither; from 7031 it reads scene
+// display parameters and keeps them by value.
+TEST(TreeSectionTest, SceneDisplayParametersFrom7031LightsAndCamerasBefore) {
+    for (std::uint32_t version : {7030u, 7031u}) {
+        SCOPED_TRACE(version);
+        OccurrenceSpec spec = Occ("a");
+        spec.display = [version](PrcTestWriter& w) {
+            if (version < 7031) {
+                w.WriteUnsignedInteger(1);
+                w.WriteUnsignedInteger(731);
+                WritePrcBase(w, "light", version);
+                for (int i = 0; i < 3; ++i)
+                    w.WriteUnsignedInteger(0);
+                w.WriteUnsignedInteger(1);
+                w.WriteUnsignedInteger(741);
+                WriteCameraRecord(w, version);
+                return;
+            }
+            w.WriteUnsignedInteger(1);
+            w.WriteUnsignedInteger(741);
+            WritePrcBase(w, "scene", version);
+            w.WriteBoolean(true);      // active
+            w.WriteUnsignedInteger(0); // lights
+            w.WriteBoolean(true);
+            w.WriteUnsignedInteger(742);
+            WriteCameraRecord(w, version);
+            w.WriteBoolean(false);     // rotation centre
+            w.WriteUnsignedInteger(0); // clipping planes
+            w.WriteUnsignedInteger(0); // background style
+            w.WriteUnsignedInteger(0); // default style
+            w.WriteUnsignedInteger(0); // per-type styles
+        };
+        PrcTestWriter w;
+        WriteTree(w, {spec}, version);
+        const std::uint64_t bits = w.GetBitCount();
+        TreeFile file(version);
+        file.Start(w);
+        ASSERT_EQ(ReadTree(file), 1) << file.reader->GetStatus();
+        EXPECT_EQ(file.Consumed(), bits);
+        const std::vector<KvSceneDisplayParameters>& scenes = Slot(file, 0)->GetSceneDisplayParameters();
+        if (version < 7031) {
+            EXPECT_TRUE(scenes.empty());
+            continue;
+        }
+        ASSERT_EQ(scenes.size(), 1u);
+        EXPECT_EQ(scenes[0].active, 1);
+        ASSERT_NE(scenes[0].GetCamera(), nullptr);
+        EXPECT_EQ(scenes[0].GetCamera()->up.z, 8.0);
+        EXPECT_EQ(scenes[0].GetCamera()->farPlane, 50.0);
+    }
+}
+
+} // namespace
