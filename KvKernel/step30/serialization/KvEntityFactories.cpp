@@ -37,6 +37,7 @@
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "KvKernel/step30/KvTextureTransformation.h"
 #include "KvKernel/step30/KvVPicturePattern.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
@@ -159,7 +160,7 @@ const KvEntityFactoryRow kRows[] = {
     // Attributes, transformations and references.
     {201, kPrc, &ReadAttributeHead},
     {202, kPrc, &ReadCartesianTransformation},
-    {203, kPrc, nullptr},
+    {203, kPrc, &ReadAndRelease<KvStepEntityReference>},
     {204, kPrc, nullptr},
     {205, kPrc, nullptr},
     {206, kPrc, &ReadAndRelease<KvReferenceOnTopoItem>},

@@ -336,6 +336,8 @@ int KvModelFile::Read(KvDeserialization* reader) {
             if (reader->GetStatus() != 0)
                 ReportPhaseFailure(*reader);
             EndProgress(*reader);
+            if (KvFileStructureContext* context = reader->GetContext())
+                ReleaseTreeLinks(*context);
         } catch (const KvgMallocException&) {
         } catch (const std::bad_alloc&) {
         } catch (const KvStrongAssertFailed&) {

@@ -422,6 +422,12 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
     return 1;
 }
 
+void ReleaseTreeLinks(KvFileStructureContext& context) {
+    ReleaseSlotLinks(context);
+    for (std::uint32_t i = 0; i < context.GetChildCount(); ++i)
+        ReleaseTreeLinks(*context.GetContextByIndex(static_cast<std::int32_t>(i)));
+}
+
 int FinishPartDefinition(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
     KvPartDefinition* part = slot.occurrence ? slot.occurrence->GetPart() : nullptr;
     if (!part)

@@ -13,6 +13,7 @@
 #include "KvKernel/step30/KvSet.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/serialization/KvEntityFactories.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
 #include <gtest/gtest.h>
@@ -389,4 +390,20 @@ TEST_F(ItemReadTest, EntityReferences) {
         EXPECT_EQ(reference->GetExtraTarget(), c.extended ? occurrence.Get() : nullptr);
         EXPECT_EQ(file.Context(0)->GetEntityIndex().Find(203, 30), reference.Get());
     }
+}
+
+TEST_F(ItemReadTest, SchemaDrivenReadsPassOverAnEntityReference) {
+    PrcTestWriter w;
+    WriteStepHead(w, "ref", 0);
+    w.WriteUnsignedInteger(0);
+    w.WriteBoolean(false);
+    WriteNoUserData(w);
+    const std::uint64_t bits = w.GetBitCount();
+    w.WriteBits(0x2A, 6);
+    TreeFile file;
+    file.Start(w);
+    bool done = false;
+    EXPECT_TRUE(SkipEntityByType(*file.reader, 203, done));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(file.Consumed(), bits);
 }
