@@ -27,6 +27,7 @@
 #include "KvKernel/step30/KvCategory1LineStyle.h"
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvLinePattern.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvMarkupTessData.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvModelFile.h"
@@ -156,7 +157,7 @@ const KvEntityFactoryRow kRows[] = {
     {201, kPrc, &ReadAttributeHead},
     {202, kPrc, &ReadCartesianTransformation},
     {203, kPrc, nullptr},
-    {204, kPrc, nullptr},
+    {204, kPrc, &ReadAndRelease<KvMarkupLinkedItem>},
     {205, kPrc, nullptr},
     {206, kPrc, &ReadAndRelease<KvReferenceOnTopoItem>},
     // Representation items: the head (into a curve item), then 232 to 240.
