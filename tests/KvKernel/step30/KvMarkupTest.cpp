@@ -1,8 +1,10 @@
 #include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvArrayOfCyclicReferenceFathers.h"
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
+#include "KvKernel/step30/KvView.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,73 @@ TEST(MarkupTest, FilterLayerTest) {
         for (std::uint16_t l : c.layers)
             filter.GetLayers().Append(l);
         EXPECT_EQ(filter.IsLayerAccepted(c.layer, 1), c.passes);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MarkupTest, LifetimesOfLinks) {
+    // The target's clean-up clears the markup's linked item and lets the markup go.
+    {
+        KvHandleT<KvMarkup> target(new KvMarkup);
+        KvHandleT<KvMarkup> markup(new KvMarkup);
+        KvHandleT<KvMarkupLinkedItem> item(new KvMarkupLinkedItem);
+        item->GetTargetHandle().Assign(target.Get());
+        markup->GetLinkedItems().Append(KvHandle(item.Get()));
+        item->AddFatherToTargets(markup.Get(), true);
+        ASSERT_NE(GetCyclicReferenceFathers(target.Get()), nullptr);
+        target->ReleaseCyclicReferences();
+        EXPECT_EQ(item->GetTarget(), nullptr);
+        EXPECT_EQ(GetCyclicReferenceFathers(target.Get()), nullptr);
+    }
+    // A markup that dies drops itself from its items' targets' father lists.
+    {
+        KvHandleT<KvMarkup> target(new KvMarkup);
+        KvHandleT<KvMarkupLinkedItem> item(new KvMarkupLinkedItem);
+        item->GetTargetHandle().Assign(target.Get());
+        {
+            KvHandleT<KvMarkup> markup(new KvMarkup);
+            markup->GetLinkedItems().Append(KvHandle(item.Get()));
+            item->AddFatherToTargets(markup.Get(), true);
+            // The father list holds the markup: remove it the way the markup's own destruction does.
+            item->RemoveFatherFromTargets(markup.Get(), true);
+        }
+        EXPECT_EQ(GetCyclicReferenceFathers(target.Get()), nullptr);
+        item->GetTargetHandle().Release();
+    }
+    // A leader keeps its linked item alive; a view clears the view link of its markups when it dies, and a markup
+    // that dies first leaves the view sound.
+    {
+        KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader);
+        {
+            KvHandleT<KvMarkupLinkedItem> item(new KvMarkupLinkedItem);
+            leader->SetLinkedItem(item.Get());
+        }
+        ASSERT_NE(leader->GetLinkedItem(), nullptr);
+        EXPECT_EQ(leader->GetLinkedItem()->GetReferenceCount(), 1);
+    }
+    for (bool viewFirst : {true, false}) {
+        SCOPED_TRACE(viewFirst);
+        KvHandleT<KvMarkup> markup(new KvMarkup);
+        KvHandleT<KvView> view(new KvView);
+        {
+            KvHandleT<KvAnnotationItem> annotation(new KvAnnotationItem);
+            annotation->SetMarkup(markup.Get());
+            view->AddAnnotation(annotation.Get());
+        }
+        EXPECT_EQ(markup->GetView(), view.Get());
+        if (viewFirst) {
+            view.Release();
+            EXPECT_EQ(markup->GetView(), nullptr);
+        } else {
+            KvMarkup* raw = markup.Get();
+            markup.Release();
+            // The annotation still holds it.
+            EXPECT_EQ(raw->GetView(), view.Get());
+            view.Release();
+        }
     }
 }
 
