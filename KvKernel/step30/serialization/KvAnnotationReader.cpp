@@ -118,13 +118,6 @@ int ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out) {
     if (!entity->Read(reader))
         return 0;
     // Handed out uncounted unless the file-structure index holds it too.
-    KvAnnotationEntity* object = entity.Get();
-    object->AddReference();
-    entity.Release();
-    if (object->GetReferenceCount() == 1)
-        object->SetReferenceCount(0);
-    else
-        object->RemoveReference();
-    out = object;
+    out = DetachForCaller(entity);
     return 1;
 }

@@ -104,14 +104,7 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
         }
         // Handed out with count 0 when nothing else holds it (the pending bodies may): the caller takes the first
         // reference of its own.
-        KvReferenceOnTopoItem* object = item.Get();
-        object->AddReference();
-        item.Release();
-        if (object->GetReferenceCount() == 1)
-            object->SetReferenceCount(0);
-        else
-            object->RemoveReference();
-        target = object;
+        target = DetachForCaller(item);
         return 1;
     }
     // A kind this reader does not know: the file's schema must describe it.

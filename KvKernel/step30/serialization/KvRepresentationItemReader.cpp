@@ -290,18 +290,7 @@ int KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject
         // Topology items (140) and geometry have no family reader yet.
         return KV_READ_FAIL(this);
     }
-    KvgCountedObject* object = entity.Get();
-    if (object) {
-        // Hold the entity while the reader's handle goes; when nothing else holds it, the caller adopts it at
-        // count 0, else only the others' references stay.
-        object->AddReference();
-        entity.Release();
-        if (object->GetReferenceCount() == 1)
-            object->SetReferenceCount(0);
-        else
-            object->RemoveReference();
-    }
-    out = object;
+    out = DetachForCaller(entity);
     return 1;
 }
 
