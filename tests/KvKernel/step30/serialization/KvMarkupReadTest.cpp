@@ -319,3 +319,29 @@ TEST(MarkupReadTest, Filters) {
 }
 
 } // namespace
+
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+
+namespace {
+
+TEST(MarkupReadTest, MarkupTessellationsReachMarkupsAndLeaders) {
+    KvTessellationSerializationHelper helper;
+    KvHandleT<KvMarkupTessData> markupTess(new KvMarkupTessData);
+    KvHandleT<Kv3DTessData> faceTess(new Kv3DTessData);
+    helper.SetTessellation(0, markupTess.Get());
+    helper.SetTessellation(1, faceTess.Get());
+    KvHandleT<KvMarkup> markup(new KvMarkup), other(new KvMarkup);
+    KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader);
+    ASSERT_EQ(helper.AddPendingItem(1, markup.Get()), 1);
+    ASSERT_EQ(helper.AddPendingItem(1, leader.Get()), 1);
+    ASSERT_EQ(helper.AddPendingItem(2, other.Get()), 1);
+    ASSERT_EQ(helper.LinkPendingItems(), 1);
+    EXPECT_EQ(markup->GetTessellation(), markupTess.Get());
+    EXPECT_EQ(leader->GetTessellation(), markupTess.Get());
+    EXPECT_EQ(other->GetTessellation(), nullptr);
+    helper.ReleaseMap();
+}
+
+} // namespace
