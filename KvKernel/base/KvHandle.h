@@ -95,3 +95,18 @@ private:
 };
 
 using KvHandle = KvHandleT<KvgCountedObject>;
+
+// Empties the handle and hands its object to a caller that takes the first reference: an object nothing else
+// holds is left at count 0, one that others hold keeps only their references. Null for an empty handle.
+template <class T> T* DetachForCaller(KvHandleT<T>& handle) {
+    T* object = handle.Get();
+    if (!object)
+        return nullptr;
+    object->AddReference();
+    handle.Release();
+    if (object->GetReferenceCount() == 1)
+        object->SetReferenceCount(0);
+    else
+        object->RemoveReference();
+    return object;
+}

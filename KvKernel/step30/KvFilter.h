@@ -24,6 +24,10 @@ public:
     // empty inclusive list passes nothing, an empty exclusive list everything.
     bool IsLayerAccepted(std::uint16_t layer, std::uint8_t flag) const;
 
+    // The PRC base, the active flag, the layer list (indices cut to 16 bits), the entity list, schema extension
+    // 320 and the user data. 1 or 0.
+    int Read(KvDeserialization* reader) override;
+
     bool IsActive() const { return m_active != 0; }
     void SetActive(bool active) { m_active = active ? 1 : 0; }
     bool IsLayerListInclusive() const { return m_layersInclusive != 0; }
@@ -35,11 +39,18 @@ public:
     void SetEntityListInclusive(bool inclusive) { m_entitiesInclusive = inclusive ? 1 : 0; }
     KvgArrayOfHandle& GetEntities() { return m_entities; }
     const KvgArrayOfHandle& GetEntities() const { return m_entities; }
+    // Colour indices and entity type codes: carried and copied, never tested; the file does not fill them.
+    KvgArrayOfUInt& GetColors() { return m_colors; }
+    KvgArrayOfUInt& GetTypes() { return m_types; }
 
 private:
     KvgArrayOfUShort m_layers;
     std::uint8_t m_layersInclusive = 0;
     KvgArrayOfHandle m_entities;
     std::uint8_t m_entitiesInclusive = 0;
+    KvgArrayOfUInt m_colors;
+    std::uint8_t m_colorsInclusive = 0;
+    KvgArrayOfUInt m_types;
+    std::uint8_t m_typesInclusive = 0;
     std::uint8_t m_active = 0;
 };

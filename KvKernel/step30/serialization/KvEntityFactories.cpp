@@ -38,6 +38,17 @@
 #include "KvKernel/step30/KvTextureTransformation.h"
 #include "KvKernel/step30/KvVPicturePattern.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvCategory1LineStyle.h"
+#include "KvKernel/step30/KvFaceTessData.h"
+#include "KvKernel/step30/KvLinePattern.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
+#include "KvKernel/step30/KvMaterialGeneric.h"
+#include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvModellerAttribute.h"
+#include "KvKernel/step30/KvReferenceOnTopoItem.h"
+#include "KvKernel/step30/KvStep.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
@@ -161,7 +172,7 @@ const KvEntityFactoryRow kRows[] = {
     {201, kPrc, &ReadAttributeHead},
     {202, kPrc, &ReadCartesianTransformation},
     {203, kPrc, &ReadAndRelease<KvStepEntityReference>},
-    {204, kPrc, nullptr},
+    {204, kPrc, &ReadAndRelease<KvMarkupLinkedItem>},
     {205, kPrc, nullptr},
     {206, kPrc, &ReadAndRelease<KvReferenceOnTopoItem>},
     // Representation items: the head (into a curve item), then 232 to 240.

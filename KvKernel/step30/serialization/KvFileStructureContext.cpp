@@ -150,7 +150,7 @@ std::uint32_t KvFileStructureContext::MapTextureDefinitionIndex(std::int32_t ind
     return MapIndex(m_textureDefinitions, index);
 }
 
-void KvFileStructureContext::SetCurrentMarkupHelper(KvMarkupSerializationHelper* helper, KvCurrentHelpersSave& save) {
+void KvFileStructureContext::SetCurrentMarkupHelper(KvProductMarkupSerializationHelper* helper, KvCurrentHelpersSave& save) {
     save = {m_currentMarkupHelper, m_currentOccurrenceLinks};
     m_currentMarkupHelper = helper;
 }

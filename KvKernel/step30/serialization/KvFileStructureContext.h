@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class KvMarkupSerializationHelper;
+class KvProductMarkupSerializationHelper;
 class KvPRCAllBase;
 
 // Versions of a file structure as its header gives them.
@@ -37,7 +37,7 @@ struct KvFileStructureRow {
 
 // The pair of current helpers saved around one entity's read.
 struct KvCurrentHelpersSave {
-    KvMarkupSerializationHelper* markupHelper = nullptr;
+    KvProductMarkupSerializationHelper* markupHelper = nullptr;
     KvProductOccurenceLinks* occurrenceLinks = nullptr;
 };
 
@@ -94,10 +94,10 @@ public:
     const KvVersionRecord& GetVersionRecord() const { return m_version; }
 
     // Store the previous pair in save and set the new helper.
-    void SetCurrentMarkupHelper(KvMarkupSerializationHelper* helper, KvCurrentHelpersSave& save);
+    void SetCurrentMarkupHelper(KvProductMarkupSerializationHelper* helper, KvCurrentHelpersSave& save);
     void SetCurrentOccurrenceLinks(KvProductOccurenceLinks* links, KvCurrentHelpersSave& save);
     void RestoreCurrentHelpers(const KvCurrentHelpersSave& save);
-    KvMarkupSerializationHelper* GetCurrentMarkupHelper() const { return m_currentMarkupHelper; }
+    KvProductMarkupSerializationHelper* GetCurrentMarkupHelper() const { return m_currentMarkupHelper; }
     KvProductOccurenceLinks* GetCurrentOccurrenceLinks() const { return m_currentOccurrenceLinks; }
 
     // An item waiting for a body of the geometry section.
@@ -180,7 +180,7 @@ private:
     std::vector<std::unique_ptr<KvFileStructureContext>> m_children;
     std::vector<KvFileStructureRow> m_rows;
     KvFileStructureContext* m_parent = nullptr;
-    KvMarkupSerializationHelper* m_currentMarkupHelper = nullptr;
+    KvProductMarkupSerializationHelper* m_currentMarkupHelper = nullptr;
     KvProductOccurenceLinks* m_currentOccurrenceLinks = nullptr;
     std::unique_ptr<KvFileStructureContext> m_secondary;
     KvSchemaMap m_schemaMap;

@@ -5,6 +5,7 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
+#include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
 
 // A failed read reported without a status of this reader's own; answers 0.
 #define KV_READ_FAIL_REPORTED() (KV_REPORT_ERROR(kKvSevere), 0)
@@ -49,10 +50,19 @@ int ReadReferenceOnBase(KvDeserialization* reader, KvReferenceKey& key, KvPRCAll
     key.uniqueId = static_cast<std::int32_t>(id);
     KvPRCAllBase* found =
         context ? context->FindEntityByUniqueId(key.fileStructure, key.prcType, key.uniqueId) : nullptr;
-    if (found)
+    if (found) {
         target = found;
-    else if (!owner)
+    } else if (!owner) {
         return KV_READ_FAIL(reader);
+    } else if (KvProductMarkupSerializationHelper* helper = context ? context->GetCurrentMarkupHelper() : nullptr) {
+        // Inside a markup block: the target may be a markup read later, linked once the block is read.
+        KvMarkupLinkRecord record;
+        record.item.Assign(owner);
+        record.key = key.fileStructure;
+        record.prcType = key.prcType;
+        record.uniqueId = key.uniqueId;
+        helper->AddPendingRecord(record);
+    }
     reader->ReadSchemaExtension(kReferenceOnBase);
     return 1;
 }
@@ -94,14 +104,7 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
         }
         // Handed out with count 0 when nothing else holds it (the pending bodies may): the caller takes the first
         // reference of its own.
-        KvReferenceOnTopoItem* object = item.Get();
-        object->AddReference();
-        item.Release();
-        if (object->GetReferenceCount() == 1)
-            object->SetReferenceCount(0);
-        else
-            object->RemoveReference();
-        target = object;
+        target = DetachForCaller(item);
         return 1;
     }
     // A kind this reader does not know: the file's schema must describe it.

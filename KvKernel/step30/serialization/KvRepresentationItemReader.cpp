@@ -20,6 +20,7 @@
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
 
 namespace {
@@ -281,22 +282,15 @@ int KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject
         if (!ReadRepresentationItem(this, entity))
             return 0;
         break;
+    case 502:
+        if (!ReadMarkup(this, entity))
+            return 0;
+        break;
     default:
-        // Topology items (140), markups (502) and geometry have no family reader yet.
+        // Topology items (140) and geometry have no family reader yet.
         return KV_READ_FAIL(this);
     }
-    KvgCountedObject* object = entity.Get();
-    if (object) {
-        // Hold the entity while the reader's handle goes; when nothing else holds it, the caller adopts it at
-        // count 0, else only the others' references stay.
-        object->AddReference();
-        entity.Release();
-        if (object->GetReferenceCount() == 1)
-            object->SetReferenceCount(0);
-        else
-            object->RemoveReference();
-    }
-    out = object;
+    out = DetachForCaller(entity);
     return 1;
 }
 

@@ -3,6 +3,9 @@
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvBaseTessData.h"
+#include "KvKernel/step30/KvMarkup.h"
+#include "KvKernel/step30/KvMarkupLeader.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvSerialTess.h"
@@ -55,9 +58,16 @@ int KvTessellationSerializationHelper::LinkItem(std::uint32_t position, KvgCount
     }
     // Representation items take a tessellation through their own set-tessellation operation, which refuses a
     // class they do not hold (its answer is not a failure of the link); markups (1000601) and leaders (1000618)
-    // take a markup tessellation once their classes exist; every other item is left alone.
+    // take a markup tessellation; every other item is left alone.
     if (item && item->IsKindOf(KvRepresentationItem::kClassId) && tessellation->IsKindOf(KvBaseTessData::kClassId))
         static_cast<KvRepresentationItem*>(item)->SetTessellation(tessellation);
+    if (item && tessellation->IsKindOf(KvMarkupTessData::kClassId)) {
+        auto* markupTess = static_cast<KvMarkupTessData*>(tessellation);
+        if (item->IsKindOf(KvMarkup::kClassId))
+            static_cast<KvMarkup*>(item)->SetTessellation(markupTess);
+        else if (item->IsKindOf(KvMarkupLeader::kClassId))
+            static_cast<KvMarkupLeader*>(item)->SetTessellation(markupTess);
+    }
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvInfoLoadFile.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
+#include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
 #include "KvKernel/step30/serialization/KvProductOccurenceLinks.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
@@ -174,12 +175,25 @@ void ReleaseSlotLinks(KvFileStructureContext& context) {
             slot.occurrence->SetFather(nullptr);
 }
 
-int ReadMarkupBlock(KvDeserialization* reader) {
-    for (int list = 0; list < 4; ++list)
-        if (!ReadEmptyList(reader))
-            return 0;
+
+namespace {
+
+// A filter record: 320 and the filter, handed out counted, or a code read past through the schema (no filter).
+int ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out) {
+    out.Release();
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
+    if (type != KvFilter::kPRCType)
+        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+    KvHandleT<KvFilter> filter(new KvFilter);
+    if (!filter->Read(reader))
+        return 0;
+    out = filter;
     return 1;
 }
+
+} // namespace
 
 int KvPartDefinition::Read(KvDeserialization* reader) {
     if (!KvStep::Read(reader))
@@ -199,7 +213,8 @@ int KvPartDefinition::Read(KvDeserialization* reader) {
         if (item)
             AddRepresentationItem(static_cast<KvRepresentationItem*>(item.Get()), false);
     }
-    if (!ReadMarkupBlock(reader) || !ReadEmptyList(reader))
+    KvPartDefinitionMarkupSerializationHelper markups(this);
+    if (!markups.Read(reader) || !ReadEmptyList(reader))
         return 0;
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
         return KV_READ_FAIL(reader);
@@ -254,13 +269,32 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
         return KV_READ_FAIL(reader);
     if (hasLocation && !ReadLocation(reader, *this))
         return 0;
-    if (!ReadEntityReferences(reader, *this) || !ReadMarkupBlock(reader) || !ReadEmptyList(reader))
+    if (!ReadEntityReferences(reader, *this))
+        return 0;
+    KvProductOccurenceMarkupSerializationHelper markups(this);
+    if (!markups.Read(reader) || !ReadEmptyList(reader))
         return 0;
     std::uint8_t hasEntityFilter = 0;
-    if (!reader->ReadBoolean(hasEntityFilter) || hasEntityFilter)
+    if (!reader->ReadBoolean(hasEntityFilter))
         return KV_READ_FAIL(reader);
-    if (!ReadEmptyList(reader))
-        return 0;
+    if (hasEntityFilter) {
+        KvHandleT<KvFilter> filter;
+        if (!ReadFilterRecord(reader, filter))
+            return 0;
+        // The occurrence owns a copy; the filter read goes with its last holder (the entity index may keep it).
+        if (filter)
+            SetEntityFilter(new KvFilter(*filter));
+    }
+    std::uint32_t filterCount = 0;
+    if (!reader->ReadUnsignedInteger(filterCount) || !reader->CheckCount(filterCount, 1))
+        return KV_READ_FAIL(reader);
+    for (std::uint32_t i = 0; i < filterCount; ++i) {
+        KvHandleT<KvFilter> filter;
+        if (!ReadFilterRecord(reader, filter))
+            return 0;
+        if (filter)
+            AddDisplayFilter(filter.Get());
+    }
     if (version >= 7031) {
         if (!ReadSceneDisplayParametersList(reader, GetSceneDisplayParameters()))
             return 0;

@@ -10,11 +10,6 @@ class KvProductOccurence;
 struct KvProductOccurenceLinks;
 struct KvSerializationSubFileInformation;
 
-// The markup block of a part definition or occurrence: the counts of linked items, leaders, markups and
-// annotation entities. No markup reader is built in yet, so only a block whose four counts are 0 reads; any
-// other count fails with status 1. 1 or 0.
-int ReadMarkupBlock(KvDeserialization* reader);
-
 // The tree section after its PRC base, up to its schema extension: the part definitions and product occurrences
 // into the context's slots, the file structure's internal data, the roots, and below version 7045 the topology
 // contexts' face graphics. A failure in the slot lists reports the status. 1 or 0.

@@ -106,7 +106,7 @@ TEST(EntityFactoriesTest, CodesOfEachFactory) {
 TEST(EntityFactoriesTest, CodesWhoseClassIsNotBuiltYetFail) {
     // The issues that build these classes fill their rows and take them from this list.
     const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153,
-                                            154, 157, 204, 205, 310, 320, 501, 502, 503, 504, 505, 506};
+                                            154, 157, 205, 310, 320, 501, 502, 503, 504, 505, 506};
     const std::vector<std::uint32_t> kernel = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 77, 78,
                                                79, 80, 81, 82, 83, 84, 86, 87, 88, 89, 90, 91, 92, 93, 901, 902,
                                                903, 904, 905, 906, 910, 911, 912, 920};

@@ -1,0 +1,50 @@
+// The filter record (320).
+#include "KvKernel/step30/KvFilter.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+
+int KvFilter::Read(KvDeserialization* reader) {
+    if (!KvPRCBase::Read(reader))
+        return 0;
+    std::uint8_t flag = 0;
+    if (!reader->ReadBoolean(flag))
+        return KV_READ_FAIL(reader);
+    m_active = flag ? 1 : 0;
+    std::uint32_t count = 0;
+    if (!reader->ReadBoolean(flag))
+        return KV_READ_FAIL(reader);
+    m_layersInclusive = flag ? 1 : 0;
+    // Each index takes at least one bit: a count the section cannot hold fails before anything is sized.
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    m_layers.Resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t layer = 0;
+        if (!reader->ReadUnsignedInteger(layer))
+            return KV_READ_FAIL(reader);
+        m_layers[static_cast<int>(i)] = static_cast<std::uint16_t>(layer & 0xFFFFu);
+    }
+    if (!reader->ReadBoolean(flag))
+        return KV_READ_FAIL(reader);
+    m_entitiesInclusive = flag ? 1 : 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t type = 0;
+        if (!reader->ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
+        if (type != KvStepEntityReference::kPRCType) {
+            if (!reader->ReadUnknownBySchema(type))
+                return 0;
+            continue;
+        }
+        KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference);
+        if (!reference->Read(reader))
+            return 0;
+        m_entities.Append(KvHandle(reference.Get()));
+    }
+    if (!reader->ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(reader);
+    reader->SkipUserData();
+    return 1;
+}

@@ -1,0 +1,133 @@
+// Markups (502), markup leaders (503) and markup linked items (204).
+#include "KvKernel/step30/KvMarkup.h"
+#include "KvKernel/step30/KvMarkupLeader.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
+
+namespace {
+
+// The tessellation index + 1; a non-zero one makes the entity wait for its tessellation. 1 or 0.
+int ReadTessellationIndex(KvDeserialization* reader, KvgCountedObjectWithType* entity) {
+    std::uint32_t index = 0;
+    if (!reader->ReadUnsignedInteger(index))
+        return 0;
+    if (index == 0)
+        return 1;
+    KvFileStructureContext* context = reader->GetContext();
+    return context && context->AddPendingTessellation(index, entity) ? 1 : 0;
+}
+
+// A reference that must name an entity of the class; appended to the array. Status 1 otherwise.
+int ReadRequiredReference(KvDeserialization* reader, std::uint32_t classId, KvgArrayOfHandle& array) {
+    KvPRCAllBase* target = nullptr;
+    if (!ReadReference(reader, nullptr, target))
+        return KV_READ_FAIL(reader);
+    KvHandle held(target);
+    if (!target || !target->IsKindOf(classId))
+        return KV_READ_FAIL(reader);
+    array.Append(held);
+    return 1;
+}
+
+// An optional reference: the target when it is of the class, else null. 1 or 0.
+int ReadOptionalReference(KvDeserialization* reader, std::uint32_t classId, KvHandle& out) {
+    std::uint8_t has = 0;
+    if (!reader->ReadBoolean(has))
+        return KV_READ_FAIL(reader);
+    if (!has)
+        return 1;
+    KvPRCAllBase* target = nullptr;
+    if (!ReadReference(reader, nullptr, target))
+        return KV_READ_FAIL(reader);
+    KvHandle held(target);
+    if (target && target->IsKindOf(classId))
+        out = held;
+    return 1;
+}
+
+} // namespace
+
+int KvMarkup::Read(KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context)
+        return KV_READ_FAIL(reader);
+    if (!KvStep::Read(reader))
+        return 0;
+    context->RegisterEntity(this);
+    std::uint32_t type = 0, subType = 0;
+    if (!reader->ReadUnsignedInteger(type) || !reader->ReadUnsignedInteger(subType))
+        return KV_READ_FAIL(reader);
+    CheckMarkupTypeAndSubType(type, subType, true);
+    m_type = type;
+    m_subType = subType;
+    std::uint32_t count = 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    m_linkedItems.Reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!ReadRequiredReference(reader, KvMarkupLinkedItem::kClassId, m_linkedItems))
+            return 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    m_leaders.Reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!ReadRequiredReference(reader, KvMarkupLeader::kClassId, m_leaders))
+            return 0;
+    if (!ReadTessellationIndex(reader, this))
+        return 0;
+    return reader->ReadSchemaExtension(kPRCType) ? 1 : 0;
+}
+
+int KvMarkupLeader::Read(KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context)
+        return KV_READ_FAIL(reader);
+    if (!KvStep::Read(reader))
+        return KV_READ_FAIL(reader);
+    context->RegisterEntity(this);
+    KvHandle item, next;
+    if (!ReadOptionalReference(reader, KvMarkupLinkedItem::kClassId, item) ||
+        !ReadOptionalReference(reader, kClassId, next))
+        return 0;
+    m_linkedItem = item;
+    m_next = next;
+    if (!ReadTessellationIndex(reader, this) || !reader->ReadSchemaExtension(kPRCType))
+        return 0;
+    reader->SkipUserData();
+    return 1;
+}
+
+int KvMarkupLinkedItem::Read(KvDeserialization* reader) {
+    if (!KvStepExtendedEntityReference::Read(reader))
+        return 0;
+    for (int bit = 0; bit < 4; ++bit) {
+        std::uint8_t flag = 0;
+        if (!reader->ReadBoolean(flag))
+            return KV_READ_FAIL(reader);
+        SetBit(bit, flag != 0);
+    }
+    if (!reader->ReadSchemaExtension(kPRCType))
+        return 0;
+    reader->SkipUserData();
+    return 1;
+}
+
+int ReadMarkup(KvDeserialization* reader, KvHandle& out) {
+    out.Release();
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return 0;
+    if (type == 0)
+        return 1;
+    if (type != KvMarkup::kPRCType)
+        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+    KvHandleT<KvMarkup> markup(new KvMarkup);
+    if (!markup->Read(reader))
+        return 0;
+    reader->SkipUserData();
+    out = markup;
+    return 1;
+}

@@ -1,0 +1,217 @@
+#include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
+
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvMarkup.h"
+#include "KvKernel/step30/KvMarkupLeader.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/KvReferenceOnTopoItem.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
+
+namespace {
+
+// Every entry of the block takes at least its type code: one bit.
+constexpr std::uint32_t kMinEntryBits = 1;
+
+// Puts the previous current markup helper back, whatever the outcome of the read.
+class CurrentHelperScope {
+public:
+    CurrentHelperScope(KvFileStructureContext* context, KvProductMarkupSerializationHelper* helper)
+        : m_context(context) {
+        if (m_context)
+            m_context->SetCurrentMarkupHelper(helper, m_save);
+    }
+    ~CurrentHelperScope() {
+        if (m_context)
+            m_context->RestoreCurrentHelpers(m_save);
+    }
+    CurrentHelperScope(const CurrentHelperScope&) = delete;
+    CurrentHelperScope& operator=(const CurrentHelperScope&) = delete;
+
+private:
+    KvFileStructureContext* m_context;
+    KvCurrentHelpersSave m_save;
+};
+
+int ReadCount(KvDeserialization* reader, std::uint32_t& count) {
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
+        return KV_READ_FAIL(reader);
+    return 1;
+}
+
+} // namespace
+
+KvProductMarkupSerializationHelper::~KvProductMarkupSerializationHelper() {
+    for (const KvMarkupLinkRecord& record : m_records) {
+        if (!record.item) {
+            KV_REPORT_ERROR(kKvSevere);
+            continue;
+        }
+        auto* item = static_cast<KvgCountedObjectWithType*>(record.item.Get());
+        if (record.item->GetReferenceCount() != 1 || !item->IsKindOf(KvMarkupLinkedItem::kClassId))
+            continue;
+        KvStep* target = static_cast<KvMarkupLinkedItem*>(item)->GetTarget();
+        // An orphan linked item must designate something other than a topology reference; it is dropped anyway.
+        if (!target || target->IsKindOf(KvReferenceOnTopoItem::kClassId))
+            KV_REPORT_ERROR(kKvSevere);
+    }
+}
+
+void KvProductMarkupSerializationHelper::ReserveOwnerAnnotations(std::uint32_t n) {
+    KvgArrayOfHandle& annotations = GetOwnerAnnotations();
+    if (n > annotations.GetCount())
+        annotations.Reserve(n);
+}
+
+void KvProductMarkupSerializationHelper::CollectOwnerMarkups() {
+    for (KvHandle& annotation : GetOwnerAnnotations())
+        if (annotation && static_cast<KvStep*>(annotation.Get())->IsKindOf(KvAnnotationEntity::kClassId))
+            static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(m_markups, nullptr);
+}
+
+void KvProductMarkupSerializationHelper::AddPendingRecord(const KvMarkupLinkRecord& record) {
+    m_records.push_back(record);
+    m_recordIndex[record.item.Get() ? static_cast<KvPRCAllBase*>(record.item.Get()) : nullptr] = m_records.size() - 1;
+}
+
+KvMarkupLinkRecord* KvProductMarkupSerializationHelper::FindRecord(const KvPRCAllBase* item) {
+    auto found = m_recordIndex.find(item);
+    return found == m_recordIndex.end() ? nullptr : &m_records[found->second];
+}
+
+void KvProductMarkupSerializationHelper::LinkPendingTargets(KvFileStructureContext* context) {
+    if (!context)
+        return;
+    for (KvMarkupLinkRecord& record : m_records) {
+        if (!record.item || record.uniqueId < 0)
+            continue;
+        KvPRCAllBase* found = context->FindEntityByUniqueId(record.key, record.prcType, record.uniqueId);
+        auto* item = static_cast<KvgCountedObjectWithType*>(record.item.Get());
+        if (!found || !item->IsKindOf(KvMarkupLinkedItem::kClassId) || !found->IsKindOf(KvMarkup::kClassId))
+            continue;
+        auto* linked = static_cast<KvMarkupLinkedItem*>(item);
+        if (linked->GetTarget())
+            continue;
+        linked->GetTargetHandle().Assign(static_cast<KvMarkup*>(found));
+        if (record.owner)
+            linked->AddFatherToTargets(static_cast<KvPRCAllBase*>(record.owner.Get()), true);
+    }
+}
+
+int KvProductMarkupSerializationHelper::Read(KvDeserialization* reader) {
+    CurrentHelperScope scope(reader->GetContext(), this);
+    return ReadBlock(reader);
+}
+
+int KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
+    std::uint32_t count = 0;
+    if (!ReadCount(reader, count))
+        return 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t type = 0;
+        if (!reader->ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
+        if (type != KvMarkupLinkedItem::kPRCType) {
+            if (!reader->ReadUnknownBySchema(type))
+                return 0;
+            continue;
+        }
+        KvHandleT<KvMarkupLinkedItem> item(new KvMarkupLinkedItem);
+        if (!item->Read(reader))
+            return 0;
+        KvMarkupLinkRecord record;
+        record.item.Assign(item.Get());
+        AddPendingRecord(record);
+    }
+
+    if (!ReadCount(reader, count))
+        return 0;
+    // Leaders no markup holds go with this list.
+    KvgArrayOfHandle leaders;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t type = 0;
+        if (!reader->ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
+        if (type != KvMarkupLeader::kPRCType) {
+            if (!reader->ReadUnknownBySchema(type))
+                return 0;
+            continue;
+        }
+        KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader);
+        if (!leader->Read(reader))
+            return 0;
+        leaders.Append(KvHandle(leader.Get()));
+    }
+
+    if (!ReadCount(reader, m_markupCount))
+        return 0;
+    m_markups.Reserve(m_markups.GetCount() + m_markupCount);
+    for (std::uint32_t i = 0; i < m_markupCount; ++i) {
+        KvHandle markup;
+        if (!ReadMarkup(reader, markup))
+            return KV_READ_FAIL(reader);
+        if (!markup)
+            continue;
+        m_markups.Append(markup);
+        for (KvHandle& item : static_cast<KvMarkup*>(markup.Get())->GetLinkedItems()) {
+            KvMarkupLinkRecord* record = FindRecord(static_cast<KvPRCAllBase*>(item.Get()));
+            if (record && !record->owner)
+                record->owner = markup;
+        }
+    }
+
+    if (!ReadCount(reader, count))
+        return 0;
+    ReserveOwnerAnnotations(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvAnnotationEntity* entity = nullptr;
+        if (!ReadAnnotationEntity(reader, entity))
+            return KV_READ_FAIL(reader);
+        if (entity)
+            AddOwnerAnnotation(entity);
+    }
+    LinkPendingTargets(reader->GetContext());
+    return 1;
+}
+
+KvPartDefinitionMarkupSerializationHelper::KvPartDefinitionMarkupSerializationHelper(KvPartDefinition* owner)
+    : m_owner(owner) {
+    if (m_owner)
+        CollectOwnerMarkups();
+}
+
+KvgArrayOfHandle& KvPartDefinitionMarkupSerializationHelper::GetOwnerAnnotations() {
+    return m_owner->GetAnnotations();
+}
+
+void KvPartDefinitionMarkupSerializationHelper::AddOwnerAnnotation(KvStep* annotation) {
+    KvHandle held(annotation);
+    m_owner->AddAnnotation(annotation);
+}
+
+KvgArrayOfHandle& KvPartDefinitionMarkupSerializationHelper::GetOwnerViews() {
+    return m_owner->GetViews();
+}
+
+KvProductOccurenceMarkupSerializationHelper::KvProductOccurenceMarkupSerializationHelper(KvProductOccurence* owner)
+    : m_owner(owner) {
+    if (m_owner && !m_owner->GetAnnotations().IsEmpty())
+        CollectOwnerMarkups();
+}
+
+KvgArrayOfHandle& KvProductOccurenceMarkupSerializationHelper::GetOwnerAnnotations() {
+    return m_owner->GetAnnotations();
+}
+
+void KvProductOccurenceMarkupSerializationHelper::AddOwnerAnnotation(KvStep* annotation) {
+    KvHandle held(annotation);
+    m_owner->AddAnnotation(annotation);
+}
+
+KvgArrayOfHandle& KvProductOccurenceMarkupSerializationHelper::GetOwnerViews() {
+    return m_owner->GetViews();
+}

@@ -1,0 +1,347 @@
+#include "PrcTreeStreams.h"
+
+#include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvArrayOfCyclicReferenceFathers.h"
+#include "KvKernel/step30/KvFilter.h"
+#include "KvKernel/step30/KvMarkup.h"
+#include "KvKernel/step30/KvMarkupLeader.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Writer = std::function<void(PrcTestWriter&)>;
+
+void WriteRef(PrcTestWriter& w, std::uint32_t type, std::uint32_t id) {
+    w.WriteUnsignedInteger(205);
+    w.WriteUnsignedInteger(type);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(id);
+}
+
+// A linked item entry; target = {type, id} or none.
+void WriteLinkedItem(PrcTestWriter& w, std::uint32_t id, std::uint32_t targetType = 0, std::uint32_t targetId = 0) {
+    w.WriteUnsignedInteger(204);
+    WriteStepHead(w, "", id);
+    w.WriteUnsignedInteger(0);
+    w.WriteBoolean(targetType != 0);
+    if (targetType)
+        WriteRef(w, targetType, targetId);
+    w.WriteBoolean(false);
+    for (bool flag : {true, false, true, false})
+        w.WriteBoolean(flag);
+    WriteNoUserData(w);
+}
+
+void WriteLeader(PrcTestWriter& w, std::uint32_t id, std::uint32_t itemId) {
+    w.WriteUnsignedInteger(503);
+    WriteStepHead(w, "", id);
+    w.WriteBoolean(itemId != 0);
+    if (itemId)
+        WriteRef(w, 204, itemId);
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(0);
+    WriteNoUserData(w);
+}
+
+struct MarkupSpec {
+    std::uint32_t id;
+    std::uint32_t type = 0, subType = 0;
+    std::vector<std::uint32_t> items;        // unique ids of linked items (type 204)
+    std::vector<std::uint32_t> leaders;      // unique ids of leaders (type 503)
+    std::uint32_t itemType = 204;            // the type the item references name
+};
+
+void WriteMarkup(PrcTestWriter& w, const MarkupSpec& m) {
+    w.WriteUnsignedInteger(502);
+    WriteStepHead(w, "", m.id);
+    w.WriteUnsignedInteger(m.type);
+    w.WriteUnsignedInteger(m.subType);
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(m.items.size()));
+    for (std::uint32_t id : m.items)
+        WriteRef(w, m.itemType, id);
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(m.leaders.size()));
+    for (std::uint32_t id : m.leaders)
+        WriteRef(w, 503, id);
+    w.WriteUnsignedInteger(0);
+    WriteNoUserData(w);
+}
+
+struct BlockSpec {
+    std::vector<Writer> items, leaders;
+    std::vector<MarkupSpec> markups;
+    std::vector<Writer> annotations;
+};
+
+void WriteBlock(PrcTestWriter& w, const BlockSpec& b) {
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.items.size()));
+    for (const Writer& f : b.items)
+        f(w);
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.leaders.size()));
+    for (const Writer& f : b.leaders)
+        f(w);
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.markups.size()));
+    for (const MarkupSpec& m : b.markups)
+        WriteMarkup(w, m);
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.annotations.size()));
+    for (const Writer& f : b.annotations)
+        f(w);
+}
+
+KvMarkup* MarkupAt(KvProductMarkupSerializationHelper& helper, int i) {
+    return static_cast<KvMarkup*>(helper.GetMarkups()[i].Get());
+}
+
+KvMarkupLinkedItem* ItemOf(KvMarkup* markup, int i) {
+    return static_cast<KvMarkupLinkedItem*>(markup->GetLinkedItems()[i].Get());
+}
+
+TEST(MarkupReadTest, MarkupBlocks) {
+    // (a) one item, one leader pointing at it, one markup listing both.
+    {
+        PrcTestWriter w;
+        WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1); }},
+                       {[](PrcTestWriter& x) { WriteLeader(x, 2, 1); }},
+                       {MarkupSpec{3, 2, 19, {1}, {2}}},
+                       {}});
+        const std::uint64_t bits = w.GetBitCount();
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        EXPECT_EQ(file.Consumed(), bits);
+        ASSERT_EQ(helper.GetMarkups().GetCount(), 1u);
+        KvMarkup* markup = MarkupAt(helper, 0);
+        ASSERT_EQ(markup->GetLinkedItems().GetCount(), 1u);
+        ASSERT_EQ(markup->GetLeaders().GetCount(), 1u);
+        auto* leader = static_cast<KvMarkupLeader*>(markup->GetLeaders()[0].Get());
+        EXPECT_EQ(leader->GetLinkedItem(), ItemOf(markup, 0));
+        EXPECT_EQ(ItemOf(markup, 0)->GetControlFlags(), 0x5);
+        std::uint32_t type = 0, subType = 0;
+        markup->GetTypeAndSubType(type, subType);
+        EXPECT_EQ(type, 2u);
+        EXPECT_EQ(subType, 19u);
+        const KvMarkupLinkRecord* record = helper.FindRecord(ItemOf(markup, 0));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->owner.Get(), markup);
+        // The current markup helper is put back.
+        EXPECT_EQ(file.Context(0)->GetCurrentMarkupHelper(), nullptr);
+    }
+    // (b) an item whose target is a markup later in the block; (c) an item listed by two markups.
+    {
+        PrcTestWriter w;
+        WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1, 502, 5); }}, {},
+                       {MarkupSpec{4, 0, 0, {1}, {}}, MarkupSpec{5, 0, 0, {1}, {}}}, {}});
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        ASSERT_EQ(helper.GetMarkups().GetCount(), 2u);
+        KvMarkupLinkedItem* item = ItemOf(MarkupAt(helper, 0), 0);
+        EXPECT_EQ(item, ItemOf(MarkupAt(helper, 1), 0));
+        EXPECT_EQ(item->GetTarget(), MarkupAt(helper, 1));
+        EXPECT_EQ(helper.FindRecord(item)->owner.Get(), MarkupAt(helper, 0));
+        EXPECT_EQ(GetCyclicReferenceFathers(MarkupAt(helper, 1)), nullptr);
+        ASSERT_EQ(helper.GetRecords().size(), 2u);
+        EXPECT_EQ(helper.GetRecords()[0].uniqueId, 5);
+        EXPECT_TRUE(helper.GetRecords()[0].owner.IsNull());
+        // The late target holds no father; break the markup's own cycle before the helper goes.
+        item->GetTargetHandle().Release();
+    }
+    // (d) pairs out of range are mended; (e) an empty block reads four counts.
+    {
+        PrcTestWriter w;
+        WriteBlock(w, {{}, {}, {MarkupSpec{1, 2, 20}, MarkupSpec{2, 16, 3}}, {}});
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        std::uint32_t type = 9, subType = 9;
+        MarkupAt(helper, 0)->GetTypeAndSubType(type, subType);
+        EXPECT_EQ(type, 2u);
+        EXPECT_EQ(subType, 0u);
+        MarkupAt(helper, 1)->GetTypeAndSubType(type, subType);
+        EXPECT_EQ(type, 0u);
+        EXPECT_EQ(subType, 0u);
+    }
+    {
+        PrcTestWriter w;
+        WriteBlock(w, {});
+        PrcTestWriter zero;
+        zero.WriteUnsignedInteger(0);
+        const std::uint64_t bits = w.GetBitCount();
+        EXPECT_EQ(bits, 4 * zero.GetBitCount());
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        EXPECT_EQ(file.Consumed(), bits);
+    }
+    // (f) a markup whose linked-item reference names a leader fails with status 1.
+    {
+        PrcTestWriter w;
+        MarkupSpec bad{3, 0, 0, {2}, {}};
+        bad.itemType = 503;
+        WriteBlock(w, {{}, {[](PrcTestWriter& x) { WriteLeader(x, 2, 0); }}, {bad}, {}});
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        EXPECT_EQ(helper.Read(file.reader.get()), 0);
+        EXPECT_EQ(file.reader->GetStatus(), 1u);
+        EXPECT_EQ(file.Context(0)->GetCurrentMarkupHelper(), nullptr);
+    }
+}
+
+TEST(MarkupReadTest, HostileCountsFail) {
+    for (int list = 0; list < 4; ++list) {
+        SCOPED_TRACE(list);
+        PrcTestWriter w;
+        for (int i = 0; i < list; ++i)
+            w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0xFFFFFFFFu);
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        EXPECT_EQ(helper.Read(file.reader.get()), 0);
+        EXPECT_EQ(file.reader->GetStatus(), 1u);
+    }
+}
+
+void WriteSetHead(PrcTestWriter& w, std::uint32_t id, std::uint32_t count) {
+    w.WriteUnsignedInteger(505);
+    WriteStepHead(w, "", id);
+    w.WriteUnsignedInteger(count);
+}
+
+TEST(MarkupReadTest, Annotations) {
+    // A set of an item naming the markup, a code-0 entry and an item naming a linked item.
+    {
+        PrcTestWriter w;
+        WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1); }}, {}, {MarkupSpec{3, 0, 0, {1}, {}}},
+                       {[](PrcTestWriter& x) {
+                           WriteSetHead(x, 10, 3);
+                           x.WriteUnsignedInteger(504);
+                           WriteStepHead(x, "", 11);
+                           WriteRef(x, 502, 3);
+                           WriteNoUserData(x);
+                           x.WriteUnsignedInteger(0);
+                           x.WriteUnsignedInteger(504);
+                           WriteStepHead(x, "", 12);
+                           WriteRef(x, 204, 1);
+                           WriteNoUserData(x);
+                           WriteNoUserData(x);
+                       }}});
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        ASSERT_EQ(part->GetAnnotations().GetCount(), 1u);
+        auto* set = static_cast<KvAnnotationSet*>(part->GetAnnotations()[0].Get());
+        ASSERT_TRUE(set->IsAnnotationSet());
+        ASSERT_EQ(set->GetAnnotations().GetCount(), 2u);
+        EXPECT_EQ(static_cast<KvAnnotationItem*>(set->GetAnnotations()[0].Get())->GetMarkup(), MarkupAt(helper, 0));
+        EXPECT_EQ(static_cast<KvAnnotationItem*>(set->GetAnnotations()[1].Get())->GetMarkup(), nullptr);
+    }
+    // Sets nested 100,000 deep fail with status 1 and no stack overflow.
+    {
+        PrcTestWriter w;
+        for (int i = 0; i < 3; ++i)
+            w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(1);
+        for (int i = 0; i < 100000; ++i)
+            WriteSetHead(w, 0, 1);
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        EXPECT_EQ(helper.Read(file.reader.get()), 0);
+        EXPECT_EQ(file.reader->GetStatus(), 1u);
+    }
+}
+
+TEST(MarkupReadTest, Filters) {
+    struct Case {
+        std::uint32_t count;
+        std::vector<std::uint32_t> layers;
+        std::uint32_t entityCode;
+        int result;
+    } cases[] = {
+        {2, {3, 70000}, 0, 1},
+        {0xFFFFFFFFu, {}, 0, 0},
+        {0, {}, 999, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        PrcTestWriter w;
+        w.WriteUnsignedInteger(0); // attributes
+        w.WriteName("f");
+        w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(7);
+        w.WriteBoolean(true);
+        w.WriteBoolean(true);
+        w.WriteUnsignedInteger(c.count);
+        for (std::uint32_t l : c.layers)
+            w.WriteUnsignedInteger(l);
+        w.WriteBoolean(false);
+        w.WriteUnsignedInteger(c.entityCode ? 1 : 0);
+        if (c.entityCode)
+            w.WriteUnsignedInteger(c.entityCode);
+        WriteNoUserData(w);
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvFilter> filter(new KvFilter);
+        ASSERT_EQ(filter->Read(file.reader.get()), c.result);
+        if (!c.result) {
+            EXPECT_EQ(file.reader->GetStatus(), 1u);
+            continue;
+        }
+        EXPECT_TRUE(filter->IsActive());
+        ASSERT_EQ(filter->GetLayers().GetCount(), 2u);
+        EXPECT_EQ(filter->GetLayers()[1], 4464u);
+        EXPECT_TRUE(filter->IsLayerAccepted(3, 1));
+        EXPECT_TRUE(filter->IsLayerAccepted(4464, 1));
+        EXPECT_FALSE(filter->IsLayerAccepted(4, 1));
+    }
+}
+
+} // namespace
+
+#include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvMarkupTessData.h"
+#include "KvKernel/step30/serialization/KvTessellationSerializationHelper.h"
+
+namespace {
+
+TEST(MarkupReadTest, MarkupTessellationsReachMarkupsAndLeaders) {
+    KvTessellationSerializationHelper helper;
+    KvHandleT<KvMarkupTessData> markupTess(new KvMarkupTessData);
+    KvHandleT<Kv3DTessData> faceTess(new Kv3DTessData);
+    helper.SetTessellation(0, markupTess.Get());
+    helper.SetTessellation(1, faceTess.Get());
+    KvHandleT<KvMarkup> markup(new KvMarkup), other(new KvMarkup);
+    KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader);
+    ASSERT_EQ(helper.AddPendingItem(1, markup.Get()), 1);
+    ASSERT_EQ(helper.AddPendingItem(1, leader.Get()), 1);
+    ASSERT_EQ(helper.AddPendingItem(2, other.Get()), 1);
+    ASSERT_EQ(helper.LinkPendingItems(), 1);
+    EXPECT_EQ(markup->GetTessellation(), markupTess.Get());
+    EXPECT_EQ(leader->GetTessellation(), markupTess.Get());
+    EXPECT_EQ(other->GetTessellation(), nullptr);
+    helper.ReleaseMap();
+}
+
+} // namespace
