@@ -12,7 +12,7 @@ namespace {
 
 enum class Length { None, Hh, H, L32, L64, LongDouble, Wide };
 
-// One parsed conversion specification.
+// One parsed conversion.
 struct Spec {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = -1;     // -1 none, -2 taken from the arguments
@@ -34,27 +34,27 @@ bool ParseNumber(const char16_t*& p, int& value) {
     return true;
 }
 
-// Parses the specification after a '%'; p is left after the conversion character.
-bool ParseSpec(const char16_t*& p, Spec& spec) {
+// Parses the conversion after a '%'; p is left after the conversion character.
+bool ParseSpec(const char16_t*& p, Spec& conv) {
     for (;; ++p) {
         if (*p == u'-')
-            spec.left = true;
+            conv.left = true;
         else if (*p == u'+')
-            spec.plus = true;
+            conv.plus = true;
         else if (*p == u' ')
-            spec.space = true;
+            conv.space = true;
         else if (*p == u'#')
-            spec.alt = true;
+            conv.alt = true;
         else if (*p == u'0')
-            spec.zero = true;
+            conv.zero = true;
         else
             break;
     }
     if (*p == u'*') {
-        spec.width = kFromArgs;
+        conv.width = kFromArgs;
         ++p;
     } else if (*p >= u'1' && *p <= u'9') {
-        if (!ParseNumber(p, spec.width))
+        if (!ParseNumber(p, conv.width))
             return false;
         if (*p == u'$') // positional arguments are not supported
             return false;
@@ -62,55 +62,55 @@ bool ParseSpec(const char16_t*& p, Spec& spec) {
     if (*p == u'.') {
         ++p;
         if (*p == u'*') {
-            spec.precision = kFromArgs;
+            conv.precision = kFromArgs;
             ++p;
         } else {
-            spec.precision = 0;
-            if (!ParseNumber(p, spec.precision))
+            conv.precision = 0;
+            if (!ParseNumber(p, conv.precision))
                 return false;
         }
     }
     switch (*p) {
     case u'h':
         ++p;
-        spec.length = Length::H;
+        conv.length = Length::H;
         if (*p == u'h') {
             ++p;
-            spec.length = Length::Hh;
+            conv.length = Length::Hh;
         }
         break;
     case u'l':
         ++p;
-        spec.length = Length::L32;
+        conv.length = Length::L32;
         if (*p == u'l') {
             ++p;
-            spec.length = Length::L64;
+            conv.length = Length::L64;
         }
         break;
     case u'w':
         ++p;
-        spec.length = Length::Wide;
+        conv.length = Length::Wide;
         break;
     case u'L':
         ++p;
-        spec.length = Length::LongDouble;
+        conv.length = Length::LongDouble;
         break;
     case u'z':
     case u'j':
     case u't':
         ++p;
-        spec.length = Length::L64;
+        conv.length = Length::L64;
         break;
     case u'I':
         ++p;
         if (p[0] == u'6' && p[1] == u'4') {
             p += 2;
-            spec.length = Length::L64;
+            conv.length = Length::L64;
         } else if (p[0] == u'3' && p[1] == u'2') {
             p += 2;
-            spec.length = Length::L32;
+            conv.length = Length::L32;
         } else {
-            spec.length = Length::L64; // pointer-sized on a 64-bit platform
+            conv.length = Length::L64; // pointer-sized on a 64-bit platform
         }
         break;
     default:
@@ -140,7 +140,7 @@ bool ParseSpec(const char16_t*& p, Spec& spec) {
     case u's':
     case u'S':
     case u'p':
-        spec.conversion = static_cast<char>(c);
+        conv.conversion = static_cast<char>(c);
         return true;
     default:
         return false; // %n and anything unknown
@@ -155,30 +155,30 @@ bool IsFloat(char c) {
 }
 
 // True when the conversion takes a narrow text or character under the wide-printf rules.
-bool IsNarrowText(const Spec& spec) {
-    if (spec.conversion == 's' || spec.conversion == 'c')
-        return spec.length == Length::H;
-    if (spec.conversion == 'S' || spec.conversion == 'C')
-        return spec.length != Length::L32 && spec.length != Length::Wide;
+bool IsNarrowText(const Spec& conv) {
+    if (conv.conversion == 's' || conv.conversion == 'c')
+        return conv.length == Length::H;
+    if (conv.conversion == 'S' || conv.conversion == 'C')
+        return conv.length != Length::L32 && conv.length != Length::Wide;
     return false;
 }
 
-// The argument kinds of a specification, in the order they are taken.
-std::string ArgumentKinds(const Spec& spec) {
+// The argument kinds of a conversion, in the order they are taken.
+std::string ArgumentKinds(const Spec& conv) {
     std::string kinds;
-    if (spec.width == kFromArgs)
+    if (conv.width == kFromArgs)
         kinds += 'i';
-    if (spec.precision == kFromArgs)
+    if (conv.precision == kFromArgs)
         kinds += 'i';
-    char c = spec.conversion;
+    char c = conv.conversion;
     if (IsInteger(c))
-        kinds += spec.length == Length::L64 ? 'L' : 'i';
+        kinds += conv.length == Length::L64 ? 'L' : 'i';
     else if (IsFloat(c))
-        kinds += spec.length == Length::LongDouble ? 'D' : 'd';
+        kinds += conv.length == Length::LongDouble ? 'D' : 'd';
     else if (c == 'c' || c == 'C')
         kinds += 'i';
     else if (c == 's' || c == 'S')
-        kinds += IsNarrowText(spec) ? 'N' : 'W';
+        kinds += IsNarrowText(conv) ? 'N' : 'W';
     else
         kinds += 'p';
     return kinds;
@@ -225,27 +225,27 @@ private:
 
 // Writes a field of text padded to the width: spaces, or zeros with the 0 flag (as the Windows runtime pads
 // every conversion); left-justified with the - flag.
-void PutPadded(Output& out, const Spec& spec, const char16_t* s, std::size_t n) {
-    std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void PutPadded(Output& out, const Spec& conv, const char16_t* s, std::size_t n) {
+    std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
     std::size_t pad = width > n ? width - n : 0;
-    if (!spec.left)
-        out.Fill(spec.zero ? u'0' : u' ', pad);
+    if (!conv.left)
+        out.Fill(conv.zero ? u'0' : u' ', pad);
     out.Put(s, n);
-    if (spec.left)
+    if (conv.left)
         out.Fill(u' ', pad);
 }
 
 // Writes a number that snprintf formatted without a width: pads it, putting zeros after its sign and radix
 // prefix when the 0 flag asks for them.
-void PutNumber(Output& out, const Spec& spec, const std::string& digits, bool zeroAllowed) {
-    std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void PutNumber(Output& out, const Spec& conv, const std::string& digits, bool zeroAllowed) {
+    std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
     std::size_t pad = width > digits.size() ? width - digits.size() : 0;
-    if (spec.left) {
+    if (conv.left) {
         out.PutAscii(digits);
         out.Fill(u' ', pad);
         return;
     }
-    if (!spec.zero || !zeroAllowed) {
+    if (!conv.zero || !zeroAllowed) {
         out.Fill(u' ', pad);
         out.PutAscii(digits);
         return;
@@ -261,18 +261,18 @@ void PutNumber(Output& out, const Spec& spec, const std::string& digits, bool ze
 }
 
 // Formats one number with snprintf, the flags other than the width given to it.
-template <typename T> std::string FormatNumber(const Spec& spec, const char* lengthModifier, T value) {
+template <typename T> std::string FormatNumber(const Spec& conv, const char* lengthModifier, T value) {
     std::string f = "%";
-    if (spec.plus)
+    if (conv.plus)
         f += '+';
-    if (spec.space)
+    if (conv.space)
         f += ' ';
-    if (spec.alt)
+    if (conv.alt)
         f += '#';
-    if (spec.precision >= 0)
-        f += "." + std::to_string(spec.precision);
+    if (conv.precision >= 0)
+        f += "." + std::to_string(conv.precision);
     f += lengthModifier;
-    f += spec.conversion;
+    f += conv.conversion;
     char small[64];
     int n = std::snprintf(small, sizeof small, f.c_str(), value);
     if (n < 0)
@@ -310,71 +310,71 @@ bool Format(Output& out, const char16_t* format, va_list args) {
             out.Put(p++, 1);
             continue;
         }
-        Spec spec;
-        if (!ParseSpec(p, spec))
+        Spec conv;
+        if (!ParseSpec(p, conv))
             return false;
-        if (spec.width == kFromArgs) {
+        if (conv.width == kFromArgs) {
             int w = va_arg(args, int);
             if (w < 0) {
-                spec.left = true;
+                conv.left = true;
                 w = w == INT_MIN ? INT_MAX : -w;
             }
-            spec.width = w;
+            conv.width = w;
         }
-        if (spec.precision == kFromArgs) {
+        if (conv.precision == kFromArgs) {
             int pr = va_arg(args, int);
-            spec.precision = pr < 0 ? -1 : pr;
+            conv.precision = pr < 0 ? -1 : pr;
         }
-        char c = spec.conversion;
+        char c = conv.conversion;
         if (IsInteger(c)) {
             bool isSigned = c == 'd' || c == 'i';
             std::string digits;
-            if (spec.length == Length::L64) {
+            if (conv.length == Length::L64) {
                 if (isSigned)
-                    digits = FormatNumber(spec, "ll", static_cast<long long>(va_arg(args, std::int64_t)));
+                    digits = FormatNumber(conv, "ll", static_cast<long long>(va_arg(args, std::int64_t)));
                 else
-                    digits = FormatNumber(spec, "ll", static_cast<unsigned long long>(va_arg(args, std::uint64_t)));
+                    digits = FormatNumber(conv, "ll", static_cast<unsigned long long>(va_arg(args, std::uint64_t)));
             } else {
-                const char* mod = spec.length == Length::H ? "h" : spec.length == Length::Hh ? "hh" : "";
+                const char* mod = conv.length == Length::H ? "h" : conv.length == Length::Hh ? "hh" : "";
                 if (isSigned)
-                    digits = FormatNumber(spec, mod, static_cast<int>(va_arg(args, std::int32_t)));
+                    digits = FormatNumber(conv, mod, static_cast<int>(va_arg(args, std::int32_t)));
                 else
-                    digits = FormatNumber(spec, mod, static_cast<unsigned>(va_arg(args, std::uint32_t)));
+                    digits = FormatNumber(conv, mod, static_cast<unsigned>(va_arg(args, std::uint32_t)));
             }
-            PutNumber(out, spec, digits, spec.precision < 0);
+            PutNumber(out, conv, digits, conv.precision < 0);
         } else if (IsFloat(c)) {
             std::string digits;
             bool finite;
-            if (spec.length == Length::LongDouble) {
+            if (conv.length == Length::LongDouble) {
                 long double v = va_arg(args, long double);
                 finite = v - v == 0;
-                digits = FormatNumber(spec, "L", v);
+                digits = FormatNumber(conv, "L", v);
             } else {
                 double v = va_arg(args, double);
                 finite = v - v == 0;
-                digits = FormatNumber(spec, "", v);
+                digits = FormatNumber(conv, "", v);
             }
-            PutNumber(out, spec, digits, finite);
+            PutNumber(out, conv, digits, finite);
         } else if (c == 'p') {
             char hex[32];
             std::snprintf(hex, sizeof hex, "%016llX",
                           static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(va_arg(args, void*))));
             std::u16string text = Utf8ToUtf16String(hex);
-            PutPadded(out, spec, text.data(), text.size());
+            PutPadded(out, conv, text.data(), text.size());
         } else if (c == 'c' || c == 'C') {
             int v = va_arg(args, int);
             char16_t unit;
-            if (IsNarrowText(spec)) {
+            if (IsNarrowText(conv)) {
                 char narrow = static_cast<char>(v);
                 if (ConvertUtf8ToUtf16(&narrow, 1, &unit, 1) != 1)
                     unit = 0xFFFD;
             } else {
                 unit = static_cast<char16_t>(v);
             }
-            PutPadded(out, spec, &unit, 1);
+            PutPadded(out, conv, &unit, 1);
         } else { // s, S
-            std::size_t max = spec.precision >= 0 ? static_cast<std::size_t>(spec.precision) : SIZE_MAX;
-            if (IsNarrowText(spec)) {
+            std::size_t max = conv.precision >= 0 ? static_cast<std::size_t>(conv.precision) : SIZE_MAX;
+            if (IsNarrowText(conv)) {
                 const char* s = va_arg(args, const char*);
                 std::u16string text;
                 if (!s) {
@@ -385,12 +385,12 @@ bool Format(Output& out, const char16_t* format, va_list args) {
                     text = Utf8ToUtf16String(s, bytes);
                 }
                 std::size_t n = text.size() < max ? text.size() : max;
-                PutPadded(out, spec, text.data(), n);
+                PutPadded(out, conv, text.data(), n);
             } else {
                 const char16_t* s = va_arg(args, const char16_t*);
                 if (!s)
                     s = u"(null)";
-                PutPadded(out, spec, s, BoundedLength(s, max));
+                PutPadded(out, conv, s, BoundedLength(s, max));
             }
         }
     }
@@ -453,10 +453,10 @@ bool GetWideFormatSignature(const char16_t* format, std::string* signature) {
             ++p;
             continue;
         }
-        Spec spec;
-        if (!ParseSpec(p, spec))
+        Spec conv;
+        if (!ParseSpec(p, conv))
             return false;
-        kinds += ArgumentKinds(spec);
+        kinds += ArgumentKinds(conv);
     }
     if (signature)
         *signature = kinds;

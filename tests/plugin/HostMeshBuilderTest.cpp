@@ -314,9 +314,9 @@ TEST_F(HostMeshBuilderTest, PlaceholderPlanesAndOpenSurfaceFlags) {
 TEST_F(HostMeshBuilderTest, AHostThatAllocatesNothingGetsNoWrites) {
     scene->refused["mesh"] = {67, 69, 70, 71, 72, 73, 74, 79, 82, 100};
     KvHandleT<Kv3DTessData> tess = NewTessellation();
-    FaceSpec spec{{{kKvTessTriangles, {"abc"}}}};
-    spec.colourSize = 4;
-    AddFace(*tess, spec);
+    FaceSpec layout{{{kKvTessTriangles, {"abc"}}}};
+    layout.colourSize = 4;
+    AddFace(*tess, layout);
     AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abd"}}}});
     KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
     item->SetTessellation(tess.Get());

@@ -19,7 +19,7 @@ namespace {
 
 struct WalkCase {
     const char* name;
-    FaceSpec spec;
+    FaceSpec layout;
     // Counts of the record as built, before the check.
     std::uint64_t vertices, triangles, entities;
     // The walk after the check, and the entity of each triangle.
@@ -138,7 +138,7 @@ TEST(KvTessWalk, EveryKindCountsAndWalksInTableOrder) {
         SCOPED_TRACE(c.name);
         Kv3DTessData tess;
         SizeArrays(tess);
-        KvFaceTessData& face = AddFace(tess, c.spec);
+        KvFaceTessData& face = AddFace(tess, c.layout);
         EXPECT_EQ(face.GetVertexCount(), c.vertices);
         EXPECT_EQ(face.GetTriangleCount(), c.triangles);
         EXPECT_EQ(face.GetEntityCount(), c.entities);

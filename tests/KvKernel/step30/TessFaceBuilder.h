@@ -51,29 +51,29 @@ struct FaceSpec {
 
 // Appends a face record and its index entries (after the tessellation's current triangulated indices). Fans and
 // strips of fewer than three vertices get their size entry but no index entries.
-inline KvFaceTessData& AddFace(Kv3DTessData& tess, const FaceSpec& spec) {
+inline KvFaceTessData& AddFace(Kv3DTessData& tess, const FaceSpec& layout) {
     KvgArrayOfUInt& indices = tess.GetTriangulatedIndexArray();
     KvFaceTessData face;
     face.SetStartTriangulated(indices.GetCount());
-    face.SetTextureIndexesPerVertex(spec.textures);
+    face.SetTextureIndexesPerVertex(layout.textures);
     std::vector<std::uint8_t> colours;
     auto vertex = [&](char letter, bool withNormal, std::uint16_t t) {
         const std::uint32_t id = IdOf(letter);
         if (withNormal)
             indices.Append(NormalOf(id));
         for (std::uint32_t l = 0; l < t; ++l)
-            indices.Append(2 * (id * spec.textures + l));
+            indices.Append(2 * (id * layout.textures + l));
         indices.Append(PointOf(id));
         colours.push_back(std::uint8_t(id));
         colours.push_back(std::uint8_t(64 + id));
         colours.push_back(std::uint8_t(128 + id));
-        if (spec.colourSize == 4)
+        if (layout.colourSize == 4)
             colours.push_back(192);
     };
     std::uint16_t used = 0;
-    for (const Block& block : spec.blocks) {
+    for (const Block& block : layout.blocks) {
         used |= block.kind;
-        const std::uint16_t t = KvTessIsTexturedKind(block.kind) ? spec.textures : 0;
+        const std::uint16_t t = KvTessIsTexturedKind(block.kind) ? layout.textures : 0;
         const bool oneNormal = KvTessIsOneNormalKind(block.kind);
         face.GetTriangulatedSizes().Append(std::uint32_t(block.entities.size()));
         std::vector<std::uint32_t> counts;
@@ -95,9 +95,9 @@ inline KvFaceTessData& AddFace(Kv3DTessData& tess, const FaceSpec& spec) {
         }
     }
     face.SetUsedEntities(used);
-    if (spec.colourSize) {
+    if (layout.colourSize) {
         KvgArrayOfByte& bytes = face.GetVertexColours();
-        bytes.Append(spec.colourSize == 4 ? KvFaceTessData::kColoursRGBA : 0);
+        bytes.Append(layout.colourSize == 4 ? KvFaceTessData::kColoursRGBA : 0);
         for (std::uint8_t b : colours)
             bytes.Append(b);
     }

@@ -38,13 +38,13 @@ struct OccurrenceSpec {
 
 OccurrenceSpec Occ(const std::string& name, std::uint32_t partPlusOne = 0, Link prototype = {}, Link externalData = {},
                    std::vector<std::uint32_t> sons = {}) {
-    OccurrenceSpec spec;
-    spec.name = name;
-    spec.partPlusOne = partPlusOne;
-    spec.prototype = prototype;
-    spec.externalData = externalData;
-    spec.sons = std::move(sons);
-    return spec;
+    OccurrenceSpec layout;
+    layout.name = name;
+    layout.partPlusOne = partPlusOne;
+    layout.prototype = prototype;
+    layout.externalData = externalData;
+    layout.sons = std::move(sons);
+    return layout;
 }
 
 Link Here(std::uint32_t plusOne) {
@@ -285,12 +285,12 @@ TEST(TreeSectionTest, RootsAndVersions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        OccurrenceSpec spec = Occ("a");
-        spec.flags = c.flags;
-        spec.skip = c.skip;
-        spec.location = true;
+        OccurrenceSpec layout = Occ("a");
+        layout.flags = c.flags;
+        layout.skip = c.skip;
+        layout.location = true;
         PrcTestWriter w;
-        WriteTree(w, {spec}, c.version);
+        WriteTree(w, {layout}, c.version);
         const std::uint64_t bits = w.GetBitCount();
         TreeFile file(c.version);
         file.Start(w);
@@ -388,8 +388,8 @@ void WriteCameraRecord(PrcTestWriter& w, std::uint32_t version) {
 TEST(TreeSectionTest, SceneDisplayParametersFrom7031LightsAndCamerasBefore) {
     for (std::uint32_t version : {7030u, 7031u}) {
         SCOPED_TRACE(version);
-        OccurrenceSpec spec = Occ("a");
-        spec.display = [version](PrcTestWriter& w) {
+        OccurrenceSpec layout = Occ("a");
+        layout.display = [version](PrcTestWriter& w) {
             if (version < 7031) {
                 w.WriteUnsignedInteger(1);
                 w.WriteUnsignedInteger(731);
@@ -416,7 +416,7 @@ TEST(TreeSectionTest, SceneDisplayParametersFrom7031LightsAndCamerasBefore) {
             w.WriteUnsignedInteger(0); // per-type styles
         };
         PrcTestWriter w;
-        WriteTree(w, {spec}, version);
+        WriteTree(w, {layout}, version);
         const std::uint64_t bits = w.GetBitCount();
         TreeFile file(version);
         file.Start(w);
