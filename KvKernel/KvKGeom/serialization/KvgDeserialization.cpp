@@ -84,44 +84,22 @@ bool KvgDeserialization::ReadCharacter(std::uint8_t& out) {
     return true;
 }
 
-bool KvgDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
-    // Groups of a set bit and eight value bits, lowest byte first, ended by a clear bit; the shift wraps at 32.
-    std::uint32_t value = 0;
+// The common form of UnsignedInteger and Integer: groups of a set bit and eight value bits, lowest byte first,
+// ended by a clear bit; the shift wraps at 32. Answers the value and the number of groups.
+static bool ReadByteGroups(KvgDeserialization& reader, std::uint32_t& value, std::uint32_t& groups) {
+    value = 0;
+    groups = 0;
     std::uint32_t shift = 0;
     for (;;) {
         std::uint32_t more = 0;
-        if (!ReadBits(1, more)) {
+        if (!reader.ReadBits(1, more)) {
             KV_REPORT_ERROR(kKvSevere);
             return false;
         }
         if (!more)
-            break;
+            return true;
         std::uint32_t byte = 0;
-        if (!ReadBits(8, byte)) {
-            KV_REPORT_ERROR(kKvSevere);
-            return false;
-        }
-        value += byte << shift;
-        shift = (shift + 8) % 32;
-    }
-    out = value;
-    return true;
-}
-
-bool KvgDeserialization::ReadInteger(std::int32_t& out) {
-    std::uint32_t value = 0;
-    std::uint32_t shift = 0;
-    std::uint32_t groups = 0;
-    for (;;) {
-        std::uint32_t more = 0;
-        if (!ReadBits(1, more)) {
-            KV_REPORT_ERROR(kKvSevere);
-            return false;
-        }
-        if (!more)
-            break;
-        std::uint32_t byte = 0;
-        if (!ReadBits(8, byte)) {
+        if (!reader.ReadBits(8, byte)) {
             KV_REPORT_ERROR(kKvSevere);
             return false;
         }
@@ -129,6 +107,22 @@ bool KvgDeserialization::ReadInteger(std::int32_t& out) {
         shift = (shift + 8) % 32;
         ++groups;
     }
+}
+
+bool KvgDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
+    std::uint32_t value = 0;
+    std::uint32_t groups = 0;
+    if (!ReadByteGroups(*this, value, groups))
+        return false;
+    out = value;
+    return true;
+}
+
+bool KvgDeserialization::ReadInteger(std::int32_t& out) {
+    std::uint32_t value = 0;
+    std::uint32_t groups = 0;
+    if (!ReadByteGroups(*this, value, groups))
+        return false;
     // Sign extension from the highest bit read: one group codes -128 to 127, two groups -32768 to 32767.
     if (groups > 0 && groups < 4) {
         const std::uint32_t signBit = 1u << (8 * groups - 1);
