@@ -1,8 +1,10 @@
 #include "plugin/ImportDriver.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvReport.h"
+#include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
@@ -24,10 +26,24 @@
 #include "plugin/ViewBuildContext.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 HostImportContext* g_importContext = nullptr;
+
+// The kernel memory one import may hold: the host's ceiling in megabytes (VORQ_IMPORT_MEMORY_MB, a positive decimal
+// number), else the default.
+std::uint64_t ImportMemoryCeiling() {
+    const char* text = std::getenv("VORQ_IMPORT_MEMORY_MB");
+    if (!text || !*text)
+        return kKvDefaultImportMemoryCeiling;
+    char* end = nullptr;
+    const unsigned long long megabytes = std::strtoull(text, &end, 10);
+    if (*end != 0 || megabytes == 0 || megabytes > (UINT64_MAX >> 20))
+        return kKvDefaultImportMemoryCeiling;
+    return std::uint64_t(megabytes) << 20;
+}
 
 // The running import's three process-wide pointers go with it.
 void ClearImportGlobals() {
@@ -88,6 +104,7 @@ HostImportContext* GetImportContext() {
 void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
     SetImportContext(context);
     KvStepSession::SetCallbacks(MakeKernelReportCallbacks());
+    KvgScopedAllocationCeiling ceiling(ImportMemoryCeiling());
     {
         KvHandleT<KvModelFile> modelFile(new KvModelFile());
         GetStepSession().SetCurrentModelFile(modelFile.Get());

@@ -2,27 +2,62 @@
 
 #include "KvKernel/base/KvgExceptions.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 namespace {
 std::size_t g_allocationLimit = 0;
+// Bytes of the blocks held (as the heap sizes them), the ceiling and the count when it was set.
+std::int64_t g_heldBytes = 0;
+std::uint64_t g_ceiling = 0;
+std::int64_t g_ceilingBase = 0;
+
+void Release(void* block) noexcept {
+    if (!block)
+        return;
+    g_heldBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
+    std::free(block);
 }
+} // namespace
 
 void* AllocateZeroed(std::size_t size) {
     if (g_allocationLimit != 0 && size > g_allocationLimit)
         throw KvgMallocException();
+    if (g_ceiling != 0) {
+        const std::int64_t held = g_heldBytes - g_ceilingBase;
+        const std::uint64_t before = held > 0 ? static_cast<std::uint64_t>(held) : 0;
+        if (size > g_ceiling || before > g_ceiling - size)
+            throw KvgMallocException();
+    }
     void* block = std::calloc(size != 0 ? size : 1, 1);
     if (!block)
         throw KvgMallocException();
+    g_heldBytes += static_cast<std::int64_t>(malloc_usable_size(block));
     return block;
 }
 
 void FreeMemory(void* block) {
-    std::free(block);
+    Release(block);
 }
 
 void FreeMemoryNoThrow(void* block) noexcept {
-    std::free(block);
+    Release(block);
+}
+
+KvgScopedAllocationCeiling::KvgScopedAllocationCeiling(std::uint64_t maxBytes)
+    : m_previousCeiling(g_ceiling), m_previousBase(g_ceilingBase) {
+    g_ceiling = maxBytes;
+    g_ceilingBase = g_heldBytes;
+}
+
+KvgScopedAllocationCeiling::~KvgScopedAllocationCeiling() {
+    g_ceiling = m_previousCeiling;
+    g_ceilingBase = m_previousBase;
+}
+
+std::int64_t GetAllocationsSinceCeiling() {
+    return g_heldBytes - g_ceilingBase;
 }
 
 std::size_t SetAllocationLimit(std::size_t maxBytes) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Takes size bytes from the C heap, all of them zero; throws KvgMallocException when the heap gives nothing.
 // A size of 0 still answers a distinct block.
@@ -28,3 +29,20 @@ public:
 private:
     std::size_t m_previous;
 };
+
+// The ceiling on the kernel memory one import holds: bytes taken through AllocateZeroed since the ceiling was set,
+// less those returned. A request beyond it fails as if the heap were empty. 0 means no ceiling.
+class KvgScopedAllocationCeiling {
+public:
+    explicit KvgScopedAllocationCeiling(std::uint64_t maxBytes);
+    ~KvgScopedAllocationCeiling();
+    KvgScopedAllocationCeiling(const KvgScopedAllocationCeiling&) = delete;
+    KvgScopedAllocationCeiling& operator=(const KvgScopedAllocationCeiling&) = delete;
+
+private:
+    std::uint64_t m_previousCeiling;
+    std::int64_t m_previousBase;
+};
+
+// Kernel bytes held since the current ceiling was set (may be negative when older blocks were returned).
+std::int64_t GetAllocationsSinceCeiling();

@@ -2,6 +2,7 @@
 // frames carrying markup linked items (506).
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvStep.h"
 
@@ -65,7 +66,7 @@ public:
     static constexpr std::uint32_t kClassId = 1000702;
     static constexpr std::uint32_t kPRCType = 505;
     // Sets nest no deeper than this in a file.
-    static constexpr std::uint32_t kMaxReadDepth = 64;
+    static constexpr std::uint32_t kMaxReadDepth = kKvMaxAnnotationSetDepth;
 
     KvAnnotationSet() noexcept = default;
     ~KvAnnotationSet() override;

@@ -1,6 +1,7 @@
 // A node of the PRC product tree (PRC type 310): sons, part, location, product information, links and flags.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/base/KvOwnedPtr.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvFilter.h"
@@ -44,7 +45,7 @@ public:
     // Fathers of other kinds that an occurrence accepts.
     static constexpr std::uint32_t kAcceptedFatherClassId = 1000124;
     // The deepest nesting that the recursive walks (tree copy, searches) follow; deeper sub-trees are passed over.
-    static constexpr int kMaxTreeDepth = 1000;
+    static constexpr int kMaxTreeDepth = kKvMaxProductTreeDepth;
 
     KvProductOccurence();
     // Each given object is adopted when nobody holds it and copied when it is shared; missing ones stay null.

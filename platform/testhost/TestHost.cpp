@@ -17,6 +17,8 @@
 
 namespace {
 
+const char kMemoryCeilingVariable[] = "VORQ_IMPORT_MEMORY_MB";
+
 std::string Narrow(const std::u16string& s) {
     return Utf16ToUtf8String(s.data(), s.size());
 }
@@ -451,7 +453,18 @@ TestHost::ImportResult TestHost::Import(const std::vector<std::uint8_t>& bytes, 
     stream->ThrowAfter(options.throwAfter);
     stream->ShortReadAfter(options.shortAfter);
     size_t logBefore = registry_.logLines.size();
+    // The host hands the plug-in its memory ceiling through the environment, for this import only.
+    const char* previousCeiling = std::getenv(kMemoryCeilingVariable);
+    const std::string savedCeiling = previousCeiling ? previousCeiling : "";
+    if (options.memoryCeilingMb != 0)
+        setenv(kMemoryCeilingVariable, std::to_string(options.memoryCeilingMb).c_str(), 1);
     result.answer = imp->record.callback(1, stream, result.scene->context);
+    if (options.memoryCeilingMb != 0) {
+        if (previousCeiling)
+            setenv(kMemoryCeilingVariable, savedCeiling.c_str(), 1);
+        else
+            unsetenv(kMemoryCeilingVariable);
+    }
     stream->Release();
     result.log.assign(registry_.logLines.begin() + static_cast<std::ptrdiff_t>(logBefore), registry_.logLines.end());
     return result;

@@ -36,6 +36,7 @@ public:
         std::uint64_t throwAfter = UINT64_MAX;        // the stream throws once more bytes are asked for
         std::uint64_t shortAfter = UINT64_MAX;        // the stream reads short past this many bytes
         std::map<std::string, std::set<int>> refused; // slots each kind of object refuses
+        std::uint64_t memoryCeilingMb = 0;            // the plug-in's memory ceiling for the import; 0: its default
     };
     struct ImportResult {
         bool matched = false;      // an importer took the file

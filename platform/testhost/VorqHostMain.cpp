@@ -13,7 +13,7 @@ namespace {
 
 const char kUsage[] = "usage: vorq-host info [--plugin PATH]\n"
                       "       vorq-host import FILE... [--dump tree|full] [--calls] [--obj DIR] [--plugin PATH]\n"
-                      "                        [--throw-after N] [--short-after N]\n"
+                      "                        [--throw-after N] [--short-after N] [--memory-mb N]\n"
                       "exit: 0 after the import call, 1 usage or unreadable file, 2 no importer took a file,\n"
                       "      3 the plug-in cannot be loaded\n";
 
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
             options.throwAfter = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--short-after" && hasValue) {
             options.shortAfter = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--memory-mb" && hasValue) {
+            options.memoryCeilingMb = std::strtoull(argv[++i], nullptr, 10);
         } else if (a.compare(0, 2, "--") == 0) {
             return Usage();
         } else {

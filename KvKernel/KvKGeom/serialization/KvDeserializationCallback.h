@@ -4,6 +4,7 @@
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationCompress.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
     // The inflate output buffer starts at and grows by this many bytes.
     static constexpr std::uint32_t kOutputStep = 1000000;
     // zlib's greatest expansion: one compressed byte gives at most this many bytes.
-    static constexpr std::uint64_t kMaxExpansion = 1032;
+    static constexpr std::uint64_t kMaxExpansion = kKvMaxZlibExpansion;
 
     // A non-zero first block size makes one block of that size at offset 0.
     KvDeserializationCallback(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize,

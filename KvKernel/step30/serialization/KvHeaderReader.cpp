@@ -1,4 +1,5 @@
 // The file header, the table of file structures and each structure's header section.
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -9,8 +10,7 @@
 
 namespace {
 
-// At most 0xFFFFFFFF / 104 file structures, the size of one in-memory descriptor.
-constexpr std::uint32_t kMaxFileStructures = 41297762;
+constexpr std::uint32_t kMaxFileStructures = kKvMaxFileStructures;
 // Bytes of the fixed part of the file header: signature, two versions, two UUIDs, the structure count.
 constexpr std::uint64_t kHeaderFixedBytes = 3 + 4 + 4 + 16 + 16 + 4;
 // The smallest description: UUID, reserved word, section count and two offsets.

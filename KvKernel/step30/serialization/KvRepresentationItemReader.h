@@ -1,6 +1,7 @@
 // The representation-item factory and the item readers' shared steps.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/base/KvHandle.h"
 
 #include <cstdint>
@@ -8,8 +9,6 @@
 class KvCoordinateSystem;
 class KvDeserialization;
 
-// The deepest nesting of items inside sets that a file may hold.
-constexpr int kKvMaxItemNesting = 64;
 
 // Reads a type code and the item it introduces into out (whatever out held is released first). Code 0, or a code
 // the schema reads past, gives 1 with a null item; 232 to 240 make the item of that class and read it; any other

@@ -1,17 +1,12 @@
 // The schema interpreter: reads past data of versions newer than the reader's as a schema entry describes it.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
+
 #include <cstdint>
 
 class KvDeserialization;
 struct KvSchemaEntry;
-
-// Limits that keep a hostile schema from hanging the read or exhausting the stack.
-// Nested tokens and schema-driven entity reads, counted together across the entries an interpretation reaches.
-constexpr int kKvSchemaMaxDepth = 64;
-// Tokens interpreted per bit the interpretation consumes, on top of a fixed allowance.
-constexpr std::uint64_t kKvSchemaStepsPerBit = 4096;
-constexpr std::uint64_t kKvSchemaStepAllowance = 1u << 20;
 
 // Interprets the entry's token list as one token (with its operands) from its first word, reading through the
 // reader; an empty entry, a malformed list, an exhausted limit or a failed read fails (reported, status 1 unless

@@ -2,6 +2,7 @@
 // rebuilds triangles, points, normals and texture coordinates, and the output into a Kv3DTessData.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/base/KvMemoryManageableObject.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/step30/serialization/QZBitSequence.h"
@@ -45,7 +46,7 @@ bool CompareColourRecords(const QZTessColourRecord& a, const QZTessColourRecord&
 class QZKv3DTessDataReader : public KvMemoryManageableObject {
 public:
     // More face index values than triangles are allowed for faces without triangles, up to this many.
-    static constexpr std::uint32_t kMaxFacesWithoutTriangles = 65536;
+    static constexpr std::uint32_t kMaxFacesWithoutTriangles = kKvMaxFacesWithoutTriangles;
 
     // Reads through the stream into the target (not owned; null decodes without output).
     QZKv3DTessDataReader(KvQZDeserialization& stream, Kv3DTessData* target);

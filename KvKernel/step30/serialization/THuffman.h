@@ -1,6 +1,7 @@
 // Huffman code table and decoding tree of the compressed tessellation, over 8-bit or 16-bit signed symbols.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/base/KvgArray.h"
 #include "KvKernel/step30/serialization/QZBitArray.h"
 
@@ -18,8 +19,8 @@ struct THuffmanCode {
 template <class T> class THuffman {
 public:
     // Largest number of table entries a stream may declare, and the longest code it may give.
-    static constexpr std::uint32_t kMaxEntries = 65535;
-    static constexpr std::uint32_t kMaxCodeLength = 128;
+    static constexpr std::uint32_t kMaxEntries = kKvMaxHuffmanEntries;
+    static constexpr std::uint32_t kMaxCodeLength = kKvMaxHuffmanCodeLength;
 
     // Works on a private copy of the source array, from the source's read position.
     THuffman(std::int8_t alphabetBits, std::uint8_t raw, const QZBitArray& source);
