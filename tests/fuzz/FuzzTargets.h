@@ -1,0 +1,28 @@
+// The fuzz targets: each reads one input of arbitrary bytes and must end without a crash, a leak or a hang. The
+// libFuzzer executables and the replay of saved inputs call the same functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// 1. The bit reader and the PRC primitives on raw bytes: a plain buffer, or (first byte odd) zlib blocks read
+//    through the stream callbacks.
+int FuzzPrimitives(const std::uint8_t* data, std::size_t size);
+
+// 2. One section reader on already inflated bits: the first byte chooses the reader (its value mod 7: globals,
+//    tree, tessellation, geometry, extra geometry, model file, schema) and the authoring version.
+int FuzzSection(const std::uint8_t* data, std::size_t size);
+
+// 3. The compressed tessellation decoder alone; the first byte chooses the authoring version.
+int FuzzCompressedTessellation(const std::uint8_t* data, std::size_t size);
+
+// 4. The whole import of a file through the test host and the plug-in, with a memory ceiling of
+//    kFuzzImportMemoryMb. The plug-in is the one built with the targets (VORQ_PLUGIN) unless VORQ_FUZZ_PLUGIN names
+//    another.
+int FuzzImport(const std::uint8_t* data, std::size_t size);
+constexpr std::uint64_t kFuzzImportMemoryMb = 1024;
+
+using FuzzTargetFunction = int (*)(const std::uint8_t*, std::size_t);
+// The target of a name ("primitives", "section", "qztess", "import"); null for another name.
+FuzzTargetFunction FindFuzzTarget(const std::string& name);
