@@ -19,6 +19,7 @@
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 #include "platform/testhost/TestHost.h"
+#include "plugin/MarkupFonts.h"
 
 #include <cstdlib>
 #include <memory>
@@ -58,8 +59,9 @@ struct StructureReader {
     }
     ~StructureReader() {
         // Sons and fathers hold each other; nothing else clears the fathers of what a section read. What the
-        // globals merged into the session goes too, as at the end of an import.
+        // globals merged into the session and the fonts they asked for go too, as at the end of an import.
         ReleaseTreeLinks(top);
+        ImportCleanup();
         GetStepSession().Reset();
     }
 
