@@ -72,7 +72,8 @@ struct VectorFontEngine::Font {
     bool boxes = false;
     bool bold = false;
     bool italic = false;
-    FT_Face face = nullptr;
+    FT_Face face = nullptr; // shared, under facePath in the engine's faces
+    std::string facePath;
     double unitScale = 0; // points per font unit
     float ascent = 0;
     float descent = 0;
@@ -126,16 +127,24 @@ bool VectorFontEngine::OpenFace(Font& font, const std::string& path) {
             return false;
         m_library = library;
     }
-    if (FT_New_Face(static_cast<FT_Library>(m_library), path.c_str(), 0, &font.face) != 0) {
-        font.face = nullptr;
-        return false;
+    SharedFace& shared = m_faces[path];
+    if (!shared.face) {
+        FT_Face opened = nullptr;
+        if (FT_New_Face(static_cast<FT_Library>(m_library), path.c_str(), 0, &opened) != 0) {
+            m_faces.erase(path);
+            return false;
+        }
+        if (!FT_IS_SCALABLE(opened) || opened->units_per_EM == 0) {
+            FT_Done_Face(opened);
+            m_faces.erase(path);
+            return false;
+        }
+        shared.face = opened;
     }
+    ++shared.users;
+    font.face = static_cast<FT_Face>(shared.face);
+    font.facePath = path;
     FT_Face face = font.face;
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
-        FT_Done_Face(face);
-        font.face = nullptr;
-        return false;
-    }
     font.unitScale = double(font.pointSize) / face->units_per_EM;
     font.ascent = static_cast<float>(face->ascender * font.unitScale);
     font.descent = static_cast<float>(-face->descender * font.unitScale);
@@ -173,12 +182,22 @@ std::uint32_t VectorFontEngine::CreateFont(const std::u16string& faceName, std::
     return id;
 }
 
+void VectorFontEngine::ReleaseFace(Font& font) {
+    if (!font.face)
+        return;
+    auto it = m_faces.find(font.facePath);
+    if (it != m_faces.end() && --it->second.users == 0) {
+        FT_Done_Face(static_cast<FT_Face>(it->second.face));
+        m_faces.erase(it);
+    }
+    font.face = nullptr;
+}
+
 void VectorFontEngine::DestroyFont(std::uint32_t id) {
     auto it = m_fonts.find(id);
     if (it == m_fonts.end())
         return;
-    if (it->second->face)
-        FT_Done_Face(it->second->face);
+    ReleaseFace(*it->second);
     m_fonts.erase(it);
 }
 

@@ -47,9 +47,18 @@ private:
     const Glyph& GetGlyph(Font& font, char32_t code);
     void MakeGlyph(Font& font, char32_t code, Glyph& glyph);
     bool OpenFace(Font& font, const std::string& path);
+    void ReleaseFace(Font& font);
     Font* Find(std::uint32_t id) const;
 
+    // One FreeType face per font file, shared by the fonts of every size (glyphs are loaded unscaled): a file
+    // asking for many sizes costs a font record each, not a face each.
+    struct SharedFace {
+        void* face = nullptr; // FT_Face
+        int users = 0;
+    };
+
     void* m_library = nullptr; // FT_Library, made with the first font file
+    std::map<std::string, SharedFace> m_faces;
     std::map<std::uint32_t, std::unique_ptr<Font>> m_fonts;
     std::uint32_t m_nextId = 1;
 };

@@ -260,6 +260,31 @@ TEST(VectorFontEngineTest, OutlinesKeepTheirHoles) {
     vf_Destroy(font);
 }
 
+// Fonts of one file share its face: every size measures in proportion, and a font outlives the others' end.
+TEST(VectorFontEngineTest, FontsOfManySizesShareTheirFile) {
+    V4CString text(u"Ag8");
+    const std::uint32_t base = Font(u"Selvane Pro", 10);
+    ASSERT_NE(base, 0u);
+    const float advance = vf_GetAdvance(base, &text);
+    std::vector<std::uint32_t> fonts;
+    for (std::uint16_t size = 1; size <= 400; ++size) {
+        fonts.push_back(Font(u"Selvane Pro", size));
+        ASSERT_NE(fonts.back(), 0u) << size;
+    }
+    for (std::uint32_t font : fonts)
+        vf_Destroy(font);
+    EXPECT_FLOAT_EQ(vf_GetAdvance(base, &text), advance);
+    EXPECT_EQ(Render(base, u"Ag8", 0).result, 1);
+    const std::uint32_t again = Font(u"Selvane Pro", 30);
+    EXPECT_NEAR(vf_GetAdvance(again, &text), 3 * advance, 1e-3);
+    vf_Destroy(again);
+    vf_Destroy(base);
+    // The last user gone, the file opens anew.
+    const std::uint32_t fresh = Font(u"Selvane Pro", 10);
+    EXPECT_FLOAT_EQ(vf_GetAdvance(fresh, &text), advance);
+    vf_Destroy(fresh);
+}
+
 TEST(VectorFontEngineTest, CallsAreLogged) {
     ClearVectorFontCallLog();
     V4CString face(u"Selvane Pro");
