@@ -9,6 +9,6 @@ class KvPRCAllBase;
 // the targets' father lists.
 void ClearReferenceTargets(KvPRCAllBase* father);
 
-// For the markups the annotations reach, their linked items' targets (with the markup as father); then for each
-// view, its references' targets (with the view as father).
+// The targets of the views' references (the view as father) and of the linked items of the markups the
+// annotations reach (the markup as father) are cleared; every such father first leaves the targets' father lists.
 void ClearAnnotationAndViewTargets(KvgArrayOfHandle& annotations, KvgArrayOfHandle& views);
