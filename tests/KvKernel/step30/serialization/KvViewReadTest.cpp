@@ -347,3 +347,95 @@ TEST(ViewReadTest, OccurrenceClearsItsPmiTargetsWhenItDies) {
 }
 
 } // namespace
+
+#include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
+#include "support/KernelErrorRecorder.h"
+
+namespace {
+
+// An occurrence with the view block, one view, an entity filter (id 50) naming markup 4, and no display filters.
+void WriteOccurrenceWithViewAndFilter(PrcTestWriter& w) {
+    w.WriteUnsignedInteger(310);
+    WriteStepHead(w, "occurrence", 60);
+    for (int i = 0; i < 4; ++i)
+        w.WriteUnsignedInteger(0); // part, prototype, external data, sons
+    w.WriteCharacter(0);
+    w.WriteBoolean(false);
+    w.WriteDouble(1.0);
+    w.WriteCharacter(0);
+    w.WriteInteger(0);
+    w.WriteBoolean(false); // location
+    w.WriteUnsignedInteger(0);
+    WriteViewBlock(w);
+    w.WriteUnsignedInteger(1);
+    ViewSpec spec;
+    spec.id = 61;
+    spec.references = {{504, kAnnotation}, {204, kItem}};
+    WriteView(w, spec);
+    w.WriteBoolean(true);
+    WriteFilter(w, 50, true, false, {7}, 1, [](PrcTestWriter& x) {
+        x.WriteUnsignedInteger(203);
+        WriteStepHead(x, "", 0);
+        x.WriteUnsignedInteger(0); // no local coordinate system
+        x.WriteBoolean(true);
+        WriteRef(x, 502, kTargetMarkup);
+        WriteNoUserData(x);
+    });
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    WriteNoUserData(w);
+}
+
+// The occurrence keeps a copy of its entity filter; the filter read stays with the entity index, so that a later
+// reference to its type and id finds it alive (the sanitizer build checks). The copy has references of its own
+// naming the same entity, and lists of its own.
+TEST(ViewReadTest, OccurrenceViewsAndItsEntityFilter) {
+    PrcTestWriter w;
+    WriteOccurrenceWithViewAndFilter(w);
+    WriteRef(w, 320, 50);
+    TreeFile file;
+    file.Start(w);
+    file.Context(0)->GetOccurrenceSlots().resize(1);
+    KvProductOccurenceLinks& slot = file.Context(0)->GetOccurrenceSlots()[0];
+    ASSERT_EQ(ReadProductOccurenceRef(slot, file.reader.get()), 1);
+    KvProductOccurence* occurrence = slot.occurrence.Get();
+    ASSERT_EQ(occurrence->GetViews().GetCount(), 1u);
+    KvFilter* own = occurrence->GetEntityFilter();
+    ASSERT_NE(own, nullptr);
+
+    KvPRCAllBase* found = nullptr;
+    ASSERT_EQ(ReadReference(file.reader.get(), nullptr, found), 1);
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(found->IsKindOf(KvFilter::kClassId));
+    auto* read = static_cast<KvFilter*>(found);
+    EXPECT_NE(read, own);
+    ASSERT_EQ(read->GetLayers().GetCount(), 1u);
+    EXPECT_EQ(read->GetLayers()[0], 7u);
+    EXPECT_NE(own->GetLayers().GetData(), read->GetLayers().GetData());
+    EXPECT_FALSE(own->IsLayerAccepted(7, 1)) << "an exclusive list";
+    EXPECT_TRUE(own->IsLayerAccepted(8, 1));
+    ASSERT_EQ(own->GetEntities().GetCount(), 1u);
+    auto* ownReference = static_cast<KvStepEntityReference*>(own->GetEntities()[0].Get());
+    auto* readReference = static_cast<KvStepEntityReference*>(read->GetEntities()[0].Get());
+    EXPECT_NE(ownReference, readReference);
+    ASSERT_NE(ownReference->GetTarget(), nullptr);
+    EXPECT_EQ(ownReference->GetTarget(), readReference->GetTarget());
+    EXPECT_EQ(ownReference->GetTarget()->GetClassId(), KvMarkup::kClassId);
+}
+
+// A helper that holds an orphan linked item without target reports it when it goes, and nothing else happens.
+TEST(ViewReadTest, AnOrphanLinkedItemIsReportedAndReadingGoesOn) {
+    KernelErrorRecorder errors;
+    {
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        KvMarkupLinkRecord record;
+        record.item.Assign(new KvMarkupLinkedItem);
+        helper.AddPendingRecord(record);
+    }
+    ASSERT_EQ(errors.GetCodes().size(), 1u);
+    EXPECT_EQ(errors.GetCodes()[0], kKvSevere);
+}
+
+} // namespace
