@@ -39,6 +39,15 @@ int ReadViewReference(KvDeserialization* reader, KvHandleT<KvStep>& target) {
 } // namespace
 
 int KvView::Read(KvDeserialization* reader) {
+    const int read = ReadContent(reader);
+    if (!read)
+        for (KvHandle& item : m_linkedItems)
+            if (item)
+                static_cast<KvMarkupLinkedItem*>(item.Get())->RemoveFatherFromTargets(this, true);
+    return read;
+}
+
+int KvView::ReadContent(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
         return KV_READ_FAIL(reader);

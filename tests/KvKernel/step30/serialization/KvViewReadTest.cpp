@@ -184,7 +184,7 @@ TEST(ViewReadTest, DamagedViewsFail) {
         {"filter count", [](ViewSpec& v) { v.filterCount = 0xFFFFFFFFu; }},
         {"reference to nothing",
          [](ViewSpec& v) {
-             v.references = {{504, 99}};
+             v.references = {{204, kItem}, {504, 99}};
          }},
         {"extra reference to nothing",
          [](ViewSpec& v) {
@@ -214,7 +214,7 @@ TEST(ViewReadTest, DamagedViewsFail) {
         PrcTestWriter w;
         WriteViewBlock(w);
         ViewSpec spec;
-        spec.references = {{504, kAnnotation}};
+        spec.references = {{504, kAnnotation}, {204, kItem}};
         c.damage(spec);
         WriteView(w, spec);
         ViewFile in(8137);
@@ -222,6 +222,8 @@ TEST(ViewReadTest, DamagedViewsFail) {
         KvHandleT<KvView> view;
         EXPECT_EQ(in.ReadView(view), 0);
         EXPECT_EQ(in.file.reader->GetStatus(), 1u);
+        // What it read stays, but no target holds the failed view.
+        EXPECT_EQ(FatherCounter(in.Markup(1), view.Get()), 0u);
     }
 }
 
