@@ -9,6 +9,7 @@
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 #include "ModelFileRead.h"
 #include "support/CorpusDump.h"
+#include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -161,77 +162,12 @@ TEST(KvGlobalsReadTest, CorpusFileImportedTwice) {
 
 namespace {
 
-// The PRC base: no attributes, a name and, for entities with identifiers, the three identifiers.
-void WriteEntityBase(PrcTestWriter& w, bool identifiers = true) {
-    w.WriteUnsignedInteger(0);
-    w.WriteName("Entry");
-    if (!identifiers)
-        return;
-    w.WriteUnsignedInteger(0);
-    w.WriteUnsignedInteger(0);
-    w.WriteUnsignedInteger(0);
-}
+using DefinitionBits = PrcTestTextureDefinition;
 
-struct DefinitionBits {
-    std::uint32_t version = 8137;
-    std::int32_t function = 0;
-    std::int32_t sourceRgb = 0, destinationRgb = 5;
-    std::int32_t sourceAlpha = 0, destinationAlpha = 6;
-    std::uint8_t component = 1;
-    std::uint8_t dimension = 2;
-    std::int32_t wrappingR = 0;
-    std::int32_t matrixBehaviour = -1; // -1: no transformation
-};
-
-// A texture definition record; the fields the edge cases do not name take plain values.
+// A texture definition record and a marker after it.
 void WriteDefinition(PrcTestWriter& w, const DefinitionBits& d) {
-    WriteEntityBase(w);
-    w.WriteUnsignedInteger(0);
-    w.WriteCharacter(d.dimension);
-    w.WriteInteger(0); // mapping kind 0
-    w.WriteUnsignedInteger(1);
-    w.WriteUnsignedInteger(1);
-    w.WriteDouble(0.5);
-    w.WriteUnsignedInteger(1);
-    w.WriteCharacter(d.component);
-    w.WriteInteger(d.function);
-    if (d.function == 3)
-        for (int i = 0; i < 4; ++i)
-            w.WriteDouble(0.25);
-    w.WriteInteger(d.sourceRgb);
-    if (d.sourceRgb > 0 && d.sourceRgb <= 11)
-        w.WriteInteger(d.destinationRgb);
-    w.WriteInteger(d.sourceAlpha);
-    if (d.sourceAlpha > 0 && d.sourceAlpha <= 11)
-        w.WriteInteger(d.destinationAlpha);
-    w.WriteCharacter(0);
-    w.WriteInteger(1);
-    if (d.dimension > 1)
-        w.WriteInteger(1);
-    if (d.dimension > 2)
-        w.WriteInteger(d.wrappingR);
-    w.WriteBoolean(d.matrixBehaviour >= 0);
-    if (d.matrixBehaviour >= 0) {
-        w.WriteUnsignedInteger(713);
-        w.WriteBoolean(false);
-        w.WriteBoolean(false);
-        w.WriteBoolean(true); // 2D
-        w.WriteCharacter(std::uint8_t(d.matrixBehaviour));
-        if (d.matrixBehaviour & 0x01) {
-            w.WriteDouble(0.5);
-            w.WriteDouble(0.25);
-        }
-        if (d.matrixBehaviour & 0x20) {
-            w.WriteDouble(1);
-            w.WriteDouble(0);
-            w.WriteDouble(0);
-            w.WriteDouble(1);
-        } else if (d.matrixBehaviour & 0x02) {
-            w.WriteDouble(std::cos(-M_PI / 6));
-            w.WriteDouble(std::sin(-M_PI / 6));
-        }
-    }
-    w.WriteUnsignedInteger(0xABCD); // a marker after the record
+    WriteTextureDefinitionRecord(w, d);
+    w.WriteUnsignedInteger(0xABCD);
 }
 
 TEST(KvGlobalsReadTest, TextureDefinitionRecords) {
@@ -322,16 +258,6 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
     EXPECT_EQ(definitions.FindOrAdd(read[0].Get(), &id), definitions.FindOrAdd(read[1].Get(), &id));
 }
 
-// A picture record naming an uncompressed-file entry.
-void WritePicture(PrcTestWriter& w, std::int32_t prcFormat, std::uint32_t fileIndex, std::uint32_t width,
-                  std::uint32_t height) {
-    WriteEntityBase(w, false);
-    w.WriteInteger(prcFormat);
-    w.WriteUnsignedInteger(fileIndex);
-    w.WriteUnsignedInteger(width);
-    w.WriteUnsignedInteger(height);
-}
-
 TEST(KvGlobalsReadTest, Pictures) {
     const std::vector<std::uint8_t> eleven(11, 7), png = {0x89, 0x50, 0x4E, 0x47, 1, 2};
     const std::vector<std::uint8_t> zeros = PrcTestWriter::Deflate(std::vector<std::uint8_t>(2048u * 2048u * 3u, 0), 9);
@@ -354,8 +280,8 @@ TEST(KvGlobalsReadTest, Pictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrcTestWriter w;
-        WritePicture(w, c.format, c.fileIndex, c.width, c.height);
-        WritePicture(w, c.format, c.fileIndex, c.width, c.height);
+        WritePictureRecord(w, c.format, c.fileIndex, c.width, c.height);
+        WritePictureRecord(w, c.format, c.fileIndex, c.width, c.height);
         HeadReader head(w, 8137);
         head.context.GetUncompressedFiles() = {eleven, png, zeros};
         KvHandleT<KvPicture> first(new KvPicture()), second(new KvPicture());
