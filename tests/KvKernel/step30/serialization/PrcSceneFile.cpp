@@ -98,7 +98,7 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     } else {
         w.WriteBoolean(false);
     }
-    w.WriteBoolean(false); // location
+    w.WriteBoolean(false);     // location
     w.WriteUnsignedInteger(0); // entity references
     for (int list = 0; list < 4; ++list)
         w.WriteUnsignedInteger(0); // markup block

@@ -42,8 +42,7 @@ struct PrcTestScene {
 std::vector<std::uint8_t> BuildPrcSceneFile(const PrcTestScene& scene);
 
 // A poly-B-rep model (237) waiting for tessellation index + 1.
-void WritePolyBrepItem(PrcTestWriter& w, std::uint32_t uniqueId, std::uint32_t tessellationPlusOne,
-                       bool closed = true);
+void WritePolyBrepItem(PrcTestWriter& w, std::uint32_t uniqueId, std::uint32_t tessellationPlusOne, bool closed = true);
 // A markup (502) of type and subtype 0 without linked items or leaders, waiting for tessellation index + 1.
 void WriteTessellatedMarkup(PrcTestWriter& w, std::uint32_t uniqueId, std::uint32_t tessellationPlusOne);
 // An annotation item (504) naming the markup of the unique id.

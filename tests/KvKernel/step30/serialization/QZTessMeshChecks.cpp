@@ -127,8 +127,7 @@ void ExpectQZCubeStoredNormals(const QZTestEncoding& encoding, const Kv3DTessDat
     }
 }
 
-void ExpectQZCubeRecalculatedNormals(const QZTestEncoding& encoding, const Kv3DTessData& tess,
-                                     const QZTestMesh& mesh) {
+void ExpectQZCubeRecalculatedNormals(const QZTestEncoding& encoding, const Kv3DTessData& tess, const QZTestMesh& mesh) {
     EXPECT_TRUE(tess.MustRecalculateNormals());
     for (const QZWalked& w : WalkQZTess(tess)) {
         const QZVec n0 = QZNormal(tess, w.n[0]);

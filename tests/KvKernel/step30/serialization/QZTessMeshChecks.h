@@ -52,5 +52,4 @@ void ExpectQZCubeStoredNormals(const QZTestEncoding& encoding, const Kv3DTessDat
                                std::uint32_t angleBits);
 
 // Normals recalculated: per triangle three copies of the geometric normal, parallel to the outward axis.
-void ExpectQZCubeRecalculatedNormals(const QZTestEncoding& encoding, const Kv3DTessData& tess,
-                                     const QZTestMesh& mesh);
+void ExpectQZCubeRecalculatedNormals(const QZTestEncoding& encoding, const Kv3DTessData& tess, const QZTestMesh& mesh);

@@ -179,7 +179,8 @@ TEST(QZTessRoundTrip, GridWithVertexColoursAndLineAttributesInEmittedOrder) {
                 for (int c = 0; c < (alpha ? 4 : 3); ++c)
                     EXPECT_EQ(w.colour[j][c], want[c]);
             }
-            const std::uint16_t line = lineOf.at({QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]), QZMeshVertex(d.encoding, w.p[2])});
+            const std::uint16_t line = lineOf.at(
+                {QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]), QZMeshVertex(d.encoding, w.p[2])});
             EXPECT_EQ(face.GetLineAttributes()[static_cast<int>(k)], mapped[line]) << k;
         }
     }
@@ -196,7 +197,7 @@ QZTestMesh Triangles(const std::vector<Vec>& points, const std::vector<std::arra
         t.face = faces.empty() ? 0 : faces[i];
         const Vec normal = [&] {
             const Vec c = QZCross(QZSub(points[corners[i][1]], points[corners[i][0]]),
-                                QZSub(points[corners[i][2]], points[corners[i][1]]));
+                                  QZSub(points[corners[i][2]], points[corners[i][1]]));
             const double l = QZLength(c);
             return Vec{c[0] / l, c[1] / l, c[2] / l};
         }();
@@ -245,7 +246,8 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
         for (const auto& t : c.mesh.triangles)
             want.insert({t.v[0], t.v[1], t.v[2]});
         for (const Walked& w : walked) {
-            got.insert({QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]), QZMeshVertex(d.encoding, w.p[2])});
+            got.insert(
+                {QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]), QZMeshVertex(d.encoding, w.p[2])});
             const Vec normal = QZNormal(*d.tess, w.n[0]);
             const Vec a = QZSub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
             const Vec b = QZSub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));

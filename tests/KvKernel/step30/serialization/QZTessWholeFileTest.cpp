@@ -94,8 +94,8 @@ TEST(QZTessWholeFile, DamagedEntitiesEndTheImportAsCorrupted) {
     const auto nothing = [](PrcTestWriter&) {};
     const auto huge = [](PrcTestWriter& w) { w.WriteUnsignedInteger(0xFFFFFFFFu); };
     const QZTestCut cuts[] = {
-        {"coordinates", nothing}, {"masks", nothing},       {"faceIndexes", nothing},
-        {"angles", nothing},      {"reuseFlags", huge},     {"normalBits", huge},
+        {"coordinates", nothing}, {"masks", nothing},   {"faceIndexes", nothing},
+        {"angles", nothing},      {"reuseFlags", huge}, {"normalBits", huge},
     };
     for (const QZTestCut& cut : cuts) {
         SCOPED_TRACE(cut.field);
