@@ -8,7 +8,7 @@ namespace {
 constexpr std::uint32_t kStructureWord = 0x51;
 
 void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
-    const PrcTestGlobals& g = scene.globals;
+    const PrcSceneGlobals& g = scene.globals;
     w.WriteUnsignedInteger(0); // the schema
     WriteSectionHead(w, 303);
     w.WriteUnsignedInteger(0); // referenced file structures
@@ -16,7 +16,7 @@ void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
     w.WriteDouble(0.1);        // angle
     w.WriteString(g.defaultFont);
     w.WriteUnsignedInteger(static_cast<std::uint32_t>(g.families.size()));
-    for (const PrcTestFontFamily& family : g.families) {
+    for (const PrcSceneFontFamily& family : g.families) {
         w.WriteString(family.name);
         w.WriteUnsignedInteger(family.charset);
         w.WriteUnsignedInteger(static_cast<std::uint32_t>(family.fonts.size()));
@@ -82,33 +82,7 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteNoUserData(w);
     // One occurrence of it, the root.
     w.WriteUnsignedInteger(1);
-    w.WriteUnsignedInteger(310);
-    WriteStepHead(w, "root", 2, version);
-    w.WriteUnsignedInteger(1); // part definition index + 1
-    w.WriteUnsignedInteger(0); // prototype
-    w.WriteUnsignedInteger(0); // external data
-    w.WriteUnsignedInteger(0); // sons
-    if (version >= 7043)
-        w.WriteCharacter(0);
-    w.WriteBoolean(false);
-    w.WriteDouble(1.0);
-    if (version >= 7043) {
-        w.WriteCharacter(0);
-        w.WriteInteger(4);
-    } else {
-        w.WriteBoolean(false);
-    }
-    w.WriteBoolean(false);     // location
-    w.WriteUnsignedInteger(0); // entity references
-    for (int list = 0; list < 4; ++list)
-        w.WriteUnsignedInteger(0); // markup block
-    w.WriteUnsignedInteger(0);     // views
-    w.WriteBoolean(false);         // entity filter
-    w.WriteUnsignedInteger(0);     // display filters
-    w.WriteUnsignedInteger(0);     // scene display parameters, or lights
-    if (version < 7031)
-        w.WriteUnsignedInteger(0); // cameras
-    WriteNoUserData(w);
+    prctree::WriteOccurrence(w, prctree::Occ("root", 1), 2, version);
     // The internal data: the next available index and the root occurrence index + 1.
     w.WriteUnsignedInteger(302);
     WritePlainBase(w);

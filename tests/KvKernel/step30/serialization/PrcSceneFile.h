@@ -13,16 +13,16 @@
 
 using PrcTestWrite = std::function<void(PrcTestWriter&)>;
 
-struct PrcTestFontFamily {
+struct PrcSceneFontFamily {
     std::string name;
     std::uint32_t charset = 0;
     // (size, attribute byte) per font; the reader asks the font manager for size - 1 points.
     std::vector<std::pair<std::uint32_t, std::uint8_t>> fonts;
 };
 
-struct PrcTestGlobals {
+struct PrcSceneGlobals {
     std::string defaultFont;
-    std::vector<PrcTestFontFamily> families;
+    std::vector<PrcSceneFontFamily> families;
     std::vector<std::array<double, 3>> colours;
     // One solid line style per entry, of that file colour index + 1 (0 none).
     std::vector<std::uint32_t> lineStyleColours;
@@ -30,7 +30,7 @@ struct PrcTestGlobals {
 
 struct PrcTestScene {
     std::uint32_t version = 8137;
-    PrcTestGlobals globals;
+    PrcSceneGlobals globals;
     // Entities with their type codes.
     std::vector<PrcTestWrite> items;
     std::vector<PrcTestWrite> markups;

@@ -40,24 +40,8 @@ QZVec QZNormal(const Kv3DTessData& tess, std::uint32_t offset) {
     return {n[0], n[1], n[2]};
 }
 
-QZVec QZSub(const QZVec& a, const QZVec& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-
-double QZDot(const QZVec& a, const QZVec& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-QZVec QZCross(const QZVec& a, const QZVec& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-double QZLength(const QZVec& a) {
-    return std::sqrt(QZDot(a, a));
-}
-
 double QZAngleBetween(const QZVec& a, const QZVec& b) {
-    return std::acos(std::max(-1.0, std::min(1.0, QZDot(a, b) / (QZLength(a) * QZLength(b)))));
+    return std::acos(std::max(-1.0, std::min(1.0, qzvec::Dot(a, b) / (qzvec::Length(a) * qzvec::Length(b)))));
 }
 
 std::uint32_t QZMeshVertex(const QZTestEncoding& encoding, std::uint32_t offset) {
@@ -70,7 +54,7 @@ void ExpectQZPointsNearMesh(const QZTestEncoding& encoding, const Kv3DTessData& 
     ASSERT_EQ(c.GetCount(), 3 * encoding.meshVertexOfPoint.size());
     for (std::uint32_t p = 0; p < c.GetCount() / 3; ++p) {
         const QZVec& want = mesh.points[encoding.meshVertexOfPoint[p]];
-        EXPECT_LE(QZLength(QZSub(QZPoint(tess, 3 * p), want)), tolerance) << "point " << p;
+        EXPECT_LE(qzvec::Length(qzvec::Sub(QZPoint(tess, 3 * p), want)), tolerance) << "point " << p;
     }
 }
 
@@ -107,9 +91,9 @@ void ExpectQZCubeFacesAndWinding(const QZTestEncoding& encoding, const Kv3DTessD
             found =
                 found || (t.face == std::int32_t(w.face) && std::set<std::uint32_t>(t.v.begin(), t.v.end()) == corners);
         EXPECT_TRUE(found) << "face " << w.face;
-        const QZVec a = QZSub(QZPoint(tess, w.p[1]), QZPoint(tess, w.p[0]));
-        const QZVec b = QZSub(QZPoint(tess, w.p[2]), QZPoint(tess, w.p[1]));
-        EXPECT_GT(QZDot(QZCross(a, b), QZCubeAxis(encoding, mesh, w)), 0.5) << "face " << w.face << " wound inwards";
+        const QZVec a = qzvec::Sub(QZPoint(tess, w.p[1]), QZPoint(tess, w.p[0]));
+        const QZVec b = qzvec::Sub(QZPoint(tess, w.p[2]), QZPoint(tess, w.p[1]));
+        EXPECT_GT(qzvec::Dot(qzvec::Cross(a, b), QZCubeAxis(encoding, mesh, w)), 0.5) << "face " << w.face << " wound inwards";
     }
     for (std::uint32_t f = 0; f < 6; ++f) {
         EXPECT_EQ(perFace[f], 2u) << f;
@@ -135,6 +119,6 @@ void ExpectQZCubeRecalculatedNormals(const QZTestEncoding& encoding, const Kv3DT
         EXPECT_EQ(n0, QZNormal(tess, w.n[2]));
         EXPECT_LT(QZAngleBetween(n0, QZCubeAxis(encoding, mesh, w)), 1e-3) << "the geometric normal, turned outwards";
         // Not normalised: its length is the triangle's doubled area seen from the edge's midpoint.
-        EXPECT_NEAR(QZLength(n0), 1.0, 1e-2);
+        EXPECT_NEAR(qzvec::Length(n0), 1.0, 1e-2);
     }
 }

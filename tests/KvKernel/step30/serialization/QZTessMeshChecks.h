@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/support/QZTessTestEncoder.h"
+#include "tests/support/QZTestVectors.h"
 
 #include "KvKernel/step30/Kv3DTessData.h"
 
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-using QZVec = std::array<double, 3>;
+using QZVec = qzvec::Vec;
 
 // One triangle of the walk: its face record and, per corner, the coordinate, normal and texture offsets
 // (0xFFFFFFFF without a texture) and the colour pointer.
@@ -27,10 +28,6 @@ std::vector<QZWalked> WalkQZTess(const Kv3DTessData& tess);
 
 QZVec QZPoint(const Kv3DTessData& tess, std::uint32_t offset);
 QZVec QZNormal(const Kv3DTessData& tess, std::uint32_t offset);
-QZVec QZSub(const QZVec& a, const QZVec& b);
-double QZDot(const QZVec& a, const QZVec& b);
-QZVec QZCross(const QZVec& a, const QZVec& b);
-double QZLength(const QZVec& a);
 double QZAngleBetween(const QZVec& a, const QZVec& b);
 
 // The mesh vertex of a coordinate offset.

@@ -20,6 +20,10 @@
 
 namespace {
 
+using qzvec::Cross;
+using qzvec::Dot;
+using qzvec::Length;
+using qzvec::Sub;
 using Vec = QZVec;
 using Walked = QZWalked;
 
@@ -133,9 +137,9 @@ TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
                 }
                 EXPECT_NEAR(QZNormal(*d.tess, w.n[j])[2], 1.0, 1e-6);
             }
-            const Vec a = QZSub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
-            const Vec b = QZSub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));
-            EXPECT_GT(QZCross(a, b)[2], 0.0);
+            const Vec a = Sub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
+            const Vec b = Sub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));
+            EXPECT_GT(Cross(a, b)[2], 0.0);
         }
     }
 }
@@ -196,9 +200,9 @@ QZTestMesh Triangles(const std::vector<Vec>& points, const std::vector<std::arra
         t.v = corners[i];
         t.face = faces.empty() ? 0 : faces[i];
         const Vec normal = [&] {
-            const Vec c = QZCross(QZSub(points[corners[i][1]], points[corners[i][0]]),
-                                  QZSub(points[corners[i][2]], points[corners[i][1]]));
-            const double l = QZLength(c);
+            const Vec c = Cross(Sub(points[corners[i][1]], points[corners[i][0]]),
+                                  Sub(points[corners[i][2]], points[corners[i][1]]));
+            const double l = Length(c);
             return Vec{c[0] / l, c[1] / l, c[2] / l};
         }();
         t.normal = {normal, normal, normal};
@@ -249,9 +253,9 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
             got.insert(
                 {QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]), QZMeshVertex(d.encoding, w.p[2])});
             const Vec normal = QZNormal(*d.tess, w.n[0]);
-            const Vec a = QZSub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
-            const Vec b = QZSub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));
-            EXPECT_GT(QZDot(QZCross(a, b), normal), 0.0) << c.name << ": wound with its normals";
+            const Vec a = Sub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
+            const Vec b = Sub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));
+            EXPECT_GT(Dot(Cross(a, b), normal), 0.0) << c.name << ": wound with its normals";
         }
         EXPECT_EQ(got, want) << c.name;
     }
