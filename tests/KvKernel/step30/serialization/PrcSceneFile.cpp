@@ -5,6 +5,7 @@
 
 namespace {
 
+constexpr std::uint32_t kVersion = 8137;
 constexpr std::uint32_t kStructureWord = 0x51;
 
 void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
@@ -35,10 +36,8 @@ void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
         w.WriteUnsignedInteger(701);
         w.WriteUnsignedInteger(0);
         w.WriteName("Style");
-        if (scene.version >= 7043) {
-            w.WriteUnsignedInteger(0);
-            w.WriteUnsignedInteger(0);
-        }
+        w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0);
         w.WriteUnsignedInteger(static_cast<std::uint32_t>(100 + i));
         w.WriteDouble(0.5);        // width
         w.WriteBoolean(false);     // a line pattern, not a picture
@@ -46,12 +45,10 @@ void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
         w.WriteBoolean(false);     // a colour, not a material
         w.WriteUnsignedInteger(g.lineStyleColours[i]);
         w.WriteBoolean(false); // no transparency
-        if (scene.version >= 7031) {
-            w.WriteBoolean(false);
-            w.WriteBoolean(true);
-            w.WriteCharacter(9);
-            w.WriteBoolean(false);
-        }
+        w.WriteBoolean(false);
+        w.WriteBoolean(true);
+        w.WriteCharacter(9);
+        w.WriteBoolean(false);
     }
     w.WriteUnsignedInteger(0); // fill patterns
     w.WriteUnsignedInteger(0); // coordinate systems
@@ -65,12 +62,11 @@ void WriteList(PrcTestWriter& w, const std::vector<PrcTestWrite>& entries) {
 }
 
 void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
-    const std::uint32_t version = scene.version;
     WriteSectionHead(w, 304);
     // One part definition: box, items, markup block (linked items, leaders, markups, annotations), views.
     w.WriteUnsignedInteger(1);
     w.WriteUnsignedInteger(311);
-    WriteStepHead(w, "part", 1, version);
+    WriteStepHead(w, "part", 1, kVersion);
     WriteVector(w, 0, 0, 0);
     WriteVector(w, 1, 1, 1);
     WriteList(w, scene.items);
@@ -82,15 +78,13 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteNoUserData(w);
     // One occurrence of it, the root.
     w.WriteUnsignedInteger(1);
-    prctree::WriteOccurrence(w, prctree::Occ("root", 1), 2, version);
+    prctree::WriteOccurrence(w, prctree::Occ("root", 1), 2, kVersion);
     // The internal data: the next available index and the root occurrence index + 1.
     w.WriteUnsignedInteger(302);
     WritePlainBase(w);
     w.WriteUnsignedInteger(3);
     w.WriteUnsignedInteger(1);
     WriteNoUserData(w);
-    if (version < 7045)
-        w.WriteUnsignedInteger(0);
     WriteNoUserData(w);
 }
 
@@ -104,13 +98,13 @@ void WriteTessellationSection(PrcTestWriter& w, const PrcTestScene& scene) {
 
 std::vector<std::uint8_t> BuildPrcSceneFile(const PrcTestScene& scene) {
     PrcTestFile file;
-    file.minimalVersion = scene.version;
-    file.authoringVersion = scene.version;
+    file.minimalVersion = kVersion;
+    file.authoringVersion = kVersion;
     file.fileUuid.words[0] = 0x99;
     PrcTestStructure structure;
     structure.uuid.words[0] = kStructureWord;
     // Globals, tree and tessellation with their contents; the geometry sections as the version has them.
-    std::vector<std::vector<std::uint8_t>> plain = MakeSections(scene.version);
+    std::vector<std::vector<std::uint8_t>> plain = MakeSections(kVersion);
     PrcTestWriter w;
     WriteGlobalsSection(w, scene);
     structure.sections.push_back(w.Finish());
@@ -124,7 +118,7 @@ std::vector<std::uint8_t> BuildPrcSceneFile(const PrcTestScene& scene) {
     PrcTestRoot root;
     root.structure = structure.uuid;
     root.indexPlusOne = 1;
-    file.modelFile = MakeModelFile(scene.version, 1.0, {root}, {0});
+    file.modelFile = MakeModelFile(kVersion, 1.0, {root}, {0});
     return BuildPrcFile(file);
 }
 

@@ -1,6 +1,6 @@
-// Test-only whole PRC files of one file structure whose sections hold real contents: globals with colours, a font
-// list and line styles; a tree of one root occurrence over one part definition with its items, markups and
-// annotations; and the tessellation section's entities. Fixtures for what a file holds and no corpus file has.
+// Test-only whole PRC files (version 8137) of one file structure whose sections hold real contents: globals with
+// colours, a font list and line styles; a tree of one root occurrence over one part definition with its items, markups
+// and annotations; and the tessellation section's entities. Fixtures for what a file holds and no corpus file has.
 #pragma once
 
 #include "support/PrcTestWriter.h"
@@ -29,7 +29,6 @@ struct PrcSceneGlobals {
 };
 
 struct PrcTestScene {
-    std::uint32_t version = 8137;
     PrcSceneGlobals globals;
     // Entities with their type codes.
     std::vector<PrcTestWrite> items;

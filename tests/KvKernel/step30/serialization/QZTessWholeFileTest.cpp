@@ -24,13 +24,14 @@ struct CubeFileRead {
     const Kv3DTessData* tess = nullptr;
 };
 
-CubeFileRead ReadCubeFile(const PrcTestWrite& tessellation) {
+CubeFileRead ReadCubeFile(const PrcTestWrite& tessellation, bool bridgeParameters = false) {
     GetStepSession().Reset();
     PrcTestScene scene;
     scene.items.push_back([](PrcTestWriter& w) { WritePolyBrepItem(w, 10, 1); });
     scene.tessellations.push_back(tessellation);
     ModelFileReadOptions options;
     options.passContents = false;
+    options.bridgeParameters = bridgeParameters;
     CubeFileRead read;
     read.file = ReadModelFileBytes(BuildPrcSceneFile(scene), options);
     if (read.file.result != 1 || read.file.modelFile->GetFileStructures().GetCount() != 1)
@@ -58,8 +59,10 @@ PrcTestWrite Entity(const QZTestHeader& header, const QZTestCut* cut = nullptr) 
 
 TEST(QZTessWholeFile, UnitCubeOfAPolyBrepItem) {
     const QZTestMesh cube = MakeQZTestCube();
-    for (bool recalculated : {false, true}) {
+    for (int variant = 0; variant < 4; ++variant) {
+        const bool recalculated = variant & 1, bridge = variant & 2;
         SCOPED_TRACE(recalculated ? "normals recalculated" : "stored single-normal faces");
+        SCOPED_TRACE(bridge ? "the bridge's read parameters" : "default read parameters");
         QZTestEncodeOptions options;
         options.tolerance = 1.0 / 256;
         options.angleBits = 10;
@@ -67,7 +70,7 @@ TEST(QZTessWholeFile, UnitCubeOfAPolyBrepItem) {
         if (!recalculated)
             options.singleNormal.assign(6, true);
         const QZTestEncoding encoding = EncodeQZTess(cube, options);
-        const CubeFileRead read = ReadCubeFile(Entity(encoding.header));
+        const CubeFileRead read = ReadCubeFile(Entity(encoding.header), bridge);
         ASSERT_EQ(read.file.result, 1) << read.file.printed;
         EXPECT_EQ(read.file.loadStatus, -1001);
         ASSERT_NE(read.item, nullptr);
