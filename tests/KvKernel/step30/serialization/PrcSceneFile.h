@@ -1,6 +1,7 @@
 // Test-only whole PRC files (version 8137) of one file structure whose sections hold real contents: globals with
-// colours, a font list and line styles; a tree of one root occurrence over one part definition with its items, markups
-// and annotations; and the tessellation section's entities. Fixtures for what a file holds and no corpus file has.
+// colours, a font list and line styles; a tree of one root occurrence over one part definition with its items, linked
+// items, markups, annotations and views; and the tessellation section's entities. Fixtures for what a file holds and
+// no corpus file has.
 #pragma once
 
 #include "support/PrcTestWriter.h"
@@ -32,8 +33,10 @@ struct PrcTestScene {
     PrcSceneGlobals globals;
     // Entities with their type codes.
     std::vector<PrcTestWrite> items;
+    std::vector<PrcTestWrite> linkedItems;
     std::vector<PrcTestWrite> markups;
     std::vector<PrcTestWrite> annotations;
+    std::vector<PrcTestWrite> views;
     std::vector<PrcTestWrite> tessellations;
 };
 
