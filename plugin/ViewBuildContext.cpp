@@ -1,6 +1,8 @@
 #include "plugin/ViewBuildContext.h"
 
 #include "KvKernel/base/KvgObjectWithAdditionalData.h"
+#include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "plugin/KvJ5Node.h"
 
 #include <cstring>
@@ -23,9 +25,17 @@ ViewBuildContext::ViewBuildContext(KvModelFile* modelFile) : m_modelFile(modelFi
 
 ViewBuildContext::~ViewBuildContext() = default;
 
-void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence*) {
+void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence* occurrence) {
     EmptyLists(context);
-    // The occurrence's markups join the list here once the markup entities exist; the byte array follows it.
+    if (occurrence) {
+        // The annotations of the occurrence, or of the first one up its prototype chain that has some.
+        KvgArrayOfHandle annotations(occurrence->GetEffectiveAnnotations());
+        for (const KvHandle& handle : annotations) {
+            KvStep* step = static_cast<KvStep*>(handle.Get());
+            if (step && step->IsKindOf(KvAnnotationEntity::kClassId))
+                static_cast<KvAnnotationEntity*>(step)->CollectMarkups(context.markups, nullptr);
+        }
+    }
     const std::uint32_t n = context.markups.GetCount();
     if (n > 0) {
         if (context.markupBytes.GetCapacity() < n)

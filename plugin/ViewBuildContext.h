@@ -33,6 +33,10 @@ public:
     KvgArrayOfByte markupBytes;
     KvgArrayOfHandle extraLists[2];
 
+    // The annotations that views show and, entry by entry, the view that shows each.
+    KvgArrayOfHandle& ViewAnnotations() { return extraLists[0]; }
+    KvgArrayOfHandle& AnnotatedViews() { return extraLists[1]; }
+
 private:
     KvModelFile* m_modelFile;
 };
