@@ -33,7 +33,7 @@ void ColourLines(HostMesh* mesh) {
 
 } // namespace
 
-HostMesh* BuildAnnotationViewFrame(ViewBuildContext&, const KvgAxis2Placement* plane, const KvBoxList& boxes) {
+HostMesh* BuildPlaneFrame(const KvgAxis2Placement* plane, const KvArrayOfBoundingBox& boxes) {
     if (!plane)
         return nullptr;
     math_Matrix placement(1, 4, 1, 4, 0.0);

@@ -131,8 +131,8 @@ bool MakeStreamMeshes(const StreamCounts& counts, bool markup, HostMesh*& main, 
         main = MakeMarkupHostMesh();
         if (main) {
             const std::uint32_t faces = counts.triangles + counts.polygonPoints;
-            ok = AllocateMeshPositions(main, counts.points + 3 * counts.triangles + counts.polygonPoints +
-                                                 counts.polygons);
+            ok = AllocateMeshPositions(main,
+                                       counts.points + 3 * counts.triangles + counts.polygonPoints + counts.polygons);
             if (ok && (markup || counts.lines > 0))
                 ok = AllocateMeshLines(main, counts.lines);
             if (ok && faces > 0) {
@@ -145,7 +145,8 @@ bool MakeStreamMeshes(const StreamCounts& counts, bool markup, HostMesh*& main, 
     if (ok && counts.stipplePoints > 0) {
         stipple = MakeMarkupHostMesh();
         if (stipple)
-            ok = AllocateMeshPositions(stipple, counts.stipplePoints) && AllocateMeshLines(stipple, counts.stippleLines);
+            ok =
+                AllocateMeshPositions(stipple, counts.stipplePoints) && AllocateMeshLines(stipple, counts.stippleLines);
     }
     if (!ok) {
         ReleaseMesh(main);
@@ -355,7 +356,7 @@ HostMesh* BuildLeaderMesh(ViewBuildContext*, const KvMarkupTessData* tessellatio
     return JoinStippleMesh(main, stipple, lineStyle, false);
 }
 
-void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvBoxList* boxes, bool bit4) {
+void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvArrayOfBoundingBox* boxes, bool bit4) {
     if (!mesh)
         return;
     for (int value : {1, 1201, 1203, 0, 1202, 2})
@@ -378,7 +379,7 @@ void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvBoxList* boxes, bool bit
 }
 
 void BuildMarkupMesh(ViewBuildContext* context, HostNode* node, const KvMarkup* markup,
-                     const KvMarkupTessData* tessellation, HostMesh* leaderMesh, KvBoxList* boxes) {
+                     const KvMarkupTessData* tessellation, HostMesh* leaderMesh, KvArrayOfBoundingBox* boxes) {
     const std::uint8_t behaviour = tessellation ? tessellation->GetBehaviour() : 0;
     const bool bit4 = (behaviour & KvMarkupTessData::kBehaviourBit4) != 0;
     if (!DrawsSomething(tessellation)) {

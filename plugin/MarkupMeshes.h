@@ -1,21 +1,14 @@
 // Host meshes of markup tessellations: the code streams of a markup and of its leaders drawn into one mesh on the
-// markup node, and the box list that collects the boxes of the markup meshes built for one view.
+// markup node.
 #pragma once
 
-#include "KvKernel/base/KvBoundingBox.h"
-#include "KvKernel/base/KvgArray.h"
+#include "plugin/ViewMarkupOutput.h"
 
 class HostMesh;
 class HostNode;
 class KvMarkup;
 class KvMarkupTessData;
 class ViewBuildContext;
-
-// The boxes of the markup meshes built for one view.
-class KvBoxList : public KvgArray<KvBoundingBox> {
-public:
-    using KvgArray::KvgArray;
-};
 
 // The mesh of a leader's stream (a counted reference), or null when the stream draws nothing or the host refuses
 // a count. Stippled lines stay solid unless the markup line-pattern flag is on.
@@ -24,7 +17,7 @@ HostMesh* BuildLeaderMesh(ViewBuildContext* context, const KvMarkupTessData* tes
 // Draws the markup's stream into the node, merged with the leader mesh (whose reference it takes over); the mesh's
 // box joins the box list when one is given.
 void BuildMarkupMesh(ViewBuildContext* context, HostNode* node, const KvMarkup* markup,
-                     const KvMarkupTessData* tessellation, HostMesh* leaderMesh, KvBoxList* boxes);
+                     const KvMarkupTessData* tessellation, HostMesh* leaderMesh, KvArrayOfBoundingBox* boxes);
 
 // The last calls on a markup's mesh; releases the mesh reference.
-void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvBoxList* boxes, bool bit4);
+void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvArrayOfBoundingBox* boxes, bool bit4);

@@ -37,9 +37,12 @@ int FindHandle(const KvgArrayOfHandle& list, const void* entity) {
     return -1;
 }
 
-KvAnnotationEntity* AsAnnotation(const KvHandle& handle) {
-    KvStep* step = static_cast<KvStep*>(handle.Get());
+KvAnnotationEntity* AsAnnotation(KvStep* step) {
     return step && step->IsKindOf(KvAnnotationEntity::kClassId) ? static_cast<KvAnnotationEntity*>(step) : nullptr;
+}
+
+KvAnnotationEntity* AsAnnotation(const KvHandle& handle) {
+    return AsAnnotation(static_cast<KvStep*>(handle.Get()));
 }
 
 KvMarkup* AsMarkup(const KvHandle& handle) {
@@ -72,7 +75,7 @@ HostMesh* BuildLeaderMeshes(ViewBuildContext& context, KvMarkup& markup) {
     return kept;
 }
 
-void AppendMeshBox(HostNode* node, KvBoxList* boxes) {
+void AppendMeshBox(HostNode* node, KvArrayOfBoundingBox* boxes) {
     if (!boxes)
         return;
     const HostMesh* mesh = static_cast<HostMesh*>(node->GetInterface(1));
@@ -86,8 +89,8 @@ void AppendMeshBox(HostNode* node, KvBoxList* boxes) {
 }
 
 void BuildViewAnnotationMarkupsAt(ViewBuildContext& context, HostNode* parent, KvAnnotationEntity* entity,
-                                  const KvVorqCascadedAttributes& parentAttributes, KvBoxList* boxes, bool hide,
-                                  int depth) {
+                                  const KvVorqCascadedAttributes& parentAttributes, KvArrayOfBoundingBox* boxes,
+                                  bool hide, int depth) {
     if (!entity || depth > kMaxSetDepth)
         return;
     auto attributes = std::make_unique<KvVorqCascadedAttributes>();
@@ -170,7 +173,7 @@ bool FindBuiltMarkupNode(ViewBuildContext&, const KvMarkup* markup, KvVorqCascad
 }
 
 void BuildMarkupNode(ViewBuildContext& context, HostNode* parent, KvMarkup* markup,
-                     const KvVorqCascadedAttributes& parentAttributes, KvBoxList* boxes) {
+                     const KvVorqCascadedAttributes& parentAttributes, KvArrayOfBoundingBox* boxes) {
     if (!markup)
         return;
     auto attributes = std::make_unique<KvVorqCascadedAttributes>();
@@ -206,12 +209,13 @@ void BuildMarkupNode(ViewBuildContext& context, HostNode* parent, KvMarkup* mark
     CacheHostNode(node, markup);
 }
 
-void BuildViewAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvAnnotationEntity* entity,
-                                const KvVorqCascadedAttributes& parentAttributes, KvBoxList* boxes, bool hide) {
-    BuildViewAnnotationMarkupsAt(context, parent, entity, parentAttributes, boxes, hide, 0);
+void BuildViewAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvStep* entity,
+                                const KvVorqCascadedAttributes& parentAttributes, KvArrayOfBoundingBox* boxes,
+                                bool hide) {
+    BuildViewAnnotationMarkupsAt(context, parent, AsAnnotation(entity), parentAttributes, boxes, hide, 0);
 }
 
-void BuildAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvAnnotationEntity* entity,
+void BuildAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvStep* entity,
                             const KvVorqCascadedAttributes& parentAttributes, bool hasDefaultView) {
-    BuildAnnotationMarkupsAt(context, parent, entity, parentAttributes, hasDefaultView, 0);
+    BuildAnnotationMarkupsAt(context, parent, AsAnnotation(entity), parentAttributes, hasDefaultView, 0);
 }

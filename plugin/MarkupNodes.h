@@ -2,14 +2,11 @@
 // again for later views and annotations.
 #pragma once
 
+#include "plugin/ViewMarkupOutput.h"
+
 #include <cstdint>
 
-class HostNode;
-class KvAnnotationEntity;
-class KvBoxList;
 class KvMarkup;
-class KvVorqCascadedAttributes;
-class ViewBuildContext;
 
 // The type word bits of a markup's node, from its type.
 std::uint32_t MarkupNodeFlags(const KvMarkup* markup);
@@ -22,13 +19,8 @@ bool FindBuiltMarkupNode(ViewBuildContext& context, const KvMarkup* markup, KvVo
 // One markup's node with its mesh; a markup of the context's list whose node exists already only gets its
 // visibility set (and its mesh box added to the box list).
 void BuildMarkupNode(ViewBuildContext& context, HostNode* parent, KvMarkup* markup,
-                     const KvVorqCascadedAttributes& parentAttributes, KvBoxList* boxes);
+                     const KvVorqCascadedAttributes& parentAttributes, KvArrayOfBoundingBox* boxes);
 
-// The markups of an annotation shown in a view; with hide they are built hidden.
-void BuildViewAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvAnnotationEntity* entity,
-                                const KvVorqCascadedAttributes& parentAttributes, KvBoxList* boxes, bool hide);
-
-// The markups of an annotation of the occurrence or part; with hasDefaultView an annotation that only a view other
-// than the default one shows is built hidden.
-void BuildAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvAnnotationEntity* entity,
-                            const KvVorqCascadedAttributes& parentAttributes, bool hasDefaultView);
+// BuildViewAnnotationMarkups and BuildAnnotationMarkups (declared with the view builders' markup output) hand each
+// markup of an annotation to BuildMarkupNode; an annotation that only a view other than the default one shows is
+// built hidden.

@@ -129,8 +129,8 @@ void KvMarkupMeshData::SetBlockMesh(HostMesh* mesh) {
     blockMesh = mesh;
 }
 
-void BuildScreenBlock(KvMarkupMeshData& record, HostNode*& node, const KvMarkup*, KvDrawingState& state,
-                      bool facing, bool bit4, HostMesh* keep) {
+void BuildScreenBlock(KvMarkupMeshData& record, HostNode*& node, const KvMarkup*, KvDrawingState& state, bool facing,
+                      bool bit4, HostMesh* keep) {
     if (keep) {
         std::uint32_t flags = bit4 ? 0x10004000u : 0x10000000u;
         if (node)

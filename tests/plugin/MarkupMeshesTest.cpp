@@ -41,7 +41,7 @@ protected:
     ViewBuildContext context{nullptr};
     KvHandleT<KvMarkup> markup{new KvMarkup};
     TestHostNode* node = nullptr;
-    KvBoxList boxes;
+    KvArrayOfBoundingBox boxes;
 };
 
 TEST_F(MarkupMeshesTest, PolylineTakesTheCurrentColourAndFinishes) {
@@ -83,7 +83,8 @@ TEST_F(MarkupMeshesTest, TrianglesIndexTheirDistinctColours) {
     EXPECT_EQ(std::vector<float>(mesh->colours, mesh->colours + 6), (std::vector<float>{1, 0, 0, 0, 0, 1}));
     EXPECT_EQ(std::vector<std::uint32_t>(mesh->triangleColourIndices, mesh->triangleColourIndices + 9),
               (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 1, 1, 1}));
-    EXPECT_EQ(std::vector<std::uint32_t>(mesh->triangles + 6, mesh->triangles + 9), (std::vector<std::uint32_t>{6, 7, 8}));
+    EXPECT_EQ(std::vector<std::uint32_t>(mesh->triangles + 6, mesh->triangles + 9),
+              (std::vector<std::uint32_t>{6, 7, 8}));
 }
 
 TEST_F(MarkupMeshesTest, PolygonFansAroundItsCentre) {
@@ -119,8 +120,8 @@ TEST_F(MarkupMeshesTest, StippleWithTheFlagOff) {
     KvgArrayOfFloat lengths;
     lengths.Append(1.0f);
     lengths.Append(0.0f);
-    const std::uint16_t style = GetStepSession().GetLineStyles().FindOrAdd(
-        KvCategory1LineStyle(-1, false, lengths, 1.0f, 0, false), nullptr);
+    const std::uint16_t style =
+        GetStepSession().GetLineStyles().FindOrAdd(KvCategory1LineStyle(-1, false, lengths, 1.0f, 0, false), nullptr);
     MarkupStream s;
     s.Colour(kRed).Stipple(true, style).Polyline({0, 0, 0, 20, 0, 0});
     Build(s);

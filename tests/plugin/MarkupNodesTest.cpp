@@ -62,8 +62,8 @@ protected:
 };
 
 TEST_F(MarkupNodesTest, NodeFlagsFollowTheMarkupType) {
-    const std::pair<std::uint32_t, std::uint32_t> types[] = {
-        {1, 0x10000200}, {2, 0x10000100}, {7, 0x10000020}, {9, 0x10000080}, {12, 0x10000040}, {3, 0x10000400}};
+    const std::pair<std::uint32_t, std::uint32_t> types[] = {{1, 0x10000200}, {2, 0x10000100},  {7, 0x10000020},
+                                                             {9, 0x10000080}, {12, 0x10000040}, {3, 0x10000400}};
     for (const auto& t : types) {
         KvMarkup markup;
         markup.SetTypeAndSubType(t.first, 0);
@@ -92,7 +92,7 @@ TEST_F(MarkupNodesTest, LeadersAndTessellationShareOneMesh) {
         leader->SetTessellation(s.Get());
         markup->GetLeaders().Append(KvHandle(leader.Get()));
     }
-    KvBoxList boxes;
+    KvArrayOfBoundingBox boxes;
     BuildMarkupNode(context, pmi, markup, root, &boxes);
     ASSERT_EQ(MarkupNodes().size(), 1u);
     const auto* mesh = dynamic_cast<const TestHostMesh*>(MarkupNodes()[0]->geometry);
@@ -130,7 +130,7 @@ TEST_F(MarkupNodesTest, AMarkupHiddenForAViewIsReusedLater) {
     } cases[] = {{1, 0}, {0, 1}};
     for (const Case& c : cases) {
         node->displayFlags = c.displayFlags;
-        KvBoxList boxes;
+        KvArrayOfBoundingBox boxes;
         BuildViewAnnotationMarkups(context, pmi, again, root, &boxes, true);
         EXPECT_EQ(Param(node, 100), c.visible) << c.displayFlags;
         EXPECT_EQ(boxes.GetCount(), 1u);
@@ -160,7 +160,7 @@ TEST_F(MarkupNodesTest, SetsPassOverNullsAndRemovedMarkups) {
     inner->GetAnnotations().Append(KvHandle(NewItem(removed)));
     inner->GetAnnotations().Append(KvHandle(NewItem(NewMarkup())));
 
-    KvBoxList boxes;
+    KvArrayOfBoundingBox boxes;
     BuildViewAnnotationMarkups(context, pmi, set.Get(), root, &boxes, false);
     EXPECT_EQ(MarkupNodes().size(), 2u);
     EXPECT_EQ(boxes.GetCount(), 2u);
@@ -183,10 +183,10 @@ TEST_F(MarkupNodesTest, PreparedContextListsTheOccurrenceMarkups) {
 }
 
 TEST_F(MarkupNodesTest, AnnotationViewFrameEnclosesTheBoxesInThePlane) {
-    KvBoxList boxes;
-    EXPECT_EQ(BuildAnnotationViewFrame(context, nullptr, boxes), nullptr);
+    KvArrayOfBoundingBox boxes;
+    EXPECT_EQ(BuildPlaneFrame(nullptr, boxes), nullptr);
     KvgAxis2Placement plane;
-    EXPECT_EQ(BuildAnnotationViewFrame(context, &plane, boxes), nullptr);
+    EXPECT_EQ(BuildPlaneFrame(&plane, boxes), nullptr);
 
     // The plane z = 5 with X along world y and Y along world z; the boxes lie in it from u = 0 to 10 at v = 0.
     ASSERT_EQ(plane.SetFromAxes(KvgVector3d{0, 0, 5}, KvgVector3d{0, 1, 0}, KvgVector3d{0, 0, 1}, false), 0u);
@@ -197,7 +197,7 @@ TEST_F(MarkupNodesTest, AnnotationViewFrameEnclosesTheBoxesInThePlane) {
     b.max = KvgVector3d{0, 10, 5};
     boxes.Append(a);
     boxes.Append(b);
-    HostMesh* frame = BuildAnnotationViewFrame(context, &plane, boxes);
+    HostMesh* frame = BuildPlaneFrame(&plane, boxes);
     ASSERT_NE(frame, nullptr);
     ASSERT_GT(frame->lineCount, 4u);
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};

@@ -17,12 +17,15 @@ public:
     KvMarkupTessData* Get() const { return m_tess.Get(); }
 
     MarkupStream& Polyline(std::initializer_list<float> points) { return Floats(0, points); }
-    MarkupStream& Triangles(std::initializer_list<float> points) { return Floats(Code::Make(Code::kTriangles, 0), points); }
+    MarkupStream& Triangles(std::initializer_list<float> points) {
+        return Floats(Code::Make(Code::kTriangles, 0), points);
+    }
     MarkupStream& Polygon(std::initializer_list<float> points) { return Floats(Code::Make(Code::kPolygon, 0), points); }
     MarkupStream& PolygonFloats(std::initializer_list<float> floats) { return Polygon(floats); }
     MarkupStream& Colour(std::uint32_t packed) { return Words({Code::Make(Code::kColour, 2), 0, packed, 0}); }
     MarkupStream& Stipple(bool on, std::uint32_t style) {
-        return on ? Words({Code::Make(Code::kLineStipple, 1), 0, style}) : Words({Code::Make(Code::kLineStipple, 0), 0});
+        return on ? Words({Code::Make(Code::kLineStipple, 1), 0, style})
+                  : Words({Code::Make(Code::kLineStipple, 0), 0});
     }
     MarkupStream& Font(const KvFontHandle& f) {
         const std::uint32_t packed = (std::uint32_t(f.style) << 24) + (std::uint32_t(f.size) << 12) + (f.flags & 0xFF);
