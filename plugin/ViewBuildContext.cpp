@@ -1,8 +1,6 @@
 #include "plugin/ViewBuildContext.h"
 
 #include "KvKernel/base/KvgObjectWithAdditionalData.h"
-#include "KvKernel/step30/KvAnnotationEntity.h"
-#include "KvKernel/step30/KvProductOccurence.h"
 #include "plugin/KvJ5Node.h"
 
 #include <cstring>
@@ -25,17 +23,9 @@ ViewBuildContext::ViewBuildContext(KvModelFile* modelFile) : m_modelFile(modelFi
 
 ViewBuildContext::~ViewBuildContext() = default;
 
-void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence* occurrence) {
+void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence*) {
     EmptyLists(context);
-    if (occurrence) {
-        // The annotations of the occurrence, or of the first one up its prototype chain that has some.
-        KvgArrayOfHandle annotations(occurrence->GetEffectiveAnnotations());
-        for (const KvHandle& handle : annotations) {
-            KvStep* step = static_cast<KvStep*>(handle.Get());
-            if (step && step->IsKindOf(KvAnnotationEntity::kClassId))
-                static_cast<KvAnnotationEntity*>(step)->CollectMarkups(context.markups, nullptr);
-        }
-    }
+    // The occurrence's markups join the list here once the markup entities exist; the byte array follows it.
     const std::uint32_t n = context.markups.GetCount();
     if (n > 0) {
         if (context.markupBytes.GetCapacity() < n)

@@ -31,9 +31,8 @@ public:
     KvgArrayOfHandle markups;
     // One byte per markup of the list.
     KvgArrayOfByte markupBytes;
+    // [0] the annotations shown in the views of the current occurrence or part, [1] the view showing each.
     KvgArrayOfHandle extraLists[2];
-
-    // The annotations that views show and, entry by entry, the view that shows each.
     KvgArrayOfHandle& ViewAnnotations() { return extraLists[0]; }
     KvgArrayOfHandle& AnnotatedViews() { return extraLists[1]; }
 

@@ -5,7 +5,6 @@
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvMarkupLeader.h"
-#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvView.h"
 #include "plugin/AnnotationViewFrame.h"
 #include "plugin/KvVorqCascadedAttributes.h"
@@ -167,19 +166,6 @@ TEST_F(MarkupNodesTest, SetsPassOverNullsAndRemovedMarkups) {
     BuildAnnotationMarkups(context, pmi, set.Get(), root, false);
     // Not on the context's list: built again.
     EXPECT_EQ(MarkupNodes().size(), 4u);
-}
-
-TEST_F(MarkupNodesTest, PreparedContextListsTheOccurrenceMarkups) {
-    KvHandleT<KvProductOccurence> occurrence(new KvProductOccurence);
-    KvMarkup* markup = NewMarkup();
-    occurrence->AddAnnotation(NewItem(markup));
-    occurrence->AddAnnotation(NewItem(markup));
-    PrepareViewBuildContext(context, occurrence.Get());
-    ASSERT_EQ(context.markups.GetCount(), 1u);
-    ASSERT_EQ(context.markupBytes.GetCount(), 1u);
-    EXPECT_EQ(context.markupBytes[0], 0);
-    FinishViewBuildContext(context);
-    EXPECT_EQ(context.markups.GetCount(), 0u);
 }
 
 TEST_F(MarkupNodesTest, AnnotationViewFrameEnclosesTheBoxesInThePlane) {
