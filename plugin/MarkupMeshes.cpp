@@ -319,6 +319,14 @@ HostMesh* NodeGeometry(HostNode* node) {
 
 } // namespace
 
+void AppendMeshBox(const HostMesh& mesh, KvArrayOfBoundingBox& boxes) {
+    const float* b = mesh.boundingBox;
+    KvBoundingBox box;
+    box.min = KvgVector3d{b[0], b[1], b[2]};
+    box.max = KvgVector3d{b[3], b[4], b[5]};
+    boxes.Append(box);
+}
+
 HostMesh* BuildLeaderMesh(ViewBuildContext*, const KvMarkupTessData* tessellation) {
     if (!DrawsSomething(tessellation))
         return nullptr;
@@ -363,13 +371,8 @@ void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvArrayOfBoundingBox* boxe
         mesh->Op95(value);
     mesh->SetParam(223, 1, 1);
     mesh->Update();
-    if (boxes && mesh->pointCount > 0 && mesh->positions) {
-        KvBoundingBox box;
-        const float* b = mesh->boundingBox;
-        box.min = KvgVector3d{b[0], b[1], b[2]};
-        box.max = KvgVector3d{b[3], b[4], b[5]};
-        boxes->Append(box);
-    }
+    if (boxes && mesh->pointCount > 0 && mesh->positions)
+        AppendMeshBox(*mesh, *boxes);
     if (node) {
         node->SetParam(223, 1, 1);
         if (bit4)

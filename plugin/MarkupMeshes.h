@@ -19,5 +19,8 @@ HostMesh* BuildLeaderMesh(ViewBuildContext* context, const KvMarkupTessData* tes
 void BuildMarkupMesh(ViewBuildContext* context, HostNode* node, const KvMarkup* markup,
                      const KvMarkupTessData* tessellation, HostMesh* leaderMesh, KvArrayOfBoundingBox* boxes);
 
+// The mesh's host box (floats widened) appended to the list.
+void AppendMeshBox(const HostMesh& mesh, KvArrayOfBoundingBox& boxes);
+
 // The last calls on a markup's mesh; releases the mesh reference.
 void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvArrayOfBoundingBox* boxes, bool bit4);

@@ -75,72 +75,49 @@ HostMesh* BuildLeaderMeshes(ViewBuildContext& context, KvMarkup& markup) {
     return kept;
 }
 
-void AppendMeshBox(HostNode* node, KvArrayOfBoundingBox* boxes) {
-    if (!boxes)
-        return;
-    const HostMesh* mesh = static_cast<HostMesh*>(node->GetInterface(1));
-    if (!mesh)
-        return;
-    const float* b = mesh->boundingBox;
-    KvBoundingBox box;
-    box.min = KvgVector3d{b[0], b[1], b[2]};
-    box.max = KvgVector3d{b[3], b[4], b[5]};
-    boxes->Append(box);
-}
 
-void BuildViewAnnotationMarkupsAt(ViewBuildContext& context, HostNode* parent, KvAnnotationEntity* entity,
-                                  const KvVorqCascadedAttributes& parentAttributes, KvArrayOfBoundingBox* boxes,
-                                  bool hide, int depth) {
-    if (!entity || depth > kMaxSetDepth)
-        return;
-    auto attributes = std::make_unique<KvVorqCascadedAttributes>();
-    attributes->ApplyToEntity(*entity, parentAttributes, true, false);
-    if (attributes->removed)
-        return;
-    if (hide)
-        HideForView(*attributes);
-    if (entity->IsAnnotationSet()) {
-        KvgArrayOfHandle members(static_cast<KvAnnotationSet*>(entity)->GetAnnotations());
-        for (const KvHandle& member : members)
-            BuildViewAnnotationMarkupsAt(context, parent, AsAnnotation(member), *attributes, boxes, false, depth + 1);
-        return;
-    }
-    KvgArrayOfHandle markups;
-    entity->CollectMarkups(markups, nullptr);
-    for (const KvHandle& markup : markups)
-        if (KvMarkup* m = AsMarkup(markup))
-            BuildMarkupNode(context, parent, m, *attributes, boxes);
-}
+// How an annotation walk hides: the view walk hides when told (at its top only), the walk outside the views hides
+// an annotation that only a view other than the default one shows, when the list has a default view.
+struct AnnotationWalk {
+    ViewBuildContext& context;
+    HostNode* parent;
+    KvArrayOfBoundingBox* boxes;
+    bool inView;
+    bool hasDefaultView;
 
-void BuildAnnotationMarkupsAt(ViewBuildContext& context, HostNode* parent, KvAnnotationEntity* entity,
-                              const KvVorqCascadedAttributes& parentAttributes, bool hasDefaultView, int depth) {
-    if (!entity || depth > kMaxSetDepth)
-        return;
-    auto attributes = std::make_unique<KvVorqCascadedAttributes>();
-    attributes->ApplyToEntity(*entity, parentAttributes, true, false);
-    if (attributes->removed)
-        return;
-    if (hasDefaultView) {
+    bool HiddenOutsideViews(const KvAnnotationEntity* entity) const {
+        if (inView || !hasDefaultView)
+            return false;
         const int k = FindHandle(context.ViewAnnotations(), entity);
         const KvgArrayOfHandle& views = context.AnnotatedViews();
-        if (k >= 0 && static_cast<std::uint32_t>(k) < views.GetCount()) {
-            const KvStep* view = static_cast<const KvStep*>(views[k].Get());
-            if (!view || !view->IsKindOf(KvView::kClassId) || !static_cast<const KvView*>(view)->IsDefaultView())
-                HideForView(*attributes);
+        if (k < 0 || static_cast<std::uint32_t>(k) >= views.GetCount())
+            return false;
+        const KvStep* view = static_cast<const KvStep*>(views[k].Get());
+        return !view || !view->IsKindOf(KvView::kClassId) || !static_cast<const KvView*>(view)->IsDefaultView();
+    }
+
+    void Walk(KvAnnotationEntity* entity, const KvVorqCascadedAttributes& parentAttributes, bool hide, int depth) {
+        if (!entity || depth > kMaxSetDepth)
+            return;
+        auto attributes = std::make_unique<KvVorqCascadedAttributes>();
+        attributes->ApplyToEntity(*entity, parentAttributes, true, false);
+        if (attributes->removed)
+            return;
+        if (hide || HiddenOutsideViews(entity))
+            HideForView(*attributes);
+        if (entity->IsAnnotationSet()) {
+            KvgArrayOfHandle members(static_cast<KvAnnotationSet*>(entity)->GetAnnotations());
+            for (const KvHandle& member : members)
+                Walk(AsAnnotation(member), *attributes, false, depth + 1);
+            return;
         }
+        KvgArrayOfHandle markups;
+        entity->CollectMarkups(markups, nullptr);
+        for (const KvHandle& markup : markups)
+            if (KvMarkup* m = AsMarkup(markup))
+                BuildMarkupNode(context, parent, m, *attributes, boxes);
     }
-    if (entity->IsAnnotationSet()) {
-        KvgArrayOfHandle members(static_cast<KvAnnotationSet*>(entity)->GetAnnotations());
-        for (const KvHandle& member : members)
-            BuildAnnotationMarkupsAt(context, parent, AsAnnotation(member), *attributes, hasDefaultView, depth + 1);
-        return;
-    }
-    KvgArrayOfHandle markups;
-    entity->CollectMarkups(markups, nullptr);
-    for (const KvHandle& markup : markups)
-        if (KvMarkup* m = AsMarkup(markup))
-            BuildMarkupNode(context, parent, m, *attributes, nullptr);
-}
+};
 
 } // namespace
 
@@ -190,7 +167,8 @@ void BuildMarkupNode(ViewBuildContext& context, HostNode* parent, KvMarkup* mark
             HostNode* node = nullptr;
             if (FindBuiltMarkupNode(context, markup, *attributes, node)) {
                 SetNodeVisibility(node, visible == 0 && !(node->displayFlags & 1) ? 1 : visible, false);
-                AppendMeshBox(node, boxes);
+                if (const HostMesh* mesh = static_cast<HostMesh*>(node->GetInterface(1)); mesh && boxes)
+                    AppendMeshBox(*mesh, *boxes);
                 return;
             }
         }
@@ -212,10 +190,11 @@ void BuildMarkupNode(ViewBuildContext& context, HostNode* parent, KvMarkup* mark
 void BuildViewAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvStep* entity,
                                 const KvVorqCascadedAttributes& parentAttributes, KvArrayOfBoundingBox* boxes,
                                 bool hide) {
-    BuildViewAnnotationMarkupsAt(context, parent, AsAnnotation(entity), parentAttributes, boxes, hide, 0);
+    AnnotationWalk{context, parent, boxes, true, false}.Walk(AsAnnotation(entity), parentAttributes, hide, 0);
 }
 
 void BuildAnnotationMarkups(ViewBuildContext& context, HostNode* parent, KvStep* entity,
                             const KvVorqCascadedAttributes& parentAttributes, bool hasDefaultView) {
-    BuildAnnotationMarkupsAt(context, parent, AsAnnotation(entity), parentAttributes, hasDefaultView, 0);
+    AnnotationWalk{context, parent, nullptr, false, hasDefaultView}.Walk(AsAnnotation(entity), parentAttributes, false,
+                                                                         0);
 }

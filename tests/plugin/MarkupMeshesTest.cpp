@@ -14,6 +14,7 @@
 #include "plugin/ViewBuildContext.h"
 #include "tests/plugin/HostImportFixture.h"
 #include "tests/plugin/MarkupStream.h"
+#include "tests/support/BoxFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -176,14 +177,8 @@ TEST_F(MarkupMeshesTest, StippleWithTheFlagOnTakesTheLastStyleNamed) {
 }
 
 TEST_F(MarkupMeshesTest, TextMergesIntoTheMarkupMesh) {
-    setenv("VORQ_VF_BOXES", "1", 1);
-    KvFontManager::ClearFamilies();
-    KvgArrayOfString names;
-    KvFontManager::LoadFamilies(0x0409, names);
     KvFontHandle font;
-    ASSERT_TRUE(KvFontManager::FindFont(KvString(u"Selvane Pro"), 10, 0, font));
-    KvFontManager::MeasureText(font, u"a");
-    unsetenv("VORQ_VF_BOXES");
+    ASSERT_TRUE(LoadBoxFont(font));
 
     MarkupStream s;
     s.Polyline({0, 0, 0, 1, 0, 0}).Font(font).Text(u"AB", 10, 10);
