@@ -75,7 +75,6 @@ HostMesh* BuildLeaderMeshes(ViewBuildContext& context, KvMarkup& markup) {
     return kept;
 }
 
-
 // How an annotation walk hides: the view walk hides when told (at its top only), the walk outside the views hides
 // an annotation that only a view other than the default one shows, when the list has a default view.
 struct AnnotationWalk {
