@@ -7,6 +7,7 @@
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvView.h"
 #include "plugin/AnnotationViewFrame.h"
+#include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/MarkupMeshes.h"
 #include "plugin/ViewBuildContext.h"
@@ -166,6 +167,21 @@ TEST_F(MarkupNodesTest, SetsPassOverNullsAndRemovedMarkups) {
     BuildAnnotationMarkups(context, pmi, set.Get(), root, false);
     // Not on the context's list: built again.
     EXPECT_EQ(MarkupNodes().size(), 4u);
+}
+
+TEST_F(MarkupNodesTest, NoNodeFromTheHostBuildsNoMesh) {
+    scene->context->state.refused = {45};
+    KvMarkup* markup = NewMarkup();
+    KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader);
+    MarkupStream s;
+    s.Polyline({0, 0, 0, 1, 0, 0});
+    leader->SetTessellation(s.Get());
+    markup->GetLeaders().Append(KvHandle(leader.Get()));
+    KvArrayOfBoundingBox boxes;
+    BuildMarkupNode(context, pmi, markup, root, &boxes);
+    EXPECT_TRUE(MarkupNodes().empty());
+    EXPECT_EQ(boxes.GetCount(), 0u);
+    EXPECT_EQ(GetSingleCachedNode(markup), nullptr);
 }
 
 TEST_F(MarkupNodesTest, AnnotationViewFrameEnclosesTheBoxesInThePlane) {
