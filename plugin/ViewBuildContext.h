@@ -31,7 +31,10 @@ public:
     KvgArrayOfHandle markups;
     // One byte per markup of the list.
     KvgArrayOfByte markupBytes;
+    // [0] the annotations shown in the views of the current occurrence or part, [1] the view showing each.
     KvgArrayOfHandle extraLists[2];
+    KvgArrayOfHandle& ViewAnnotations() { return extraLists[0]; }
+    KvgArrayOfHandle& AnnotatedViews() { return extraLists[1]; }
 
 private:
     KvModelFile* m_modelFile;
