@@ -50,3 +50,8 @@ void KvView::AddLinkedItem(KvStep* item) {
     m_linkedItems.Append(KvHandle(item));
     static_cast<KvMarkupLinkedItem*>(item)->AddFatherToTargets(this, true);
 }
+
+KvStatus KvView::SetPlaneFromPlacement(const KvgAxis2Placement& placement) {
+    m_plane.reset(new KvgPlane(placement));
+    return 0;
+}

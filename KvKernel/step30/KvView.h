@@ -1,8 +1,14 @@
 // A view (PRC type 501): annotations and linked items gathered under two flags, with the view's filters.
 #pragma once
 
+#include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/base/KvOwnedPtr.h"
+#include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvStep.h"
+
+#include <memory>
 
 class KvView : public KvStep {
 public:
@@ -33,6 +39,17 @@ public:
     // Appends the linked item and records the view as a father of its targets.
     void AddLinkedItem(KvStep* item);
 
+    // The annotation plane; null when the view has none.
+    const KvgPlane* GetPlane() const { return m_plane.get(); }
+    // Replaces the plane by one on the placement. 0.
+    KvStatus SetPlaneFromPlacement(const KvgAxis2Placement& placement);
+    // The owned camera, clipping planes and styles; null when the view has none.
+    KvSceneDisplayParameters* GetSceneDisplayParameters() const { return m_sceneDisplayParameters.Get(); }
+    // Takes parameters nobody holds, else a copy; null removes them.
+    void AssignOwnedSceneDisplayParameters(KvSceneDisplayParameters* parameters) {
+        m_sceneDisplayParameters.Assign(parameters);
+    }
+
     KvgArrayOfHandle& GetAnnotations() { return m_annotations; }
     KvgArrayOfHandle& GetLinkedItems() { return m_linkedItems; }
     KvgArrayOfHandle& GetFilters() { return m_filters; }
@@ -42,8 +59,10 @@ private:
     std::uint8_t m_isDefaultView = 0;
     std::uint32_t m_word = 0;
     std::uint16_t m_halfWord = 1;
+    std::unique_ptr<KvgPlane> m_plane;
     KvgArrayOfHandle m_annotations;
     KvgArrayOfHandle m_linkedItems;
     KvHandle m_handle;
+    KvOwnedPtr<KvSceneDisplayParameters> m_sceneDisplayParameters;
     KvgArrayOfHandle m_filters;
 };
