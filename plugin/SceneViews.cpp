@@ -207,7 +207,8 @@ void ComputeViewDistance(const float box[6], bool ok, float centre[3], double& d
         const double d = static_cast<double>(box[3 + k]) - box[k];
         length += d * d;
     }
-    distance = std::sqrt(length) * std::cos(kViewAngle) / std::sin(kViewAngle);
+    const double angle = kViewAngle;
+    distance = std::sqrt(length) * std::cos(angle) / std::sin(angle);
 }
 
 void ApplyViewAttributesToSubtree(ViewBuildContext& context, HostNode* first,
