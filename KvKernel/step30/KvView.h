@@ -39,16 +39,14 @@ public:
     // Appends the linked item and records the view as a father of its targets.
     void AddLinkedItem(KvStep* item);
 
-    // The annotation plane; null when the view has none.
+    // The view's plane; null when it has none.
     const KvgPlane* GetPlane() const { return m_plane.get(); }
     // Replaces the plane by one on the placement. 0.
     KvStatus SetPlaneFromPlacement(const KvgAxis2Placement& placement);
-    // The owned camera, clipping planes and styles; null when the view has none.
+    // Owned scene display parameters; null when the view has none.
     KvSceneDisplayParameters* GetSceneDisplayParameters() const { return m_sceneDisplayParameters.Get(); }
-    // Takes parameters nobody holds, else a copy; null removes them.
-    void AssignOwnedSceneDisplayParameters(KvSceneDisplayParameters* parameters) {
-        m_sceneDisplayParameters.Assign(parameters);
-    }
+    // Takes parameters nobody holds, copies ones held elsewhere; null removes them.
+    void SetSceneDisplayParameters(KvSceneDisplayParameters* parameters) { m_sceneDisplayParameters = parameters; }
 
     KvgArrayOfHandle& GetAnnotations() { return m_annotations; }
     KvgArrayOfHandle& GetLinkedItems() { return m_linkedItems; }

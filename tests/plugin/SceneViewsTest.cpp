@@ -267,7 +267,7 @@ TEST_F(SceneViewsTest, ZoomFromThePRCCamera) {
     for (const Case& c : cases) {
         SetUp();
         View view = NewView(u"Cam", false);
-        view->AssignOwnedSceneDisplayParameters(NewParameters(c.camera));
+        view->SetSceneDisplayParameters(NewParameters(c.camera));
         RootWithView(view.Get());
         Build();
         TestHostCamera* camera = OnlyCamera();
@@ -296,7 +296,7 @@ TEST_F(SceneViewsTest, CameraPointsFollowTheOccurrencePlacementUnlessTheLateFlag
         source.farPlane = 50;
         KvSceneDisplayParameters* parameters = NewParameters(source, true);
         parameters->lateFlag = late ? 1 : 0;
-        view->AssignOwnedSceneDisplayParameters(parameters);
+        view->SetSceneDisplayParameters(parameters);
         Occurrence root = RootWithView(view.Get());
         root->SetLocation(Translation(1, 2, 3));
         Build();
@@ -329,7 +329,7 @@ TEST(HostCamerasTest, UnscaledTransformDividesByRowLengthsAndSurvivesAZeroRow) {
 
 TEST_F(SceneViewsTest, ADegenerateLocationUnderACameraGivesFinitePoints) {
     View view = NewView(u"Cam", false);
-    view->AssignOwnedSceneDisplayParameters(NewParameters(Camera({1, 2, 10}, {0, 0, 0}, false, 0.5, 0.5)));
+    view->SetSceneDisplayParameters(NewParameters(Camera({1, 2, 10}, {0, 0, 0}, false, 0.5, 0.5)));
     Occurrence root = RootWithView(view.Get());
     auto* flat = new KvGeneralTransformation3d();
     KvMatrix m;
