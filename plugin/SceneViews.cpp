@@ -18,11 +18,11 @@
 #include "plugin/NodePlacement.h"
 #include "plugin/PluginModule.h"
 #include "plugin/ViewBuildContext.h"
+#include "plugin/WalkPath.h"
 #include "sdk/Matrix3d.h"
 
 #include <cmath>
 #include <memory>
-#include <unordered_set>
 
 namespace {
 
@@ -32,48 +32,9 @@ constexpr unsigned kCameraFallbackString = 102;
 constexpr int kVisibleBoxFlags = 0x402;
 constexpr float kViewAngle = 0.3054326167330146f; // 17.5 degrees
 
-// The entities on the path of one walk of the view pass: a product tree or an annotation set that refers back
-// to itself is passed over where it is met again, and nesting is bounded like the node walk's.
-class ViewWalkPath {
-public:
-    class Entry {
-    public:
-        Entry(ViewWalkPath& path, const void* entity) : m_path(path), m_entity(entity) {
-            m_entered = path.m_depth < KvProductOccurence::kMaxTreeDepth && path.m_onPath.insert(entity).second;
-            if (m_entered)
-                ++path.m_depth;
-        }
-        ~Entry() {
-            if (m_entered) {
-                m_path.m_onPath.erase(m_entity);
-                --m_path.m_depth;
-            }
-        }
-        bool Entered() const { return m_entered; }
-
-    private:
-        ViewWalkPath& m_path;
-        const void* m_entity;
-        bool m_entered;
-    };
-
-private:
-    std::unordered_set<const void*> m_onPath;
-    int m_depth = 0;
-};
-
-ViewWalkPath g_occurrencePath;
-ViewWalkPath g_annotationPath;
-
-std::unique_ptr<KvVorqCascadedAttributes> AttributesOf(const KvStep& entity, const KvVorqCascadedAttributes& parent) {
-    auto state = std::make_unique<KvVorqCascadedAttributes>();
-    state->ApplyToEntity(entity, parent, true, false);
-    return state;
-}
-
-std::uint8_t ShownUnlessFilteredOut(const KvVorqCascadedAttributes& state) {
-    return IsLayerFilteredOut(state, state.layer) ? 0 : state.shown;
-}
+// The occurrences and annotation sets on the path of the view pass.
+WalkPath g_occurrencePath(KvProductOccurence::kMaxTreeDepth);
+WalkPath g_annotationPath(KvProductOccurence::kMaxTreeDepth);
 
 KvStep* EntityOf(HostNode* node) {
     return reinterpret_cast<KvStep*>(node->GetParam(41001, 0, 2));
@@ -217,7 +178,7 @@ void ApplyViewAttributesToSubtree(ViewBuildContext& context, HostNode* first,
         KvStep* entity = EntityOf(node);
         if (!entity)
             continue;
-        auto state = AttributesOf(*entity, attributes);
+        auto state = CascadedAttributesOf(*entity, attributes);
         SetNodeVisibility(node, ShownUnlessFilteredOut(*state), false);
         MarkNodeWithViewToken(context, node);
         ApplyViewAttributesToSubtree(context, node->firstChild, *state);
@@ -229,8 +190,8 @@ bool ApplyLinkedItemToNodes(ViewBuildContext& context, HostNode* start, KvMarkup
     KvStep* target = item.GetTarget();
     for (HostNode* node = start; node; node = node->nextSibling) {
         if (target && EntityOf(node) == target) {
-            auto without = AttributesOf(*target, withoutItem);
-            auto with = AttributesOf(*target, withItem);
+            auto without = CascadedAttributesOf(*target, withoutItem);
+            auto with = CascadedAttributesOf(*target, withItem);
             SetNodeVisibility(node, ShownUnlessFilteredOut(*with), false);
             MarkNodeWithViewToken(context, node);
             if (with->coordinateSystem != without->coordinateSystem) {
@@ -250,10 +211,10 @@ void ShowViewAnnotation(ViewBuildContext& context, KvStep* entity, const KvVorqC
     // A null entry of a set or of the markups is passed over.
     if (!entity)
         return;
-    ViewWalkPath::Entry entry(g_annotationPath, entity);
+    WalkPath::Entry entry(g_annotationPath, entity);
     if (!entry.Entered())
         return;
-    auto state = AttributesOf(*entity, attributes);
+    auto state = CascadedAttributesOf(*entity, attributes);
     if (state->removed)
         return;
     if (entity->IsKindOf(KvAnnotationSet::kClassId)) {
@@ -270,7 +231,7 @@ void ShowViewAnnotation(ViewBuildContext& context, KvStep* entity, const KvVorqC
         auto* markup = static_cast<KvStep*>(handle.Get());
         if (!markup)
             continue;
-        auto markupState = AttributesOf(*markup, *state);
+        auto markupState = CascadedAttributesOf(*markup, *state);
         if (markupState->removed)
             continue;
         if (HostNode* node = FindEntityNode(*markup, *markupState)) {
@@ -287,7 +248,7 @@ void BuildViewCameras(ViewBuildContext& context, HostNode* occurrenceNode, KvgAr
         auto* view = static_cast<KvView*>(handle.Get());
         if (!view)
             continue;
-        auto a = AttributesOf(*view, attributes);
+        auto a = CascadedAttributesOf(*view, attributes);
         KvVorqCascadedAttributes a2(*a);
         if (a->removed)
             continue;
@@ -321,10 +282,10 @@ void BuildViewCameras(ViewBuildContext& context, HostNode* occurrenceNode, KvgAr
                 continue;
             std::unique_ptr<KvVorqCascadedAttributes> extraState;
             if (extra) {
-                extraState = AttributesOf(*extra, *a);
+                extraState = CascadedAttributesOf(*extra, *a);
                 ComputeNodeName(*extraState, *extra);
             }
-            auto t = AttributesOf(*target, extraState ? *extraState : *a);
+            auto t = CascadedAttributesOf(*target, extraState ? *extraState : *a);
             HostNode* targetNode = FindEntityNode(*target, *t);
             if (!targetNode)
                 continue;
@@ -371,10 +332,10 @@ void BuildOccurrenceViews(ViewBuildContext& context, KvProductOccurence* occurre
                           const KvVorqCascadedAttributes& parentAttributes) {
     if (!occurrence || occurrence->IsSkipped())
         return;
-    ViewWalkPath::Entry entry(g_occurrencePath, occurrence);
+    WalkPath::Entry entry(g_occurrencePath, occurrence);
     if (!entry.Entered())
         return;
-    auto a = AttributesOf(*occurrence, parentAttributes);
+    auto a = CascadedAttributesOf(*occurrence, parentAttributes);
     if (a->removed)
         return;
     MatrixScope placement(context.drawingState, occurrence->GetEffectiveLocation());
@@ -382,12 +343,7 @@ void BuildOccurrenceViews(ViewBuildContext& context, KvProductOccurence* occurre
 
     // The entity filter marks its entities for the sons, as in the node walk.
     KvFilter* filter = occurrence->GetEntityFilter();
-    const bool marks = filter && !filter->GetEntities().IsEmpty();
-    if (marks) {
-        a->flags[KvCascadedAttributes::kFilterActive] = 1;
-        a->flags[KvCascadedAttributes::kFilterMarkValue] = filter->IsEntityListInclusive() ? 1 : 0;
-        MarkReferencedEntities(occurrence, filter->GetEntities(), true);
-    }
+    const bool marks = ApplyEntityFilter(occurrence, *a);
     if (!occurrence->GetDisplayFilters().IsEmpty())
         ApplyDisplayFilters(*a, occurrence->GetDisplayFilters());
     KvgArrayOfHandle references;
@@ -396,7 +352,7 @@ void BuildOccurrenceViews(ViewBuildContext& context, KvProductOccurence* occurre
     HostNode* node = GetSingleCachedNode(occurrence);
     BuildViewCameras(context, node, occurrence->GetEffectiveViews(), *a);
     if (KvPartDefinition* part = occurrence->GetEffectivePart()) {
-        auto partState = AttributesOf(*part, *a);
+        auto partState = CascadedAttributesOf(*part, *a);
         if (!partState->removed)
             BuildViewCameras(context, node, part->GetViews(), *partState);
     }

@@ -11,7 +11,6 @@
 #include "plugin/ViewBuildContext.h"
 #include "plugin/ViewMarkupOutput.h"
 
-#include <memory>
 
 namespace {
 
@@ -24,10 +23,6 @@ constexpr unsigned kViewNameString = 101;
 
 KvView* ViewAt(const KvHandle& handle) {
     return static_cast<KvView*>(handle.Get());
-}
-
-std::uint8_t ShownUnlessFilteredOut(const KvVorqCascadedAttributes& state) {
-    return IsLayerFilteredOut(state, state.layer) ? 0 : state.shown;
 }
 
 } // namespace
@@ -45,8 +40,7 @@ void BuildViewGroups(ViewBuildContext& context, HostNode* parent, KvgArrayOfHand
             context.AnnotatedViews().Append(handle);
             context.ViewAnnotations().Append(annotation);
         }
-        auto state = std::make_unique<KvVorqCascadedAttributes>();
-        state->ApplyToEntity(*view, attributes, true, false);
+        auto state = CascadedAttributesOf(*view, attributes);
         if (state->removed)
             continue;
         if (!view->GetAnnotations().IsEmpty())
@@ -80,8 +74,7 @@ void BuildViewGroups(ViewBuildContext& context, HostNode* parent, KvgArrayOfHand
         KvView* view = ViewAt(handle);
         if (!view)
             continue;
-        auto state = std::make_unique<KvVorqCascadedAttributes>();
-        state->ApplyToEntity(*view, attributes, true, false);
+        auto state = CascadedAttributesOf(*view, attributes);
         if (state->removed)
             continue;
         ComputeNodeName(*state, *view);
@@ -151,8 +144,7 @@ void BuildPartViewGroups(ViewBuildContext& context, HostNode* parent, KvPartDefi
                          HostNode*& annotationViewsGroup) {
     if (!part)
         return;
-    auto state = std::make_unique<KvVorqCascadedAttributes>();
-    state->ApplyToEntity(*part, attributes, true, false);
+    auto state = CascadedAttributesOf(*part, attributes);
     if (state->removed)
         return;
     CollectPartMarkups(context, part);
