@@ -1,6 +1,7 @@
 #include "plugin/HostCameras.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/step30/KvCamera.h"
 #include "KvKernel/step30/KvDrawingState.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
