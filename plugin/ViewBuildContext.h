@@ -41,7 +41,10 @@ private:
 };
 
 // Empties the four lists, then collects the occurrence's markups; the byte array gets one 0 byte per markup.
+// (The part's markups are collected by CollectPartMarkups.)
 void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence* occurrence);
+// One 0 byte per markup of the list (storage grown to exactly the count when smaller).
+void ResetMarkupBytes(ViewBuildContext& context);
 // Clears the cached-node flag of every markup of the list, then empties the four lists (storage kept).
 void FinishViewBuildContext(ViewBuildContext& context);
 
