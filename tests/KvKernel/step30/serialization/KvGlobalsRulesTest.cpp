@@ -211,6 +211,25 @@ TEST(KvGlobalsRulesTest, AReferencedFileStructureTheHeaderDoesNotListFails) {
     EXPECT_EQ(read.Status(), 1u);
 }
 
+// List counts the section cannot hold fail with status 1 before any table is sized.
+TEST(KvGlobalsRulesTest, CountsBeyondTheSectionFail) {
+    for (int list = 0; list < 10; ++list) {
+        SCOPED_TRACE(list);
+        PrcTestWriter w;
+        w.WriteUnsignedInteger(list == 0 ? 0x7FFFFFFFu : 0u); // referenced file structures
+        w.WriteDouble(600.0);
+        w.WriteDouble(40.0);
+        w.WriteNullString();
+        // Font families, colours, pictures, definitions, materials, line patterns, styles, fill patterns, systems.
+        for (int i = 1; i <= list; ++i)
+            w.WriteUnsignedInteger(i == list ? 0x7FFFFFFFu : 0u);
+        HeadReader in(w, 8137);
+        EXPECT_EQ(ReadGlobalsSectionContent(in.context.GetDescriptor().fileStructure->GetGlobals(), in.reader), 0);
+        EXPECT_EQ(in.reader.GetStatus(), 1u);
+    }
+    GetStepSession().Reset();
+}
+
 // The tree's form of the content has no fonts: the colours follow the tolerances.
 TEST(KvGlobalsRulesTest, TheTreeFormHasNoFonts) {
     PrcTestGlobals globals;

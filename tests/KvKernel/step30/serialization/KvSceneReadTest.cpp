@@ -6,11 +6,16 @@
 #include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
+#include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
+#include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -341,6 +346,63 @@ TEST(KvSceneReadTest, FactoriesReadAndDrop) {
         EXPECT_TRUE(SkipEntityByType(in.reader, type, done));
         EXPECT_TRUE(done);
         EXPECT_EQ(in.Consumed(), size);
+    }
+}
+
+// The scene, its lights and its camera register themselves while they are read and the scene keeps copies; once
+// the scene is dropped, a reference to any of them finds a live object or none.
+TEST(KvSceneReadTest, ReferencesToSceneEntriesFindLiveObjectsOrNone) {
+    PrcTestWriter w;
+    WritePrcBaseRecord(w, true, 40);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(1);
+    w.WriteUnsignedInteger(732);
+    WritePrcBaseRecord(w, true, 41);
+    for (int i = 0; i < 3; ++i)
+        w.WriteUnsignedInteger(0);
+    WriteVector(w, 1, 2, 3);
+    for (int i = 0; i < 3; ++i)
+        w.WriteDouble(0.5);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(742);
+    WritePrcBaseRecord(w, true, 42);
+    w.WriteBoolean(false);
+    WriteVector(w, 7, 8, 9);
+    WriteVector(w, 0, 0, 0);
+    WriteVector(w, 0, 0, 1);
+    for (double value : {0.5, 0.5, 1.0, 0.0, 50.0, 1.0})
+        w.WriteDouble(value);
+    w.WriteBoolean(false);     // rotation centre
+    w.WriteUnsignedInteger(0); // clipping planes
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0); // per-type styles
+    w.WriteBoolean(false);     // late flag
+    HeadReader in(w, 8137);
+    {
+        // Read as the tree reads it, held by a counted handle that is then dropped.
+        KvHandleT<KvSceneDisplayParameters> scene(new KvSceneDisplayParameters);
+        ASSERT_EQ(scene->Read(&in.reader), 1);
+        ASSERT_EQ(scene->GetLightCount(), 1u);
+        ASSERT_NE(scene->GetCamera(), nullptr);
+    }
+    const std::map<std::uint32_t, std::uint32_t> entries = {{741, 40}, {732, 41}, {742, 42}};
+    KvHandleT<KvProductOccurence> owner(new KvProductOccurence);
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.first);
+        PrcTestWriter r;
+        r.WriteUnsignedInteger(205);
+        r.WriteUnsignedInteger(entry.first);
+        r.WriteBoolean(true); // this file structure
+        r.WriteUnsignedInteger(entry.second);
+        std::vector<std::uint8_t> bytes = r.Finish();
+        KvDeserialization reader(new KvDeserializationStream(bytes.data(), std::uint32_t(bytes.size())));
+        reader.Begin(&in.context, nullptr);
+        KvPRCAllBase* target = nullptr;
+        ASSERT_EQ(ReadReference(&reader, owner.Get(), target), 1);
+        if (target) {
+            EXPECT_EQ(target->GetPRCType(), entry.first);
+        }
     }
 }
 
