@@ -1,5 +1,4 @@
 #include "HeadReader.h"
-#include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/step30/KvDottingPattern.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvProductOccurence.h"
@@ -7,7 +6,6 @@
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
-#include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "support/PrcGlobalsTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -375,16 +373,8 @@ TEST(KvGlobalsRulesTest, ReferencesToMergedEntriesFindLiveObjectsOrNone) {
     KvHandleT<KvProductOccurence> owner(new KvProductOccurence);
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.first);
-        PrcTestWriter w;
-        w.WriteUnsignedInteger(205);
-        w.WriteUnsignedInteger(entry.first);
-        w.WriteBoolean(true); // this file structure
-        w.WriteUnsignedInteger(entry.second);
-        std::vector<std::uint8_t> bytes = w.Finish();
-        KvDeserialization reader(new KvDeserializationStream(bytes.data(), std::uint32_t(bytes.size())));
-        reader.Begin(&read.Context(), nullptr);
         KvPRCAllBase* target = nullptr;
-        ASSERT_EQ(ReadReference(&reader, owner.Get(), target), 1);
+        ASSERT_EQ(ReadLocalReference(read.Context(), entry.first, entry.second, owner.Get(), target), 1);
         if (target) {
             EXPECT_EQ(target->GetPRCType(), entry.first);
         }

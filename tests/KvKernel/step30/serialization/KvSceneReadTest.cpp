@@ -6,9 +6,7 @@
 #include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
-#include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/step30/KvProductOccurence.h"
-#include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 
@@ -33,6 +31,17 @@ void WriteVector(PrcTestWriter& w, double x, double y, double z) {
     w.WriteDouble(x);
     w.WriteDouble(y);
     w.WriteDouble(z);
+}
+
+// The camera record after its PRC base: orthographic, position, look-at and up, then field of view X and Y, aspect
+// ratio, near, far and zoom.
+void WriteCameraFields(PrcTestWriter& w, bool orthographic, const std::vector<double>& vectors,
+                       const std::vector<double>& values) {
+    w.WriteBoolean(orthographic);
+    for (double v : vectors)
+        w.WriteDouble(v);
+    for (double v : values)
+        w.WriteDouble(v);
 }
 
 // A schema entry that, for files older than 9000, reads one UnsignedInteger where the type's extension stands.
@@ -147,12 +156,7 @@ TEST(KvSceneReadTest, DefaultAndReadCamera) {
 
     PrcTestWriter w;
     WriteEntityBase(w);
-    w.WriteBoolean(true);
-    WriteVector(w, 1, 2, 3);
-    WriteVector(w, 4, 5, 6);
-    WriteVector(w, 0, 1, 0);
-    for (double value : {0.1, 0.2, 1.5, 0.01, 100.0, 2.0})
-        w.WriteDouble(value);
+    WriteCameraFields(w, true, {1, 2, 3, 4, 5, 6, 0, 1, 0}, {0.1, 0.2, 1.5, 0.01, 100.0, 2.0});
     HeadReader in(w, 8137);
     KvCamera read;
     ASSERT_EQ(read.Read(&in.reader), 1);
@@ -211,12 +215,7 @@ void WriteScene(PrcTestWriter& w, const SceneBits& s, std::uint32_t storedLightC
         w.WriteUnsignedInteger(s.cameraType);
         if (s.cameraType == 742) {
             WriteEntityBase(w);
-            w.WriteBoolean(false);
-            WriteVector(w, 7, 8, 9);
-            WriteVector(w, 0, 0, 0);
-            WriteVector(w, 0, 0, 1);
-            for (double value : {0.5, 0.5, 1.0, 0.0, 50.0, 1.0})
-                w.WriteDouble(value);
+            WriteCameraFields(w, false, {7, 8, 9, 0, 0, 0, 0, 0, 1}, {0.5, 0.5, 1.0, 0.0, 50.0, 1.0});
         } else {
             w.WriteUnsignedInteger(98); // what the schema of the other type reads
         }
@@ -366,12 +365,7 @@ TEST(KvSceneReadTest, ReferencesToSceneEntriesFindLiveObjectsOrNone) {
     w.WriteBoolean(true);
     w.WriteUnsignedInteger(742);
     WritePrcBaseRecord(w, true, 42);
-    w.WriteBoolean(false);
-    WriteVector(w, 7, 8, 9);
-    WriteVector(w, 0, 0, 0);
-    WriteVector(w, 0, 0, 1);
-    for (double value : {0.5, 0.5, 1.0, 0.0, 50.0, 1.0})
-        w.WriteDouble(value);
+    WriteCameraFields(w, false, {7, 8, 9, 0, 0, 0, 0, 0, 1}, {0.5, 0.5, 1.0, 0.0, 50.0, 1.0});
     w.WriteBoolean(false);     // rotation centre
     w.WriteUnsignedInteger(0); // clipping planes
     w.WriteUnsignedInteger(0);
@@ -390,16 +384,8 @@ TEST(KvSceneReadTest, ReferencesToSceneEntriesFindLiveObjectsOrNone) {
     KvHandleT<KvProductOccurence> owner(new KvProductOccurence);
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.first);
-        PrcTestWriter r;
-        r.WriteUnsignedInteger(205);
-        r.WriteUnsignedInteger(entry.first);
-        r.WriteBoolean(true); // this file structure
-        r.WriteUnsignedInteger(entry.second);
-        std::vector<std::uint8_t> bytes = r.Finish();
-        KvDeserialization reader(new KvDeserializationStream(bytes.data(), std::uint32_t(bytes.size())));
-        reader.Begin(&in.context, nullptr);
         KvPRCAllBase* target = nullptr;
-        ASSERT_EQ(ReadReference(&reader, owner.Get(), target), 1);
+        ASSERT_EQ(ReadLocalReference(in.context, entry.first, entry.second, owner.Get(), target), 1);
         if (target) {
             EXPECT_EQ(target->GetPRCType(), entry.first);
         }
