@@ -151,6 +151,9 @@ bool CachedMeshNeedsRecolouring(HostMesh* mesh, const KvJ5Mesh& record, KvRepres
             } else {
                 differs = AnyColourDiffers(mesh->lineColours, mesh->lineCount, rgb);
             }
+        } else if (valid && (record.flags & KvJ5Mesh::kCallbackMesh)) {
+            // The callback builds its lines without colour: a use with a colour gives a coloured copy.
+            differs = true;
         }
         if (PatternChanged(record, attributes)) {
             differs = true;

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCallbackMeshFlag = 0x40000000u;
-
 bool DirectionArrowsOnForCallback() {
     static const bool on = ReadFeatureFlagFromBothKeys(kFeatureDirectionArrows, 0) != 0;
     return on;
@@ -38,6 +36,27 @@ KvTessData* WireTessellation(const KvGraphicParameters& parameters) {
     auto* typed = dynamic_cast<KvgCountedObjectWithType*>(result);
     return typed && typed->IsKindOf(KvTessData::kClassId) ? static_cast<KvTessData*>(typed) : nullptr;
 }
+
+// Holds one reference to a mesh being built, so that an index check that throws does not leak it.
+class MeshHold {
+public:
+    explicit MeshHold(HostMesh* mesh) : m_mesh(mesh) {}
+    MeshHold(const MeshHold&) = delete;
+    MeshHold& operator=(const MeshHold&) = delete;
+    ~MeshHold() {
+        if (m_mesh)
+            m_mesh->Release();
+    }
+    HostMesh* Get() const { return m_mesh; }
+    HostMesh* Take() {
+        HostMesh* mesh = m_mesh;
+        m_mesh = nullptr;
+        return mesh;
+    }
+
+private:
+    HostMesh* m_mesh;
+};
 
 // The point number of a float offset into a pool of n points; an offset that is no point's first float throws.
 std::uint32_t PointOf(std::uint32_t offset, std::uint32_t n) {
@@ -76,7 +95,8 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
     if (!shared || !shared->IsKindOf(KvNormalizedPoolOfPoints::kClassId))
         return nullptr;
     const auto& pool = static_cast<const KvNormalizedPoolOfPoints&>(*shared);
-    HostMesh* mesh = MakeMesh();
+    MeshHold hold(MakeMesh());
+    HostMesh* mesh = hold.Get();
     if (!mesh)
         return nullptr;
 
@@ -86,10 +106,8 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
     const std::uint32_t used = CompactUsedPoints(faces, numbers, compacted);
     const float* coordinates = pool.GetCoordinates().GetData();
     mesh->AllocatePositions(compacted ? used : n, 1);
-    if (!mesh->positions) {
-        mesh->Release();
+    if (!mesh->positions)
         return nullptr;
-    }
     if (!compacted) {
         std::copy(coordinates, coordinates + 3 * std::size_t(n), mesh->positions);
     } else {
@@ -101,10 +119,8 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
 
     const std::uint32_t normals = pool.GetNormals().GetCount() / 3;
     mesh->AllocateNormals(normals, 1);
-    if (!mesh->normals) {
-        mesh->Release();
+    if (!mesh->normals)
         return nullptr;
-    }
     std::copy(pool.GetNormals().GetData(), pool.GetNormals().GetData() + 3 * std::size_t(normals), mesh->normals);
 
     const std::uint32_t faceCount = faces.GetTessData().GetCount();
@@ -146,7 +162,7 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
     }
     mesh->Op95(1200);
     mesh->Update();
-    return mesh;
+    return hold.Take();
 }
 
 HostMesh* BuildMeshFromWireTessellation(KvTessData& wire, const DirectionArrowDefinition* direction) {
@@ -245,12 +261,13 @@ int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* pa
     }
     if (!mesh && wire)
         mesh = BuildMeshFromWireTessellation(*wire, direction ? &definition : nullptr);
+    MeshHold hold(mesh);
 
     std::uint32_t flags = 0;
     double tolerance = 0.0;
     if (ImportSummary* summary = GetImportSummary())
         ClassifyItemForSummary(*summary, item, 1.0, flags, tolerance);
-    flags |= kCallbackMeshFlag;
+    flags |= KvJ5Mesh::kCallbackMesh;
 
     if (!record) {
         record = KvHandleT<KvJ5Mesh>(new KvJ5Mesh(mesh));
@@ -266,7 +283,5 @@ int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* pa
     record->tolerance = tolerance;
     record->state |= KvJ5Mesh::kTolerancePerUnit;
     StoreCallbackMesh(mesh, item, direction ? KvJ5Mesh::kArrowhead : 0, record.Get());
-    if (mesh)
-        mesh->Release();
     return 0;
 }

@@ -18,6 +18,8 @@ public:
     static constexpr std::uint8_t kTolerancePerUnit = 0x02;
     static constexpr std::uint8_t kHiddenByStyle = 0x04;
     static constexpr std::uint8_t kArrowhead = 0x08;
+    // Flag-word bit of a mesh the tessellation callback built.
+    static constexpr std::uint32_t kCallbackMesh = 0x40000000u;
 
     // Takes one reference to the mesh.
     explicit KvJ5Mesh(HostMesh* mesh);

@@ -174,6 +174,8 @@ public:
     const std::vector<std::uint32_t>& FaceGroupEnds() const { return groupEnds_; }
 
     TestHostObjectState state;
+    // The calls of slots 25, 95 and 111 with their arguments, as "25(4)", in call order.
+    std::vector<std::string> argumentCalls;
 
 private:
     ~TestHostMesh();
