@@ -18,6 +18,7 @@
 #include "KvKernel/step30/KvSingleModellerAttribute.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationState.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostMaterials.h"
 #include "plugin/HostSceneBuilder.h"
@@ -26,6 +27,7 @@
 #include "plugin/KvJ5Mesh.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "tests/plugin/HostImportFixture.h"
+#include "tests/support/PrcMinimalFile.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +276,17 @@ TEST_F(HostTessellationCallbackTest, WireMeshesAndDirectionArrows) {
     EXPECT_EQ(GetCachedJ5Mesh(bare.Get()), nullptr);
 }
 
-TEST_F(HostTessellationCallbackTest, WithoutARunningImportNothingIsBuilt) {
+TEST_F(HostTessellationCallbackTest, AfterAnImportNothingIsBuiltAndTheSettingsStay) {
+    SetTessellationGranularity(0.0005);
+    SetTessellationThickness(0.05);
+    SetTessellationCallback(nullptr);
+    TestHostStream* stream = new TestHostStream(BuildMinimalPrcFile(PrcMinimalFileOptions()));
+    ImportHostStream(stream, scene->context);
+    stream->Release();
+    ASSERT_EQ(GetImportContext(), nullptr);
+    EXPECT_EQ(*GetTessellationGranularity(), 0.0005);
+    EXPECT_EQ(*GetTessellationThickness(), 0.05);
+
     KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
     pool->AddPoint({0, 0, 0});
     pool->AddPoint({1, 0, 0});
@@ -282,11 +294,14 @@ TEST_F(HostTessellationCallbackTest, WithoutARunningImportNothingIsBuilt) {
     KvGraphicParameters parameters;
     parameters.SetResult(wire.Get());
     KvHandleT<KvCurve> item(new KvCurve());
-    SetTessellationCallback(&HostTessellationCallback);
-    SetImportContext(nullptr);
-    SetImportSummary(nullptr);
+    const std::size_t meshes = scene->meshes.size();
+    const std::size_t calls = scene->context->state.calls.size();
+    // The import left its callback installed; with the import over it answers -1 and builds nothing.
     EXPECT_EQ(InvokeTessellationCallback(item.Get(), &parameters), -1);
     EXPECT_EQ(GetCachedJ5Mesh(item.Get()), nullptr);
-    EXPECT_TRUE(scene->meshes.empty());
-    EXPECT_TRUE(scene->context->state.calls.empty());
+    EXPECT_EQ(scene->meshes.size(), meshes);
+    EXPECT_EQ(scene->context->state.calls.size(), calls);
+    // Without the import's callback the default answers the same.
+    SetTessellationCallback(nullptr);
+    EXPECT_EQ(InvokeTessellationCallback(item.Get(), &parameters), -1);
 }
