@@ -638,14 +638,15 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
     if (!mesh)
         return nullptr;
     SetOpenSurfaceParam(mesh, state, item, attributes);
-    CacheHostMesh(mesh, item, flags, state, tolerance);
-    if (patternIndex != 0) {
+    // A mesh built again for one use leaves the record, and the pattern it was made with, as they are.
+    const bool cached = CacheHostMesh(mesh, item, flags, state, tolerance) == 0;
+    if (cached && patternIndex != 0) {
         const KvLinePatternTable& patterns = GetStepSession().GetLinePatterns();
         const std::uint32_t index = style.GetLinePatternIndex();
-        if (KvJ5Mesh* cached = GetCachedJ5Mesh(item)) {
-            cached->linePatternIndex = patternIndex;
+        if (KvJ5Mesh* record = GetCachedJ5Mesh(item)) {
+            record->linePatternIndex = patternIndex;
             if (index < patterns.GetCount())
-                cached->linePattern = patterns.GetAt(int(index));
+                record->linePattern = patterns.GetAt(int(index));
         }
     }
     return mesh;

@@ -245,10 +245,10 @@ bool RecolourCachedMeshCopy(HostMesh*& copy, KvRepresentationItem* item, const K
             keep = 0;
             const KvLinePatternTable& patterns = GetStepSession().GetLinePatterns();
             const std::uint32_t index = style.GetLinePatternIndex();
-            HostMesh* dashed = index < patterns.GetCount()
-                                   ? MakeDashedLineMesh(GetImportContext(), copy,
-                                                        patterns.GetAt(int(index)).GetLengths(), 1.0f)
-                                   : nullptr;
+            HostMesh* dashed =
+                index < patterns.GetCount()
+                    ? MakeDashedLineMesh(GetImportContext(), copy, patterns.GetAt(int(index)).GetLengths(), 1.0f)
+                    : nullptr;
             if (dashed) {
                 if (valid) {
                     dashed->AllocateLineColours();

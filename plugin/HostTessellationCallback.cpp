@@ -27,8 +27,7 @@ bool DirectionArrowsOnForCallback() {
 // Entry i of the array as face tessellation data; null for a null entry or another kind.
 KvSolidFaceTessData* FaceAt(const KvArrayOfTessData& faces, int i) {
     KvTessData* entry = faces.GetEntry(i);
-    return entry && entry->IsKindOf(KvSolidFaceTessData::kClassId) ? static_cast<KvSolidFaceTessData*>(entry)
-                                                                     : nullptr;
+    return entry && entry->IsKindOf(KvSolidFaceTessData::kClassId) ? static_cast<KvSolidFaceTessData*>(entry) : nullptr;
 }
 
 KvTessData* WireTessellation(const KvGraphicParameters& parameters) {

@@ -151,9 +151,9 @@ int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellati
             continue;
         for (auto use = contexts.begin(); use != contexts.end();) {
             // The item is done with every model it has in the context.
-            const auto range = std::equal_range(
-                use->items.begin(), use->items.end(), handle,
-                [](const KvHandle& a, const KvHandle& b) { return AddressOf(a) < AddressOf(b); });
+            const auto range =
+                std::equal_range(use->items.begin(), use->items.end(), handle,
+                                 [](const KvHandle& a, const KvHandle& b) { return AddressOf(a) < AddressOf(b); });
             use->items.erase(range.first, range.second);
             if (!use->items.empty()) {
                 ++use;

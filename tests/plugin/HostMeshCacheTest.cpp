@@ -188,6 +188,12 @@ TEST_F(HostMeshCacheTest, SecondUsesShareCopyOrBuildAgain) {
              EXPECT_EQ(first->lineCount, 2u);
              EXPECT_GT(second->lineCount, 2u);
          }},
+        // The record keeps the dashed mesh and its pattern when a solid use builds its own.
+        {"stored wire dashed first", polyline, kDashedRed, kRed, Outcome::BuiltAgain,
+         [](HostMeshCacheTest&, TestHostMesh* first, TestHostMesh* second) {
+             EXPECT_GT(first->lineCount, 2u);
+             EXPECT_EQ(second->lineCount, 2u);
+         }},
         {"computed wire under another dash pattern",
          [] {
              KvHandleT<KvCurve> item(new KvCurve());
@@ -261,6 +267,9 @@ TEST_F(HostMeshCacheTest, SecondUsesShareCopyOrBuildAgain) {
         }
         if (c.check)
             c.check(*this, first, second);
+        // The record keeps the pattern its mesh was made with.
+        const std::uint32_t pattern = GetStepSession().GetLineStyles().GetAt(c.first).GetLinePatternIndexClamped();
+        EXPECT_EQ(record->linePatternIndex, item->IsKindOf(KvPolyWire::kClassId) ? pattern : 0u);
         model = KvHandleT<KvModelFile>();
     }
 }

@@ -3,9 +3,9 @@
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvPartDefinition.h"
-#include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/KvTopoContext.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,20 @@
 
 namespace {
 
-// A B-rep model whose tessellation notes the connex count of every body of its context, as "2,1".
+// The connex count of every body of the context, as "2,1".
+std::string ConnexCounts(const KvTopoContext& context) {
+    std::string counts;
+    for (std::uint32_t b = 0; b < context.GetBodyCount(); ++b)
+        counts += (b ? "," : "") + std::to_string(static_cast<KvBrepData*>(context.GetBody(int(b)))->GetConnexCount());
+    return counts;
+}
+
+// A B-rep model whose tessellation notes the connex counts of its context's bodies.
 class ProbeModel : public KvBrepModel {
 public:
     std::int32_t ComputeTessellation(std::uint32_t, KvProductTessellation* request) override {
         seenMap = request && request->GetEdgeMap();
-        KvTopoContext* context = static_cast<KvBody*>(GetBody())->GetTopoContext();
-        for (std::uint32_t b = 0; b < context->GetBodyCount(); ++b)
-            seen += (b ? "," : "") + std::to_string(static_cast<KvBrepData*>(context->GetBody(int(b)))->GetConnexCount());
+        seen = ConnexCounts(*static_cast<KvBody*>(GetBody())->GetTopoContext());
         return -1;
     }
     std::string seen;
@@ -195,10 +201,7 @@ TEST(EdgeTessellationMapTest, ContextsLoseTheirTopologyAfterTheirLastItem) {
         EXPECT_TRUE(first->seenMap);
         EXPECT_EQ(first->seen, c.firstSaw);
         EXPECT_EQ(second->seen, c.secondSaw);
-        std::string after;
-        for (std::uint32_t b = 0; b < context->GetBodyCount(); ++b)
-            after += (b ? "," : "") + std::to_string(static_cast<KvBrepData*>(context->GetBody(int(b)))->GetConnexCount());
-        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(ConnexCounts(*context), c.after);
     }
 }
 
