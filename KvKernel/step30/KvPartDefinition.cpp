@@ -1,8 +1,10 @@
 #include "KvKernel/step30/KvPartDefinition.h"
 
 #include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
@@ -13,7 +15,9 @@
 #include <set>
 #include <vector>
 
-KvPartDefinition::~KvPartDefinition() = default;
+KvPartDefinition::~KvPartDefinition() {
+    ClearAnnotationAndViewTargets(m_annotations, m_views);
+}
 
 std::uint32_t KvPartDefinition::GetClassId() const {
     return kClassId;
@@ -74,6 +78,11 @@ void KvPartDefinition::AddAnnotation(KvStep* annotation) {
         if (listed.Get() == annotation)
             return;
     m_annotations.Append(KvHandle(annotation));
+}
+
+int KvPartDefinition::CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations) {
+    CollectAnnotationMarkups(m_annotations, markups, annotations);
+    return 0;
 }
 
 int KvPartDefinition::CreateProductTessellation(const KvReadParameters& parameters) {
