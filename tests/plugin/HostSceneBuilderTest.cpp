@@ -6,10 +6,13 @@
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvFilter.h"
+#include "KvKernel/step30/KvGeneralTransformation3d.h"
+#include "KvKernel/step30/KvMatrix.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "platform/testhost/TestHost.h"
+#include "plugin/HostAttributeConversion.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvJ5Node.h"
@@ -96,7 +99,6 @@ TEST_F(HostSceneBuilderTest, RootsChosenByTheViewFlag) {
         model->AddRootOccurrence(b.Get(), false);
         Build();
         EXPECT_EQ(Top(), c.top);
-        model->GetRootOccurrences().Clear();
     }
 }
 
@@ -178,7 +180,6 @@ TEST_F(HostSceneBuilderTest, TopMatricesScaledOnlyByAFiniteFactorOtherThanZero) 
         Build(scales[i]);
         EXPECT_FLOAT_EQ(static_cast<float>(NodesOf(top.Get()).at(0)->Matrix()[0]), static_cast<float>(expected[i]));
         EXPECT_EQ(NodesOf(son.Get()).at(0)->Matrix()[0], 1.0);
-        model->GetRootOccurrences().Clear();
     }
 }
 
@@ -190,24 +191,22 @@ TEST_F(HostSceneBuilderTest, OccurrencesThatReferBackAndDeepNestingEndTheWalk) {
     model->AddRootOccurrence(top.Get(), false);
     Occurrence deep = NewOccurrence(u"deep.prt");
     model->AddRootOccurrence(deep.Get(), false);
-    std::vector<Occurrence> chain{deep};
+    // Only the sons hold the chain: the model file's release goes down all of it.
+    Occurrence upper = deep;
     for (int i = 0; i < 100000; ++i) {
-        chain.push_back(NewOccurrence(u"d.prt"));
-        chain[chain.size() - 2]->AddSon(chain.back().Get());
+        Occurrence lower = NewOccurrence(u"d.prt");
+        upper->AddSon(lower.Get());
+        upper = lower;
     }
+    upper = Occurrence();
+    deep = Occurrence();
     Build();
     EXPECT_EQ(NodesOf(self.Get()).size(), 1u);
     EXPECT_EQ(scene->nodes.size(), 2u + KvProductOccurence::kMaxTreeDepth);
-    // Sons hold their fathers: break the cycles before the handles go.
+    // The occurrence's links to itself are the test's own cycles; the model file frees the rest, the deep chain
+    // included.
     self->RemoveAllSons();
     self->SetPrototype(nullptr);
-    // The chain is taken apart level by level: releasing its top would destroy it recursively.
-    model->GetRootOccurrences().Clear();
-    deep = Occurrence();
-    for (Occurrence& o : chain) {
-        o->RemoveAllSons();
-        o->SetFather(nullptr);
-    }
 }
 
 TEST(OccurrenceWalkTest, SonsPartAndLocationFromTheExternalData) {
@@ -236,7 +235,9 @@ TEST(OccurrenceWalkTest, SonsPartAndLocationFromTheExternalData) {
     Occurrence alone = NewOccurrence(u"alone");
     EXPECT_EQ(alone->GetEffectiveLocation(), nullptr);
     EXPECT_EQ(alone->GetLastLinked(), alone.Get());
-    o->RemoveAllSons();
+    // Sons and external data hold their fathers.
+    for (Occurrence* son : {&s1, &s2, &external, &partHolder})
+        (*son)->SetFather(nullptr);
 }
 
 TEST_F(HostSceneBuilderTest, PlaceholdersResizedToTheScene) {
@@ -279,4 +280,78 @@ TEST_F(HostSceneBuilderTest, PlaceholdersResizedToTheScene) {
     lineMesh->Release();
     planeMesh->Release();
     shortMesh->Release();
+}
+
+TEST_F(HostSceneBuilderTest, ASceneOfPlaceholdersGetsABoxAndThePlaceholdersGrowToIt) {
+    // A line from (0, 0, 0) to (6, 8, 0) and a unit square plane inside its box: the scene box is 10 long.
+    auto* line = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
+    auto* plane = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
+    auto* lineMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+    auto* planeMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+    lineMesh->AllocatePositions(2, 0);
+    const float linePoints[] = {0, 0, 0, 6, 8, 0};
+    std::copy(linePoints, linePoints + 6, lineMesh->positions);
+    planeMesh->AllocatePositions(4, 0);
+    const float planePoints[] = {1, 1, 0, 2, 1, 0, 2, 2, 0, 1, 2, 0};
+    std::copy(planePoints, planePoints + 12, planeMesh->positions);
+    line->AttachGeometry(lineMesh);
+    plane->AttachGeometry(planeMesh);
+    SetNodeTypeFlags(line, 0x20400000, false);
+    SetNodeTypeFlags(plane, 0x20500000, false);
+    for (TestHostNode* n : {line, plane}) {
+        n->SetParam(80, 0x40000, 2);
+        summary.placeholderNodes.Append(n);
+    }
+    summary.flags |= 0x4;
+    Build();
+
+    const float* box = scene->context->sceneBox;
+    const float expectedBox[] = {0, 0, 0, 6, 8, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(box[i], expectedBox[i]) << i;
+    // Lines 2.1 times the box length each way from their centre, planes a twelfth of it each way.
+    const float* p = lineMesh->positions;
+    EXPECT_NEAR(std::hypot(p[3] - p[0], p[4] - p[1]), 42.0, 1e-4);
+    EXPECT_NEAR((p[0] + p[3]) / 2, 3.0, 1e-5);
+    EXPECT_NEAR((p[1] + p[4]) / 2, 4.0, 1e-5);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(std::fabs(planeMesh->positions[3 * c] - 1.5f), 10.0 / 12.0, 1e-5) << c;
+        EXPECT_NEAR(std::fabs(planeMesh->positions[3 * c + 1] - 1.5f), 10.0 / 12.0, 1e-5) << c;
+        EXPECT_NEAR(planeMesh->positions[3 * c + 2], 0.0, 1e-6) << c;
+    }
+    EXPECT_EQ(line->displayFlags & 0x40000, 0u);
+    EXPECT_EQ(plane->displayFlags & 0x40000, 0u);
+    lineMesh->Release();
+    planeMesh->Release();
+}
+
+TEST_F(HostSceneBuilderTest, AnInstanceTakesSonsPartAndLocationFromItsPrototype) {
+    Occurrence top = NewOccurrence(u"top.asm"), instance = NewOccurrence(u".prt"), bolt = NewOccurrence(u"Bolt.prt");
+    Occurrence nut = NewOccurrence(u"Nut.prt");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    KvHandleT<KvBrepModel> item(new KvBrepModel());
+    item->SetName(u"Body1");
+    part->AddRepresentationItem(item.Get(), false);
+    bolt->SetPart(part.Get());
+    bolt->AddSon(nut.Get());
+    auto* location = new KvGeneralTransformation3d();
+    KvMatrix shift;
+    shift.At(3, 2) = 7.0;
+    location->SetMatrix(shift);
+    bolt->SetLocation(location);
+    instance->SetPrototype(bolt.Get());
+    top->AddSon(instance.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    // The prototype is built only through its instance.
+    EXPECT_TRUE(NodesOf(bolt.Get()).empty());
+    ASSERT_EQ(NodesOf(instance.Get()).size(), 1u);
+    TestHostNode* node = NodesOf(instance.Get())[0];
+    EXPECT_EQ(node->Name(), u"Bolt.prt");
+    EXPECT_EQ(node->Matrix()[14], 7.0);
+    ASSERT_EQ(NodesOf(item.Get()).size(), 1u);
+    EXPECT_EQ(NodesOf(item.Get())[0]->parent, node);
+    EXPECT_EQ(NodesOf(item.Get())[0]->Name(), u"Body1prt");
+    ASSERT_EQ(NodesOf(nut.Get()).size(), 1u);
+    EXPECT_EQ(NodesOf(nut.Get())[0]->parent, node);
 }
