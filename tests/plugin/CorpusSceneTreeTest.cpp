@@ -1,5 +1,6 @@
 // The product trees of corpus files with nested groups, imported through the plug-in: the node lines of the scene
-// dump (names, type words, entities, matrices and nesting) against reviewed expected dumps.
+// dump (names, type words, entities, matrices and nesting) against reviewed expected dumps; and damaged trees.
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "platform/testhost/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -48,4 +49,37 @@ TEST(CorpusSceneTreeTest, NestedGroupsBecomeNestedNodes) {
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(TreeLines(TestHost::Dump(result)), expected);
     }
+}
+
+// Copies of mgl_groups.prc whose box_group is its own son or its own prototype: the link to itself is passed over
+// and the import ends with the tree of the good file.
+TEST(CorpusSceneTreeTest, AnOccurrenceThatRefersToItselfIsBuiltOnce) {
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    const std::string expected = ReadText(kFixtures + "scene-trees/mgl_groups.prc.tree");
+    ASSERT_FALSE(expected.empty());
+    for (const char* file : {"tree_own_son.prc", "tree_own_prototype.prc"}) {
+        SCOPED_TRACE(file);
+        TestHost::ImportResult result = host.ImportFile(kFixtures + "corpus/bad/" + file, TestHost::ImportOptions());
+        ASSERT_TRUE(result.matched);
+        EXPECT_EQ(TreeLines(TestHost::Dump(result)), expected);
+    }
+}
+
+// A copy of mgl_groups.prc whose root is the top of a chain of 100,000 occurrences, each the only son of the next:
+// the import ends with the top levels up to the tree bound as nested nodes, and its release does not overflow the
+// stack.
+TEST(CorpusSceneTreeTest, ATreeNestedDeeperThanTheBoundEndsTheImport) {
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    TestHost::ImportResult result =
+        host.ImportFile(kFixtures + "corpus/bad/tree_deep_100000.prc", TestHost::ImportOptions());
+    ASSERT_TRUE(result.matched);
+    ASSERT_TRUE(result.scene);
+    EXPECT_EQ(result.scene->nodes.size(), static_cast<std::size_t>(KvProductOccurence::kMaxTreeDepth));
+    int depth = 0;
+    for (const TestHostNode* n = result.scene->nodes.back(); n->parent; n = static_cast<TestHostNode*>(n->parent))
+        ++depth;
+    EXPECT_EQ(depth, KvProductOccurence::kMaxTreeDepth - 1);
+    EXPECT_TRUE(result.log.empty());
 }

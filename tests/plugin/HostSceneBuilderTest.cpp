@@ -5,12 +5,14 @@
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvMatrix.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/ImportDriver.h"
@@ -354,4 +356,34 @@ TEST_F(HostSceneBuilderTest, AnInstanceTakesSonsPartAndLocationFromItsPrototype)
     EXPECT_EQ(NodesOf(item.Get())[0]->Name(), u"Body1prt");
     ASSERT_EQ(NodesOf(nut.Get()).size(), 1u);
     EXPECT_EQ(NodesOf(nut.Get())[0]->parent, node);
+}
+
+TEST_F(HostSceneBuilderTest, AnEntityReferenceOfTheOccurrencePlacesTheItemItDesignates) {
+    auto system = [](double x) {
+        KvHandleT<KvCoordinateSystem> s(new KvCoordinateSystem());
+        auto* t = new KvGeneralTransformation3d();
+        KvMatrix m;
+        m.At(3, 0) = x;
+        t->SetMatrix(m);
+        s->SetTransformation(t);
+        return s;
+    };
+    KvHandleT<KvCoordinateSystem> own = system(1.0), designated = system(5.0);
+    Occurrence top = NewOccurrence(u"top.prt");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    KvHandleT<KvBrepModel> referenced(new KvBrepModel()), plain(new KvBrepModel());
+    for (KvBrepModel* item : {referenced.Get(), plain.Get()}) {
+        item->SetName(u"b");
+        item->SetLocalCoordinateSystem(own.Get());
+        part->AddRepresentationItem(item, false);
+    }
+    top->SetPart(part.Get());
+    KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference());
+    reference->GetTargetHandle() = referenced.Get();
+    reference->SetLocalCoordinateSystem(designated.Get());
+    top->AddEntityReference(reference.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    EXPECT_EQ(NodesOf(referenced.Get()).at(0)->Matrix()[12], 5.0);
+    EXPECT_EQ(NodesOf(plain.Get()).at(0)->Matrix()[12], 1.0);
 }
