@@ -12,6 +12,7 @@
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/KvSet.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostAttributeConversion.h"
@@ -71,6 +72,16 @@ protected:
             if (n->state.params.count(41001) && n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
                 out.push_back(n);
         return out;
+    }
+
+    // A node holding a new mesh of the points (x, y, z triples); the test releases the mesh.
+    TestHostNode* NodeWithMesh(const std::vector<float>& points, TestHostMesh*& mesh) {
+        auto* node = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
+        mesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+        mesh->AllocatePositions(static_cast<std::uint32_t>(points.size() / 3), 0);
+        std::copy(points.begin(), points.end(), mesh->positions);
+        node->AttachGeometry(mesh);
+        return node;
     }
 
     std::unique_ptr<TestHostScene> scene;
@@ -243,19 +254,10 @@ TEST(OccurrenceWalkTest, SonsPartAndLocationFromTheExternalData) {
 }
 
 TEST_F(HostSceneBuilderTest, PlaceholdersResizedToTheScene) {
-    auto* line = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
-    auto* plane = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
-    auto* lineMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
-    auto* planeMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+    TestHostMesh *lineMesh = nullptr, *planeMesh = nullptr;
+    TestHostNode* line = NodeWithMesh({0, 0, 0, 1, 0, 0}, lineMesh);
+    TestHostNode* plane = NodeWithMesh({0, 0, 5, 1, 0, 5, 1, 1, 5, 0, 1, 5}, planeMesh);
     auto* shortMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
-    lineMesh->AllocatePositions(2, 0);
-    const float linePoints[] = {0, 0, 0, 1, 0, 0};
-    std::copy(linePoints, linePoints + 6, lineMesh->positions);
-    planeMesh->AllocatePositions(4, 0);
-    const float planePoints[] = {0, 0, 5, 1, 0, 5, 1, 1, 5, 0, 1, 5};
-    std::copy(planePoints, planePoints + 12, planeMesh->positions);
-    line->AttachGeometry(lineMesh);
-    plane->AttachGeometry(planeMesh);
     // Only placeholders: the bounds pass clears their mark before the box is updated.
     line->SetParam(80, 0x40000, 2);
     plane->SetParam(80, 0x40000, 2);
@@ -286,18 +288,9 @@ TEST_F(HostSceneBuilderTest, PlaceholdersResizedToTheScene) {
 
 TEST_F(HostSceneBuilderTest, ASceneOfPlaceholdersGetsABoxAndThePlaceholdersGrowToIt) {
     // A line from (0, 0, 0) to (6, 8, 0) and a unit square plane inside its box: the scene box is 10 long.
-    auto* line = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
-    auto* plane = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
-    auto* lineMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
-    auto* planeMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
-    lineMesh->AllocatePositions(2, 0);
-    const float linePoints[] = {0, 0, 0, 6, 8, 0};
-    std::copy(linePoints, linePoints + 6, lineMesh->positions);
-    planeMesh->AllocatePositions(4, 0);
-    const float planePoints[] = {1, 1, 0, 2, 1, 0, 2, 2, 0, 1, 2, 0};
-    std::copy(planePoints, planePoints + 12, planeMesh->positions);
-    line->AttachGeometry(lineMesh);
-    plane->AttachGeometry(planeMesh);
+    TestHostMesh *lineMesh = nullptr, *planeMesh = nullptr;
+    TestHostNode* line = NodeWithMesh({0, 0, 0, 6, 8, 0}, lineMesh);
+    TestHostNode* plane = NodeWithMesh({1, 1, 0, 2, 1, 0, 2, 2, 0, 1, 2, 0}, planeMesh);
     SetNodeTypeFlags(line, 0x20400000, false);
     SetNodeTypeFlags(plane, 0x20500000, false);
     for (TestHostNode* n : {line, plane}) {
@@ -386,4 +379,21 @@ TEST_F(HostSceneBuilderTest, AnEntityReferenceOfTheOccurrencePlacesTheItemItDesi
     Build();
     EXPECT_EQ(NodesOf(referenced.Get()).at(0)->Matrix()[12], 5.0);
     EXPECT_EQ(NodesOf(plain.Get()).at(0)->Matrix()[12], 1.0);
+}
+
+TEST_F(HostSceneBuilderTest, ASetThatHoldsItselfEndsTheWalk) {
+    Occurrence top = NewOccurrence(u"top.prt");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    KvHandleT<KvSet> set(new KvSet());
+    KvHandleT<KvBrepModel> body(new KvBrepModel());
+    set->GetElements().Append(KvHandle(set.Get()));
+    set->GetElements().Append(KvHandle(body.Get()));
+    part->AddRepresentationItem(set.Get(), false);
+    top->SetPart(part.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    ASSERT_EQ(NodesOf(body.Get()).size(), 1u);
+    EXPECT_EQ(NodesOf(body.Get())[0]->parent, NodesOf(set.Get()).at(0));
+    // The set's hold on itself is the test's own cycle.
+    set->GetElements().Clear();
 }
