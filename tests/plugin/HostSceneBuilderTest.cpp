@@ -69,7 +69,8 @@ protected:
     std::vector<TestHostNode*> NodesOf(const KvStep* entity) const {
         std::vector<TestHostNode*> out;
         for (TestHostNode* n : scene->nodes)
-            if (n->state.params.count(41001) && n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
+            if (n->state.params.count(41001) &&
+                n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
                 out.push_back(n);
         return out;
     }
