@@ -1,11 +1,15 @@
 #include "KvKernel/step30/KvPartDefinition.h"
 
+#include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 
 #include <memory>
 
-KvPartDefinition::~KvPartDefinition() = default;
+KvPartDefinition::~KvPartDefinition() {
+    ClearAnnotationAndViewTargets(m_annotations, m_views);
+}
 
 std::uint32_t KvPartDefinition::GetClassId() const {
     return kClassId;
@@ -66,6 +70,11 @@ void KvPartDefinition::AddAnnotation(KvStep* annotation) {
         if (listed.Get() == annotation)
             return;
     m_annotations.Append(KvHandle(annotation));
+}
+
+int KvPartDefinition::CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations) {
+    CollectAnnotationMarkups(m_annotations, markups, annotations);
+    return 0;
 }
 
 int KvPartDefinition::CreateProductTessellation(const KvReadParameters& parameters) {

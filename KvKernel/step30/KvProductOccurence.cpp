@@ -1,5 +1,7 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 
+#include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvProductTreeWalk.h"
@@ -53,18 +55,6 @@ bool Contains(const KvgArrayOfHandle& array, const KvgCountedObject* object) {
     return false;
 }
 
-// The record handles a father gives through GetReferences lose their targets and the father its place in the
-// targets' father lists.
-void ClearReferenceTargets(KvPRCAllBase* father) {
-    std::uint32_t count = 0;
-    KvHandle* references = father->GetReferences(count);
-    for (std::uint32_t i = 0; references && i < count; ++i) {
-        auto* reference = static_cast<KvgCountedObjectWithType*>(references[i].Get());
-        if (reference && reference->IsKindOf(KvStepEntityReference::kClassId))
-            static_cast<KvStepEntityReference*>(reference)->SetTargets(nullptr, nullptr, father);
-    }
-}
-
 } // namespace
 
 KvProductOccurence::KvProductOccurence() = default;
@@ -91,9 +81,7 @@ thread_local PendingReleases t_pendingReleases;
 } // namespace
 
 KvProductOccurence::~KvProductOccurence() {
-    for (const KvHandle& view : m_views)
-        if (view)
-            ClearReferenceTargets(static_cast<KvPRCAllBase*>(view.Get()));
+    ClearAnnotationAndViewTargets(m_annotations, m_views);
 
     PendingReleases& pending = t_pendingReleases;
     for (KvHandle& son : m_sons)
@@ -315,6 +303,11 @@ void KvProductOccurence::SetExternalData(KvProductOccurence* externalData) {
 void KvProductOccurence::AddAnnotation(KvStep* annotation) {
     if (!Contains(m_annotations, annotation))
         m_annotations.Append(KvHandle(annotation));
+}
+
+int KvProductOccurence::CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations) {
+    CollectAnnotationMarkups(GetEffectiveAnnotations(), markups, annotations);
+    return 0;
 }
 
 void KvProductOccurence::SetProductLoadStatus(std::uint8_t flags, std::uint32_t status) {
