@@ -854,9 +854,13 @@ std::uint64_t TestHostImportContext::GetParam(int id, std::uint64_t, j5_VALUETYP
 bool TestHostImportContext::GetVisibleBox(float* box, const MATRIX3D*, int, int) {
     if (!state.Call(43) || !box)
         return false;
+    return ComputeBox(box, false);
+}
+
+bool TestHostImportContext::ComputeBox(float* box, bool skipUnbounded) const {
     bool any = false;
     for (TestHostNode* n : scene_->nodes) {
-        bool hidden = false;
+        bool hidden = skipUnbounded && (n->displayFlags & 0x40000);
         for (HostNode* p = n; p; p = p->parent)
             hidden = hidden || (p->displayFlags & 1);
         auto* mesh = dynamic_cast<TestHostMesh*>(n->geometry);
@@ -1003,7 +1007,7 @@ void TestHostImportContext::UpdateSceneBox(int) {
     if (!state.Call(114))
         return;
     float box[6];
-    if (GetVisibleBox(box, nullptr, 0, 0))
+    if (ComputeBox(box, true))
         std::copy(box, box + 6, sceneBox);
 }
 

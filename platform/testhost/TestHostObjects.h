@@ -364,6 +364,9 @@ public:
 
 private:
     ~TestHostImportContext();
+    // The box of the visible meshes in world space; with skipUnbounded, nodes whose display word has 0x40000 are
+    // left out, as the scene box leaves them out. False when no point counts.
+    bool ComputeBox(float* box, bool skipUnbounded) const;
     TestHostScene* scene_;
     struct BaseState {
         int visible;
