@@ -13,7 +13,8 @@ public:
     static constexpr std::uint32_t kPRCType = 320;
 
     KvFilter() noexcept = default;
-    KvFilter(const KvFilter& other) = default;
+    // The PRC base and the lists copied; each entity reference becomes a new one naming the same entity.
+    KvFilter(const KvFilter& other);
     ~KvFilter() override;
 
     std::uint32_t GetClassId() const override;
@@ -54,3 +55,7 @@ private:
     std::uint8_t m_typesInclusive = 0;
     std::uint8_t m_active = 0;
 };
+
+// One entry of a filter list: 320 and the filter, handed out counted, or a code read past through the schema (no
+// filter). 1 or 0.
+int ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out);

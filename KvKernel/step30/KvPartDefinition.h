@@ -43,13 +43,17 @@ public:
 
     // Appends unless the same entity is listed.
     void AddAnnotation(KvStep* annotation);
+    // The markups (each once) of the annotation entities and, when given, the entities visited. 0.
+    int CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations);
     void AddView(KvStep* view) { m_views.Append(KvHandle(view)); }
 
     // Nothing without the read parameters' tessellate flag (0). Otherwise a product tessellation copying the
     // parameters and their options is built; when its edge map builds (0) it replaces the part's, else it is
     // dropped. The answer is the map builder's.
     int CreateProductTessellation(const KvReadParameters& parameters);
-    // Gives the product tessellation a new edge map and tessellates every item with it and its settings. 0.
+    // Gives the product tessellation a new edge map and tessellates every item with it and its settings. At release
+    // level 2 or more, a topology context whose bodies all belong to this part's items loses its bodies' connexes
+    // once every item using it is tessellated. 0.
     int BuildEdgeTessellationMap(KvProductTessellation& tessellation);
 
     // The representation items, in file order.

@@ -13,7 +13,10 @@ namespace {
 
 const char kUsage[] = "usage: vorq-host info [--plugin PATH]\n"
                       "       vorq-host import FILE... [--dump tree|full] [--calls] [--obj DIR] [--plugin PATH]\n"
-                      "                        [--throw-after N] [--short-after N] [--memory-mb N]\n"
+                      "                        [--throw-after N] [--short-after N] [--refuse KIND:SLOT]...\n"
+                      "                        [--memory-mb N]\n"
+                      "KIND is context, node, mesh, sprite, material, stream: that object refuses the slot\n"
+                      "N is the plug-in's memory ceiling for each import in megabytes\n"
                       "exit: 0 after the import call, 1 usage or unreadable file, 2 no importer took a file,\n"
                       "      3 the plug-in cannot be loaded\n";
 
@@ -75,6 +78,12 @@ int main(int argc, char** argv) {
             options.shortAfter = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--memory-mb" && hasValue) {
             options.memoryCeilingMb = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--refuse" && hasValue) {
+            std::string r = argv[++i];
+            size_t colon = r.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == r.size())
+                return Usage();
+            options.refused[r.substr(0, colon)].insert(std::atoi(r.c_str() + colon + 1));
         } else if (a.compare(0, 2, "--") == 0) {
             return Usage();
         } else {

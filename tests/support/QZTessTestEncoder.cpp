@@ -1,6 +1,7 @@
 #include "tests/support/QZTessTestEncoder.h"
 
 #include "tests/support/QZTestCoding.h"
+#include "tests/support/QZTestVectors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,39 +9,10 @@
 
 namespace {
 
-using Vec = std::array<double, 3>;
+using namespace qzvec;
 
 constexpr double kEpsilon = 1.1920928955078125e-7;
 constexpr double kHalfPi = 1.5707963267948966;
-
-Vec Add(const Vec& a, const Vec& b) {
-    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
-}
-Vec Sub(const Vec& a, const Vec& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-Vec Neg(const Vec& a) {
-    return {-a[0], -a[1], -a[2]};
-}
-Vec Half(const Vec& a, const Vec& b) {
-    return {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
-}
-Vec Scale(const Vec& a, double s) {
-    return {a[0] * s, a[1] * s, a[2] * s};
-}
-double Dot(const Vec& a, const Vec& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-Vec Cross(const Vec& a, const Vec& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double Length(const Vec& a) {
-    return std::sqrt(Dot(a, a));
-}
-Vec Unit(const Vec& a) {
-    const double l = Length(a);
-    return {a[0] / l, a[1] / l, a[2] / l};
-}
 
 [[noreturn]] void Fail(const char* what) {
     throw std::runtime_error(std::string("QZ test encoder: ") + what);

@@ -2,6 +2,7 @@
 // stored form, the counts bounded by the stream, and the check run on what was read.
 #include "KvKernel/step30/KvMarkupTessData.h"
 
+#include "MarkupTessFileForm.h"
 #include "TessStream.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
@@ -25,56 +26,12 @@ namespace {
 using Code = KvMarkupTessCode;
 using tessstream::SchemaReader;
 
-// One word of the file form: an UnsignedInteger, or an Integer where the reader takes one.
-struct Word {
-    std::uint32_t value;
-    bool integer = false;
-};
-
-struct Entity {
-    std::vector<double> floats;
-    std::vector<Word> words;
-    std::int64_t count = -1; // N as written; -1: the number of words
-    std::vector<std::string> texts;
-    std::int64_t textCount = -1;
-};
-
-Entity MakeEntity(std::vector<double> floats, std::vector<Word> words, std::int64_t count = -1,
-                  std::vector<std::string> texts = {}, std::int64_t textCount = -1) {
-    Entity e;
-    e.floats = std::move(floats);
-    e.words = std::move(words);
-    e.count = count;
-    e.texts = std::move(texts);
-    e.textCount = textCount;
-    return e;
-}
-
-// The entity (after its type code when asked), then the marker unless left out.
-void WriteEntity(PrcTestWriter& w, const Entity& e, bool withType) {
-    if (withType)
-        w.WriteUnsignedInteger(176);
-    w.WriteBoolean(false);
-    w.WriteUnsignedInteger(std::uint32_t(e.floats.size()));
-    for (double f : e.floats)
-        w.WriteDouble(f);
-    w.WriteUnsignedInteger(std::uint32_t(e.count < 0 ? e.words.size() : e.count));
-    for (const Word& word : e.words) {
-        if (word.integer)
-            w.WriteInteger(std::int32_t(word.value));
-        else
-            w.WriteUnsignedInteger(word.value);
-    }
-    w.WriteUnsignedInteger(std::uint32_t(e.textCount < 0 ? e.texts.size() : e.textCount));
-    for (const std::string& t : e.texts)
-        w.WriteString(t);
-    w.WriteString("label");
-    w.WriteCharacter(0x18);
-}
+using Word = MarkupTessWord;
+using Entity = MarkupTessEntity;
 
 std::vector<std::uint8_t> Write(const Entity& e) {
     PrcTestWriter w;
-    WriteEntity(w, e, false);
+    WriteMarkupTessEntity(w, e, false);
     w.WriteUnsignedInteger(SchemaReader::kMarker);
     return w.Finish();
 }
@@ -192,15 +149,18 @@ TEST_F(KvMarkupTessReadTest, ReadFailures) {
         bool schemaFails;
         std::uint32_t status;
     } cases[] = {
-        {"colour index past the file's colour map", MakeEntity({}, {{colour}, {0}, {13}}), false, kKvReadCorrupted},
-        {"font index 0", MakeEntity({}, {{Code::Make(13, 1)}, {0}, {0}}), false, kKvReadCorrupted},
-        {"code words beyond the file's count", MakeEntity({}, {{colour}, {0}, {0}}, 2), false, kKvReadCorrupted},
-        {"symbol words beyond the file's count", MakeEntity({}, {{Code::Make(9, 1)}, {0}}, 2), false, kKvReadCorrupted},
+        {"colour index past the file's colour map", MakeMarkupTessEntity({}, {{colour}, {0}, {13}}), false,
+         kKvReadCorrupted},
+        {"font index 0", MakeMarkupTessEntity({}, {{Code::Make(13, 1)}, {0}, {0}}), false, kKvReadCorrupted},
+        {"code words beyond the file's count", MakeMarkupTessEntity({}, {{colour}, {0}, {0}}, 2), false,
+         kKvReadCorrupted},
+        {"symbol words beyond the file's count", MakeMarkupTessEntity({}, {{Code::Make(9, 1)}, {0}}, 2), false,
+         kKvReadCorrupted},
         // Counts that the stream cannot hold fail before anything is reserved for them.
-        {"word count beyond the stream", MakeEntity({}, {{0}}, 0x3FFFFFF0), false, kKvReadCorrupted},
-        {"text count beyond the stream", MakeEntity({}, {}, -1, {}, 0x7FFFFFF0), false, kKvReadCorrupted},
+        {"word count beyond the stream", MakeMarkupTessEntity({}, {{0}}, 0x3FFFFFF0), false, kKvReadCorrupted},
+        {"text count beyond the stream", MakeMarkupTessEntity({}, {}, -1, {}, 0x7FFFFFF0), false, kKvReadCorrupted},
         // The closing schema check reports, and leaves the status to the schema reader.
-        {"closing schema check", MakeEntity({}, {}), true, kKvReadOk},
+        {"closing schema check", MakeMarkupTessEntity({}, {}), true, kKvReadOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,9 +178,12 @@ TEST_F(KvMarkupTessReadTest, MalformedStreamsReadAndAreEmptied) {
         std::size_t codes;
     } cases[] = {
         {"sound stream",
-         MakeEntity({1, 2, 3, 4, 5, 6, 0.5, 0.5}, {{0}, {6}, {Code::Make(14, 1)}, {2}, {0}, {0}}, -1, {"t"}), 6},
-        {"last polyline claims more floats than remain", MakeEntity({1, 2, 3, 4, 5, 6}, {{0}, {3}, {0}, {6}}), 0},
-        {"text index equal to the text count", MakeEntity({1, 2}, {{Code::Make(14, 1)}, {2}, {1}, {0}}, -1, {"t"}), 0},
+         MakeMarkupTessEntity({1, 2, 3, 4, 5, 6, 0.5, 0.5}, {{0}, {6}, {Code::Make(14, 1)}, {2}, {0}, {0}}, -1, {"t"}),
+         6},
+        {"last polyline claims more floats than remain", MakeMarkupTessEntity({1, 2, 3, 4, 5, 6}, {{0}, {3}, {0}, {6}}),
+         0},
+        {"text index equal to the text count",
+         MakeMarkupTessEntity({1, 2}, {{Code::Make(14, 1)}, {2}, {1}, {0}}, -1, {"t"}), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,10 +196,10 @@ TEST_F(KvMarkupTessReadTest, MalformedStreamsReadAndAreEmptied) {
 }
 
 TEST_F(KvMarkupTessReadTest, TessellationSectionHoldsMarkupTessellations) {
-    Entity e = MakeEntity({1, 2, 3}, {{0}, {3}}, -1, {"A", "\xCE\xA9mega"});
+    Entity e = MakeMarkupTessEntity({1, 2, 3}, {{0}, {3}}, -1, {"A", "\xCE\xA9mega"});
     PrcTestWriter w;
     w.WriteUnsignedInteger(2);
-    WriteEntity(w, e, true);
+    WriteMarkupTessEntity(w, e, true);
     tessstream::Write3D(w, tessstream::Square(), 8137);
     w.WriteUnsignedInteger(SchemaReader::kMarker);
     std::unique_ptr<SchemaReader> reader = tessstream::Finish(w, 8137);

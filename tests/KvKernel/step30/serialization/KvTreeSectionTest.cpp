@@ -17,99 +17,7 @@
 
 namespace {
 
-// Where a prototype or external data lies: index + 1 (0 none), in this file structure or in another one.
-struct Link {
-    std::uint32_t plusOne = 0;
-    const KvUniqueId* structure = nullptr;
-};
-
-struct OccurrenceSpec {
-    std::string name;
-    std::uint32_t partPlusOne = 0;
-    Link prototype;
-    Link externalData;
-    std::vector<std::uint32_t> sons;
-    bool location = false;
-    std::uint8_t flags = 0;
-    std::uint8_t skip = 0;
-    // Writes the scene display parameters (from 7031) or the lights and cameras; unset: empty lists.
-    std::function<void(PrcTestWriter&)> display;
-};
-
-OccurrenceSpec Occ(const std::string& name, std::uint32_t partPlusOne = 0, Link prototype = {}, Link externalData = {},
-                   std::vector<std::uint32_t> sons = {}) {
-    OccurrenceSpec layout;
-    layout.name = name;
-    layout.partPlusOne = partPlusOne;
-    layout.prototype = prototype;
-    layout.externalData = externalData;
-    layout.sons = std::move(sons);
-    return layout;
-}
-
-Link Here(std::uint32_t plusOne) {
-    Link link;
-    link.plusOne = plusOne;
-    return link;
-}
-
-Link In(std::uint32_t plusOne, const KvUniqueId* structure) {
-    Link link;
-    link.plusOne = plusOne;
-    link.structure = structure;
-    return link;
-}
-
-void WriteLink(PrcTestWriter& w, const Link& link) {
-    w.WriteUnsignedInteger(link.plusOne);
-    if (link.plusOne == 0)
-        return;
-    w.WriteBoolean(link.structure == nullptr);
-    if (link.structure)
-        for (std::uint32_t word : link.structure->words)
-            w.WriteUnsignedInteger(word);
-}
-
-void WriteOccurrence(PrcTestWriter& w, const OccurrenceSpec& o, std::uint32_t uniqueId, std::uint32_t version) {
-    w.WriteUnsignedInteger(310);
-    WriteStepHead(w, o.name, uniqueId, version);
-    w.WriteUnsignedInteger(o.partPlusOne);
-    WriteLink(w, o.prototype);
-    WriteLink(w, o.externalData);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(o.sons.size()));
-    for (std::uint32_t son : o.sons)
-        w.WriteUnsignedInteger(son);
-    if (version >= 7043)
-        w.WriteCharacter(o.skip);
-    w.WriteBoolean(false);
-    w.WriteDouble(25.4);
-    if (version >= 7043) {
-        w.WriteCharacter(o.flags);
-        w.WriteInteger(4);
-    } else {
-        w.WriteBoolean(o.flags != 0);
-    }
-    w.WriteBoolean(o.location);
-    if (o.location) {
-        w.WriteUnsignedInteger(202);
-        w.WriteCharacter(KvCartesianTransformation3d::kTranslate);
-        WriteVector(w, 1, 2, 3);
-    }
-    w.WriteUnsignedInteger(0); // entity references
-    for (int list = 0; list < 4; ++list)
-        w.WriteUnsignedInteger(0); // markup block
-    w.WriteUnsignedInteger(0);     // views
-    w.WriteBoolean(false);         // entity filter
-    w.WriteUnsignedInteger(0);     // display filters
-    if (o.display) {
-        o.display(w);
-    } else {
-        w.WriteUnsignedInteger(0); // scene display parameters, or lights
-        if (version < 7031)
-            w.WriteUnsignedInteger(0); // cameras
-    }
-    WriteNoUserData(w);
-}
+using namespace prctree;
 
 void WritePartDefinition(PrcTestWriter& w, std::uint32_t items, std::uint32_t version) {
     w.WriteUnsignedInteger(311);
@@ -348,6 +256,17 @@ TEST(TreeSectionTest, HostileCountsFailBeforeAllocating) {
              WriteVector(w, 1, 1, 1);
              w.WriteUnsignedInteger(0);
              w.WriteUnsignedInteger(1);
+         }},
+        {"part definition views",
+         [](PrcTestWriter& w) {
+             w.WriteUnsignedInteger(1);
+             w.WriteUnsignedInteger(311);
+             WriteStepHead(w, "", 0);
+             WriteVector(w, 0, 0, 0);
+             WriteVector(w, 1, 1, 1);
+             for (int list = 0; list < 5; ++list)
+                 w.WriteUnsignedInteger(0);
+             w.WriteUnsignedInteger(0xFFFFFFFF);
          }},
     };
     for (const Case& c : cases) {

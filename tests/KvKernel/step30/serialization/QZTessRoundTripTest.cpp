@@ -3,8 +3,9 @@
 #include "tests/support/QZTessTestEncoder.h"
 #include "tests/support/QZTestStream.h"
 
+#include "QZTessMeshChecks.h"
+
 #include "KvKernel/step30/Kv3DTessData.h"
-#include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
 #include "KvKernel/step30/KvTessEntityKinds.h"
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 #include "KvKernel/step30/serialization/QZTessGeometry.h"
@@ -19,7 +20,12 @@
 
 namespace {
 
-using Vec = std::array<double, 3>;
+using qzvec::Cross;
+using qzvec::Dot;
+using qzvec::Length;
+using qzvec::Sub;
+using Vec = QZVec;
+using Walked = QZWalked;
 
 struct Decoded {
     QZTestEncoding encoding;
@@ -44,120 +50,6 @@ Decoded Decode(const QZTestMesh& mesh, const QZTestEncodeOptions& options,
     return d;
 }
 
-struct Walked {
-    std::uint32_t face;
-    std::uint32_t p[3]; // coordinate offsets
-    std::uint32_t n[3];
-    std::uint32_t t[3]; // texture offsets, 0xFFFFFFFF without
-    const std::uint8_t* colour[3];
-};
-
-// Every triangle of every face record, through the triangle walk.
-std::vector<Walked> Walk(const Kv3DTessData& tess) {
-    std::vector<Walked> out;
-    std::uint32_t count = 0;
-    const KvFaceTessData* faces = tess.GetFaceTessDataArray(count);
-    for (std::uint32_t f = 0; f < count; ++f) {
-        KvTessDataIteratorTriangleNormal walk(&faces[f], tess, KvTessDataIterator::kFaceStyle, 1);
-        std::uint32_t values[6];
-        std::uint32_t textures[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-        const std::uint8_t* colours[3];
-        while (walk.NextTriangleTextured(values, textures, colours) == 0) {
-            Walked w{f,
-                     {values[0], values[2], values[4]},
-                     {values[1], values[3], values[5]},
-                     {textures[0], textures[1], textures[2]},
-                     {colours[0], colours[1], colours[2]}};
-            out.push_back(w);
-        }
-    }
-    return out;
-}
-
-Vec Point(const Kv3DTessData& tess, std::uint32_t offset) {
-    const float* c = tess.GetCoordinates().GetData() + offset;
-    return {c[0], c[1], c[2]};
-}
-
-Vec Normal(const Kv3DTessData& tess, std::uint32_t offset) {
-    const float* n = tess.GetNormalCoordinates() + offset;
-    return {n[0], n[1], n[2]};
-}
-
-Vec Sub(const Vec& a, const Vec& b) {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-double Dot(const Vec& a, const Vec& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-Vec Cross(const Vec& a, const Vec& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double Length(const Vec& a) {
-    return std::sqrt(Dot(a, a));
-}
-double AngleBetween(const Vec& a, const Vec& b) {
-    return std::acos(std::max(-1.0, std::min(1.0, Dot(a, b) / (Length(a) * Length(b)))));
-}
-
-// The mesh vertex of a coordinate offset.
-std::uint32_t MeshVertex(const Decoded& d, std::uint32_t offset) {
-    return d.encoding.meshVertexOfPoint[offset / 3];
-}
-
-void ExpectPointsNearMesh(const Decoded& d, const QZTestMesh& mesh, double tolerance) {
-    const KvgArrayOfFloat& c = d.tess->GetCoordinates();
-    ASSERT_EQ(c.GetCount(), 3 * d.encoding.meshVertexOfPoint.size());
-    for (std::uint32_t p = 0; p < c.GetCount() / 3; ++p) {
-        const Vec& want = mesh.points[d.encoding.meshVertexOfPoint[p]];
-        EXPECT_LE(Length(Sub(Point(*d.tess, 3 * p), want)), tolerance) << "point " << p;
-    }
-}
-
-// The axis of a cube face from the walked triangle's points.
-Vec CubeAxis(const Decoded& d, const QZTestMesh& mesh, const Walked& w) {
-    Vec centre{0, 0, 0};
-    for (std::uint32_t p : w.p) {
-        const Vec& v = mesh.points[MeshVertex(d, p)];
-        for (int i = 0; i < 3; ++i)
-            centre[i] += v[i] / 3;
-    }
-    Vec axis{0, 0, 0};
-    int best = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(centre[i] - 0.5) > std::fabs(centre[best] - 0.5))
-            best = i;
-    }
-    axis[best] = centre[best] > 0.5 ? 1 : -1;
-    return axis;
-}
-
-void ExpectCubeFacesAndWinding(const Decoded& d, const QZTestMesh& mesh) {
-    ASSERT_EQ(d.tess->GetFaces().GetCount(), 6u);
-    const std::vector<Walked> walked = Walk(*d.tess);
-    ASSERT_EQ(walked.size(), 12u);
-    std::uint32_t perFace[6] = {};
-    for (const Walked& w : walked) {
-        ++perFace[w.face];
-        // The face record is the mesh face of the triangle's points.
-        std::set<std::uint32_t> corners;
-        for (std::uint32_t p : w.p)
-            corners.insert(MeshVertex(d, p));
-        bool found = false;
-        for (const auto& t : mesh.triangles)
-            found =
-                found || (t.face == std::int32_t(w.face) && std::set<std::uint32_t>(t.v.begin(), t.v.end()) == corners);
-        EXPECT_TRUE(found) << "face " << w.face;
-        const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
-        const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
-        EXPECT_GT(Dot(Cross(a, b), CubeAxis(d, mesh, w)), 0.5) << "face " << w.face << " wound inwards";
-    }
-    for (std::uint32_t f = 0; f < 6; ++f) {
-        EXPECT_EQ(perFace[f], 2u) << f;
-        EXPECT_EQ(d.tess->GetFaces()[f].GetUsedEntities(), kKvTessTriangles);
-    }
-}
-
 TEST(QZTessRoundTrip, CubeWithSingleNormalFaces) {
     const QZTestMesh mesh = MakeQZTestCube();
     QZTestEncodeOptions options;
@@ -166,17 +58,12 @@ TEST(QZTessRoundTrip, CubeWithSingleNormalFaces) {
     const Decoded d = Decode(mesh, options);
     ASSERT_EQ(d.result, 0);
     EXPECT_EQ(d.tess->GetCoordinates().GetCount(), 24u);
-    ExpectPointsNearMesh(d, mesh, options.tolerance);
-    ExpectCubeFacesAndWinding(d, mesh);
+    ExpectQZPointsNearMesh(d.encoding, *d.tess, mesh, options.tolerance);
+    ExpectQZCubeFacesAndWinding(d.encoding, *d.tess, mesh);
     EXPECT_EQ(d.encoding.header.angles.size(), 12u) << "one normal per face";
-    const double step = 1.5707963267948966 / ((1 << options.angleBits) - 1);
-    for (const Walked& w : Walk(*d.tess)) {
-        for (std::uint32_t n : w.n)
-            EXPECT_LE(AngleBetween(Normal(*d.tess, n), CubeAxis(d, mesh, w)), step) << "face " << w.face;
-    }
+    ExpectQZCubeStoredNormals(d.encoding, *d.tess, mesh, options.angleBits);
     EXPECT_TRUE(d.tess->HasFlag(KvBaseTessData::kHasFaces));
     EXPECT_TRUE(d.tess->HasFlag(KvBaseTessData::kIsCalculated));
-    EXPECT_FALSE(d.tess->MustRecalculateNormals());
 }
 
 TEST(QZTessRoundTrip, CubeWithCornerNormalsRepeatsEarlierNormalsOfAVertex) {
@@ -187,15 +74,11 @@ TEST(QZTessRoundTrip, CubeWithCornerNormalsRepeatsEarlierNormalsOfAVertex) {
         options.tolerance = 1.0 / 1024;
         const Decoded d = Decode(mesh, options);
         ASSERT_EQ(d.result, 0) << huffman;
-        ExpectPointsNearMesh(d, mesh, options.tolerance);
-        ExpectCubeFacesAndWinding(d, mesh);
+        ExpectQZPointsNearMesh(d.encoding, *d.tess, mesh, options.tolerance);
+        ExpectQZCubeFacesAndWinding(d.encoding, *d.tess, mesh);
         // Every vertex meets three faces: three own normals, the other corners repeat them.
         EXPECT_EQ(d.encoding.header.angles.size(), 2u * 8 * 3) << huffman;
-        const double step = 1.5707963267948966 / 4095;
-        for (const Walked& w : Walk(*d.tess)) {
-            for (std::uint32_t n : w.n)
-                EXPECT_LE(AngleBetween(Normal(*d.tess, n), CubeAxis(d, mesh, w)), step);
-        }
+        ExpectQZCubeStoredNormals(d.encoding, *d.tess, mesh, options.angleBits);
     }
 }
 
@@ -207,19 +90,11 @@ TEST(QZTessRoundTrip, CubeWithNormalsRecalculated) {
     options.recalculationFlags = 3;
     const Decoded d = Decode(mesh, options);
     ASSERT_EQ(d.result, 0);
-    ExpectPointsNearMesh(d, mesh, options.tolerance);
-    ExpectCubeFacesAndWinding(d, mesh);
-    EXPECT_TRUE(d.tess->MustRecalculateNormals());
+    ExpectQZPointsNearMesh(d.encoding, *d.tess, mesh, options.tolerance);
+    ExpectQZCubeFacesAndWinding(d.encoding, *d.tess, mesh);
+    ExpectQZCubeRecalculatedNormals(d.encoding, *d.tess, mesh);
     EXPECT_EQ(d.tess->GetSmoothingAngle(), 35.5f);
     EXPECT_EQ(d.tess->GetNormalsRecalculationFlags(), 3u);
-    for (const Walked& w : Walk(*d.tess)) {
-        const Vec n0 = Normal(*d.tess, w.n[0]);
-        EXPECT_EQ(n0, Normal(*d.tess, w.n[1]));
-        EXPECT_EQ(n0, Normal(*d.tess, w.n[2]));
-        EXPECT_LT(AngleBetween(n0, CubeAxis(d, mesh, w)), 1e-3) << "the geometric normal, turned outwards";
-        // Not normalised: its length is the triangle's doubled area seen from the edge's midpoint.
-        EXPECT_NEAR(Length(n0), 1.0, 1e-2);
-    }
 }
 
 TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
@@ -241,17 +116,17 @@ TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
         EXPECT_GT(d.encoding.dropped, 10u) << "edges met from both sides are dropped";
         EXPECT_GT(d.encoding.reusedVertices, 10u);
         EXPECT_EQ(d.tess->GetCoordinates().GetCount(), 3u * (n + 1) * (n + 1));
-        ExpectPointsNearMesh(d, mesh, options.tolerance);
+        ExpectQZPointsNearMesh(d.encoding, *d.tess, mesh, options.tolerance);
         ASSERT_EQ(d.tess->GetFaces().GetCount(), 1u);
         const KvFaceTessData& face = d.tess->GetFaces()[0];
         EXPECT_EQ(face.GetUsedEntities(), kKvTessTexturedTriangles);
         EXPECT_EQ(face.GetTextureIndexesPerVertex(), 1u);
         EXPECT_EQ(d.tess->GetTriangulatedIndexArray().GetCount(), 9u * 2 * n * n);
-        const std::vector<Walked> walked = Walk(*d.tess);
+        const std::vector<Walked> walked = WalkQZTess(*d.tess);
         ASSERT_EQ(walked.size(), 2u * n * n);
         for (const Walked& w : walked) {
             for (int j = 0; j < 3; ++j) {
-                const Vec& p = mesh.points[MeshVertex(d, w.p[j])];
+                const Vec& p = mesh.points[QZMeshVertex(d.encoding, w.p[j])];
                 const float* uv = d.tess->GetTextureCoordinates() + w.t[j];
                 if (quantum == 0.0) {
                     EXPECT_EQ(uv[0], static_cast<float>(p[0] / n));
@@ -260,10 +135,10 @@ TEST(QZTessRoundTrip, GridTraversalWithRawAndQuantisedTextureCoordinates) {
                     EXPECT_NEAR(uv[0], p[0] / n, quantum);
                     EXPECT_NEAR(uv[1], p[1] / n, quantum);
                 }
-                EXPECT_NEAR(Normal(*d.tess, w.n[j])[2], 1.0, 1e-6);
+                EXPECT_NEAR(QZNormal(*d.tess, w.n[j])[2], 1.0, 1e-6);
             }
-            const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
-            const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
+            const Vec a = Sub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
+            const Vec b = Sub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));
             EXPECT_GT(Cross(a, b)[2], 0.0);
         }
     }
@@ -298,17 +173,18 @@ TEST(QZTessRoundTrip, GridWithVertexColoursAndLineAttributesInEmittedOrder) {
         const KvgArrayOfByte& colours = face.GetVertexColours();
         ASSERT_EQ(colours.GetCount(), 1 + 2u * n * n * 3 * (alpha ? 4 : 3)) << alpha;
         EXPECT_EQ(colours[0], alpha ? 1 : 0);
-        const std::vector<Walked> walked = Walk(*d.tess);
+        const std::vector<Walked> walked = WalkQZTess(*d.tess);
         ASSERT_EQ(face.GetLineAttributes().GetCount(), walked.size());
         for (std::size_t k = 0; k < walked.size(); ++k) {
             const Walked& w = walked[k];
             for (int j = 0; j < 3; ++j) {
-                const auto want = colourOf(MeshVertex(d, w.p[j]));
+                const auto want = colourOf(QZMeshVertex(d.encoding, w.p[j]));
                 ASSERT_NE(w.colour[j], nullptr);
                 for (int c = 0; c < (alpha ? 4 : 3); ++c)
                     EXPECT_EQ(w.colour[j][c], want[c]);
             }
-            const std::uint16_t line = lineOf.at({MeshVertex(d, w.p[0]), MeshVertex(d, w.p[1]), MeshVertex(d, w.p[2])});
+            const std::uint16_t line = lineOf.at(
+                {QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]), QZMeshVertex(d.encoding, w.p[2])});
             EXPECT_EQ(face.GetLineAttributes()[static_cast<int>(k)], mapped[line]) << k;
         }
     }
@@ -325,7 +201,7 @@ QZTestMesh Triangles(const std::vector<Vec>& points, const std::vector<std::arra
         t.face = faces.empty() ? 0 : faces[i];
         const Vec normal = [&] {
             const Vec c = Cross(Sub(points[corners[i][1]], points[corners[i][0]]),
-                                Sub(points[corners[i][2]], points[corners[i][1]]));
+                                  Sub(points[corners[i][2]], points[corners[i][1]]));
             const double l = Length(c);
             return Vec{c[0] / l, c[1] / l, c[2] / l};
         }();
@@ -367,17 +243,18 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
         ASSERT_EQ(d.result, 0) << c.name;
         EXPECT_EQ(d.encoding.seeds, c.seeds) << c.name;
         EXPECT_EQ(d.encoding.reusedVertices, c.reused) << c.name;
-        ExpectPointsNearMesh(d, c.mesh, options.tolerance);
-        const std::vector<Walked> walked = Walk(*d.tess);
+        ExpectQZPointsNearMesh(d.encoding, *d.tess, c.mesh, options.tolerance);
+        const std::vector<Walked> walked = WalkQZTess(*d.tess);
         ASSERT_EQ(walked.size(), c.mesh.triangles.size()) << c.name;
         std::set<std::set<std::uint32_t>> want, got;
         for (const auto& t : c.mesh.triangles)
             want.insert({t.v[0], t.v[1], t.v[2]});
         for (const Walked& w : walked) {
-            got.insert({MeshVertex(d, w.p[0]), MeshVertex(d, w.p[1]), MeshVertex(d, w.p[2])});
-            const Vec normal = Normal(*d.tess, w.n[0]);
-            const Vec a = Sub(Point(*d.tess, w.p[1]), Point(*d.tess, w.p[0]));
-            const Vec b = Sub(Point(*d.tess, w.p[2]), Point(*d.tess, w.p[1]));
+            got.insert(
+                {QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]), QZMeshVertex(d.encoding, w.p[2])});
+            const Vec normal = QZNormal(*d.tess, w.n[0]);
+            const Vec a = Sub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
+            const Vec b = Sub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));
             EXPECT_GT(Dot(Cross(a, b), normal), 0.0) << c.name << ": wound with its normals";
         }
         EXPECT_EQ(got, want) << c.name;
@@ -409,11 +286,11 @@ TEST(QZTessRoundTrip, FaceRecordsInFaceIndexOrder) {
     EXPECT_EQ(f1.GetBehaviour(), 0xFFFEu) << "the signed byte widened";
     ASSERT_EQ(f0.GetLineAttributes().GetCount(), 1u);
     ASSERT_EQ(f1.GetLineAttributes().GetCount(), 1u) << "one line attribute per face without the flag";
-    const std::vector<Walked> walked = Walk(*d.tess);
+    const std::vector<Walked> walked = WalkQZTess(*d.tess);
     ASSERT_EQ(walked.size(), 3u);
-    EXPECT_EQ(MeshVertex(d, walked[0].p[0]), 3u) << "record 0 holds the second triangle";
-    EXPECT_EQ(MeshVertex(d, walked[1].p[0]), 0u);
-    EXPECT_EQ(MeshVertex(d, walked[2].p[0]), 6u);
+    EXPECT_EQ(QZMeshVertex(d.encoding, walked[0].p[0]), 3u) << "record 0 holds the second triangle";
+    EXPECT_EQ(QZMeshVertex(d.encoding, walked[1].p[0]), 0u);
+    EXPECT_EQ(QZMeshVertex(d.encoding, walked[2].p[0]), 6u);
 
     // Without has faces, every triangle goes to record 0 whatever its face index.
     options.hasFaces = false;

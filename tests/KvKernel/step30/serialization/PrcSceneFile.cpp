@@ -1,0 +1,151 @@
+#include "PrcSceneFile.h"
+
+#include "PrcFileImage.h"
+#include "PrcTreeStreams.h"
+
+namespace {
+
+constexpr std::uint32_t kVersion = 8137;
+constexpr std::uint32_t kStructureWord = 0x51;
+
+void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
+    const PrcSceneGlobals& g = scene.globals;
+    w.WriteUnsignedInteger(0); // the schema
+    WriteSectionHead(w, 303);
+    w.WriteUnsignedInteger(0); // referenced file structures
+    w.WriteDouble(0.001);      // size ratio
+    w.WriteDouble(0.1);        // angle
+    w.WriteString(g.defaultFont);
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(g.families.size()));
+    for (const PrcSceneFontFamily& family : g.families) {
+        w.WriteString(family.name);
+        w.WriteUnsignedInteger(family.charset);
+        w.WriteUnsignedInteger(static_cast<std::uint32_t>(family.fonts.size()));
+        for (const auto& font : family.fonts) {
+            w.WriteUnsignedInteger(font.first);
+            w.WriteCharacter(font.second);
+        }
+    }
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(g.colours.size()));
+    for (const auto& colour : g.colours)
+        WriteVector(w, colour[0], colour[1], colour[2]);
+    for (int list = 0; list < 4; ++list)
+        w.WriteUnsignedInteger(0); // pictures, texture definitions, materials, line patterns
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(g.lineStyleColours.size()));
+    for (std::size_t i = 0; i < g.lineStyleColours.size(); ++i) {
+        w.WriteUnsignedInteger(701);
+        w.WriteUnsignedInteger(0);
+        w.WriteName("Style");
+        w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(static_cast<std::uint32_t>(100 + i));
+        w.WriteDouble(0.5);        // width
+        w.WriteBoolean(false);     // a line pattern, not a picture
+        w.WriteUnsignedInteger(0); // continuous
+        w.WriteBoolean(false);     // a colour, not a material
+        w.WriteUnsignedInteger(g.lineStyleColours[i]);
+        w.WriteBoolean(false); // no transparency
+        w.WriteBoolean(false);
+        w.WriteBoolean(true);
+        w.WriteCharacter(9);
+        w.WriteBoolean(false);
+    }
+    w.WriteUnsignedInteger(0); // fill patterns
+    w.WriteUnsignedInteger(0); // coordinate systems
+    WriteNoUserData(w);
+}
+
+void WriteList(PrcTestWriter& w, const std::vector<PrcTestWrite>& entries) {
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(entries.size()));
+    for (const PrcTestWrite& entry : entries)
+        entry(w);
+}
+
+void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
+    WriteSectionHead(w, 304);
+    // One part definition: box, items, markup block (linked items, leaders, markups, annotations), views.
+    w.WriteUnsignedInteger(1);
+    w.WriteUnsignedInteger(311);
+    WriteStepHead(w, "part", 1, kVersion);
+    WriteVector(w, 0, 0, 0);
+    WriteVector(w, 1, 1, 1);
+    WriteList(w, scene.items);
+    WriteList(w, scene.linkedItems);
+    w.WriteUnsignedInteger(0);
+    WriteList(w, scene.markups);
+    WriteList(w, scene.annotations);
+    WriteList(w, scene.views);
+    WriteNoUserData(w);
+    // One occurrence of it, the root.
+    w.WriteUnsignedInteger(1);
+    prctree::WriteOccurrence(w, prctree::Occ("root", 1), 2, kVersion);
+    // The internal data: the next available index and the root occurrence index + 1.
+    w.WriteUnsignedInteger(302);
+    WritePlainBase(w);
+    w.WriteUnsignedInteger(3);
+    w.WriteUnsignedInteger(1);
+    WriteNoUserData(w);
+    WriteNoUserData(w);
+}
+
+void WriteTessellationSection(PrcTestWriter& w, const PrcTestScene& scene) {
+    WriteSectionHead(w, 305);
+    WriteList(w, scene.tessellations);
+    WriteNoUserData(w);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> BuildPrcSceneFile(const PrcTestScene& scene) {
+    PrcTestFile file;
+    file.minimalVersion = kVersion;
+    file.authoringVersion = kVersion;
+    file.fileUuid.words[0] = 0x99;
+    PrcTestStructure structure;
+    structure.uuid.words[0] = kStructureWord;
+    // Globals, tree and tessellation with their contents; the geometry sections as the version has them.
+    std::vector<std::vector<std::uint8_t>> plain = MakeSections(kVersion);
+    PrcTestWriter w;
+    WriteGlobalsSection(w, scene);
+    structure.sections.push_back(w.Finish());
+    WriteTreeSection(w, scene);
+    structure.sections.push_back(w.Finish());
+    WriteTessellationSection(w, scene);
+    structure.sections.push_back(w.Finish());
+    for (std::size_t k = 3; k < plain.size(); ++k)
+        structure.sections.push_back(plain[k]);
+    file.structures.push_back(structure);
+    PrcTestRoot root;
+    root.structure = structure.uuid;
+    root.indexPlusOne = 1;
+    file.modelFile = MakeModelFile(kVersion, 1.0, {root}, {0});
+    return BuildPrcFile(file);
+}
+
+void WritePolyBrepItem(PrcTestWriter& w, std::uint32_t uniqueId, std::uint32_t tessellationPlusOne, bool closed) {
+    w.WriteUnsignedInteger(237);
+    WriteItemContent(w, "mesh", uniqueId, 0, tessellationPlusOne);
+    w.WriteBoolean(closed);
+    WriteNoUserData(w);
+}
+
+void WriteTessellatedMarkup(PrcTestWriter& w, std::uint32_t uniqueId, std::uint32_t tessellationPlusOne) {
+    w.WriteUnsignedInteger(502);
+    WriteStepHead(w, "note", uniqueId);
+    w.WriteUnsignedInteger(0); // type
+    w.WriteUnsignedInteger(0); // subtype
+    w.WriteUnsignedInteger(0); // linked items
+    w.WriteUnsignedInteger(0); // leaders
+    w.WriteUnsignedInteger(tessellationPlusOne);
+    WriteNoUserData(w);
+}
+
+void WriteMarkupAnnotation(PrcTestWriter& w, std::uint32_t uniqueId, std::uint32_t markupId) {
+    w.WriteUnsignedInteger(504);
+    WriteStepHead(w, "", uniqueId);
+    w.WriteUnsignedInteger(205); // a reference by unique id
+    w.WriteUnsignedInteger(502);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(markupId);
+    WriteNoUserData(w);
+}
