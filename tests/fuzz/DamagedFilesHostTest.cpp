@@ -76,6 +76,10 @@ TEST(DamagedFilesInTheHost, EachEndsWithItsLoadStatusAndTheHostSurvives) {
         // The tessellation check empties the face whose index is out of range; the rest of the file is kept.
         {"tess_triangle_index_out_of_range.prc", Seen::Scene},
         {"tess_point_index_out_of_range.prc", Seen::Scene},
+        // Trees made here from a corpus file: the repeat is passed over, the deep chain cut at the walk's depth.
+        {"tree_own_son.prc", Seen::Scene},
+        {"tree_own_prototype.prc", Seen::Scene},
+        {"tree_deep_100000.prc", Seen::Scene},
     };
     const std::string folder = std::string(VORQ_FIXTURES) + "/corpus/bad/";
     std::set<std::string> listed;
