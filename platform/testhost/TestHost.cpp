@@ -203,7 +203,20 @@ public:
 private:
     void Line(int depth, const std::string& text) { out_ += std::string(2 * depth, ' ') + text + "\n"; }
 
-    void Node(TestHostNode* n, int depth) {
+    // Depth first with a stack of its own: an imported tree may nest deeper than the call stack allows.
+    void Node(TestHostNode* root, int rootDepth) {
+        std::vector<std::pair<TestHostNode*, int>> pending{{root, rootDepth}};
+        while (!pending.empty()) {
+            const std::pair<TestHostNode*, int> next = pending.back();
+            pending.pop_back();
+            NodeLines(next.first, next.second);
+            const std::vector<TestHostNode*> children = next.first->Children();
+            for (auto c = children.rbegin(); c != children.rend(); ++c)
+                pending.emplace_back(*c, next.second + 1);
+        }
+    }
+
+    void NodeLines(TestHostNode* n, int depth) {
         std::string s = "node#" + std::to_string(n->Number());
         if (n->ClassName() == "j5_camera")
             s += " camera";
@@ -233,8 +246,6 @@ private:
             std::string cp = Params(cam->state.params);
             Line(depth + 1, cp.empty() ? c : c + " " + cp);
         }
-        for (TestHostNode* c : n->Children())
-            Node(c, depth + 1);
     }
 
     std::string MaterialRef(HostMaterial* m) {
