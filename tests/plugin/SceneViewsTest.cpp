@@ -17,6 +17,7 @@
 #include "plugin/HostCameras.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/ImportSummary.h"
+#include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/ViewBuildContext.h"
 #include "tests/plugin/HostImportFixture.h"
@@ -571,4 +572,64 @@ TEST_F(SceneViewsTest, RefusedHostSlotsSkipWhatTheyWouldGive) {
         EXPECT_EQ(cameras, c.cameras) << c.kind << " " << c.slot;
         TearDown();
     }
+}
+
+TEST_F(SceneViewsTest, ShowingAnAnnotationPassesNullEntriesAndShowsTheMarkupNodes) {
+    KvHandleT<KvAnnotationSet> set(new KvAnnotationSet()), inner(new KvAnnotationSet());
+    KvHandleT<KvAnnotationItem> item(new KvAnnotationItem());
+    KvHandleT<KvMarkup> markup(new KvMarkup());
+    item->SetMarkup(markup.Get());
+    inner->GetAnnotations().Append(KvHandle(item.Get()));
+    set->GetAnnotations().Append(KvHandle());
+    set->GetAnnotations().Append(KvHandle(inner.Get()));
+    set->GetAnnotations().Append(KvHandle());
+    HostNode* node = scene->context->MakeNode(0, 0, nullptr);
+    node->SetParam(100, 0, 1);
+    CacheHostNode(node, markup.Get());
+    views->viewTokens[0] = 7;
+    KvVorqCascadedAttributes root;
+    ShowViewAnnotation(*views, set.Get(), root);
+    auto* shown = static_cast<TestHostNode*>(node);
+    EXPECT_EQ(shown->Visibility(), 1);
+    EXPECT_TRUE(shown->Tokens().count(7));
+    // A removed markup is not shown.
+    markup->GetOrMakeNameInfo().behaviour = 0x2000 | 0x1;
+    shown->SetParam(100, 0, 1);
+    ShowViewAnnotation(*views, set.Get(), root);
+    EXPECT_EQ(shown->Visibility(), 0);
+}
+
+TEST_F(SceneViewsTest, ALinkedItemWithAnOccurrenceContextSearchesBelowThatOccurrence) {
+    // The item's target is an occurrence used twice; the extra target names the one the item means.
+    Occurrence root = NewOccurrence(u"a.prt"), left = NewOccurrence(u"l.prt"), right = NewOccurrence(u"r.prt");
+    Occurrence shared = NewOccurrence(u"s.prt");
+    left->AddSon(shared.Get());
+    right->AddSon(shared.Get());
+    root->AddSon(left.Get());
+    root->AddSon(right.Get());
+    model->AddRootOccurrence(root.Get(), false);
+    View view = NewView(u"Hide", false);
+    root->AddView(view.Get());
+    KvHandleT<KvMarkupLinkedItem> hide(new KvMarkupLinkedItem());
+    hide->GetOrMakeNameInfo().behaviour = 0;
+    hide->SetTargets(right.Get(), shared.Get(), nullptr);
+    view->AddLinkedItem(hide.Get());
+    Build();
+    ASSERT_EQ(scene->context->viewStates.size(), 1u);
+    std::vector<TestHostNode*> sharedNodes;
+    for (TestHostNode* n : scene->nodes)
+        if (n->state.params.count(41001) &&
+            n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(shared.Get()))
+            sharedNodes.push_back(n);
+    ASSERT_EQ(sharedNodes.size(), 2u);
+    auto visible = [&](TestHostNode* n) {
+        for (const TestHostImportContext::ViewEntry& e : scene->context->viewStates[0].entries)
+            if (e.node == n->Number())
+                return e.visible;
+        return -1;
+    };
+    // Only the node under the right occurrence is hidden in the view.
+    EXPECT_EQ(sharedNodes[0]->parent, NodeOf(left.Get()));
+    EXPECT_EQ(visible(sharedNodes[0]), -1);
+    EXPECT_EQ(visible(sharedNodes[1]), 0);
 }
