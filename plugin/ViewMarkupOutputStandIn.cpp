@@ -1,10 +1,5 @@
-// Stand-in for the markup output until the markup node builders are linked: nothing is built.
+// Stand-in for the annotation-view frame until its builder is linked: no frame is drawn.
 #include "plugin/ViewMarkupOutput.h"
-
-void BuildViewAnnotationMarkups(ViewBuildContext&, HostNode*, KvStep*, const KvVorqCascadedAttributes&,
-                                KvArrayOfBoundingBox*, bool) {}
-
-void BuildAnnotationMarkups(ViewBuildContext&, HostNode*, KvStep*, const KvVorqCascadedAttributes&, bool) {}
 
 HostMesh* BuildAnnotationViewFrame(ViewBuildContext&, KvView&, const KvArrayOfBoundingBox&) {
     return nullptr;

@@ -264,6 +264,7 @@ TestHostNode::~TestHostNode() {
             g->Release();
     if (camera_)
         camera_->Release();
+    std::free(savedBox);
 }
 
 std::uint64_t TestHostNode::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
@@ -319,6 +320,11 @@ int TestHostNode::GetName(char16_t* buffer, int capacity) {
     std::copy(name_.begin(), name_.begin() + n, buffer);
     buffer[n] = 0;
     return n;
+}
+
+void TestHostNode::SetMatrixValues(const double* values) {
+    if (state.Call(35) && values)
+        std::memcpy(matrix_, values, sizeof matrix_);
 }
 
 void TestHostNode::SetMatrix(const MATRIX3D* matrix, int) {
@@ -624,8 +630,9 @@ void TestHostMesh::Update() {
     std::copy(box, box + 6, boundingBox);
 }
 
-void TestHostMesh::Op95(int) {
+void TestHostMesh::Op95(int value) {
     state.Call(95);
+    op95_.push_back(value);
 }
 
 void TestHostMesh::AllocateColourAlpha() {

@@ -101,6 +101,7 @@ public:
     void SetName(const char16_t* name) override;
     int GetName(char16_t* buffer, int capacity) override;
     void Op22(std::int64_t) override { state.Call(22); }
+    void SetMatrixValues(const double* values) override;
     void SetMatrix(const MATRIX3D* matrix, int mode) override;
     void GetMatrix(MATRIX3D* matrix, int mode) override;
     void GetWorldMatrix(MATRIX3D* matrix, int mode) override;
@@ -178,6 +179,8 @@ public:
     int Number() const { return number_; }
     std::uint32_t TextureCount() const { return textureCount_; }
     const std::vector<std::uint32_t>& FaceGroupEnds() const { return groupEnds_; }
+    // The values slot 95 was called with, in order.
+    const std::vector<int>& Op95Values() const { return op95_; }
 
     TestHostObjectState state;
 
@@ -189,6 +192,7 @@ private:
     int number_;
     std::uint32_t textureCount_ = 0;
     std::vector<std::uint32_t> groupEnds_;
+    std::vector<int> op95_;
 };
 
 class TestHostSprite final : public HostSprite {
