@@ -21,6 +21,7 @@
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/ViewBuildContext.h"
 #include "tests/plugin/HostImportFixture.h"
+#include "tests/plugin/MarkupStream.h"
 
 #include <gtest/gtest.h>
 
@@ -632,4 +633,71 @@ TEST_F(SceneViewsTest, ALinkedItemWithAnOccurrenceContextSearchesBelowThatOccurr
     EXPECT_EQ(sharedNodes[0]->parent, NodeOf(left.Get()));
     EXPECT_EQ(visible(sharedNodes[0]), -1);
     EXPECT_EQ(visible(sharedNodes[1]), 0);
+}
+
+TEST_F(SceneViewsTest, EachAnnotationViewFramesOnlyItsOwnMarkups) {
+    Occurrence root = NewOccurrence(u"a.prt");
+    model->AddRootOccurrence(root.Get(), false);
+    std::vector<KvHandle> held;
+    auto annotation = [&](std::initializer_list<float> line) {
+        auto* markup = new KvMarkup();
+        held.emplace_back(markup);
+        MarkupStream stream;
+        stream.Polyline(line);
+        markup->SetTessellation(stream.Get());
+        auto* item = new KvAnnotationItem();
+        held.emplace_back(item);
+        item->SetMarkup(markup);
+        root->AddAnnotation(item);
+        return item;
+    };
+    View first = NewView(u"First", true), second = NewView(u"Second", true);
+    for (KvView* view : {first.Get(), second.Get()}) {
+        view->SetPlaneFromPlacement(KvgAxis2Placement());
+        root->AddView(view);
+    }
+    first->AddAnnotation(annotation({0, 0, 0, 10, 0, 0}));
+    second->AddAnnotation(annotation({20, 5, 0, 30, 5, 0}));
+    Build();
+
+    TestHostNode* pmi = Named(u"a.3D PMI.prt");
+    ASSERT_NE(pmi, nullptr);
+    EXPECT_EQ(pmi->Children().size(), 2u);
+    // The frame of each view: a tenth of the diagonal around its markup's box in the plane z = 0.
+    struct Case {
+        KvView* view;
+        float lo[2], hi[2];
+    };
+    const Case cases[] = {{first.Get(), {-1, -1}, {11, 1}}, {second.Get(), {19, 4}, {31, 6}}};
+    for (const Case& c : cases) {
+        TestHostNode* node = NodeOf(c.view);
+        ASSERT_NE(node, nullptr);
+        auto* frame = dynamic_cast<TestHostMesh*>(node->geometry);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_GT(frame->pointCount, 0u);
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (std::uint32_t i = 0; i < frame->pointCount; ++i)
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], frame->positions[3 * i + k]);
+                hi[k] = std::max(hi[k], frame->positions[3 * i + k]);
+            }
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(lo[k], c.lo[k], 1e-4) << k;
+            EXPECT_NEAR(hi[k], c.hi[k], 1e-4) << k;
+        }
+        EXPECT_EQ(lo[2], 0.0f);
+        EXPECT_EQ(frame->lineColours[1], 1.0f);
+        // The frame leaves the bounds (display word 0x40000).
+        EXPECT_EQ(node->state.params.at(80).raw & 0x40000, 0x40000u);
+    }
+    // Each view's state shows its own markup node only.
+    ASSERT_EQ(scene->context->viewStates.size(), 2u);
+    for (int v = 0; v < 2; ++v) {
+        int markupsShown = 0;
+        for (const TestHostImportContext::ViewEntry& e : scene->context->viewStates[v].entries)
+            for (TestHostNode* m : pmi->Children())
+                if (m->Number() == e.node && e.visible)
+                    ++markupsShown;
+        EXPECT_EQ(markupsShown, 1) << v;
+    }
 }
