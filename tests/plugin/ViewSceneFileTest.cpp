@@ -2,11 +2,9 @@
 // scene dump: view groups, cameras from scene display parameters and annotation planes, and the view states.
 #include "PrcPmiStreams.h"
 #include "PrcSceneFile.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -65,15 +63,8 @@ std::string RunHost(const std::vector<std::uint8_t>& file, const std::string& na
     const std::string path = ::testing::TempDir() + name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                 static_cast<std::streamsize>(file.size()));
-    std::string out;
-    FILE* p = popen((std::string(VORQ_HOST) + " import " + path + " --plugin " + VORQ_PLUGIN + " 2>/dev/null").c_str(),
-                    "r");
-    char buf[4096];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    if (p)
-        pclose(p);
+    const std::string out =
+        ReadCommandOutput(std::string(VORQ_HOST) + " import " + path + " --plugin " + VORQ_PLUGIN + " 2>/dev/null");
     std::remove(path.c_str());
     return out;
 }
