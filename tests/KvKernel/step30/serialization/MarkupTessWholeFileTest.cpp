@@ -73,7 +73,8 @@ protected:
     // (1.5, -0.1, 0.998); fonts 1 to 3 of the list: "Selvane Pro" at 12 points, the same at 14 points bold italic,
     // and a family the engine does not have at 10 points; one line style. The markup reaches the part definition
     // through an annotation.
-    static MarkupFileRead Read(const MarkupTessEntity& entity, const std::string& defaultFont = "") {
+    static MarkupFileRead Read(const MarkupTessEntity& entity, const std::string& defaultFont = "",
+                               std::size_t allocationLimit = 0) {
         StartImport();
         PrcTestScene scene;
         scene.globals.defaultFont = defaultFont;
@@ -85,6 +86,7 @@ protected:
         scene.tessellations.push_back([entity](PrcTestWriter& w) { WriteMarkupTessEntity(w, entity, true); });
         ModelFileReadOptions options;
         options.passContents = false;
+        options.allocationLimit = allocationLimit;
         MarkupFileRead read;
         read.file = ReadModelFileBytes(BuildPrcSceneFile(scene), options);
         if (read.file.result != 1)
@@ -174,7 +176,8 @@ TEST_F(MarkupTessWholeFileTest, ReadFailuresEndTheImportAsCorrupted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const MarkupFileRead read = Read(c.entity);
+        // No single allocation reaches 1 MB: the counts are refused before anything is sized by them.
+        const MarkupFileRead read = Read(c.entity, "", std::size_t(1) << 20);
         EXPECT_EQ(read.file.result, 0);
         EXPECT_EQ(read.file.loadStatus, -1006);
         EXPECT_NE(read.file.printed.find("PRC file is corrupted"), std::string::npos) << read.file.printed;
