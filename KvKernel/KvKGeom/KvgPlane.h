@@ -5,12 +5,15 @@
 
 class KvgPlane {
 public:
-    // The plane of the default placement: origin, axes x, y, z.
+    // A plane without a placement of its own: it lies on the default placement (origin, axes x, y, z).
     KvgPlane() = default;
-    explicit KvgPlane(const KvgAxis2Placement& placement) : m_placement(placement) {}
+    // The plane on the placement, which it keeps as its own.
+    explicit KvgPlane(const KvgAxis2Placement& placement) : m_placement(placement), m_hasOwnPlacement(true) {}
 
     const KvgAxis2Placement& GetPlacement() const { return m_placement; }
+    bool HasOwnPlacement() const { return m_hasOwnPlacement; }
 
 private:
     KvgAxis2Placement m_placement;
+    bool m_hasOwnPlacement = false;
 };

@@ -1,5 +1,8 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+
 #include <cmath>
 #include <math_Matrix.hxx>
 #include <utility>
@@ -11,8 +14,8 @@ KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirect
         SetScale(*scale);
 }
 
-int KvgTransform::Read(KvDeserialization& /*reader*/) {
-    return 0;
+int KvgTransform::Read(KvDeserialization& reader) {
+    return ReadCartesianTransformation(reader, *this, true) ? 1 : 0;
 }
 
 const KvgTransform& KvgTransform::CurveIdentity() {

@@ -20,8 +20,7 @@ public:
     KvgTransform& operator=(const KvgTransform& other) = default;
     ~KvgTransform() override = default;
 
-    // Reads a PRC transformation; 1 or 0. The stream form belongs to the geometry readers: until they stand
-    // this answers 0 (read failure).
+    // Reads the PRC cartesian transformation record in its 3D form (ReadCartesianTransformation); 1 or 0.
     virtual int Read(KvDeserialization& reader);
 
     // The shared identity transforms of curves and of surfaces without a placement of their own.

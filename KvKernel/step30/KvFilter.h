@@ -13,7 +13,8 @@ public:
     static constexpr std::uint32_t kPRCType = 320;
 
     KvFilter() noexcept = default;
-    KvFilter(const KvFilter& other) = default;
+    // The PRC base and the lists copied; each entity reference becomes a new one naming the same entity.
+    KvFilter(const KvFilter& other);
     ~KvFilter() override;
 
     std::uint32_t GetClassId() const override;

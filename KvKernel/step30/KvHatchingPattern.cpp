@@ -18,8 +18,8 @@ double SquaredDistance(const KvgVector2d& a, const KvgVector2d& b) {
 
 KvHatchingPatternLine::~KvHatchingPatternLine() = default;
 
-void KvHatchingPatternLine::ComputeIntercepts() {
-    const double a = angle;
+void KvHatchingPatternLine::ComputeIntercepts(double readAngle) {
+    const double a = readAngle;
     const double x = second.x;
     const double y = second.y;
     const bool horizontal = IsNearlyEqual(a, 0.0) || IsNearlyEqual(std::fabs(a), kPi);

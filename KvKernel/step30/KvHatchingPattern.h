@@ -19,9 +19,10 @@ public:
     // Vector2d first, Vector2d second, Double angle, a line-style reference mapped to the session; then the
     // derived values. 1 or 0.
     virtual int Read(KvDeserialization* reader);
-    // Intercepts from the angle and the second vector; the repeat length from the dash lengths of the style's
-    // line pattern (0 for a style outside the session table or a pattern without lengths).
-    void ComputeIntercepts();
+    // Intercepts from the angle as read (the float kept would miss 0, pi/2 and pi by far more than the tolerance)
+    // and the second vector; the repeat length from the dash lengths of the style's line pattern (0 for a style
+    // outside the session table or a pattern without lengths).
+    void ComputeIntercepts(double readAngle);
     // First and second vectors within 1e-12 in squared distance, angles within the relative tolerance, equal styles.
     bool IsSame(const KvHatchingPatternLine& other) const;
 

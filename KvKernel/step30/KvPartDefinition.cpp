@@ -1,11 +1,14 @@
 #include "KvKernel/step30/KvPartDefinition.h"
 
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 
 #include <memory>
 
-KvPartDefinition::~KvPartDefinition() = default;
+KvPartDefinition::~KvPartDefinition() {
+    ClearAnnotationAndViewTargets(m_annotations, m_views);
+}
 
 std::uint32_t KvPartDefinition::GetClassId() const {
     return kClassId;

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvProductTreeWalk.h"
@@ -53,18 +54,6 @@ bool Contains(const KvgArrayOfHandle& array, const KvgCountedObject* object) {
     return false;
 }
 
-// The record handles a father gives through GetReferences lose their targets and the father its place in the
-// targets' father lists.
-void ClearReferenceTargets(KvPRCAllBase* father) {
-    std::uint32_t count = 0;
-    KvHandle* references = father->GetReferences(count);
-    for (std::uint32_t i = 0; references && i < count; ++i) {
-        auto* reference = static_cast<KvgCountedObjectWithType*>(references[i].Get());
-        if (reference && reference->IsKindOf(KvStepEntityReference::kClassId))
-            static_cast<KvStepEntityReference*>(reference)->SetTargets(nullptr, nullptr, father);
-    }
-}
-
 } // namespace
 
 KvProductOccurence::KvProductOccurence() = default;
@@ -77,9 +66,7 @@ KvProductOccurence::KvProductOccurence(KvProductInformation* productInformation,
 }
 
 KvProductOccurence::~KvProductOccurence() {
-    for (const KvHandle& view : m_views)
-        if (view)
-            ClearReferenceTargets(static_cast<KvPRCAllBase*>(view.Get()));
+    ClearAnnotationAndViewTargets(m_annotations, m_views);
 }
 
 std::uint32_t KvProductOccurence::GetClassId() const {

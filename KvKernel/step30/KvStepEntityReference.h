@@ -46,6 +46,9 @@ public:
     // reference) and records the father with the new ones.
     void SetTargets(KvStep* extraTarget, KvStep* target, KvPRCAllBase* father);
 
+    // A new plain reference (count 0) with a copy of the KvStep part, sharing the target.
+    KvStepEntityReference* CopyAsPlainReference() const { return new KvStepEntityReference(*this); }
+
     KvCoordinateSystem* GetLocalCoordinateSystem() const { return m_localCoordinateSystem; }
     void SetLocalCoordinateSystem(KvCoordinateSystem* system) { m_localCoordinateSystem = system; }
 

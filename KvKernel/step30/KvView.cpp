@@ -1,10 +1,14 @@
 #include "KvKernel/step30/KvView.h"
 
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
 
+KvView::KvView() noexcept = default;
+
 KvView::~KvView() {
+    m_plane.reset();
     for (KvHandle& item : m_linkedItems)
         if (item)
             static_cast<KvMarkupLinkedItem*>(item.Get())->RemoveFatherFromTargets(this, true);
@@ -49,4 +53,35 @@ void KvView::AddLinkedItem(KvStep* item) {
         return;
     m_linkedItems.Append(KvHandle(item));
     static_cast<KvMarkupLinkedItem*>(item)->AddFatherToTargets(this, true);
+}
+
+void KvView::AddReadReference(KvStep* target, KvgArrayOfHandle& markups) {
+    if (target->IsKindOf(KvAnnotationEntity::kClassId)) {
+        m_annotations.Append(KvHandle(target));
+        static_cast<KvAnnotationEntity*>(target)->CollectMarkups(markups, nullptr);
+    } else if (target->IsKindOf(KvMarkupLinkedItem::kClassId)) {
+        AddLinkedItem(new KvMarkupLinkedItem(*static_cast<KvMarkupLinkedItem*>(target)));
+    }
+}
+
+KvStatus KvView::SetPlaneFromPlacement(const KvgAxis2Placement& placement) {
+    m_plane.reset();
+    try {
+        m_plane = std::make_unique<KvgPlane>(placement);
+    } catch (...) {
+        return 301;
+    }
+    return 0;
+}
+
+KvStatus KvView::SetPlaneFromSurface(const KvgPlane& surface) {
+    m_plane.reset();
+    if (!surface.HasOwnPlacement())
+        return static_cast<KvStatus>(-1);
+    try {
+        m_plane = std::make_unique<KvgPlane>(surface.GetPlacement());
+    } catch (...) {
+        return 301;
+    }
+    return m_plane ? 0 : 200;
 }

@@ -60,15 +60,43 @@ bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
     return true;
 }
 
-bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out) {
+bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d) {
+    std::uint8_t behaviour = 0;
+    if (!reader.ReadCharacter(behaviour))
+        return Fail();
+    if (behaviour & 0x10) {
+        reader.SetStatusOnce(1);
+        return Fail();
+    }
+    auto readVector = [&](KvgVector3d& out) {
+        if (is3d)
+            return ReadVector3d(reader, out);
+        KvgVector2d flat;
+        if (!ReadVector2d(reader, flat))
+            return false;
+        out = KvgVector3d{flat.x, flat.y, 0.0};
+        return true;
+    };
+    KvgVector3d origin{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+    if ((behaviour & 0x01) && !readVector(origin))
+        return Fail();
+    if ((behaviour & 0x02) && (!readVector(x) || !readVector(y)))
+        return Fail();
+    if (behaviour & 0x03)
+        transform.SetFromAxes(origin, x, y, false);
+    double scale = 1.0;
+    if ((behaviour & 0x08) && !reader.ReadDouble(scale))
+        return Fail();
+    transform.SetScale(KvgVector3d{scale, scale, (behaviour & 0x04) ? -scale : scale});
+    return true;
+}
+
+bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d) {
     out = nullptr;
     std::unique_ptr<KvgTransform> transform(new KvgTransform);
-    bool ok = false;
-    if (reader.GetVersion() < kTransformFormatVersion) {
-        ok = ReadAxesAsTransform(reader, *transform);
-    } else if (KvDeserialization* context = reader.GetReadingContext()) {
-        ok = transform->Read(*context) == 1;
-    }
+    const bool ok = reader.GetVersion() < kTransformFormatVersion
+                        ? ReadAxesAsTransform(reader, *transform)
+                        : ReadCartesianTransformation(reader, *transform, is3d);
     if (!ok)
         return Fail();
     out = transform.release();

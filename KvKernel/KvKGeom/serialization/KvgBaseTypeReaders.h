@@ -28,9 +28,14 @@ bool ReadInterval(KvgDeserialization& reader, KvgInterval& out);
 // The axes of files older than 6300 (origin, first direction, second direction) as the transform's placement:
 // X the first direction, Z = X x Y, both normalised; the scale factors stay.
 bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform);
-// A new transform (identity, scale 1) read as axes before version 6300, else by KvgTransform::Read. On success
-// the caller owns *out; on failure *out is null and nothing is left behind.
-bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out);
+// The cartesian transformation record of files from version 6300: a behaviour Character, then the origin (bit
+// 0x01), the X and Y directions (bit 0x02), both as Vector3d or, in 2D form, Vector2d with z = 0, and the scale
+// Double (bit 0x08). The frame is set from the axes when bit 0x01 or 0x02 is given; the scale factors become
+// (s, s, s), the last negated under the mirror bit 0x04. Bit 0x10 (non-uniform scale) fails before any vector.
+bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d);
+// A new transform (identity, scale 1) read as axes before version 6300, else as the cartesian transformation
+// record. On success the caller owns *out; on failure *out is null and nothing is left behind.
+bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d = true);
 
 // n knot values folded into distinct knots and their multiplicities (equal successive doubles add one to the
 // last knot's multiplicity).

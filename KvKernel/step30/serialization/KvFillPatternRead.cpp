@@ -56,7 +56,7 @@ int KvHatchingPatternLine::Read(KvDeserialization* reader) {
         return 0;
     angle = static_cast<float>(readAngle);
     style = styleIndex;
-    ComputeIntercepts();
+    ComputeIntercepts(readAngle);
     return 1;
 }
 

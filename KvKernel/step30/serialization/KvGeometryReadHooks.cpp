@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvSurfaceRecordReader.h"
 
 KvGeometryReadHooks& GetGeometryReadHooks() {
     static KvGeometryReadHooks hooks;
@@ -36,5 +37,5 @@ bool ReadClippingSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& p
     plane.reset();
     if (auto read = GetGeometryReadHooks().readClippingSurface)
         return read(reader, plane);
-    return reader.FailAt(u"" __FILE__, __LINE__);
+    return ReadSurface(&reader, plane) == 1;
 }

@@ -19,15 +19,17 @@ struct KvGeometryReadHooks {
     bool (*readSurfaceOrReference)(KvDeserialization& reader) = nullptr;
     // Schema token 14: a curve or a reference to one read before.
     bool (*readCurveOrReference)(KvDeserialization& reader) = nullptr;
-    // A clipping surface of scene display parameters through the surface factory: plane receives the plane when
-    // the surface is one (class 15011), else stays null and the surface is dropped.
+    // A clipping surface of scene display parameters in place of the built-in surface record reader
+    // (ReadSurface): plane receives the plane when the surface is one (class 15011), else stays null and the
+    // surface is dropped.
     bool (*readClippingSurface)(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) = nullptr;
 };
 
 // The installed hooks (process-wide, like the factories).
 KvGeometryReadHooks& GetGeometryReadHooks();
 
-// Through the hooks; a hook not installed fails with status 1.
+// Through the hooks; a hook not installed fails with status 1, except the clipping surface, which the built-in
+// surface record reader reads then.
 bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimension);
 bool ReadGenericSurfaceForSchema(KvDeserialization& reader);
 bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader);

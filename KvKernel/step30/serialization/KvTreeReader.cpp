@@ -9,6 +9,7 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/KvView.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
@@ -32,7 +33,7 @@ bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
 }
 
-// A list whose entries have no reader yet (views, filters): only an empty one reads.
+// A list whose entries have no reader yet: only an empty one reads.
 int ReadEmptyList(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || count != 0)
@@ -54,6 +55,17 @@ template <class Read> int ReadListOfType(KvDeserialization* reader, std::uint32_
             return 0;
     }
     return 1;
+}
+
+// Views (type 501 each), appended to the owner's views in file order. 1 or 0.
+template <class Owner> int ReadViewList(KvDeserialization* reader, Owner& owner) {
+    return ReadListOfType(reader, KvView::kPRCType, [&] {
+        KvHandleT<KvView> view(new KvView);
+        if (!view->Read(reader))
+            return 0;
+        owner.AddView(view.Get());
+        return 1;
+    });
 }
 
 // Scene display parameters (type 741 each) kept by value. 1 or 0.
@@ -214,7 +226,7 @@ int KvPartDefinition::Read(KvDeserialization* reader) {
             AddRepresentationItem(static_cast<KvRepresentationItem*>(item.Get()), false);
     }
     KvPartDefinitionMarkupSerializationHelper markups(this);
-    if (!markups.Read(reader) || !ReadEmptyList(reader))
+    if (!markups.Read(reader) || !ReadViewList(reader, *this))
         return 0;
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
         return KV_READ_FAIL(reader);
@@ -272,7 +284,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
     if (!ReadEntityReferences(reader, *this))
         return 0;
     KvProductOccurenceMarkupSerializationHelper markups(this);
-    if (!markups.Read(reader) || !ReadEmptyList(reader))
+    if (!markups.Read(reader) || !ReadViewList(reader, *this))
         return 0;
     std::uint8_t hasEntityFilter = 0;
     if (!reader->ReadBoolean(hasEntityFilter))

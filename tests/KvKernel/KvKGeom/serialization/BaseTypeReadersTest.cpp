@@ -148,6 +148,53 @@ TEST(BaseTypeReaders, AxesOfOldFilesBecomeThePlacement) {
     EXPECT_EQ(none, nullptr) << "a failed read leaves no transform";
 }
 
+// The cartesian transformation record of files from 6300, a table over its behaviour bits.
+TEST(BaseTypeReaders, CartesianTransformationRecords) {
+    struct Case {
+        const char* name;
+        std::uint8_t behaviour;
+        bool is3d;
+        std::vector<double> values;
+        bool ok;
+        KvgVector3d origin, x, z, scale;
+    } cases[] = {
+        {"nothing", 0x00, true, {}, true, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, 1}},
+        {"mirror alone", 0x04, true, {}, true, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, -1}},
+        {"uniform scale", 0x08, true, {2.5}, true, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {2.5, 2.5, 2.5}},
+        {"mirrored scale", 0x0C, true, {2.5}, true, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {2.5, 2.5, -2.5}},
+        {"2D frame", 0x03, false, {1, 2, 0, 1, -1, 0}, true, {1, 2, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}},
+        {"3D rotation", 0x02, true, {0, 0, 1, 1, 0, 0}, true, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 1, 1}},
+        {"unused bits", 0xE0, true, {}, true, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, 1}},
+        {"non-uniform scale", 0x11, true, {5, 5, 5}, false, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrcTestWriter writer;
+        writer.WriteCharacter(c.behaviour);
+        for (double v : c.values)
+            writer.WriteDouble(v);
+        const std::uint64_t bits = writer.GetBitCount();
+        PrcBufferReader in(writer.Finish());
+        in.reader.SetVersion(8137);
+        KvgTransform transform;
+        ASSERT_EQ(ReadCartesianTransformation(in.reader, transform, c.is3d), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(in.reader.GetStatus(), 1u);
+            EXPECT_TRUE(transform.IsIdentity()) << "no vector is read";
+            continue;
+        }
+        EXPECT_EQ(in.Consumed(), bits);
+        for (const auto& pair : {std::make_pair(transform.GetOrigin(), c.origin),
+                                 std::make_pair(transform.GetXDirection(), c.x),
+                                 std::make_pair(transform.GetZDirection(), c.z),
+                                 std::make_pair(transform.GetScale(), c.scale)}) {
+            EXPECT_NEAR(pair.first.x, pair.second.x, 1e-15);
+            EXPECT_NEAR(pair.first.y, pair.second.y, 1e-15);
+            EXPECT_NEAR(pair.first.z, pair.second.z, 1e-15);
+        }
+    }
+}
+
 TEST(AdditionalDataReaders, HeaderAndTheFourForms) {
     PrcTestWriter writer;
     // Integer record: header (type 110, copy mode 2), Integer -5.

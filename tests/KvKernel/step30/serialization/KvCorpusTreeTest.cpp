@@ -1,3 +1,4 @@
+#include "CorpusTreeCounts.h"
 #include "ModelFileRead.h"
 
 #include "KvKernel/step30/KvBrepModel.h"
@@ -24,158 +25,6 @@
 
 namespace {
 
-std::string Utf8(const char16_t* text) {
-    std::string out;
-    for (const char16_t* p = text; p && *p; ++p) {
-        const char32_t c = *p;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-const char* KindOf(std::uint32_t type) {
-    switch (type) {
-    case 232:
-        return "B-rep model";
-    case 233:
-        return "curve item";
-    case 234:
-        return "direction";
-    case 235:
-        return "plane item";
-    case 236:
-        return "point set";
-    case 237:
-        return "poly B-rep model";
-    case 238:
-        return "poly wire";
-    case 239:
-        return "set";
-    case 240:
-        return "coordinate system";
-    default:
-        return "?";
-    }
-}
-
-// The dumper's counts and names of a tree section, computed from what the reader built, in the dumper's words.
-class TreeCounts {
-public:
-    explicit TreeCounts(KvFileStructureContext& context) : m_context(context) {}
-
-    std::map<std::string, std::string> Compute() {
-        std::vector<std::string> names;
-        for (KvProductOccurenceLinks& slot : m_context.GetPartDefinitionSlots()) {
-            KvPartDefinition* part = slot.occurrence->GetPart();
-            if (part->HasName())
-                names.push_back("part \"" + Utf8(part->GetName()) + "\"");
-            for (const KvHandle& item : part->GetRepresentationItems())
-                CountItem(static_cast<KvRepresentationItem*>(item.Get()), names);
-        }
-        for (KvProductOccurenceLinks& slot : m_context.GetOccurrenceSlots()) {
-            KvProductOccurence* occurrence = slot.occurrence.Get();
-            if (occurrence->HasName())
-                names.push_back("occurrence \"" + Utf8(occurrence->GetName()) + "\"");
-            if (occurrence->GetPart())
-                Add("occurrences with a part");
-            if (KvTransformation3d* location = occurrence->GetLocation()) {
-                Add("occurrences with a location");
-                AddTransformation(location);
-            }
-        }
-        Add("part definitions", m_context.GetPartDefinitionSlots().size());
-        Add("product occurrences", m_context.GetOccurrenceSlots().size());
-        Add("items referring to a body", m_context.GetContextHelper().GetPendingBodies().size());
-        Add("items referring to a tessellation", m_context.GetTessellationHelper().GetPendingItems().GetCount());
-        const std::vector<std::uint32_t>& roots = m_context.GetDescriptor().rootIndices;
-        if (!roots.empty() && roots[0] < m_context.GetOccurrenceSlots().size()) {
-            std::set<KvProductOccurence*> path;
-            m_counts["occurrence tree depth"] = Depth(m_context.GetOccurrenceSlots()[roots[0]].occurrence.Get(), path);
-        }
-        std::map<std::string, std::string> out;
-        for (const auto& count : m_counts)
-            if (count.second != 0 || count.first == "occurrence tree depth")
-                out[count.first] = std::to_string(count.second);
-        std::string joined;
-        for (const std::string& name : names)
-            joined += (joined.empty() ? "" : ", ") + name;
-        if (!joined.empty())
-            out["names"] = joined;
-        return out;
-    }
-
-private:
-    void Add(const std::string& key, std::size_t n = 1) { m_counts[key] += n; }
-
-    void AddTransformation(KvTransformation3d* t) {
-        if (t->IsKindOf(KvGeneralTransformation3d::kClassId))
-            Add("transformations 207 general transformation");
-        else if (t->IsKindOf(KvCartesianTransformation3d::kClassId))
-            Add("transformations 202 cartesian transformation");
-    }
-
-    void CountItem(KvRepresentationItem* item, std::vector<std::string>& names) {
-        const std::uint32_t type = item->GetPRCType();
-        Add(std::string("ri ") + std::to_string(type) + " " + KindOf(type));
-        // Resolved through the globals' coordinate systems.
-        if (item->GetLocalCoordinateSystem())
-            Add("items with a local coordinate system");
-        if (item->HasName())
-            names.push_back(std::string(KindOf(type)) + " \"" + Utf8(item->GetName()) + "\"");
-        if (auto* model = dynamic_cast<KvBrepModel*>(item)) {
-            if (model->GetClosureKind() == KvBrepModel::kClosed)
-                Add("B-rep models closed");
-        } else if (auto* poly = dynamic_cast<KvPolyBrepModel*>(item)) {
-            if (poly->GetClosureKind() == KvPolyBrepModel::kClosed)
-                Add("poly B-rep models closed");
-        } else if (auto* points = dynamic_cast<KvPointSet*>(item)) {
-            Add("point-set points", points->GetPoints().GetCount());
-        } else if (auto* system = dynamic_cast<KvCoordinateSystem*>(item)) {
-            if (system->GetTransformation())
-                AddTransformation(system->GetTransformation());
-        } else if (auto* set = dynamic_cast<KvSet*>(item)) {
-            for (const KvHandle& element : set->GetElements())
-                CountItem(static_cast<KvRepresentationItem*>(element.Get()), names);
-        }
-    }
-
-    // The depth of the linked tree below the occurrence; an occurrence met again on the path ends it.
-    std::size_t Depth(KvProductOccurence* occurrence, std::set<KvProductOccurence*>& path) {
-        if (!occurrence || !path.insert(occurrence).second)
-            return 0;
-        std::size_t deepest = 0;
-        for (std::uint32_t i = 0; i < occurrence->GetSonCount(); ++i)
-            deepest = std::max(deepest, Depth(occurrence->GetSon(static_cast<int>(i)), path));
-        path.erase(occurrence);
-        return 1 + deepest;
-    }
-
-    KvFileStructureContext& m_context;
-    std::map<std::string, std::size_t> m_counts;
-};
-
-std::map<std::string, std::string> DumpedTree(const CorpusFile& dump) {
-    std::map<std::string, std::string> out;
-    for (const CorpusBlock& section : dump.sections) {
-        if (section.name != "tree")
-            continue;
-        for (const std::string& line : section.details) {
-            const std::size_t colon = line.find(": ");
-            out[line.substr(0, colon)] = line.substr(colon + 2);
-        }
-    }
-    return out;
-}
-
 ModelFileReadResult ReadCorpusFile(const std::string& name, bool uniqueNaming = false) {
     ModelFileReadOptions options;
     options.passContents = false;
@@ -192,7 +41,7 @@ KvProductOccurence* Slot(ModelFileReadResult& read, std::uint32_t i) {
 }
 
 std::string NameOf(const KvStep* entity) {
-    return entity ? Utf8(entity->GetName()) : "<null>";
+    return entity ? TreeTextUtf8(entity->GetName()) : "<null>";
 }
 
 std::vector<double> Elements(const KvTransformation3d* t) {
@@ -226,7 +75,7 @@ TEST_F(CorpusTreeTest, EveryTreeGivesTheDumpersCounts) {
         const std::vector<std::uint32_t>& roots = context.GetDescriptor().rootIndices;
         ASSERT_EQ(roots.size(), 1u);
         EXPECT_EQ(read.modelFile->GetRootOccurrences()[0].Get(), Slot(read, roots[0]));
-        EXPECT_EQ(TreeCounts(context).Compute(), DumpedTree(dump));
+        EXPECT_EQ(ComputeTreeCounts(context), DumpedTreeCounts(dump));
         // After the file structure every part has its product tessellation (the read parameters ask for it).
         for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots())
             EXPECT_NE(slot.occurrence->GetPart()->GetProductTessellation(), nullptr);
@@ -395,7 +244,7 @@ TEST_F(CorpusTreeTest, UniqueNamingAddsTheIdentifierText) {
         SCOPED_TRACE(NameOf(Slot(plain, i)));
         const std::uint32_t words[6] = {fs.words[0], fs.words[1], fs.words[2],
                                         fs.words[3], 310,         occurrence->GetNameInfo()->ids.uniqueId};
-        EXPECT_EQ(NameOf(occurrence), NameOf(Slot(plain, i)) + "." + Utf8(UniqueIdToText(words).GetText()));
+        EXPECT_EQ(NameOf(occurrence), NameOf(Slot(plain, i)) + "." + TreeTextUtf8(UniqueIdToText(words).GetText()));
     }
 }
 

@@ -1,5 +1,11 @@
+#include "CorpusTreeCounts.h"
 #include "HeadReader.h"
+#include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvPicture.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTextureApplication.h"
@@ -9,29 +15,50 @@
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 #include "ModelFileRead.h"
 #include "support/CorpusDump.h"
+#include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The reader's own section readers, with the tree read by its reader so that the roots resolve.
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// The reader's own section readers, with the tree read by its reader so that the roots resolve; the geometry
+// sections handed over are noted.
 struct TreeReadingReaders : KvSectionContentReaders {
     KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
         return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
     }
+    KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section, KvDeserialization& reader) override {
+        geometry.push_back("geometry");
+        return KvSectionContentReaders::ReadGeometryContent(section, reader);
+    }
+    KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section, KvDeserialization& reader) override {
+        geometry.push_back("extra geometry");
+        return KvSectionContentReaders::ReadExtraGeometryContent(section, reader);
+    }
+    std::vector<std::string> geometry;
 };
 
-ModelFileReadResult ReadCorpusFile(const std::string& path) {
+ModelFileReadResult ReadCorpusFile(const std::string& path, std::vector<std::string>* geometry = nullptr) {
     TreeReadingReaders readers;
     ModelFileReadOptions options;
     options.bridgeParameters = true;
     options.readers = &readers;
-    return ReadModelFileBytes(ReadWholeFile(path), options);
+    ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(path), options);
+    if (geometry)
+        *geometry = readers.geometry;
+    return read;
 }
 
 // A count line of a section's dump ("colours: 9"); 0 when the dump has none.
@@ -43,9 +70,11 @@ std::uint32_t DumpCount(const CorpusBlock& block, const std::string& name) {
     return 0;
 }
 
-// Every corpus file without geometry reads end to end with the bridge's parameters, and its globals fill the
-// context's tables as long as the lists the independent dumper counted, every entry merged into the session.
+// Every corpus file without geometry reads end to end with the bridge's parameters: the geometry skipped, the extra
+// geometry read, its globals filling the context's tables as long as the lists the independent dumper counted
+// (every entry merged into the session) and its tree giving the dumper's counts.
 TEST(KvGlobalsReadTest, CorpusGlobalsFillTheContextTables) {
+    GetStepSession().Reset();
     int files = 0;
     for (const CorpusFile& dump : GetCorpusDump()) {
         ASSERT_GE(dump.sections.size(), 5u) << dump.name;
@@ -56,9 +85,11 @@ TEST(KvGlobalsReadTest, CorpusGlobalsFillTheContextTables) {
             continue; // the two large files live outside the repository
         SCOPED_TRACE(dump.name);
         ++files;
-        ModelFileReadResult read = ReadCorpusFile(path);
+        std::vector<std::string> geometry;
+        ModelFileReadResult read = ReadCorpusFile(path, &geometry);
         EXPECT_EQ(read.result, 1) << read.printed;
         EXPECT_EQ(read.loadStatus, -1001);
+        EXPECT_EQ(geometry, std::vector<std::string>{"extra geometry"});
         EXPECT_EQ(read.modelFile->GetUnit(), std::stod(dump.unitText));
         EXPECT_EQ(read.modelFile->GetRootOccurrences().GetCount(), 1u);
         ASSERT_EQ(read.top->GetChildCount(), 1u);
@@ -85,51 +116,70 @@ TEST(KvGlobalsReadTest, CorpusGlobalsFillTheContextTables) {
             EXPECT_LT(index, session.GetLineStyles().GetCount());
         for (std::uint32_t index : context.GetCoordinateSystemTable())
             EXPECT_NE(index, 0xFFFFFFFFu);
+        // The names carry the unique-naming suffix the bridge asks for; the tree test compares them plain.
+        std::map<std::string, std::string> counts = ComputeTreeCounts(context), dumped = DumpedTreeCounts(dump);
+        counts.erase("names");
+        dumped.erase("names");
+        EXPECT_EQ(counts, dumped);
         session.Reset();
     }
-    EXPECT_GE(files, 9);
+    // The two large files are read when VORQ_LARGE_CORPUS names the folder that holds them.
+    EXPECT_GE(files, std::getenv("VORQ_LARGE_CORPUS") ? 11 : 9);
 }
 
-// mgl_surf_texture: a PNG picture kept byte for byte, the texture application naming the generic material, the
-// file's tolerances in the globals' graphic parameters.
+// mgl_surf_texture: a PNG picture kept byte for byte, the generic material and the texture application naming it,
+// the file's tolerances in the globals' graphic parameters and in the bridge's read parameters. Colours and
+// materials start again at 0 after a reset.
 TEST(KvGlobalsReadTest, CorpusPngPictureAndTextureApplication) {
     KvStepSession& session = GetStepSession();
+    session.Reset();
     ModelFileReadResult read = ReadCorpusFile(FindCorpusFile("mgl_surf_texture.prc"));
     ASSERT_EQ(read.result, 1) << read.printed;
     KvFileStructureContext& context = *read.top->GetContextByIndex(0);
     KvFileStructureGlobals& globals = context.GetDescriptor().fileStructure->GetGlobals();
     EXPECT_EQ(globals.GetGraphicParameters().sizeRatio, 2000.0);
     EXPECT_EQ(globals.GetGraphicParameters().tolerance2, 40.0);
+    EXPECT_EQ(read.chordHeightRatio, 2000.0);
+    EXPECT_EQ(read.angle, 40.0);
     const std::vector<std::uint32_t> materials = context.GetMaterialTable();
     const std::vector<std::uint32_t> pictures = context.GetPictureTable();
-    ASSERT_EQ(materials.size(), 2u);
+    EXPECT_EQ(materials, (std::vector<std::uint32_t>{0, 1}));
     ASSERT_EQ(pictures.size(), 1u);
     const KvPicture* picture = session.GetPictures().GetAt(int(pictures[0]));
     EXPECT_EQ(picture->format, KvPicture::kPng);
     EXPECT_EQ(picture->width, 0u);
     EXPECT_EQ(picture->height, 0u);
+    ASSERT_EQ(context.GetUncompressedFiles().size(), 1u);
+    const std::vector<std::uint8_t>& entry = context.GetUncompressedFiles()[0];
+    ASSERT_EQ(entry.size(), 1954u) << "the entry stays for other pictures";
     ASSERT_EQ(picture->data.GetCount(), 1954u);
+    EXPECT_TRUE(std::equal(entry.begin(), entry.end(), picture->data.begin()));
     EXPECT_EQ(picture->data[0], 0x89);
     EXPECT_EQ(picture->data[1], 0x50);
     EXPECT_EQ(picture->data[2], 0x4E);
     EXPECT_EQ(picture->data[3], 0x47);
-    const KvMaterial* generic = session.GetMaterials().GetAt(int(materials[0]));
-    ASSERT_FALSE(generic->IsTextureApplication());
+    ASSERT_EQ(session.GetMaterials().GetCount(), 2u);
+    const auto* generic = dynamic_cast<const KvMaterialGeneric*>(session.GetMaterials().GetAt(0));
+    ASSERT_NE(generic, nullptr);
+    EXPECT_EQ(generic->GetAmbientIndex(), 0);
+    EXPECT_EQ(generic->GetDiffuseIndex(), 3);
+    EXPECT_EQ(generic->GetEmissiveIndex(), 0);
+    EXPECT_EQ(generic->GetSpecularIndex(), 0);
     EXPECT_FLOAT_EQ(generic->GetShininess(), 0.1f);
-    const auto* application =
-        dynamic_cast<const KvTextureApplication*>(session.GetMaterials().GetAt(int(materials[1])));
+    const auto* application = dynamic_cast<const KvTextureApplication*>(session.GetMaterials().GetAt(1));
     ASSERT_NE(application, nullptr);
-    EXPECT_EQ(application->GetMaterialGenericIndex(), std::int32_t(materials[0]));
+    EXPECT_EQ(application->GetMaterialGenericIndex(), 0);
     EXPECT_EQ(application->GetNextTextureIndex(), -1);
     EXPECT_EQ(&application->GetTextureDefinition().GetPicture(), picture);
     session.Reset();
 }
 
 // Two imports with a reset between: pictures and texture definitions outlive the reset, so the second import's
-// picture is the first one's entry; colours, materials and styles start again and land where they did, and the
-// styles find their line pattern again.
+// picture is the first one's entry; colours, materials and styles start again from 0 and land where they did, and
+// the styles find their line pattern again.
 TEST(KvGlobalsReadTest, CorpusFileImportedTwice) {
     KvStepSession& session = GetStepSession();
+    session.Reset();
     struct Import {
         std::vector<std::uint32_t> colours, materials, pictures, styles;
         std::vector<std::uint32_t> linePatterns;
@@ -150,88 +200,158 @@ TEST(KvGlobalsReadTest, CorpusFileImportedTwice) {
     }
     ASSERT_EQ(imports[0].pictures.size(), 1u);
     EXPECT_EQ(imports[1].pictures, imports[0].pictures);
+    ASSERT_FALSE(imports[1].colours.empty());
+    EXPECT_EQ(imports[1].colours[0], 0u);
     EXPECT_EQ(imports[1].colours, imports[0].colours);
+    EXPECT_EQ(imports[1].materials, (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(imports[1].materials, imports[0].materials);
+    ASSERT_FALSE(imports[1].styles.empty());
+    EXPECT_EQ(imports[1].styles[0], 0u);
     EXPECT_EQ(imports[1].styles, imports[0].styles);
     EXPECT_EQ(imports[1].linePatterns, imports[0].linePatterns);
     EXPECT_EQ(imports[1].pictureCount, imports[0].pictureCount);
+}
+
+// Runs the checks in a fresh process (session tables that outlive a reset start empty there) and exits 0 when
+// they held.
+void InFreshProcess(void (*checks)()) {
+    checks();
+    std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// prclib_meshes_textures as an independent decoder reads its globals, with every index exact in a fresh process.
+void CheckMeshesAndTextures() {
+    KvStepSession& session = GetStepSession();
+    ModelFileReadResult read = ReadCorpusFile(FindCorpusFile("prclib_meshes_textures.prc"));
+    ASSERT_EQ(read.result, 1) << read.printed;
+    KvFileStructureContext& context = *read.top->GetContextByIndex(0);
+
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t i = 0; i < 9; ++i)
+        colours.insert(colours.end(), {3 * i, kNone, kNone});
+    EXPECT_EQ(context.GetColourMap(), colours);
+
+    // One raw 8 x 8 RGB picture: the 192 bytes inflated from its 59-byte entry, which stays.
+    EXPECT_EQ(context.GetPictureTable(), std::vector<std::uint32_t>{0});
+    ASSERT_EQ(session.GetPictures().GetCount(), 1u);
+    const KvPicture* picture = session.GetPictures().GetAt(0);
+    EXPECT_EQ(picture->format, KvPicture::kRgb);
+    EXPECT_EQ(picture->width, 8u);
+    EXPECT_EQ(picture->height, 8u);
+    ASSERT_EQ(context.GetUncompressedFiles().size(), 1u);
+    const std::vector<std::uint8_t>& entry = context.GetUncompressedFiles()[0];
+    ASSERT_EQ(entry.size(), 59u);
+    std::vector<std::uint8_t> inflated(1024);
+    uLongf size = inflated.size();
+    ASSERT_EQ(uncompress(inflated.data(), &size, entry.data(), entry.size()), Z_OK);
+    inflated.resize(size);
+    ASSERT_EQ(inflated.size(), 192u);
+    ASSERT_EQ(picture->data.GetCount(), 192u);
+    EXPECT_TRUE(std::equal(inflated.begin(), inflated.end(), picture->data.begin()));
+    EXPECT_EQ(context.GetTextureDefinitionTable(), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(&session.GetTextureDefinitions().GetAt(0)->GetPicture(), picture);
+
+    // Four generic materials first, the texture application in the first round.
+    EXPECT_EQ(context.GetMaterialTable(), (std::vector<std::uint32_t>{0, 4, 1, 2, 3}));
+    const auto* application = dynamic_cast<const KvTextureApplication*>(session.GetMaterials().GetAt(4));
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->GetMaterialGenericIndex(), 0);
+    EXPECT_EQ(application->GetTextureDefinitionIndex(), 0);
+    EXPECT_EQ(application->GetNextTextureIndex(), -1);
+    EXPECT_EQ(application->GetUVCoordinatesIndex(), 0);
+    const auto* first = dynamic_cast<const KvMaterialGeneric*>(session.GetMaterials().GetAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetDiffuseIndex(), 3);
+    EXPECT_EQ(first->GetEmissiveIndex(), 6);
+    EXPECT_FLOAT_EQ(first->GetShininess(), 0.3f);
+
+    // The line pattern without lengths follows the ten standard ones; six styles on it.
+    EXPECT_EQ(context.GetLineStyleTable(), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(session.GetLineStyles().GetCount(), 6u);
+    const std::int32_t styleMaterials[] = {4, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const KvCategory1LineStyle& style = session.GetLineStyles().GetAt(i);
+        EXPECT_EQ(style.GetLinePatternIndex(), 10u);
+        EXPECT_EQ(session.GetLinePatterns().GetAt(10).GetLengths().GetCount(), 0u);
+        if (i < 4) {
+            EXPECT_EQ(style.GetMaterialIndex(), styleMaterials[i]);
+        } else {
+            EXPECT_FALSE(style.IsMaterial());
+            EXPECT_EQ(style.GetColorIndex(), i == 4 ? 6 : 24);
+            EXPECT_EQ(style.GetWidth(), i == 4 ? 1.0f : 3.0f);
+        }
+    }
+
+    // Coordinate system 0: cartesian, translation (2, 0, 0); 1: general, its matrix as stored.
+    EXPECT_EQ(context.GetCoordinateSystemTable(), (std::vector<std::uint32_t>{0, 1}));
+    ASSERT_EQ(session.GetCoordinateSystems().GetCount(), 2u);
+    const auto* cartesianSystem = static_cast<const KvCoordinateSystem*>(session.GetCoordinateSystems()[0].Get());
+    const auto* cartesian = dynamic_cast<const KvCartesianTransformation3d*>(cartesianSystem->GetTransformation());
+    ASSERT_NE(cartesian, nullptr);
+    EXPECT_EQ(cartesian->GetBehaviour(), 0x01);
+    EXPECT_EQ(cartesian->GetPlacement().GetOrigin().x, 2.0);
+    EXPECT_EQ(cartesian->GetPlacement().GetOrigin().y, 0.0);
+    EXPECT_EQ(cartesian->GetPlacement().GetOrigin().z, 0.0);
+    const auto* generalSystem = static_cast<const KvCoordinateSystem*>(session.GetCoordinateSystems()[1].Get());
+    const auto* general = dynamic_cast<const KvGeneralTransformation3d*>(generalSystem->GetTransformation());
+    ASSERT_NE(general, nullptr);
+    KvMatrix matrix;
+    ASSERT_EQ(general->GetMatrix(matrix), 0);
+    EXPECT_EQ(std::vector<double>(matrix.GetData(), matrix.GetData() + 16),
+              (std::vector<double>{0, -1, 0, 4, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+
+    // Both items of "instances" are placed by the two systems.
+    auto* root = static_cast<KvProductOccurence*>(read.modelFile->GetRootOccurrences()[0].Get());
+    ASSERT_NE(root, nullptr);
+    ASSERT_GE(root->GetSonCount(), 1u);
+    KvPartDefinition* instances = root->GetSon(0)->GetPart();
+    ASSERT_NE(instances, nullptr);
+    ASSERT_EQ(instances->GetRepresentationItems().GetCount(), 2u);
+    EXPECT_EQ(instances->GetItem(0)->GetLocalCoordinateSystem(), cartesianSystem);
+    EXPECT_EQ(instances->GetItem(1)->GetLocalCoordinateSystem(), generalSystem);
+}
+
+TEST(KvGlobalsReadTest, MeshesAndTexturesFiguresInAFreshProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InFreshProcess(CheckMeshesAndTextures), ::testing::ExitedWithCode(0), "");
+}
+
+// mgl_surf_texture twice in a fresh process: the picture is session picture 0 both times, the styles' line
+// pattern is 10 both times.
+void CheckSurfaceTextureTwice() {
+    KvStepSession& session = GetStepSession();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ModelFileReadResult read = ReadCorpusFile(FindCorpusFile("mgl_surf_texture.prc"));
+        ASSERT_EQ(read.result, 1) << read.printed;
+        KvFileStructureContext& context = *read.top->GetContextByIndex(0);
+        EXPECT_EQ(context.GetPictureTable(), std::vector<std::uint32_t>{0});
+        EXPECT_EQ(session.GetPictures().GetCount(), 1u);
+        EXPECT_EQ(context.GetMaterialTable(), (std::vector<std::uint32_t>{0, 1}));
+        ASSERT_FALSE(context.GetLineStyleTable().empty());
+        for (std::uint32_t style : context.GetLineStyleTable())
+            EXPECT_EQ(session.GetLineStyles().GetAt(int(style)).GetLinePatternIndex(), 10u);
+        EXPECT_EQ(session.GetLinePatterns().GetCount(), 11u);
+        session.Reset();
+    }
+}
+
+TEST(KvGlobalsReadTest, SurfaceTextureTwiceInAFreshProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(InFreshProcess(CheckSurfaceTextureTwice), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
 
 namespace {
 
-// The PRC base: no attributes, a name and, for entities with identifiers, the three identifiers.
-void WriteEntityBase(PrcTestWriter& w, bool identifiers = true) {
-    w.WriteUnsignedInteger(0);
-    w.WriteName("Entry");
-    if (!identifiers)
-        return;
-    w.WriteUnsignedInteger(0);
-    w.WriteUnsignedInteger(0);
-    w.WriteUnsignedInteger(0);
-}
+using DefinitionBits = PrcTestTextureDefinition;
 
-struct DefinitionBits {
-    std::uint32_t version = 8137;
-    std::int32_t function = 0;
-    std::int32_t sourceRgb = 0, destinationRgb = 5;
-    std::int32_t sourceAlpha = 0, destinationAlpha = 6;
-    std::uint8_t component = 1;
-    std::uint8_t dimension = 2;
-    std::int32_t wrappingR = 0;
-    std::int32_t matrixBehaviour = -1; // -1: no transformation
-};
-
-// A texture definition record; the fields the edge cases do not name take plain values.
+// A texture definition record and a marker after it.
 void WriteDefinition(PrcTestWriter& w, const DefinitionBits& d) {
-    WriteEntityBase(w);
-    w.WriteUnsignedInteger(0);
-    w.WriteCharacter(d.dimension);
-    w.WriteInteger(0); // mapping kind 0
-    w.WriteUnsignedInteger(1);
-    w.WriteUnsignedInteger(1);
-    w.WriteDouble(0.5);
-    w.WriteUnsignedInteger(1);
-    w.WriteCharacter(d.component);
-    w.WriteInteger(d.function);
-    if (d.function == 3)
-        for (int i = 0; i < 4; ++i)
-            w.WriteDouble(0.25);
-    w.WriteInteger(d.sourceRgb);
-    if (d.sourceRgb > 0 && d.sourceRgb <= 11)
-        w.WriteInteger(d.destinationRgb);
-    w.WriteInteger(d.sourceAlpha);
-    if (d.sourceAlpha > 0 && d.sourceAlpha <= 11)
-        w.WriteInteger(d.destinationAlpha);
-    w.WriteCharacter(0);
-    w.WriteInteger(1);
-    if (d.dimension > 1)
-        w.WriteInteger(1);
-    if (d.dimension > 2)
-        w.WriteInteger(d.wrappingR);
-    w.WriteBoolean(d.matrixBehaviour >= 0);
-    if (d.matrixBehaviour >= 0) {
-        w.WriteUnsignedInteger(713);
-        w.WriteBoolean(false);
-        w.WriteBoolean(false);
-        w.WriteBoolean(true); // 2D
-        w.WriteCharacter(std::uint8_t(d.matrixBehaviour));
-        if (d.matrixBehaviour & 0x01) {
-            w.WriteDouble(0.5);
-            w.WriteDouble(0.25);
-        }
-        if (d.matrixBehaviour & 0x20) {
-            w.WriteDouble(1);
-            w.WriteDouble(0);
-            w.WriteDouble(0);
-            w.WriteDouble(1);
-        } else if (d.matrixBehaviour & 0x02) {
-            w.WriteDouble(std::cos(-M_PI / 6));
-            w.WriteDouble(std::sin(-M_PI / 6));
-        }
-    }
-    w.WriteUnsignedInteger(0xABCD); // a marker after the record
+    WriteTextureDefinitionRecord(w, d);
+    w.WriteUnsignedInteger(0xABCD);
 }
 
 TEST(KvGlobalsReadTest, TextureDefinitionRecords) {
@@ -322,16 +442,6 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
     EXPECT_EQ(definitions.FindOrAdd(read[0].Get(), &id), definitions.FindOrAdd(read[1].Get(), &id));
 }
 
-// A picture record naming an uncompressed-file entry.
-void WritePicture(PrcTestWriter& w, std::int32_t prcFormat, std::uint32_t fileIndex, std::uint32_t width,
-                  std::uint32_t height) {
-    WriteEntityBase(w, false);
-    w.WriteInteger(prcFormat);
-    w.WriteUnsignedInteger(fileIndex);
-    w.WriteUnsignedInteger(width);
-    w.WriteUnsignedInteger(height);
-}
-
 TEST(KvGlobalsReadTest, Pictures) {
     const std::vector<std::uint8_t> eleven(11, 7), png = {0x89, 0x50, 0x4E, 0x47, 1, 2};
     const std::vector<std::uint8_t> zeros = PrcTestWriter::Deflate(std::vector<std::uint8_t>(2048u * 2048u * 3u, 0), 9);
@@ -354,8 +464,8 @@ TEST(KvGlobalsReadTest, Pictures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrcTestWriter w;
-        WritePicture(w, c.format, c.fileIndex, c.width, c.height);
-        WritePicture(w, c.format, c.fileIndex, c.width, c.height);
+        WritePictureRecord(w, c.format, c.fileIndex, c.width, c.height);
+        WritePictureRecord(w, c.format, c.fileIndex, c.width, c.height);
         HeadReader head(w, 8137);
         head.context.GetUncompressedFiles() = {eleven, png, zeros};
         KvHandleT<KvPicture> first(new KvPicture()), second(new KvPicture());

@@ -1,4 +1,4 @@
-#include "PrcTreeStreams.h"
+#include "PrcPmiStreams.h"
 
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvArrayOfCyclicReferenceFathers.h"
@@ -15,84 +15,6 @@
 #include <vector>
 
 namespace {
-
-using Writer = std::function<void(PrcTestWriter&)>;
-
-void WriteRef(PrcTestWriter& w, std::uint32_t type, std::uint32_t id) {
-    w.WriteUnsignedInteger(205);
-    w.WriteUnsignedInteger(type);
-    w.WriteBoolean(true);
-    w.WriteUnsignedInteger(id);
-}
-
-// A linked item entry; target = {type, id} or none.
-void WriteLinkedItem(PrcTestWriter& w, std::uint32_t id, std::uint32_t targetType = 0, std::uint32_t targetId = 0) {
-    w.WriteUnsignedInteger(204);
-    WriteStepHead(w, "", id);
-    w.WriteUnsignedInteger(0);
-    w.WriteBoolean(targetType != 0);
-    if (targetType)
-        WriteRef(w, targetType, targetId);
-    w.WriteBoolean(false);
-    for (bool flag : {true, false, true, false})
-        w.WriteBoolean(flag);
-    WriteNoUserData(w);
-}
-
-void WriteLeader(PrcTestWriter& w, std::uint32_t id, std::uint32_t itemId) {
-    w.WriteUnsignedInteger(503);
-    WriteStepHead(w, "", id);
-    w.WriteBoolean(itemId != 0);
-    if (itemId)
-        WriteRef(w, 204, itemId);
-    w.WriteBoolean(false);
-    w.WriteUnsignedInteger(0);
-    WriteNoUserData(w);
-}
-
-struct MarkupSpec {
-    std::uint32_t id;
-    std::uint32_t type = 0, subType = 0;
-    std::vector<std::uint32_t> items;        // unique ids of linked items (type 204)
-    std::vector<std::uint32_t> leaders;      // unique ids of leaders (type 503)
-    std::uint32_t itemType = 204;            // the type the item references name
-};
-
-void WriteMarkup(PrcTestWriter& w, const MarkupSpec& m) {
-    w.WriteUnsignedInteger(502);
-    WriteStepHead(w, "", m.id);
-    w.WriteUnsignedInteger(m.type);
-    w.WriteUnsignedInteger(m.subType);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(m.items.size()));
-    for (std::uint32_t id : m.items)
-        WriteRef(w, m.itemType, id);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(m.leaders.size()));
-    for (std::uint32_t id : m.leaders)
-        WriteRef(w, 503, id);
-    w.WriteUnsignedInteger(0);
-    WriteNoUserData(w);
-}
-
-struct BlockSpec {
-    std::vector<Writer> items, leaders;
-    std::vector<MarkupSpec> markups;
-    std::vector<Writer> annotations;
-};
-
-void WriteBlock(PrcTestWriter& w, const BlockSpec& b) {
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.items.size()));
-    for (const Writer& f : b.items)
-        f(w);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.leaders.size()));
-    for (const Writer& f : b.leaders)
-        f(w);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.markups.size()));
-    for (const MarkupSpec& m : b.markups)
-        WriteMarkup(w, m);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.annotations.size()));
-    for (const Writer& f : b.annotations)
-        f(w);
-}
 
 KvMarkup* MarkupAt(KvProductMarkupSerializationHelper& helper, int i) {
     return static_cast<KvMarkup*>(helper.GetMarkups()[i].Get());
@@ -137,8 +59,10 @@ TEST(MarkupReadTest, MarkupBlocks) {
     // (b) an item whose target is a markup later in the block; (c) an item listed by two markups.
     {
         PrcTestWriter w;
-        WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1, 502, 5); }}, {},
-                       {MarkupSpec{4, 0, 0, {1}, {}}, MarkupSpec{5, 0, 0, {1}, {}}}, {}});
+        WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1, 502, 5); }},
+                       {},
+                       {MarkupSpec{4, 0, 0, {1}, {}}, MarkupSpec{5, 0, 0, {1}, {}}},
+                       {}});
         TreeFile file;
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
@@ -219,17 +143,13 @@ TEST(MarkupReadTest, HostileCountsFail) {
     }
 }
 
-void WriteSetHead(PrcTestWriter& w, std::uint32_t id, std::uint32_t count) {
-    w.WriteUnsignedInteger(505);
-    WriteStepHead(w, "", id);
-    w.WriteUnsignedInteger(count);
-}
-
 TEST(MarkupReadTest, Annotations) {
     // A set of an item naming the markup, a code-0 entry and an item naming a linked item.
     {
         PrcTestWriter w;
-        WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1); }}, {}, {MarkupSpec{3, 0, 0, {1}, {}}},
+        WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1); }},
+                       {},
+                       {MarkupSpec{3, 0, 0, {1}, {}}},
                        {[](PrcTestWriter& x) {
                            WriteSetHead(x, 10, 3);
                            x.WriteUnsignedInteger(504);

@@ -286,7 +286,7 @@ TEST(KvSceneReadTest, ClippingPlaneWithoutPlanesIsOneSharedDefault) {
 }
 
 // Damaged scenes fail with status 1: a light count the stream cannot hold (before any storage), a camera of a
-// type the schema does not describe, a clipping surface without a surface reader, a light list cut short.
+// type the schema does not describe, a clipping surface code no surface reader knows, a light list cut short.
 TEST(KvSceneReadTest, DamagedScenesFail) {
     struct Case {
         const char* name;
@@ -301,7 +301,7 @@ TEST(KvSceneReadTest, DamagedScenesFail) {
         {"light count", SceneBits{}, 0xFFFFFFFu, true},
         {"light list cut short", SceneBits{}, 3, true},
         {"camera type", otherCamera, 2, true},
-        {"no surface reader", noSurfaces, 2, false},
+        {"unknown surface code", noSurfaces, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

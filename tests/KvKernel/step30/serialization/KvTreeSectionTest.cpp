@@ -257,6 +257,17 @@ TEST(TreeSectionTest, HostileCountsFailBeforeAllocating) {
              w.WriteUnsignedInteger(0);
              w.WriteUnsignedInteger(1);
          }},
+        {"part definition views",
+         [](PrcTestWriter& w) {
+             w.WriteUnsignedInteger(1);
+             w.WriteUnsignedInteger(311);
+             WriteStepHead(w, "", 0);
+             WriteVector(w, 0, 0, 0);
+             WriteVector(w, 1, 1, 1);
+             for (int list = 0; list < 5; ++list)
+                 w.WriteUnsignedInteger(0);
+             w.WriteUnsignedInteger(0xFFFFFFFF);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,6 +70,8 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
         result.result = result.modelFile->Read(&reader);
     }
     result.loadStatus = info.GetLoadStatus();
+    result.chordHeightRatio = parameters.graphicParameters.sizeRatio;
+    result.angle = parameters.graphicParameters.tolerance2;
     result.printed = capture.Text();
     if (auto* logging = dynamic_cast<PassingSectionReaders*>(readers))
         result.passed = logging->log;

@@ -69,6 +69,9 @@ struct ModelFileReadResult {
     // What the error printer wrote (UTF-8).
     std::string printed;
     std::vector<std::string> passed;
+    // The read parameters' chord-height ratio and angle after the read.
+    double chordHeightRatio = 0.0;
+    double angle = 0.0;
     std::unique_ptr<KvFileStructureContext> top;
     std::unique_ptr<KvModelFile> modelFile;
 };

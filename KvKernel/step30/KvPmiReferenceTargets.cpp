@@ -1,0 +1,45 @@
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
+
+#include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
+
+namespace {
+
+// Calls f on every entity reference the father gives through GetReferences.
+template <class F> void ForEachReference(KvPRCAllBase* father, F f) {
+    std::uint32_t count = 0;
+    KvHandle* references = father->GetReferences(count);
+    for (std::uint32_t i = 0; references && i < count; ++i) {
+        auto* reference = static_cast<KvgCountedObjectWithType*>(references[i].Get());
+        if (reference && reference->IsKindOf(KvStepEntityReference::kClassId))
+            f(static_cast<KvStepEntityReference*>(reference));
+    }
+}
+
+} // namespace
+
+void ClearReferenceTargets(KvPRCAllBase* father) {
+    ForEachReference(father,
+                     [&](KvStepEntityReference* reference) { reference->SetTargets(nullptr, nullptr, father); });
+}
+
+void ClearAnnotationAndViewTargets(KvgArrayOfHandle& annotations, KvgArrayOfHandle& views) {
+    KvgArrayOfHandle fathers;
+    for (KvHandle& view : views)
+        if (view)
+            fathers.Append(view);
+    for (KvHandle& annotation : annotations)
+        if (annotation && static_cast<KvStep*>(annotation.Get())->IsKindOf(KvAnnotationEntity::kClassId))
+            static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(fathers, nullptr);
+    // A linked item may be shared by several of these fathers (a view's late list shares its markup's items): every
+    // father leaves the targets' father lists while the items still name the targets, and only then are the
+    // targets cleared.
+    for (KvHandle& father : fathers) {
+        auto* entity = static_cast<KvPRCAllBase*>(father.Get());
+        ForEachReference(entity,
+                         [&](KvStepEntityReference* reference) { reference->RemoveFatherFromTargets(entity, true); });
+    }
+    for (KvHandle& father : fathers)
+        ClearReferenceTargets(static_cast<KvPRCAllBase*>(father.Get()));
+}

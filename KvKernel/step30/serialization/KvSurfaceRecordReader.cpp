@@ -1,0 +1,139 @@
+#include "KvKernel/step30/serialization/KvSurfaceRecordReader.h"
+
+#include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
+#include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/step30/serialization/KvAttributeReader.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+
+namespace {
+
+enum SurfaceCode : std::uint32_t {
+    kCone = 81,
+    kCylinder = 82,
+    kPlane = 86,
+    kSphere = 88,
+    kTorus = 92,
+    kFirstSurfaceCode = 77,
+    kLastSurfaceCode = 93,
+    kNoSurfaceClass = 85,
+};
+
+// Schema type of the common surface head.
+constexpr std::uint32_t kSurfaceHeadType = 76;
+
+// The base information of a geometry object: a presence bit, then attributes, name and identifier. The surfaces
+// read here are rebuilt as planes or dropped, so what it holds is not kept. 1 or 0.
+int ReadBaseInformation(KvDeserialization* reader) {
+    std::uint8_t present = 0;
+    if (!reader->ReadBoolean(present))
+        return KV_READ_FAIL(reader);
+    if (!present)
+        return 1;
+    KvgArrayOfHandle* attributes = nullptr;
+    if (!ReadAttributes(attributes, reader))
+        return 0;
+    delete attributes;
+    KvOwnedWideString name;
+    std::uint32_t identifier = 0;
+    if (!reader->ReadName(name) || !reader->ReadUnsignedInteger(identifier))
+        return KV_READ_FAIL(reader);
+    return 1;
+}
+
+// The head every surface record starts with, up to its schema extension. 1 or 0.
+int ReadSurfaceHead(KvDeserialization* reader) {
+    std::uint32_t extendInfo = 0;
+    if (!ReadBaseInformation(reader) || !reader->ReadUnsignedInteger(extendInfo))
+        return KV_READ_FAIL(reader);
+    if (!reader->ReadSchemaExtension(kSurfaceHeadType))
+        return KV_READ_FAIL(reader);
+    return 1;
+}
+
+int ReadDoubles(KvDeserialization* reader, int n) {
+    for (int i = 0; i < n; ++i) {
+        double value = 0;
+        if (!reader->ReadDouble(value))
+            return KV_READ_FAIL(reader);
+    }
+    return 1;
+}
+
+// The rest of the head of a surface other than a plane or a B-spline surface: an optional transformation and
+// the UV parameterisation (swap flag, domain, two coefficients and two offsets), read and dropped. 1 or 0.
+int ReadPlacedSurfaceHead(KvDeserialization* reader) {
+    if (!ReadSurfaceHead(reader))
+        return 0;
+    std::uint32_t hasTransformation = 0;
+    if (!reader->ReadBit(hasTransformation))
+        return KV_READ_FAIL(reader);
+    if (hasTransformation) {
+        KvgTransform* transform = nullptr;
+        if (!ReadTransform(*reader, transform))
+            return KV_READ_FAIL(reader);
+        delete transform;
+    }
+    std::uint8_t swap = 0;
+    KvgBox2d domain;
+    if (!reader->ReadBoolean(swap) || !ReadBox2d(*reader, domain))
+        return KV_READ_FAIL(reader);
+    return ReadDoubles(reader, 4);
+}
+
+// A plane record after its type code: the head, the transformation (always present), the domain and the
+// mapping's coefficients and offsets. 1 or 0.
+int ReadPlaneRecord(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane) {
+    if (!ReadSurfaceHead(reader))
+        return 0;
+    KvgTransform* read = nullptr;
+    if (!ReadTransform(*reader, read))
+        return KV_READ_FAIL(reader);
+    std::unique_ptr<KvgTransform> transform(read);
+    KvgBox2d domain;
+    if (!ReadBox2d(*reader, domain) || !ReadDoubles(reader, 4))
+        return KV_READ_FAIL(reader);
+    if (!reader->ReadSchemaExtension(kPlane))
+        return KV_READ_FAIL(reader);
+    plane = std::make_unique<KvgPlane>(*transform);
+    return 1;
+}
+
+// The values after the head of the analytic surfaces read here.
+int ValueCount(std::uint32_t code) {
+    switch (code) {
+    case kCone:
+    case kTorus:
+        return 2;
+    case kCylinder:
+    case kSphere:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+int ReadSurface(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane) {
+    plane.reset();
+    std::uint32_t code = 0;
+    if (!reader->ReadUnsignedInteger(code))
+        return KV_READ_FAIL(reader);
+    if (code == 0)
+        return 1;
+    if (code == kPlane)
+        return ReadPlaneRecord(reader, plane);
+    if (code < kFirstSurfaceCode || code > kLastSurfaceCode || code == kNoSurfaceClass)
+        return reader->ReadUnknownBySchema(code) ? 1 : 0;
+    const int values = ValueCount(code);
+    // A record that holds other curves or surfaces cannot be read past without building them.
+    if (values < 0)
+        return KV_READ_FAIL(reader);
+    if (!ReadPlacedSurfaceHead(reader) || !ReadDoubles(reader, values))
+        return 0;
+    if (!reader->ReadSchemaExtension(code))
+        return KV_READ_FAIL(reader);
+    return 1;
+}
