@@ -80,7 +80,9 @@ protected:
         scene.globals.defaultFont = defaultFont;
         scene.globals.families = {{"Selvane Pro", 0, {{13, 0x00}, {15, 0x06}}}, {"Nowhere", 0, {{11, 0x00}}}};
         scene.globals.colours = {{0.1, 0.1, 0.1}, {0.2, 0.2, 0.2}, {1.0, 0.5, 0.0}, {1.5, -0.1, 0.998}};
-        scene.globals.lineStyleColours = {1};
+        PrcTestLineStyle style;
+        style.colour = 0;
+        scene.globals.lineStyles.push_back([style](PrcTestWriter& w) { WriteLineStyleEntry(w, style); });
         scene.markups.push_back([](PrcTestWriter& w) { WriteTessellatedMarkup(w, 20, 1); });
         scene.annotations.push_back([](PrcTestWriter& w) { WriteMarkupAnnotation(w, 21, 20); });
         scene.tessellations.push_back([entity](PrcTestWriter& w) { WriteMarkupTessEntity(w, entity, true); });
