@@ -22,13 +22,13 @@
 #include "plugin/NodePlacement.h"
 #include "plugin/SceneBuildHooks.h"
 #include "plugin/ViewBuildContext.h"
+#include "plugin/WalkPath.h"
 #include "platform/win/WideFormat.h"
 #include "sdk/Matrix3d.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -41,35 +41,10 @@ constexpr std::uint32_t kEntityNode = 0x20000000;
 constexpr std::uint32_t kPlaceholderBit = 0x40000;
 constexpr std::uint32_t kSummaryViews = 0x1, kSummaryTriads = 0x2, kSummaryPlaceholders = 0x4;
 
-// The occurrences and sets on the path from the top of the walk: a file that refers back to one of them would
-// otherwise recurse without end. Nesting is bounded so that a deep file cannot exhaust the call stack.
-struct WalkPath {
-    std::unordered_set<const void*> onPath;
-    int depth = 0;
-};
-WalkPath g_path;
+// The occurrences and sets on the path from the top of the walk.
+WalkPath g_path(KvProductOccurence::kMaxTreeDepth);
 // The import's unit-known byte while the build runs.
 unsigned char* g_unitKnown = nullptr;
-
-class PathEntry {
-public:
-    explicit PathEntry(const void* entity) : m_entity(entity) {
-        m_entered = g_path.depth < KvProductOccurence::kMaxTreeDepth && g_path.onPath.insert(entity).second;
-        if (m_entered)
-            ++g_path.depth;
-    }
-    ~PathEntry() {
-        if (m_entered) {
-            g_path.onPath.erase(m_entity);
-            --g_path.depth;
-        }
-    }
-    bool Entered() const { return m_entered; }
-
-private:
-    const void* m_entity;
-    bool m_entered;
-};
 
 HostImportContext* Context() {
     return GetImportContext();
@@ -221,6 +196,16 @@ HostNode* CreateGroupNode(HostNode* parent, std::uint32_t flags, const char16_t*
     return node;
 }
 
+bool ApplyEntityFilter(KvProductOccurence* occurrence, KvVorqCascadedAttributes& state) {
+    KvFilter* filter = occurrence->GetEntityFilter();
+    if (!filter || filter->GetEntities().IsEmpty())
+        return false;
+    state.flags[KvCascadedAttributes::kFilterActive] = 1;
+    state.flags[KvCascadedAttributes::kFilterMarkValue] = filter->IsEntityListInclusive() ? 1 : 0;
+    MarkReferencedEntities(occurrence, filter->GetEntities(), true);
+    return true;
+}
+
 void CollectEntityReferences(KvProductOccurence* occurrence, KvgArrayOfHandle& out, KvVorqCascadedAttributes& state) {
     const KvgArrayOfHandle& references = occurrence->GetEntityReferences();
     out.SetCapacity(references.GetCount());
@@ -233,7 +218,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
                          double scale, ImportSummary* summary) {
     if (!occurrence || occurrence->IsSkipped())
         return;
-    PathEntry entry(occurrence);
+    WalkPath::Entry entry(g_path, occurrence);
     if (!entry.Entered())
         return;
     // Kept off the call stack: the walk recurses once per level.
@@ -249,12 +234,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
                 *g_unitKnown = 1;
 
     KvFilter* filter = occurrence->GetEntityFilter();
-    const bool marks = filter && !filter->GetEntities().IsEmpty();
-    if (marks) {
-        state->flags[KvCascadedAttributes::kFilterActive] = 1;
-        state->flags[KvCascadedAttributes::kFilterMarkValue] = filter->IsEntityListInclusive() ? 1 : 0;
-        MarkReferencedEntities(occurrence, filter->GetEntities(), true);
-    }
+    const bool marks = ApplyEntityFilter(occurrence, *state);
     if (!occurrence->GetDisplayFilters().IsEmpty())
         ApplyDisplayFilters(*state, occurrence->GetDisplayFilters());
     if (!occurrence->GetEffectiveViews().IsEmpty() || !occurrence->GetEffectiveAnnotations().IsEmpty())
@@ -362,7 +342,7 @@ void BuildRepresentationItemNode(HostNode* parent, KvRepresentationItem* item,
 }
 
 void BuildSetItemNodes(HostNode* node, KvSet* set, const KvVorqCascadedAttributes& parentState) {
-    PathEntry entry(set);
+    WalkPath::Entry entry(g_path, set);
     if (!entry.Entered())
         return;
     auto state = std::make_unique<KvVorqCascadedAttributes>();
@@ -464,7 +444,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
     HostImportContext* context = Context();
     if (context)
         context->Op123(0.0);
-    g_path = WalkPath();
+    g_path.Clear();
 
     bool viewRoot = false;
     KvgArrayOfHandle roots;

@@ -39,6 +39,9 @@ HostNode* CreateGroupNode(HostNode* parent, std::uint32_t flags, const char16_t*
 std::uint8_t SetNodeVisibility(HostNode* node, std::uint8_t visible, bool checkParent);
 // The six floats of the import context's scene box.
 const float* GetSceneBox();
+// With an entity filter that lists entities: the state's two filter bytes are set and the entities marked (the
+// caller unmarks them after the sons); false, nothing done, otherwise.
+bool ApplyEntityFilter(KvProductOccurence* occurrence, KvVorqCascadedAttributes& state);
 // Collects the occurrence's entity references into out; when there are some they become the state's current list.
 void CollectEntityReferences(KvProductOccurence* occurrence, KvgArrayOfHandle& out, KvVorqCascadedAttributes& state);
 

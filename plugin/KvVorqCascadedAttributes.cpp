@@ -173,3 +173,14 @@ std::u16string ReadHostNodeName(HostNode* node) {
     }
     return std::u16string(buffer.data());
 }
+
+std::unique_ptr<KvVorqCascadedAttributes> CascadedAttributesOf(const KvStep& entity,
+                                                               const KvVorqCascadedAttributes& parent) {
+    auto state = std::make_unique<KvVorqCascadedAttributes>();
+    state->ApplyToEntity(entity, parent, true, false);
+    return state;
+}
+
+std::uint8_t ShownUnlessFilteredOut(const KvVorqCascadedAttributes& state) {
+    return IsLayerFilteredOut(state, state.layer) ? 0 : state.shown;
+}

@@ -7,6 +7,7 @@
 #include "KvKernel/step30/KvCascadedAttributes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct ImportSummary;
@@ -42,10 +43,16 @@ public:
     double unit = 1.0;
 };
 
+// A new state of the entity under the parent (ApplyToEntity with the filter applying, not combined), kept off the
+// call stack of the recursive walks.
+std::unique_ptr<KvVorqCascadedAttributes> CascadedAttributesOf(const KvStep& entity,
+                                                               const KvVorqCascadedAttributes& parent);
 // The state's display filters become a copy of the array.
 void ApplyDisplayFilters(KvVorqCascadedAttributes& state, const KvgArrayOfHandle& filters);
 // True when an active display filter of the state does not accept the layer; never for layer 65535.
 bool IsLayerFilteredOut(const KvVorqCascadedAttributes& state, std::uint16_t layer);
+// The state's show byte, or 0 when its layer is filtered out.
+std::uint8_t ShownUnlessFilteredOut(const KvVorqCascadedAttributes& state);
 // Sets the state's node name (and for a dotted occurrence name its extension); false, nothing changed, for an
 // entity without name.
 bool ComputeNodeName(KvVorqCascadedAttributes& state, const KvStep& entity);

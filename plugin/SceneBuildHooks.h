@@ -1,5 +1,5 @@
-// The builders the scene build calls: materials, meshes, sprites, direction arrows and axis triads from their own
-// headers, and the view builders, which answer as a scene without views.
+// The builders the scene build calls: materials, meshes, sprites, direction arrows and axis triads, the view groups
+// of the node walk and the view pass after it, each from its own header.
 #pragma once
 
 #include "plugin/AxisTriads.h"
@@ -7,21 +7,5 @@
 #include "plugin/HostMaterials.h"
 #include "plugin/HostSprites.h"
 #include "plugin/HostMeshBuilder.h"
-
-#include <cstdint>
-
-class HostNode;
-class KvgArrayOfHandle;
-class KvPartDefinition;
-class KvVorqCascadedAttributes;
-class ViewBuildContext;
-
-void HideViewNodes(ViewBuildContext& context);
-void BuildSceneViews(ViewBuildContext& context, HostNode* dropWhenEmpty);
-void ResetContextViewState(ViewBuildContext& context);
-void BuildViewGroups(ViewBuildContext& context, HostNode* parent, KvgArrayOfHandle& views,
-                     KvgArrayOfHandle& annotations, KvVorqCascadedAttributes& attributes, HostNode*& pmiGroup,
-                     HostNode*& productViewsGroup, HostNode*& annotationViewsGroup);
-void BuildPartViewGroups(ViewBuildContext& context, HostNode* parent, KvPartDefinition* part,
-                         KvVorqCascadedAttributes& attributes, HostNode*& pmiGroup, HostNode*& productViewsGroup,
-                         HostNode*& annotationViewsGroup);
+#include "plugin/SceneViews.h"
+#include "plugin/ViewGroups.h"

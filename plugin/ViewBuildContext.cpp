@@ -1,7 +1,9 @@
 #include "plugin/ViewBuildContext.h"
 
 #include "KvKernel/base/KvgObjectWithAdditionalData.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "plugin/KvJ5Node.h"
+#include "plugin/SceneViews.h"
 
 #include <cstring>
 
@@ -21,18 +23,27 @@ ViewBuildContext::ViewBuildContext(KvModelFile* modelFile) : m_modelFile(modelFi
     drawingState.GetColorStack().Append(KvRgbBytes{255, 255, 255});
 }
 
-ViewBuildContext::~ViewBuildContext() = default;
+ViewBuildContext::~ViewBuildContext() {
+    ReleaseViewTokens(*this);
+}
 
-void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence*) {
+void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence* occurrence) {
     EmptyLists(context);
-    // The occurrence's markups join the list here once the markup entities exist; the byte array follows it.
+    if (occurrence)
+        occurrence->CollectMarkups(context.markups, nullptr);
+    ResetMarkupBytes(context);
+}
+
+void ResetMarkupBytes(ViewBuildContext& context) {
     const std::uint32_t n = context.markups.GetCount();
-    if (n > 0) {
-        if (context.markupBytes.GetCapacity() < n)
-            context.markupBytes.SetCapacity(n);
-        context.markupBytes.Resize(n);
-        std::memset(context.markupBytes.begin(), 0, n);
+    if (n == 0) {
+        context.markupBytes.Reset();
+        return;
     }
+    if (context.markupBytes.GetCapacity() < n)
+        context.markupBytes.SetCapacity(n);
+    context.markupBytes.Resize(n);
+    std::memset(context.markupBytes.begin(), 0, n);
 }
 
 void FinishViewBuildContext(ViewBuildContext& context) {

@@ -31,14 +31,20 @@ public:
     KvgArrayOfHandle markups;
     // One byte per markup of the list.
     KvgArrayOfByte markupBytes;
+    // [0] the annotations shown in the views of the current occurrence or part, [1] the view showing each.
     KvgArrayOfHandle extraLists[2];
+    KvgArrayOfHandle& ViewAnnotations() { return extraLists[0]; }
+    KvgArrayOfHandle& AnnotatedViews() { return extraLists[1]; }
 
 private:
     KvModelFile* m_modelFile;
 };
 
 // Empties the four lists, then collects the occurrence's markups; the byte array gets one 0 byte per markup.
+// (The part's markups are collected by CollectPartMarkups.)
 void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence* occurrence);
+// One 0 byte per markup of the list (storage grown to exactly the count when smaller).
+void ResetMarkupBytes(ViewBuildContext& context);
 // Clears the cached-node flag of every markup of the list, then empties the four lists (storage kept).
 void FinishViewBuildContext(ViewBuildContext& context);
 

@@ -177,3 +177,10 @@ KvAnnotationEntity* KvReferenceFrame::Clone(const KvgArrayOfHandle*, const KvgAr
 KvAnnotationEntity* KvReferenceFrame::CloneShallow() const {
     return new KvReferenceFrame(*this, false);
 }
+
+void CollectAnnotationMarkups(const KvgArrayOfHandle& annotations, KvgArrayOfHandle& markups,
+                              KvgArrayOfHandle* visited) {
+    for (const KvHandle& annotation : annotations)
+        if (annotation)
+            static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(markups, visited);
+}

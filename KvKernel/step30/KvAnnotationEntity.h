@@ -137,6 +137,10 @@ private:
     KvgArrayOfHandle m_second;
 };
 
+// Asks each annotation entity of the list (null and other entries passed over) for its markups.
+void CollectAnnotationMarkups(const KvgArrayOfHandle& annotations, KvgArrayOfHandle& markups,
+                              KvgArrayOfHandle* visited);
+
 // The annotation entity of the next record (504, 505 or 506), handed out with count 0; null for code 0 or a code
 // read past through the schema. 1 or 0.
 int ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out);

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/KvPartDefinition.h"
 
+#include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
@@ -69,6 +70,11 @@ void KvPartDefinition::AddAnnotation(KvStep* annotation) {
         if (listed.Get() == annotation)
             return;
     m_annotations.Append(KvHandle(annotation));
+}
+
+int KvPartDefinition::CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations) {
+    CollectAnnotationMarkups(m_annotations, markups, annotations);
+    return 0;
 }
 
 int KvPartDefinition::CreateProductTessellation(const KvReadParameters& parameters) {

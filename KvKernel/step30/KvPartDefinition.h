@@ -43,6 +43,8 @@ public:
 
     // Appends unless the same entity is listed.
     void AddAnnotation(KvStep* annotation);
+    // The markups (each once) of the annotation entities and, when given, the entities visited. 0.
+    int CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations);
     void AddView(KvStep* view) { m_views.Append(KvHandle(view)); }
 
     // Nothing without the read parameters' tessellate flag (0). Otherwise a product tessellation copying the

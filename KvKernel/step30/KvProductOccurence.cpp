@@ -1,5 +1,6 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 
+#include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvPartDefinition.h"
@@ -267,6 +268,11 @@ void KvProductOccurence::SetExternalData(KvProductOccurence* externalData) {
 void KvProductOccurence::AddAnnotation(KvStep* annotation) {
     if (!Contains(m_annotations, annotation))
         m_annotations.Append(KvHandle(annotation));
+}
+
+int KvProductOccurence::CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations) {
+    CollectAnnotationMarkups(GetEffectiveAnnotations(), markups, annotations);
+    return 0;
 }
 
 void KvProductOccurence::SetProductLoadStatus(std::uint8_t flags, std::uint32_t status) {

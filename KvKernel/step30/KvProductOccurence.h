@@ -120,6 +120,8 @@ public:
     KvgArrayOfHandle& GetAnnotations() { return m_annotations; }
     // Appends unless the same entity is listed.
     void AddAnnotation(KvStep* annotation);
+    // The markups (each once) of the effective annotations and, when given, the annotation entities visited. 0.
+    int CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations);
     KvgArrayOfHandle& GetViews() { return m_views; }
     void AddView(KvStep* view) { m_views.Append(KvHandle(view)); }
     // Read from files of version 7031 on, kept by value.

@@ -38,8 +38,11 @@ public:
     // Takes the light over, or a clone of it when it is held elsewhere.
     void AddLight(KvLight* light);
     const KvCamera* GetCamera() const { return m_camera.Get(); }
+    // Takes a camera nobody holds, else a copy; null removes it.
+    void SetCamera(KvCamera* camera) { m_camera.Assign(camera); }
     const KvgVector3d* GetRotationCentre() const { return m_rotationCentre.get(); }
     std::uint32_t GetClippingPlaneCount() const { return std::uint32_t(m_planes.size()); }
+    void AddClippingPlane(const KvgPlane& plane) { m_planes.emplace_back(new KvgPlane(plane)); }
     // The plane at the index (not negative), or past the planes one shared default plane, the plane of the
     // default axis placement, kept for the life of the process.
     const KvgPlane& GetClippingPlane(std::int32_t index) const;

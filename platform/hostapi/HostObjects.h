@@ -25,6 +25,7 @@ public:
     virtual void SetName(const char16_t* name) = 0;                    // slot 19
     virtual int GetName(char16_t* buffer, int capacity) = 0;           // slot 21: the length copied
     virtual void Op22(std::int64_t value) = 0;                         // slot 22
+    virtual void SetMatrixValues(const double* values) = 0;            // slot 35: 16 doubles, row by row
     virtual void SetMatrix(const MATRIX3D* matrix, int mode) = 0;      // slot 37: the local matrix
     virtual void GetMatrix(MATRIX3D* matrix, int mode) = 0;            // slot 38: the local matrix
     virtual void GetWorldMatrix(MATRIX3D* matrix, int mode) = 0;       // slot 39
@@ -40,6 +41,9 @@ public:
     HostNode* nextSibling = nullptr;  // 0x84
     HostNode* firstChild = nullptr;   // 0x94
     HostGeometry* geometry = nullptr; // 0xC4
+    std::uint32_t savedBoxSize = 0;   // 0x10C: 24 while a saved box is held
+    float* savedBox = nullptr;        // 0x110: six floats from std::malloc, freed by the host with the node
+    float size[3] = {};               // 0x120: the node's extent on each axis
 };
 
 class HostMesh : public HostGeometry {
@@ -65,6 +69,7 @@ public:
     virtual void AllocateColourAlpha() = 0;                                         // slot 100
     virtual void Op111(int kind, int value) = 0; // slot 111: before data of a kind is rewritten
 
+    std::uint32_t flagWord = 0;                      // 0x7c: 0x10000 for a mesh boxed at a screen anchor
     HostMaterial* material = nullptr;                // 0x90
     std::uint8_t hasEdgeLines = 0;                   // 0x98
     float* positions = nullptr;                      // 0x9a: 3 floats a point

@@ -214,6 +214,13 @@ private:
         std::string basic = BasicFields(n);
         if (!basic.empty())
             s += " Basic=" + basic;
+        if (n->savedBox) {
+            const float* b = n->savedBox;
+            s += " savedBox=(" + Float(b[0]) + "," + Float(b[1]) + "," + Float(b[2]) + ")-(" + Float(b[3]) + "," +
+                 Float(b[4]) + "," + Float(b[5]) + ")";
+        }
+        if (n->size[0] != 0 || n->size[1] != 0 || n->size[2] != 0)
+            s += " size=(" + Float(n->size[0]) + "," + Float(n->size[1]) + "," + Float(n->size[2]) + ")";
         Line(depth, s);
         if (calls_)
             Line(depth + 1, "calls: " + Calls(n->state.calls));
@@ -254,6 +261,8 @@ private:
             if (m->TextureCount())
                 s += " uv=" + std::to_string(m->TextureCount());
             s += " mat=" + MaterialRef(m->material);
+            if (m->flagWord)
+                s += " flags=" + Hex(m->flagWord);
             std::string p = Params(m->state.params);
             if (!p.empty())
                 s += " " + p;
@@ -293,6 +302,8 @@ private:
                     Line(depth + 1, Array("lines", m->lines, 2 * size_t(m->lineCount), 2));
                 if (m->lineColours)
                     Line(depth + 1, Array("line-colours", m->lineColours, 3 * size_t(m->lineCount), 3));
+                if (!m->Op95Values().empty())
+                    Line(depth + 1, Array("slot95", m->Op95Values().data(), m->Op95Values().size(), 1));
                 if (!m->FaceGroupEnds().empty())
                     Line(depth + 1, Array("face-groups", m->FaceGroupEnds().data(), m->FaceGroupEnds().size(), 1));
             }

@@ -1,5 +1,7 @@
 #include "platform/testhost/TestHostObjects.h"
 
+#include "platform/win/CodePage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,9 +58,15 @@ TestHostParam Decode(Kind kind, int id, std::uint64_t value, int type, TestHostS
         p.text = value ? "bitmap" : "null";
         return p;
     }
-    if (id == 515 && (kind == Kind::Node || kind == Kind::Camera)) {
+    // The camera link: a view node names its camera, a camera its view node.
+    if (id == 515 && kind == Kind::Camera) {
         auto* node = static_cast<TestHostNode*>(reinterpret_cast<HostNode*>(value));
         p.text = node ? "node#" + std::to_string(node->Number()) : "null";
+        return p;
+    }
+    if (id == 515 && kind == Kind::Node) {
+        auto* camera = static_cast<TestHostCamera*>(reinterpret_cast<HostCamera*>(value));
+        p.text = camera ? "cam#" + std::to_string(camera->Number()) : "null";
         return p;
     }
     if (type == 3) {
@@ -256,6 +264,7 @@ TestHostNode::~TestHostNode() {
             g->Release();
     if (camera_)
         camera_->Release();
+    std::free(savedBox);
 }
 
 std::uint64_t TestHostNode::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
@@ -271,7 +280,23 @@ std::uint64_t TestHostNode::SetParam(int id, std::uint64_t value, j5_VALUETYPE t
     state.params[id] = DecodeFor(Kind::Node, id, value, type, scene_);
     if (id == 80 && type == 2)
         displayFlags = static_cast<std::uint32_t>(value);
+    // Bit 0 of the display word follows the visibility.
+    if (id == 100)
+        displayFlags = value ? displayFlags & ~1u : displayFlags | 1u;
     return 1;
+}
+
+int TestHostNode::Visibility() const {
+    auto it = state.params.find(100);
+    return it == state.params.end() ? 1 : static_cast<int>(it->second.raw != 0);
+}
+
+void TestHostNode::RestoreState(int visible, const double* matrix) {
+    if (state.params.count(100) || !visible) {
+        state.params[100] = DecodeFor(Kind::Node, 100, static_cast<std::uint64_t>(visible), 1, scene_);
+        displayFlags = visible ? displayFlags & ~1u : displayFlags | 1u;
+    }
+    std::memcpy(matrix_, matrix, sizeof matrix_);
 }
 
 std::uint64_t TestHostNode::GetParam(int id, std::uint64_t, j5_VALUETYPE type) {
@@ -295,6 +320,11 @@ int TestHostNode::GetName(char16_t* buffer, int capacity) {
     std::copy(name_.begin(), name_.begin() + n, buffer);
     buffer[n] = 0;
     return n;
+}
+
+void TestHostNode::SetMatrixValues(const double* values) {
+    if (state.Call(35) && values)
+        std::memcpy(matrix_, values, sizeof matrix_);
 }
 
 void TestHostNode::SetMatrix(const MATRIX3D* matrix, int) {
@@ -376,11 +406,18 @@ void* TestHostNode::GetInterface(int kind) {
 void TestHostNode::MarkWithToken(const std::uint8_t* token, int on) {
     if (!state.Call(64))
         return;
-    int t = token ? *token : 0;
-    if (on)
-        tokens_.insert(t);
-    else
-        tokens_.erase(t);
+    // No token: the node's marks are dropped.
+    if (!token) {
+        tokens_.clear();
+        return;
+    }
+    if (!on) {
+        tokens_.erase(*token);
+        return;
+    }
+    tokens_.insert(*token);
+    if (scene_->context)
+        scene_->context->KeepBaseState(this, *token);
 }
 
 std::vector<TestHostNode*> TestHostNode::Children() const {
@@ -593,8 +630,9 @@ void TestHostMesh::Update() {
     std::copy(box, box + 6, boundingBox);
 }
 
-void TestHostMesh::Op95(int) {
+void TestHostMesh::Op95(int value) {
     state.Call(95);
+    op95_.push_back(value);
 }
 
 void TestHostMesh::AllocateColourAlpha() {
@@ -856,10 +894,13 @@ void TestHostImportContext::RemoveNode(HostNode* node) {
     if (node->parent)
         node->parent->RemoveChild(node);
     nodes->DeleteItem(node);
+    base_.erase(static_cast<TestHostNode*>(node));
     scene_->nodes.erase(std::remove(scene_->nodes.begin(), scene_->nodes.end(), node), scene_->nodes.end());
     node->Release();
 }
 
+// The host's view state: tokens are numbered from 1 as they are handed out; the unassigned token 255 marks the
+// nodes of the scene's own state, which every hand-out restores, so that one view's changes do not reach the next.
 void TestHostImportContext::HandOutViewTokens(std::uint8_t* first, std::uint8_t* second) {
     if (!state.Call(68))
         return;
@@ -867,24 +908,61 @@ void TestHostImportContext::HandOutViewTokens(std::uint8_t* first, std::uint8_t*
         *first = nextToken_++;
     if (second && *second == 0xFF)
         *second = nextToken_++;
+    for (auto& kept : base_)
+        kept.first->RestoreState(kept.second.visible, kept.second.matrix);
 }
 
+void TestHostImportContext::KeepBaseState(TestHostNode* node, int token) {
+    if (token != kBaseToken || base_.count(node))
+        return;
+    BaseState kept;
+    kept.visible = node->Visibility();
+    std::memcpy(kept.matrix, node->Matrix(), sizeof kept.matrix);
+    base_[node] = kept;
+}
+
+// A camera takes the state of the nodes marked with the token, which is then free for the next view.
 void TestHostImportContext::RegisterViewNode(HostNode* node, const std::uint8_t* token) {
     if (!state.Call(69))
         return;
-    std::string snap = "node#" + std::to_string(node ? static_cast<TestHostNode*>(node)->Number() : 0) +
-                       " token=" + std::to_string(token ? *token : 0) + " marked=[";
+    ViewState view;
+    view.camera = node ? static_cast<TestHostNode*>(node)->Number() : 0;
+    view.token = token ? *token : -1;
+    std::string snap = "node#" + std::to_string(view.camera) + " \"" +
+                       (node ? std::string(Utf16ToUtf8String(static_cast<TestHostNode*>(node)->Name().data(),
+                                                             static_cast<TestHostNode*>(node)->Name().size()))
+                             : std::string()) +
+                       "\" [";
     bool first = true;
-    for (TestHostNode* n : scene_->nodes)
-        for (int t : n->Tokens()) {
-            snap += (first ? "" : " ") + std::string("node#") + std::to_string(n->Number()) + ":" + std::to_string(t);
-            first = false;
+    for (TestHostNode* n : scene_->nodes) {
+        if (!token || !n->Tokens().count(*token))
+            continue;
+        ViewEntry entry;
+        entry.node = n->Number();
+        entry.visible = n->Visibility();
+        std::memcpy(entry.matrix, n->Matrix(), sizeof entry.matrix);
+        view.entries.push_back(entry);
+        snap += (first ? "" : " ") + std::string("node#") + std::to_string(entry.node) +
+                " vis=" + std::to_string(entry.visible);
+        if (std::memcmp(entry.matrix, kIdentity, sizeof kIdentity) != 0) {
+            snap += " matrix=[";
+            for (int i = 0; i < 16; ++i)
+                snap += (i ? (i % 4 ? " " : "|") : "") + Float(entry.matrix[i]);
+            snap += "]";
         }
+        first = false;
+        n->ClearToken(*token);
+    }
+    viewStates.push_back(view);
     viewSnapshots.push_back(snap + "]");
 }
 
-void TestHostImportContext::GiveBackToken(const std::uint8_t*) {
-    state.Call(72);
+// A token given back marks no node any more.
+void TestHostImportContext::GiveBackToken(const std::uint8_t* token) {
+    if (!state.Call(72) || !token)
+        return;
+    for (TestHostNode* n : scene_->nodes)
+        n->ClearToken(*token);
 }
 
 HostGeometry* TestHostImportContext::MakeObject(const char* className) {

@@ -101,6 +101,7 @@ public:
     void SetName(const char16_t* name) override;
     int GetName(char16_t* buffer, int capacity) override;
     void Op22(std::int64_t) override { state.Call(22); }
+    void SetMatrixValues(const double* values) override;
     void SetMatrix(const MATRIX3D* matrix, int mode) override;
     void GetMatrix(MATRIX3D* matrix, int mode) override;
     void GetWorldMatrix(MATRIX3D* matrix, int mode) override;
@@ -119,6 +120,12 @@ public:
     const std::vector<HostGeometry*>& Attached() const { return attached_; }
     HostCamera* Camera() const { return camera_; }
     const std::set<int>& Tokens() const { return tokens_; }
+    // Drops the mark of one token.
+    void ClearToken(int token) { tokens_.erase(token); }
+    // The visibility the plug-in set (parameter 100; 1 when never set).
+    int Visibility() const;
+    // Sets visibility and matrix as the host does when it restores a view state.
+    void RestoreState(int visible, const double* matrix);
     // The attribute root the importer offered (parameter 128), or null.
     j5_EXTENSION* AttributeRoot() const { return root_; }
 
@@ -172,6 +179,8 @@ public:
     int Number() const { return number_; }
     std::uint32_t TextureCount() const { return textureCount_; }
     const std::vector<std::uint32_t>& FaceGroupEnds() const { return groupEnds_; }
+    // The values slot 95 was called with, in order.
+    const std::vector<int>& Op95Values() const { return op95_; }
 
     TestHostObjectState state;
 
@@ -183,6 +192,7 @@ private:
     int number_;
     std::uint32_t textureCount_ = 0;
     std::vector<std::uint32_t> groupEnds_;
+    std::vector<int> op95_;
 };
 
 class TestHostSprite final : public HostSprite {
@@ -332,7 +342,20 @@ public:
     const std::vector<int>& NotifyCodes() const { return notifies_; }
     // The parameter ids set, in call order.
     std::vector<int> setOrder;
-    // The view state at each slot-69 registration: the node and a snapshot of every node's tokens.
+    // One node of a view state: its visibility and local matrix when the camera was registered.
+    struct ViewEntry {
+        int node = 0;
+        int visible = 1;
+        double matrix[16] = {};
+    };
+    // A camera registered through slot 69 with the nodes marked with its token.
+    struct ViewState {
+        int camera = 0;
+        int token = 0;
+        std::vector<ViewEntry> entries;
+    };
+    std::vector<ViewState> viewStates;
+    // The view states as the dump prints them, one line each.
     std::vector<std::string> viewSnapshots;
 
     TestHostObjectState state;
@@ -340,8 +363,19 @@ public:
 private:
     ~TestHostImportContext();
     TestHostScene* scene_;
+    struct BaseState {
+        int visible;
+        double matrix[16];
+    };
     std::vector<int> notifies_;
     std::uint8_t nextToken_ = 1;
+    // The token of the scene's own state and the state of the nodes it marked.
+    static constexpr int kBaseToken = 0xFF;
+    std::map<TestHostNode*, BaseState> base_;
+
+public:
+    // A node marked with the base token: its state is kept for the next hand-out.
+    void KeepBaseState(TestHostNode* node, int token);
 };
 
 class TestHostRegistry : public j5_REGISTRY {

@@ -13,7 +13,8 @@ namespace {
 
 const char kUsage[] = "usage: vorq-host info [--plugin PATH]\n"
                       "       vorq-host import FILE... [--dump tree|full] [--calls] [--obj DIR] [--plugin PATH]\n"
-                      "                        [--throw-after N] [--short-after N]\n"
+                      "                        [--throw-after N] [--short-after N] [--refuse KIND:SLOT]...\n"
+                      "KIND is context, node, mesh, sprite, material, stream: that object refuses the slot\n"
                       "exit: 0 after the import call, 1 usage or unreadable file, 2 no importer took a file,\n"
                       "      3 the plug-in cannot be loaded\n";
 
@@ -73,6 +74,12 @@ int main(int argc, char** argv) {
             options.throwAfter = std::strtoull(argv[++i], nullptr, 10);
         } else if (a == "--short-after" && hasValue) {
             options.shortAfter = std::strtoull(argv[++i], nullptr, 10);
+        } else if (a == "--refuse" && hasValue) {
+            std::string r = argv[++i];
+            size_t colon = r.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == r.size())
+                return Usage();
+            options.refused[r.substr(0, colon)].insert(std::atoi(r.c_str() + colon + 1));
         } else if (a.compare(0, 2, "--") == 0) {
             return Usage();
         } else {

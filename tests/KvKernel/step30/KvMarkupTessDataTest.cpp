@@ -8,6 +8,8 @@
 #include "KvKernel/step30/KvStepSession.h"
 #include "fonts/KvFontManager.h"
 
+#include "support/BoxFonts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,15 +83,8 @@ TEST(KvMarkupTessDataTest, CheckEmptiesStreamsThatDrawBeyondTheirData) {
 
 TEST(KvMarkupTessDataTest, BoundingBoxOfPointsAndClosedTexts) {
     // Texts are measured with the engine's boxes: "AB" at 10 points is 12 wide, ascent 8.
-    setenv("VORQ_VF_BOXES", "1", 1);
-    GetStepSession();
-    KvFontManager::ClearFamilies();
-    KvgArrayOfString names;
-    KvFontManager::LoadFamilies(0x0409, names);
     KvFontHandle font;
-    ASSERT_TRUE(KvFontManager::FindFont(KvString(u"Selvane Pro"), 10, 0, font));
-    KvFontManager::MeasureText(font, u"a");
-    unsetenv("VORQ_VF_BOXES");
+    ASSERT_TRUE(LoadBoxFont(font));
     const std::uint32_t fontWord = (std::uint32_t(font.style) << 24) + (std::uint32_t(font.size) << 12) + 1;
     const std::vector<std::uint32_t> fontCode = {Code::Make(13, 2), 0, std::uint32_t(font.family), fontWord};
 

@@ -1,9 +1,12 @@
 #include "platform/testhost/TestHost.h"
+#include "sdk/Matrix3d.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -125,6 +128,75 @@ TEST(TestHostSceneTest, RefusedSlotsAnswerNothing) {
     EXPECT_EQ(n->SetParam(100, 1, 1), 0u);
     EXPECT_TRUE(static_cast<TestHostNode*>(n)->state.params.empty());
     EXPECT_EQ(static_cast<TestHostNode*>(n)->state.calls, std::vector<int>{6});
+}
+
+TEST_F(SceneTest, ViewStateTokensSnapshotsAndTheSceneOwnState) {
+    auto* a = static_cast<TestHostNode*>(context->MakeNode(0, 0, nullptr));
+    auto* b = static_cast<TestHostNode*>(context->MakeNode(0, 0, nullptr));
+    auto* camera = static_cast<TestHostNode*>(context->MakeNode(0, 0, "j5_camera"));
+    // Visibility 0 sets the hidden bit of the display word; 1 clears it.
+    b->SetParam(100, 0, 1);
+    EXPECT_EQ(b->displayFlags & 1, 1u);
+    // The unassigned token marks the scene's own state.
+    std::uint8_t tokens[2] = {0xFF, 0xFF};
+    a->MarkWithToken(&tokens[1], 1);
+    b->MarkWithToken(&tokens[1], 1);
+    context->HandOutViewTokens(&tokens[0], &tokens[1]);
+    EXPECT_EQ(tokens[0], 1);
+    EXPECT_EQ(tokens[1], 2);
+    // A view shows b and moves a; the camera takes both, and the token marks nothing afterwards.
+    b->SetParam(100, 1, 1);
+    EXPECT_EQ(b->displayFlags & 1, 0u);
+    MATRIX3D moved;
+    moved.m[13] = 4;
+    a->SetMatrix(&moved, 0);
+    a->MarkWithToken(&tokens[0], 1);
+    b->MarkWithToken(&tokens[0], 1);
+    j5_COLLECTION* marked = context->GetTokenNodes(&tokens[0]);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->GetCount(), 2);
+    marked->Release();
+    camera->SetName(u"Cam");
+    context->RegisterViewNode(camera, &tokens[0]);
+    ASSERT_EQ(context->viewStates.size(), 1u);
+    ASSERT_EQ(context->viewStates[0].entries.size(), 2u);
+    EXPECT_EQ(context->viewStates[0].entries[0].matrix[13], 4.0);
+    EXPECT_EQ(context->viewStates[0].entries[1].visible, 1);
+    EXPECT_EQ(context->viewSnapshots[0], "node#3 \"Cam\" [node#1 vis=1 matrix=[1 0 0 0|0 1 0 0|0 0 1 0|0 4 0 1] "
+                                         "node#2 vis=1]");
+    EXPECT_TRUE(a->Tokens().count(tokens[0]) == 0);
+    // The next hand-out restores the scene's own state; a token given back marks nothing; no token drops all.
+    context->HandOutViewTokens(&tokens[0], &tokens[1]);
+    EXPECT_EQ(b->Visibility(), 0);
+    EXPECT_EQ(b->displayFlags & 1, 1u);
+    EXPECT_EQ(a->Matrix()[13], 0.0);
+    a->MarkWithToken(&tokens[0], 1);
+    context->GiveBackToken(&tokens[0]);
+    EXPECT_FALSE(a->Tokens().count(tokens[0]));
+    a->MarkWithToken(nullptr, 1);
+    EXPECT_TRUE(a->Tokens().empty());
+}
+
+TEST(TestHostCommandTest, RefusesTheSlotsItIsTold) {
+    const std::string file = std::string(VORQ_FIXTURES) + "/corpus/asy_cube_tessellated.prc";
+    auto run = [&](const std::string& options) {
+        std::string out;
+        FILE* p = popen((std::string(VORQ_HOST) + " import " + file + " " + options + " --plugin " + VORQ_PLUGIN +
+                         " 2>/dev/null")
+                            .c_str(),
+                        "r");
+        char buf[4096];
+        size_t n;
+        while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        if (p)
+            pclose(p);
+        return out;
+    };
+    const std::string all = run(""), refused = run("--refuse context:45");
+    EXPECT_NE(all.find("node#1"), std::string::npos);
+    EXPECT_EQ(refused.find("node#1"), std::string::npos) << refused;
+    EXPECT_EQ(run("--refuse context"), "");
 }
 
 TEST(TestHostStreamTest, ShortReadsAndThrowsWhenTold) {
