@@ -475,6 +475,9 @@ TEST_F(SceneViewsTest, ALinkedItemHidesOrMovesItsTargetInItsOwnViewOnly) {
               std::string::npos)
         << dump;
     scene = std::move(result.scene);
+    // Sons hold their fathers.
+    hidden->SetFather(nullptr);
+    moved->SetFather(nullptr);
 }
 
 TEST_F(SceneViewsTest, ViewFiltersShowThePartItemsOfAcceptedLayersOnly) {
@@ -545,6 +548,8 @@ TEST_F(SceneViewsTest, NullAnnotationEntriesAndSelfReferringTreesFinishTheImport
     Build();
     EXPECT_EQ(Cameras().size(), 1u);
     son->SetExternalData(nullptr);
+    son->SetFather(nullptr);
+    root->SetFather(nullptr);
 }
 
 TEST_F(SceneViewsTest, RefusedHostSlotsSkipWhatTheyWouldGive) {
@@ -633,6 +638,8 @@ TEST_F(SceneViewsTest, ALinkedItemWithAnOccurrenceContextSearchesBelowThatOccurr
     EXPECT_EQ(sharedNodes[0]->parent, NodeOf(left.Get()));
     EXPECT_EQ(visible(sharedNodes[0]), -1);
     EXPECT_EQ(visible(sharedNodes[1]), 0);
+    for (KvProductOccurence* son : {left.Get(), right.Get(), shared.Get()})
+        son->SetFather(nullptr);
 }
 
 TEST_F(SceneViewsTest, EachAnnotationViewFramesOnlyItsOwnMarkups) {
