@@ -708,3 +708,33 @@ TEST_F(SceneViewsTest, EachAnnotationViewFramesOnlyItsOwnMarkups) {
         EXPECT_EQ(markupsShown, 1) << v;
     }
 }
+
+TEST_F(SceneViewsTest, AHostRefusingMeshCountOperationsLeavesFramesOut) {
+    for (int slot : {67, 69, 70, 93}) {
+        SetUp();
+        scene->refused["mesh"] = {slot};
+        Occurrence root = NewOccurrence(u"a.prt");
+        model->AddRootOccurrence(root.Get(), false);
+        KvHandleT<KvMarkup> markup(new KvMarkup());
+        MarkupStream stream;
+        stream.Polyline({0, 0, 0, 10, 0, 0});
+        markup->SetTessellation(stream.Get());
+        KvHandleT<KvAnnotationItem> item(new KvAnnotationItem());
+        item->SetMarkup(markup.Get());
+        root->AddAnnotation(item.Get());
+        View view = NewView(u"Notes", true);
+        view->SetPlaneFromPlacement(KvgAxis2Placement());
+        view->AddAnnotation(item.Get());
+        root->AddView(view.Get());
+        Build();
+        EXPECT_EQ(Cameras().size(), 1u) << slot;
+        TestHostNode* node = NodeOf(view.Get());
+        ASSERT_NE(node, nullptr);
+        // Whatever frame the host let through has its arrays.
+        if (auto* frame = dynamic_cast<TestHostMesh*>(node->geometry)) {
+            EXPECT_TRUE(frame->pointCount == 0 || frame->positions != nullptr) << slot;
+            EXPECT_TRUE(frame->lineCount == 0 || frame->lines != nullptr) << slot;
+        }
+        TearDown();
+    }
+}
