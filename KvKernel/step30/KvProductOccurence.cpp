@@ -1,9 +1,9 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 
 #include "KvKernel/step30/KvAnnotationEntity.h"
-#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvProductTreeWalk.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"

@@ -472,7 +472,8 @@ template <typename T> void TestHostMesh::Grow(T*& array, std::uint32_t oldCount,
     array = fresh;
 }
 
-HostMesh* TestHostMesh::Copy(int) {
+HostMesh* TestHostMesh::Copy(int mode) {
+    argumentCalls.push_back("25(" + std::to_string(mode) + ")");
     if (!state.Call(25))
         return nullptr;
     TestHostMesh* c = new TestHostMesh(scene_, static_cast<int>(scene_->meshes.size()) + 1);
@@ -631,6 +632,7 @@ void TestHostMesh::Update() {
 }
 
 void TestHostMesh::Op95(int value) {
+    argumentCalls.push_back("95(" + std::to_string(value) + ")");
     state.Call(95);
     op95_.push_back(value);
 }
@@ -640,7 +642,8 @@ void TestHostMesh::AllocateColourAlpha() {
         Grow(colourAlpha, colourCount, colourCount, 1);
 }
 
-void TestHostMesh::Op111(int, int) {
+void TestHostMesh::Op111(int kind, int value) {
+    argumentCalls.push_back("111(" + std::to_string(kind) + "," + std::to_string(value) + ")");
     state.Call(111);
 }
 

@@ -183,6 +183,8 @@ public:
     const std::vector<int>& Op95Values() const { return op95_; }
 
     TestHostObjectState state;
+    // The calls of slots 25, 95 and 111 with their arguments, as "25(4)", in call order.
+    std::vector<std::string> argumentCalls;
 
 private:
     ~TestHostMesh();
