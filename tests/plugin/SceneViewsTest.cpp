@@ -113,7 +113,9 @@ protected:
         SetViewBuildContext(nullptr);
         views.reset();
         SetImportSummary(nullptr);
-        model->GetRootOccurrences().Clear();
+        // A new model file for the next round: the old one's release clears the fathers of its trees, whose sons
+        // hold them, so that every occurrence is freed.
+        model = KvHandleT<KvModelFile>(new KvModelFile());
         HostImportFixture::TearDown();
     }
     void Build() {
