@@ -82,19 +82,19 @@ TEST(ViewSceneFileTest, CamerasAndViewStatesOfAFile) {
     // A perspective view at (0, 0, 10), an orthographic one with angles 4 and 6, an annotation view facing its
     // plane whose linked item hides the item.
     scene.views.push_back([](PrcTestWriter& w) {
-        ViewSpec v;
+        ViewFields v;
         v.id = 30;
         v.scene = [](PrcTestWriter& s) { WriteSceneWithCamera(s, 40, false, {0, 0, 10}, {0, 0, 0}, 0.5, 0.7); };
         WriteView(w, v);
     });
     scene.views.push_back([](PrcTestWriter& w) {
-        ViewSpec v;
+        ViewFields v;
         v.id = 31;
         v.scene = [](PrcTestWriter& s) { WriteSceneWithCamera(s, 50, true, {0, 0, 10}, {0, 0, 0}, 4, 6); };
         WriteView(w, v);
     });
     scene.views.push_back([](PrcTestWriter& w) {
-        ViewSpec v;
+        ViewFields v;
         v.id = 32;
         v.references = {{204, 20}};
         v.surface = [](PrcTestWriter& s) { WritePlaneSurface(s, 0, 0, 0); };
