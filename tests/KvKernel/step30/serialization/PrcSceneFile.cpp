@@ -70,11 +70,11 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteVector(w, 0, 0, 0);
     WriteVector(w, 1, 1, 1);
     WriteList(w, scene.items);
-    w.WriteUnsignedInteger(0);
-    w.WriteUnsignedInteger(0);
+    WriteList(w, scene.linkedItems);
+    WriteList(w, scene.leaders);
     WriteList(w, scene.markups);
     WriteList(w, scene.annotations);
-    w.WriteUnsignedInteger(0);
+    WriteList(w, scene.views);
     WriteNoUserData(w);
     // One occurrence of it, the root.
     w.WriteUnsignedInteger(1);

@@ -1,0 +1,130 @@
+// Markups in a whole test file through the test host: a markup with a leader and a markup with a screen-space block
+// and a text, their type-176 tessellations, under the "3D PMI" group of the occurrence.
+#include "MarkupTessFileForm.h"
+#include "PrcPmiStreams.h"
+#include "PrcSceneFile.h"
+
+#include "KvKernel/step30/KvMarkupTessCode.h"
+#include "platform/testhost/TestHost.h"
+#include "tests/support/TextTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Code = KvMarkupTessCode;
+
+// A markup (502) of the type with its leaders, waiting for tessellation index + 1.
+void WriteMarkupWithLeaders(PrcTestWriter& w, std::uint32_t id, std::uint32_t type,
+                            const std::vector<std::uint32_t>& leaders, std::uint32_t tessellationPlusOne) {
+    w.WriteUnsignedInteger(502);
+    WriteStepHead(w, "note", id);
+    w.WriteUnsignedInteger(type);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(leaders.size()));
+    for (std::uint32_t leader : leaders)
+        WriteRef(w, 503, leader);
+    w.WriteUnsignedInteger(tessellationPlusOne);
+    WriteNoUserData(w);
+}
+
+// A leader (503) without linked item or next leader, waiting for tessellation index + 1.
+void WriteTessellatedLeader(PrcTestWriter& w, std::uint32_t id, std::uint32_t tessellationPlusOne) {
+    w.WriteUnsignedInteger(503);
+    WriteStepHead(w, "", id);
+    w.WriteBoolean(false);
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(tessellationPlusOne);
+    WriteNoUserData(w);
+}
+
+MarkupTessWord W(std::uint32_t value) {
+    return {value};
+}
+
+std::vector<std::uint8_t> MarkupFile() {
+    PrcTestScene scene;
+    scene.globals.families = {{"Selvane Pro", 0, {{13, 0x00}}}};
+    scene.globals.colours = {{0.1, 0.1, 0.1}, {1.0, 0.0, 0.0}};
+    scene.globals.lineStyleColours = {1};
+    scene.leaders.push_back([](PrcTestWriter& w) { WriteTessellatedLeader(w, 30, 2); });
+    scene.markups.push_back([](PrcTestWriter& w) { WriteMarkupWithLeaders(w, 20, 9, {30}, 1); });
+    scene.markups.push_back([](PrcTestWriter& w) { WriteMarkupWithLeaders(w, 22, 1, {}, 3); });
+    scene.annotations.push_back([](PrcTestWriter& w) { WriteMarkupAnnotation(w, 21, 20); });
+    scene.annotations.push_back([](PrcTestWriter& w) { WriteMarkupAnnotation(w, 23, 22); });
+    // The markup: red, a polyline of 4 points and one triangle.
+    const MarkupTessEntity markup = MakeMarkupTessEntity(
+        {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1},
+        {W(Code::Make(Code::kColour, 1)), W(0), W(3), W(0), W(12), W(Code::Make(Code::kTriangles, 0)), W(9)});
+    // The leader: one line.
+    const MarkupTessEntity leader = MakeMarkupTessEntity({0, 0, 0, 5, 5, 5}, {W(0), W(6)});
+    // A block of kind 6 at (7, 8, 9) holding a text "AB" and a screen polyline (the behaviour is 0x18).
+    const MarkupTessEntity block = MakeMarkupTessEntity(
+        {7, 8, 9, 10, 10, 0, 0, 0, 3, 0, 0},
+        {W(Code::Make(Code::kFaceBlock, 0)), W(1), W(Code::Make(Code::kFont, 1)), W(0), W(1),
+         W(Code::Make(Code::kText, 1)), W(2), W(0), W(0), W(6), W(Code::Make(Code::kFaceBlock, 0)), W(0)},
+        -1, {"AB"});
+    for (const MarkupTessEntity& e : {markup, leader, block})
+        scene.tessellations.push_back([e](PrcTestWriter& w) { WriteMarkupTessEntity(w, e, true); });
+    return BuildPrcSceneFile(scene);
+}
+
+TestHostNode* ChildNamed(TestHostNode* node, const std::string& part) {
+    for (TestHostNode* child : node->Children()) {
+        const std::u16string& name = child->Name();
+        if (std::string(name.begin(), name.end()).find(part) != std::string::npos)
+            return child;
+    }
+    return nullptr;
+}
+
+std::uint32_t TypeWord(TestHostNode* node) {
+    return static_cast<std::uint32_t>(node->GetParam(513, 0, 1));
+}
+
+TEST(MarkupSceneFileTest, MarkupsWithALeaderAndABlockReachTheHost) {
+    // Fonts made while VORQ_VF_BOXES is 1 draw every character as a box.
+    ScopedEnvVar boxes("VORQ_VF_BOXES", "1");
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    TestHost::ImportResult r = host.Import(MarkupFile(), "markups.prc");
+    ASSERT_TRUE(r.matched);
+    ASSERT_FALSE(r.scene->nodes.empty());
+    TestHostNode* root = r.scene->nodes[0];
+    TestHostNode* pmi = ChildNamed(root, "3D PMI");
+    ASSERT_NE(pmi, nullptr) << TestHost::Dump(r);
+    EXPECT_EQ(TypeWord(pmi) & 0x10002000u, 0x10002000u);
+    ASSERT_EQ(pmi->Children().size(), 2u) << TestHost::Dump(r);
+
+    // Type 9 with its leader: one mesh of the leader's line, the red polyline and the triangle.
+    TestHostNode* withLeader = pmi->Children()[0];
+    EXPECT_EQ(TypeWord(withLeader) & 0x10000080u, 0x10000080u);
+    const auto* mesh = dynamic_cast<const TestHostMesh*>(withLeader->geometry);
+    ASSERT_NE(mesh, nullptr) << TestHost::Dump(r, TestHost::DumpDetail::Full);
+    EXPECT_EQ(mesh->pointCount, 4u + 3 + 2);
+    EXPECT_EQ(mesh->lineCount, 3u + 1);
+    EXPECT_EQ(mesh->triangleCount, 1u);
+    EXPECT_EQ(std::vector<float>(mesh->lineColours, mesh->lineColours + 3), (std::vector<float>{1, 0, 0}));
+    EXPECT_EQ(mesh->Op95Values(), (std::vector<int>{1, 1201, 1203, 0, 1202, 2}));
+    // Behaviour bit 4 of the file's tessellations.
+    EXPECT_EQ(TypeWord(withLeader) & 0x4000u, 0x4000u);
+
+    // Type 1 with a block of kind 6: no groups without a leader or earlier geometry; the text and the screen line
+    // in one mesh at the anchor, flag 8 and no saved box.
+    TestHostNode* withBlock = pmi->Children()[1];
+    EXPECT_EQ(TypeWord(withBlock) & 0x10000208u, 0x10000208u);
+    EXPECT_TRUE(withBlock->Children().empty());
+    EXPECT_EQ(withBlock->savedBox, nullptr);
+    EXPECT_EQ(std::vector<double>(withBlock->Matrix() + 12, withBlock->Matrix() + 15), (std::vector<double>{7, 8, 9}));
+    const auto* blockMesh = dynamic_cast<const TestHostMesh*>(withBlock->geometry);
+    ASSERT_NE(blockMesh, nullptr) << TestHost::Dump(r, TestHost::DumpDetail::Full);
+    EXPECT_EQ(blockMesh->lineCount, 1u);
+    EXPECT_EQ(blockMesh->triangleCount, 4u);
+    EXPECT_EQ(blockMesh->pointCount, 8u + 2);
+}
+
+} // namespace
