@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,8 @@ MarkupTessWord W(std::uint32_t value) {
     return {value};
 }
 
-std::vector<std::uint8_t> MarkupFile() {
+// Two annotation views in the plane z = 0 show the two markups, one each, when asked.
+std::vector<std::uint8_t> MarkupFile(bool withViews = false) {
     PrcTestScene scene;
     scene.globals.families = {{"Selvane Pro", 0, {{13, 0x00}}}};
     scene.globals.colours = {{0.1, 0.1, 0.1}, {1.0, 0.0, 0.0}};
@@ -70,6 +73,16 @@ std::vector<std::uint8_t> MarkupFile() {
         -1, {"AB"});
     for (const MarkupTessEntity& e : {markup, leader, block})
         scene.tessellations.push_back([e](PrcTestWriter& w) { WriteMarkupTessEntity(w, e, true); });
+    if (withViews) {
+        for (std::uint32_t k = 0; k < 2; ++k) {
+            ViewSpec view;
+            view.id = 40 + k;
+            view.references = {{504, 21 + 2 * k}};
+            view.surface = [](PrcTestWriter& w) { WritePlaneSurface(w, 0, 0, 0); };
+            view.annotationView = true;
+            scene.views.push_back([view](PrcTestWriter& w) { WriteView(w, view); });
+        }
+    }
     return BuildPrcSceneFile(scene);
 }
 
@@ -125,6 +138,45 @@ TEST(MarkupSceneFileTest, MarkupsWithALeaderAndABlockReachTheHost) {
     EXPECT_EQ(blockMesh->lineCount, 1u);
     EXPECT_EQ(blockMesh->triangleCount, 4u);
     EXPECT_EQ(blockMesh->pointCount, 8u + 2);
+}
+
+// The extent of a mesh's points on each axis: minimum x, y, z, maximum x, y, z.
+std::vector<float> PointExtent(const HostMesh& mesh) {
+    std::vector<float> e = {1e9f, 1e9f, 1e9f, -1e9f, -1e9f, -1e9f};
+    for (std::uint32_t i = 0; i < mesh.pointCount; ++i)
+        for (int k = 0; k < 3; ++k) {
+            e[k] = std::min(e[k], mesh.positions[3 * i + k]);
+            e[3 + k] = std::max(e[3 + k], mesh.positions[3 * i + k]);
+        }
+    return e;
+}
+
+TEST(MarkupSceneFileTest, EachAnnotationViewFramesItsOwnMarkups) {
+    ScopedEnvVar boxes("VORQ_VF_BOXES", "1");
+    TestHost host;
+    ASSERT_TRUE(host.Open(VORQ_PLUGIN));
+    TestHost::ImportResult r = host.Import(MarkupFile(true), "views.prc");
+    ASSERT_TRUE(r.matched);
+    TestHostNode* product = ChildNamed(r.scene->nodes[0], "PRODUCT VIEWS");
+    ASSERT_NE(product, nullptr) << TestHost::Dump(r);
+    TestHostNode* annotationViews = ChildNamed(product, "ANNOTATIONS VIEWS");
+    ASSERT_NE(annotationViews, nullptr) << TestHost::Dump(r);
+    ASSERT_EQ(annotationViews->Children().size(), 2u) << TestHost::Dump(r);
+    // The boxes (0, 0, 0)-(5, 5, 5) and, in screen units, (0, 0, 0)-(17.14, 10, 0), each a tenth of its diagonal
+    // away.
+    const float d0 = 0.1f * std::sqrt(50.0f), w1 = 8.0f * 0.6f * 10.0f / 2.8f, d1 = 0.1f * std::hypot(w1, 10.0f);
+    const std::vector<float> expected[2] = {{-d0, -d0, 0, 5 + d0, 5 + d0, 0}, {-d1, -d1, 0, w1 + d1, 10 + d1, 0}};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        TestHostNode* view = annotationViews->Children()[k];
+        const auto* frame = dynamic_cast<const TestHostMesh*>(view->geometry);
+        ASSERT_NE(frame, nullptr) << TestHost::Dump(r, TestHost::DumpDetail::Full);
+        EXPECT_GT(frame->lineCount, 4u);
+        EXPECT_EQ(std::vector<float>(frame->lineColours, frame->lineColours + 3), (std::vector<float>{0, 1, 0}));
+        const std::vector<float> extent = PointExtent(*frame);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(extent[i], expected[k][i], 1e-4) << i;
+    }
 }
 
 } // namespace
