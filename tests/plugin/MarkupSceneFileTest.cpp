@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,61 @@ TEST(MarkupSceneFileTest, MarkupsWithALeaderAndABlockReachTheHost) {
     EXPECT_EQ(blockMesh->lineCount, 1u);
     EXPECT_EQ(blockMesh->triangleCount, 4u);
     EXPECT_EQ(blockMesh->pointCount, 8u + 2);
+}
+
+// One markup with one leader, each drawing one stippled line of length 20 with no line style.
+std::vector<std::uint8_t> StippleFile() {
+    PrcTestScene scene;
+    scene.globals.colours = {{0.1, 0.1, 0.1}};
+    scene.globals.lineStyleColours = {1};
+    scene.leaders.push_back([](PrcTestWriter& w) { WriteTessellatedLeader(w, 30, 1); });
+    scene.markups.push_back([](PrcTestWriter& w) { WriteMarkupWithLeaders(w, 20, 9, {30}, 1); });
+    scene.annotations.push_back([](PrcTestWriter& w) { WriteMarkupAnnotation(w, 21, 20); });
+    const MarkupTessEntity stippled =
+        MakeMarkupTessEntity({0, 0, 0, 20, 0, 0}, {W(Code::Make(Code::kLineStipple, 1)), W(0), W(0), W(0), W(6)});
+    scene.tessellations.push_back([stippled](PrcTestWriter& w) { WriteMarkupTessEntity(w, stippled, true); });
+    return BuildPrcSceneFile(scene);
+}
+
+// The line count of the first mesh with lines that vorq-host prints, or -1.
+int FirstMeshLines(const std::string& dump) {
+    const std::size_t at = dump.find(" lines=");
+    return at == std::string::npos ? -1 : std::atoi(dump.c_str() + at + 7);
+}
+
+// The flag is read once per process: one vorq-host process per value.
+TEST(MarkupSceneFileTest, TheLinePatternFlagDashesLeadersToo) {
+    ScopedTempFolder folder;
+    const std::string file = folder.Path() + "/stipple.prc", registry = folder.Path() + "/flags.reg";
+    const std::vector<std::uint8_t> bytes = StippleFile();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
+    int lines[2] = {-1, -1};
+    for (int on = 0; on < 2; ++on) {
+        std::FILE* reg = std::fopen(registry.c_str(), "w");
+        ASSERT_NE(reg, nullptr);
+        std::fprintf(reg,
+                     "[HKEY_LOCAL_MACHINE\\Software\\Veltrin\\Calyxa Reader\\Tarvo\\FeatureState]\n"
+                     "\"4410503\"=dword:%08x\n",
+                     on);
+        std::fclose(reg);
+        const std::string command = "VORQ_REGISTRY=" + registry + " " + VORQ_HOST + " import " + file + " --plugin " +
+                                    VORQ_PLUGIN + " 2>/dev/null";
+        std::string out;
+        if (std::FILE* p = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+                out.append(buffer, n);
+            EXPECT_EQ(pclose(p), 0);
+        }
+        lines[on] = FirstMeshLines(out);
+        SCOPED_TRACE(out);
+    }
+    // Off: the markup's line in D dashes of the standard pattern and the leader's line solid; on: both dashed.
+    ASSERT_GT(lines[0], 2);
+    EXPECT_EQ(lines[1], 2 * (lines[0] - 1));
 }
 
 // The extent of a mesh's points on each axis: minimum x, y, z, maximum x, y, z.
