@@ -1,5 +1,7 @@
 #include "plugin/HostMeshBuilder.h"
 
+#include "plugin/HostMeshCache.h"
+
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DTessDataColorAndTextureMap.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
@@ -39,36 +41,8 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
 
-HostMesh* MakeMesh() {
-    HostImportContext* context = GetImportContext();
-    return context ? static_cast<HostMesh*>(context->MakeObject("j5_mesh")) : nullptr;
-}
-
 void SetFloatParam(j5_REFSOURCE* object, int id, float value) {
     object->SetParam(id, reinterpret_cast<std::uint64_t>(&value), 3);
-}
-
-// The style colour of a line: valid when its index addresses the first float of a session colour.
-bool StyleLineColour(const KvCategory1LineStyle& style, float rgb[3]) {
-    const std::int32_t index = style.GetColorIndex();
-    const KvRgbColors& colours = GetStepSession().GetColors();
-    if (index < 0 || std::uint32_t(index) >= colours.GetFloatCount() || index % 3 != 0)
-        return false;
-    const KvRgbColor c = style.GetRgbColor();
-    rgb[0] = c.r;
-    rgb[1] = c.g;
-    rgb[2] = c.b;
-    return true;
-}
-
-// The record the face's graphics are applied from: its single style, else none.
-KvGraphicsRecord FaceGraphics(const KvFaceTessData& face) {
-    KvGraphicsRecord record;
-    record.layer = 0xFFFF;
-    const KvgArrayOfUShort& styles = face.GetLineAttributes();
-    record.style = styles.GetCount() == 1 ? styles[0] : 0xFFFF;
-    record.behaviour = face.GetBehaviour();
-    return record;
 }
 
 bool IsTextureStyle(const KvCategory1LineStyle& style) {
@@ -122,6 +96,56 @@ bool ClosureIsOpen(std::uint32_t closure) {
 }
 
 } // namespace
+
+HostMesh* MakeMesh() {
+    HostImportContext* context = GetImportContext();
+    return context ? static_cast<HostMesh*>(context->MakeObject("j5_mesh")) : nullptr;
+}
+
+bool StyleLineColour(const KvCategory1LineStyle& style, float rgb[3]) {
+    const std::int32_t index = style.GetColorIndex();
+    const KvRgbColors& colours = GetStepSession().GetColors();
+    if (index < 0 || std::uint32_t(index) >= colours.GetFloatCount() || index % 3 != 0)
+        return false;
+    const KvRgbColor c = style.GetRgbColor();
+    rgb[0] = c.r;
+    rgb[1] = c.g;
+    rgb[2] = c.b;
+    return true;
+}
+
+KvGraphicsRecord FaceGraphics(const KvFaceTessData& face) {
+    KvGraphicsRecord record;
+    record.layer = 0xFFFF;
+    const KvgArrayOfUShort& styles = face.GetLineAttributes();
+    record.style = styles.GetCount() == 1 ? styles[0] : 0xFFFF;
+    record.behaviour = face.GetBehaviour();
+    return record;
+}
+
+void MergeEdgeMesh(HostMesh* mesh, const std::vector<float>& points, const std::vector<std::uint32_t>& pairs,
+                   bool coloursBeforeCopy) {
+    if (!mesh || points.empty() || pairs.empty())
+        return;
+    mesh->hasEdgeLines = 1;
+    HostMesh* edgesMesh = MakeMesh();
+    if (!edgesMesh)
+        return;
+    const std::uint32_t p = static_cast<std::uint32_t>(points.size() / 3);
+    edgesMesh->AllocatePositions(p, 1);
+    if (edgesMesh->positions)
+        std::copy(points.begin(), points.end(), edgesMesh->positions);
+    edgesMesh->AllocateLines(static_cast<std::uint32_t>(pairs.size() / 2), 2, 1);
+    if (coloursBeforeCopy)
+        edgesMesh->AllocateLineColours();
+    if (edgesMesh->lines && edgesMesh->positions) {
+        std::copy(pairs.begin(), pairs.end(), edgesMesh->lines);
+        if (!coloursBeforeCopy)
+            edgesMesh->AllocateLineColours();
+        MergeHostMesh(mesh, edgesMesh);
+    }
+    edgesMesh->Release();
+}
 
 bool IsPlaceholderPlane(const KvRepresentationItem* item) {
     if (!item || !item->IsKindOf(KvPlane::kClassId))
@@ -350,23 +374,7 @@ void CollectBoundaryWires(Kv3DTessData& t, HostMesh* mesh) {
                 pairs.back() = pairs[pairs.size() - 2];
         }
     }
-    if (points.empty() || pairs.empty())
-        return;
-    mesh->hasEdgeLines = 1;
-    HostMesh* edgesMesh = MakeMesh();
-    if (!edgesMesh)
-        return;
-    const std::uint32_t p = static_cast<std::uint32_t>(points.size() / 3);
-    edgesMesh->AllocatePositions(p, 1);
-    if (edgesMesh->positions)
-        std::copy(points.begin(), points.end(), edgesMesh->positions);
-    edgesMesh->AllocateLines(static_cast<std::uint32_t>(pairs.size() / 2), 2, 1);
-    edgesMesh->AllocateLineColours();
-    if (edgesMesh->lines && edgesMesh->positions) {
-        std::copy(pairs.begin(), pairs.end(), edgesMesh->lines);
-        MergeHostMesh(mesh, edgesMesh);
-    }
-    edgesMesh->Release();
+    MergeEdgeMesh(mesh, points, pairs, true);
 }
 
 bool FillWirePositions(HostMesh* mesh, const float* points, std::uint32_t count,
@@ -630,14 +638,15 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
     if (!mesh)
         return nullptr;
     SetOpenSurfaceParam(mesh, state, item, attributes);
-    CacheHostMesh(mesh, item, flags, state, tolerance);
-    if (patternIndex != 0) {
+    // A mesh built again for one use leaves the record, and the pattern it was made with, as they are.
+    const bool cached = CacheHostMesh(mesh, item, flags, state, tolerance) == 0;
+    if (cached && patternIndex != 0) {
         const KvLinePatternTable& patterns = GetStepSession().GetLinePatterns();
         const std::uint32_t index = style.GetLinePatternIndex();
-        if (KvJ5Mesh* cached = GetCachedJ5Mesh(item)) {
-            cached->linePatternIndex = patternIndex;
+        if (KvJ5Mesh* record = GetCachedJ5Mesh(item)) {
+            record->linePatternIndex = patternIndex;
             if (index < patterns.GetCount())
-                cached->linePattern = patterns.GetAt(int(index));
+                record->linePattern = patterns.GetAt(int(index));
         }
     }
     return mesh;

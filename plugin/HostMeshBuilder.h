@@ -2,9 +2,14 @@
 // meshes of wire tessellations with their arrowheads and dashes, and point sets.
 #pragma once
 
+#include "KvKernel/step30/KvNameInfo.h"
+
 #include <cstdint>
+#include <vector>
 
 class HostMesh;
+class KvCategory1LineStyle;
+class KvFaceTessData;
 class Kv3DTessData;
 class Kv3DWireTessData;
 class KvCascadedAttributes;
@@ -34,6 +39,17 @@ HostMesh* BuildWireMesh(const Kv3DWireTessData& wires, const KvCascadedAttribute
 // when the arrow cannot be drawn (fewer than two points); the mesh then has the plain points.
 bool FillWirePositions(HostMesh* mesh, const float* points, std::uint32_t count,
                        const DirectionArrowDefinition* direction);
+
+// A new "j5_mesh" of the running import's context; null without one or when the host gives none.
+HostMesh* MakeMesh();
+// The style colour: valid when its index addresses the first float of a session colour; rgb gets it then.
+bool StyleLineColour(const KvCategory1LineStyle& style, float rgb[3]);
+// The record the face's graphics are applied from: its single style, else none.
+KvGraphicsRecord FaceGraphics(const KvFaceTessData& face);
+// Merges the points and index pairs into the mesh as edge lines (the mesh marked as having them); the line colours
+// are allocated before or after the pairs are copied.
+void MergeEdgeMesh(HostMesh* mesh, const std::vector<float>& points, const std::vector<std::uint32_t>& pairs,
+                   bool coloursBeforeCopy);
 
 bool IsPlaceholderPlane(const KvRepresentationItem* item);
 bool IsPlaceholderDirection(const KvRepresentationItem* item);

@@ -1,8 +1,31 @@
-// The tessellation callback the bridge installs: meshes for items tessellated during the read.
+// The tessellation callback the bridge installs: host meshes of items the kernel tessellates during the read, built
+// from the computed tessellation and recorded on the item for the scene build.
 #pragma once
 
-class KvRepresentationItem;
-class KvGraphicParameters;
+#include <cstdint>
+#include <vector>
 
-// Called by the tessellation of B-rep models and curve items with the item and its graphic parameters.
+class HostMesh;
+class KvArrayOfTessData;
+class KvGraphicParameters;
+class KvJ5Mesh;
+class KvRepresentationItem;
+class KvTessData;
+struct DirectionArrowDefinition;
+
+// Called by the tessellation of B-rep models and curve items with the item and its graphic parameters. -1 for a
+// null item or when no import is running (nothing is built then); else 0.
 int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* parameters);
+
+// The triangle mesh of the faces' tessellation over their shared normalised pool, only the points some triangle
+// uses, in pool order; the record gets one face record per triangle. Null when the pool is not normalised or the
+// host gives no positions or normals.
+HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& record);
+// One polyline through the wire tessellation's pool points, or with a direction definition the arrow from its
+// first two points. Null without a pool or when the host gives no positions.
+HostMesh* BuildMeshFromWireTessellation(KvTessData& wire, const DirectionArrowDefinition* direction);
+// Merges the faces' stripes into the mesh as edge lines. Answers the mesh.
+HostMesh* CollectFaceEdges(KvArrayOfTessData& faces, HostMesh* mesh);
+// Numbers the pool points that some triangle uses 0, 1, 2 ... in pool order (-1 for the others); compacted tells
+// whether a number differs from its pool position. Answers the number of used points.
+std::uint32_t CompactUsedPoints(KvArrayOfTessData& faces, std::vector<std::int64_t>& numbers, bool& compacted);

@@ -40,6 +40,13 @@ int CacheHostMesh(HostMesh* mesh, KvRepresentationItem* item, std::uint32_t flag
     return 0;
 }
 
-HostMesh* ReuseCachedMesh(KvJ5Mesh*, KvRepresentationItem*, std::uint8_t, const KvVorqCascadedAttributes&, int&) {
-    return nullptr;
+int StoreCallbackMesh(HostMesh* mesh, KvRepresentationItem* item, std::uint8_t stateBits, KvJ5Mesh* record) {
+    if (!mesh || !item || GetCachedJ5Mesh(item))
+        return -1;
+    KvHandleT<KvJ5Mesh> stored(record ? record : new KvJ5Mesh(mesh));
+    if (record)
+        record->SetHostMesh(mesh);
+    stored->state |= stateBits;
+    item->AddAdditionalData(new KvPointerAttribute(KvJ5Mesh::kAdditionalDataId, stored.Get(), true, false));
+    return 0;
 }

@@ -3,21 +3,12 @@
 
 #include "KvKernel/base/KvMemoryManageableObject.h"
 #include "KvKernel/step30/KvLinePattern.h"
+#include "plugin/KvJ5MeshFaceRecords.h"
 
 #include <cstdint>
-#include <vector>
 
 class HostMesh;
 class KvRepresentationItem;
-class KvVorqCascadedAttributes;
-
-// One triangle of a mesh built from the face tessellator's output: the face and its graphics.
-struct KvJ5MeshFaceRecord {
-    std::uint32_t faceNumber = 0;
-    std::uint16_t lineStyle = 0xFFFF;
-    std::uint32_t graphics[3] = {};
-    std::uint16_t behaviour = 1;
-};
 
 class KvJ5Mesh : public KvMemoryManageableObject {
 public:
@@ -27,6 +18,8 @@ public:
     static constexpr std::uint8_t kTolerancePerUnit = 0x02;
     static constexpr std::uint8_t kHiddenByStyle = 0x04;
     static constexpr std::uint8_t kArrowhead = 0x08;
+    // Flag-word bit of a mesh the tessellation callback built.
+    static constexpr std::uint32_t kCallbackMesh = 0x40000000u;
 
     // Takes one reference to the mesh.
     explicit KvJ5Mesh(HostMesh* mesh);
@@ -40,7 +33,8 @@ public:
     // The old mesh released, the new one referenced.
     void SetHostMesh(HostMesh* mesh);
 
-    std::vector<KvJ5MeshFaceRecord> faceRecords;
+    // One per triangle of a mesh built by the tessellation callback; empty for meshes of stored tessellation.
+    KvJ5MeshFaceRecords faceRecords;
     std::uint32_t linePatternIndex = 0;
     KvLinePattern linePattern;
     std::uint32_t flags = 0;
@@ -57,7 +51,6 @@ KvJ5Mesh* GetCachedJ5Mesh(const KvRepresentationItem* item);
 // already has a record.
 int CacheHostMesh(HostMesh* mesh, KvRepresentationItem* item, std::uint32_t flags, std::uint8_t state,
                   double tolerance);
-// The cached mesh to use again, with one reference for the caller, or null to build anew. Meshes are not shared
-// yet: the answer is always null.
-HostMesh* ReuseCachedMesh(KvJ5Mesh* record, KvRepresentationItem* item, std::uint8_t state,
-                          const KvVorqCascadedAttributes& attributes, int& keep);
+// Records a mesh the tessellation callback built: with a record given, the record takes the mesh; without, a new
+// record is made for it. The state bits are OR-ed in. -1 when the mesh is null or the item already has a record.
+int StoreCallbackMesh(HostMesh* mesh, KvRepresentationItem* item, std::uint8_t stateBits, KvJ5Mesh* record);

@@ -55,3 +55,7 @@ private:
     std::uint8_t m_typesInclusive = 0;
     std::uint8_t m_active = 0;
 };
+
+// One entry of a filter list: 320 and the filter, handed out counted, or a code read past through the schema (no
+// filter). 1 or 0.
+int ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out);

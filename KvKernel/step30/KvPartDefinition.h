@@ -51,7 +51,9 @@ public:
     // parameters and their options is built; when its edge map builds (0) it replaces the part's, else it is
     // dropped. The answer is the map builder's.
     int CreateProductTessellation(const KvReadParameters& parameters);
-    // Gives the product tessellation a new edge map and tessellates every item with it and its settings. 0.
+    // Gives the product tessellation a new edge map and tessellates every item with it and its settings. At release
+    // level 2 or more, a topology context whose bodies all belong to this part's items loses its bodies' connexes
+    // once every item using it is tessellated. 0.
     int BuildEdgeTessellationMap(KvProductTessellation& tessellation);
 
     // The representation items, in file order.

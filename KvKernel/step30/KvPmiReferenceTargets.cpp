@@ -17,12 +17,14 @@ template <class F> void ForEachReference(KvPRCAllBase* father, F f) {
     }
 }
 
-} // namespace
-
+// Every entity reference the father gives loses its targets, and the father its place in the targets' father
+// lists.
 void ClearReferenceTargets(KvPRCAllBase* father) {
     ForEachReference(father,
                      [&](KvStepEntityReference* reference) { reference->SetTargets(nullptr, nullptr, father); });
 }
+
+} // namespace
 
 void ClearAnnotationAndViewTargets(KvgArrayOfHandle& annotations, KvgArrayOfHandle& views) {
     KvgArrayOfHandle fathers;

@@ -3,11 +3,6 @@
 #pragma once
 
 class KvgArrayOfHandle;
-class KvPRCAllBase;
-
-// Every entity reference the father gives through GetReferences loses its targets, and the father its place in
-// the targets' father lists.
-void ClearReferenceTargets(KvPRCAllBase* father);
 
 // The targets of the views' references (the view as father) and of the linked items of the markups the
 // annotations reach (the markup as father) are cleared; every such father first leaves the targets' father lists.

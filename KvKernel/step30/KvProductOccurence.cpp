@@ -1,9 +1,9 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 
 #include "KvKernel/step30/KvAnnotationEntity.h"
-#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvProductTreeWalk.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
@@ -66,8 +66,43 @@ KvProductOccurence::KvProductOccurence(KvProductInformation* productInformation,
     SetEntityFilter(filter);
 }
 
+namespace {
+
+// The occurrence links that dying occurrences give up. Releasing a son from its father's destructor would nest one
+// destructor per level of the tree, so a long chain of sons (or prototypes, external data, fathers) would exhaust
+// the call stack. The outermost dying occurrence instead releases the links one at a time; an occurrence that
+// dies meanwhile hands its own links to the same list.
+struct PendingReleases {
+    std::vector<KvHandle> links;
+    bool draining = false;
+};
+thread_local PendingReleases t_pendingReleases;
+
+} // namespace
+
 KvProductOccurence::~KvProductOccurence() {
     ClearAnnotationAndViewTargets(m_annotations, m_views);
+
+    PendingReleases& pending = t_pendingReleases;
+    for (KvHandle& son : m_sons)
+        if (son)
+            pending.links.push_back(std::move(son));
+    if (m_prototype)
+        pending.links.push_back(std::move(m_prototype));
+    if (m_externalData)
+        pending.links.push_back(std::move(m_externalData));
+    if (m_father)
+        pending.links.emplace_back(m_father.Get());
+    m_father.Release();
+    if (pending.draining)
+        return;
+    pending.draining = true;
+    while (!pending.links.empty()) {
+        KvHandle link = std::move(pending.links.back());
+        pending.links.pop_back();
+        link.Release();
+    }
+    pending.draining = false;
 }
 
 std::uint32_t KvProductOccurence::GetClassId() const {

@@ -473,7 +473,8 @@ template <typename T> void TestHostMesh::Grow(T*& array, std::uint32_t oldCount,
     array = fresh;
 }
 
-HostMesh* TestHostMesh::Copy(int) {
+HostMesh* TestHostMesh::Copy(int mode) {
+    argumentCalls.push_back("25(" + std::to_string(mode) + ")");
     if (!state.Call(25))
         return nullptr;
     TestHostMesh* c = new TestHostMesh(scene_, static_cast<int>(scene_->meshes.size()) + 1);
@@ -632,6 +633,7 @@ void TestHostMesh::Update() {
 }
 
 void TestHostMesh::Op95(int value) {
+    argumentCalls.push_back("95(" + std::to_string(value) + ")");
     state.Call(95);
     op95_.push_back(value);
 }
@@ -641,7 +643,8 @@ void TestHostMesh::AllocateColourAlpha() {
         Grow(colourAlpha, colourCount, colourCount, 1);
 }
 
-void TestHostMesh::Op111(int, int) {
+void TestHostMesh::Op111(int kind, int value) {
+    argumentCalls.push_back("111(" + std::to_string(kind) + "," + std::to_string(value) + ")");
     state.Call(111);
 }
 
@@ -852,9 +855,13 @@ std::uint64_t TestHostImportContext::GetParam(int id, std::uint64_t, j5_VALUETYP
 bool TestHostImportContext::GetVisibleBox(float* box, const MATRIX3D*, int, int) {
     if (!state.Call(43) || !box)
         return false;
+    return ComputeBox(box, false);
+}
+
+bool TestHostImportContext::ComputeBox(float* box, bool skipUnbounded) const {
     bool any = false;
     for (TestHostNode* n : scene_->nodes) {
-        bool hidden = false;
+        bool hidden = skipUnbounded && (n->displayFlags & 0x40000);
         for (HostNode* p = n; p; p = p->parent)
             hidden = hidden || (p->displayFlags & 1);
         auto* mesh = dynamic_cast<TestHostMesh*>(n->geometry);
@@ -1001,7 +1008,7 @@ void TestHostImportContext::UpdateSceneBox(int) {
     if (!state.Call(114))
         return;
     float box[6];
-    if (GetVisibleBox(box, nullptr, 0, 0))
+    if (ComputeBox(box, true))
         std::copy(box, box + 6, sceneBox);
 }
 

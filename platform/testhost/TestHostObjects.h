@@ -183,6 +183,8 @@ public:
     const std::vector<int>& Op95Values() const { return op95_; }
 
     TestHostObjectState state;
+    // The calls of slots 25, 95 and 111 with their arguments, as "25(4)", in call order.
+    std::vector<std::string> argumentCalls;
 
 private:
     ~TestHostMesh();
@@ -362,6 +364,9 @@ public:
 
 private:
     ~TestHostImportContext();
+    // The box of the visible meshes in world space; with skipUnbounded, nodes whose display word has 0x40000 are
+    // left out, as the scene box leaves them out. False when no point counts.
+    bool ComputeBox(float* box, bool skipUnbounded) const;
     TestHostScene* scene_;
     struct BaseState {
         int visible;

@@ -5,11 +5,17 @@
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvCoordinateSystem.h"
 #include "KvKernel/step30/KvFilter.h"
+#include "KvKernel/step30/KvGeneralTransformation3d.h"
+#include "KvKernel/step30/KvMatrix.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvProductOccurence.h"
+#include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "platform/testhost/TestHost.h"
+#include "plugin/HostAttributeConversion.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvJ5Node.h"
@@ -63,9 +69,20 @@ protected:
     std::vector<TestHostNode*> NodesOf(const KvStep* entity) const {
         std::vector<TestHostNode*> out;
         for (TestHostNode* n : scene->nodes)
-            if (n->state.params.count(41001) && n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
+            if (n->state.params.count(41001) &&
+                n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
                 out.push_back(n);
         return out;
+    }
+
+    // A node holding a new mesh of the points (x, y, z triples); the test releases the mesh.
+    TestHostNode* NodeWithMesh(const std::vector<float>& points, TestHostMesh*& mesh) {
+        auto* node = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
+        mesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+        mesh->AllocatePositions(static_cast<std::uint32_t>(points.size() / 3), 0);
+        std::copy(points.begin(), points.end(), mesh->positions);
+        node->AttachGeometry(mesh);
+        return node;
     }
 
     std::unique_ptr<TestHostScene> scene;
@@ -96,7 +113,6 @@ TEST_F(HostSceneBuilderTest, RootsChosenByTheViewFlag) {
         model->AddRootOccurrence(b.Get(), false);
         Build();
         EXPECT_EQ(Top(), c.top);
-        model->GetRootOccurrences().Clear();
     }
 }
 
@@ -178,7 +194,6 @@ TEST_F(HostSceneBuilderTest, TopMatricesScaledOnlyByAFiniteFactorOtherThanZero) 
         Build(scales[i]);
         EXPECT_FLOAT_EQ(static_cast<float>(NodesOf(top.Get()).at(0)->Matrix()[0]), static_cast<float>(expected[i]));
         EXPECT_EQ(NodesOf(son.Get()).at(0)->Matrix()[0], 1.0);
-        model->GetRootOccurrences().Clear();
     }
 }
 
@@ -190,24 +205,22 @@ TEST_F(HostSceneBuilderTest, OccurrencesThatReferBackAndDeepNestingEndTheWalk) {
     model->AddRootOccurrence(top.Get(), false);
     Occurrence deep = NewOccurrence(u"deep.prt");
     model->AddRootOccurrence(deep.Get(), false);
-    std::vector<Occurrence> chain{deep};
+    // Only the sons hold the chain: the model file's release goes down all of it.
+    Occurrence upper = deep;
     for (int i = 0; i < 100000; ++i) {
-        chain.push_back(NewOccurrence(u"d.prt"));
-        chain[chain.size() - 2]->AddSon(chain.back().Get());
+        Occurrence lower = NewOccurrence(u"d.prt");
+        upper->AddSon(lower.Get());
+        upper = lower;
     }
+    upper = Occurrence();
+    deep = Occurrence();
     Build();
     EXPECT_EQ(NodesOf(self.Get()).size(), 1u);
     EXPECT_EQ(scene->nodes.size(), 2u + KvProductOccurence::kMaxTreeDepth);
-    // Sons hold their fathers: break the cycles before the handles go.
+    // The occurrence's links to itself are the test's own cycles; the model file frees the rest, the deep chain
+    // included.
     self->RemoveAllSons();
     self->SetPrototype(nullptr);
-    // The chain is taken apart level by level: releasing its top would destroy it recursively.
-    model->GetRootOccurrences().Clear();
-    deep = Occurrence();
-    for (Occurrence& o : chain) {
-        o->RemoveAllSons();
-        o->SetFather(nullptr);
-    }
 }
 
 TEST(OccurrenceWalkTest, SonsPartAndLocationFromTheExternalData) {
@@ -236,23 +249,16 @@ TEST(OccurrenceWalkTest, SonsPartAndLocationFromTheExternalData) {
     Occurrence alone = NewOccurrence(u"alone");
     EXPECT_EQ(alone->GetEffectiveLocation(), nullptr);
     EXPECT_EQ(alone->GetLastLinked(), alone.Get());
-    o->RemoveAllSons();
+    // Sons and external data hold their fathers.
+    for (Occurrence* son : {&s1, &s2, &external, &partHolder})
+        (*son)->SetFather(nullptr);
 }
 
 TEST_F(HostSceneBuilderTest, PlaceholdersResizedToTheScene) {
-    auto* line = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
-    auto* plane = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
-    auto* lineMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
-    auto* planeMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
+    TestHostMesh *lineMesh = nullptr, *planeMesh = nullptr;
+    TestHostNode* line = NodeWithMesh({0, 0, 0, 1, 0, 0}, lineMesh);
+    TestHostNode* plane = NodeWithMesh({0, 0, 5, 1, 0, 5, 1, 1, 5, 0, 1, 5}, planeMesh);
     auto* shortMesh = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
-    lineMesh->AllocatePositions(2, 0);
-    const float linePoints[] = {0, 0, 0, 1, 0, 0};
-    std::copy(linePoints, linePoints + 6, lineMesh->positions);
-    planeMesh->AllocatePositions(4, 0);
-    const float planePoints[] = {0, 0, 5, 1, 0, 5, 1, 1, 5, 0, 1, 5};
-    std::copy(planePoints, planePoints + 12, planeMesh->positions);
-    line->AttachGeometry(lineMesh);
-    plane->AttachGeometry(planeMesh);
     // Only placeholders: the bounds pass clears their mark before the box is updated.
     line->SetParam(80, 0x40000, 2);
     plane->SetParam(80, 0x40000, 2);
@@ -279,4 +285,116 @@ TEST_F(HostSceneBuilderTest, PlaceholdersResizedToTheScene) {
     lineMesh->Release();
     planeMesh->Release();
     shortMesh->Release();
+}
+
+TEST_F(HostSceneBuilderTest, ASceneOfPlaceholdersGetsABoxAndThePlaceholdersGrowToIt) {
+    // A line from (0, 0, 0) to (6, 8, 0) and a unit square plane inside its box: the scene box is 10 long.
+    TestHostMesh *lineMesh = nullptr, *planeMesh = nullptr;
+    TestHostNode* line = NodeWithMesh({0, 0, 0, 6, 8, 0}, lineMesh);
+    TestHostNode* plane = NodeWithMesh({1, 1, 0, 2, 1, 0, 2, 2, 0, 1, 2, 0}, planeMesh);
+    SetNodeTypeFlags(line, 0x20400000, false);
+    SetNodeTypeFlags(plane, 0x20500000, false);
+    for (TestHostNode* n : {line, plane}) {
+        n->SetParam(80, 0x40000, 2);
+        summary.placeholderNodes.Append(n);
+    }
+    summary.flags |= 0x4;
+    Build();
+
+    const float* box = scene->context->sceneBox;
+    const float expectedBox[] = {0, 0, 0, 6, 8, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(box[i], expectedBox[i]) << i;
+    // Lines 2.1 times the box length each way from their centre, planes a twelfth of it each way.
+    const float* p = lineMesh->positions;
+    EXPECT_NEAR(std::hypot(p[3] - p[0], p[4] - p[1]), 42.0, 1e-4);
+    EXPECT_NEAR((p[0] + p[3]) / 2, 3.0, 1e-5);
+    EXPECT_NEAR((p[1] + p[4]) / 2, 4.0, 1e-5);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(std::fabs(planeMesh->positions[3 * c] - 1.5f), 10.0 / 12.0, 1e-5) << c;
+        EXPECT_NEAR(std::fabs(planeMesh->positions[3 * c + 1] - 1.5f), 10.0 / 12.0, 1e-5) << c;
+        EXPECT_NEAR(planeMesh->positions[3 * c + 2], 0.0, 1e-6) << c;
+    }
+    EXPECT_EQ(line->displayFlags & 0x40000, 0u);
+    EXPECT_EQ(plane->displayFlags & 0x40000, 0u);
+    lineMesh->Release();
+    planeMesh->Release();
+}
+
+TEST_F(HostSceneBuilderTest, AnInstanceTakesSonsPartAndLocationFromItsPrototype) {
+    Occurrence top = NewOccurrence(u"top.asm"), instance = NewOccurrence(u".prt"), bolt = NewOccurrence(u"Bolt.prt");
+    Occurrence nut = NewOccurrence(u"Nut.prt");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    KvHandleT<KvBrepModel> item(new KvBrepModel());
+    item->SetName(u"Body1");
+    part->AddRepresentationItem(item.Get(), false);
+    bolt->SetPart(part.Get());
+    bolt->AddSon(nut.Get());
+    auto* location = new KvGeneralTransformation3d();
+    KvMatrix shift;
+    shift.At(3, 2) = 7.0;
+    location->SetMatrix(shift);
+    bolt->SetLocation(location);
+    instance->SetPrototype(bolt.Get());
+    top->AddSon(instance.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    // The prototype is built only through its instance.
+    EXPECT_TRUE(NodesOf(bolt.Get()).empty());
+    ASSERT_EQ(NodesOf(instance.Get()).size(), 1u);
+    TestHostNode* node = NodesOf(instance.Get())[0];
+    EXPECT_EQ(node->Name(), u"Bolt.prt");
+    EXPECT_EQ(node->Matrix()[14], 7.0);
+    ASSERT_EQ(NodesOf(item.Get()).size(), 1u);
+    EXPECT_EQ(NodesOf(item.Get())[0]->parent, node);
+    EXPECT_EQ(NodesOf(item.Get())[0]->Name(), u"Body1prt");
+    ASSERT_EQ(NodesOf(nut.Get()).size(), 1u);
+    EXPECT_EQ(NodesOf(nut.Get())[0]->parent, node);
+}
+
+TEST_F(HostSceneBuilderTest, AnEntityReferenceOfTheOccurrencePlacesTheItemItDesignates) {
+    auto system = [](double x) {
+        KvHandleT<KvCoordinateSystem> s(new KvCoordinateSystem());
+        auto* t = new KvGeneralTransformation3d();
+        KvMatrix m;
+        m.At(3, 0) = x;
+        t->SetMatrix(m);
+        s->SetTransformation(t);
+        return s;
+    };
+    KvHandleT<KvCoordinateSystem> own = system(1.0), designated = system(5.0);
+    Occurrence top = NewOccurrence(u"top.prt");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    KvHandleT<KvBrepModel> referenced(new KvBrepModel()), plain(new KvBrepModel());
+    for (KvBrepModel* item : {referenced.Get(), plain.Get()}) {
+        item->SetName(u"b");
+        item->SetLocalCoordinateSystem(own.Get());
+        part->AddRepresentationItem(item, false);
+    }
+    top->SetPart(part.Get());
+    KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference());
+    reference->GetTargetHandle() = referenced.Get();
+    reference->SetLocalCoordinateSystem(designated.Get());
+    top->AddEntityReference(reference.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    EXPECT_EQ(NodesOf(referenced.Get()).at(0)->Matrix()[12], 5.0);
+    EXPECT_EQ(NodesOf(plain.Get()).at(0)->Matrix()[12], 1.0);
+}
+
+TEST_F(HostSceneBuilderTest, ASetThatHoldsItselfEndsTheWalk) {
+    Occurrence top = NewOccurrence(u"top.prt");
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    KvHandleT<KvSet> set(new KvSet());
+    KvHandleT<KvBrepModel> body(new KvBrepModel());
+    set->GetElements().Append(KvHandle(set.Get()));
+    set->GetElements().Append(KvHandle(body.Get()));
+    part->AddRepresentationItem(set.Get(), false);
+    top->SetPart(part.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    ASSERT_EQ(NodesOf(body.Get()).size(), 1u);
+    EXPECT_EQ(NodesOf(body.Get())[0]->parent, NodesOf(set.Get()).at(0));
+    // The set's hold on itself is the test's own cycle.
+    set->GetElements().Clear();
 }

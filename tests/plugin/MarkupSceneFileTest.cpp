@@ -55,7 +55,6 @@ std::vector<std::uint8_t> MarkupFile(bool withViews = false) {
     PrcTestScene scene;
     scene.globals.families = {{"Selvane Pro", 0, {{13, 0x00}}}};
     scene.globals.colours = {{0.1, 0.1, 0.1}, {1.0, 0.0, 0.0}};
-    scene.globals.lineStyleColours = {1};
     scene.leaders.push_back([](PrcTestWriter& w) { WriteTessellatedLeader(w, 30, 2); });
     scene.markups.push_back([](PrcTestWriter& w) { WriteMarkupWithLeaders(w, 20, 9, {30}, 1); });
     scene.markups.push_back([](PrcTestWriter& w) { WriteMarkupWithLeaders(w, 22, 1, {}, 3); });
@@ -146,7 +145,6 @@ TEST(MarkupSceneFileTest, MarkupsWithALeaderAndABlockReachTheHost) {
 std::vector<std::uint8_t> StippleFile() {
     PrcTestScene scene;
     scene.globals.colours = {{0.1, 0.1, 0.1}};
-    scene.globals.lineStyleColours = {1};
     scene.leaders.push_back([](PrcTestWriter& w) { WriteTessellatedLeader(w, 30, 1); });
     scene.markups.push_back([](PrcTestWriter& w) { WriteMarkupWithLeaders(w, 20, 9, {30}, 1); });
     scene.annotations.push_back([](PrcTestWriter& w) { WriteMarkupAnnotation(w, 21, 20); });

@@ -27,16 +27,22 @@ protected:
             n->AttachToParent(parent);
         return n;
     }
-    // One triangle (1, 2, 3) in the point list, with normal indices when asked.
-    TestHostMesh* Mesh(bool normals) {
+    // One triangle (1, 2, 3) in the point list, and in the normal, colour and texture index lists when asked.
+    TestHostMesh* Mesh(bool allLists) {
         auto* m = static_cast<TestHostMesh*>(scene->context->MakeObject("j5_mesh"));
         m->AllocatePositions(4, 0);
         m->AllocateTriangles(1, 3, 0);
-        m->UseNormalIndices(normals ? 1 : 0, 0);
+        const int on = allLists ? 1 : 0;
+        m->UseNormalIndices(on, 0);
+        m->UseColourIndices(on, 0);
+        m->UseTextureIndices(on, 0);
         for (int i = 0; i < 3; ++i) {
             m->triangles[i] = std::uint32_t(i + 1);
-            if (normals)
+            if (allLists) {
                 m->triangleNormalIndices[i] = std::uint32_t(i + 1);
+                m->triangleColourIndices[i] = std::uint32_t(i + 1);
+                m->triangleTextureIndices[i] = std::uint32_t(i + 1);
+            }
         }
         return m;
     }
@@ -86,6 +92,8 @@ TEST_F(NodePlacementTest, MirroringTransformationsFlipMeshCopiesBelowTheNode) {
         ASSERT_NE(flipped, withNormals);
         EXPECT_EQ(Triangle(flipped->triangles), (std::vector<std::uint32_t>{1, 3, 2}));
         EXPECT_EQ(Triangle(flipped->triangleNormalIndices), (std::vector<std::uint32_t>{1, 3, 2}));
+        EXPECT_EQ(Triangle(flipped->triangleColourIndices), (std::vector<std::uint32_t>{1, 3, 2}));
+        EXPECT_EQ(Triangle(flipped->triangleTextureIndices), (std::vector<std::uint32_t>{1, 3, 2}));
         EXPECT_EQ(Triangle(withNormals->triangles), (std::vector<std::uint32_t>{1, 2, 3}));
         // Parameter 300 set to -1 and back on the copy.
         EXPECT_EQ(static_cast<TestHostMesh*>(flipped)->state.params.at(300).text, "0.5");

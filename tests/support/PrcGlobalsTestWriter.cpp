@@ -125,6 +125,8 @@ void WriteTextureDefinitionRecord(PrcTestWriter& w, const PrcTestTextureDefiniti
         w.WriteDouble(std::cos(-M_PI / 6));
         w.WriteDouble(std::sin(-M_PI / 6));
     }
+    if (d.matrixBehaviour & 0x08)
+        w.WriteDouble(d.uniformScale);
 }
 
 void WriteDottingEntry(PrcTestWriter& w, double pitch, bool zigzag, std::int32_t colour, std::int32_t next,

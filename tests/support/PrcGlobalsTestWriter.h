@@ -45,6 +45,7 @@ struct PrcTestTextureDefinition {
     std::uint8_t dimension = 2;
     std::int32_t wrappingR = 0;
     std::int32_t matrixBehaviour = -1; // -1: no transformation
+    double uniformScale = 2.0;         // with behaviour bit 0x08
     std::int32_t picture = -1;         // file picture index
     std::uint32_t uniqueId = 0;
 };

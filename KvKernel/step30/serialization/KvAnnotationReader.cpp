@@ -29,13 +29,7 @@ int Finish(KvDeserialization* reader, std::uint32_t prcType) {
 } // namespace
 
 int KvAnnotationEntity::Read(KvDeserialization* reader) {
-    KvFileStructureContext* context = reader->GetContext();
-    if (!context)
-        return KV_READ_FAIL(reader);
-    if (!KvStep::Read(reader))
-        return KV_READ_FAIL(reader);
-    context->RegisterEntity(this);
-    return 1;
+    return ReadAndRegister(reader);
 }
 
 int KvAnnotationItem::Read(KvDeserialization* reader) {

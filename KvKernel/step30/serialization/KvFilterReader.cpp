@@ -1,4 +1,4 @@
-// The filter record (320).
+// The filter record (320) and its entry in a list.
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -46,5 +46,19 @@ int KvFilter::Read(KvDeserialization* reader) {
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(reader);
     reader->SkipUserData();
+    return 1;
+}
+
+int ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out) {
+    out.Release();
+    std::uint32_t type = 0;
+    if (!reader->ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
+    if (type != KvFilter::kPRCType)
+        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+    KvHandleT<KvFilter> filter(new KvFilter);
+    if (!filter->Read(reader))
+        return 0;
+    out = filter;
     return 1;
 }

@@ -20,6 +20,7 @@
 #include "fonts/KvFontManager.h"
 #include "plugin/MarkupFonts.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,8 @@ namespace {
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 void DefaultSetFont(const KvString& name) {
-    std::unique_ptr<char[]> text(name.ToUtf8());
+    // The UTF-8 text comes from the C heap.
+    std::unique_ptr<char, decltype(&std::free)> text(name.ToUtf8(), &std::free);
     InitMarkupFonts(text ? text.get() : "");
 }
 

@@ -51,12 +51,8 @@ int ReadOptionalReference(KvDeserialization* reader, std::uint32_t classId, KvHa
 } // namespace
 
 int KvMarkup::Read(KvDeserialization* reader) {
-    KvFileStructureContext* context = reader->GetContext();
-    if (!context)
-        return KV_READ_FAIL(reader);
-    if (!KvStep::Read(reader))
+    if (!ReadAndRegister(reader))
         return 0;
-    context->RegisterEntity(this);
     std::uint32_t type = 0, subType = 0;
     if (!reader->ReadUnsignedInteger(type) || !reader->ReadUnsignedInteger(subType))
         return KV_READ_FAIL(reader);
@@ -82,12 +78,8 @@ int KvMarkup::Read(KvDeserialization* reader) {
 }
 
 int KvMarkupLeader::Read(KvDeserialization* reader) {
-    KvFileStructureContext* context = reader->GetContext();
-    if (!context)
-        return KV_READ_FAIL(reader);
-    if (!KvStep::Read(reader))
-        return KV_READ_FAIL(reader);
-    context->RegisterEntity(this);
+    if (!ReadAndRegister(reader))
+        return 0;
     KvHandle item, next;
     if (!ReadOptionalReference(reader, KvMarkupLinkedItem::kClassId, item) ||
         !ReadOptionalReference(reader, kClassId, next))

@@ -98,6 +98,14 @@ int KvStep::Read(KvDeserialization* reader) {
     return reader->ReadSchemaExtension(2) ? 1 : 0;
 }
 
+int KvStep::ReadAndRegister(KvDeserialization* reader) {
+    KvFileStructureContext* context = reader->GetContext();
+    if (!context || !KvStep::Read(reader))
+        return KV_READ_FAIL(reader);
+    context->RegisterEntity(this);
+    return 1;
+}
+
 bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     out = nullptr;
     std::uint32_t id = 0;

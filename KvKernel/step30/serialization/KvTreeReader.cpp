@@ -187,26 +187,6 @@ void ReleaseSlotLinks(KvFileStructureContext& context) {
             slot.occurrence->SetFather(nullptr);
 }
 
-
-namespace {
-
-// A filter record: 320 and the filter, handed out counted, or a code read past through the schema (no filter).
-int ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out) {
-    out.Release();
-    std::uint32_t type = 0;
-    if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
-    if (type != KvFilter::kPRCType)
-        return reader->ReadUnknownBySchema(type) ? 1 : 0;
-    KvHandleT<KvFilter> filter(new KvFilter);
-    if (!filter->Read(reader))
-        return 0;
-    out = filter;
-    return 1;
-}
-
-} // namespace
-
 int KvPartDefinition::Read(KvDeserialization* reader) {
     if (!KvStep::Read(reader))
         return 0;

@@ -48,12 +48,8 @@ int KvView::Read(KvDeserialization* reader) {
 }
 
 int KvView::ReadContent(KvDeserialization* reader) {
-    KvFileStructureContext* context = reader->GetContext();
-    if (!context)
-        return KV_READ_FAIL(reader);
-    if (!KvStep::Read(reader))
-        return KV_READ_FAIL(reader);
-    context->RegisterEntity(this);
+    if (!ReadAndRegister(reader))
+        return 0;
 
     std::uint32_t count = 0;
     if (!ReadCount(reader, count))
@@ -123,18 +119,11 @@ int KvView::ReadContent(KvDeserialization* reader) {
         if (!ReadCount(reader, count))
             return 0;
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint32_t type = 0;
-            if (!reader->ReadUnsignedInteger(type))
+            KvHandleT<KvFilter> filter;
+            if (!ReadFilterRecord(reader, filter))
                 return KV_READ_FAIL(reader);
-            if (type != KvFilter::kPRCType) {
-                if (!reader->ReadUnknownBySchema(type))
-                    return 0;
-                continue;
-            }
-            KvHandleT<KvFilter> filter(new KvFilter);
-            if (!filter->Read(reader))
-                return KV_READ_FAIL(reader);
-            m_filters.Append(KvHandle(filter.Get()));
+            if (filter)
+                m_filters.Append(KvHandle(filter.Get()));
         }
     }
 

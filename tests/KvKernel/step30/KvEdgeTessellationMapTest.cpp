@@ -1,12 +1,47 @@
 #include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/step30/KvBrepData.h"
+#include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/KvTopoContext.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// The connex count of every body of the context, as "2,1".
+std::string ConnexCounts(const KvTopoContext& context) {
+    std::string counts;
+    for (std::uint32_t b = 0; b < context.GetBodyCount(); ++b)
+        counts += (b ? "," : "") + std::to_string(static_cast<KvBrepData*>(context.GetBody(int(b)))->GetConnexCount());
+    return counts;
+}
+
+// A B-rep model whose tessellation notes the connex counts of its context's bodies.
+class ProbeModel : public KvBrepModel {
+public:
+    std::int32_t ComputeTessellation(std::uint32_t, KvProductTessellation* request) override {
+        seenMap = request && request->GetEdgeMap();
+        seen = ConnexCounts(*static_cast<KvBody*>(GetBody())->GetTopoContext());
+        return -1;
+    }
+    std::string seen;
+    bool seenMap = false;
+};
+
+// A body of two connexes in the context.
+KvHandleT<KvBrepData> NewBody(KvTopoContext* context) {
+    KvHandleT<KvBrepData> body(new KvBrepData());
+    for (int i = 0; i < 2; ++i)
+        body->AddConnex(new KvTopoItem());
+    EXPECT_EQ(body->SetTopoContext(context), 0);
+    return body;
+}
 
 int g_calls = 0;
 int CountingCallback(KvRepresentationItem*, KvGraphicParameters*) {
@@ -128,4 +163,62 @@ TEST(EdgeTessellationMapTest, PartTessellationGetsANewMap) {
     EXPECT_NE(tessellation.GetEdgeMap(), old);
     EXPECT_EQ(old->GetReferenceCount(), 1u);
     EXPECT_EQ(tessellation.GetEdgeMap()->FindEdgeNumber(&part), -1);
+}
+
+TEST(EdgeTessellationMapTest, ContextsLoseTheirTopologyAfterTheirLastItem) {
+    struct Case {
+        const char* name;
+        std::uint32_t release;
+        bool bodyOfAnotherPart;
+        const char* firstSaw;
+        const char* secondSaw;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"kept at release 0", 0, false, "2,2", "2,2", "2,2"},
+        {"released after the second item", 2, false, "2,2", "2,2", "0,0"},
+        {"shared with another part", 2, true, "2,2,2", "2,2,2", "2,2,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvHandleT<KvTopoContext> context(new KvTopoContext());
+        KvHandleT<ProbeModel> first(new ProbeModel()), second(new ProbeModel());
+        KvHandleT<KvBrepData> firstBody = NewBody(context.Get()), secondBody = NewBody(context.Get());
+        first->SetBody(firstBody.Get());
+        second->SetBody(secondBody.Get());
+        KvPartDefinition part;
+        part.AddRepresentationItem(first.Get(), false);
+        part.AddRepresentationItem(second.Get(), false);
+        KvHandleT<KvBrepData> otherBody;
+        KvHandleT<KvBrepModel> otherItem(new KvBrepModel());
+        if (c.bodyOfAnotherPart) {
+            otherBody = NewBody(context.Get());
+            otherItem->SetBody(otherBody.Get());
+        }
+        KvProductTessellation tessellation;
+        tessellation.GetSettings().releaseLevel = c.release;
+        EXPECT_EQ(part.BuildEdgeTessellationMap(tessellation), 0);
+        EXPECT_TRUE(first->seenMap);
+        EXPECT_EQ(first->seen, c.firstSaw);
+        EXPECT_EQ(second->seen, c.secondSaw);
+        EXPECT_EQ(ConnexCounts(*context), c.after);
+    }
+}
+
+TEST(TopoContextTest, BodiesJoinOneContextAndLeaveItWhenDestroyed) {
+    KvHandleT<KvTopoContext> context(new KvTopoContext(3)), other(new KvTopoContext());
+    EXPECT_TRUE(context->IsKindOf(1000044));
+    EXPECT_EQ(context->GetPRCType(), 141u);
+    KvHandleT<KvBrepData> body(new KvBrepData());
+    EXPECT_TRUE(body->IsKindOf(KvBody::kClassId));
+    EXPECT_TRUE(body->IsKindOf(KvTopoItem::kClassId));
+    EXPECT_EQ(body->SetTopoContext(context.Get()), 0);
+    EXPECT_EQ(context->AddBody(body.Get()), 0);
+    EXPECT_EQ(context->GetBodyCount(), 1u);
+    EXPECT_EQ(other->AddBody(body.Get()), -1);
+    EXPECT_EQ(body->SetTopoContext(other.Get()), 0);
+    EXPECT_EQ(context->GetBodyCount(), 0u);
+    EXPECT_EQ(context->RemoveBody(body.Get()), -1);
+    body = KvHandleT<KvBrepData>();
+    EXPECT_EQ(other->GetBodyCount(), 0u);
 }

@@ -627,4 +627,64 @@ TEST(KvProductOccurence, CyclesEnd) {
     EXPECT_TRUE(a->CheckTree());
 }
 
+// Occurrences that count their destructions.
+struct CountedOccurrence : KvProductOccurence {
+    explicit CountedOccurrence(int& destroyed) : m_destroyed(destroyed) {}
+    ~CountedOccurrence() override { ++m_destroyed; }
+    int& m_destroyed;
+};
+
+TEST(KvProductOccurence, LongChainsAreReleasedWithoutNestingADestructorPerLevel) {
+    // Each chain is held by its first occurrence only; its release frees every occurrence of the chain.
+    struct Row {
+        const char* name;
+        std::function<void(Occurrence&, Occurrence&)> link;
+    };
+    const Row rows[] = {
+        {"sons, the father links cleared as a model file clears them",
+         [](Occurrence& upper, Occurrence& lower) {
+             upper.AddSon(&lower);
+             lower.SetFather(nullptr);
+         }},
+        {"prototypes", [](Occurrence& upper, Occurrence& lower) { upper.SetPrototype(&lower); }},
+        {"external data",
+         [](Occurrence& upper, Occurrence& lower) {
+             upper.SetExternalData(&lower);
+             lower.SetFather(nullptr);
+         }},
+        {"fathers", [](Occurrence& upper, Occurrence& lower) { upper.SetFather(&lower); }},
+    };
+    constexpr int kLevels = 300000;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int destroyed = 0;
+        {
+            KvHandleT<Occurrence> first(new CountedOccurrence(destroyed));
+            Occurrence* upper = first.Get();
+            for (int i = 1; i < kLevels; ++i) {
+                KvHandleT<Occurrence> lower(new CountedOccurrence(destroyed));
+                row.link(*upper, *lower);
+                upper = lower.Get();
+            }
+            EXPECT_EQ(destroyed, 0);
+        }
+        EXPECT_EQ(destroyed, kLevels);
+    }
+    // A son shared with a live occurrence survives the release of its other father.
+    int destroyed = 0;
+    KvHandleT<Occurrence> keeper(new CountedOccurrence(destroyed));
+    {
+        KvHandleT<Occurrence> father(new CountedOccurrence(destroyed));
+        KvHandleT<Occurrence> son(new CountedOccurrence(destroyed));
+        father->AddSon(son.Get());
+        keeper->AddSon(son.Get());
+        son->SetFather(nullptr);
+    }
+    EXPECT_EQ(destroyed, 1);
+    ASSERT_EQ(keeper->GetSonCount(), 1u);
+    EXPECT_EQ(keeper->GetSon(0)->GetSonCount(), 0u);
+    keeper->RemoveAllSons();
+    EXPECT_EQ(destroyed, 2);
+}
+
 } // namespace

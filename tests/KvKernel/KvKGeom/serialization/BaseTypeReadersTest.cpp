@@ -184,10 +184,9 @@ TEST(BaseTypeReaders, CartesianTransformationRecords) {
             continue;
         }
         EXPECT_EQ(in.Consumed(), bits);
-        for (const auto& pair : {std::make_pair(transform.GetOrigin(), c.origin),
-                                 std::make_pair(transform.GetXDirection(), c.x),
-                                 std::make_pair(transform.GetZDirection(), c.z),
-                                 std::make_pair(transform.GetScale(), c.scale)}) {
+        for (const auto& pair :
+             {std::make_pair(transform.GetOrigin(), c.origin), std::make_pair(transform.GetXDirection(), c.x),
+              std::make_pair(transform.GetZDirection(), c.z), std::make_pair(transform.GetScale(), c.scale)}) {
             EXPECT_NEAR(pair.first.x, pair.second.x, 1e-15);
             EXPECT_NEAR(pair.first.y, pair.second.y, 1e-15);
             EXPECT_NEAR(pair.first.z, pair.second.z, 1e-15);

@@ -1,10 +1,11 @@
-// Test-only reading context over writer-made bits, and the writer of a graphics record.
+// Test-only reading context over writer-made bits, the writer of a graphics record and a reference reader.
 #pragma once
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "support/PrcTestWriter.h"
 
 #include <cstdint>
@@ -39,4 +40,19 @@ inline void WriteGraphics(PrcTestWriter& w, std::uint32_t layer, std::uint32_t s
     w.WriteUnsignedInteger(style);
     w.WriteCharacter(static_cast<std::uint8_t>(behaviour));
     w.WriteCharacter(static_cast<std::uint8_t>(behaviour >> 8));
+}
+
+// Reads a reference on a PRC base of the context's own file structure (205, type, unique id) and answers what
+// ReadReference answers, with its target.
+inline int ReadLocalReference(KvFileStructureContext& context, std::uint32_t type, std::uint32_t id,
+                              KvPRCAllBase* owner, KvPRCAllBase*& target) {
+    PrcTestWriter w;
+    w.WriteUnsignedInteger(205);
+    w.WriteUnsignedInteger(type);
+    w.WriteBoolean(true); // this file structure
+    w.WriteUnsignedInteger(id);
+    std::vector<std::uint8_t> bytes = w.Finish();
+    KvDeserialization reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    reader.Begin(&context, nullptr);
+    return ReadReference(&reader, owner, target);
 }

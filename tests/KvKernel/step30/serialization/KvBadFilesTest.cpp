@@ -51,6 +51,10 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithTheLoadStatusOfItsPhase) {
         {"inflated_tess_type_flipped.prc", -1006, "PRC file is corrupted"},
         {"tess_triangle_index_out_of_range.prc", -1006, "PRC file is corrupted", true},
         {"tess_point_index_out_of_range.prc", -1006, "PRC file is corrupted", true},
+        // Trees that refer back to themselves or nest 100,000 deep: read clean; the scene build bounds them.
+        {"tree_own_son.prc", -1006, "PRC file is corrupted", true},
+        {"tree_own_prototype.prc", -1006, "PRC file is corrupted", true},
+        {"tree_deep_100000.prc", -1006, "PRC file is corrupted", true},
     };
     // Every damaged copy has its row.
     std::set<std::string> listed;

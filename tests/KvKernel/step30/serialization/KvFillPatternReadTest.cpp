@@ -131,7 +131,7 @@ TEST(KvFillPatternReadTest, SolidPatternsOfAColourOrAMaterial) {
     EXPECT_EQ(colour->ReplaceColorIndices(old, replacement), 20u) << "6 is no longer its colour";
 }
 
-// Vector pictures compare their 2D vectors too, so that two different pictures never merge.
+// Vector pictures compare their 2D vectors and tessellations too, so that two different pictures never merge.
 TEST(KvFillPatternReadTest, VectorPicturePatternsCompareTheirVectors) {
     KvVPicturePattern a, b;
     a.vector = {1.0, 2.0};
@@ -141,6 +141,23 @@ TEST(KvFillPatternReadTest, VectorPicturePatternsCompareTheirVectors) {
     EXPECT_FALSE(a.IsSame(b));
     b.vector = a.vector;
     b.kind = 9;
+    EXPECT_FALSE(a.IsSame(b));
+    b.kind = a.kind;
+
+    // The tessellations' coordinates count, whatever the kind word (files never set it).
+    const auto markup = [](std::vector<float> coordinates) {
+        KvHandleT<KvMarkupTessData> tess(new KvMarkupTessData());
+        for (float c : coordinates)
+            tess->GetCoordinates().Append(c);
+        return tess;
+    };
+    a.tessellation = markup({1, 2, 3});
+    EXPECT_FALSE(a.IsSame(b)) << "one side without a tessellation";
+    b.tessellation = markup({1, 2, 3});
+    EXPECT_TRUE(a.IsSame(b));
+    b.tessellation = markup({1, 2, 4});
+    EXPECT_FALSE(a.IsSame(b));
+    b.tessellation = markup({1, 2, 3, 4});
     EXPECT_FALSE(a.IsSame(b));
 }
 

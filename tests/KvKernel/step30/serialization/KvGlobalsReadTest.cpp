@@ -423,6 +423,35 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
         EXPECT_EQ(definition->GetTranslationT(), 0.25);
         EXPECT_NEAR(definition->GetScaleS(), 1.0, 1e-12);
     }
+    // A rotation scaled to nothing has no angle: 0.
+    for (double scale : {0.0, 2.0}) {
+        PrcTestWriter w;
+        DefinitionBits bits;
+        bits.matrixBehaviour = 0x0A;
+        bits.uniformScale = scale;
+        WriteDefinition(w, bits);
+        HeadReader head(w, 8137);
+        KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
+        ASSERT_EQ(definition->Read(&head.reader), 1);
+        EXPECT_NEAR(definition->GetScaleS(), scale, 1e-12);
+        EXPECT_NEAR(definition->GetRotationAngle(), scale == 0.0 ? 0.0 : M_PI / 6, 1e-12);
+    }
+    // Intensity and component counts the stream cannot hold fail before any storage.
+    for (bool components : {false, true}) {
+        PrcTestWriter w;
+        WritePrcBaseRecord(w);
+        w.WriteUnsignedInteger(0);
+        w.WriteCharacter(2);
+        w.WriteInteger(0);
+        w.WriteUnsignedInteger(1);
+        if (components)
+            w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0x7FFFFFFF);
+        HeadReader head(w, 8137);
+        KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
+        EXPECT_EQ(definition->Read(&head.reader), 0);
+        EXPECT_EQ(head.reader.GetStatus(), 1u);
+    }
     // Wrapping R alone differs: one session entry.
     KvHandleT<KvTextureDefinition> read[2];
     for (int i = 0; i < 2; ++i) {

@@ -1,5 +1,4 @@
 #include "HeadReader.h"
-#include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/step30/KvDottingPattern.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvProductOccurence.h"
@@ -7,7 +6,6 @@
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
-#include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "support/PrcGlobalsTestWriter.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +209,25 @@ TEST(KvGlobalsRulesTest, AReferencedFileStructureTheHeaderDoesNotListFails) {
     EXPECT_EQ(read.Status(), 1u);
 }
 
+// List counts the section cannot hold fail with status 1 before any table is sized.
+TEST(KvGlobalsRulesTest, CountsBeyondTheSectionFail) {
+    for (int list = 0; list < 10; ++list) {
+        SCOPED_TRACE(list);
+        PrcTestWriter w;
+        w.WriteUnsignedInteger(list == 0 ? 0x7FFFFFFFu : 0u); // referenced file structures
+        w.WriteDouble(600.0);
+        w.WriteDouble(40.0);
+        w.WriteNullString();
+        // Font families, colours, pictures, definitions, materials, line patterns, styles, fill patterns, systems.
+        for (int i = 1; i <= list; ++i)
+            w.WriteUnsignedInteger(i == list ? 0x7FFFFFFFu : 0u);
+        HeadReader in(w, 8137);
+        EXPECT_EQ(ReadGlobalsSectionContent(in.context.GetDescriptor().fileStructure->GetGlobals(), in.reader), 0);
+        EXPECT_EQ(in.reader.GetStatus(), 1u);
+    }
+    GetStepSession().Reset();
+}
+
 // The tree's form of the content has no fonts: the colours follow the tolerances.
 TEST(KvGlobalsRulesTest, TheTreeFormHasNoFonts) {
     PrcTestGlobals globals;
@@ -356,16 +373,8 @@ TEST(KvGlobalsRulesTest, ReferencesToMergedEntriesFindLiveObjectsOrNone) {
     KvHandleT<KvProductOccurence> owner(new KvProductOccurence);
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.first);
-        PrcTestWriter w;
-        w.WriteUnsignedInteger(205);
-        w.WriteUnsignedInteger(entry.first);
-        w.WriteBoolean(true); // this file structure
-        w.WriteUnsignedInteger(entry.second);
-        std::vector<std::uint8_t> bytes = w.Finish();
-        KvDeserialization reader(new KvDeserializationStream(bytes.data(), std::uint32_t(bytes.size())));
-        reader.Begin(&read.Context(), nullptr);
         KvPRCAllBase* target = nullptr;
-        ASSERT_EQ(ReadReference(&reader, owner.Get(), target), 1);
+        ASSERT_EQ(ReadLocalReference(read.Context(), entry.first, entry.second, owner.Get(), target), 1);
         if (target) {
             EXPECT_EQ(target->GetPRCType(), entry.first);
         }

@@ -6,11 +6,14 @@
 #include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
+#include "KvKernel/step30/KvProductOccurence.h"
+#include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,17 @@ void WriteVector(PrcTestWriter& w, double x, double y, double z) {
     w.WriteDouble(x);
     w.WriteDouble(y);
     w.WriteDouble(z);
+}
+
+// The camera record after its PRC base: orthographic, position, look-at and up, then field of view X and Y, aspect
+// ratio, near, far and zoom.
+void WriteCameraFields(PrcTestWriter& w, bool orthographic, const std::vector<double>& vectors,
+                       const std::vector<double>& values) {
+    w.WriteBoolean(orthographic);
+    for (double v : vectors)
+        w.WriteDouble(v);
+    for (double v : values)
+        w.WriteDouble(v);
 }
 
 // A schema entry that, for files older than 9000, reads one UnsignedInteger where the type's extension stands.
@@ -142,12 +156,7 @@ TEST(KvSceneReadTest, DefaultAndReadCamera) {
 
     PrcTestWriter w;
     WriteEntityBase(w);
-    w.WriteBoolean(true);
-    WriteVector(w, 1, 2, 3);
-    WriteVector(w, 4, 5, 6);
-    WriteVector(w, 0, 1, 0);
-    for (double value : {0.1, 0.2, 1.5, 0.01, 100.0, 2.0})
-        w.WriteDouble(value);
+    WriteCameraFields(w, true, {1, 2, 3, 4, 5, 6, 0, 1, 0}, {0.1, 0.2, 1.5, 0.01, 100.0, 2.0});
     HeadReader in(w, 8137);
     KvCamera read;
     ASSERT_EQ(read.Read(&in.reader), 1);
@@ -206,12 +215,7 @@ void WriteScene(PrcTestWriter& w, const SceneBits& s, std::uint32_t storedLightC
         w.WriteUnsignedInteger(s.cameraType);
         if (s.cameraType == 742) {
             WriteEntityBase(w);
-            w.WriteBoolean(false);
-            WriteVector(w, 7, 8, 9);
-            WriteVector(w, 0, 0, 0);
-            WriteVector(w, 0, 0, 1);
-            for (double value : {0.5, 0.5, 1.0, 0.0, 50.0, 1.0})
-                w.WriteDouble(value);
+            WriteCameraFields(w, false, {7, 8, 9, 0, 0, 0, 0, 0, 1}, {0.5, 0.5, 1.0, 0.0, 50.0, 1.0});
         } else {
             w.WriteUnsignedInteger(98); // what the schema of the other type reads
         }
@@ -341,6 +345,50 @@ TEST(KvSceneReadTest, FactoriesReadAndDrop) {
         EXPECT_TRUE(SkipEntityByType(in.reader, type, done));
         EXPECT_TRUE(done);
         EXPECT_EQ(in.Consumed(), size);
+    }
+}
+
+// The scene, its lights and its camera register themselves while they are read and the scene keeps copies; once
+// the scene is dropped, a reference to any of them finds a live object or none.
+TEST(KvSceneReadTest, ReferencesToSceneEntriesFindLiveObjectsOrNone) {
+    PrcTestWriter w;
+    WritePrcBaseRecord(w, true, 40);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(1);
+    w.WriteUnsignedInteger(732);
+    WritePrcBaseRecord(w, true, 41);
+    for (int i = 0; i < 3; ++i)
+        w.WriteUnsignedInteger(0);
+    WriteVector(w, 1, 2, 3);
+    for (int i = 0; i < 3; ++i)
+        w.WriteDouble(0.5);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(742);
+    WritePrcBaseRecord(w, true, 42);
+    WriteCameraFields(w, false, {7, 8, 9, 0, 0, 0, 0, 0, 1}, {0.5, 0.5, 1.0, 0.0, 50.0, 1.0});
+    w.WriteBoolean(false);     // rotation centre
+    w.WriteUnsignedInteger(0); // clipping planes
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0); // per-type styles
+    w.WriteBoolean(false);     // late flag
+    HeadReader in(w, 8137);
+    {
+        // Read as the tree reads it, held by a counted handle that is then dropped.
+        KvHandleT<KvSceneDisplayParameters> scene(new KvSceneDisplayParameters);
+        ASSERT_EQ(scene->Read(&in.reader), 1);
+        ASSERT_EQ(scene->GetLightCount(), 1u);
+        ASSERT_NE(scene->GetCamera(), nullptr);
+    }
+    const std::map<std::uint32_t, std::uint32_t> entries = {{741, 40}, {732, 41}, {742, 42}};
+    KvHandleT<KvProductOccurence> owner(new KvProductOccurence);
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.first);
+        KvPRCAllBase* target = nullptr;
+        ASSERT_EQ(ReadLocalReference(in.context, entry.first, entry.second, owner.Get(), target), 1);
+        if (target) {
+            EXPECT_EQ(target->GetPRCType(), entry.first);
+        }
     }
 }
 

@@ -441,3 +441,57 @@ TEST(ViewReadTest, AnOrphanLinkedItemIsReportedAndReadingGoesOn) {
 }
 
 } // namespace
+
+#include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "ModelFileRead.h"
+#include "PrcSceneFile.h"
+
+namespace {
+
+// A whole file whose part definition holds a linked item naming a later markup, the markup, an annotation of it
+// and a view of both, read end to end by the model file's reader; everything goes with the model file.
+TEST(ViewReadTest, AViewInAWholeFile) {
+    GetStepSession().Reset();
+    PrcTestScene scene;
+    scene.linkedItems.push_back([](PrcTestWriter& w) { WriteLinkedItem(w, 5, 502, 20); });
+    scene.markups.push_back([](PrcTestWriter& w) { WriteMarkup(w, MarkupSpec{20, 0, 0, {5}}); });
+    scene.annotations.push_back([](PrcTestWriter& w) { WriteAnnotationItem(w, 21, 502, 20); });
+    scene.views.push_back([](PrcTestWriter& w) {
+        ViewSpec spec;
+        spec.id = 30;
+        spec.references = {{504, 21}, {204, 5}};
+        spec.surface = [](PrcTestWriter& x) { WritePlaneSurface(x, 0, 0, 4); };
+        spec.annotationView = true;
+        spec.defaultView = true;
+        spec.extraItems = {{204, 5}};
+        spec.filters = {[](PrcTestWriter& x) { WriteFilter(x, 31, true, true, {2}); }};
+        WriteView(w, spec);
+    });
+    ModelFileReadOptions options;
+    options.passContents = false;
+    ModelFileReadResult read = ReadModelFileBytes(BuildPrcSceneFile(scene), options);
+    ASSERT_EQ(read.result, 1) << read.printed;
+    auto* structure = static_cast<KvFileStructure*>(read.modelFile->GetFileStructures()[0].Get());
+    ASSERT_EQ(structure->GetRoots().GetCount(), 1u);
+    KvPartDefinition* part = static_cast<KvProductOccurence*>(structure->GetRoots()[0].Get())->GetPart();
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->GetViews().GetCount(), 1u);
+    auto* view = static_cast<KvView*>(part->GetViews()[0].Get());
+    EXPECT_TRUE(view->IsAnnotationView());
+    EXPECT_TRUE(view->IsDefaultView());
+    ASSERT_NE(view->GetPlane(), nullptr);
+    EXPECT_EQ(view->GetPlane()->GetPlacement().GetOrigin().z, 4.0);
+    ASSERT_EQ(view->GetAnnotations().GetCount(), 1u);
+    KvMarkup* markup = static_cast<KvAnnotationItem*>(view->GetAnnotations()[0].Get())->GetMarkup();
+    ASSERT_NE(markup, nullptr);
+    EXPECT_EQ(markup->GetView(), view);
+    ASSERT_EQ(view->GetLinkedItems().GetCount(), 2u);
+    EXPECT_EQ(view->GetLinkedItems()[1].Get(), markup->GetLinkedItems()[0].Get());
+    EXPECT_EQ(static_cast<KvMarkupLinkedItem*>(view->GetLinkedItems()[0].Get())->GetTarget(), markup);
+    EXPECT_EQ(FatherCounter(markup, view), 2u);
+    EXPECT_EQ(view->GetFilters().GetCount(), 1u);
+}
+
+} // namespace
