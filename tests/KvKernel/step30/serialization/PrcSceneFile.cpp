@@ -31,7 +31,7 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteVector(w, 1, 1, 1);
     WriteList(w, scene.items);
     WriteList(w, scene.linkedItems);
-    w.WriteUnsignedInteger(0);
+    WriteList(w, scene.leaders);
     WriteList(w, scene.markups);
     WriteList(w, scene.annotations);
     WriteList(w, scene.views);

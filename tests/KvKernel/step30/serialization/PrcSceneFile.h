@@ -16,9 +16,13 @@ struct PrcTestScene {
     PrcTestGlobals globals; // the section form
     // Entities with their type codes.
     std::vector<PrcTestWrite> items;
+    // Linked items (204) of the part's markup block.
     std::vector<PrcTestWrite> linkedItems;
+    // Markup leaders (503) of the part's markup block.
+    std::vector<PrcTestWrite> leaders;
     std::vector<PrcTestWrite> markups;
     std::vector<PrcTestWrite> annotations;
+    // Views (501) of the part definition.
     std::vector<PrcTestWrite> views;
     std::vector<PrcTestWrite> tessellations;
 };
