@@ -76,7 +76,7 @@ std::vector<std::uint8_t> MarkupFile(bool withViews = false) {
         scene.tessellations.push_back([e](PrcTestWriter& w) { WriteMarkupTessEntity(w, e, true); });
     if (withViews) {
         for (std::uint32_t k = 0; k < 2; ++k) {
-            ViewSpec view;
+            ViewFields view;
             view.id = 40 + k;
             view.references = {{504, 21 + 2 * k}};
             view.surface = [](PrcTestWriter& w) { WritePlaneSurface(w, 0, 0, 0); };
