@@ -2,13 +2,16 @@
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgLinearSolve.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/DashedLines.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/MarkupMeshSupport.h"
 #include "plugin/MarkupMeshes.h"
+#include "plugin/ViewMarkupOutput.h"
 
 #include <cmath>
 
@@ -97,4 +100,9 @@ HostMesh* BuildPlaneFrame(const KvgAxis2Placement* plane, const KvArrayOfBoundin
     ColourLines(dashed);
     mesh->Release();
     return dashed;
+}
+
+HostMesh* BuildAnnotationViewFrame(ViewBuildContext&, KvView& view, const KvArrayOfBoundingBox& boxes) {
+    const KvgPlane* plane = view.GetPlane();
+    return BuildPlaneFrame(plane ? &plane->GetPlacement() : nullptr, boxes);
 }

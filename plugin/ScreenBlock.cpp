@@ -25,7 +25,7 @@ void ShowLikeParent(HostNode* group) {
 void WriteRecord(HostMesh* mesh, const ScreenPolyline& record, std::uint32_t& points, std::uint32_t& lines,
                  std::uint32_t& triangles, const MarkupColourList& colours) {
     const std::uint32_t n = record.PointCount();
-    if (n == 0 || points + n > mesh->pointCount)
+    if (n == 0 || !mesh->positions || points + n > mesh->pointCount)
         return;
     const std::uint32_t base = points;
     for (std::uint32_t i = 0; i < n; ++i) {

@@ -127,8 +127,9 @@ bool IsKnown(Kind kind, int id) {
     case Kind::Context:
         return id == 1025 || id == 1056 || id == 513 || (id >= 43001 && id <= 43005) || id == 43010;
     case Kind::Node:
+        // 223 on the nodes of finished markup meshes.
         return id == 41001 || id == 513 || id == 100 || id == 80 || id == 43010 || id == 515 || id == 600 ||
-               id == 601 || id == 128;
+               id == 601 || id == 128 || id == 223;
     case Kind::Mesh:
         return id == 223 || id == 234 || id == 300;
     case Kind::Sprite:

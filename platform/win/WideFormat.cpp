@@ -13,7 +13,7 @@ namespace {
 enum class Length { None, Hh, H, L32, L64, LongDouble, Wide };
 
 // One parsed conversion.
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     int width = -1;     // -1 none, -2 taken from the arguments
     int precision = -1; // -1 none, -2 taken from the arguments
@@ -35,7 +35,7 @@ bool ParseNumber(const char16_t*& p, int& value) {
 }
 
 // Parses the conversion after a '%'; p is left after the conversion character.
-bool ParseSpec(const char16_t*& p, Spec& conv) {
+bool ParseConversion(const char16_t*& p, Conversion& conv) {
     for (;; ++p) {
         if (*p == u'-')
             conv.left = true;
@@ -155,7 +155,7 @@ bool IsFloat(char c) {
 }
 
 // True when the conversion takes a narrow text or character under the wide-printf rules.
-bool IsNarrowText(const Spec& conv) {
+bool IsNarrowText(const Conversion& conv) {
     if (conv.conversion == 's' || conv.conversion == 'c')
         return conv.length == Length::H;
     if (conv.conversion == 'S' || conv.conversion == 'C')
@@ -164,7 +164,7 @@ bool IsNarrowText(const Spec& conv) {
 }
 
 // The argument kinds of a conversion, in the order they are taken.
-std::string ArgumentKinds(const Spec& conv) {
+std::string ArgumentKinds(const Conversion& conv) {
     std::string kinds;
     if (conv.width == kFromArgs)
         kinds += 'i';
@@ -225,7 +225,7 @@ private:
 
 // Writes a field of text padded to the width: spaces, or zeros with the 0 flag (as the Windows runtime pads
 // every conversion); left-justified with the - flag.
-void PutPadded(Output& out, const Spec& conv, const char16_t* s, std::size_t n) {
+void PutPadded(Output& out, const Conversion& conv, const char16_t* s, std::size_t n) {
     std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
     std::size_t pad = width > n ? width - n : 0;
     if (!conv.left)
@@ -237,7 +237,7 @@ void PutPadded(Output& out, const Spec& conv, const char16_t* s, std::size_t n) 
 
 // Writes a number that snprintf formatted without a width: pads it, putting zeros after its sign and radix
 // prefix when the 0 flag asks for them.
-void PutNumber(Output& out, const Spec& conv, const std::string& digits, bool zeroAllowed) {
+void PutNumber(Output& out, const Conversion& conv, const std::string& digits, bool zeroAllowed) {
     std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
     std::size_t pad = width > digits.size() ? width - digits.size() : 0;
     if (conv.left) {
@@ -261,7 +261,7 @@ void PutNumber(Output& out, const Spec& conv, const std::string& digits, bool ze
 }
 
 // Formats one number with snprintf, the flags other than the width given to it.
-template <typename T> std::string FormatNumber(const Spec& conv, const char* lengthModifier, T value) {
+template <typename T> std::string FormatNumber(const Conversion& conv, const char* lengthModifier, T value) {
     std::string f = "%";
     if (conv.plus)
         f += '+';
@@ -310,8 +310,8 @@ bool Format(Output& out, const char16_t* format, va_list args) {
             out.Put(p++, 1);
             continue;
         }
-        Spec conv;
-        if (!ParseSpec(p, conv))
+        Conversion conv;
+        if (!ParseConversion(p, conv))
             return false;
         if (conv.width == kFromArgs) {
             int w = va_arg(args, int);
@@ -453,8 +453,8 @@ bool GetWideFormatSignature(const char16_t* format, std::string* signature) {
             ++p;
             continue;
         }
-        Spec conv;
-        if (!ParseSpec(p, conv))
+        Conversion conv;
+        if (!ParseConversion(p, conv))
             return false;
         kinds += ArgumentKinds(conv);
     }

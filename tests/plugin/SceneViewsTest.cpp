@@ -17,9 +17,11 @@
 #include "plugin/HostCameras.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/ImportSummary.h"
+#include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/ViewBuildContext.h"
 #include "tests/plugin/HostImportFixture.h"
+#include "tests/plugin/MarkupStream.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +113,9 @@ protected:
         SetViewBuildContext(nullptr);
         views.reset();
         SetImportSummary(nullptr);
-        model->GetRootOccurrences().Clear();
+        // A new model file for the next round: the old one's release clears the fathers of its trees, whose sons
+        // hold them, so that every occurrence is freed.
+        model = KvHandleT<KvModelFile>(new KvModelFile());
         HostImportFixture::TearDown();
     }
     void Build() {
@@ -473,6 +477,9 @@ TEST_F(SceneViewsTest, ALinkedItemHidesOrMovesItsTargetInItsOwnViewOnly) {
               std::string::npos)
         << dump;
     scene = std::move(result.scene);
+    // Sons hold their fathers.
+    hidden->SetFather(nullptr);
+    moved->SetFather(nullptr);
 }
 
 TEST_F(SceneViewsTest, ViewFiltersShowThePartItemsOfAcceptedLayersOnly) {
@@ -543,6 +550,8 @@ TEST_F(SceneViewsTest, NullAnnotationEntriesAndSelfReferringTreesFinishTheImport
     Build();
     EXPECT_EQ(Cameras().size(), 1u);
     son->SetExternalData(nullptr);
+    son->SetFather(nullptr);
+    root->SetFather(nullptr);
 }
 
 TEST_F(SceneViewsTest, RefusedHostSlotsSkipWhatTheyWouldGive) {
@@ -569,6 +578,165 @@ TEST_F(SceneViewsTest, RefusedHostSlotsSkipWhatTheyWouldGive) {
         for (TestHostNode* n : Cameras())
             cameras += n->Camera() ? 1 : 0;
         EXPECT_EQ(cameras, c.cameras) << c.kind << " " << c.slot;
+        TearDown();
+    }
+}
+
+TEST_F(SceneViewsTest, ShowingAnAnnotationPassesNullEntriesAndShowsTheMarkupNodes) {
+    KvHandleT<KvAnnotationSet> set(new KvAnnotationSet()), inner(new KvAnnotationSet());
+    KvHandleT<KvAnnotationItem> item(new KvAnnotationItem());
+    KvHandleT<KvMarkup> markup(new KvMarkup());
+    item->SetMarkup(markup.Get());
+    inner->GetAnnotations().Append(KvHandle(item.Get()));
+    set->GetAnnotations().Append(KvHandle());
+    set->GetAnnotations().Append(KvHandle(inner.Get()));
+    set->GetAnnotations().Append(KvHandle());
+    HostNode* node = scene->context->MakeNode(0, 0, nullptr);
+    node->SetParam(100, 0, 1);
+    CacheHostNode(node, markup.Get());
+    views->viewTokens[0] = 7;
+    KvVorqCascadedAttributes root;
+    ShowViewAnnotation(*views, set.Get(), root);
+    auto* shown = static_cast<TestHostNode*>(node);
+    EXPECT_EQ(shown->Visibility(), 1);
+    EXPECT_TRUE(shown->Tokens().count(7));
+    // A removed markup is not shown.
+    markup->GetOrMakeNameInfo().behaviour = 0x2000 | 0x1;
+    shown->SetParam(100, 0, 1);
+    ShowViewAnnotation(*views, set.Get(), root);
+    EXPECT_EQ(shown->Visibility(), 0);
+}
+
+TEST_F(SceneViewsTest, ALinkedItemWithAnOccurrenceContextSearchesBelowThatOccurrence) {
+    // The item's target is an occurrence used twice; the extra target names the one the item means.
+    Occurrence root = NewOccurrence(u"a.prt"), left = NewOccurrence(u"l.prt"), right = NewOccurrence(u"r.prt");
+    Occurrence shared = NewOccurrence(u"s.prt");
+    left->AddSon(shared.Get());
+    right->AddSon(shared.Get());
+    root->AddSon(left.Get());
+    root->AddSon(right.Get());
+    model->AddRootOccurrence(root.Get(), false);
+    View view = NewView(u"Hide", false);
+    root->AddView(view.Get());
+    KvHandleT<KvMarkupLinkedItem> hide(new KvMarkupLinkedItem());
+    hide->GetOrMakeNameInfo().behaviour = 0;
+    hide->SetTargets(right.Get(), shared.Get(), nullptr);
+    view->AddLinkedItem(hide.Get());
+    Build();
+    ASSERT_EQ(scene->context->viewStates.size(), 1u);
+    std::vector<TestHostNode*> sharedNodes;
+    for (TestHostNode* n : scene->nodes)
+        if (n->state.params.count(41001) &&
+            n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(shared.Get()))
+            sharedNodes.push_back(n);
+    ASSERT_EQ(sharedNodes.size(), 2u);
+    auto visible = [&](TestHostNode* n) {
+        for (const TestHostImportContext::ViewEntry& e : scene->context->viewStates[0].entries)
+            if (e.node == n->Number())
+                return e.visible;
+        return -1;
+    };
+    // Only the node under the right occurrence is hidden in the view.
+    EXPECT_EQ(sharedNodes[0]->parent, NodeOf(left.Get()));
+    EXPECT_EQ(visible(sharedNodes[0]), -1);
+    EXPECT_EQ(visible(sharedNodes[1]), 0);
+    for (KvProductOccurence* son : {left.Get(), right.Get(), shared.Get()})
+        son->SetFather(nullptr);
+}
+
+TEST_F(SceneViewsTest, EachAnnotationViewFramesOnlyItsOwnMarkups) {
+    Occurrence root = NewOccurrence(u"a.prt");
+    model->AddRootOccurrence(root.Get(), false);
+    std::vector<KvHandle> held;
+    auto annotation = [&](std::initializer_list<float> line) {
+        auto* markup = new KvMarkup();
+        held.emplace_back(markup);
+        MarkupStream stream;
+        stream.Polyline(line);
+        markup->SetTessellation(stream.Get());
+        auto* item = new KvAnnotationItem();
+        held.emplace_back(item);
+        item->SetMarkup(markup);
+        root->AddAnnotation(item);
+        return item;
+    };
+    View first = NewView(u"First", true), second = NewView(u"Second", true);
+    for (KvView* view : {first.Get(), second.Get()}) {
+        view->SetPlaneFromPlacement(KvgAxis2Placement());
+        root->AddView(view);
+    }
+    first->AddAnnotation(annotation({0, 0, 0, 10, 0, 0}));
+    second->AddAnnotation(annotation({20, 5, 0, 30, 5, 0}));
+    Build();
+
+    TestHostNode* pmi = Named(u"a.3D PMI.prt");
+    ASSERT_NE(pmi, nullptr);
+    EXPECT_EQ(pmi->Children().size(), 2u);
+    // The frame of each view: a tenth of the diagonal around its markup's box in the plane z = 0.
+    struct Case {
+        KvView* view;
+        float lo[2], hi[2];
+    };
+    const Case cases[] = {{first.Get(), {-1, -1}, {11, 1}}, {second.Get(), {19, 4}, {31, 6}}};
+    for (const Case& c : cases) {
+        TestHostNode* node = NodeOf(c.view);
+        ASSERT_NE(node, nullptr);
+        auto* frame = dynamic_cast<TestHostMesh*>(node->geometry);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_GT(frame->pointCount, 0u);
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (std::uint32_t i = 0; i < frame->pointCount; ++i)
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], frame->positions[3 * i + k]);
+                hi[k] = std::max(hi[k], frame->positions[3 * i + k]);
+            }
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(lo[k], c.lo[k], 1e-4) << k;
+            EXPECT_NEAR(hi[k], c.hi[k], 1e-4) << k;
+        }
+        EXPECT_EQ(lo[2], 0.0f);
+        EXPECT_EQ(frame->lineColours[1], 1.0f);
+        // The frame leaves the bounds (display word 0x40000).
+        EXPECT_EQ(node->state.params.at(80).raw & 0x40000, 0x40000u);
+    }
+    // Each view's state shows its own markup node only.
+    ASSERT_EQ(scene->context->viewStates.size(), 2u);
+    for (int v = 0; v < 2; ++v) {
+        int markupsShown = 0;
+        for (const TestHostImportContext::ViewEntry& e : scene->context->viewStates[v].entries)
+            for (TestHostNode* m : pmi->Children())
+                if (m->Number() == e.node && e.visible)
+                    ++markupsShown;
+        EXPECT_EQ(markupsShown, 1) << v;
+    }
+}
+
+TEST_F(SceneViewsTest, AHostRefusingMeshCountOperationsLeavesFramesOut) {
+    for (int slot : {67, 69, 70, 93}) {
+        SetUp();
+        scene->refused["mesh"] = {slot};
+        Occurrence root = NewOccurrence(u"a.prt");
+        model->AddRootOccurrence(root.Get(), false);
+        KvHandleT<KvMarkup> markup(new KvMarkup());
+        MarkupStream stream;
+        stream.Polyline({0, 0, 0, 10, 0, 0});
+        markup->SetTessellation(stream.Get());
+        KvHandleT<KvAnnotationItem> item(new KvAnnotationItem());
+        item->SetMarkup(markup.Get());
+        root->AddAnnotation(item.Get());
+        View view = NewView(u"Notes", true);
+        view->SetPlaneFromPlacement(KvgAxis2Placement());
+        view->AddAnnotation(item.Get());
+        root->AddView(view.Get());
+        Build();
+        EXPECT_EQ(Cameras().size(), 1u) << slot;
+        TestHostNode* node = NodeOf(view.Get());
+        ASSERT_NE(node, nullptr);
+        // Whatever frame the host let through has its arrays.
+        if (auto* frame = dynamic_cast<TestHostMesh*>(node->geometry)) {
+            EXPECT_TRUE(frame->pointCount == 0 || frame->positions != nullptr) << slot;
+            EXPECT_TRUE(frame->lineCount == 0 || frame->lines != nullptr) << slot;
+        }
         TearDown();
     }
 }

@@ -29,7 +29,7 @@ namespace {
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 void DefaultSetFont(const KvString& name) {
-    // The text comes from the C heap.
+    // The UTF-8 text comes from the C heap.
     std::unique_ptr<char, decltype(&std::free)> text(name.ToUtf8(), &std::free);
     InitMarkupFonts(text ? text.get() : "");
 }

@@ -1,10 +1,10 @@
 #include "platform/testhost/TestHost.h"
 #include "sdk/Matrix3d.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -180,18 +180,8 @@ TEST_F(SceneTest, ViewStateTokensSnapshotsAndTheSceneOwnState) {
 TEST(TestHostCommandTest, RefusesTheSlotsItIsTold) {
     const std::string file = std::string(VORQ_FIXTURES) + "/corpus/asy_cube_tessellated.prc";
     auto run = [&](const std::string& options) {
-        std::string out;
-        FILE* p = popen((std::string(VORQ_HOST) + " import " + file + " " + options + " --plugin " + VORQ_PLUGIN +
-                         " 2>/dev/null")
-                            .c_str(),
-                        "r");
-        char buf[4096];
-        size_t n;
-        while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        if (p)
-            pclose(p);
-        return out;
+        return ReadCommandOutput(std::string(VORQ_HOST) + " import " + file + " " + options + " --plugin " +
+                                 VORQ_PLUGIN + " 2>/dev/null");
     };
     const std::string all = run(""), refused = run("--refuse context:45");
     EXPECT_NE(all.find("node#1"), std::string::npos);

@@ -81,18 +81,18 @@ TEST(ViewReadTest, ViewsOverVersions) {
         PrcTestWriter w;
         WriteViewBlock(w, c.version);
         const std::uint64_t blockBits = w.GetBitCount();
-        ViewSpec spec;
-        spec.id = 20;
-        spec.version = c.version;
+        ViewFields fields;
+        fields.id = 20;
+        fields.version = c.version;
         // An annotation, a linked item and a markup, which is dropped.
-        spec.references = {{504, kAnnotation}, {204, kItem}, {502, kTargetMarkup}};
-        spec.surface = [](PrcTestWriter& x) { WritePlaneSurface(x, 0, 0, 2); };
+        fields.references = {{504, kAnnotation}, {204, kItem}, {502, kTargetMarkup}};
+        fields.surface = [](PrcTestWriter& x) { WritePlaneSurface(x, 0, 0, 2); };
         if (c.scene)
-            spec.scene = [&](PrcTestWriter& x) { WriteSceneWithClippingPlane(x, 21, 5, c.version); };
-        spec.defaultView = true;
-        spec.extraItems = {{204, kItem}};
-        spec.filters = {[](PrcTestWriter& x) { WriteFilter(x, 22, true, true, {3}); }};
-        WriteView(w, spec);
+            fields.scene = [&](PrcTestWriter& x) { WriteSceneWithClippingPlane(x, 21, 5, c.version); };
+        fields.defaultView = true;
+        fields.extraItems = {{204, kItem}};
+        fields.filters = {[](PrcTestWriter& x) { WriteFilter(x, 22, true, true, {3}); }};
+        WriteView(w, fields);
         const std::uint64_t bits = w.GetBitCount();
 
         ViewFile in(c.version);
@@ -148,10 +148,10 @@ TEST(ViewReadTest, ThePlane) {
         SCOPED_TRACE(c.name);
         PrcTestWriter w;
         WriteViewBlock(w);
-        ViewSpec spec;
-        spec.surface = c.surface;
-        spec.deletePlane = c.deletePlane;
-        WriteView(w, spec);
+        ViewFields fields;
+        fields.surface = c.surface;
+        fields.deletePlane = c.deletePlane;
+        WriteView(w, fields);
         const std::uint64_t bits = w.GetBitCount();
         ViewFile in(8137);
         in.Start(w);
@@ -177,26 +177,26 @@ TEST(ViewReadTest, ThePlane) {
 TEST(ViewReadTest, DamagedViewsFail) {
     struct Case {
         const char* name;
-        std::function<void(ViewSpec&)> damage;
+        std::function<void(ViewFields&)> damage;
     } cases[] = {
-        {"reference count", [](ViewSpec& v) { v.referenceCount = 0xFFFFFFFFu; }},
-        {"extra item count", [](ViewSpec& v) { v.extraCount = 0xFFFFFFFFu; }},
-        {"filter count", [](ViewSpec& v) { v.filterCount = 0xFFFFFFFFu; }},
+        {"reference count", [](ViewFields& v) { v.referenceCount = 0xFFFFFFFFu; }},
+        {"extra item count", [](ViewFields& v) { v.extraCount = 0xFFFFFFFFu; }},
+        {"filter count", [](ViewFields& v) { v.filterCount = 0xFFFFFFFFu; }},
         {"reference to nothing",
-         [](ViewSpec& v) {
+         [](ViewFields& v) {
              v.references = {{204, kItem}, {504, 99}};
          }},
         {"extra reference to nothing",
-         [](ViewSpec& v) {
+         [](ViewFields& v) {
              v.extraItems = {{204, 99}};
          }},
-        {"B-spline surface", [](ViewSpec& v) { v.surface = [](PrcTestWriter& x) { x.WriteUnsignedInteger(80); }; }},
+        {"B-spline surface", [](ViewFields& v) { v.surface = [](PrcTestWriter& x) { x.WriteUnsignedInteger(80); }; }},
         {"unknown surface code",
-         [](ViewSpec& v) { v.surface = [](PrcTestWriter& x) { x.WriteUnsignedInteger(999); }; }},
+         [](ViewFields& v) { v.surface = [](PrcTestWriter& x) { x.WriteUnsignedInteger(999); }; }},
         {"unknown filter code",
-         [](ViewSpec& v) { v.filters = {[](PrcTestWriter& x) { x.WriteUnsignedInteger(999); }}; }},
+         [](ViewFields& v) { v.filters = {[](PrcTestWriter& x) { x.WriteUnsignedInteger(999); }}; }},
         {"filter layer count",
-         [](ViewSpec& v) {
+         [](ViewFields& v) {
              v.filters = {[](PrcTestWriter& x) {
                  x.WriteUnsignedInteger(320);
                  x.WriteUnsignedInteger(0);
@@ -213,10 +213,10 @@ TEST(ViewReadTest, DamagedViewsFail) {
         SCOPED_TRACE(c.name);
         PrcTestWriter w;
         WriteViewBlock(w);
-        ViewSpec spec;
-        spec.references = {{504, kAnnotation}, {204, kItem}};
-        c.damage(spec);
-        WriteView(w, spec);
+        ViewFields fields;
+        fields.references = {{504, kAnnotation}, {204, kItem}};
+        c.damage(fields);
+        WriteView(w, fields);
         ViewFile in(8137);
         in.Start(w);
         KvHandleT<KvView> view;
@@ -293,11 +293,11 @@ TEST(ViewReadTest, PartDefinitionViewsAndTheirLifetime) {
     WriteViewBlock(w);
     w.WriteUnsignedInteger(2);
     for (std::uint32_t id : {40u, 41u}) {
-        ViewSpec spec;
-        spec.id = id;
-        spec.references = {{504, kAnnotation}, {204, kItem}};
-        spec.extraItems = {{204, kItem}};
-        WriteView(w, spec);
+        ViewFields fields;
+        fields.id = id;
+        fields.references = {{504, kAnnotation}, {204, kItem}};
+        fields.extraItems = {{204, kItem}};
+        WriteView(w, fields);
     }
     WriteNoUserData(w);
     const std::uint64_t bits = w.GetBitCount();
@@ -371,10 +371,10 @@ void WriteOccurrenceWithViewAndFilter(PrcTestWriter& w) {
     w.WriteUnsignedInteger(0);
     WriteViewBlock(w);
     w.WriteUnsignedInteger(1);
-    ViewSpec spec;
-    spec.id = 61;
-    spec.references = {{504, kAnnotation}, {204, kItem}};
-    WriteView(w, spec);
+    ViewFields fields;
+    fields.id = 61;
+    fields.references = {{504, kAnnotation}, {204, kItem}};
+    WriteView(w, fields);
     w.WriteBoolean(true);
     WriteFilter(w, 50, true, false, {7}, 1, [](PrcTestWriter& x) {
         x.WriteUnsignedInteger(203);
@@ -459,15 +459,15 @@ TEST(ViewReadTest, AViewInAWholeFile) {
     scene.markups.push_back([](PrcTestWriter& w) { WriteMarkup(w, MarkupSpec{20, 0, 0, {5}}); });
     scene.annotations.push_back([](PrcTestWriter& w) { WriteAnnotationItem(w, 21, 502, 20); });
     scene.views.push_back([](PrcTestWriter& w) {
-        ViewSpec spec;
-        spec.id = 30;
-        spec.references = {{504, 21}, {204, 5}};
-        spec.surface = [](PrcTestWriter& x) { WritePlaneSurface(x, 0, 0, 4); };
-        spec.annotationView = true;
-        spec.defaultView = true;
-        spec.extraItems = {{204, 5}};
-        spec.filters = {[](PrcTestWriter& x) { WriteFilter(x, 31, true, true, {2}); }};
-        WriteView(w, spec);
+        ViewFields fields;
+        fields.id = 30;
+        fields.references = {{504, 21}, {204, 5}};
+        fields.surface = [](PrcTestWriter& x) { WritePlaneSurface(x, 0, 0, 4); };
+        fields.annotationView = true;
+        fields.defaultView = true;
+        fields.extraItems = {{204, 5}};
+        fields.filters = {[](PrcTestWriter& x) { WriteFilter(x, 31, true, true, {2}); }};
+        WriteView(w, fields);
     });
     ModelFileReadOptions options;
     options.passContents = false;

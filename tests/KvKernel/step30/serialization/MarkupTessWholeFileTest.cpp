@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,15 +42,10 @@ struct MarkupFileRead {
 class MarkupTessWholeFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GetStepSession().Reset();
         // Fonts made while VORQ_VF_BOXES is 1 draw and measure every character as a box.
         setenv("VORQ_VF_BOXES", "1", 1);
-        ImportCleanup();
-        InitMarkupFonts(nullptr);
-        const auto& families = KvFontManager::GetInstance()->GetFamilies();
-        for (std::size_t i = 0; i < families.size(); ++i)
-            if (families[i].name.Compare(u"Selvane Pro") == 0)
-                selvanePro = std::uint32_t(i);
+        StartImport();
+        selvanePro = FamilyIndex(u"Selvane Pro");
         ASSERT_NE(selvanePro, 0xFFFFFFFFu);
     }
     void TearDown() override {
@@ -58,19 +54,41 @@ protected:
         GetStepSession().Reset();
     }
 
-    // The file: colours at file indexes 0, 3, 6 and 9, the last two (1, 0.5, 0) and (1.5, -0.1, 0.998); fonts 1
-    // to 3 of the list: "Selvane Pro" at 12 points, the same at 14 points bold italic, and a family the engine
-    // does not have at 10 points; one line style. The markup reaches the part definition through an annotation.
-    static MarkupFileRead Read(const MarkupTessEntity& entity) {
+    // What the import driver does before a file is read: the end of the last import, a new session, the fonts.
+    static void StartImport() {
+        ImportCleanup();
+        GetStepSession().Reset();
+        InitMarkupFonts(nullptr);
+    }
+
+    static std::uint32_t FamilyIndex(const char16_t* name) {
+        const auto& families = KvFontManager::GetInstance()->GetFamilies();
+        for (std::size_t i = 0; i < families.size(); ++i)
+            if (families[i].name.Compare(name) == 0)
+                return std::uint32_t(i);
+        return 0xFFFFFFFFu;
+    }
+
+    // The file, read as an import of its own: colours at file indexes 0, 3, 6 and 9, the last two (1, 0.5, 0) and
+    // (1.5, -0.1, 0.998); fonts 1 to 3 of the list: "Selvane Pro" at 12 points, the same at 14 points bold italic,
+    // and a family the engine does not have at 10 points; one line style. The markup reaches the part definition
+    // through an annotation.
+    static MarkupFileRead Read(const MarkupTessEntity& entity, const std::string& defaultFont = "",
+                               std::size_t allocationLimit = 0) {
+        StartImport();
         PrcTestScene scene;
+        scene.globals.defaultFont = defaultFont;
         scene.globals.families = {{"Selvane Pro", 0, {{13, 0x00}, {15, 0x06}}}, {"Nowhere", 0, {{11, 0x00}}}};
         scene.globals.colours = {{0.1, 0.1, 0.1}, {0.2, 0.2, 0.2}, {1.0, 0.5, 0.0}, {1.5, -0.1, 0.998}};
-        scene.globals.lineStyleColours = {1};
+        PrcTestLineStyle style;
+        style.colour = 0;
+        scene.globals.lineStyles.push_back([style](PrcTestWriter& w) { WriteLineStyleEntry(w, style); });
         scene.markups.push_back([](PrcTestWriter& w) { WriteTessellatedMarkup(w, 20, 1); });
         scene.annotations.push_back([](PrcTestWriter& w) { WriteMarkupAnnotation(w, 21, 20); });
         scene.tessellations.push_back([entity](PrcTestWriter& w) { WriteMarkupTessEntity(w, entity, true); });
         ModelFileReadOptions options;
         options.passContents = false;
+        options.allocationLimit = allocationLimit;
         MarkupFileRead read;
         read.file = ReadModelFileBytes(BuildPrcSceneFile(scene), options);
         if (read.file.result != 1)
@@ -128,6 +146,25 @@ TEST_F(MarkupTessWholeFileTest, CodesInTheirStoredForm) {
     }
 }
 
+TEST_F(MarkupTessWholeFileTest, TheFilesDefaultFontStandsInForAMissingFamily) {
+    ClearVectorFontCallLog();
+    const MarkupFileRead read = Read(MakeMarkupTessEntity({}, {{kFont}, {0}, {3}, {kFont}, {0}, {1}}), "DejaVu Serif");
+    ASSERT_EQ(read.file.result, 1) << read.file.printed;
+    ASSERT_NE(read.tess, nullptr);
+    const std::uint32_t serif = FamilyIndex(u"DejaVu Serif");
+    EXPECT_EQ(Codes(*read.tess),
+              (std::vector<std::uint32_t>{kFontStored, 0, serif, 0x00000041, kFontStored, 0, selvanePro, 0x00000001}));
+    // The import's set-up, then the name that opens the file's font list.
+    std::vector<std::string> calls;
+    std::istringstream log(GetVectorFontCallLog());
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("SetDefaultFont", 0) == 0 || line.rfind("vf_GetFontFamilyStructs", 0) == 0)
+            calls.push_back(line);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0409 -> 4", "SetDefaultFont \"Selvane Pro\" 0",
+                                        "SetDefaultFont \"DejaVu Serif\" 0"}));
+}
+
 TEST_F(MarkupTessWholeFileTest, ReadFailuresEndTheImportAsCorrupted) {
     const struct {
         const char* what;
@@ -141,7 +178,8 @@ TEST_F(MarkupTessWholeFileTest, ReadFailuresEndTheImportAsCorrupted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const MarkupFileRead read = Read(c.entity);
+        // No single allocation reaches 1 MB: the counts are refused before anything is sized by them.
+        const MarkupFileRead read = Read(c.entity, "", std::size_t(1) << 20);
         EXPECT_EQ(read.file.result, 0);
         EXPECT_EQ(read.file.loadStatus, -1006);
         EXPECT_NE(read.file.printed.find("PRC file is corrupted"), std::string::npos) << read.file.printed;

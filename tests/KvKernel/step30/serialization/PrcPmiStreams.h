@@ -162,7 +162,7 @@ inline void WriteAnalyticSurface(PrcTestWriter& w, std::uint32_t code, const std
 }
 
 // A view (501) in the layout of its version.
-struct ViewSpec {
+struct ViewFields {
     std::uint32_t id = 0;
     std::uint32_t version = 8137;
     // References of the first list: {PRC type, unique id}.
@@ -180,7 +180,7 @@ struct ViewSpec {
     std::uint32_t referenceCount = 0, extraCount = 0, filterCount = 0;
 };
 
-inline void WriteView(PrcTestWriter& w, const ViewSpec& v) {
+inline void WriteView(PrcTestWriter& w, const ViewFields& v) {
     w.WriteUnsignedInteger(501);
     WriteStepHead(w, "view", v.id, v.version);
     auto count = [](std::uint32_t forced, std::size_t size) {

@@ -9,49 +9,9 @@ constexpr std::uint32_t kVersion = 8137;
 constexpr std::uint32_t kStructureWord = 0x51;
 
 void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
-    const PrcSceneGlobals& g = scene.globals;
     w.WriteUnsignedInteger(0); // the schema
     WriteSectionHead(w, 303);
-    w.WriteUnsignedInteger(0); // referenced file structures
-    w.WriteDouble(0.001);      // size ratio
-    w.WriteDouble(0.1);        // angle
-    w.WriteString(g.defaultFont);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(g.families.size()));
-    for (const PrcSceneFontFamily& family : g.families) {
-        w.WriteString(family.name);
-        w.WriteUnsignedInteger(family.charset);
-        w.WriteUnsignedInteger(static_cast<std::uint32_t>(family.fonts.size()));
-        for (const auto& font : family.fonts) {
-            w.WriteUnsignedInteger(font.first);
-            w.WriteCharacter(font.second);
-        }
-    }
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(g.colours.size()));
-    for (const auto& colour : g.colours)
-        WriteVector(w, colour[0], colour[1], colour[2]);
-    for (int list = 0; list < 4; ++list)
-        w.WriteUnsignedInteger(0); // pictures, texture definitions, materials, line patterns
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(g.lineStyleColours.size()));
-    for (std::size_t i = 0; i < g.lineStyleColours.size(); ++i) {
-        w.WriteUnsignedInteger(701);
-        w.WriteUnsignedInteger(0);
-        w.WriteName("Style");
-        w.WriteUnsignedInteger(0);
-        w.WriteUnsignedInteger(0);
-        w.WriteUnsignedInteger(static_cast<std::uint32_t>(100 + i));
-        w.WriteDouble(0.5);        // width
-        w.WriteBoolean(false);     // a line pattern, not a picture
-        w.WriteUnsignedInteger(0); // continuous
-        w.WriteBoolean(false);     // a colour, not a material
-        w.WriteUnsignedInteger(g.lineStyleColours[i]);
-        w.WriteBoolean(false); // no transparency
-        w.WriteBoolean(false);
-        w.WriteBoolean(true);
-        w.WriteCharacter(9);
-        w.WriteBoolean(false);
-    }
-    w.WriteUnsignedInteger(0); // fill patterns
-    w.WriteUnsignedInteger(0); // coordinate systems
+    WritePrcGlobalsContent(w, scene.globals);
     WriteNoUserData(w);
 }
 
@@ -71,7 +31,7 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteVector(w, 1, 1, 1);
     WriteList(w, scene.items);
     WriteList(w, scene.linkedItems);
-    w.WriteUnsignedInteger(0);
+    WriteList(w, scene.leaders);
     WriteList(w, scene.markups);
     WriteList(w, scene.annotations);
     WriteList(w, scene.views);

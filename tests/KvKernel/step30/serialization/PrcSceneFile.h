@@ -1,41 +1,28 @@
-// Test-only whole PRC files (version 8137) of one file structure whose sections hold real contents: globals with
-// colours, a font list and line styles; a tree of one root occurrence over one part definition with its items, linked
-// items, markups, annotations and views; and the tessellation section's entities. Fixtures for what a file holds and
-// no corpus file has.
+// Test-only whole PRC files (version 8137) of one file structure whose sections hold real contents: the globals; a tree
+// of one root occurrence over one part definition with its items, linked items, markups, annotations and views; and
+// the tessellation section's entities. Fixtures for what a file holds and no corpus file has.
 #pragma once
 
+#include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 using PrcTestWrite = std::function<void(PrcTestWriter&)>;
 
-struct PrcSceneFontFamily {
-    std::string name;
-    std::uint32_t charset = 0;
-    // (size, attribute byte) per font; the reader asks the font manager for size - 1 points.
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> fonts;
-};
-
-struct PrcSceneGlobals {
-    std::string defaultFont;
-    std::vector<PrcSceneFontFamily> families;
-    std::vector<std::array<double, 3>> colours;
-    // One solid line style per entry, of that file colour index + 1 (0 none).
-    std::vector<std::uint32_t> lineStyleColours;
-};
-
 struct PrcTestScene {
-    PrcSceneGlobals globals;
+    PrcTestGlobals globals; // the section form
     // Entities with their type codes.
     std::vector<PrcTestWrite> items;
+    // Linked items (204) of the part's markup block.
     std::vector<PrcTestWrite> linkedItems;
+    // Markup leaders (503) of the part's markup block.
+    std::vector<PrcTestWrite> leaders;
     std::vector<PrcTestWrite> markups;
     std::vector<PrcTestWrite> annotations;
+    // Views (501) of the part definition.
     std::vector<PrcTestWrite> views;
     std::vector<PrcTestWrite> tessellations;
 };

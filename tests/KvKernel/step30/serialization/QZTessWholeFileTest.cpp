@@ -24,7 +24,9 @@ struct CubeFileRead {
     const Kv3DTessData* tess = nullptr;
 };
 
-CubeFileRead ReadCubeFile(const PrcTestWrite& tessellation, bool bridgeParameters = false) {
+// With a limit, a single allocation above it fails the import with a status of its own.
+CubeFileRead ReadCubeFile(const PrcTestWrite& tessellation, bool bridgeParameters = false,
+                          std::size_t allocationLimit = 0) {
     GetStepSession().Reset();
     PrcTestScene scene;
     scene.items.push_back([](PrcTestWriter& w) { WritePolyBrepItem(w, 10, 1); });
@@ -32,6 +34,7 @@ CubeFileRead ReadCubeFile(const PrcTestWrite& tessellation, bool bridgeParameter
     ModelFileReadOptions options;
     options.passContents = false;
     options.bridgeParameters = bridgeParameters;
+    options.allocationLimit = allocationLimit;
     CubeFileRead read;
     read.file = ReadModelFileBytes(BuildPrcSceneFile(scene), options);
     if (read.file.result != 1 || read.file.modelFile->GetFileStructures().GetCount() != 1)
@@ -90,6 +93,9 @@ TEST(QZTessWholeFile, UnitCubeOfAPolyBrepItem) {
     }
 }
 
+// Damaged counts are refused before anything is sized by them: no single allocation of the import reaches 1 MB.
+constexpr std::size_t kNoLargeAllocation = std::size_t(1) << 20;
+
 TEST(QZTessWholeFile, DamagedEntitiesEndTheImportAsCorrupted) {
     QZTestEncodeOptions options;
     options.singleNormal.assign(6, true);
@@ -102,7 +108,7 @@ TEST(QZTessWholeFile, DamagedEntitiesEndTheImportAsCorrupted) {
     };
     for (const QZTestCut& cut : cuts) {
         SCOPED_TRACE(cut.field);
-        const CubeFileRead read = ReadCubeFile(Entity(cube, &cut));
+        const CubeFileRead read = ReadCubeFile(Entity(cube, &cut), false, kNoLargeAllocation);
         EXPECT_EQ(read.file.result, 0);
         EXPECT_EQ(read.file.loadStatus, -1006);
         EXPECT_NE(read.file.printed.find("PRC file is corrupted"), std::string::npos) << read.file.printed;
