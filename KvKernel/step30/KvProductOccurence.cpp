@@ -70,39 +70,37 @@ namespace {
 
 // The occurrence links that dying occurrences give up. Releasing a son from its father's destructor would nest one
 // destructor per level of the tree, so a long chain of sons (or prototypes, external data, fathers) would exhaust
-// the call stack. The outermost dying occurrence instead releases the links one at a time; an occurrence that
-// dies meanwhile hands its own links to the same list.
-struct PendingReleases {
-    std::vector<KvHandle> links;
-    bool draining = false;
-};
-thread_local PendingReleases t_pendingReleases;
+// the call stack. The outermost dying occurrence instead releases the links one at a time from a list on its own
+// stack; an occurrence that dies meanwhile hands its own links to the same list. The thread's pointer to that list
+// is a plain pointer, so the library registers no thread exit work.
+thread_local std::vector<KvHandle>* t_pendingReleases = nullptr;
 
 } // namespace
 
 KvProductOccurence::~KvProductOccurence() {
     ClearAnnotationAndViewTargets(m_annotations, m_views);
 
-    PendingReleases& pending = t_pendingReleases;
+    std::vector<KvHandle> own;
+    std::vector<KvHandle>& pending = t_pendingReleases ? *t_pendingReleases : own;
     for (KvHandle& son : m_sons)
         if (son)
-            pending.links.push_back(std::move(son));
+            pending.push_back(std::move(son));
     if (m_prototype)
-        pending.links.push_back(std::move(m_prototype));
+        pending.push_back(std::move(m_prototype));
     if (m_externalData)
-        pending.links.push_back(std::move(m_externalData));
+        pending.push_back(std::move(m_externalData));
     if (m_father)
-        pending.links.emplace_back(m_father.Get());
+        pending.emplace_back(m_father.Get());
     m_father.Release();
-    if (pending.draining)
+    if (t_pendingReleases)
         return;
-    pending.draining = true;
-    while (!pending.links.empty()) {
-        KvHandle link = std::move(pending.links.back());
-        pending.links.pop_back();
+    t_pendingReleases = &own;
+    while (!own.empty()) {
+        KvHandle link = std::move(own.back());
+        own.pop_back();
         link.Release();
     }
-    pending.draining = false;
+    t_pendingReleases = nullptr;
 }
 
 std::uint32_t KvProductOccurence::GetClassId() const {
