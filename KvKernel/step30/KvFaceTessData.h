@@ -29,6 +29,7 @@ public:
         Assign(other);
         return *this;
     }
+    virtual ~KvFaceTessData() = default;
 
     // The two slots of the record's own table: its read (1, or 0 on a read failure) and its type.
     virtual int Read(KvDeserialization& context);
