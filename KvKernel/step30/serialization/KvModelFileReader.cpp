@@ -19,9 +19,39 @@
 
 #include <memory>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
+
+// Occurrences that no root reaches (through sons, prototypes or external data) die with the occurrence slots; a
+// son's counted link to its father would keep such a pair alive for ever, so their father links go first.
+void ReleaseUnreachedOccurrenceLinks(KvFileStructureContext& context, KvModelFile& modelFile) {
+    std::unordered_set<const KvProductOccurence*> reached;
+    std::vector<const KvProductOccurence*> pending;
+    for (const KvHandle& root : modelFile.GetRootOccurrences())
+        pending.push_back(static_cast<const KvProductOccurence*>(root.Get()));
+    while (!pending.empty()) {
+        const KvProductOccurence* o = pending.back();
+        pending.pop_back();
+        if (!o || !reached.insert(o).second)
+            continue;
+        for (const KvHandle& son : o->GetSons())
+            pending.push_back(static_cast<const KvProductOccurence*>(son.Get()));
+        pending.push_back(o->GetPrototype());
+        pending.push_back(o->GetExternalData());
+    }
+    std::vector<KvFileStructureContext*> contexts{&context};
+    while (!contexts.empty()) {
+        KvFileStructureContext* c = contexts.back();
+        contexts.pop_back();
+        for (KvProductOccurenceLinks& slot : c->GetOccurrenceSlots())
+            if (slot.occurrence && !reached.count(slot.occurrence.Get()))
+                slot.occurrence->SetFather(nullptr);
+        for (std::uint32_t i = 0; i < c->GetChildCount(); ++i)
+            contexts.push_back(c->GetContextByIndex(static_cast<std::int32_t>(i)));
+    }
+}
 
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFFu;
 // Authoring versions from which a file structure has an extra-geometry section, and the model-file data a schema.
@@ -330,7 +360,13 @@ int KvModelFile::Read(KvDeserialization* reader) {
     } catch (const KvStrongAssertFailed&) {
         reader->SetStatusOnce(kKvReadCorrupted);
     }
-    if (!result) {
+    if (result) {
+        try {
+            if (KvFileStructureContext* context = reader->GetContext())
+                ReleaseUnreachedOccurrenceLinks(*context, *this);
+        } catch (const std::bad_alloc&) {
+        }
+    } else {
         try {
             // A failure that no phase could report (the reader's own clone could not be made) is reported here.
             if (reader->GetStatus() != 0)
