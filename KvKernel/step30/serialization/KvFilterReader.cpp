@@ -2,6 +2,7 @@
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
 
 int KvFilter::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
@@ -27,22 +28,8 @@ int KvFilter::Read(KvDeserialization* reader) {
     if (!reader->ReadBoolean(flag))
         return KV_READ_FAIL(reader);
     m_entitiesInclusive = flag ? 1 : 0;
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
-        if (type != KvStepEntityReference::kPRCType) {
-            if (!reader->ReadUnknownBySchema(type))
-                return 0;
-            continue;
-        }
-        KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference);
-        if (!reference->Read(reader))
-            return 0;
-        m_entities.Append(KvHandle(reference.Get()));
-    }
+    if (!ReadEntityReferenceList(reader, [this](KvStepEntityReference* r) { m_entities.Append(KvHandle(r)); }))
+        return 0;
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(reader);
     reader->SkipUserData();

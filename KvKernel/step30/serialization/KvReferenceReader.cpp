@@ -2,6 +2,7 @@
 
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
@@ -168,5 +169,26 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
         if (!reader->ReadUnsignedInteger(m_indices[static_cast<int>(i)]))
             return KV_READ_FAIL_REPORTED();
     reader->ReadSchemaExtension(kPRCType);
+    return 1;
+}
+
+int ReadEntityReferenceList(KvDeserialization* reader, const std::function<void(KvStepEntityReference*)>& add) {
+    std::uint32_t count = 0;
+    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::uint32_t type = 0;
+        if (!reader->ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
+        if (type != KvStepEntityReference::kPRCType) {
+            if (!reader->ReadUnknownBySchema(type))
+                return 0;
+            continue;
+        }
+        KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference);
+        if (!reference->Read(reader))
+            return KV_READ_FAIL(reader);
+        add(reference.Get());
+    }
     return 1;
 }

@@ -4,9 +4,11 @@
 #include "KvKernel/step30/KvUniqueId.h"
 
 #include <cstdint>
+#include <functional>
 
 class KvDeserialization;
 class KvPRCAllBase;
+class KvStepEntityReference;
 
 // What a reference on a PRC base names: the file structure, the target's PRC type and its unique identifier.
 struct KvReferenceKey {
@@ -21,3 +23,7 @@ struct KvReferenceKey {
 // topology item gives a new KvReferenceOnTopoItem with count 0, which the caller takes over. Other kinds are read
 // past through the schema and give no target. 1 or 0; target is null on failure.
 int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*& target);
+
+// Reads a counted list of entity references (203); entries of another type are read past through the schema. Each
+// reference read is handed to add, which takes its own count. 1 or 0.
+int ReadEntityReferenceList(KvDeserialization* reader, const std::function<void(KvStepEntityReference*)>& add);

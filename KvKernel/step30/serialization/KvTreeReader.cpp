@@ -16,6 +16,7 @@
 #include "KvKernel/step30/serialization/KvInfoLoadFile.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
 #include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "KvKernel/step30/serialization/KvProductOccurenceLinks.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
@@ -147,24 +148,8 @@ int ReadLocation(KvDeserialization* reader, KvProductOccurence& occurrence) {
 }
 
 int ReadEntityReferences(KvDeserialization* reader, KvProductOccurence& occurrence) {
-    std::uint32_t count = 0;
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
-        if (type != KvStepEntityReference::kPRCType) {
-            if (!reader->ReadUnknownBySchema(type))
-                return 0;
-            continue;
-        }
-        KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference);
-        if (!reference->Read(reader))
-            return KV_READ_FAIL(reader);
-        occurrence.AddEntityReference(reference.Get());
-    }
-    return 1;
+    return ReadEntityReferenceList(reader,
+                                   [&occurrence](KvStepEntityReference* r) { occurrence.AddEntityReference(r); });
 }
 
 int FailTree(KvFileStructureContext& context, KvDeserialization* reader) {
