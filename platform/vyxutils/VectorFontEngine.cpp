@@ -266,7 +266,8 @@ bool IsSpace(char32_t c) {
 
 } // namespace
 
-void VectorFontEngine::MakeGlyph(Font& font, char32_t code, Glyph& glyph) {
+void VectorFontEngine::MakeGlyph(Font& font, char32_t code, Glyph& glyph, bool withMesh) {
+    glyph.meshMade = withMesh;
     if (font.boxes) {
         const float w = kVfBoxWidth * font.pointSize;
         glyph.advance = w;
@@ -283,7 +284,7 @@ void VectorFontEngine::MakeGlyph(Font& font, char32_t code, Glyph& glyph) {
         return;
     FT_GlyphSlot slot = face->glyph;
     glyph.advance = slot->advance.x * font.unitScale;
-    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0)
+    if (!withMesh || slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0)
         return;
     if (font.bold)
         FT_Outline_Embolden(&slot->outline, static_cast<FT_Pos>(face->units_per_EM * kEmboldenPerEm));
@@ -297,12 +298,14 @@ void VectorFontEngine::MakeGlyph(Font& font, char32_t code, Glyph& glyph) {
         GlyphTessellator::Triangulate(contours, glyph.mesh);
 }
 
-const VectorFontEngine::Glyph& VectorFontEngine::GetGlyph(Font& font, char32_t code) {
+const VectorFontEngine::Glyph& VectorFontEngine::GetGlyph(Font& font, char32_t code, bool withMesh) {
     auto it = font.glyphs.find(code);
-    if (it == font.glyphs.end()) {
+    if (it == font.glyphs.end())
         it = font.glyphs.emplace(code, Glyph()).first;
-        MakeGlyph(font, code, it->second);
-    }
+    else if (it->second.meshMade || !withMesh)
+        return it->second;
+    it->second = Glyph();
+    MakeGlyph(font, code, it->second, withMesh);
     return it->second;
 }
 
@@ -312,7 +315,7 @@ float VectorFontEngine::GetAdvance(std::uint32_t id, const std::u16string& text)
         return 0.0f;
     double advance = 0;
     for (char32_t c : CodePoints(text))
-        advance += GetGlyph(*f, c).advance;
+        advance += GetGlyph(*f, c, false).advance;
     return static_cast<float>(advance);
 }
 
@@ -323,7 +326,7 @@ bool VectorFontEngine::Render(std::uint32_t id, const std::u16string& text, floa
     const double scale = height > 0 && f->referenceHeight > 0 ? height / f->referenceHeight : 1.0;
     double pen = 0;
     for (char32_t c : CodePoints(text)) {
-        const Glyph& g = GetGlyph(*f, c);
+        const Glyph& g = GetGlyph(*f, c, true);
         const std::uint32_t base = static_cast<std::uint32_t>(mesh.xy.size() / 2);
         for (std::size_t i = 0; i + 1 < g.mesh.xy.size(); i += 2) {
             mesh.xy.push_back(static_cast<float>((g.mesh.xy[i] + pen) * scale));

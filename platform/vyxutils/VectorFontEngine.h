@@ -38,14 +38,16 @@ public:
 private:
     struct Font;
     struct Glyph {
-        GlyphMesh mesh; // in points, pen at 0
+        GlyphMesh mesh; // in points, pen at 0; made on the first rendering
         double advance = 0;
+        bool meshMade = false;
     };
 
     VectorFontEngine();
     ~VectorFontEngine();
-    const Glyph& GetGlyph(Font& font, char32_t code);
-    void MakeGlyph(Font& font, char32_t code, Glyph& glyph);
+    // The glyph's advance, and its mesh too when withMesh: measuring text needs no triangles.
+    const Glyph& GetGlyph(Font& font, char32_t code, bool withMesh);
+    void MakeGlyph(Font& font, char32_t code, Glyph& glyph, bool withMesh);
     bool OpenFace(Font& font, const std::string& path);
     void ReleaseFace(Font& font);
     Font* Find(std::uint32_t id) const;

@@ -261,6 +261,23 @@ TEST(VectorFontEngineTest, OutlinesKeepTheirHoles) {
 }
 
 // Fonts of one file share its face: every size measures in proportion, and a font outlives the others' end.
+TEST(VectorFontEngineTest, TextMeasuredBeforeItIsRenderedStillGetsItsTriangles) {
+    const std::uint32_t measured = Font(u"Selvane Pro", 12);
+    const std::uint32_t fresh = Font(u"Selvane Pro", 12);
+    ASSERT_NE(measured, 0u);
+    ASSERT_NE(fresh, 0u);
+    V4CString text(u"Ag8");
+    const float advance = vf_GetAdvance(measured, &text);
+    Rendered after = Render(measured, u"Ag8", 0);
+    Rendered only = Render(fresh, u"Ag8", 0);
+    ASSERT_FALSE(only.indices.empty());
+    EXPECT_EQ(after.xy, only.xy);
+    EXPECT_EQ(after.indices, only.indices);
+    EXPECT_FLOAT_EQ(vf_GetAdvance(fresh, &text), advance);
+    vf_Destroy(measured);
+    vf_Destroy(fresh);
+}
+
 TEST(VectorFontEngineTest, FontsOfManySizesShareTheirFile) {
     V4CString text(u"Ag8");
     const std::uint32_t base = Font(u"Selvane Pro", 10);
