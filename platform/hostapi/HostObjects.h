@@ -141,6 +141,7 @@ class HostLoadOptions : public j5_REFSOURCE {};
 
 class HostImage : public j5_REFSOURCE {
 public:
+    using j5_REFSOURCE::Load; // the object's own load (slot 15) stays callable beside the image's
     // slot 19: loads the image from a stream in the format the 16-byte identifier names.
     virtual bool Load(j5_STREAM* stream, const void* formatId, HostLoadOptions* options) = 0;
 };
@@ -160,6 +161,7 @@ public:
 // The import context: the scene being built, its collections and its parameters.
 class HostImportContext : public j5_REFSOURCE {
 public:
+    using j5_REFSOURCE::Notify; // the object's own notification (slot 13) stays callable beside the scene's
     virtual void Op22(std::int64_t value) = 0;                                               // slot 22
     virtual bool GetVisibleBox(float* box, const MATRIX3D* matrix, int a, int flags) = 0;    // slot 43
     virtual HostNode* MakeNode(std::uint64_t a, std::uint64_t b, const char* className) = 0; // slot 45
