@@ -260,7 +260,7 @@ TEST(VectorFontEngineTest, OutlinesKeepTheirHoles) {
     vf_Destroy(font);
 }
 
-// Fonts of one file share its face: every size measures in proportion, and a font outlives the others' end.
+// Measuring keeps only advances; a later rendering of the same glyphs still triangulates them.
 TEST(VectorFontEngineTest, TextMeasuredBeforeItIsRenderedStillGetsItsTriangles) {
     const std::uint32_t measured = Font(u"Selvane Pro", 12);
     const std::uint32_t fresh = Font(u"Selvane Pro", 12);
@@ -278,6 +278,7 @@ TEST(VectorFontEngineTest, TextMeasuredBeforeItIsRenderedStillGetsItsTriangles) 
     vf_Destroy(fresh);
 }
 
+// Fonts of one file share its face: every size measures in proportion, and a font outlives the others' end.
 TEST(VectorFontEngineTest, FontsOfManySizesShareTheirFile) {
     V4CString text(u"Ag8");
     const std::uint32_t base = Font(u"Selvane Pro", 10);
