@@ -36,40 +36,15 @@ std::vector<std::uint8_t> Section(std::uint32_t code, const Content& content) {
     return w.Finish();
 }
 
-// An occurrence of no part, no prototype and no external data with these sons, and nothing else.
-void WriteBareOccurrence(PrcTestWriter& w, const std::string& name, std::uint32_t uniqueId,
-                         const std::vector<std::uint32_t>& sons) {
-    w.WriteUnsignedInteger(310);
-    WriteStepHead(w, name, uniqueId);
-    w.WriteUnsignedInteger(0); // part
-    w.WriteUnsignedInteger(0); // prototype
-    w.WriteUnsignedInteger(0); // external data
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(sons.size()));
-    for (std::uint32_t son : sons)
-        w.WriteUnsignedInteger(son);
-    w.WriteCharacter(0);  // skip
-    w.WriteBoolean(false);
-    w.WriteDouble(25.4);
-    w.WriteCharacter(0);  // flags
-    w.WriteInteger(4);
-    w.WriteBoolean(false); // location
-    w.WriteUnsignedInteger(0); // entity references
-    for (int list = 0; list < 4; ++list)
-        w.WriteUnsignedInteger(0); // markup block
-    w.WriteUnsignedInteger(0);     // views
-    w.WriteBoolean(false);         // entity filter
-    w.WriteUnsignedInteger(0);     // display filters
-    w.WriteUnsignedInteger(0);     // scene display parameters
-    WriteNoUserData(w);
-}
-
-// A tree of no part definition and occurrences with the given sons; the root is the last occurrence.
+// A tree of no part definition and occurrences of no part, prototype or external data with the given sons; the
+// root is the last occurrence.
 Content Tree(const std::vector<std::vector<std::uint32_t>>& sons) {
     return [sons](PrcTestWriter& w) {
         w.WriteUnsignedInteger(0);
         w.WriteUnsignedInteger(static_cast<std::uint32_t>(sons.size()));
         for (std::size_t i = 0; i < sons.size(); ++i)
-            WriteBareOccurrence(w, "o" + std::to_string(i), static_cast<std::uint32_t>(i + 1), sons[i]);
+            prctree::WriteOccurrence(w, prctree::Occ("o" + std::to_string(i), 0, {}, {}, sons[i]),
+                                     static_cast<std::uint32_t>(i + 1), 8137);
         w.WriteUnsignedInteger(302);
         w.WriteUnsignedInteger(0);
         w.WriteName("");
