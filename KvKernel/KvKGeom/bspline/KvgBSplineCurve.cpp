@@ -37,13 +37,6 @@ bool PlaceholderCurveIsClosed(const KvgBSplineCurve& curve, const double* tolera
     return (p0 - p1).SquaredLength() < d * d && (p0 - pm).SquaredLength() > d * d;
 }
 
-// Copies a 1-based library array into a kernel array of its length, converting each entry.
-template <class Out, class In, class Convert> void CopyLibraryArray(const In& in, Out& out, Convert convert) {
-    out.Resize(static_cast<std::uint32_t>(in.Length()));
-    for (int i = 0; i < in.Length(); ++i)
-        out[i] = convert(in(in.Lower() + i));
-}
-
 } // namespace
 
 KvgBSplineCurve::KvgBSplineCurve() = default;
@@ -183,8 +176,12 @@ KvStatus KvgBSplineCurve::Build(const KvgArrayOfVector3d& poles, const KvgArrayO
 
     Handle(Geom_BSplineCurve) curve;
     KvStatus status = BuildLibraryCurve(poles, used, knots, mults, degree, dimension, curve);
-    // A weight list of another length than the poles is refused as it is: the repair would cut it silently.
-    if (status != kKvOk && used && used->GetCount() != poles.GetCount()) {
+    // A weight list of another length than the poles is refused as it is: the repair would cut it silently. The
+    // repair removes one knot with each pole, so it can only succeed when the flat knots fit the poles; this also
+    // keeps the flat sequence it expands as small as the pole list.
+    const bool repairable = CountFlatKnots(mults) == std::uint64_t(poles.GetCount()) + degree + 1 &&
+                            degree <= kKvgBSplineMaxDegree && (!used || used->GetCount() == poles.GetCount());
+    if (status != kKvOk && !repairable) {
         SetLibraryCurve(nullptr);
         return status;
     }
@@ -384,14 +381,7 @@ bool KvgBSplineCurve::IsSmoothlyClosed(const double* tolerance) const {
 }
 
 void KvgBSplineCurve::SetLibraryCurve(Geom_BSplineCurve* curve) {
-    if (curve == m_curve)
-        return;
-    if (curve)
-        curve->IncrementRefCounter();
-    Geom_BSplineCurve* old = m_curve;
-    m_curve = curve;
-    if (old && old->DecrementRefCounter() == 0)
-        old->Delete();
+    ReplaceLibraryObject(m_curve, curve);
 }
 
 void KvgBSplineCurve::AdoptParam1d(KvgParam1d* param) {

@@ -127,6 +127,12 @@ public:
     const KvgParam2d& GetParam2d() const { return m_param2d; }
 
 private:
+    // Builds the library surface with one repair and retry; the first failing status otherwise.
+    static KvStatus BuildWithRepair(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
+                                    const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots,
+                                    const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults, unsigned int uDegree,
+                                    unsigned int vDegree, const bool* uPeriodic, const bool* vPeriodic,
+                                    opencascade::handle<Geom_BSplineSurface>& out);
     void SetLibrarySurface(Geom_BSplineSurface* surface);
     // The own (u, v) of user (u, v): the mappings (a periodic direction wraps).
     void MapUV(const double uv[2], double own[2]) const;
