@@ -6,12 +6,17 @@
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/base/KvHandle.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
 constexpr std::uint32_t kIntersectionCurveClassId = 14308;
+constexpr double kSqrt3 = 1.7320508075688772;
 constexpr double kOneDegree = 0.017453292519943295;
 
 double Squared(double v) {
@@ -20,6 +25,34 @@ double Squared(double v) {
 
 double LengthOf(const KvgInterval& interval) {
     return interval.max < interval.min ? 0.0 : interval.max - interval.min;
+}
+
+// The own pieces of the interval, or of the curve's range when none is given.
+KvStatus MapIntervalOrRange(const KvgCurve& curve, const KvgInterval* interval, KvgArrayOfInterval& pieces,
+                            bool keepWhole) {
+    KvgInterval user;
+    if (interval)
+        user = *interval;
+    else
+        curve.GetRange(user);
+    return curve.MapInterval(user, pieces, keepWhole);
+}
+
+// Appends a B-spline piece to the B-spline result of a conversion. While the B-spline class does not rest on the
+// curve base its curves never reach here as curves, and joining answers 22.
+template <class BSpline = KvgBSplineCurve> KvStatus JoinBSplinePieces(KvgCurve& result, KvgCurve& piece) {
+    if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
+        if (!result.IsKindOf(BSpline::kClassId) || !piece.IsKindOf(BSpline::kClassId))
+            return kKvInvalidInput;
+        return static_cast<BSpline&>(result).Join(static_cast<BSpline&>(piece), nullptr);
+    } else {
+        return kKvUndefinedFct;
+    }
+}
+
+// Placeholder for the adaptive sampler of the surface base, whose declaration is not in this tree yet: answers 22.
+KvStatus SampleCurveAdaptively(const KvgCurve&, const KvgInterval*, double, KvgCurve**) {
+    return kKvUndefinedFct;
 }
 
 } // namespace
@@ -308,13 +341,8 @@ KvStatus KvgCurve::IsInPlane(const KvgVector3d& planePoint, const KvgVector3d& p
 // ---- boxes ------------------------------------------------------------------------------------------------------
 
 KvStatus KvgCurve::GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const {
-    KvgInterval user;
-    if (interval)
-        user = *interval;
-    else
-        GetRange(user);
     KvgArrayOfInterval pieces;
-    KvStatus status = MapInterval(user, pieces, false);
+    KvStatus status = MapIntervalOrRange(*this, interval, pieces, false);
     if (status != kKvOk)
         return status;
     KvgOrientedBox result;
@@ -418,56 +446,338 @@ KvStatus KvgCurve::MoveOriginTo(const KvgVector3d&, double* factor, double* offs
 
 // ---- projection -------------------------------------------------------------------------------------------------
 
-KvStatus KvgCurve::ProjectPoint(const KvgInterval*, const KvgVector3d&, double, int, double, bool, bool& found,
-                                KvgCurveProjection&, bool) const {
+KvStatus KvgCurve::ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int /*hint*/,
+                                double tolerance, bool noRangeCheck, bool& found, KvgCurveProjection& record,
+                                bool wrap) const {
     found = false;
-    return kKvUndefinedFct;
+    double t = start;
+    bool inverted = false;
+    const KvStatus status = InvertPointOnCurve(*this, point, start, 5e-9, inverted, t, noRangeCheck, wrap, range);
+    if (status != kKvOk)
+        return status;
+    if (!inverted)
+        return kKvOk;
+    KvgCurveProjection result;
+    result.parameter = t;
+    const KvStatus evaluated = Evaluate(t, tolerance, noRangeCheck, result.point);
+    if (evaluated != kKvOk)
+        return evaluated;
+    result.kind = 0;
+    result.distance = (result.point - point).Length();
+    record.distance = result.distance;
+    record.kind = result.kind;
+    record.parameter = result.parameter;
+    record.point = result.point;
+    found = true;
+    return kKvOk;
 }
 
-KvStatus KvgCurve::ProjectPointAll(const KvgInterval*, const KvgVector3d&, bool, const double*, double, bool,
-                                   KvgArrayOfCurveProjection& list, const double*) const {
-    list.Reset();
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgCurve::ProjectPointAllRefined(const KvgInterval*, const KvgVector3d&, double, double, const double*, bool,
-                                          KvgArrayOfCurveProjection& list) const {
-    list.Reset();
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgCurve::ProjectPointAllWithinDistance(const KvgInterval*, const KvgVector3d&, double, double,
-                                                 const double*, bool, KvgArrayOfCurveProjection& list) const {
-    list.Reset();
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgCurve::MapLocalSolutions(const KvgArrayOfDouble&, KvgArrayOfVector2d& pairs, double) const {
+KvStatus KvgCurve::MapLocalSolutions(const KvgArrayOfDouble& own, KvgArrayOfVector2d& pairs, double tolerance) const {
     pairs.Reset();
-    return kKvUndefinedFct;
+    if (!m_param)
+        return kKvNullPointer;
+    const KvgPeriodicParam1d* periodic =
+        m_param->IsPeriodic() ? static_cast<const KvgPeriodicParam1d*>(m_param) : nullptr;
+    const double half = tolerance / 2.0;
+    KvgVector3d seamPoint;
+    if (periodic) {
+        const KvStatus status = EvaluateLocal(periodic->GetReferenceStart(), half, false, seamPoint);
+        if (status != kKvOk)
+            return status;
+    }
+    for (const double o : own) {
+        const int index = pairs.Append(KvgVector2d{o, m_param->UnmapParameter(o)});
+        if (!periodic)
+            continue;
+        KvgVector3d q;
+        const KvStatus status = EvaluateLocal(o, half, false, q);
+        if (status != kKvOk)
+            return status;
+        const double period = periodic->GetOwnPeriod();
+        if (!((q - seamPoint).Length() < tolerance) || !(period > 0.0) || !std::isfinite(period))
+            continue;
+        // Whole periods are counted at once, so that a tiny period cannot make this loop.
+        const double periodStart = periodic->GetPeriodStart();
+        double lo = periodic->GetReferenceStart();
+        if (lo < periodStart || lo > periodStart + period)
+            lo -= std::floor((lo - periodStart) / period) * period;
+        const double hi = lo + period;
+        const double shifted = periodic->ShiftToPeriod(o, false);
+        pairs[index] = KvgVector2d{shifted, m_param->UnmapParameter(shifted)};
+        const double other = shifted < lo + period / 2.0 ? hi : lo;
+        pairs.Append(KvgVector2d{other, m_param->UnmapParameter(other)});
+    }
+    // Ascending user parameters; a later equal value stays behind an earlier one.
+    for (std::uint32_t i = 1; i < pairs.GetCount(); ++i) {
+        const KvgVector2d held = pairs[static_cast<int>(i)];
+        int j = static_cast<int>(i) - 1;
+        while (j >= 0 && pairs[j].y > held.y) {
+            pairs[j + 1] = pairs[j];
+            --j;
+        }
+        pairs[j + 1] = held;
+    }
+    return kKvOk;
+}
+
+KvStatus KvgCurve::ProjectPointAll(const KvgInterval* range, const KvgVector3d& point, bool clamp,
+                                   const double* knownDistance, double tolerance, bool noRangeCheck,
+                                   KvgArrayOfCurveProjection& list, const double* secondTolerance) const {
+    list.Reset();
+    if (!m_param)
+        return kKvNullPointer;
+    const double second = secondTolerance ? *secondTolerance : tolerance;
+    KvgVector3d local = point;
+    double d = tolerance;
+    if (m_transform) {
+        m_transform->InverseTransformPoint(point, local);
+        d = kSqrt3 * tolerance / m_transform->GetScale().Length();
+    }
+    KvgArrayOfDouble own;
+    GetLocalParameter(clamp, local, d / 2.0, noRangeCheck, own, knownDistance, &second);
+    if (own.IsEmpty())
+        return kKvOk;
+    KvgArrayOfVector2d pairs;
+    KvStatus status = MapLocalSolutions(own, pairs, d);
+    if (status != kKvOk)
+        return status;
+
+    KvgInterval userRange;
+    if (range)
+        userRange = *range;
+    else
+        GetRange(userRange);
+    double period = 0.0;
+    const bool periodic = m_param->IsPeriodic() && m_param->GetPeriod(period) == kKvOk && period > 0.0;
+    KvgArrayOfVector3d points;
+    KvgArrayOfDouble distances;
+    std::uint32_t i = 0;
+    while (i < pairs.GetCount()) {
+        KvgVector2d& pair = pairs[static_cast<int>(i)];
+        KvgVector3d q;
+        status = EvaluateLocal(pair.x, d / 2.0, noRangeCheck, q);
+        if (status != kKvOk)
+            return status;
+        if (m_transform) {
+            const KvgVector3d l = q;
+            m_transform->TransformPoint(l, q);
+        }
+        const bool inRange = !userRange.IsEmpty() && userRange.min <= pair.y && pair.y <= userRange.max;
+        if (!noRangeCheck && !inRange) {
+            if (!clamp) {
+                pairs.Resize(i);
+                break;
+            }
+            double u = pair.y;
+            if (!periodic) {
+                u = std::min(std::max(u, userRange.min), userRange.max);
+            } else {
+                u -= std::floor((u - userRange.min) / period) * period;
+                if (!IsNearlyEqual(LengthOf(userRange), period))
+                    u = std::fabs(u - userRange.max) > std::fabs(period - (u - userRange.min)) ? userRange.min
+                                                                                               : userRange.max;
+            }
+            pair.y = u;
+            status = Evaluate(u, tolerance / 2.0, false, q);
+            if (status != kKvOk)
+                return status;
+            if (pairs.GetCount() == 2 && pairs[0].y == pairs[1].y) {
+                pairs.RemoveAt(static_cast<int>(i));
+                continue;
+            }
+        }
+        points.Append(q);
+        distances.Append((point - q).Length());
+        ++i;
+    }
+    for (std::uint32_t k = 0; k < pairs.GetCount(); ++k) {
+        KvgCurveProjection record;
+        record.distance = distances[static_cast<int>(k)];
+        record.kind = 0;
+        record.parameter = pairs[static_cast<int>(k)].y;
+        record.point = points[static_cast<int>(k)];
+        list.Append(record);
+    }
+    // The distance order of SortParametersAscending, each record keeping its point.
+    SortCurveProjections(list);
+    return kKvOk;
+}
+
+namespace {
+
+// The refinement of ProjectPointAllRefined and ProjectPointAllWithinDistance: the records found again by Newton
+// inversion (whole, or their distance and parameter only), the others removed, then none beyond the limit.
+KvStatus RefineProjections(const KvgCurve& curve, const KvgInterval* range, const KvgVector3d& point,
+                           double precision, double limit, const double* knownDistance, bool noRangeCheck,
+                           KvgArrayOfCurveProjection& list, bool wholeRecords) {
+    if (!(limit > precision))
+        return curve.ProjectPointAll(range, point, true, knownDistance, limit, noRangeCheck, list);
+    KvStatus status = curve.ProjectPointAll(range, point, true, knownDistance, limit, noRangeCheck, list);
+    if (status != kKvOk)
+        return status;
+    std::uint32_t i = 0;
+    while (i < list.GetCount()) {
+        KvgCurveProjection& record = list[static_cast<int>(i)];
+        bool found = false;
+        KvgCurveProjection refined;
+        status = curve.ProjectPoint(range, point, record.parameter, wholeRecords ? 1 : 0, precision, noRangeCheck,
+                                    found, refined, true);
+        if (status != kKvOk)
+            return status;
+        if (!found) {
+            list.RemoveAt(static_cast<int>(i));
+            continue;
+        }
+        if (wholeRecords) {
+            record.Assign(refined);
+        } else {
+            record.distance = refined.distance;
+            record.parameter = refined.parameter;
+        }
+        ++i;
+    }
+    i = 0;
+    while (i < list.GetCount()) {
+        if (list[static_cast<int>(i)].distance > limit)
+            list.RemoveAt(static_cast<int>(i));
+        else
+            ++i;
+    }
+    return kKvOk;
+}
+
+} // namespace
+
+KvStatus KvgCurve::ProjectPointAllRefined(const KvgInterval* range, const KvgVector3d& point, double precision,
+                                          double limit, const double* knownDistance, bool noRangeCheck,
+                                          KvgArrayOfCurveProjection& list) const {
+    return RefineProjections(*this, range, point, precision, limit, knownDistance, noRangeCheck, list, true);
+}
+
+KvStatus KvgCurve::ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point,
+                                                 double precision, double limit, const double* knownDistance,
+                                                 bool noRangeCheck, KvgArrayOfCurveProjection& list) const {
+    return RefineProjections(*this, range, point, precision, limit, knownDistance, noRangeCheck, list, false);
+}
+
+KvStatus KvgCurve::ComputeCurvatureRadius(double t, bool noRangeCheck, double& radius) const {
+    KvgVector3d d[3];
+    const int order = 2;
+    const double tolerance = 5e-9;
+    const KvStatus status = EvaluateDerivatives(t, order, tolerance, noRangeCheck, d, true, 0);
+    if (status != kKvOk)
+        return status;
+    const double d1 = d[1].SquaredLength();
+    const double d2 = d[2].Length();
+    radius = d1 / 10000.0 > d2 || d2 == 0.0 ? 10000.0 : d1 / d2;
+    return kKvOk;
+}
+
+KvStatus KvgCurve::ApproximateLength(const KvgInterval& parameters, double tolerance, double& length) const {
+    length = 0.0;
+    const double t0 = parameters.min;
+    const double t1 = parameters.max;
+    KvgVector3d previous;
+    KvStatus status = Evaluate(t0, tolerance / 2.0, true, previous);
+    if (status != kKvOk)
+        return status;
+    double sum = 0.0;
+    for (int i = 1; i <= 20; ++i) {
+        const double f = i / 20.0;
+        KvgVector3d p;
+        status = Evaluate((1.0 - f) * t0 + f * t1, tolerance / 2.0, true, p);
+        if (status != kKvOk)
+            return status;
+        sum += (p - previous).Length();
+        previous = p;
+    }
+    length = sum;
+    return kKvOk;
 }
 
 // ---- conversion and frame, unit and range changes --------------------------------------------------------------
 
-KvStatus KvgCurve::ConvertToBSpline(const KvgInterval*, const KvgBSplineOptions&, void**, KvgCurve** out,
-                                    double*) const {
+KvStatus KvgCurve::ConvertToBSpline(const KvgInterval* interval, const KvgBSplineOptions& options, void** /*extra*/,
+                                    KvgCurve** out, double* deviation) const {
     if (out)
         *out = nullptr;
-    return kKvUndefinedFct;
+    if (!m_param || !out)
+        return kKvNullPointer;
+    KvgArrayOfInterval pieces;
+    KvStatus status = MapIntervalOrRange(*this, interval, pieces, true);
+    if (status != kKvOk)
+        return status;
+    const double scaleLength = GetTransform().GetScale().Length();
+    KvgBSplineOptions local = options;
+    local.tolerance = options.tolerance * kSqrt3 / scaleLength;
+
+    double d = 0.0;
+    KvHandleT<KvgCurve> result;
+    bool sample = pieces.IsEmpty() && interval;
+    for (std::uint32_t i = 0; i < pieces.GetCount() && !sample; ++i) {
+        KvgCurve* piece = nullptr;
+        status = ConvertLocalToBSpline(pieces[static_cast<int>(i)], local, d, &piece);
+        if (status != kKvOk) {
+            KvHandleT<KvgCurve> dropped(piece);
+            sample = true;
+            break;
+        }
+        KvHandleT<KvgCurve> held(piece);
+        if (i == 0) {
+            result = held;
+            continue;
+        }
+        if (JoinBSplinePieces(*result, *held) != kKvOk)
+            sample = true;
+    }
+    if (sample) {
+        result = nullptr;
+        KvgCurve* sampled = nullptr;
+        status = SampleAdaptively(interval, local.tolerance, &sampled);
+        if (status != kKvOk)
+            return status;
+        result = KvHandleT<KvgCurve>(sampled);
+        d = 0.0;
+    } else if (result) {
+        if (m_param->GetA() < 0.0) {
+            status = result->Reverse();
+            if (status != kKvOk)
+                return status;
+        }
+        status = result->Reparameterize(interval ? *interval : m_param->GetInterval());
+        if (status != kKvOk)
+            return status;
+        if (m_transform) {
+            const KvgVector3d scale = m_transform->GetScale();
+            status = result->Transform(*m_transform, &scale);
+            if (status != kKvOk)
+                return status;
+        }
+        d *= scaleLength;
+    }
+    if (result && m_dimension == 2) {
+        status = result->SetDimension2d();
+        if (status != kKvOk)
+            return status;
+    }
+    if (deviation)
+        *deviation = d;
+    *out = DetachForCaller(result);
+    return kKvOk;
 }
 
-KvStatus KvgCurve::SampleAdaptively(const KvgInterval*, double, KvgCurve** out) const {
+KvStatus KvgCurve::SampleAdaptively(const KvgInterval* interval, double tolerance, KvgCurve** out) const {
     if (out)
         *out = nullptr;
-    return kKvUndefinedFct;
+    return SampleCurveAdaptively(*this, interval, tolerance, out);
 }
 
-KvStatus KvgCurve::Transform(const KvgTransform&, const KvgVector3d*) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgCurve::ComputeCurvatureRadius(double, bool, double&) const {
-    return kKvUndefinedFct;
+KvStatus KvgCurve::Transform(const KvgTransform& transform, const KvgVector3d* scale) {
+    KvgTransform composed(GetTransform());
+    const KvStatus status = composed.Compose(transform, scale);
+    if (status != kKvOk)
+        return status;
+    return SetTransform(composed);
 }
 
 KvStatus KvgCurve::SetAngleUnit(double halfTurn, double* factor) {
@@ -484,10 +794,43 @@ KvStatus KvgCurve::SetAngleUnitRadians(double* factor) {
     return SetAngleUnit(M_PI, factor);
 }
 
-KvStatus KvgCurve::CloneWithUnitScale(KvgCurve** out, bool& scaled, double&) const {
+KvStatus KvgCurve::CloneWithUnitScale(KvgCurve** out, bool& scaled, double& factor) const {
     *out = nullptr;
     scaled = false;
-    return kKvUndefinedFct;
+    KvgCurve* made = nullptr;
+    KvStatus status = Clone(&made);
+    if (status != kKvOk) {
+        delete made;
+        return status;
+    }
+    KvHandleT<KvgCurve> clone(made);
+    KvgTransform unit(clone->GetTransform());
+    const KvgVector3d scale = unit.GetScale();
+    // A mirror keeps its sign: only the size moves into the curve.
+    unit.SetScale(KvgVector3d{1.0, 1.0, scale.z < 0.0 ? -1.0 : 1.0});
+    status = clone->SetTransform(unit);
+    if (status != kKvOk)
+        return status;
+    const double sx = scale.x;
+    if (sx != 1.0) {
+        status = clone->ScaleSize(sx);
+        if (status != kKvOk)
+            return status;
+        factor = 1.0;
+        if (ScalesParameterWithSize() && clone->m_param) {
+            factor = sx;
+            scaled = true;
+            KvgParam1d& mapping = *clone->m_param;
+            mapping.SetCoefficients(mapping.GetA(), mapping.GetB() * sx);
+            KvgInterval range;
+            clone->GetRange(range);
+            status = mapping.SetInterval(KvgInterval(range.min * sx, range.max * sx));
+            if (status != kKvOk)
+                return status;
+        }
+    }
+    *out = DetachForCaller(clone);
+    return kKvOk;
 }
 
 KvStatus KvgCurve::Reverse() {
@@ -502,17 +845,53 @@ KvStatus KvgCurve::Reparameterize(const KvgInterval& interval) {
     return m_param->Reparameterize(interval);
 }
 
-KvStatus KvgCurve::RestrictRange(const KvgInterval&) {
-    return kKvUndefinedFct;
+KvStatus KvgCurve::RestrictRange(const KvgInterval& interval) {
+    if (!m_param)
+        return kKvNullPointer;
+    const KvStatus status = m_param->RestrictInterval(interval);
+    if (status != kKvOk)
+        return status;
+    const KvStatus notified = OnRangeChanged(interval);
+    return notified == kKvOk || notified == kKvUndefinedFct ? kKvOk : kKvSevere;
 }
 
-KvStatus KvgCurve::ExtendRange(const KvgInterval&, const std::uint16_t*) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgCurve::ApproximateLength(const KvgInterval&, double, double& length) const {
-    length = 0.0;
-    return kKvUndefinedFct;
+KvStatus KvgCurve::ExtendRange(const KvgInterval& interval, const std::uint16_t* extendInfo) {
+    if (!m_param)
+        return kKvNullPointer;
+    KvStatus status = kKvOk;
+    if (extendInfo) {
+        status = SetExtendInfo(*extendInfo);
+        if (status != kKvOk)
+            return status;
+    }
+    KvgInterval range;
+    GetRange(range);
+    if (range.Contains(interval, false))
+        return kKvOk;
+    KvgInterval united = interval;
+    united.Add(range);
+    if (m_param->IsPeriodic()) {
+        double period = 0.0;
+        status = m_param->GetPeriod(period);
+        if (status != kKvOk)
+            return status;
+        if (!IsNearlyLessOrEqual(LengthOf(united), period)) {
+            united = interval;
+            if (!IsNearlyEqual(interval.max - interval.min, period) && interval.min + period > united.max)
+                united.max = interval.min + period;
+        }
+    }
+    KvgArrayOfInterval pieces;
+    status = MapInterval(united, pieces, true);
+    if (status != kKvOk)
+        return status;
+    KvgInterval own;
+    for (const KvgInterval& piece : pieces)
+        own.Add(piece);
+    status = CheckRange(own);
+    if (status != kKvOk)
+        return status;
+    return m_param->SetInterval(united);
 }
 
 bool IsSamePoint(const KvgVector3d& p, const KvgVector3d& q) {

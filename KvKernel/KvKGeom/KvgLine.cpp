@@ -2,8 +2,12 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/base/KvHandle.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -29,6 +33,16 @@ template <class Make> KvStatus MakeLine(KvgLine** out, Make make) {
         return kKvException;
     }
     return *out ? kKvOk : kKvNullPointer;
+}
+
+// The made B-spline as a curve; null (the B-spline deleted) while the B-spline class does not rest on the curve base.
+template <class BSpline> KvgCurve* AsCurve(BSpline* made) {
+    if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
+        return made;
+    } else {
+        delete made;
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -147,9 +161,28 @@ KvStatus KvgLine::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& bo
     return kKvOk;
 }
 
-KvStatus KvgLine::ConvertLocalToBSpline(const KvgInterval&, const KvgBSplineOptions&, double&, KvgCurve** out) const {
+KvStatus KvgLine::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions&, double& deviation,
+                                        KvgCurve** out) const {
     *out = nullptr;
-    return kKvUndefinedFct;
+    KvgVector3d p0, p1;
+    EvaluateLocal(own.min, 0.0, true, p0);
+    EvaluateLocal(own.max, 0.0, true, p1);
+    KvgBSplineCurve* made = nullptr;
+    const KvStatus status =
+        (p1 - p0).Length() < 1e-12 ? CreateBSplinePoint(p0, 3, &made) : CreateBSplineSegment(p0, p1, 3, &made);
+    if (status != kKvOk) {
+        delete made;
+        return status;
+    }
+    KvHandleT<KvgCurve> curve(AsCurve(made));
+    if (!curve)
+        return kKvUndefinedFct;
+    const KvStatus reparameterized = curve->Reparameterize(own);
+    if (reparameterized != kKvOk)
+        return reparameterized;
+    deviation = 0.0;
+    *out = DetachForCaller(curve);
+    return kKvOk;
 }
 
 bool KvgLine::IsParameterArcLength() const {
