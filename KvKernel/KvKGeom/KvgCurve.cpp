@@ -299,8 +299,11 @@ bool KvgCurve::IsDegenerate() const {
     const double tolerance = 5e-9;
     const double ts[3] = {range.min, (range.min + range.max) / 2.0, range.max};
     KvgVector3d d[3][2];
-    for (int i = 0; i < 3; ++i)
-        EvaluateDerivatives(ts[i], order, tolerance, false, d[i], true, 0);
+    for (int i = 0; i < 3; ++i) {
+        // A curve that cannot be evaluated is not taken for a point.
+        if (EvaluateDerivatives(ts[i], order, tolerance, false, d[i], true, 0) != kKvOk)
+            return false;
+    }
     const double eps2 = Squared(1e-12);
     if (!((d[0][0] - d[1][0]).SquaredLength() <= eps2) || !((d[2][0] - d[1][0]).SquaredLength() <= eps2))
         return false;
