@@ -17,6 +17,10 @@ bool KvgVector3d::Normalize() {
     return true;
 }
 
+KvStatus NormalizeVector3dInPlace(KvgVector3d& v) {
+    return v.Normalize() ? kKvOk : kKvSevere;
+}
+
 KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle) {
     const double uu = u.SquaredLength();
     const double ww = w.SquaredLength();
