@@ -2,7 +2,6 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
-#include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineBuildRules.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineEvaluator.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
@@ -29,7 +28,6 @@ constexpr std::uint16_t kVPeriodic = 0x8;
 constexpr unsigned int kMaxOrder = 4;
 constexpr int kLocalSize = (kMaxOrder + 1) * (kMaxOrder + 1);
 
-constexpr double kOneDegree = 0.017453292519943295;
 
 // Sums a direction's multiplicities in 64 bits.
 std::int64_t PoleCount(const KvgArrayOfUInt& mults, unsigned int degree) {
@@ -204,43 +202,6 @@ KvStatus RepairSurface(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* 
     return kKvOk;
 }
 
-// Until the surface base lands: its generic periodicity test (seam points within the tolerance, cross-seam
-// derivatives within one degree, some sample not collapsed) on this class's evaluation.
-bool PlaceholderSurfaceIsPeriodic(const KvgBSplineSurface& surface, bool u, const double* tolerance) {
-    KvgBox2d box;
-    surface.GetDomain(box);
-    const KvgParam1d* param = u ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
-    double period = 0.0;
-    if (param && param->IsPeriodic() && param->GetPeriod(period) == kKvOk &&
-        IsNearlyEqual(period, u ? box.uMax - box.uMin : box.vMax - box.vMin))
-        return true;
-    const double tol = tolerance ? *tolerance : 5e-9;
-    const double half = tol / 2;
-    bool someOpen = false;
-    for (int i = 0; i <= 5; ++i) {
-        const double s = u ? box.vMin + i * (box.vMax - box.vMin) / 5 : box.uMin + i * (box.uMax - box.uMin) / 5;
-        const double a[2] = {u ? box.uMin : s, u ? s : box.vMin};
-        const double b[2] = {u ? box.uMax : s, u ? s : box.vMax};
-        const double m[2] = {u ? (box.uMin + box.uMax) / 2 : s, u ? s : (box.vMin + box.vMax) / 2};
-        KvgVector3d da[4], db[4], dm[1];
-        if (surface.EvaluateDerivatives(a, 1, &half, false, da, true, true) != kKvOk ||
-            surface.EvaluateDerivatives(b, 1, &half, false, db, true, true) != kKvOk ||
-            surface.EvaluateDerivatives(m, 0, &half, false, dm, true, true) != kKvOk)
-            return false;
-        if ((da[0] - db[0]).SquaredLength() > tol * tol)
-            return false;
-        // Entry 2 is d/du, entry 1 d/dv (order-1 layout).
-        double angle = 0.0;
-        if (KvgVector3d::Angle(u ? da[2] : da[1], u ? db[2] : db[1], angle) != kKvOk)
-            continue;
-        if (angle > kOneDegree)
-            return false;
-        if (!((dm[0] - da[0]).SquaredLength() <= tol * tol && (dm[0] - db[0]).SquaredLength() <= tol * tol))
-            someOpen = true;
-    }
-    return someOpen;
-}
-
 // Copies a library 2D array (rows u, columns v) into a u-major kernel array, converting each entry.
 template <class Out, class In, class Convert> void CopyLibraryGrid(const In& in, Out& out, Convert convert) {
     const int rows = in.ColLength(), columns = in.RowLength();
@@ -269,8 +230,8 @@ KvgBSplineSurface::KvgBSplineSurface(const opencascade::handle<Geom_BSplineSurfa
 }
 
 KvgBSplineSurface::KvgBSplineSurface(const KvgBSplineSurface& other)
-    : KvgGeometry(other), m_periodicFlags(other.m_periodicFlags), m_uTolerance(other.m_uTolerance),
-      m_vTolerance(other.m_vTolerance), m_param2d(other.m_param2d) {
+    : KvgSurface(other), m_periodicFlags(other.m_periodicFlags), m_uTolerance(other.m_uTolerance),
+      m_vTolerance(other.m_vTolerance) {
     if (other.m_surface) {
         Handle(Geom_BSplineSurface) copy = Handle(Geom_BSplineSurface)::DownCast(other.m_surface->Copy());
         SetLibrarySurface(copy.get());
@@ -287,10 +248,10 @@ std::uint32_t KvgBSplineSurface::GetClassId() const {
 }
 
 bool KvgBSplineSurface::IsKindOf(std::uint32_t classId) const {
-    return classId == kClassId || classId == kSurfaceBaseClassId || KvgGeometry::IsKindOf(classId);
+    return classId == kClassId || KvgSurface::IsKindOf(classId);
 }
 
-KvStatus KvgBSplineSurface::Clone(KvgBSplineSurface** out) const {
+KvStatus KvgBSplineSurface::Clone(KvgSurface** out) const {
     if (!out)
         return kKvNullPointer;
     *out = nullptr;
@@ -300,29 +261,28 @@ KvStatus KvgBSplineSurface::Clone(KvgBSplineSurface** out) const {
     });
 }
 
-bool KvgBSplineSurface::IsPeriodic(bool u, const double* tolerance) {
+bool KvgBSplineSurface::IsPeriodic(bool u, const double* tolerance) const {
     const double t = tolerance ? *tolerance : 0.0;
     const std::uint16_t known = u ? kUKnown : kVKnown;
     const std::uint16_t periodic = u ? kUPeriodic : kVPeriodic;
     double& stored = u ? m_uTolerance : m_vTolerance;
     if ((m_periodicFlags & known) && t >= stored)
         return (m_periodicFlags & periodic) != 0;
-    const bool answer = PlaceholderSurfaceIsPeriodic(*this, u, tolerance);
+    const bool answer = KvgSurface::IsPeriodic(u, tolerance);
     m_periodicFlags = static_cast<std::uint16_t>((m_periodicFlags & ~periodic) | known | (answer ? periodic : 0));
     stored = t;
     return answer;
 }
 
-KvStatus KvgBSplineSurface::EvaluateDerivatives(const double uv[2], unsigned int order, const double*, bool extend,
+KvStatus KvgBSplineSurface::EvaluateDerivatives(const KvgVector2d& uv, int order, double, bool extend,
                                                 KvgVector3d* out, bool uSide, bool vSide) const {
-    if (!m_surface || !uv || !out)
+    if (!m_surface || !out)
         return kKvNullPointer;
-    const unsigned int n = order;
-    if (n > kMaxOrder)
+    if (order < 0 || order > static_cast<int>(kMaxOrder))
         return kKvSevere;
-    double own[2];
-    MapUV(uv, own);
-    double u = own[0], v = own[1];
+    const unsigned int n = static_cast<unsigned int>(order);
+    const KvgVector2d own = MapUV(uv, true);
+    double u = own.x, v = own.y;
     double U1 = 0, U2 = 0, V1 = 0, V2 = 0;
     const KvStatus bounds = CallGuarded([&]() -> KvStatus {
         m_surface->Bounds(U1, U2, V1, V2);
@@ -452,13 +412,12 @@ KvStatus KvgBSplineSurface::EvaluateDerivatives(const double uv[2], unsigned int
     return kKvOk;
 }
 
-KvStatus KvgBSplineSurface::EvaluateNormal(const double uv[2], const double*, bool, KvgVector3d* normal) const {
-    if (!m_surface || !uv || !normal)
+KvStatus KvgBSplineSurface::EvaluateNormal(const KvgVector2d& uv, double, bool, KvgVector3d& normal) const {
+    if (!m_surface)
         return kKvNullPointer;
-    double own[2];
-    MapUV(uv, own);
+    const KvgVector2d own = MapUV(uv, true);
     KvgVector3d d[4];
-    if (EvaluateDerivatives(uv, 1, nullptr, true, d, true, true) != kKvOk)
+    if (EvaluateDerivatives(uv, 1, 0.0, true, d, true, true) != kKvOk)
         return kKvSevere;
     const KvgVector3d& P = d[0];
     const KvgVector3d Su = d[2], Sv = d[1];
@@ -469,7 +428,7 @@ KvStatus KvgBSplineSurface::EvaluateNormal(const double uv[2], const double*, bo
     const bool normalised = NormalizeVector3d(Su, nu, nullptr, 1e-24) && NormalizeVector3d(Sv, nv, nullptr, 1e-24) &&
                             NormalizeVector3d(nu.Cross(nv), n, nullptr, 1e-24);
     if (normalised && !suDegenerate && !svDegenerate) {
-        *normal = n;
+        normal = n;
         return kKvOk;
     }
     if (suDegenerate && svDegenerate)
@@ -479,13 +438,13 @@ KvStatus KvgBSplineSurface::EvaluateNormal(const double uv[2], const double*, bo
     gp_Vec D1U, D1V, D2U, D2V, D2UV;
     double U1 = 0, U2 = 0, V1 = 0, V2 = 0;
     const KvStatus evaluated = CallGuarded([&]() -> KvStatus {
-        m_surface->D2(own[0], own[1], p, D1U, D1V, D2U, D2V, D2UV);
+        m_surface->D2(own.x, own.y, p, D1U, D1V, D2U, D2V, D2UV);
         m_surface->Bounds(U1, U2, V1, V2);
         return kKvOk;
     });
     if (evaluated != kKvOk)
         return evaluated;
-    const double u = own[0], v = own[1];
+    const double u = own.x, v = own.y;
     KvgVector3d first, second, result;
     if (suDegenerate) {
         const double s = std::fabs(v - V2) > std::fabs(v - V1) ? -1.0 : 1.0;
@@ -507,18 +466,17 @@ KvStatus KvgBSplineSurface::EvaluateNormal(const double uv[2], const double*, bo
     }
     if (!NormalizeVector3d(first.Cross(second), result, nullptr, 1e-24))
         return kKvSevere;
-    *normal = result;
+    normal = result;
     return kKvOk;
 }
 
-void KvgBSplineSurface::GetDomain(KvgBox2d& box) const {
-    if (!m_surface) {
-        box = m_param2d.GetDomain();
-        return;
-    }
+KvStatus KvgBSplineSurface::GetDomain(KvgBox2d& box) const {
+    if (!m_surface)
+        return KvgSurface::GetDomain(box);
     double U1 = 0, U2 = 0, V1 = 0, V2 = 0;
     m_surface->Bounds(U1, U2, V1, V2);
     box = KvgBox2d(U1, V1, U2, V2);
+    return kKvOk;
 }
 
 bool KvgBSplineSurface::UsesNumericProjection() const {
@@ -529,7 +487,7 @@ KvStatus KvgBSplineSurface::Segment(const KvgBox2d&) {
     return kKvUndefinedFct;
 }
 
-bool KvgBSplineSurface::IsDegenerateAt(const double*, bool*, const double*) const {
+bool KvgBSplineSurface::IsDegenerateAt(const KvgVector2d&, bool*, const double*) const {
     return false;
 }
 
@@ -545,7 +503,7 @@ KvStatus KvgBSplineSurface::MakeCompatible(bool, KvgBSplineSurface&) {
     return kKvUndefinedFct;
 }
 
-KvStatus KvgBSplineSurface::Join(const KvgGeometry&, bool, KvgBSplineSurface**) const {
+KvStatus KvgBSplineSurface::Join(const KvgSurface&, bool, KvgBSplineSurface**) const {
     return kKvUndefinedFct;
 }
 
@@ -653,7 +611,8 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
     if (segmented != kKvOk)
         return segmented;
     const KvStatus set = CallGuarded([&]() -> KvStatus {
-        return m_param2d.SetParams(KvgParam1d(KvgInterval{U1, U2}, 1.0, 0.0), KvgParam1d(KvgInterval{V1, V2}, 1.0, 0.0));
+        return GetParam2d().SetParams(KvgParam1d(KvgInterval{U1, U2}, 1.0, 0.0),
+                                      KvgParam1d(KvgInterval{V1, V2}, 1.0, 0.0));
     });
     if (set != kKvOk)
         return set;
@@ -666,7 +625,7 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
         const KvgPeriodicParam1d vPeriodicParam(KvgInterval{V1, V2}, V1, V2 < V1 ? 0.0 : V2 - V1);
         const KvgParam1d uPlain(KvgInterval{U1, U2}, 1.0, 0.0);
         const KvgParam1d vPlain(KvgInterval{V1, V2}, 1.0, 0.0);
-        return m_param2d.SetParams(uPeriodic ? static_cast<const KvgParam1d&>(uPeriodicParam) : uPlain,
+        return GetParam2d().SetParams(uPeriodic ? static_cast<const KvgParam1d&>(uPeriodicParam) : uPlain,
                                    vPeriodic ? static_cast<const KvgParam1d&>(vPeriodicParam) : vPlain);
     });
 }
@@ -767,15 +726,4 @@ KvStatus KvgBSplineSurface::GetNonPeriodicDefinition(KvgArrayOfVector3d& poles, 
 
 void KvgBSplineSurface::SetLibrarySurface(Geom_BSplineSurface* surface) {
     ReplaceLibraryObject(m_surface, surface);
-}
-
-void KvgBSplineSurface::MapUV(const double uv[2], double own[2]) const {
-    if (!m_param2d.GetUParam(true) || !m_param2d.GetVParam(true)) {
-        own[0] = uv[0];
-        own[1] = uv[1];
-        return;
-    }
-    const KvgVector2d mapped = m_param2d.MapUV(KvgVector2d{uv[0], uv[1]}, true);
-    own[0] = mapped.x;
-    own[1] = mapped.y;
 }

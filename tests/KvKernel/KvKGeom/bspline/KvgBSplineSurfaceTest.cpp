@@ -33,15 +33,14 @@ KvStatus Build(KvgBSplineSurface& surface, const BSplineSurfaceDefinition& d) {
 
 KvgBox2d Domain(const KvgBSplineSurface& s) {
     KvgBox2d box;
-    s.GetDomain(box);
+    EXPECT_EQ(s.GetDomain(box), kKvOk);
     return box;
 }
 
 std::vector<KvgVector3d> Table(const KvgBSplineSurface& s, double u, double v, unsigned int n, bool extend,
                                bool uSide = false, bool vSide = false, KvStatus expected = kKvOk) {
     std::vector<KvgVector3d> out(size_t((n + 1) * (n + 1)), KvgVector3d{7, 7, 7});
-    const double uv[2] = {u, v};
-    EXPECT_EQ(s.EvaluateDerivatives(uv, n, nullptr, extend, out.data(), uSide, vSide), expected);
+    EXPECT_EQ(s.EvaluateDerivatives(KvgVector2d{u, v}, int(n), 5e-9, extend, out.data(), uSide, vSide), expected);
     return out;
 }
 
@@ -104,8 +103,7 @@ TEST(KvgBSplineSurfaceCorpus, SpherePatchesAreSegmentedAndOnTheSphere) {
         for (double u : {box.uMin, 0.4, box.uMax}) {
             for (double v : {0.0, 1.0}) {
                 KvgVector3d normal;
-                const double uv[2] = {u, v};
-                ASSERT_EQ(surface.EvaluateNormal(uv, nullptr, false, &normal), kKvOk);
+                ASSERT_EQ(surface.EvaluateNormal(KvgVector2d{u, v}, 5e-9, false, normal), kKvOk);
                 ExpectNear(normal, KvgVector3d{0, 0, v == 0.0 ? -1.0 : 1.0}, 1e-9, "pole normal");
                 const double inside = v == 0.0 ? 1e-3 : 1.0 - 1e-3;
                 const std::vector<KvgVector3d> d1 = Table(surface, u, inside, 1, false);
@@ -262,8 +260,7 @@ TEST(KvgBSplineSurfaceEvaluation, CuspNormal) {
             d.poles.push_back(KvgVector3d{ux[i] + ux[j], sq[i], sq[j]});
     SurfaceHandle s = Create(d);
     KvgVector3d normal;
-    const double uv[2] = {0.5, 0.5};
-    ASSERT_EQ(s->EvaluateNormal(uv, nullptr, false, &normal), kKvOk);
+    ASSERT_EQ(s->EvaluateNormal(KvgVector2d{0.5, 0.5}, 5e-9, false, normal), kKvOk);
     ExpectNear(normal, KvgVector3d{0, std::sqrt(0.5), -std::sqrt(0.5)}, 1e-12, "cusp normal");
     const std::vector<KvgVector3d> near = Table(*s, 0.5 + 1e-4, 0.5 - 1e-4, 1, false);
     KvgVector3d n = near[2].Cross(near[1]);
@@ -369,9 +366,10 @@ TEST(KvgBSplineSurfaceBuild, Rules) {
 
     // A copy has no cache entry and its own library surface.
     periodic->SetProjectionCacheIndex(4);
-    KvgBSplineSurface* copy = nullptr;
+    KvgSurface* copy = nullptr;
     ASSERT_EQ(periodic->Clone(&copy), kKvOk);
-    SurfaceHandle copied(copy);
+    ASSERT_TRUE(copy->IsKindOf(KvgBSplineSurface::kClassId));
+    SurfaceHandle copied(static_cast<KvgBSplineSurface*>(copy));
     EXPECT_EQ(copied->GetProjectionCacheIndex(), -1);
     EXPECT_NE(copied->GetLibrarySurface(), periodic->GetLibrarySurface());
     EXPECT_EQ(copied->GetPeriodicityFlags(), periodic->GetPeriodicityFlags());
