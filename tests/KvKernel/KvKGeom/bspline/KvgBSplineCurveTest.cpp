@@ -410,6 +410,19 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
     EXPECT_EQ(Poles(*fallback), (std::vector<KvgVector3d>{P2, P2}));
     Create(BSplineCurveDefinition{}, kKvInvalidInput);
 
+    // Definitions the library refuses and the repair cannot mend come back as 301 from Build, with no curve.
+    BSplineCurveDefinition highDegree = Degree1({0, 1}, {27, 27}, 27);
+    highDegree.degree = 26;
+    BSplineCurveDefinition decreasing = Degree1({1, 0}, {2, 2}, 2);
+    BSplineCurveDefinition hugeMultiplicity = Degree1({0, 1}, {2, 0x7FFFFFFF}, 2);
+    for (const BSplineCurveDefinition* d : {&highDegree, &decreasing, &hugeMultiplicity}) {
+        KvgBSplineCurve curve;
+        EXPECT_EQ(curve.Build(ToKernelArray(d->poles), nullptr, ToKernelArray(d->knots), ToKernelArray(d->mults),
+                              d->degree, 3, nullptr),
+                  kKvException);
+        EXPECT_EQ(curve.GetLibraryCurve(), nullptr);
+    }
+
     // A dimension-2 point curve keeps (x, y, 0).
     KvgBSplineCurve* flat = nullptr;
     ASSERT_EQ(CreateBSplinePoint(KvgVector3d{1, 2, 3}, 2, &flat), kKvOk);

@@ -384,6 +384,9 @@ TEST(KvgBSplineSurfaceBuild, Rules) {
     wrong.uMults = {2, 2};
     wrong.uDegree = 40;
     Create(wrong, kKvSevere);
+    // Knots the library refuses even after the repair: 301, nothing made.
+    wrong = Grid(1, {1, 0}, {2, 2}, 1, {0, 1}, {2, 2});
+    Create(wrong, kKvException);
 }
 
 } // namespace
