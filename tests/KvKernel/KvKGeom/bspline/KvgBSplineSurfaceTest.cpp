@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+
 #include <cmath>
 #include <random>
 
@@ -387,6 +391,60 @@ TEST(KvgBSplineSurfaceBuild, Rules) {
     // Knots the library refuses even after the repair: 301, nothing made.
     wrong = Grid(1, {1, 0}, {2, 2}, 1, {0, 1}, {2, 2});
     Create(wrong, kKvException);
+}
+
+} // namespace
+
+namespace {
+
+// A surface the library holds as u-periodic (a closed tube), wrapped as it is: its u mapping is periodic, a
+// parameter one period on evaluates the same, and its non-periodic definition builds the same surface.
+TEST(KvgBSplineSurfaceBuild, AdoptedLibraryPeriodicSurface) {
+    const int nu = 6, nv = 2;
+    TColgp_Array2OfPnt poles(1, nu, 1, nv);
+    for (int i = 1; i <= nu; ++i)
+        for (int j = 1; j <= nv; ++j) {
+            const double a = 2.0 * M_PI * (i - 1) / nu;
+            poles(i, j) = gp_Pnt(10.0 * std::cos(a), 10.0 * std::sin(a), 5.0 * (j - 1));
+        }
+    TColStd_Array1OfReal uKnots(1, nu + 1), vKnots(1, 2);
+    TColStd_Array1OfInteger uMults(1, nu + 1), vMults(1, 2);
+    for (int i = 1; i <= nu + 1; ++i) {
+        uKnots(i) = i - 1;
+        uMults(i) = 1;
+    }
+    vKnots(1) = 0;
+    vKnots(2) = 1;
+    vMults(1) = vMults(2) = 2;
+    Handle(Geom_BSplineSurface) library = new Geom_BSplineSurface(poles, uKnots, vKnots, uMults, vMults, 3, 1, true);
+    SurfaceHandle tube(new KvgBSplineSurface(Handle(Geom_BSplineSurface)::DownCast(library->Copy())));
+    EXPECT_EQ(Domain(*tube).uMin, 0.0);
+    EXPECT_EQ(Domain(*tube).uMax, 6.0);
+    EXPECT_TRUE(tube->GetParam2d().GetUParam(false)->IsKindOf(KvgPeriodicParam1d::kClassId));
+    EXPECT_FALSE(tube->GetParam2d().GetVParam(false)->IsPeriodic());
+    for (double u : {0.3, 2.5, 5.9}) {
+        const KvgVector3d p = Table(*tube, u, 0.4, 0, false)[0];
+        ExpectNear(p, ToVector(library->Value(u, 0.4)), 1e-12, "inside");
+        ExpectNear(Table(*tube, u + 6.0, 0.4, 0, true)[0], p, 1e-12, "one period on");
+    }
+
+    KvgArrayOfVector3d defPoles;
+    KvgArrayOfDouble weights, defUKnots, defVKnots;
+    KvgArrayOfUInt defUMults, defVMults;
+    unsigned int uDegree = 0, vDegree = 0;
+    bool uPeriodic = false, vPeriodic = true;
+    ASSERT_EQ(tube->GetNonPeriodicDefinition(defPoles, weights, defUKnots, defVKnots, defUMults, defVMults, uDegree,
+                                             vDegree, uPeriodic, vPeriodic),
+              kKvOk);
+    EXPECT_TRUE(uPeriodic);
+    EXPECT_FALSE(vPeriodic);
+    KvgBSplineSurface* out = nullptr;
+    ASSERT_EQ(KvgBSplineSurface::Create(defPoles, &weights, defUKnots, defVKnots, defUMults, defVMults, uDegree,
+                                        vDegree, nullptr, nullptr, &out),
+              kKvOk);
+    SurfaceHandle open(out);
+    for (double u : {0.3, 2.5, 5.9})
+        ExpectNear(Table(*open, u, 0.4, 0, false)[0], ToVector(library->Value(u, 0.4)), 1e-12, "non-periodic form");
 }
 
 } // namespace
