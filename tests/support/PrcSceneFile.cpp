@@ -1,11 +1,12 @@
-#include "PrcSceneFile.h"
+#include "support/PrcSceneFile.h"
 
-#include "PrcFileImage.h"
-#include "PrcTreeStreams.h"
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
+#include "support/PrcFileImage.h"
+#include "support/PrcTreeStreams.h"
 
 namespace {
 
-constexpr std::uint32_t kVersion = 8137;
+constexpr std::uint32_t kVersion = KvgSerialization::kCurrentVersion;
 constexpr std::uint32_t kStructureWord = 0x51;
 
 void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {

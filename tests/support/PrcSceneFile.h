@@ -1,6 +1,7 @@
-// Test-only whole PRC files (version 8137) of one file structure whose sections hold real contents: the globals; a tree
-// of one root occurrence over one part definition with its items, linked items, markups, annotations and views; and
-// the tessellation section's entities. Fixtures for what a file holds and no corpus file has.
+// Test-only whole PRC files (of the current format version) of one file structure whose sections hold real contents:
+// the globals; a tree of one root occurrence over one part definition with its items, linked items, markups,
+// annotations and views; and the tessellation section's entities. Fixtures for what a file holds and no corpus file
+// has.
 #pragma once
 
 #include "support/PrcGlobalsTestWriter.h"

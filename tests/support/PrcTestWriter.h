@@ -75,6 +75,13 @@ private:
     std::vector<int> m_lastCodes;
 };
 
+// A vector of three doubles, x first.
+inline void WriteVector(PrcTestWriter& w, double x, double y, double z) {
+    w.WriteDouble(x);
+    w.WriteDouble(y);
+    w.WriteDouble(z);
+}
+
 // Sections laid back to back from a base offset, as a file structure holds them.
 struct PrcTestBlocks {
     std::vector<std::uint8_t> bytes; // the whole file image

@@ -1,8 +1,8 @@
 // The compressed unit cube in a whole PRC file: a type-173 entity of the tessellation section that a poly-B-rep
 // item of the tree waits for, read through the model file's reader with its own section readers.
 #include "ModelFileRead.h"
-#include "PrcSceneFile.h"
 #include "QZTessMeshChecks.h"
+#include "support/PrcSceneFile.h"
 
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvPartDefinition.h"
