@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,7 +70,7 @@ void WriteHatchingEntry(PrcTestWriter& w, const std::vector<PrcTestHatchingLine>
 // A whole globals section content after its PRC base (referenced file structures to coordinate systems). Each list
 // entry writes its type and record.
 struct PrcTestGlobals {
-    using Entry = std::function<void(PrcTestWriter&)>;
+    using Entry = PrcRecordWriter;
     struct Font {
         std::uint32_t size;
         std::uint8_t attributes;

@@ -6,12 +6,9 @@
 #include "support/PrcTreeStreams.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-using PrcRecordWriter = std::function<void(PrcTestWriter&)>;
 
 // A reference on a PRC base of this file structure by PRC type and unique id (before 7046 without its kind).
 inline void WriteRef(PrcTestWriter& w, std::uint32_t type, std::uint32_t id,
@@ -85,18 +82,12 @@ struct BlockDesc {
 // The markup block of a part definition or occurrence: linked items, leaders, markups, annotation entities.
 inline void WriteBlock(PrcTestWriter& w, const BlockDesc& b,
                        std::uint32_t version = KvgSerialization::kCurrentVersion) {
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.items.size()));
-    for (const PrcRecordWriter& f : b.items)
-        f(w);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.leaders.size()));
-    for (const PrcRecordWriter& f : b.leaders)
-        f(w);
+    WriteRecords(w, b.items);
+    WriteRecords(w, b.leaders);
     w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.markups.size()));
     for (const MarkupDesc& m : b.markups)
         WriteMarkup(w, m, version);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.annotations.size()));
-    for (const PrcRecordWriter& f : b.annotations)
-        f(w);
+    WriteRecords(w, b.annotations);
 }
 
 // An annotation item (504) naming {type, id}.
