@@ -36,6 +36,11 @@ KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& 
     return kKvOk;
 }
 
+KvgVector3d& ScaleVector3d(KvgVector3d& out, double s, const KvgVector3d& v) {
+    out = s * v;
+    return out;
+}
+
 KvgVector3d& ZeroVector3d(KvgVector3d& v) {
     v = KvgVector3d{};
     return v;

@@ -37,6 +37,9 @@ inline KvgVector3d operator*(const KvgVector3d& a, double s) { return KvgVector3
 inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) { return !(a == b); }
 
+// out = s v; answers out.
+KvgVector3d& ScaleVector3d(KvgVector3d& out, double s, const KvgVector3d& v);
+
 // Sets v to (0, 0, 0) and answers it.
 KvgVector3d& ZeroVector3d(KvgVector3d& v);
 

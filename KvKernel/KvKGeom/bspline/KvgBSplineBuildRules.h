@@ -4,6 +4,8 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrays.h"
 
+#include <cstdint>
+
 // Weights are refused (20) when their largest / smallest ratio exceeds 1e6 or one is negative (-0.0 is not).
 // Otherwise, when the largest exceeds 1000 or the smallest is below 0.001, scaled receives every weight times
 // 10^(-0.5 log10(max min)) and rescaled is set (the geometric mean of the extremes becomes 1, the shape stays);
@@ -29,3 +31,33 @@ void RepairKnotSequence(const KvgArrayOfDouble& knots, const KvgArrayOfUInt& mul
 
 // Number of flat knots of a direction (the sum of its multiplicities, in 64 bits).
 unsigned long long CountFlatKnots(const KvgArrayOfUInt& mults);
+
+// Walks count poles (or pole rows) after a repair: one on the merge list is averaged into the last one written
+// (merge (i)), one on the drop list is skipped, every other one is written (copy (i)). Each list is consumed in
+// increasing order. A merge before anything was written is written instead: the retried build then refuses the
+// counts.
+template <class Copy, class Merge>
+void ReducePoles(std::uint32_t count, const KvgArrayOfUInt& merges, const KvgArrayOfUInt& drops, Copy copy,
+                 Merge merge) {
+    std::uint32_t mergeAt = 0;
+    std::uint32_t dropAt = 0;
+    bool written = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        while (mergeAt < merges.GetCount() && merges[static_cast<int>(mergeAt)] < i)
+            ++mergeAt;
+        while (dropAt < drops.GetCount() && drops[static_cast<int>(dropAt)] < i)
+            ++dropAt;
+        if (mergeAt < merges.GetCount() && merges[static_cast<int>(mergeAt)] == i) {
+            ++mergeAt;
+            if (written) {
+                merge(i);
+                continue;
+            }
+        } else if (dropAt < drops.GetCount() && drops[static_cast<int>(dropAt)] == i) {
+            ++dropAt;
+            continue;
+        }
+        copy(i);
+        written = true;
+    }
+}
