@@ -1,6 +1,7 @@
 #include "KvKernel/KvKGeom/KvgCurve.h"
 
 #include "KvKernel/KvKGeom/KvgCurveInversion.h"
+#include "KvKernel/KvKGeom/KvgCurveNodeList.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgTolerance.h"
@@ -50,9 +51,15 @@ template <class BSpline = KvgBSplineCurve> KvStatus JoinBSplinePieces(KvgCurve& 
     }
 }
 
-// Placeholder for the adaptive sampler of the surface base, whose declaration is not in this tree yet: answers 22.
-KvStatus SampleCurveAdaptively(const KvgCurve&, const KvgInterval*, double, KvgCurve**) {
-    return kKvUndefinedFct;
+// The B-spline made by a creator or the sampler as a curve; null (the B-spline deleted) while the B-spline class
+// does not rest on the curve base.
+template <class BSpline> KvgCurve* AsCurve(BSpline* made) {
+    if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
+        return made;
+    } else {
+        delete made;
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -770,9 +777,28 @@ KvStatus KvgCurve::ConvertToBSpline(const KvgInterval* interval, const KvgBSplin
 }
 
 KvStatus KvgCurve::SampleAdaptively(const KvgInterval* interval, double tolerance, KvgCurve** out) const {
-    if (out)
-        *out = nullptr;
-    return SampleCurveAdaptively(*this, interval, tolerance, out);
+    if (!out)
+        return kKvNullPointer;
+    *out = nullptr;
+    KvgInterval user;
+    if (interval)
+        user = *interval;
+    else
+        GetRange(user);
+    const double range[2] = {user.min, user.max};
+    KvgBSplineCurve* sampled = nullptr;
+    CCurveNode* head = nullptr;
+    const KvStatus status = BuildCurveNodeList(*this, range, &tolerance, false, &sampled, &head);
+    FreeCurveNodeList(head);
+    if (status != kKvOk) {
+        delete sampled;
+        return status;
+    }
+    KvgCurve* curve = AsCurve(sampled);
+    if (!curve)
+        return kKvUndefinedFct;
+    *out = curve;
+    return kKvOk;
 }
 
 KvStatus KvgCurve::Transform(const KvgTransform& transform, const KvgVector3d* scale) {
