@@ -51,16 +51,6 @@ template <class BSpline = KvgBSplineCurve> KvStatus JoinBSplinePieces(KvgCurve& 
     }
 }
 
-// The B-spline made by a creator or the sampler as a curve; null (the B-spline deleted) while the B-spline class
-// does not rest on the curve base.
-template <class BSpline> KvgCurve* AsCurve(BSpline* made) {
-    if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
-        return made;
-    } else {
-        delete made;
-        return nullptr;
-    }
-}
 
 } // namespace
 
@@ -794,7 +784,7 @@ KvStatus KvgCurve::SampleAdaptively(const KvgInterval* interval, double toleranc
         delete sampled;
         return status;
     }
-    KvgCurve* curve = AsCurve(sampled);
+    KvgCurve* curve = AsCurveOrDelete(sampled);
     if (!curve)
         return kKvUndefinedFct;
     *out = curve;
