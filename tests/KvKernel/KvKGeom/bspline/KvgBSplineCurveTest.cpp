@@ -33,11 +33,17 @@ double LargestCoordinate(const std::vector<KvgVector3d>& poles) {
     return m;
 }
 
-std::vector<KvgVector3d> Derivatives(const KvgBSplineCurve& c, double t, unsigned int order, bool noRangeCheck,
+std::vector<KvgVector3d> Derivatives(const KvgBSplineCurve& c, double t, int order, bool noRangeCheck,
                                      KvStatus expected = kKvOk) {
-    std::vector<KvgVector3d> out(order + 1, KvgVector3d{7.0, 7.0, 7.0});
-    EXPECT_EQ(c.EvaluateDerivatives(&t, &order, nullptr, noRangeCheck, out.data(), false, 0), expected);
+    std::vector<KvgVector3d> out(size_t(order) + 1, KvgVector3d{7.0, 7.0, 7.0});
+    EXPECT_EQ(c.EvaluateDerivatives(t, order, 1e-12, noRangeCheck, out.data(), false, 0), expected);
     return out;
+}
+
+KvgInterval Range(const KvgBSplineCurve& c) {
+    KvgInterval range;
+    EXPECT_EQ(c.GetRange(range), kKvOk);
+    return range;
 }
 
 void ExpectNear(const KvgVector3d& a, const KvgVector3d& b, double tolerance, const char* what) {
@@ -89,8 +95,8 @@ TEST(KvgBSplineCurveEvaluation, MatchesTheLibraryOnASeededTable) {
         ASSERT_TRUE(curve);
         Handle(Geom_BSplineCurve) oracle = MakeLibraryCurve(d);
         const double first = oracle->FirstParameter(), last = oracle->LastParameter();
-        EXPECT_EQ(curve->GetRange().min, first);
-        EXPECT_EQ(curve->GetRange().max, last);
+        EXPECT_EQ(Range(*curve).min, first);
+        EXPECT_EQ(Range(*curve).max, last);
         std::vector<double> ts = {first, last};
         for (double k : d.knots)
             if (k > first && k < last)
@@ -244,8 +250,8 @@ TEST(KvgBSplineCurveCorpus, CurvesExact) {
         EXPECT_EQ(d.mults, (std::vector<unsigned int>{4, 4}));
         CurveHandle curve = Create(d);
         ASSERT_TRUE(curve);
-        EXPECT_EQ(curve->GetRange().min, 1.0);
-        EXPECT_EQ(curve->GetRange().max, 2.0);
+        EXPECT_EQ(Range(*curve).min, 1.0);
+        EXPECT_EQ(Range(*curve).max, 2.0);
         const KvgVector3d start = Derivatives(*curve, 1.0, 0, false)[0];
         if (i > 0)
             ExpectNear(start, previousEnd, 1e-12, "joined");
@@ -373,8 +379,8 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
     unclamped.mults = std::vector<unsigned int>(8, 1);
     unclamped.poles = {P0, P1, P2, P3 + KvgVector3d{0, 0, 2}};
     CurveHandle clamped = Create(unclamped);
-    EXPECT_EQ(clamped->GetRange().min, 3.0);
-    EXPECT_EQ(clamped->GetRange().max, 4.0);
+    EXPECT_EQ(Range(*clamped).min, 3.0);
+    EXPECT_EQ(Range(*clamped).max, 4.0);
     KvgArrayOfDouble knots;
     ASSERT_EQ(clamped->GetKnots(knots), kKvOk);
     EXPECT_EQ(knots[0], 3.0);
@@ -394,7 +400,7 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
     pointDefinition.poles[1] = pointDefinition.poles[0];
     CurveHandle point = Create(pointDefinition);
     ASSERT_TRUE(point);
-    EXPECT_EQ(point->GetRange().max, 1.0);
+    EXPECT_EQ(Range(*point).max, 1.0);
     BSplineCurveDefinition refused = Degree1({0, 1}, {2, 2}, 3);
     CurveHandle none = Create(refused, kKvSevere);
     for (KvgVector3d& p : refused.poles)
@@ -403,6 +409,19 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
     ASSERT_TRUE(fallback);
     EXPECT_EQ(Poles(*fallback), (std::vector<KvgVector3d>{P2, P2}));
     Create(BSplineCurveDefinition{}, kKvInvalidInput);
+
+    // Definitions the library refuses and the repair cannot mend come back as 301 from Build, with no curve.
+    BSplineCurveDefinition highDegree = Degree1({0, 1}, {27, 27}, 27);
+    highDegree.degree = 26;
+    BSplineCurveDefinition decreasing = Degree1({1, 0}, {2, 2}, 2);
+    BSplineCurveDefinition hugeMultiplicity = Degree1({0, 1}, {2, 0x7FFFFFFF}, 2);
+    for (const BSplineCurveDefinition* d : {&highDegree, &decreasing, &hugeMultiplicity}) {
+        KvgBSplineCurve curve;
+        EXPECT_EQ(curve.Build(ToKernelArray(d->poles), nullptr, ToKernelArray(d->knots), ToKernelArray(d->mults),
+                              d->degree, 3, nullptr),
+                  kKvException);
+        EXPECT_EQ(curve.GetLibraryCurve(), nullptr);
+    }
 
     // A dimension-2 point curve keeps (x, y, 0).
     KvgBSplineCurve* flat = nullptr;
@@ -433,9 +452,10 @@ TEST(KvgBSplineCurveBuild, PeriodicityCopiesAndKnotEquality) {
 
     // A copy has no cache entry and its own library curve.
     smooth->SetProjectionCacheIndex(12);
-    KvgBSplineCurve* copy = nullptr;
+    KvgCurve* copy = nullptr;
     ASSERT_EQ(smooth->Clone(&copy), kKvOk);
-    CurveHandle copied(copy);
+    ASSERT_TRUE(copy->IsKindOf(KvgBSplineCurve::kClassId));
+    CurveHandle copied(static_cast<KvgBSplineCurve*>(copy));
     EXPECT_EQ(copied->GetProjectionCacheIndex(), -1);
     EXPECT_NE(copied->GetLibraryCurve(), smooth->GetLibraryCurve());
     EXPECT_TRUE(copied->GetParam1d()->IsPeriodic());
