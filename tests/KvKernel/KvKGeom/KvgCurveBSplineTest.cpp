@@ -58,12 +58,19 @@ void ExpectFootOnTheRay(const KvgVector3d& foot, const KvgVector3d& point) {
     EXPECT_NEAR((foot - expected).Length(), 0.0, 1e-9 * kRadius);
 }
 
-TEST(CurveAsBSpline, InversionOnTheCorpusArc) {
-    KvStatus status = kKvOk;
-    auto arc = MakeCorpusArc(status);
-    if (status == kKvUndefinedFct)
-        GTEST_SKIP() << "the B-spline curve creator answers 22 until it is built";
-    ASSERT_EQ(status, kKvOk);
+class CorpusArc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KvStatus status = kKvOk;
+        arc = MakeCorpusArc(status);
+        if (status == kKvUndefinedFct)
+            GTEST_SKIP() << "the B-spline curve creator answers 22 until it is built";
+        ASSERT_EQ(status, kKvOk);
+    }
+    std::unique_ptr<KvgBSplineCurve> arc;
+};
+
+TEST_F(CorpusArc, Inversion) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<double> start(0.0, 1.0);
     // With the outside flag the B-spline rule (no second-order term for a step that would leave the range) runs.
@@ -80,12 +87,7 @@ TEST(CurveAsBSpline, InversionOnTheCorpusArc) {
     }
 }
 
-TEST(CurveAsBSpline, ProjectionOnTheCorpusArc) {
-    KvStatus status = kKvOk;
-    auto arc = MakeCorpusArc(status);
-    if (status == kKvUndefinedFct)
-        GTEST_SKIP() << "the B-spline curve creator answers 22 until it is built";
-    ASSERT_EQ(status, kKvOk);
+TEST_F(CorpusArc, Projection) {
     for (const KvgVector3d& p : PointsInTheSector(40)) {
         KvgArrayOfCurveProjection list;
         ASSERT_EQ(arc->ProjectPointAll(nullptr, p, true, nullptr, 1e-9, false, list), kKvOk);
