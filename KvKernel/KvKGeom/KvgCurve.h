@@ -178,6 +178,10 @@ public:
     static const KvgTransform& IdentityTransform();
 
 protected:
+    // t, or the mapping's clamp of it when the range check is on and t lies outside the range (or the range is
+    // empty).
+    double RangeCheckedParameter(double t, bool noRangeCheck) const;
+
     // A B-spline made by a creator or the sampler, as a curve; null (and the B-spline deleted) while the B-spline
     // class does not rest on the curve base.
     template <class BSpline> static KvgCurve* AsCurveOrDelete(BSpline* made) {
