@@ -11,6 +11,7 @@
 #include "KvKernel/base/KvgArrays.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class KvDeserialization;
 class KvgParam1d;
@@ -177,6 +178,21 @@ public:
     static const KvgTransform& IdentityTransform();
 
 protected:
+    // t, or the mapping's clamp of it when the range check is on and t lies outside the range (or the range is
+    // empty).
+    double RangeCheckedParameter(double t, bool noRangeCheck) const;
+
+    // A B-spline made by a creator or the sampler, as a curve; null (and the B-spline deleted) while the B-spline
+    // class does not rest on the curve base.
+    template <class BSpline> static KvgCurve* AsCurveOrDelete(BSpline* made) {
+        if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
+            return made;
+        } else {
+            delete made;
+            return nullptr;
+        }
+    }
+
     KvgTransform* m_transform = nullptr;
     KvgParam1d* m_param = nullptr;
     std::uint32_t m_dimension = 3;

@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgAngleDegParam1d.h"
 #include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgParam2d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 
@@ -51,9 +52,27 @@ KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const Kv
     *out = nullptr;
     if (read.GetClassId() != KvgParam1d::kClassId || !HasUsableCoefficients(read))
         return kKvSevere;
-    if (sourceCurve || sourceSurface)
-        return kKvUndefinedFct;
     KvgParam1d* made = nullptr;
+    if (sourceCurve) {
+        // The direction follows the curve: its own mapping, or one period of its range when it is periodic.
+        if (const KvgParam1d* own = sourceCurve->GetParam1d()) {
+            const KvStatus status = own->CloneWithIdentityMapping(&made);
+            if (status != kKvOk)
+                return status;
+        } else if (kind == KvgPeriodicParam1d::kClassId && sourceCurve->IsPeriodic(nullptr)) {
+            KvgInterval range;
+            sourceCurve->GetRange(range);
+            made = new KvgPeriodicParam1d(range, range.min, range.max < range.min ? 0.0 : range.max - range.min);
+        }
+        if (!made)
+            return kKvOk;
+        made->SetCoefficients(read.GetA(), read.GetB());
+        made->SetInterval(read.GetInterval());
+        *out = made;
+        return kKvOk;
+    }
+    if (sourceSurface)
+        return kKvUndefinedFct;
     switch (kind) {
     case KvgAngleDegParam1d::kClassId:
         made = new KvgAngleDegParam1d(KvgInterval(periodStart, periodStart + 360.0));

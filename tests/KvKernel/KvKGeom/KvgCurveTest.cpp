@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgParamFactory.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "support/TestCircleCurve.h"
@@ -390,6 +391,60 @@ TEST(CurveBase, IdentityAndConstructionRules) {
     EXPECT_EQ(c.GetDimension(), 2u);
     EXPECT_TRUE(IsSamePoint(KvgVector3d{0, 0, 0}, KvgVector3d{-0.0, 0, 0}));
     EXPECT_FALSE(IsSamePoint(KvgVector3d{0, 0, 0}, KvgVector3d{0, 0, 1e-300}));
+}
+
+// A surface direction that follows a source curve takes the curve's mapping (identity clone) or, for the periodic
+// kind, one period over the range of a periodic curve without a mapping; a and b and the interval are then those
+// read.
+TEST(CurveBase, SurfaceDirectionFollowsASourceCurve) {
+    class PeriodicWithoutMapping : public KvgCurve {
+    public:
+        KvStatus GetRange(KvgInterval& range) const override {
+            range = KvgInterval(1.0, 4.0);
+            return kKvOk;
+        }
+        bool IsPeriodic(const double*) const override { return true; }
+    };
+    const KvgParam1d read(KvgInterval(0.5, 1.5), 2.0, -1.0);
+    auto periodic = PeriodicCircle(KvgInterval(0.3, 0.3 + 2.0 * kPi));
+    auto plain = PlainCircle(KvgInterval(0.0, 1.0), 1.0, 3.0, 1.0);
+    const PeriodicWithoutMapping unmappedPeriodic;
+    const KvgCurve unmapped;
+    struct Case {
+        const char* name;
+        const KvgCurve* curve;
+        std::uint32_t kind;
+        std::uint32_t made; // 0: nothing made
+        double periodStart;
+        double period;
+    };
+    const Case cases[] = {
+        {"periodic mapping", periodic.get(), 14410, 14411, 0.3, 2.0 * kPi},
+        {"plain mapping", plain.get(), 14411, 14410, 0.0, 0.0},
+        {"periodic curve without a mapping", &unmappedPeriodic, 14411, 14411, 1.0, 3.0},
+        {"periodic curve without a mapping, plain kind", &unmappedPeriodic, 14410, 0, 0.0, 0.0},
+        {"no mapping, not periodic", &unmapped, 14411, 0, 0.0, 0.0},
+    };
+    for (const Case& k : cases) {
+        KvgParam1d* out = nullptr;
+        ASSERT_EQ(MakeSurfaceParam1d(read, k.kind, k.curve, 0.0, nullptr, true, &out), kKvOk) << k.name;
+        std::unique_ptr<KvgParam1d> made(out);
+        if (k.made == 0) {
+            EXPECT_EQ(out, nullptr) << k.name;
+            continue;
+        }
+        ASSERT_NE(out, nullptr) << k.name;
+        EXPECT_EQ(out->GetClassId(), k.made) << k.name;
+        EXPECT_EQ(out->GetA(), 2.0) << k.name;
+        EXPECT_EQ(out->GetB(), -1.0) << k.name;
+        EXPECT_EQ(out->GetInterval().min, 0.5) << k.name;
+        EXPECT_EQ(out->GetInterval().max, 1.5) << k.name;
+        if (k.made == 14411) {
+            const auto* p = static_cast<const KvgPeriodicParam1d*>(out);
+            EXPECT_NEAR(p->GetPeriodStart(), k.periodStart, 1e-15) << k.name;
+            EXPECT_NEAR(p->GetOwnPeriod(), k.period, 1e-15) << k.name;
+        }
+    }
 }
 
 } // namespace
