@@ -28,7 +28,6 @@ constexpr std::uint16_t kVPeriodic = 0x8;
 constexpr unsigned int kMaxOrder = 4;
 constexpr int kLocalSize = (kMaxOrder + 1) * (kMaxOrder + 1);
 
-
 // Sums a direction's multiplicities in 64 bits.
 std::int64_t PoleCount(const KvgArrayOfUInt& mults, unsigned int degree) {
     return static_cast<std::int64_t>(CountFlatKnots(mults)) - static_cast<std::int64_t>(degree) - 1;
@@ -133,11 +132,11 @@ struct PoleGrid {
 
 // The repair of a definition the library refused: each direction's flat knots lose their extra copies, and the
 // marked columns and rows are merged into their neighbours or dropped. -1 when the definition cannot be read.
-KvStatus RepairSurface(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
-                       const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots, const KvgArrayOfUInt& uMults,
-                       const KvgArrayOfUInt& vMults, unsigned int uDegree, unsigned int vDegree,
-                       KvgArrayOfVector3d& outPoles, KvgArrayOfDouble& outWeights, KvgArrayOfDouble& outUKnots,
-                       KvgArrayOfDouble& outVKnots, KvgArrayOfUInt& outUMults, KvgArrayOfUInt& outVMults) {
+KvStatus RepairSurface(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights, const KvgArrayOfDouble& uKnots,
+                       const KvgArrayOfDouble& vKnots, const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults,
+                       unsigned int uDegree, unsigned int vDegree, KvgArrayOfVector3d& outPoles,
+                       KvgArrayOfDouble& outWeights, KvgArrayOfDouble& outUKnots, KvgArrayOfDouble& outVKnots,
+                       KvgArrayOfUInt& outUMults, KvgArrayOfUInt& outVMults) {
     if (uMults.GetCount() != uKnots.GetCount() || vMults.GetCount() != vKnots.GetCount())
         return kKvSevere;
     // Beyond the library's degrees no repair can be accepted; the bound also keeps the flat knots small.
@@ -274,8 +273,8 @@ bool KvgBSplineSurface::IsPeriodic(bool u, const double* tolerance) const {
     return answer;
 }
 
-KvStatus KvgBSplineSurface::EvaluateDerivatives(const KvgVector2d& uv, int order, double, bool extend,
-                                                KvgVector3d* out, bool uSide, bool vSide) const {
+KvStatus KvgBSplineSurface::EvaluateDerivatives(const KvgVector2d& uv, int order, double, bool extend, KvgVector3d* out,
+                                                bool uSide, bool vSide) const {
     if (!m_surface || !out)
         return kKvNullPointer;
     if (order < 0 || order > static_cast<int>(kMaxOrder))
@@ -512,8 +511,8 @@ KvStatus KvgBSplineSurface::BuildWithRepair(const KvgArrayOfVector3d& poles, con
                                             const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults,
                                             unsigned int uDegree, unsigned int vDegree, const bool* uPeriodic,
                                             const bool* vPeriodic, opencascade::handle<Geom_BSplineSurface>& out) {
-    KvStatus status = BuildLibrarySurface(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree,
-                                          uPeriodic, vPeriodic, out);
+    KvStatus status = BuildLibrarySurface(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic,
+                                          vPeriodic, out);
     if (status == kKvOk)
         return kKvOk;
     KvgArrayOfVector3d repairedPoles;
@@ -525,9 +524,9 @@ KvStatus KvgBSplineSurface::BuildWithRepair(const KvgArrayOfVector3d& poles, con
     });
     if (status != kKvOk)
         return status;
-    return BuildLibrarySurface(repairedPoles, repairedWeights.IsEmpty() ? nullptr : &repairedWeights,
-                               repairedUKnots, repairedVKnots, repairedUMults, repairedVMults, uDegree, vDegree,
-                               uPeriodic, vPeriodic, out);
+    return BuildLibrarySurface(repairedPoles, repairedWeights.IsEmpty() ? nullptr : &repairedWeights, repairedUKnots,
+                               repairedVKnots, repairedUMults, repairedVMults, uDegree, vDegree, uPeriodic, vPeriodic,
+                               out);
 }
 
 KvStatus KvgBSplineSurface::Create(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
@@ -539,8 +538,8 @@ KvStatus KvgBSplineSurface::Create(const KvgArrayOfVector3d& poles, const KvgArr
         return kKvNullPointer;
     *out = nullptr;
     Handle(Geom_BSplineSurface) library;
-    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree,
-                                            uPeriodic, vPeriodic, library);
+    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic,
+                                            vPeriodic, library);
     if (status != kKvOk)
         return status;
     KvgBSplineSurface* surface = nullptr;
@@ -567,8 +566,8 @@ KvStatus KvgBSplineSurface::Build(const KvgArrayOfVector3d& poles, const KvgArra
                                   const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults, unsigned int uDegree,
                                   unsigned int vDegree, const bool* uPeriodic, const bool* vPeriodic) {
     Handle(Geom_BSplineSurface) library;
-    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree,
-                                            uPeriodic, vPeriodic, library);
+    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic,
+                                            vPeriodic, library);
     if (status != kKvOk)
         return status;
     SetLibrarySurface(library.get());
@@ -626,7 +625,7 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
         const KvgParam1d uPlain(KvgInterval{U1, U2}, 1.0, 0.0);
         const KvgParam1d vPlain(KvgInterval{V1, V2}, 1.0, 0.0);
         return GetParam2d().SetParams(uPeriodic ? static_cast<const KvgParam1d&>(uPeriodicParam) : uPlain,
-                                   vPeriodic ? static_cast<const KvgParam1d&>(vPeriodicParam) : vPlain);
+                                      vPeriodic ? static_cast<const KvgParam1d&>(vPeriodicParam) : vPlain);
     });
 }
 
@@ -682,8 +681,7 @@ bool KvgBSplineSurface::IsRational() const {
 
 KvStatus KvgBSplineSurface::GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights,
                                           KvgArrayOfDouble& uKnots, KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults,
-                                          KvgArrayOfUInt& vMults, unsigned int& uDegree,
-                                          unsigned int& vDegree) const {
+                                          KvgArrayOfUInt& vMults, unsigned int& uDegree, unsigned int& vDegree) const {
     KvStatus status = GetPoles(poles);
     if (status != kKvOk)
         return status;
