@@ -277,6 +277,27 @@ TEST(CurveRange, ExtendRestrictAndLengths) {
     EXPECT_NEAR(length, 15.0, 1e-12);
 }
 
+TEST(CurveRange, IntervalUnion) {
+    struct Case {
+        KvgInterval target, operand, result;
+        KvStatus status;
+    };
+    const Case cases[] = {
+        {{0, 1}, {2, 3}, {0, 3}, kKvOk},     {{0, 1}, {3, 2}, {0, 1}, kKvOk},
+        {{1, -1}, {2, 3}, {2, 3}, kKvOk},    {{5, -5}, {3, 2}, {1, -1}, kKvSevere},
+        {{-1, 4}, {0, 1}, {-1, 4}, kKvOk},
+    };
+    for (const Case& k : cases) {
+        KvgInterval i = k.target;
+        EXPECT_EQ(i.Add(k.operand), k.status);
+        EXPECT_EQ(i.min, k.result.min);
+        EXPECT_EQ(i.max, k.result.max);
+    }
+    KvgArrayOfCurveProjection list;
+    EXPECT_THROW(list.Reserve(0x2222223u), KvStrongAssertFailed);
+    EXPECT_EQ(list.GetCapacity(), 0u);
+}
+
 TEST(CurveRange, CurvatureRadius) {
     double radius = 0.0;
     KvgLine line(KvgVector3d{}, KvgVector3d{1, 2, 3}, 3);
@@ -327,6 +348,68 @@ TEST(CurveFrame, CloneWithUnitScaleTable) {
         for (double t : {-1.0, 0.3, 2.0, 4.5}) {
             const double tc = k.scaled ? t * k.factor : t;
             ExpectNear(At(*clone, tc), At(*curve, t), 1e-12, k.name);
+        }
+    }
+}
+
+// A circle whose local form is handed out as another test circle over the own piece: the conversion then reverses
+// it for a < 0, maps it onto the user interval, places it, scales the deviation and keeps the dimension.
+class LocallyConvertedCircle : public TestCircleCurve {
+public:
+    using TestCircleCurve::TestCircleCurve;
+    KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
+                                   KvgCurve** out) const override {
+        ++pieces;
+        localTolerance = options.tolerance;
+        auto* piece = new TestCircleCurve(GetRadius(), GetHeight());
+        piece->SetParam1d(KvgParam1d(own, 1.0, 0.0));
+        deviation = 1e-7;
+        *out = piece;
+        return kKvOk;
+    }
+    mutable int pieces = 0;
+    mutable double localTolerance = 0.0;
+};
+
+TEST(CurveConversion, LocalFormIsReversedReparameterizedAndPlaced) {
+    struct Case {
+        const char* name;
+        double a;
+        std::uint32_t dimension;
+        bool interval;
+    };
+    const Case cases[] = {
+        {"a > 0", 1.5, 3, false}, {"a < 0", -0.75, 3, false}, {"a < 0, sub-interval", -0.75, 3, true},
+        {"2D curve", 2.0, 2, false},
+    };
+    for (const Case& k : cases) {
+        LocallyConvertedCircle c(1.25, 0.5);
+        const KvgInterval user(-1.0, 2.0);
+        c.SetParam1d(KvgParam1d(user, k.a, 0.3));
+        if (k.dimension == 2)
+            c.SetDimension2d();
+        const KvgVector3d scale{2, 2, -2};
+        c.SetTransform(KvgTransform(KvgVector3d{1, 2, 3}, KvgVector3d{0, 0, 1}, KvgVector3d{1, 0, 0}, &scale));
+        KvgBSplineOptions options;
+        options.tolerance = 1e-3;
+        KvgCurve* made = nullptr;
+        double deviation = -1.0;
+        const KvgInterval part(-0.5, 1.0);
+        ASSERT_EQ(c.ConvertToBSpline(k.interval ? &part : nullptr, options, nullptr, &made, &deviation), kKvOk)
+            << k.name;
+        std::unique_ptr<KvgCurve> converted(made);
+        EXPECT_EQ(c.pieces, 1) << k.name;
+        EXPECT_NEAR(c.localTolerance, 1e-3 * std::sqrt(3.0) / scale.Length(), 1e-18) << k.name;
+        EXPECT_NEAR(deviation, 1e-7 * scale.Length(), 1e-20) << k.name;
+        EXPECT_EQ(converted->GetDimension(), k.dimension) << k.name;
+        const KvgInterval expected = k.interval ? part : user;
+        KvgInterval range;
+        converted->GetRange(range);
+        EXPECT_NEAR(range.min, expected.min, 1e-15) << k.name;
+        EXPECT_NEAR(range.max, expected.max, 1e-15) << k.name;
+        for (int i = 0; i <= 8; ++i) {
+            const double t = expected.min + (expected.max - expected.min) * i / 8.0;
+            ExpectNear(At(*converted, t), At(c, t), 1e-12, k.name);
         }
     }
 }
