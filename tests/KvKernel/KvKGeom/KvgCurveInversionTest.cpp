@@ -145,8 +145,7 @@ TEST(CurveInversion, EndsAndWrapping) {
         {"beyond the low end, closed", &segment, {-3, 1, 0}, 0.7, false, false, 0.0},
         {"beyond the high end, open", &segment, {2, 1, 0}, 0.2, true, false, 2.0},
         {"wrap from below max to above min", circle.get(), {std::cos(0.2), std::sin(0.2), 0}, below, false, true, 0.2},
-        {"no wrap: stops at max", circle.get(), {std::cos(0.2), std::sin(0.2), 0}, below, false, false,
-         2.0 * M_PI},
+        {"no wrap: stops at max", circle.get(), {std::cos(0.2), std::sin(0.2), 0}, below, false, false, 2.0 * M_PI},
     };
     for (const Case& k : cases) {
         bool found = false;

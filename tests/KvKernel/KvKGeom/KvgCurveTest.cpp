@@ -33,8 +33,8 @@ public:
         return kKvOk;
     }
     KvStatus EvaluateLocalDerivatives(double s, int order, bool, double, bool, KvgVector3d* out) const override {
-        const KvgVector3d table[4] = {{s, s * s, s * s * s}, {1.0, 2.0 * s, 3.0 * s * s}, {0.0, 2.0, 6.0 * s},
-                                      {0.0, 0.0, 6.0}};
+        const KvgVector3d table[4] = {
+            {s, s * s, s * s * s}, {1.0, 2.0 * s, 3.0 * s * s}, {0.0, 2.0, 6.0 * s}, {0.0, 0.0, 6.0}};
         for (int k = 0; k <= order; ++k)
             out[k] = k < 4 ? table[k] : KvgVector3d{};
         return kKvOk;
@@ -200,20 +200,42 @@ TEST(CurveProjection, ClampCutAndSeamTable) {
     };
     const double off = 3.0 * kPi / 2.0 + 0.3; // a point below the X axis, nearer the angle 2 pi
     std::vector<Case> cases;
-    cases.push_back({"3 pi/2 on [0, pi], periodic, clamped to the end pi", PeriodicCircle(KvgInterval(0.0, kPi)),
-                     KvgVector3d{0, -2, 0}, true, {kPi, kPi / 2.0}, {sqrt5, 3.0}});
-    cases.push_back({"below the arc nearer 2 pi, clamped to 0", PeriodicCircle(KvgInterval(0.0, kPi)),
-                     2.0 * KvgVector3d{std::cos(off), std::sin(off), 0}, true,
+    cases.push_back({"3 pi/2 on [0, pi], periodic, clamped to the end pi",
+                     PeriodicCircle(KvgInterval(0.0, kPi)),
+                     KvgVector3d{0, -2, 0},
+                     true,
+                     {kPi, kPi / 2.0},
+                     {sqrt5, 3.0}});
+    cases.push_back({"below the arc nearer 2 pi, clamped to 0",
+                     PeriodicCircle(KvgInterval(0.0, kPi)),
+                     2.0 * KvgVector3d{std::cos(off), std::sin(off), 0},
+                     true,
                      {0.0, off - kPi},
                      {(2.0 * KvgVector3d{std::cos(off), std::sin(off), 0} - KvgVector3d{1, 0, 0}).Length(), 3.0}});
-    cases.push_back({"plain arc, clamped into [0, pi]", PlainCircle(KvgInterval(0.0, kPi)), KvgVector3d{0, -2, 0},
-                     true, {kPi, kPi / 2.0}, {sqrt5, 3.0}});
-    cases.push_back({"no clamp: the out-of-range solution after pi/2 is cut", PlainCircle(KvgInterval(0.0, kPi)),
-                     KvgVector3d{0, 2, 0}, false, {kPi / 2.0}, {1.0}});
-    cases.push_back({"no clamp: a first solution out of range cuts everything", PlainCircle(KvgInterval(kPi, 6.0)),
-                     KvgVector3d{0, 2, 0}, false, {}, {}});
-    cases.push_back({"seam solution at both ends", PeriodicCircle(KvgInterval(0.0, 2.0 * kPi)), KvgVector3d{2, 0, 0},
-                     false, {0.0, 2.0 * kPi, kPi}, {1.0, 1.0, 3.0}});
+    cases.push_back({"plain arc, clamped into [0, pi]",
+                     PlainCircle(KvgInterval(0.0, kPi)),
+                     KvgVector3d{0, -2, 0},
+                     true,
+                     {kPi, kPi / 2.0},
+                     {sqrt5, 3.0}});
+    cases.push_back({"no clamp: the out-of-range solution after pi/2 is cut",
+                     PlainCircle(KvgInterval(0.0, kPi)),
+                     KvgVector3d{0, 2, 0},
+                     false,
+                     {kPi / 2.0},
+                     {1.0}});
+    cases.push_back({"no clamp: a first solution out of range cuts everything",
+                     PlainCircle(KvgInterval(kPi, 6.0)),
+                     KvgVector3d{0, 2, 0},
+                     false,
+                     {},
+                     {}});
+    cases.push_back({"seam solution at both ends",
+                     PeriodicCircle(KvgInterval(0.0, 2.0 * kPi)),
+                     KvgVector3d{2, 0, 0},
+                     false,
+                     {0.0, 2.0 * kPi, kPi},
+                     {1.0, 1.0, 3.0}});
     for (const Case& k : cases) {
         KvgArrayOfCurveProjection list;
         ASSERT_EQ(k.curve->ProjectPointAll(nullptr, k.point, k.clamp, nullptr, 1e-9, false, list), kKvOk) << k.name;
@@ -283,9 +305,8 @@ TEST(CurveRange, IntervalUnion) {
         KvStatus status;
     };
     const Case cases[] = {
-        {{0, 1}, {2, 3}, {0, 3}, kKvOk},     {{0, 1}, {3, 2}, {0, 1}, kKvOk},
-        {{1, -1}, {2, 3}, {2, 3}, kKvOk},    {{5, -5}, {3, 2}, {1, -1}, kKvSevere},
-        {{-1, 4}, {0, 1}, {-1, 4}, kKvOk},
+        {{0, 1}, {2, 3}, {0, 3}, kKvOk},       {{0, 1}, {3, 2}, {0, 1}, kKvOk},   {{1, -1}, {2, 3}, {2, 3}, kKvOk},
+        {{5, -5}, {3, 2}, {1, -1}, kKvSevere}, {{-1, 4}, {0, 1}, {-1, 4}, kKvOk},
     };
     for (const Case& k : cases) {
         KvgInterval i = k.target;
@@ -379,7 +400,9 @@ TEST(CurveConversion, LocalFormIsReversedReparameterizedAndPlaced) {
         bool interval;
     };
     const Case cases[] = {
-        {"a > 0", 1.5, 3, false}, {"a < 0", -0.75, 3, false}, {"a < 0, sub-interval", -0.75, 3, true},
+        {"a > 0", 1.5, 3, false},
+        {"a < 0", -0.75, 3, false},
+        {"a < 0, sub-interval", -0.75, 3, true},
         {"2D curve", 2.0, 2, false},
     };
     for (const Case& k : cases) {
@@ -417,8 +440,7 @@ TEST(CurveConversion, LocalFormIsReversedReparameterizedAndPlaced) {
 TEST(CurveFrame, TransformComposesThePlacement) {
     auto c = PlainCircle(KvgInterval(0.0, 2.0 * kPi), 1.0);
     const KvgVector3d s{2, 2, 2};
-    ASSERT_EQ(c->Transform(KvgTransform(KvgVector3d{0, 0, 5}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0}), &s),
-              kKvOk);
+    ASSERT_EQ(c->Transform(KvgTransform(KvgVector3d{0, 0, 5}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0}), &s), kKvOk);
     ExpectNear(At(*c, 0.0), KvgVector3d{0, 2, 5}, 1e-14);
     ExpectNear(At(*c, kPi / 2.0), KvgVector3d{-2, 0, 5}, 1e-14);
 }
