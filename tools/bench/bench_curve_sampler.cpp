@@ -14,9 +14,6 @@
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -38,21 +35,7 @@ BenchCurve GetCurve(int which) {
         return {new Geom_Circle(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(0.2, 0.3, 1)), 10.0), 0.3, 2.8, 1e-6};
     if (which == 1)
         return {new Geom_Ellipse(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 10.0, 1.0), 0.0, 2.0 * M_PI, 1e-6};
-    TColgp_Array1OfPnt poles(1, 3);
-    poles(1) = gp_Pnt(118.76224692836749, 8.090471133527778, 20.31603003174034);
-    poles(2) = gp_Pnt(118.76224692836749, 59.44102492946434, 20.31603003174034);
-    poles(3) = gp_Pnt(67.41169313243094, 59.44102492946434, 20.31603003174034);
-    TColStd_Array1OfReal weights(1, 3);
-    weights(1) = 1.0;
-    weights(2) = 0.7071067811865476;
-    weights(3) = 1.0;
-    TColStd_Array1OfReal knots(1, 2);
-    knots(1) = 0.0;
-    knots(2) = 1.0;
-    TColStd_Array1OfInteger mults(1, 2);
-    mults(1) = 3;
-    mults(2) = 3;
-    return {new Geom_BSplineCurve(poles, weights, knots, mults, 2), 0.0, 1.0, 1e-6 * 51.35055379593655};
+    return {MakeFileQuarterCircle(), 0.0, 1.0, 1e-6 * kFileQuarterCircleRadius};
 }
 
 const char* CurveName(int which) {
