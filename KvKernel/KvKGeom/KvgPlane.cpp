@@ -2,9 +2,11 @@
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
+#include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,15 +116,44 @@ KvStatus KvgPlane::GetLocalStraightDirections(bool& uStraight, bool& vStraight) 
     return kKvOk;
 }
 
-KvStatus KvgPlane::GetLocalIsoCurve(bool, double, double, KvgCurve** curve) const {
+KvStatus KvgPlane::GetLocalIsoCurve(bool uDirection, double value, double, KvgCurve** curve) const {
     *curve = nullptr;
-    return kKvUndefinedFct;
+    KvgLine* line = nullptr;
+    const KvStatus status = uDirection ? KvgLine::Create({value, 0.0, 0.0}, {0.0, 1.0, 0.0}, &line)
+                                       : KvgLine::Create({0.0, value, 0.0}, {1.0, 0.0, 0.0}, &line);
+    if (status != kKvOk)
+        return status;
+    *curve = line;
+    return kKvOk;
 }
 
-KvStatus KvgPlane::ConvertLocalToBSpline(const KvgBox2d&, const KvgBSplineOptions&, KvgBSplineSurface** out,
-                                         double&) const {
+KvStatus KvgPlane::ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions&, KvgBSplineSurface** out,
+                                         double& deviation) const {
     *out = nullptr;
-    return kKvUndefinedFct;
+    KvgArrayOfVector3d poles;
+    for (const KvgVector2d& corner : {KvgVector2d{box.uMin, box.vMin}, KvgVector2d{box.uMin, box.vMax},
+                                      KvgVector2d{box.uMax, box.vMin}, KvgVector2d{box.uMax, box.vMax}}) {
+        KvgVector3d p;
+        const KvStatus status = EvaluateLocal(corner, kDefaultTolerance, true, p);
+        if (status != kKvOk)
+            return status;
+        poles.Append(p);
+    }
+    KvgArrayOfDouble uKnots, vKnots;
+    uKnots.Append(box.uMin);
+    uKnots.Append(box.uMax);
+    vKnots.Append(box.vMin);
+    vKnots.Append(box.vMax);
+    KvgArrayOfUInt mults;
+    mults.Append(2);
+    mults.Append(2);
+    const bool periodic = false;
+    const KvStatus status =
+        KvgBSplineSurface::Create(poles, nullptr, uKnots, vKnots, mults, mults, 1, 1, &periodic, &periodic, out);
+    if (status != kKvOk)
+        return status;
+    deviation = 0.0;
+    return kKvOk;
 }
 
 KvStatus KvgPlane::ScaleSize(double factor) {
