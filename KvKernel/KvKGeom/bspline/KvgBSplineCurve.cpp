@@ -65,8 +65,8 @@ KvStatus KvgBSplineCurve::Evaluate(const double& t, const double& tolerance, boo
     return EvaluateDerivatives(t, order, tolerance, noRangeCheck, &point, true, 0);
 }
 
-KvStatus KvgBSplineCurve::EvaluateDerivatives(const double& t, const int& requested, const double&,
-                                              bool noRangeCheck, KvgVector3d* out, bool, int) const {
+KvStatus KvgBSplineCurve::EvaluateDerivatives(const double& t, const int& requested, const double&, bool noRangeCheck,
+                                              KvgVector3d* out, bool, int) const {
     if (!m_curve || !out)
         return kKvNullPointer;
     if (requested < 0)
@@ -314,9 +314,9 @@ bool KvgBSplineCurve::IsRational() const {
     return m_curve && m_curve->IsRational();
 }
 
-KvStatus KvgBSplineCurve::GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights,
-                                        KvgArrayOfDouble& knots, KvgArrayOfUInt& mults, unsigned int& degree,
-                                        unsigned int& dimension, bool& periodic) const {
+KvStatus KvgBSplineCurve::GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights, KvgArrayOfDouble& knots,
+                                        KvgArrayOfUInt& mults, unsigned int& degree, unsigned int& dimension,
+                                        bool& periodic) const {
     KvStatus status = GetPoles(poles);
     if (status == kKvOk)
         status = GetWeights(weights);

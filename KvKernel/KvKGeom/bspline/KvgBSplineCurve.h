@@ -74,8 +74,8 @@ public:
                    const KvgArrayOfUInt& mults, unsigned int degree, unsigned int dimension, const bool* periodic);
     // Wraps an existing library curve (reference taken) and sets up its range with no periodic flag. 0; 200 when
     // nothing was made; the set-up's status otherwise (the new curve released).
-    static KvStatus CreateFromLibraryCurve(const opencascade::handle<Geom_BSplineCurve>& curve,
-                                           unsigned int dimension, KvgBSplineCurve** out);
+    static KvStatus CreateFromLibraryCurve(const opencascade::handle<Geom_BSplineCurve>& curve, unsigned int dimension,
+                                           KvgBSplineCurve** out);
     // Clamps the library curve to its usable range (segmenting an unclamped one) and installs the identity
     // mapping over it, periodic when *periodic (given) or, without it, when the curve closes smoothly. Drops the
     // cache entry; 0, or 301 on a library exception.
@@ -94,8 +94,7 @@ public:
     // Poles, weights, knots, multiplicities (first failing status returned), degree, dimension and whether the
     // curve is periodic: exactly what CreateBSplineCurve takes.
     KvStatus GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights, KvgArrayOfDouble& knots,
-                           KvgArrayOfUInt& mults, unsigned int& degree, unsigned int& dimension,
-                           bool& periodic) const;
+                           KvgArrayOfUInt& mults, unsigned int& degree, unsigned int& dimension, bool& periodic) const;
 
     // The library curve (null before Build); the curve keeps its reference.
     Geom_BSplineCurve* GetLibraryCurve() const { return m_curve; }

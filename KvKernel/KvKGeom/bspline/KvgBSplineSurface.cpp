@@ -2,7 +2,6 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
-#include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineBuildRules.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineEvaluator.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
@@ -28,9 +27,6 @@ constexpr std::uint16_t kVPeriodic = 0x8;
 // The evaluation order the library gives in one call beyond which mixed derivatives are taken one by one.
 constexpr unsigned int kMaxOrder = 4;
 constexpr int kLocalSize = (kMaxOrder + 1) * (kMaxOrder + 1);
-
-constexpr double kOneDegree = 0.017453292519943295;
-
 
 // Sums a direction's multiplicities in 64 bits.
 std::int64_t PoleCount(const KvgArrayOfUInt& mults, unsigned int degree) {
@@ -136,11 +132,11 @@ struct PoleGrid {
 
 // The repair of a definition the library refused: each direction's flat knots lose their extra copies, and the
 // marked columns and rows are merged into their neighbours or dropped. -1 when the definition cannot be read.
-KvStatus RepairSurface(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
-                       const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots, const KvgArrayOfUInt& uMults,
-                       const KvgArrayOfUInt& vMults, unsigned int uDegree, unsigned int vDegree,
-                       KvgArrayOfVector3d& outPoles, KvgArrayOfDouble& outWeights, KvgArrayOfDouble& outUKnots,
-                       KvgArrayOfDouble& outVKnots, KvgArrayOfUInt& outUMults, KvgArrayOfUInt& outVMults) {
+KvStatus RepairSurface(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights, const KvgArrayOfDouble& uKnots,
+                       const KvgArrayOfDouble& vKnots, const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults,
+                       unsigned int uDegree, unsigned int vDegree, KvgArrayOfVector3d& outPoles,
+                       KvgArrayOfDouble& outWeights, KvgArrayOfDouble& outUKnots, KvgArrayOfDouble& outVKnots,
+                       KvgArrayOfUInt& outUMults, KvgArrayOfUInt& outVMults) {
     if (uMults.GetCount() != uKnots.GetCount() || vMults.GetCount() != vKnots.GetCount())
         return kKvSevere;
     // Beyond the library's degrees no repair can be accepted; the bound also keeps the flat knots small.
@@ -203,45 +199,6 @@ KvStatus RepairSurface(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* 
     if (rational && !gridWeights)
         outWeights = *weights;
     return kKvOk;
-}
-
-// Placeholder, to be removed when the surface base's generic periodicity test (which answers false until it is
-// built) lands: that test (seam points within the tolerance, cross-seam derivatives within one degree, some
-// sample not collapsed) on this class's evaluation.
-bool PlaceholderSurfaceIsPeriodic(const KvgBSplineSurface& surface, bool u, const double* tolerance) {
-    KvgBox2d box;
-    if (surface.GetDomain(box) != kKvOk)
-        return false;
-    const KvgParam1d* param = u ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
-    double period = 0.0;
-    if (param && param->IsPeriodic() && param->GetPeriod(period) == kKvOk &&
-        IsNearlyEqual(period, u ? box.uMax - box.uMin : box.vMax - box.vMin))
-        return true;
-    const double tol = tolerance ? *tolerance : 5e-9;
-    const double half = tol / 2;
-    bool someOpen = false;
-    for (int i = 0; i <= 5; ++i) {
-        const double s = u ? box.vMin + i * (box.vMax - box.vMin) / 5 : box.uMin + i * (box.uMax - box.uMin) / 5;
-        const KvgVector2d a{u ? box.uMin : s, u ? s : box.vMin};
-        const KvgVector2d b{u ? box.uMax : s, u ? s : box.vMax};
-        const KvgVector2d m{u ? (box.uMin + box.uMax) / 2 : s, u ? s : (box.vMin + box.vMax) / 2};
-        KvgVector3d da[4], db[4], dm[1];
-        if (surface.EvaluateDerivatives(a, 1, half, false, da, true, true) != kKvOk ||
-            surface.EvaluateDerivatives(b, 1, half, false, db, true, true) != kKvOk ||
-            surface.EvaluateDerivatives(m, 0, half, false, dm, true, true) != kKvOk)
-            return false;
-        if ((da[0] - db[0]).SquaredLength() > tol * tol)
-            return false;
-        // Entry 2 is d/du, entry 1 d/dv (order-1 layout).
-        double angle = 0.0;
-        if (KvgVector3d::Angle(u ? da[2] : da[1], u ? db[2] : db[1], angle) != kKvOk)
-            continue;
-        if (angle > kOneDegree)
-            return false;
-        if (!((dm[0] - da[0]).SquaredLength() <= tol * tol && (dm[0] - db[0]).SquaredLength() <= tol * tol))
-            someOpen = true;
-    }
-    return someOpen;
 }
 
 // Copies a library 2D array (rows u, columns v) into a u-major kernel array, converting each entry.
@@ -310,14 +267,14 @@ bool KvgBSplineSurface::IsPeriodic(bool u, const double* tolerance) const {
     double& stored = u ? m_uTolerance : m_vTolerance;
     if ((m_periodicFlags & known) && t >= stored)
         return (m_periodicFlags & periodic) != 0;
-    const bool answer = PlaceholderSurfaceIsPeriodic(*this, u, tolerance);
+    const bool answer = KvgSurface::IsPeriodic(u, tolerance);
     m_periodicFlags = static_cast<std::uint16_t>((m_periodicFlags & ~periodic) | known | (answer ? periodic : 0));
     stored = t;
     return answer;
 }
 
-KvStatus KvgBSplineSurface::EvaluateDerivatives(const KvgVector2d& uv, int order, double, bool extend,
-                                                KvgVector3d* out, bool uSide, bool vSide) const {
+KvStatus KvgBSplineSurface::EvaluateDerivatives(const KvgVector2d& uv, int order, double, bool extend, KvgVector3d* out,
+                                                bool uSide, bool vSide) const {
     if (!m_surface || !out)
         return kKvNullPointer;
     if (order < 0 || order > static_cast<int>(kMaxOrder))
@@ -554,8 +511,8 @@ KvStatus KvgBSplineSurface::BuildWithRepair(const KvgArrayOfVector3d& poles, con
                                             const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults,
                                             unsigned int uDegree, unsigned int vDegree, const bool* uPeriodic,
                                             const bool* vPeriodic, opencascade::handle<Geom_BSplineSurface>& out) {
-    KvStatus status = BuildLibrarySurface(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree,
-                                          uPeriodic, vPeriodic, out);
+    KvStatus status = BuildLibrarySurface(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic,
+                                          vPeriodic, out);
     if (status == kKvOk)
         return kKvOk;
     KvgArrayOfVector3d repairedPoles;
@@ -567,9 +524,9 @@ KvStatus KvgBSplineSurface::BuildWithRepair(const KvgArrayOfVector3d& poles, con
     });
     if (status != kKvOk)
         return status;
-    return BuildLibrarySurface(repairedPoles, repairedWeights.IsEmpty() ? nullptr : &repairedWeights,
-                               repairedUKnots, repairedVKnots, repairedUMults, repairedVMults, uDegree, vDegree,
-                               uPeriodic, vPeriodic, out);
+    return BuildLibrarySurface(repairedPoles, repairedWeights.IsEmpty() ? nullptr : &repairedWeights, repairedUKnots,
+                               repairedVKnots, repairedUMults, repairedVMults, uDegree, vDegree, uPeriodic, vPeriodic,
+                               out);
 }
 
 KvStatus KvgBSplineSurface::Create(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
@@ -581,8 +538,8 @@ KvStatus KvgBSplineSurface::Create(const KvgArrayOfVector3d& poles, const KvgArr
         return kKvNullPointer;
     *out = nullptr;
     Handle(Geom_BSplineSurface) library;
-    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree,
-                                            uPeriodic, vPeriodic, library);
+    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic,
+                                            vPeriodic, library);
     if (status != kKvOk)
         return status;
     KvgBSplineSurface* surface = nullptr;
@@ -609,8 +566,8 @@ KvStatus KvgBSplineSurface::Build(const KvgArrayOfVector3d& poles, const KvgArra
                                   const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults, unsigned int uDegree,
                                   unsigned int vDegree, const bool* uPeriodic, const bool* vPeriodic) {
     Handle(Geom_BSplineSurface) library;
-    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree,
-                                            uPeriodic, vPeriodic, library);
+    const KvStatus status = BuildWithRepair(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic,
+                                            vPeriodic, library);
     if (status != kKvOk)
         return status;
     SetLibrarySurface(library.get());
@@ -668,7 +625,7 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
         const KvgParam1d uPlain(KvgInterval{U1, U2}, 1.0, 0.0);
         const KvgParam1d vPlain(KvgInterval{V1, V2}, 1.0, 0.0);
         return GetParam2d().SetParams(uPeriodic ? static_cast<const KvgParam1d&>(uPeriodicParam) : uPlain,
-                                   vPeriodic ? static_cast<const KvgParam1d&>(vPeriodicParam) : vPlain);
+                                      vPeriodic ? static_cast<const KvgParam1d&>(vPeriodicParam) : vPlain);
     });
 }
 
@@ -724,8 +681,7 @@ bool KvgBSplineSurface::IsRational() const {
 
 KvStatus KvgBSplineSurface::GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights,
                                           KvgArrayOfDouble& uKnots, KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults,
-                                          KvgArrayOfUInt& vMults, unsigned int& uDegree,
-                                          unsigned int& vDegree) const {
+                                          KvgArrayOfUInt& vMults, unsigned int& uDegree, unsigned int& vDegree) const {
     KvStatus status = GetPoles(poles);
     if (status != kKvOk)
         return status;

@@ -77,10 +77,9 @@ public:
     // the wrapping, then the periodic requests (flag byte not 0) recorded as known answers. 20 for bad weights,
     // -1 for counts that do not fit, 301 when the library refuses the repaired definition.
     static KvStatus Create(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
-                           const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots,
-                           const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults, unsigned int uDegree,
-                           unsigned int vDegree, const bool* uPeriodic, const bool* vPeriodic,
-                           KvgBSplineSurface** out);
+                           const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots, const KvgArrayOfUInt& uMults,
+                           const KvgArrayOfUInt& vMults, unsigned int uDegree, unsigned int vDegree,
+                           const bool* uPeriodic, const bool* vPeriodic, KvgBSplineSurface** out);
     // The same into this surface: on success the caches are reset and the domain set up (its status returned);
     // the periodic flags act on the library build only.
     KvStatus Build(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights, const KvgArrayOfDouble& uKnots,
@@ -107,10 +106,10 @@ public:
                            KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults, KvgArrayOfUInt& vMults,
                            unsigned int& uDegree, unsigned int& vDegree) const;
     // Whether the library surface is periodic in u and v, and the definition of its non-periodic form.
-    KvStatus GetNonPeriodicDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights,
-                                      KvgArrayOfDouble& uKnots, KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults,
-                                      KvgArrayOfUInt& vMults, unsigned int& uDegree, unsigned int& vDegree,
-                                      bool& uPeriodic, bool& vPeriodic) const;
+    KvStatus GetNonPeriodicDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights, KvgArrayOfDouble& uKnots,
+                                      KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults, KvgArrayOfUInt& vMults,
+                                      unsigned int& uDegree, unsigned int& vDegree, bool& uPeriodic,
+                                      bool& vPeriodic) const;
 
     // The library surface (null before Build); the surface keeps its reference.
     Geom_BSplineSurface* GetLibrarySurface() const { return m_surface; }

@@ -1,7 +1,7 @@
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineBuildRules.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
-#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineEvaluator.h"
 #include "KvKernel/base/KvHandle.h"
 
@@ -47,8 +47,8 @@ KvgInterval Range(const KvgBSplineCurve& c) {
 }
 
 void ExpectNear(const KvgVector3d& a, const KvgVector3d& b, double tolerance, const char* what) {
-    EXPECT_LE((a - b).Length(), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                           << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LE((a - b).Length(), tolerance)
+        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 // The library's derivative of order k at t, on the span that ends at t when t is an interior knot.
@@ -70,15 +70,15 @@ struct TableRow {
 
 // Degrees 1 to 5, rational and not, unclamped ends, interior multiplicities 1 to the degree.
 const TableRow kTable[] = {
-    {1, false, {1, 1}, true, true},    {1, true, {1}, true, true},       {1, false, {1, 1}, false, true},
-    {2, false, {1, 2}, true, true},    {2, true, {2, 1}, true, true},    {2, false, {1}, false, false},
-    {2, true, {1, 1}, true, false},    {3, false, {}, true, true},       {3, true, {}, true, true},
-    {3, false, {1, 2, 3}, true, true}, {3, true, {3, 1}, true, true},    {3, false, {2}, false, false},
-    {3, true, {1, 2}, false, true},    {3, true, {1}, false, false},     {4, false, {1, 4}, true, true},
-    {4, true, {2, 3}, true, true},     {4, false, {1}, false, false},    {4, true, {4}, true, false},
-    {5, false, {1, 5}, true, true},    {5, true, {3, 1}, true, true},    {5, true, {5, 2}, false, false},
-    {5, false, {2, 4}, true, false},   {2, true, {}, true, true},        {1, true, {1, 1, 1}, false, false},
-    {4, true, {1, 1, 1}, true, true},  {5, true, {}, true, true},        {3, true, {2, 2}, true, true},
+    {1, false, {1, 1}, true, true},    {1, true, {1}, true, true},    {1, false, {1, 1}, false, true},
+    {2, false, {1, 2}, true, true},    {2, true, {2, 1}, true, true}, {2, false, {1}, false, false},
+    {2, true, {1, 1}, true, false},    {3, false, {}, true, true},    {3, true, {}, true, true},
+    {3, false, {1, 2, 3}, true, true}, {3, true, {3, 1}, true, true}, {3, false, {2}, false, false},
+    {3, true, {1, 2}, false, true},    {3, true, {1}, false, false},  {4, false, {1, 4}, true, true},
+    {4, true, {2, 3}, true, true},     {4, false, {1}, false, false}, {4, true, {4}, true, false},
+    {5, false, {1, 5}, true, true},    {5, true, {3, 1}, true, true}, {5, true, {5, 2}, false, false},
+    {5, false, {2, 4}, true, false},   {2, true, {}, true, true},     {1, true, {1, 1, 1}, false, false},
+    {4, true, {1, 1, 1}, true, true},  {5, true, {}, true, true},     {3, true, {2, 2}, true, true},
     {2, false, {2, 2}, false, false},  {1, true, {1}, false, true},
 };
 
@@ -131,8 +131,7 @@ TEST(KvgBSplineCurveEvaluation, AdoptedLibraryPeriodicCurve) {
         Handle(Geom_BSplineCurve) oracle = MakeLibraryCurve(d, true);
         ASSERT_TRUE(oracle->IsPeriodic());
         KvgBSplineCurve* out = nullptr;
-        ASSERT_EQ(KvgBSplineCurve::CreateFromLibraryCurve(Handle(Geom_BSplineCurve)::DownCast(oracle->Copy()), 3,
-                                                          &out),
+        ASSERT_EQ(KvgBSplineCurve::CreateFromLibraryCurve(Handle(Geom_BSplineCurve)::DownCast(oracle->Copy()), 3, &out),
                   kKvOk);
         CurveHandle curve(out);
         EXPECT_TRUE(curve->GetParam1d()->IsKindOf(KvgPeriodicParam1d::kClassId));
@@ -171,9 +170,9 @@ TEST(KvgBSplineCurveEvaluation, EdgeCases) {
     bezier.mults = {4, 4};
     bezier.poles = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 1}};
     CurveHandle cubic = Create(bezier);
-    ExpectNear(Derivatives(*cubic, 0.5, 0, false)[0], (bezier.poles[0] + 3.0 * bezier.poles[1] +
-                                                        3.0 * bezier.poles[2] + bezier.poles[3]) * 0.125,
-               1e-15, "midpoint");
+    ExpectNear(Derivatives(*cubic, 0.5, 0, false)[0],
+               (bezier.poles[0] + 3.0 * bezier.poles[1] + 3.0 * bezier.poles[2] + bezier.poles[3]) * 0.125, 1e-15,
+               "midpoint");
     ExpectNear(Derivatives(*cubic, 0.0, 1, false)[1], 3.0 * (bezier.poles[1] - bezier.poles[0]), 1e-14, "start");
     ExpectNear(Derivatives(*cubic, 1.0, 1, false)[1], 3.0 * (bezier.poles[3] - bezier.poles[2]), 1e-14, "end");
 
@@ -314,23 +313,23 @@ TEST(KvgBSplineCurveBuild, Weights) {
         std::vector<double> kept; // empty: not compared
     };
     const Case cases[] = {
-        {{0.5, 0.6}, kKvOk, {0.5, 0.6}},       // inside [0.001, 1000]: unchanged
-        {{1.0, 1e6}, kKvOk, {}},               // ratio exactly 1e6: accepted
+        {{0.5, 0.6}, kKvOk, {0.5, 0.6}}, // inside [0.001, 1000]: unchanged
+        {{1.0, 1e6}, kKvOk, {}},         // ratio exactly 1e6: accepted
         {{1.0, 1.000001e6}, kKvInvalidInput, {}},
         {{-1.0, 1.0}, kKvInvalidInput, {}},
-        {{0.0, 1.0}, kKvInvalidInput, {}},     // a zero weight: infinite ratio
-        {{-0.0, 1.0}, kKvInvalidInput, {}},    // not negative, but a zero weight: infinite ratio
+        {{0.0, 1.0}, kKvInvalidInput, {}},  // a zero weight: infinite ratio
+        {{-0.0, 1.0}, kKvInvalidInput, {}}, // not negative, but a zero weight: infinite ratio
         {{-0.0, -0.0}, kKvInvalidInput, {}},
-        {{1.0, 2.0, 3.0}, kKvException, {}},   // a weight count that does not fit
+        {{1.0, 2.0, 3.0}, kKvException, {}}, // a weight count that does not fit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weights[1]);
         d.weights = c.weights;
         KvgBSplineCurve curve;
         const KvgArrayOfDouble w = ToKernelArray(c.weights);
-        EXPECT_EQ(curve.Build(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults), 1, 3,
-                              nullptr),
-                  c.build);
+        EXPECT_EQ(
+            curve.Build(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults), 1, 3, nullptr),
+            c.build);
         if (!c.kept.empty()) {
             ASSERT_EQ(curve.GetWeights(weights), kKvOk);
             EXPECT_EQ(std::vector<double>(weights.begin(), weights.end()), c.kept);
@@ -338,8 +337,8 @@ TEST(KvgBSplineCurveBuild, Weights) {
         if (c.build != kKvOk) {
             EXPECT_EQ(curve.GetLibraryCurve(), nullptr);
             KvgBSplineCurve* out = nullptr;
-            EXPECT_EQ(CreateBSplineCurve(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults),
-                                         1, 3, nullptr, &out),
+            EXPECT_EQ(CreateBSplineCurve(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults), 1,
+                                         3, nullptr, &out),
                       kKvSevere);
             EXPECT_EQ(out, nullptr);
         }

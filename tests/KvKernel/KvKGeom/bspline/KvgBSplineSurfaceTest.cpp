@@ -1,5 +1,5 @@
-#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/base/KvHandle.h"
 
 #include "support/BSplineTestSupport.h"
@@ -49,8 +49,8 @@ std::vector<KvgVector3d> Table(const KvgBSplineSurface& s, double u, double v, u
 }
 
 void ExpectNear(const KvgVector3d& a, const KvgVector3d& b, double tolerance, const std::string& what) {
-    EXPECT_LE((a - b).Length(), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                           << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LE((a - b).Length(), tolerance)
+        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 // The library's derivative (i, j) at (u, v).
@@ -228,8 +228,7 @@ TEST(KvgBSplineSurfaceEvaluation, ExtensionSidesAndOrders) {
     ExpectNear(t[6], L(0, v, 2, 0), tol, "other side Suu");
     // The outside corner (u < U1, v > V2) at order 0 carries the du dv Suv term.
     t = Table(*s, -0.25, 1.5, 0, true);
-    ExpectNear(t[0], L(0, 1, 0, 0) - 0.25 * L(0, 1, 1, 0) + 0.5 * L(0, 1, 0, 1) - 0.125 * L(0, 1, 1, 1), tol,
-               "corner");
+    ExpectNear(t[0], L(0, 1, 0, 0) - 0.25 * L(0, 1, 1, 0) + 0.5 * L(0, 1, 0, 1) - 0.125 * L(0, 1, 1, 1), tol, "corner");
     // Inside at order 2 without flags: the library's values, entries beyond the order untouched.
     t = Table(*s, 0.55, v, 2, false);
     for (int i = 0; i <= 2; ++i)
@@ -312,8 +311,12 @@ TEST(KvgBSplineSurfaceBuild, Rules) {
     };
     BSplineSurfaceDefinition three = Grid(2, {0, 1}, {3, 3}, 1, {0, 1}, {2, 2});
     const Case cases[] = {
-        {{0.5, 0.5, 0.6, 0.6, 2.0, 2.0}, kKvOk}, {{1, 1, 1, 1, 1, 1e6}, kKvOk},     {{-0.0, 1, 1, 1, 1, 1}, kKvInvalidInput},
-        {{0, 1, 1, 1, 1, 1}, kKvInvalidInput},   {{1, 1, 1, 1, 1}, kKvSevere},       {{1, 1, 1, 1, 1, 1.5e6}, kKvInvalidInput},
+        {{0.5, 0.5, 0.6, 0.6, 2.0, 2.0}, kKvOk},
+        {{1, 1, 1, 1, 1, 1e6}, kKvOk},
+        {{-0.0, 1, 1, 1, 1, 1}, kKvInvalidInput},
+        {{0, 1, 1, 1, 1, 1}, kKvInvalidInput},
+        {{1, 1, 1, 1, 1}, kKvSevere},
+        {{1, 1, 1, 1, 1, 1.5e6}, kKvInvalidInput},
     };
     for (const Case& c : cases) {
         three.weights = c.weights;
@@ -330,13 +333,13 @@ TEST(KvgBSplineSurfaceBuild, Rules) {
     EXPECT_EQ(Domain(*patch).vMax, 1.0);
     ASSERT_EQ(patch->GetWeights(weights), kKvOk);
     EXPECT_TRUE(weights.IsEmpty());
-    const BSplineSurfaceDefinition unclamped = Grid(3, {0, 1, 2, 3, 4, 5, 6, 7}, std::vector<unsigned int>(8, 1), 1,
-                                                    {0, 1}, {2, 2});
+    const BSplineSurfaceDefinition unclamped =
+        Grid(3, {0, 1, 2, 3, 4, 5, 6, 7}, std::vector<unsigned int>(8, 1), 1, {0, 1}, {2, 2});
     SurfaceHandle clamped = Create(unclamped);
     EXPECT_EQ(Domain(*clamped).uMin, 3.0);
     EXPECT_EQ(Domain(*clamped).uMax, 4.0);
-    ExpectNear(Table(*clamped, 3.5, 0.5, 0, false)[0], ToVector(MakeLibrarySurface(unclamped)->Value(3.5, 0.5)),
-               1e-12, "segmented");
+    ExpectNear(Table(*clamped, 3.5, 0.5, 0, false)[0], ToVector(MakeLibrarySurface(unclamped)->Value(3.5, 0.5)), 1e-12,
+               "segmented");
 
     // A crease the library refuses (interior u knot of multiplicity degree + 1): one row fewer; a last knot of
     // multiplicity degree + 2: the last row dropped.
