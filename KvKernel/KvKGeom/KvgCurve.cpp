@@ -52,7 +52,6 @@ template <class BSpline = KvgBSplineCurve> KvStatus JoinBSplinePieces(KvgCurve& 
     }
 }
 
-
 } // namespace
 
 KvgCurve::KvgCurve() = default;
@@ -612,8 +611,8 @@ namespace {
 
 // The refinement of ProjectPointAllRefined and ProjectPointAllWithinDistance: the records found again by Newton
 // inversion (whole, or their distance and parameter only), the others removed, then none beyond the limit.
-KvStatus RefineProjections(const KvgCurve& curve, const KvgInterval* range, const KvgVector3d& point,
-                           double precision, double limit, const double* knownDistance, bool noRangeCheck,
+KvStatus RefineProjections(const KvgCurve& curve, const KvgInterval* range, const KvgVector3d& point, double precision,
+                           double limit, const double* knownDistance, bool noRangeCheck,
                            KvgArrayOfCurveProjection& list, bool wholeRecords) {
     if (!(limit > precision))
         return curve.ProjectPointAll(range, point, true, knownDistance, limit, noRangeCheck, list);
@@ -659,9 +658,9 @@ KvStatus KvgCurve::ProjectPointAllRefined(const KvgInterval* range, const KvgVec
     return RefineProjections(*this, range, point, precision, limit, knownDistance, noRangeCheck, list, true);
 }
 
-KvStatus KvgCurve::ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point,
-                                                 double precision, double limit, const double* knownDistance,
-                                                 bool noRangeCheck, KvgArrayOfCurveProjection& list) const {
+KvStatus KvgCurve::ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point, double precision,
+                                                 double limit, const double* knownDistance, bool noRangeCheck,
+                                                 KvgArrayOfCurveProjection& list) const {
     return RefineProjections(*this, range, point, precision, limit, knownDistance, noRangeCheck, list, false);
 }
 

@@ -1,5 +1,6 @@
 #include "KvKernel/KvKGeom/KvgGeometryHandle.h"
 
+#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 
 namespace {
@@ -8,6 +9,10 @@ KvgGeometry* CloneGeometry(const KvgGeometry& geometry) {
     if (geometry.IsKindOf(KvgSurface::kClassId)) {
         KvgSurface* copy = nullptr;
         if (static_cast<const KvgSurface&>(geometry).Clone(&copy) == kKvOk)
+            return copy;
+    } else if (geometry.IsKindOf(KvgCurve::kClassId)) {
+        KvgCurve* copy = nullptr;
+        if (static_cast<const KvgCurve&>(geometry).Clone(&copy) == kKvOk)
             return copy;
     }
     return nullptr;

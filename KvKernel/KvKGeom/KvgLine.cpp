@@ -35,7 +35,6 @@ template <class Make> KvStatus MakeLine(KvgLine** out, Make make) {
     return *out ? kKvOk : kKvNullPointer;
 }
 
-
 } // namespace
 
 KvgLine::KvgLine(const KvgVector3d& origin, const KvgVector3d& direction, const KvgInterval& interval,
@@ -122,8 +121,8 @@ KvStatus KvgLine::ProjectPoint(const KvgInterval* range, const KvgVector3d& poin
     return status;
 }
 
-KvStatus KvgLine::GetLocalParameter(bool, const KvgVector3d& local, double, bool, KvgArrayOfDouble& own,
-                                    const double*, const double*) const {
+KvStatus KvgLine::GetLocalParameter(bool, const KvgVector3d& local, double, bool, KvgArrayOfDouble& own, const double*,
+                                    const double*) const {
     own.Append(local.x);
     return kKvOk;
 }

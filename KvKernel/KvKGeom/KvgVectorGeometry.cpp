@@ -57,8 +57,8 @@ KvStatus ProjectPointOnPlane(const KvgVector3d& planePoint, const KvgVector3d& n
     return kKvOk;
 }
 
-KvStatus ProjectPointOnSegment(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& point,
-                               double& distance, double& t, KvgVector3d* foot) {
+KvStatus ProjectPointOnSegment(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& point, double& distance,
+                               double& t, KvgVector3d* foot) {
     const KvgVector3d ab = b - a;
     const double ll = ab.SquaredLength();
     if (ll < kSquaredZero)
@@ -194,8 +194,8 @@ KvStatus ComputePlaneCoordinates(const KvgVector3d& /*origin*/, const KvgVector3
 }
 
 KvStatus ComputeCurveFrenetFrame(const KvgCurve& curve, double t, double tolerance, bool noRangeCheck, bool flag,
-                                 KvgVector3d& point, KvgVector3d& tangent, KvgVector3d& normal,
-                                 KvgVector3d& binormal, double& curvature) {
+                                 KvgVector3d& point, KvgVector3d& tangent, KvgVector3d& normal, KvgVector3d& binormal,
+                                 double& curvature) {
     KvgVector3d d[3];
     const int order = 2;
     const KvStatus status = curve.EvaluateDerivatives(t, order, tolerance, noRangeCheck, d, flag, 0);

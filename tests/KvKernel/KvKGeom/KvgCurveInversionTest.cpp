@@ -32,12 +32,14 @@ public:
 // parameters and s - target elsewhere. Every evaluation is recorded with its order.
 class ScriptedCurve : public KvgCurve {
 public:
-    ScriptedCurve(std::vector<std::pair<double, double>> script, double target)
-        : m_script(std::move(script)), m_target(target) {
+    ScriptedCurve(std::vector<std::pair<double, double>> script, double target, int maxOrder = 2)
+        : m_script(std::move(script)), m_target(target), m_maxOrder(maxOrder) {
         SetParam1d(KvgParam1d(KvgInterval(-10.0, 10.0), 1.0, 0.0));
     }
     KvStatus EvaluateLocalDerivatives(double s, int order, bool, double, bool, KvgVector3d* out) const override {
         calls.emplace_back(s, order);
+        if (order > m_maxOrder)
+            return kKvUndefinedFct;
         double f = s - m_target;
         for (const auto& [at, value] : m_script) {
             if (std::fabs(at - s) < 1e-9)
@@ -55,6 +57,7 @@ public:
 private:
     std::vector<std::pair<double, double>> m_script;
     double m_target;
+    int m_maxOrder;
 };
 
 TEST(CurveInversion, EvaluationsTillConvergenceOnALine) {
@@ -110,6 +113,24 @@ TEST(CurveInversion, OneOscillationPassesTheSecondBisects) {
     }
 }
 
+// A class without second derivatives is stepped at first order; one without first derivatives fails with its
+// status.
+TEST(CurveInversion, FirstOrderFallback) {
+    ScriptedCurve firstOrder({}, 0.3, 1);
+    bool found = false;
+    double t = 0.0;
+    ASSERT_EQ(InvertPointOnCurve(firstOrder, KvgVector3d{}, 2.0, 1e-9, found, t, false, false, nullptr), kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(t, 0.3, 1e-12);
+    ASSERT_EQ(firstOrder.calls.size(), 4u); // order 2 refused, order 1, at the start and at the foot
+    EXPECT_EQ(firstOrder.calls[0].second, 2);
+    EXPECT_EQ(firstOrder.calls[1].second, 1);
+
+    ScriptedCurve none({}, 0.3, 0);
+    EXPECT_EQ(InvertPointOnCurve(none, KvgVector3d{}, 2.0, 1e-9, found, t, false, false, nullptr), kKvUndefinedFct);
+    EXPECT_FALSE(found);
+}
+
 // Newton that never settles spends the budget: -1, found false, the parameter reached written.
 TEST(CurveInversion, BudgetRunsOut) {
     // f(s) = 2 s about 0 overshoots by the same amount each time: steps -2 s flip s to -s forever.
@@ -145,8 +166,7 @@ TEST(CurveInversion, EndsAndWrapping) {
         {"beyond the low end, closed", &segment, {-3, 1, 0}, 0.7, false, false, 0.0},
         {"beyond the high end, open", &segment, {2, 1, 0}, 0.2, true, false, 2.0},
         {"wrap from below max to above min", circle.get(), {std::cos(0.2), std::sin(0.2), 0}, below, false, true, 0.2},
-        {"no wrap: stops at max", circle.get(), {std::cos(0.2), std::sin(0.2), 0}, below, false, false,
-         2.0 * M_PI},
+        {"no wrap: stops at max", circle.get(), {std::cos(0.2), std::sin(0.2), 0}, below, false, false, 2.0 * M_PI},
     };
     for (const Case& k : cases) {
         bool found = false;

@@ -9,10 +9,6 @@
 #include "support/TestCircleCurve.h"
 #include "support/TestLibraryCurve.h"
 
-#include <Geom_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -283,23 +279,9 @@ TEST(KvgCurveNodeListTest, BadInputEndsWithAStatusAndNoList) {
 // The rational quarter circle of asy_curves_exact.prc (degree 2, knots 0, 0, 0, 1, 1, 1, middle weight
 // 1 / sqrt(2)) sampled at 1e-6 times its radius stays within that of the circle it is.
 TEST(KvgCurveNodeListTest, TheQuarterCircleOfAFileStaysOnItsCircle) {
-    TColgp_Array1OfPnt poles(1, 3);
-    poles(1) = gp_Pnt(118.76224692836749, 8.090471133527778, 20.31603003174034);
-    poles(2) = gp_Pnt(118.76224692836749, 59.44102492946434, 20.31603003174034);
-    poles(3) = gp_Pnt(67.41169313243094, 59.44102492946434, 20.31603003174034);
-    TColStd_Array1OfReal weights(1, 3);
-    weights(1) = 1.0;
-    weights(2) = 0.7071067811865476;
-    weights(3) = 1.0;
-    TColStd_Array1OfReal knots(1, 2);
-    knots(1) = 0.0;
-    knots(2) = 1.0;
-    TColStd_Array1OfInteger mults(1, 2);
-    mults(1) = 3;
-    mults(2) = 3;
-    const TestLibraryCurve arc(new Geom_BSplineCurve(poles, weights, knots, mults, 2), 0.0, 1.0);
-    const KvgVector3d centre{67.41169313243094, 8.090471133527778, 20.31603003174034};
-    const double radius = 51.35055379593655;
+    const TestLibraryCurve arc(MakeFileQuarterCircle(), 0.0, 1.0);
+    const KvgVector3d centre = kFileQuarterCircleCentre;
+    const double radius = kFileQuarterCircleRadius;
     const double tolerance = 1e-6 * radius;
     Sampled s;
     Sample(arc, 0.0, 1.0, tolerance, s);

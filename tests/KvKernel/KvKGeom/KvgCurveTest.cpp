@@ -33,8 +33,8 @@ public:
         return kKvOk;
     }
     KvStatus EvaluateLocalDerivatives(double s, int order, bool, double, bool, KvgVector3d* out) const override {
-        const KvgVector3d table[4] = {{s, s * s, s * s * s}, {1.0, 2.0 * s, 3.0 * s * s}, {0.0, 2.0, 6.0 * s},
-                                      {0.0, 0.0, 6.0}};
+        const KvgVector3d table[4] = {
+            {s, s * s, s * s * s}, {1.0, 2.0 * s, 3.0 * s * s}, {0.0, 2.0, 6.0 * s}, {0.0, 0.0, 6.0}};
         for (int k = 0; k <= order; ++k)
             out[k] = k < 4 ? table[k] : KvgVector3d{};
         return kKvOk;
@@ -200,20 +200,42 @@ TEST(CurveProjection, ClampCutAndSeamTable) {
     };
     const double off = 3.0 * kPi / 2.0 + 0.3; // a point below the X axis, nearer the angle 2 pi
     std::vector<Case> cases;
-    cases.push_back({"3 pi/2 on [0, pi], periodic, clamped to the end pi", PeriodicCircle(KvgInterval(0.0, kPi)),
-                     KvgVector3d{0, -2, 0}, true, {kPi, kPi / 2.0}, {sqrt5, 3.0}});
-    cases.push_back({"below the arc nearer 2 pi, clamped to 0", PeriodicCircle(KvgInterval(0.0, kPi)),
-                     2.0 * KvgVector3d{std::cos(off), std::sin(off), 0}, true,
+    cases.push_back({"3 pi/2 on [0, pi], periodic, clamped to the end pi",
+                     PeriodicCircle(KvgInterval(0.0, kPi)),
+                     KvgVector3d{0, -2, 0},
+                     true,
+                     {kPi, kPi / 2.0},
+                     {sqrt5, 3.0}});
+    cases.push_back({"below the arc nearer 2 pi, clamped to 0",
+                     PeriodicCircle(KvgInterval(0.0, kPi)),
+                     2.0 * KvgVector3d{std::cos(off), std::sin(off), 0},
+                     true,
                      {0.0, off - kPi},
                      {(2.0 * KvgVector3d{std::cos(off), std::sin(off), 0} - KvgVector3d{1, 0, 0}).Length(), 3.0}});
-    cases.push_back({"plain arc, clamped into [0, pi]", PlainCircle(KvgInterval(0.0, kPi)), KvgVector3d{0, -2, 0},
-                     true, {kPi, kPi / 2.0}, {sqrt5, 3.0}});
-    cases.push_back({"no clamp: the out-of-range solution after pi/2 is cut", PlainCircle(KvgInterval(0.0, kPi)),
-                     KvgVector3d{0, 2, 0}, false, {kPi / 2.0}, {1.0}});
-    cases.push_back({"no clamp: a first solution out of range cuts everything", PlainCircle(KvgInterval(kPi, 6.0)),
-                     KvgVector3d{0, 2, 0}, false, {}, {}});
-    cases.push_back({"seam solution at both ends", PeriodicCircle(KvgInterval(0.0, 2.0 * kPi)), KvgVector3d{2, 0, 0},
-                     false, {0.0, 2.0 * kPi, kPi}, {1.0, 1.0, 3.0}});
+    cases.push_back({"plain arc, clamped into [0, pi]",
+                     PlainCircle(KvgInterval(0.0, kPi)),
+                     KvgVector3d{0, -2, 0},
+                     true,
+                     {kPi, kPi / 2.0},
+                     {sqrt5, 3.0}});
+    cases.push_back({"no clamp: the out-of-range solution after pi/2 is cut",
+                     PlainCircle(KvgInterval(0.0, kPi)),
+                     KvgVector3d{0, 2, 0},
+                     false,
+                     {kPi / 2.0},
+                     {1.0}});
+    cases.push_back({"no clamp: a first solution out of range cuts everything",
+                     PlainCircle(KvgInterval(kPi, 6.0)),
+                     KvgVector3d{0, 2, 0},
+                     false,
+                     {},
+                     {}});
+    cases.push_back({"seam solution at both ends",
+                     PeriodicCircle(KvgInterval(0.0, 2.0 * kPi)),
+                     KvgVector3d{2, 0, 0},
+                     false,
+                     {0.0, 2.0 * kPi, kPi},
+                     {1.0, 1.0, 3.0}});
     for (const Case& k : cases) {
         KvgArrayOfCurveProjection list;
         ASSERT_EQ(k.curve->ProjectPointAll(nullptr, k.point, k.clamp, nullptr, 1e-9, false, list), kKvOk) << k.name;
@@ -277,6 +299,26 @@ TEST(CurveRange, ExtendRestrictAndLengths) {
     EXPECT_NEAR(length, 15.0, 1e-12);
 }
 
+TEST(CurveRange, IntervalUnion) {
+    struct Case {
+        KvgInterval target, operand, result;
+        KvStatus status;
+    };
+    const Case cases[] = {
+        {{0, 1}, {2, 3}, {0, 3}, kKvOk},       {{0, 1}, {3, 2}, {0, 1}, kKvOk},   {{1, -1}, {2, 3}, {2, 3}, kKvOk},
+        {{5, -5}, {3, 2}, {1, -1}, kKvSevere}, {{-1, 4}, {0, 1}, {-1, 4}, kKvOk},
+    };
+    for (const Case& k : cases) {
+        KvgInterval i = k.target;
+        EXPECT_EQ(i.Add(k.operand), k.status);
+        EXPECT_EQ(i.min, k.result.min);
+        EXPECT_EQ(i.max, k.result.max);
+    }
+    KvgArrayOfCurveProjection list;
+    EXPECT_THROW(list.Reserve(0x2222223u), KvStrongAssertFailed);
+    EXPECT_EQ(list.GetCapacity(), 0u);
+}
+
 TEST(CurveRange, CurvatureRadius) {
     double radius = 0.0;
     KvgLine line(KvgVector3d{}, KvgVector3d{1, 2, 3}, 3);
@@ -331,11 +373,74 @@ TEST(CurveFrame, CloneWithUnitScaleTable) {
     }
 }
 
+// A circle whose local form is handed out as another test circle over the own piece: the conversion then reverses
+// it for a < 0, maps it onto the user interval, places it, scales the deviation and keeps the dimension.
+class LocallyConvertedCircle : public TestCircleCurve {
+public:
+    using TestCircleCurve::TestCircleCurve;
+    KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
+                                   KvgCurve** out) const override {
+        ++pieces;
+        localTolerance = options.tolerance;
+        auto* piece = new TestCircleCurve(GetRadius(), GetHeight());
+        piece->SetParam1d(KvgParam1d(own, 1.0, 0.0));
+        deviation = 1e-7;
+        *out = piece;
+        return kKvOk;
+    }
+    mutable int pieces = 0;
+    mutable double localTolerance = 0.0;
+};
+
+TEST(CurveConversion, LocalFormIsReversedReparameterizedAndPlaced) {
+    struct Case {
+        const char* name;
+        double a;
+        std::uint32_t dimension;
+        bool interval;
+    };
+    const Case cases[] = {
+        {"a > 0", 1.5, 3, false},
+        {"a < 0", -0.75, 3, false},
+        {"a < 0, sub-interval", -0.75, 3, true},
+        {"2D curve", 2.0, 2, false},
+    };
+    for (const Case& k : cases) {
+        LocallyConvertedCircle c(1.25, 0.5);
+        const KvgInterval user(-1.0, 2.0);
+        c.SetParam1d(KvgParam1d(user, k.a, 0.3));
+        if (k.dimension == 2)
+            c.SetDimension2d();
+        const KvgVector3d scale{2, 2, -2};
+        c.SetTransform(KvgTransform(KvgVector3d{1, 2, 3}, KvgVector3d{0, 0, 1}, KvgVector3d{1, 0, 0}, &scale));
+        KvgBSplineOptions options;
+        options.tolerance = 1e-3;
+        KvgCurve* made = nullptr;
+        double deviation = -1.0;
+        const KvgInterval part(-0.5, 1.0);
+        ASSERT_EQ(c.ConvertToBSpline(k.interval ? &part : nullptr, options, nullptr, &made, &deviation), kKvOk)
+            << k.name;
+        std::unique_ptr<KvgCurve> converted(made);
+        EXPECT_EQ(c.pieces, 1) << k.name;
+        EXPECT_NEAR(c.localTolerance, 1e-3 * std::sqrt(3.0) / scale.Length(), 1e-18) << k.name;
+        EXPECT_NEAR(deviation, 1e-7 * scale.Length(), 1e-20) << k.name;
+        EXPECT_EQ(converted->GetDimension(), k.dimension) << k.name;
+        const KvgInterval expected = k.interval ? part : user;
+        KvgInterval range;
+        converted->GetRange(range);
+        EXPECT_NEAR(range.min, expected.min, 1e-15) << k.name;
+        EXPECT_NEAR(range.max, expected.max, 1e-15) << k.name;
+        for (int i = 0; i <= 8; ++i) {
+            const double t = expected.min + (expected.max - expected.min) * i / 8.0;
+            ExpectNear(At(*converted, t), At(c, t), 1e-12, k.name);
+        }
+    }
+}
+
 TEST(CurveFrame, TransformComposesThePlacement) {
     auto c = PlainCircle(KvgInterval(0.0, 2.0 * kPi), 1.0);
     const KvgVector3d s{2, 2, 2};
-    ASSERT_EQ(c->Transform(KvgTransform(KvgVector3d{0, 0, 5}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0}), &s),
-              kKvOk);
+    ASSERT_EQ(c->Transform(KvgTransform(KvgVector3d{0, 0, 5}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0}), &s), kKvOk);
     ExpectNear(At(*c, 0.0), KvgVector3d{0, 2, 5}, 1e-14);
     ExpectNear(At(*c, kPi / 2.0), KvgVector3d{-2, 0, 5}, 1e-14);
 }

@@ -39,7 +39,8 @@ TEST(Line, FrameFromOriginAndDirection) {
     for (const Case& k : cases) {
         for (bool bounded : {false, true}) {
             const KvgVector3d origin{1, 2, 3};
-            KvgLine line = bounded ? KvgLine(origin, k.direction, KvgInterval(-1, 4), 3) : KvgLine(origin, k.direction, 3);
+            KvgLine line =
+                bounded ? KvgLine(origin, k.direction, KvgInterval(-1, 4), 3) : KvgLine(origin, k.direction, 3);
             const KvgTransform& t = line.GetTransform();
             ExpectNear(t.GetXDirection(), k.x, 1e-15, k.name);
             ExpectNear(t.GetYDirection(), k.y, 1e-15, k.name);
@@ -83,8 +84,8 @@ TEST(Line, Makers) {
     EXPECT_EQ(KvgLine::CreateThroughPoints(KvgVector3d{1, 1, 1}, KvgVector3d{1, 1, 1}, 3, &made), kKvSevere);
     EXPECT_EQ(made, nullptr);
 
-    std::unique_ptr<KvgLine> bounded(KvgLine::CreateWithInterval(KvgVector3d{}, KvgVector3d{0, 1, 0},
-                                                                 KvgInterval(2, 3), 3));
+    std::unique_ptr<KvgLine> bounded(
+        KvgLine::CreateWithInterval(KvgVector3d{}, KvgVector3d{0, 1, 0}, KvgInterval(2, 3), 3));
     ASSERT_TRUE(bounded);
     KvgCurve* clone = nullptr;
     ASSERT_EQ(bounded->Clone(&clone), kKvOk);

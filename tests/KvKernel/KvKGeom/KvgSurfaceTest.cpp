@@ -2,7 +2,9 @@
 // the generic projection, inversion scoring, closure and domain algorithms on small stub surfaces.
 #include "KvKernel/KvKGeom/KvgSurface.h"
 
+#include "KvKernel/KvKGeom/KvgGeometryHandle.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgParamFactory.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
@@ -176,6 +178,63 @@ TEST(KvgSurfaceTest, BaseAnswersOfPlacementEvaluationAndOrientation) {
     ASSERT_EQ(plane.ReverseDirection(true), kKvOk);
     ASSERT_EQ(plane.EvaluateNormal({1, 2}, 1e-9, false, n1), kKvOk);
     EXPECT_EQ(n1, (KvgVector3d{0, 0, -1}));
+}
+
+// A holder makes a shared surface its own by a copy before changing it; an object it holds alone stays.
+TEST(KvgSurfaceTest, GeometryHandleMakesItsObjectUnique) {
+    KvgGeometryHandle empty;
+    EXPECT_EQ(empty.MakeUnique(), nullptr);
+
+    KvgPlane* plane = new KvgPlane({1, 2, 3}, {1, 0, 0}, {0, 1, 0});
+    KvgGeometryHandle holder;
+    holder.object = KvHandleT<KvgGeometry>(plane);
+    {
+        const KvHandleT<KvgGeometry> other(holder.object);
+        KvgGeometry* own = holder.MakeUnique();
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, plane);
+        EXPECT_TRUE(own->IsKindOf(KvgPlane::kClassId));
+        EXPECT_EQ(own->GetReferenceCount(), 1u);
+        EXPECT_EQ(plane->GetReferenceCount(), 1u);
+        EXPECT_FALSE(holder.shared);
+        EXPECT_EQ(static_cast<KvgSurface*>(own)->GetTransform().GetOrigin(), (KvgVector3d{1, 2, 3}));
+    }
+    KvgGeometry* alone = holder.object.Get();
+    holder.shared = true;
+    EXPECT_EQ(holder.MakeUnique(), alone);
+    EXPECT_FALSE(holder.shared);
+}
+
+// A direction read for a surface that follows another takes the kind and period of the source's own mapping of
+// that direction, with the read coefficients and interval.
+TEST(KvgSurfaceTest, ReadMappingFollowsTheSourceSurface) {
+    TestTorusSurface source(1.0, 0.3);
+    ASSERT_EQ(source.GetParam2d().SetParams(KvgPeriodicParam1d(KvgInterval(0.0, 2 * M_PI), 0.0, 2 * M_PI),
+                                            KvgParam1d({-1, 1}, 3.0, 0.0)),
+              kKvOk);
+    ASSERT_EQ(source.SwapUV(), kKvOk); // not honoured: the mappings are taken as stored
+    const KvgParam1d read({0, 3}, 0.5, 0.25);
+    for (bool u : {true, false}) {
+        KvgParam1d* made = nullptr;
+        ASSERT_EQ(MakeSurfaceParam1d(read, 14411, nullptr, 0.0, &source, u, &made), kKvOk);
+        const std::unique_ptr<KvgParam1d> out(made);
+        ASSERT_NE(made, nullptr);
+        const KvgParam1d* own = u ? source.GetParam2d().GetUParam(false) : source.GetParam2d().GetVParam(false);
+        EXPECT_EQ(made->GetClassId(), own->GetClassId());
+        EXPECT_EQ(made->GetA(), 0.5);
+        EXPECT_EQ(made->GetB(), 0.25);
+        EXPECT_EQ(made->GetInterval().min, 0.0);
+        EXPECT_EQ(made->GetInterval().max, 3.0);
+        if (made->IsPeriodic()) {
+            EXPECT_EQ(static_cast<const KvgPeriodicParam1d*>(made)->GetOwnPeriod(), 2 * M_PI);
+        }
+    }
+    // A periodic source refuses a read interval longer than its period.
+    KvgParam1d* made = nullptr;
+    const bool periodicU = source.GetParam2d().GetUParam(false)->IsPeriodic();
+    EXPECT_EQ(MakeSurfaceParam1d(KvgParam1d({0, 30}, 1.0, 0.0), 14411, nullptr, 0.0, &source, periodicU, &made),
+              kKvSevere);
+    EXPECT_EQ(made, nullptr);
 }
 
 } // namespace

@@ -36,9 +36,9 @@ TEST(VectorGeometry, ListedEdgeCases) {
     EXPECT_EQ(distance, 5.0);
     ExpectNear(foot, KvgVector3d{2, 0, 0}, 0.0);
 
-    EXPECT_EQ(IntersectLinePlane(KvgVector3d{1, 1, 2}, KvgVector3d{1, -1, 0}, KvgVector3d{0, 0, 2},
-                                 KvgVector3d{0, 0, 5}, t),
-              kKvFullSolution);
+    EXPECT_EQ(
+        IntersectLinePlane(KvgVector3d{1, 1, 2}, KvgVector3d{1, -1, 0}, KvgVector3d{0, 0, 2}, KvgVector3d{0, 0, 5}, t),
+        kKvFullSolution);
 
     KvgVector3d centre, normal;
     ASSERT_EQ(IntersectCoplanarLines(KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, KvgVector3d{0, 1, 0},
