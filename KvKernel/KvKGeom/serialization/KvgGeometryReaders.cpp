@@ -1,7 +1,7 @@
 #include "KvKernel/KvKGeom/serialization/KvgGeometryReaders.h"
 
-#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 
 #include <algorithm>
