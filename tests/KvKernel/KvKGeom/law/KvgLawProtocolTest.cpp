@@ -280,8 +280,8 @@ TEST(KvgLawProtocols, ClassIdsValueKindsAndOperandTables) {
         for (std::uint32_t a : c.ancestors)
             EXPECT_TRUE(c.law->IsKindOf(a)) << c.id << " is a " << a;
         for (std::uint32_t other : {19001u, 19013u, 19029u, 19045u, 0u}) {
-            if (other != c.id && std::find(c.ancestors.begin(), c.ancestors.end(), other) == c.ancestors.end())
-                EXPECT_FALSE(c.law->IsKindOf(other)) << c.id << " is no " << other;
+            bool ancestor = other == c.id || std::find(c.ancestors.begin(), c.ancestors.end(), other) != c.ancestors.end();
+            EXPECT_EQ(ancestor, c.law->IsKindOf(other)) << c.id << " and " << other;
         }
         EXPECT_EQ(c.kind, c.law->GetValueKind()) << c.id;
         EXPECT_EQ(0u, c.law->GetPRCType());
