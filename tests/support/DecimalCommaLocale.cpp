@@ -24,8 +24,7 @@ ScopedDecimalCommaLocale::ScopedDecimalCommaLocale() {
         return;
     }
     folder_ = std::make_unique<ScopedTempFolder>();
-    std::string command =
-        "localedef -i de_DE -f UTF-8 '" + folder_->Path() + "/" + kLocaleName + "' >/dev/null 2>&1";
+    std::string command = "localedef -i de_DE -f UTF-8 '" + folder_->Path() + "/" + kLocaleName + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         reason_ = "localedef could not make de_DE.UTF-8";
         return;

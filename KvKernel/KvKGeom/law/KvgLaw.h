@@ -31,8 +31,12 @@ inline constexpr KvStatus kKvgLawRefused = 0xFFFFFFFFu;
 #define KVG_LAW_CLASS_ID(Base, id)                                                                                     \
 public:                                                                                                                \
     static constexpr std::uint32_t kClassId = id;                                                                      \
-    std::uint32_t GetClassId() const override { return kClassId; }                                                     \
-    bool IsKindOf(std::uint32_t classId) const override { return classId == kClassId || Base::IsKindOf(classId); }
+    std::uint32_t GetClassId() const override {                                                                        \
+        return kClassId;                                                                                               \
+    }                                                                                                                  \
+    bool IsKindOf(std::uint32_t classId) const override {                                                              \
+        return classId == kClassId || Base::IsKindOf(classId);                                                         \
+    }
 
 // A law holds nothing but its reference count: operands are other laws held through counted handles, shared and
 // never copied. Apart from operands given while a node is built and a variable's name and value, a law never
@@ -45,12 +49,12 @@ class KvgLaw : public KvgCountedObjectWithType {
 public:
     static constexpr std::uint32_t kClassId = 19000;
 
-    ~KvgLaw() override;                                     // slot 0
-    std::uint32_t GetClassId() const override;              // slot 1
-    bool IsKindOf(std::uint32_t classId) const override;    // slot 2: 19000
-    std::uint32_t GetPRCType() const override;              // slot 3: 0, laws are no PRC entities
-    virtual KvgLawValueKind GetValueKind() const = 0;        // slot 4
-    virtual std::uint32_t GetOperandCount() const = 0;       // slot 5
+    ~KvgLaw() override;                                  // slot 0
+    std::uint32_t GetClassId() const override;           // slot 1
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 19000
+    std::uint32_t GetPRCType() const override;           // slot 3: 0, laws are no PRC entities
+    virtual KvgLawValueKind GetValueKind() const = 0;    // slot 4
+    virtual std::uint32_t GetOperandCount() const = 0;   // slot 5
     // A constant table of one value kind per operand, in operand order (one kKvgLawNoOperand without operands).
     virtual const KvgLawValueKind* GetOperandKinds() const = 0; // slot 6
     // Replaces the operands by the first laws of the list; -1 here.
@@ -68,7 +72,7 @@ public:
     virtual KvStatus Simplify(KvgLawHandle& result) const; // slot 12
     // Evaluates into an untyped buffer (a double, or three for a vector), written only on success; -1 here.
     virtual KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const; // slot 13
-    virtual std::uint32_t ReservedQuery() const;                                  // slot 14: 0
+    virtual std::uint32_t ReservedQuery() const;                                   // slot 14: 0
     // Appends the law's text to the helper's text; -1 here. On a failure what was written stays.
     virtual KvStatus WriteText(KvgLawStringHelper& helper) const; // slot 15
     // Appends the curves the law refers to, each once; nothing here.

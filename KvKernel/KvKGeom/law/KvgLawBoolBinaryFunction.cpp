@@ -49,7 +49,8 @@ KvStatus KvgLawBoolBinaryFunction::WriteText(KvgLawStringHelper& helper) const {
     return WriteLawInfix(helper, GetClassId(), m_operands[0], m_operands[1]);
 }
 
-KvStatus KvgLawBoolBinaryFunction::EvaluateOperands(const KvgLawList& bindings, std::uint8_t& a, std::uint8_t& b) const {
+KvStatus KvgLawBoolBinaryFunction::EvaluateOperands(const KvgLawList& bindings, std::uint8_t& a,
+                                                    std::uint8_t& b) const {
     KvStatus status = BoolOperand(m_operands[0]).Evaluate(bindings, a);
     if (status != kKvOk)
         return status;

@@ -56,8 +56,7 @@ KvStatus KvgLawDoubleBinaryFunction::SimplifyOperands(KvgLawHandle forms[2], Kvg
     return kKvOk;
 }
 
-KvStatus KvgLawDoubleBinaryFunction::DeriveOperands(const KvgLawHandle& variable,
-                                                    KvgLawHandle derivatives[2]) const {
+KvStatus KvgLawDoubleBinaryFunction::DeriveOperands(const KvgLawHandle& variable, KvgLawHandle derivatives[2]) const {
     return DeriveLawOperands(variable, m_operands, 2, derivatives);
 }
 

@@ -21,8 +21,7 @@ int PrintLawInline(const char* symbol, const KvgLawHandle& a, const KvgLawHandle
 
 // Writes "(" a KEYWORD b ")", the keyword that of the class id; 200 for a missing operand, an operand's failure
 // returned at once.
-KvStatus WriteLawInfix(KvgLawStringHelper& helper, std::uint32_t classId, const KvgLawHandle& a,
-                       const KvgLawHandle& b);
+KvStatus WriteLawInfix(KvgLawStringHelper& helper, std::uint32_t classId, const KvgLawHandle& a, const KvgLawHandle& b);
 
 // Writes KEYWORD "(" operand "," operand ... ")" with the first keyword of the class id; 200 for a missing
 // operand, an operand's failure returned at once.

@@ -54,8 +54,7 @@ KvStatus CollectFactors(const KvgLawHandle& law, KvgLawList& numerator, KvgLawLi
     }
     if (law->IsKindOf(KvgLawDoubleOpp::kClassId)) {
         positive = !positive;
-        return CollectFactors(static_cast<const KvgLawDoubleOpp&>(*law).GetOperand(), numerator, denominator,
-                              positive);
+        return CollectFactors(static_cast<const KvgLawDoubleOpp&>(*law).GetOperand(), numerator, denominator, positive);
     }
     numerator.Append(law);
     return kKvOk;

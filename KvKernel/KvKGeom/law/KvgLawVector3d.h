@@ -12,7 +12,7 @@ class KvgLawVector3d : public KvgLaw {
 public:
     KvgLawValueKind GetValueKind() const override; // slot 4: vector
     // Writes three doubles, only when Evaluate succeeds.
-    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override; // slot 13
+    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override;       // slot 13
     virtual KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const = 0; // slot 18
 
 protected:

@@ -63,7 +63,6 @@ KvStatus KvgLawVector3dBinaryFunction::EvaluateOperands(const KvgLawList& bindin
     return VectorOperand(m_operands[1]).Evaluate(bindings, b);
 }
 
-KvStatus KvgLawVector3dBinaryFunction::DeriveOperands(const KvgLawHandle& variable,
-                                                      KvgLawHandle derivatives[2]) const {
+KvStatus KvgLawVector3dBinaryFunction::DeriveOperands(const KvgLawHandle& variable, KvgLawHandle derivatives[2]) const {
     return DeriveLawOperands(variable, m_operands, 2, derivatives);
 }

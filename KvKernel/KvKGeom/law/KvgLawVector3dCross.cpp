@@ -1,7 +1,7 @@
 #include "KvKernel/KvKGeom/law/KvgLawVector3dCross.h"
 
-#include "KvKernel/KvKGeom/law/KvgLawVector3dAdd.h"
 #include "KvKernel/KvKGeom/law/KvgLawForms.h"
+#include "KvKernel/KvKGeom/law/KvgLawVector3dAdd.h"
 
 KvgLaw* KvgLawVector3dCross::Clone() const {
     return new KvgLawVector3dCross(m_operands[0], m_operands[1]);

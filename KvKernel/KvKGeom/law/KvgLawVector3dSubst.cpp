@@ -1,7 +1,7 @@
 #include "KvKernel/KvKGeom/law/KvgLawVector3dSubst.h"
 
-#include "KvKernel/KvKGeom/law/KvgLawVector3dOpp.h"
 #include "KvKernel/KvKGeom/law/KvgLawForms.h"
+#include "KvKernel/KvKGeom/law/KvgLawVector3dOpp.h"
 
 KvgLaw* KvgLawVector3dSubst::Clone() const {
     return new KvgLawVector3dSubst(m_operands[0], m_operands[1]);

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <vector>
-#include <algorithm>
-#include <cmath>
 #include <string>
+#include <vector>
 
 using namespace lawtest;
 
@@ -143,13 +143,11 @@ TEST(KvgLawProtocols, DebugPrintsTheseExactTexts) {
         {"functions tree", Cos(Opp(Add(x, y))), true, "cos-+ x\n      y", 1, 7},
         {"(x<2)&&TRUE flat", And(Lt(x, C(2)), True()), false, "x < 2 && <TRUE>", 6, 0},
         {"(x<2)&&TRUE tree", And(Lt(x, C(2)), True()), true, "x < 2 && <TRUE>", 6, 15},
-        {"comparisons", Or(Le(x, y), Ne(Ge(x, y), Eq(x, Gt(y, z)))), false,
-         "x <= y || x >= y != x == y > z", 1, 0},
+        {"comparisons", Or(Le(x, y), Ne(Ge(x, y), Eq(x, Gt(y, z)))), false, "x <= y || x >= y != x == y > z", 1, 0},
         {"FALSE", False(), false, "<FALSE>", 7, 0},
         {"vector constant flat", VecC(1, 2.5, -3), false, "Vector3d(1,2.5,-3)", 1, 0},
         {"vector constant tree", VecC(1, 2.5, -3), true, "Vector3d(1,\n         2.5,\n         -3)", 1, 12},
-        {"VEC tree", Vec(x, Mul(y, z), C(0)), true, "Vector3d(x,\n         * y\n           z,\n         0)", 1,
-         11},
+        {"VEC tree", Vec(x, Mul(y, z), C(0)), true, "Vector3d(x,\n         * y\n           z,\n         0)", 1, 11},
         {"ADD flat", VAdd(VecC(1, 2, 3), Vec(x, y, z)), false, "(Vector3d(1,2,3)+Vector3d(x,y,z))", 1, 0},
         {"SUBST tree", VSub(VecC(1, 2, 3), VOpp(VecC(0, 0, 1))), true,
          "- Vector3d(1,\n           2,\n           3)\n  -Vector3d(0,\n            0,\n            1)", 1, 14},
@@ -267,7 +265,10 @@ TEST(KvgLawProtocols, ClassIdsValueKindsAndOperandTables) {
         {Ge(x, x), 19012, {19006, 19001, 19000}, kKvgLawBoolValue, {kKvgLawDoubleValue, kKvgLawDoubleValue}},
         {Or(True(), True()), 19005, {19003, 19001, 19000}, kKvgLawBoolValue, {kKvgLawBoolValue, kKvgLawBoolValue}},
         {v, 19030, {19029, 19000}, kKvgLawVectorValue, {kKvgLawNoOperand}},
-        {Vec(x, x, x), 19031, {19029, 19000}, kKvgLawVectorValue,
+        {Vec(x, x, x),
+         19031,
+         {19029, 19000},
+         kKvgLawVectorValue,
          {kKvgLawDoubleValue, kKvgLawDoubleValue, kKvgLawDoubleValue}},
         {Cross(v, v), 19037, {19034, 19029, 19000}, kKvgLawVectorValue, {kKvgLawVectorValue, kKvgLawVectorValue}},
         {Dot(v, v), 19038, {19013, 19000}, kKvgLawDoubleValue, {kKvgLawVectorValue, kKvgLawVectorValue}},
@@ -280,7 +281,8 @@ TEST(KvgLawProtocols, ClassIdsValueKindsAndOperandTables) {
         for (std::uint32_t a : c.ancestors)
             EXPECT_TRUE(c.law->IsKindOf(a)) << c.id << " is a " << a;
         for (std::uint32_t other : {19001u, 19013u, 19029u, 19045u, 0u}) {
-            bool ancestor = other == c.id || std::find(c.ancestors.begin(), c.ancestors.end(), other) != c.ancestors.end();
+            bool ancestor =
+                other == c.id || std::find(c.ancestors.begin(), c.ancestors.end(), other) != c.ancestors.end();
             EXPECT_EQ(ancestor, c.law->IsKindOf(other)) << c.id << " and " << other;
         }
         EXPECT_EQ(c.kind, c.law->GetValueKind()) << c.id;

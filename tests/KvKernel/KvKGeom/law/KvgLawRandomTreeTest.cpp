@@ -26,23 +26,47 @@ public:
             return Chance(0.65) ? m_variables[Pick(m_variables.size())] : C(Uniform(-2, 2));
         H built;
         switch (Pick(13)) {
-        case 0: built = Cos(Double(depth - 1)); break;
-        case 1: built = Sin(Double(depth - 1)); break;
-        case 2: built = Tan(Mul(C(0.3), Sin(Double(depth - 1)))); break;
-        case 3: built = Ln(Positive(depth - 1)); break;
-        case 4: built = Opp(Double(depth - 1)); break;
-        case 5: built = Add(Double(depth - 1), Double(depth - 1)); break;
-        case 6: built = Sub(Double(depth - 1), Double(depth - 1)); break;
+        case 0:
+            built = Cos(Double(depth - 1));
+            break;
+        case 1:
+            built = Sin(Double(depth - 1));
+            break;
+        case 2:
+            built = Tan(Mul(C(0.3), Sin(Double(depth - 1))));
+            break;
+        case 3:
+            built = Ln(Positive(depth - 1));
+            break;
+        case 4:
+            built = Opp(Double(depth - 1));
+            break;
+        case 5:
+            built = Add(Double(depth - 1), Double(depth - 1));
+            break;
+        case 6:
+            built = Sub(Double(depth - 1), Double(depth - 1));
+            break;
         case 7: {
             H a = Double(depth - 1);
             built = Mul(a, Chance(0.3) ? a : Double(depth - 1)); // same factor twice: merged into a power
             break;
         }
-        case 8: built = Div(Double(depth - 1), Positive(depth - 1)); break;
-        case 9: built = Pow(Positive(depth - 1), Chance(0.5) ? C(double(Pick(5)) - 1.0) : Cos(Double(depth - 1))); break;
-        case 10: built = Pow(m_variables[Pick(m_variables.size())], C(2)); break;
-        case 11: built = Mul(C(Uniform(-3, 3)), Div(Double(depth - 1), Positive(depth - 1))); break;
-        default: built = Dot(Vector(depth - 1), Vector(depth - 1)); break;
+        case 8:
+            built = Div(Double(depth - 1), Positive(depth - 1));
+            break;
+        case 9:
+            built = Pow(Positive(depth - 1), Chance(0.5) ? C(double(Pick(5)) - 1.0) : Cos(Double(depth - 1)));
+            break;
+        case 10:
+            built = Pow(m_variables[Pick(m_variables.size())], C(2));
+            break;
+        case 11:
+            built = Mul(C(Uniform(-3, 3)), Div(Double(depth - 1), Positive(depth - 1)));
+            break;
+        default:
+            built = Dot(Vector(depth - 1), Vector(depth - 1));
+            break;
         }
         if (m_pool.size() < 64)
             m_pool.push_back(built);
@@ -56,12 +80,18 @@ public:
             return Chance(0.5) ? VecC(Uniform(-2, 2), Uniform(-2, 2), Uniform(-2, 2))
                                : Vec(Double(0), Double(0), Double(0));
         switch (Pick(6)) {
-        case 0: return Vec(Double(depth - 1), Double(depth - 1), Double(depth - 1));
-        case 1: return VAdd(Vector(depth - 1), Vector(depth - 1));
-        case 2: return VSub(Vector(depth - 1), Vector(depth - 1));
-        case 3: return Cross(Vector(depth - 1), Vector(depth - 1));
-        case 4: return Chance(0.5) ? VMul(Vector(depth - 1), Double(depth - 1)) : VMulFactorFirst(depth);
-        default: return VOpp(Vector(depth - 1));
+        case 0:
+            return Vec(Double(depth - 1), Double(depth - 1), Double(depth - 1));
+        case 1:
+            return VAdd(Vector(depth - 1), Vector(depth - 1));
+        case 2:
+            return VSub(Vector(depth - 1), Vector(depth - 1));
+        case 3:
+            return Cross(Vector(depth - 1), Vector(depth - 1));
+        case 4:
+            return Chance(0.5) ? VMul(Vector(depth - 1), Double(depth - 1)) : VMulFactorFirst(depth);
+        default:
+            return VOpp(Vector(depth - 1));
         }
     }
 

@@ -70,8 +70,7 @@ TEST(KvgLawShapes, SimplifyDeriveAndNormalFormBuildTheseTrees) {
         // Derivatives are built unsimplified; simplified, each product takes the normal form and the sum keeps
         // both terms.
         {"d(x*x)/dx", [&] { return Derived(Mul(x, x), x); }, "Add(Mul(1,x),Mul(x,1))", 0},
-        {"d(x*x)/dx simplified", [&] { return Simplified(Derived(Mul(x, x), x).law); }, "Add(Mul(1,x),Mul(1,x))",
-         0},
+        {"d(x*x)/dx simplified", [&] { return Simplified(Derived(Mul(x, x), x).law); }, "Add(Mul(1,x),Mul(1,x))", 0},
         // Folding, neutral and absorbing elements.
         {"2+3", [&] { return Simplified(Add(C(2), C(3))); }, "5", 0},
         {"x+0", [&] { return Simplified(Add(x, C(0))); }, "x", 0},

@@ -53,35 +53,93 @@ inline H Var(const char* name, double value = 0.0) {
     v->SetValue(value);
     return H(v);
 }
-inline H C(double value) { return H(new KvgLawDoubleConstant(value)); }
-inline H Cos(const H& a) { return H(new KvgLawDoubleCos(a)); }
-inline H Sin(const H& a) { return H(new KvgLawDoubleSin(a)); }
-inline H Tan(const H& a) { return H(new KvgLawDoubleTan(a)); }
-inline H Ln(const H& a) { return H(new KvgLawDoubleLn(a)); }
-inline H Opp(const H& a) { return H(new KvgLawDoubleOpp(a)); }
-inline H Add(const H& a, const H& b) { return H(new KvgLawDoubleAdd(a, b)); }
-inline H Sub(const H& a, const H& b) { return H(new KvgLawDoubleSubst(a, b)); }
-inline H Mul(const H& a, const H& b) { return H(new KvgLawDoubleMult(a, b)); }
-inline H Div(const H& a, const H& b) { return H(new KvgLawDoubleDiv(a, b)); }
-inline H Pow(const H& a, const H& b) { return H(new KvgLawDoublePow(a, b)); }
-inline H True() { return H(new KvgLawBoolConstant(1)); }
-inline H False() { return H(new KvgLawBoolConstant(0)); }
-inline H Lt(const H& a, const H& b) { return H(new KvgLawBoolDoubleLT(a, b)); }
-inline H Gt(const H& a, const H& b) { return H(new KvgLawBoolDoubleGT(a, b)); }
-inline H Le(const H& a, const H& b) { return H(new KvgLawBoolDoubleLET(a, b)); }
-inline H Ge(const H& a, const H& b) { return H(new KvgLawBoolDoubleGET(a, b)); }
-inline H Eq(const H& a, const H& b) { return H(new KvgLawBoolDoubleEqual(a, b)); }
-inline H Ne(const H& a, const H& b) { return H(new KvgLawBoolDoubleDiff(a, b)); }
-inline H And(const H& a, const H& b) { return H(new KvgLawBoolAnd(a, b)); }
-inline H Or(const H& a, const H& b) { return H(new KvgLawBoolOr(a, b)); }
-inline H VecC(double x, double y, double z) { return H(new KvgLawVector3dConstant(KvgVector3d{x, y, z})); }
-inline H Vec(const H& x, const H& y, const H& z) { return H(new KvgLawVector3dCoords(x, y, z)); }
-inline H VAdd(const H& a, const H& b) { return H(new KvgLawVector3dAdd(a, b)); }
-inline H VSub(const H& a, const H& b) { return H(new KvgLawVector3dSubst(a, b)); }
-inline H Cross(const H& a, const H& b) { return H(new KvgLawVector3dCross(a, b)); }
-inline H Dot(const H& a, const H& b) { return H(new KvgLawVector3dDot(a, b)); }
-inline H VMul(const H& v, const H& s) { return H(new KvgLawVector3dDoubleMult(v, s)); }
-inline H VOpp(const H& a) { return H(new KvgLawVector3dOpp(a)); }
+inline H C(double value) {
+    return H(new KvgLawDoubleConstant(value));
+}
+inline H Cos(const H& a) {
+    return H(new KvgLawDoubleCos(a));
+}
+inline H Sin(const H& a) {
+    return H(new KvgLawDoubleSin(a));
+}
+inline H Tan(const H& a) {
+    return H(new KvgLawDoubleTan(a));
+}
+inline H Ln(const H& a) {
+    return H(new KvgLawDoubleLn(a));
+}
+inline H Opp(const H& a) {
+    return H(new KvgLawDoubleOpp(a));
+}
+inline H Add(const H& a, const H& b) {
+    return H(new KvgLawDoubleAdd(a, b));
+}
+inline H Sub(const H& a, const H& b) {
+    return H(new KvgLawDoubleSubst(a, b));
+}
+inline H Mul(const H& a, const H& b) {
+    return H(new KvgLawDoubleMult(a, b));
+}
+inline H Div(const H& a, const H& b) {
+    return H(new KvgLawDoubleDiv(a, b));
+}
+inline H Pow(const H& a, const H& b) {
+    return H(new KvgLawDoublePow(a, b));
+}
+inline H True() {
+    return H(new KvgLawBoolConstant(1));
+}
+inline H False() {
+    return H(new KvgLawBoolConstant(0));
+}
+inline H Lt(const H& a, const H& b) {
+    return H(new KvgLawBoolDoubleLT(a, b));
+}
+inline H Gt(const H& a, const H& b) {
+    return H(new KvgLawBoolDoubleGT(a, b));
+}
+inline H Le(const H& a, const H& b) {
+    return H(new KvgLawBoolDoubleLET(a, b));
+}
+inline H Ge(const H& a, const H& b) {
+    return H(new KvgLawBoolDoubleGET(a, b));
+}
+inline H Eq(const H& a, const H& b) {
+    return H(new KvgLawBoolDoubleEqual(a, b));
+}
+inline H Ne(const H& a, const H& b) {
+    return H(new KvgLawBoolDoubleDiff(a, b));
+}
+inline H And(const H& a, const H& b) {
+    return H(new KvgLawBoolAnd(a, b));
+}
+inline H Or(const H& a, const H& b) {
+    return H(new KvgLawBoolOr(a, b));
+}
+inline H VecC(double x, double y, double z) {
+    return H(new KvgLawVector3dConstant(KvgVector3d{x, y, z}));
+}
+inline H Vec(const H& x, const H& y, const H& z) {
+    return H(new KvgLawVector3dCoords(x, y, z));
+}
+inline H VAdd(const H& a, const H& b) {
+    return H(new KvgLawVector3dAdd(a, b));
+}
+inline H VSub(const H& a, const H& b) {
+    return H(new KvgLawVector3dSubst(a, b));
+}
+inline H Cross(const H& a, const H& b) {
+    return H(new KvgLawVector3dCross(a, b));
+}
+inline H Dot(const H& a, const H& b) {
+    return H(new KvgLawVector3dDot(a, b));
+}
+inline H VMul(const H& v, const H& s) {
+    return H(new KvgLawVector3dDoubleMult(v, s));
+}
+inline H VOpp(const H& a) {
+    return H(new KvgLawVector3dOpp(a));
+}
 
 // A bindings list of the given laws.
 struct Bindings {
@@ -128,10 +186,10 @@ inline std::string Shape::Of(const KvgLaw* law) const {
         const char* name;
     };
     static const Name names[] = {
-        {19002, "Bool"}, {19004, "And"},   {19005, "Or"},    {19007, "Eq"},    {19008, "Ne"},   {19009, "Lt"},
-        {19010, "Gt"},   {19011, "Le"},    {19012, "Ge"},    {19017, "Cos"},   {19018, "Sin"},  {19019, "Tan"},
-        {19020, "Ln"},   {19021, "Opp"},   {19023, "Add"},   {19024, "Sub"},   {19025, "Mul"},  {19026, "Div"},
-        {19027, "Pow"},  {19031, "Vec"},   {19035, "VAdd"},  {19036, "VSub"},  {19037, "Cross"}, {19038, "Dot"},
+        {19002, "Bool"}, {19004, "And"},  {19005, "Or"},   {19007, "Eq"},   {19008, "Ne"},    {19009, "Lt"},
+        {19010, "Gt"},   {19011, "Le"},   {19012, "Ge"},   {19017, "Cos"},  {19018, "Sin"},   {19019, "Tan"},
+        {19020, "Ln"},   {19021, "Opp"},  {19023, "Add"},  {19024, "Sub"},  {19025, "Mul"},   {19026, "Div"},
+        {19027, "Pow"},  {19031, "Vec"},  {19035, "VAdd"}, {19036, "VSub"}, {19037, "Cross"}, {19038, "Dot"},
         {19040, "VOpp"}, {19042, "VMul"},
     };
     std::uint32_t id = law->GetClassId();
