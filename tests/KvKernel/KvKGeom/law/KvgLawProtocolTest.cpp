@@ -295,4 +295,31 @@ TEST(KvgLawProtocols, ClassIdsValueKindsAndOperandTables) {
     }
 }
 
+// The result handle may be the one that holds the law itself: the law dies only after its result is stored.
+TEST(KvgLawProtocols, AResultMayReplaceTheLawItHeld) {
+    H x = Var("x", 0.5);
+    Bindings bound{x};
+    std::vector<H> laws = {Mul(x, x),
+                           Cos(Opp(x)),
+                           Sin(Opp(x)),
+                           Div(Mul(C(2), x), x),
+                           Pow(x, C(1)),
+                           Sub(C(0), x),
+                           Lt(x, Var("y")),
+                           VOpp(VecC(1, 2, 3)),
+                           Dot(VecC(1, 2, 3), Vec(x, x, x)),
+                           VMul(Vec(x, C(1), C(2)), x)};
+    for (H& law : laws) {
+        H own = law;
+        law.Release();
+        ASSERT_EQ(kKvOk, own->Simplify(own));
+        ASSERT_TRUE(own);
+        if (own->GetValueKind() == kKvgLawDoubleValue) {
+            ASSERT_EQ(kKvOk, own->Derive(x, own));
+            double value = 0.0;
+            EXPECT_EQ(kKvOk, own->EvaluateInto(bound.list, &value));
+        }
+    }
+}
+
 } // namespace
