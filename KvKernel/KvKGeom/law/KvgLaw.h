@@ -64,7 +64,7 @@ public:
     // A new law of the same class and content with count 0, sharing this law's operands.
     virtual KvgLaw* Clone() const = 0; // slot 9
     // Debug print to standard output, on one line without a column, as a tree with the current column; answers
-    // the character count of the last piece printed.
+    // the character count of the last text printed.
     virtual int Print(std::uint32_t* column) const = 0; // slot 10
     // The derivative with respect to the variable, a new tree sharing this law's subtrees.
     virtual KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const = 0; // slot 11

@@ -20,7 +20,7 @@ KvgLaw* KvgLawBoolConstant::Clone() const {
 }
 
 int KvgLawBoolConstant::Print(std::uint32_t* column) const {
-    return PrintLawPiece(column, m_value ? "<TRUE>" : "<FALSE>");
+    return PrintLawText(column, m_value ? "<TRUE>" : "<FALSE>");
 }
 
 KvStatus KvgLawBoolConstant::WriteText(KvgLawStringHelper& helper) const {

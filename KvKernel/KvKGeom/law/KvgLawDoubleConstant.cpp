@@ -20,7 +20,7 @@ KvgLaw* KvgLawDoubleConstant::Clone() const {
 }
 
 int KvgLawDoubleConstant::Print(std::uint32_t* column) const {
-    return PrintLawPiece(column, "%g", m_value);
+    return PrintLawText(column, "%g", m_value);
 }
 
 KvStatus KvgLawDoubleConstant::Derive(const KvgLawHandle&, KvgLawHandle& result) const {

@@ -33,13 +33,13 @@ int KvgLawDoublePow::Print(std::uint32_t* column) const {
     int integer = 0;
     if (GetDoubleConstantValue(m_operands[1].Get(), exponent) && IsInt32Valued(exponent, integer)) {
         m_operands[0]->Print(nullptr);
-        return PrintLawPiece(nullptr, "^%d", integer);
+        return PrintLawText(nullptr, "^%d", integer);
     }
-    PrintLawPiece(nullptr, "Pow(");
+    PrintLawText(nullptr, "Pow(");
     m_operands[0]->Print(nullptr);
-    PrintLawPiece(nullptr, ",");
+    PrintLawText(nullptr, ",");
     m_operands[1]->Print(nullptr);
-    return PrintLawPiece(nullptr, ")");
+    return PrintLawText(nullptr, ")");
 }
 
 KvStatus KvgLawDoublePow::Derive(const KvgLawHandle& variable, KvgLawHandle& result) const {

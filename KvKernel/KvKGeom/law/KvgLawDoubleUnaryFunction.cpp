@@ -73,12 +73,12 @@ KvgLawHandle KvgLawDoubleUnaryFunction::CloneOver(const KvgLawHandle& operand) c
 
 int KvgLawDoubleUnaryFunction::PrintFunction(const char* name, std::uint32_t* column) const {
     if (column) {
-        PrintLawPiece(column, "%s", name);
+        PrintLawText(column, "%s", name);
         return m_operand->Print(column);
     }
-    PrintLawPiece(nullptr, "%s(", name);
+    PrintLawText(nullptr, "%s(", name);
     m_operand->Print(nullptr);
-    return PrintLawPiece(nullptr, ")");
+    return PrintLawText(nullptr, ")");
 }
 
 KvStatus KvgLawDoubleUnaryFunction::EvaluateOperand(const KvgLawList& bindings, double& value) const {

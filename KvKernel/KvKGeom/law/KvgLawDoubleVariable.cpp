@@ -50,8 +50,8 @@ KvgLaw* KvgLawDoubleVariable::Clone() const {
 
 int KvgLawDoubleVariable::Print(std::uint32_t* column) const {
     if (!m_name)
-        return PrintLawPiece(column, "<%p>", static_cast<const void*>(this));
-    return PrintLawPiece(column, "%s", m_name);
+        return PrintLawText(column, "<%p>", static_cast<const void*>(this));
+    return PrintLawText(column, "%s", m_name);
 }
 
 KvStatus KvgLawDoubleVariable::Derive(const KvgLawHandle& variable, KvgLawHandle& result) const {

@@ -6,7 +6,7 @@
 
 #include <cstdarg>
 
-int PrintLawPiece(std::uint32_t* column, const char* format, ...) {
+int PrintLawText(std::uint32_t* column, const char* format, ...) {
     va_list args;
     va_start(args, format);
     int count = PrintLawMessageV(format, args);
@@ -17,18 +17,18 @@ int PrintLawPiece(std::uint32_t* column, const char* format, ...) {
 }
 
 int PrintLawLineBreak(const std::uint32_t* column) {
-    return PrintLawPiece(nullptr, "\n%*.s", static_cast<int>(*column), "");
+    return PrintLawText(nullptr, "\n%*.s", static_cast<int>(*column), "");
 }
 
 int PrintLawBinary(const char* symbol, const KvgLawHandle& a, const KvgLawHandle& b, std::uint32_t* column) {
     if (!column) {
-        PrintLawPiece(nullptr, "(");
+        PrintLawText(nullptr, "(");
         a->Print(nullptr);
-        PrintLawPiece(nullptr, "%s", symbol);
+        PrintLawText(nullptr, "%s", symbol);
         b->Print(nullptr);
-        return PrintLawPiece(nullptr, ")");
+        return PrintLawText(nullptr, ")");
     }
-    PrintLawPiece(column, "%s ", symbol);
+    PrintLawText(column, "%s ", symbol);
     std::uint32_t start = *column;
     a->Print(column);
     *column = start;
@@ -38,7 +38,7 @@ int PrintLawBinary(const char* symbol, const KvgLawHandle& a, const KvgLawHandle
 
 int PrintLawInline(const char* symbol, const KvgLawHandle& a, const KvgLawHandle& b, std::uint32_t* column) {
     a->Print(column);
-    PrintLawPiece(column, " %s ", symbol);
+    PrintLawText(column, " %s ", symbol);
     return b->Print(column);
 }
 

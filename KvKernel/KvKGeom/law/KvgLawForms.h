@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// Prints one piece through PrintLawMessage and adds its character count to the column when there is one; answers
+// Prints one text through PrintLawMessage and adds its character count to the column when there is one; answers
 // the count.
-int PrintLawPiece(std::uint32_t* column, const char* format, ...);
+int PrintLawText(std::uint32_t* column, const char* format, ...);
 
 // Tree mode: a line break indented to the column ("\n%*.s" with the column as width and an empty text).
 int PrintLawLineBreak(const std::uint32_t* column);

@@ -56,12 +56,12 @@ KvStatus SimplifyVectorPair(const KvgLawHandle operands[2], KvgLawHandle forms[2
 }
 
 std::uint32_t PrintVectorOpening(std::uint32_t* column) {
-    PrintLawPiece(column, "Vector3d(");
+    PrintLawText(column, "Vector3d(");
     return column ? *column : 0;
 }
 
 void PrintVectorSeparator(std::uint32_t* column, std::uint32_t start) {
-    PrintLawPiece(column, ",");
+    PrintLawText(column, ",");
     if (column) {
         *column = start;
         PrintLawLineBreak(column);

@@ -27,12 +27,12 @@ KvgLaw* KvgLawVector3dConstant::Clone() const {
 
 int KvgLawVector3dConstant::Print(std::uint32_t* column) const {
     std::uint32_t start = PrintVectorOpening(column);
-    PrintLawPiece(column, "%g", m_value.x);
+    PrintLawText(column, "%g", m_value.x);
     PrintVectorSeparator(column, start);
-    PrintLawPiece(column, "%g", m_value.y);
+    PrintLawText(column, "%g", m_value.y);
     PrintVectorSeparator(column, start);
-    PrintLawPiece(column, "%g", m_value.z);
-    return PrintLawPiece(column, ")");
+    PrintLawText(column, "%g", m_value.z);
+    return PrintLawText(column, ")");
 }
 
 KvStatus KvgLawVector3dConstant::Derive(const KvgLawHandle&, KvgLawHandle& result) const {

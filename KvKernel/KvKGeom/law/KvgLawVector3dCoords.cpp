@@ -38,7 +38,7 @@ int KvgLawVector3dCoords::Print(std::uint32_t* column) const {
     m_operands[1]->Print(column);
     PrintVectorSeparator(column, start);
     m_operands[2]->Print(column);
-    return PrintLawPiece(column, ")");
+    return PrintLawText(column, ")");
 }
 
 KvStatus KvgLawVector3dCoords::Derive(const KvgLawHandle& variable, KvgLawHandle& result) const {

@@ -15,12 +15,12 @@ KvgLaw* KvgLawVector3dOpp::Clone() const {
 
 int KvgLawVector3dOpp::Print(std::uint32_t* column) const {
     if (column) {
-        PrintLawPiece(column, "-");
+        PrintLawText(column, "-");
         return m_operand->Print(column);
     }
-    PrintLawPiece(nullptr, "-(");
+    PrintLawText(nullptr, "-(");
     m_operand->Print(nullptr);
-    return PrintLawPiece(nullptr, ")");
+    return PrintLawText(nullptr, ")");
 }
 
 KvStatus KvgLawVector3dOpp::Derive(const KvgLawHandle& variable, KvgLawHandle& result) const {

@@ -127,7 +127,7 @@ TEST(KvgLawProtocols, DebugPrintsTheseExactTexts) {
         H law;
         bool tree;
         const char* printed;
-        int answer;       // the character count of the last piece
+        int answer;       // the character count of the last text
         std::uint32_t to; // the column after a tree print from column 0
     } cases[] = {
         {"1/3", C(1.0 / 3.0), false, "0.333333", 8, 0},
