@@ -3,8 +3,9 @@
 #pragma once
 
 #include "platform/hostapi/HostObjects.h"
-#include "platform/hostapi/J5Registry.h"
-#include "platform/hostapi/J5Stream.h"
+#include "platform/hostapi/ImporterRecord.h"
+#include "sdk/J5Registry.h"
+#include "sdk/J5Stream.h"
 
 #include <cstdint>
 #include <map>
@@ -14,6 +15,9 @@
 #include <vector>
 
 class TestHostScene;
+
+// A text between double quotes with '"' and '\\' escaped, as the dump prints texts so that it parses back.
+std::string QuoteForDump(const std::string& text);
 
 // One parameter as the host keeps it: the value decoded at the call (pointers are not kept).
 struct TestHostParam {
