@@ -77,7 +77,6 @@ private:
     bool InflateChunk(bool& finished);
     void EndBlock();
     bool GrowOutput(std::size_t size);
-    void Fail(std::uint32_t status, int line);
 
     std::uint32_t m_compression;
     std::vector<std::uint8_t> m_output;

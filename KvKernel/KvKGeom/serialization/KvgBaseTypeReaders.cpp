@@ -1,3 +1,4 @@
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 
 #include "KvKernel/KvKGeom/KvgTransform.h"
@@ -13,48 +14,43 @@ namespace {
 // The first PRC version whose transformations are not given as axes.
 constexpr std::uint32_t kTransformFormatVersion = 6300;
 
-bool Fail() {
-    KV_REPORT_ERROR(kKvSevere);
-    return false;
-}
-
 } // namespace
 
 bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out) {
     if (!reader.ReadDouble(out.x) || !reader.ReadDouble(out.y))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
 bool ReadVector3d(KvgDeserialization& reader, KvgVector3d& out) {
     if (!reader.ReadDouble(out.x) || !reader.ReadDouble(out.y) || !reader.ReadDouble(out.z))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
 bool ReadBox2d(KvgDeserialization& reader, KvgBox2d& out) {
     if (!reader.ReadDouble(out.uMin) || !reader.ReadDouble(out.vMin) || !reader.ReadDouble(out.uMax) ||
         !reader.ReadDouble(out.vMax))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
 bool ReadBox3d(KvgDeserialization& reader, KvBoundingBox& out) {
     if (!ReadVector3d(reader, out.min) || !ReadVector3d(reader, out.max))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
 bool ReadInterval(KvgDeserialization& reader, KvgInterval& out) {
     if (!reader.ReadDouble(out.min) || !reader.ReadDouble(out.max))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
 bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
     KvgVector3d origin, first, second;
     if (!ReadVector3d(reader, origin) || !ReadVector3d(reader, first) || !ReadVector3d(reader, second))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     // Degenerate axes keep what the placement could take; the record itself was read.
     transform.SetFromAxes(origin, first, second, false);
     return true;
@@ -63,10 +59,10 @@ bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
 bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d) {
     std::uint8_t behaviour = 0;
     if (!reader.ReadCharacter(behaviour))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     if (behaviour & 0x10) {
         reader.SetStatusOnce(1);
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     }
     auto readVector = [&](KvgVector3d& out) {
         if (is3d)
@@ -79,14 +75,14 @@ bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& trans
     };
     KvgVector3d origin{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
     if ((behaviour & 0x01) && !readVector(origin))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     if ((behaviour & 0x02) && (!readVector(x) || !readVector(y)))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     if (behaviour & 0x03)
         transform.SetFromAxes(origin, x, y, false);
     double scale = 1.0;
     if ((behaviour & 0x08) && !reader.ReadDouble(scale))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     transform.SetScale(KvgVector3d{scale, scale, (behaviour & 0x04) ? -scale : scale});
     return true;
 }
@@ -98,7 +94,7 @@ bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d) {
                         ? ReadAxesAsTransform(reader, *transform)
                         : ReadCartesianTransformation(reader, *transform, is3d);
     if (!ok)
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     out = transform.release();
     return true;
 }
@@ -109,11 +105,11 @@ bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDoubl
     multiplicities.Resize(0);
     // A double takes at least two bits.
     if (!CheckArrayCount(reader, knots, n, 2) || !CheckArrayCount(reader, multiplicities, n, 0))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     for (std::uint32_t i = 0; i < n; ++i) {
         double value = 0;
         if (!reader.ReadDouble(value))
-            return Fail();
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
         const std::uint32_t last = knots.GetCount();
         if (last > 0 && knots[last - 1] == value) {
             ++multiplicities[last - 1];
@@ -134,22 +130,22 @@ bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVe
         weights->Resize(0);
     const std::uint32_t doublesEach = (is3d ? 3 : 2) + (weights ? 1 : 0);
     if (!CheckArrayCount(reader, points, n, 2 * doublesEach) || (weights && !CheckArrayCount(reader, *weights, n, 0)))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     for (std::uint32_t i = 0; i < n; ++i) {
         KvgVector3d point;
         if (!reader.ReadDouble(point.x) || !reader.ReadDouble(point.y) || (is3d && !reader.ReadDouble(point.z)))
-            return Fail();
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
         ReserveInSteps(points, n);
         points.Append(point);
         if (!weights)
             continue;
         double w = 0;
         if (!reader.ReadDouble(w))
-            return Fail();
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
         ReserveInSteps(*weights, n);
         weights->Append(w);
         if (w == 0.0) // also -0.0
-            return Fail();
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
         KvgVector3d& stored = points[static_cast<int>(i)];
         stored.x /= w;
         stored.y /= w;
@@ -162,7 +158,7 @@ bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVe
 bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     std::int32_t value = 0;
     if (!record.KvgAdditionalData::Read(&reader) || !reader.ReadInteger(value))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     record.GetIntegers().Resize(0);
     record.GetIntegers().Append(value);
     return true;
@@ -171,7 +167,7 @@ bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserializ
 bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     KvgVector3d point;
     if (!record.KvgAdditionalData::Read(&reader) || !ReadVector3d(reader, point))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     KvgArrayOfDouble& doubles = record.GetDoubles();
     doubles.Resize(0);
     doubles.Append(point.x);
@@ -182,6 +178,6 @@ bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserializat
 
 bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     if (!record.KvgAdditionalData::Read(&reader))
-        return Fail();
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }

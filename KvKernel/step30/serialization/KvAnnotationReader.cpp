@@ -21,7 +21,7 @@ public:
 
 int Finish(KvDeserialization* reader, std::uint32_t prcType) {
     if (!reader->ReadSchemaExtension(prcType))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     reader->SkipUserData();
     return 1;
 }
@@ -37,7 +37,7 @@ int KvAnnotationItem::Read(KvDeserialization* reader) {
         return 0;
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, nullptr, target))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvHandle held(target);
     if (target && target->IsKindOf(KvMarkup::kClassId))
         m_markup = held;
@@ -47,17 +47,17 @@ int KvAnnotationItem::Read(KvDeserialization* reader) {
 int KvAnnotationSet::Read(KvDeserialization* reader) {
     SetDepthGuard depth;
     if (depth.IsTooDeep())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!KvAnnotationEntity::Read(reader))
         return 0;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_annotations.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvAnnotationEntity* member = nullptr;
         if (!ReadAnnotationEntity(reader, member))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (member)
             m_annotations.Append(KvHandle(member));
     }
@@ -69,12 +69,12 @@ int KvAnnotationTreeElement::Read(KvDeserialization* reader) {
         return 0;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_linkedItems.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvPRCAllBase* target = nullptr;
         if (!ReadReference(reader, nullptr, target))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         KvHandle held(target);
         if (target && target->IsKindOf(KvMarkupLinkedItem::kClassId))
             m_linkedItems.Append(held);
@@ -92,7 +92,7 @@ int ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out) {
     out = nullptr;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvHandleT<KvAnnotationEntity> entity;
     switch (type) {
     case 0:

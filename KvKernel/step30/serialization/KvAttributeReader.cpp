@@ -25,7 +25,7 @@ int ReadAttributes(KvgArrayOfHandle*& out, KvDeserialization* reader) {
     out = nullptr;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (count == 0)
         return 1;
     // Every record takes at least its one-bit type.
@@ -44,7 +44,7 @@ int ReadAttribute(KvArrayOfModellerAttributes& array, KvDeserialization* reader,
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (type == kAttributeType) {
             KvModellerAttribute attribute;
             if (!attribute.Read(reader))
@@ -60,17 +60,17 @@ int ReadAttribute(KvArrayOfModellerAttributes& array, KvDeserialization* reader,
 int ReadAttributeTitle(KvAttributeEntry& entry, KvDeserialization* reader) {
     std::uint8_t isKey = 0;
     if (!reader->ReadBoolean(isKey))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (isKey) {
         std::uint32_t key = 0;
         if (!reader->ReadUnsignedInteger(key))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         entry.SetTitleKey(key);
         return 1;
     }
     KvString title;
     if (!reader->ReadString(title))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     entry.SetTitle(title);
     return 1;
 }
@@ -80,28 +80,28 @@ int ReadAttributeEntry(KvSingleModellerAttribute& entry, KvDeserialization* read
         return 0;
     std::int32_t type = 0;
     if (!reader->ReadInteger(type))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     entry.SetType(static_cast<std::uint32_t>(type) <= kKvAttributeString ? static_cast<std::uint32_t>(type)
                                                                          : kKvAttributeNone);
     switch (entry.GetType()) {
     case kKvAttributeInteger: {
         std::int32_t value = 0;
         if (!reader->ReadInteger(value))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         entry.SetInteger(value);
         return 1;
     }
     case kKvAttributeDouble: {
         double value = 0.0;
         if (!reader->ReadDouble(value))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         entry.SetDouble(value);
         return 1;
     }
     case kKvAttributeTime: {
         std::uint32_t value = 0;
         if (!reader->ReadUnsignedInteger(value))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         entry.SetTime(value);
         return 1;
     }
@@ -109,7 +109,7 @@ int ReadAttributeEntry(KvSingleModellerAttribute& entry, KvDeserialization* read
         char* text = nullptr;
         const bool read = reader->ReadCString(text);
         entry.AttachString(text);
-        return read ? 1 : KV_READ_FAIL(reader);
+        return read ? 1 : KV_READ_FAIL(*reader);
     }
     default:
         return 1;
@@ -121,7 +121,7 @@ int KvModellerAttribute::Read(KvDeserialization* reader) {
         return 0;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     // An entry takes at least a key flag, a one-bit title and a one-bit value type.
     if (!reader->CheckCount(count, 3))
         return 0;
@@ -131,16 +131,16 @@ int KvModellerAttribute::Read(KvDeserialization* reader) {
         if (!ReadAttributeEntry(AppendEmpty(), reader))
             return 0;
     }
-    return reader->ReadSchemaExtension(kAttributeType) ? 1 : KV_READ_FAIL(reader);
+    return reader->ReadSchemaExtension(kAttributeType) ? 1 : KV_READ_FAIL(*reader);
 }
 
 int KvModellerInformation::Read(KvDeserialization* reader) {
     if (reader->GetVersion() >= 3148) {
         std::int32_t count = 0;
         if (!reader->ReadInteger(count))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (count < 0)
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (!reader->CheckCount(static_cast<std::uint32_t>(count), 1))
             return 0;
         m_codes.Resize(0);
@@ -148,18 +148,18 @@ int KvModellerInformation::Read(KvDeserialization* reader) {
         for (std::int32_t i = 0; i < count; ++i) {
             std::int32_t code = 0;
             if (!reader->ReadInteger(code))
-                return KV_READ_FAIL(reader);
+                return KV_READ_FAIL(*reader);
             m_codes.Append(code);
         }
     } else {
         m_codes.SetCapacity(1);
         m_codes.Resize(1);
         if (!reader->ReadInteger(m_codes[0]))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
     }
     KvString name;
     if (!reader->ReadString(name))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_name = name;
     return 1;
 }
@@ -171,10 +171,10 @@ bool KvPointerAttribute::Read(KvgDeserialization* kernelReader) {
         return false;
     }
     if (!KvgAdditionalData::Read(reader))
-        return KV_READ_FAIL(reader) != 0;
+        return KV_READ_FAIL(*reader) != 0;
     std::uint32_t hasObject = 0;
     if (!reader->ReadBit(hasObject))
-        return KV_READ_FAIL(reader) != 0;
+        return KV_READ_FAIL(*reader) != 0;
     if (!hasObject)
         return true;
     KvHandle item;

@@ -110,23 +110,17 @@ void KvDeserialization::SetLoadStatus(std::int32_t status) {
         m_reportTarget.loadInfo->SetLoadStatus(status);
 }
 
-bool KvDeserialization::FailAt(const char16_t* sourceFile, int line) {
-    SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, sourceFile, line);
-    return false;
-}
-
 int KvDeserialization::SkipUserData() {
     std::uint32_t bits = 0;
     if (!ReadUnsignedInteger(bits))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     std::uint32_t dropped = 0;
     for (std::uint32_t i = bits / 32; i > 0; --i) {
         if (!ReadBits(32, dropped))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
     }
     if (!ReadBits(bits % 32, dropped))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     return 1;
 }
 
@@ -183,7 +177,7 @@ bool KvDeserialization::ReadUnknownBySchema(std::uint32_t code) {
     if (!m_context)
         return false;
     if (!m_context->GetSchemaMap().FindEntry(code))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     return ReadSchemaExtension(code);
 }
 

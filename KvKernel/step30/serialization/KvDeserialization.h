@@ -1,6 +1,7 @@
 // The reading context passed to every read operation of the PRC model.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvString.h"
 #include "KvKernel/step30/KvNameInfo.h"
@@ -131,12 +132,7 @@ public:
     std::uint32_t faceTotal = 0;
     std::uint32_t faceCount = 0;
 
-    // A failed read: status 1 unless a status is set, the failure's source position to the kernel error report.
-    // Answers false.
-    bool FailAt(const char16_t* sourceFile, int line);
-
 private:
-    bool Fail(int line) { return FailAt(u"" __FILE__, line); }
     void SetLoadStatus(std::int32_t status);
 
     int ReadHeaderPrefix(KvUniqueId& id);
@@ -163,9 +159,6 @@ private:
 // Reads a file structure's header section (its versions, identifiers and uncompressed files) on the reader
 // bound to that structure's context. 1 or 0.
 int ReadFileStructureHeaderSection(KvDeserialization* reader);
-
-// Fails a read at the calling source position: status 1 unless one is set; answers 0.
-#define KV_READ_FAIL(reader) ((reader)->FailAt(u"" __FILE__, __LINE__) ? 1 : 0)
 
 // Load status of a read status word.
 std::int32_t GetLoadStatusOfReadStatus(std::uint32_t status);

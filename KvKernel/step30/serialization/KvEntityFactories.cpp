@@ -244,7 +244,7 @@ bool SkipByRow(KvDeserialization& reader, std::uint32_t code, KvEntityFamily fam
         return true;
     done = true;
     if (!row->read || !row->read(reader))
-        return reader.FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(reader);
     return true;
 }
 
@@ -297,7 +297,7 @@ bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std
     if (done)
         return true;
     if (!reader->ReadSchemaExtension(code))
-        return reader->FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(*reader);
     return true;
 }
 
@@ -305,16 +305,16 @@ bool KvDeserialization::ReadEntityTypeId(std::uint32_t& classId, std::uint32_t e
     if (GetVersion() >= 6300) {
         std::uint32_t type = 0;
         if (!ReadUnsignedInteger(type))
-            return FailAt(u"" __FILE__, __LINE__);
+            return KV_READ_FAIL(*this);
         classId = 0;
         for (const TypeIdRow& row : kTypeIds) {
             if (row.type == type)
                 classId = row.classId;
         }
         if (classId == 0)
-            return FailAt(u"" __FILE__, __LINE__);
+            return KV_READ_FAIL(*this);
     } else if (!ReadTypeIdentifier(classId)) {
-        return FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(*this);
     }
     if (expected != 0 && classId != expected) {
         // A type other than the one the caller reads: reported, the status word left as it is.

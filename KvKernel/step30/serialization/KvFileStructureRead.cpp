@@ -9,24 +9,24 @@
 int KvFileStructure::Read(KvDeserialization* reader) {
     std::uint32_t code = 0;
     if (!reader->ReadUnsignedInteger(code))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (code != kPRCType)
         return reader->ReadUnknownBySchema(code) ? 1 : 0;
     if (!KvPRCBase::Read(reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::uint32_t nextIndex = 0;
     if (!reader->ReadUnsignedInteger(nextIndex))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_nextAvailableIndex = nextIndex;
     KvFileStructureContext* context = reader->GetContext();
     if (!context || context->GetDescriptor().fileStructure.Get() != this)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::uint32_t root = 0;
     if (!reader->ReadUnsignedInteger(root))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     context->GetDescriptor().rootIndices.assign(1, root - 1);
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 

@@ -18,7 +18,7 @@ std::uint16_t ConvertOldBehaviourFlags(std::uint8_t flags) {
 bool ReadLineStyleIndex(KvDeserialization* reader, std::uint16_t& out) {
     std::uint32_t value = 0;
     if (!reader->ReadUnsignedInteger(value))
-        return KV_READ_FAIL(reader) != 0;
+        return KV_READ_FAIL(*reader) != 0;
     KvFileStructureContext* context = reader->GetContext();
     out = context ? context->MapLineStyleIndex(value) : 0xFFFF;
     return true;
@@ -27,21 +27,21 @@ bool ReadLineStyleIndex(KvDeserialization* reader, std::uint16_t& out) {
 int ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization* reader) {
     std::uint32_t layer = 0;
     if (!reader->ReadUnsignedInteger(layer))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     out.layer = layer == 0 ? 0xFFFF : static_cast<std::uint16_t>((layer - 1) & 0xFFFF);
     if (!ReadLineStyleIndex(reader, out.style))
         return 0;
     if (reader->GetVersion() < 7031) {
         std::uint8_t old = 0;
         if (!reader->ReadCharacter(old))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         out.behaviour = ConvertOldBehaviourFlags(old);
         return 1;
     }
     std::uint8_t low = 0;
     std::uint8_t high = 0;
     if (!reader->ReadCharacter(low) || !reader->ReadCharacter(high))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     out.behaviour = static_cast<std::uint16_t>(low | (high << 8));
     return 1;
 }
@@ -49,7 +49,7 @@ int ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization* reader) {
 int KvDeserialization::ReadGraphics(KvGraphicsRecord& out) {
     std::uint8_t same = 0;
     if (!ReadBoolean(same))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     if (same) {
         out = m_currentGraphics;
         return 1;

@@ -29,24 +29,24 @@ bool KvDeserialization::ReadUniqueIdRaw(KvUniqueId& id) {
 int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
     std::uint8_t signature[3] = {0, 0, 0};
     if (!ReadBytes(3, signature))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     if (signature[0] != 'P' || signature[1] != 'R' || signature[2] != 'C') {
         SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     std::uint32_t minimal = 0;
     if (!ReadUInt32LittleEndian(minimal) || minimal < 6300) {
         SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     if (minimal > KvgSerialization::kCurrentVersion) {
         SetLoadStatus(kKvLoadNewerFormat);
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     std::uint32_t authoring = 0;
     if (!ReadUInt32LittleEndian(authoring) || authoring < minimal) {
         SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     KvVersionRecord& version = m_context->GetVersionRecord();
     version.authoring = authoring;
@@ -54,7 +54,7 @@ int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
     version.header = authoring;
     if (!ReadUniqueIdRaw(id)) {
         SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     if (KvFileStructure* fs = m_context->GetDescriptor().fileStructure.Get())
         fs->SetIdentifier(id);
@@ -63,13 +63,13 @@ int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
 
 int KvDeserialization::ReadFileStructureHeader(std::uint64_t& lastWord) {
     if (!m_context)
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     KvUniqueId id;
     if (!ReadHeaderPrefix(id))
         return 0;
     KvUniqueId application;
     if (!ReadUniqueIdRaw(application))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     if (KvFileStructure* fs = m_context->GetDescriptor().fileStructure.Get())
         fs->SetApplicationIdentifier(application);
     lastWord = id.words[3];
@@ -83,7 +83,7 @@ int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, st
         return 1;
     std::uint32_t count = 0;
     if (!ReadUInt32LittleEndian(count) || !CheckRawCount(count, 4))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     bytes += 4;
     std::vector<std::vector<std::uint8_t>>& files = context->GetUncompressedFiles();
     files.clear();
@@ -91,10 +91,10 @@ int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, st
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t size = 0;
         if (!ReadUInt32LittleEndian(size) || !CheckRawCount(size, 1))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         files.emplace_back(size);
         if (size != 0 && !ReadBytes(size, files.back().data()))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         bytes += 4 + std::uint64_t(size);
     }
     return 1;
@@ -110,7 +110,7 @@ int ReadFileStructureHeaderSection(KvDeserialization* reader) {
 int KvDeserialization::ReadHeader() {
     KvFileStructureContext* header = m_context;
     if (!header)
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
 
     // The file's size bounds every count and offset of the header.
     m_fileSize = 0;
@@ -127,7 +127,7 @@ int KvDeserialization::ReadHeader() {
 
     std::uint32_t count = 0;
     if (!ReadUInt32LittleEndian(count) || count > kMaxFileStructures || !CheckRawCount(count, kMinDescriptionBytes))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
 
     // The descriptions are read and checked first; their model objects are made once the table holds.
     struct Description {
@@ -141,14 +141,14 @@ int KvDeserialization::ReadHeader() {
         std::uint32_t sections = 0;
         if (!ReadUniqueIdRaw(description.id) || !ReadUInt32LittleEndian(description.reserved) ||
             !ReadUInt32LittleEndian(sections))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         // A header section alone leaves no compressed section to read.
         if (sections < 2 || !CheckRawCount(sections, 4))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         description.offsets.resize(sections);
         for (std::uint32_t& offset : description.offsets) {
             if (!ReadUInt32LittleEndian(offset))
-                return Fail(__LINE__);
+                return KV_READ_FAIL(*this);
         }
         headerBytes += 24 + 4 * std::uint64_t(sections);
     }
@@ -156,7 +156,7 @@ int KvDeserialization::ReadHeader() {
     std::uint32_t modelFileStart = 0;
     std::uint32_t endOfFile = 0;
     if (!ReadUInt32LittleEndian(modelFileStart) || !ReadUInt32LittleEndian(endOfFile))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     headerBytes += 8;
     header->GetDescriptor().sectionOffsets.assign(1, modelFileStart);
 
@@ -173,12 +173,12 @@ int KvDeserialization::ReadHeader() {
     for (const Description& description : descriptions) {
         for (std::uint32_t offset : description.offsets) {
             if (offset < previous)
-                return Fail(__LINE__);
+                return KV_READ_FAIL(*this);
             previous = offset;
         }
     }
     if (modelFileStart < previous || endOfFile < modelFileStart || (m_fileSize != 0 && endOfFile > m_fileSize))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
 
     std::vector<KvFileStructureDescriptor> descriptors(count);
     for (std::size_t i = 0; i < descriptors.size(); ++i) {

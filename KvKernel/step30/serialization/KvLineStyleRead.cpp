@@ -1,4 +1,5 @@
 // The readers of line styles, the globals' line-style list and line patterns.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvCategory1LineStyles.h"
@@ -7,19 +8,6 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
 namespace {
-
-// A failing primitive: status 1 unless one is set, the source position to the kernel report, answer 0.
-int Fail(KvgDeserialization* reader, int line) {
-    reader->SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
-// A failing schema extension has set its own status.
-int FailSchema(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
 
 bool ReadFloat(KvgDeserialization* reader, float& out) {
     double value = 0.0;
@@ -50,12 +38,12 @@ int KvCategory1LineStyle::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
         return 0;
     if (!ReadFloat(reader, m_width))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
 
     std::uint8_t isVPicture = 0;
     std::uint32_t index = 0;
     if (!reader->ReadBoolean(isVPicture) || !reader->ReadUnsignedInteger(index))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (index == 0)
         SetLinePatternIndex(0);
     else if (isVPicture)
@@ -65,7 +53,7 @@ int KvCategory1LineStyle::Read(KvDeserialization* reader) {
 
     std::uint8_t isMaterial = 0;
     if (!reader->ReadBoolean(isMaterial) || !reader->ReadUnsignedInteger(index))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     const std::int32_t colorOrMaterial = static_cast<std::int32_t>(index - 1);
     if (isMaterial)
         SetMaterialIndex(colorOrMaterial);
@@ -74,47 +62,47 @@ int KvCategory1LineStyle::Read(KvDeserialization* reader) {
 
     std::uint8_t transparencyDefined = 0;
     if (!reader->ReadBoolean(transparencyDefined))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     SetTransparencyDefined(transparencyDefined != 0);
     if (transparencyDefined && !reader->ReadCharacter(m_transparency))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
 
     if (reader->GetVersion() >= 7031) {
         for (std::uint8_t& additional : m_additional) {
             std::uint8_t present = 0;
             if (!reader->ReadBoolean(present))
-                return Fail(reader, __LINE__);
+                return KV_READ_FAIL(*reader);
             if (present && !reader->ReadCharacter(additional))
-                return Fail(reader, __LINE__);
+                return KV_READ_FAIL(*reader);
         }
     }
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }
 
 int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
     const std::uint32_t version = reader->GetVersion();
     if (!ReadFloat(reader, m_width))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (version < 5286) {
         std::uint32_t count = 0;
         KvgArrayOfFloat lengths;
         if (!reader->ReadUnsignedInteger(count) || !ReadFloatArray(reader, count, lengths))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         SetLinePatternIndex(GetStepSession().GetLinePatterns().FindOrAdd(KvLinePattern(lengths, 0.0f, 0), nullptr));
     } else {
         std::int32_t pattern = 0;
         if (!reader->ReadInteger(pattern))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         SetLinePatternIndex(pattern < 0 ? 0 : static_cast<std::uint32_t>(pattern));
     }
     std::int32_t color = -1;
     if (!reader->ReadInteger(color))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     std::uint8_t isMaterial = 0;
     if (version >= 5073 && !reader->ReadBoolean(isMaterial))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (isMaterial) {
         SetMaterialIndex(color);
     } else {
@@ -128,10 +116,10 @@ int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
     if (version >= 5286) {
         std::uint8_t transparencyDefined = 0;
         if (!reader->ReadBoolean(transparencyDefined))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         SetTransparencyDefined(transparencyDefined != 0);
         if (transparencyDefined && !reader->ReadCharacter(m_transparency))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
     return 1;
 }
@@ -139,7 +127,7 @@ int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
 int KvCategory1LineStyles::Read(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (count == 0)
         return 1;
     // Each entry holds at least its type.
@@ -151,7 +139,7 @@ int KvCategory1LineStyles::Read(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         if (type == KvCategory1LineStyle::kPRCType) {
             // Reading registers the style in the entity index, which keeps a counted handle to it.
             KvHandleT<KvCategory1LineStyle> style(new KvCategory1LineStyle());
@@ -160,7 +148,7 @@ int KvCategory1LineStyles::Read(KvDeserialization* reader) {
             Append(*style, KvFileStructureOrigins(), true);
         } else {
             if (!reader->ReadUnknownBySchema(type))
-                return FailSchema(__LINE__);
+                return KV_READ_FAIL(*reader, kKvReadStatusKept);
             Append(KvCategory1LineStyle(), KvFileStructureOrigins(), false);
         }
     }
@@ -170,7 +158,7 @@ int KvCategory1LineStyles::Read(KvDeserialization* reader) {
 int KvCategory1LineStyles::ReadLegacy(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (!reader->CheckCount(count, 1))
         return 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -187,14 +175,14 @@ int KvLinePattern::Read(KvDeserialization* reader) {
         return 0;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (!ReadFloatArray(reader, count, m_lengths))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     std::uint8_t realLength = 0;
     if (!ReadFloat(reader, m_phase) || !reader->ReadBoolean(realLength))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     m_realLength = realLength;
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }

@@ -24,10 +24,10 @@ int ReadTessellationIndex(KvDeserialization* reader, KvgCountedObjectWithType* e
 int ReadRequiredReference(KvDeserialization* reader, std::uint32_t classId, KvgArrayOfHandle& array) {
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, nullptr, target))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvHandle held(target);
     if (!target || !target->IsKindOf(classId))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     array.Append(held);
     return 1;
 }
@@ -36,12 +36,12 @@ int ReadRequiredReference(KvDeserialization* reader, std::uint32_t classId, KvgA
 int ReadOptionalReference(KvDeserialization* reader, std::uint32_t classId, KvHandle& out) {
     std::uint8_t has = 0;
     if (!reader->ReadBoolean(has))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!has)
         return 1;
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, nullptr, target))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvHandle held(target);
     if (target && target->IsKindOf(classId))
         out = held;
@@ -55,19 +55,19 @@ int KvMarkup::Read(KvDeserialization* reader) {
         return 0;
     std::uint32_t type = 0, subType = 0;
     if (!reader->ReadUnsignedInteger(type) || !reader->ReadUnsignedInteger(subType))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     CheckMarkupTypeAndSubType(type, subType, true);
     m_type = type;
     m_subType = subType;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_linkedItems.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i)
         if (!ReadRequiredReference(reader, KvMarkupLinkedItem::kClassId, m_linkedItems))
             return 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_leaders.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i)
         if (!ReadRequiredReference(reader, KvMarkupLeader::kClassId, m_leaders))
@@ -98,7 +98,7 @@ int KvMarkupLinkedItem::Read(KvDeserialization* reader) {
     for (int bit = 0; bit < 4; ++bit) {
         std::uint8_t flag = 0;
         if (!reader->ReadBoolean(flag))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         SetBit(bit, flag != 0);
     }
     if (!reader->ReadSchemaExtension(kPRCType))

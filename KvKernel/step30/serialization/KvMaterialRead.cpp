@@ -1,4 +1,5 @@
 // The readers of colours, generic materials and the material-list entries of the globals.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvString.h"
@@ -9,19 +10,6 @@
 #include "KvKernel/step30/serialization/KvMaterialReader.h"
 
 namespace {
-
-// A failing primitive: status 1 unless one is set, the source position to the kernel report, answer 0.
-int Fail(KvgDeserialization* reader, int line) {
-    reader->SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
-// A failing schema extension has set its own status.
-int FailSchema(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
 
 bool ReadFloat(KvgDeserialization* reader, float& out) {
     double value = 0.0;
@@ -37,12 +25,12 @@ int KvRgbColor::Read(KvgDeserialization& reader) {
     double channels[3] = {0.0, 0.0, 0.0};
     for (double& channel : channels) {
         if (!reader.ReadDouble(channel))
-            return Fail(&reader, __LINE__);
+            return KV_READ_FAIL(reader);
     }
     if (reader.GetVersion() < 5286) {
         std::int32_t dropped = 0;
         if (!reader.ReadInteger(dropped))
-            return Fail(&reader, __LINE__);
+            return KV_READ_FAIL(reader);
     }
     r = static_cast<float>(channels[0]);
     g = static_cast<float>(channels[1]);
@@ -55,7 +43,7 @@ int KvMaterial::ReadLegacy(KvDeserialization* reader) {
         return 1;
     KvString name;
     if (!reader->ReadString(name))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     SetName(name);
     return 1;
 }
@@ -67,16 +55,16 @@ int KvMaterialGeneric::Read(KvDeserialization* reader) {
     for (std::int32_t* index : indices) {
         std::uint32_t stored = 0;
         if (!reader->ReadUnsignedInteger(stored))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         *index = static_cast<std::int32_t>(stored - 1);
     }
     float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
     for (float* value : values) {
         if (!ReadFloat(reader, *value))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }
 
@@ -86,12 +74,12 @@ int KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
     std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
     for (std::int32_t* index : indices) {
         if (!reader->ReadInteger(*index))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
     float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
     for (float* value : values) {
         if (!ReadFloat(reader, *value))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
     return 1;
 }
@@ -100,10 +88,10 @@ int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
     out = nullptr;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (type != KvMaterialGeneric::kPRCType && type != KvTextureApplication::kPRCType) {
         if (!reader->ReadUnknownBySchema(type))
-            return FailSchema(__LINE__);
+            return KV_READ_FAIL(*reader, kKvReadStatusKept);
         return 1;
     }
     KvHandleT<KvMaterial> material;
@@ -113,7 +101,7 @@ int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
         else
             material = new KvMaterialGeneric();
     } catch (const KvgMallocException&) {
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     }
     if (!material->Read(reader))
         return 0;

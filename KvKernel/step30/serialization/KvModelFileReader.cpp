@@ -62,13 +62,6 @@ constexpr std::uint32_t kGlobalsCode = 303;
 constexpr std::uint32_t kGeometryCode = 306;
 constexpr std::uint32_t kExtraGeometryCode = 307;
 
-// A failed read that also reports: status 1 unless one is set, then the load status and its message.
-int FailAndReport(KvDeserialization& reader, int line) {
-    reader.FailAt(u"" __FILE__, line);
-    reader.ReportStatus();
-    return 0;
-}
-
 // A failed phase: status 1 unless one is set; its load status and message, unless an earlier failure of the import
 // has been reported (the header's -1006 and -1007 stay).
 void ReportPhaseFailure(KvDeserialization& phase) {
@@ -116,13 +109,13 @@ void EndProgress(KvDeserialization& reader) {
 int ReadSection(KvDeserialization& phase, const KvFileStructureDescriptor& descriptor, std::uint32_t k,
                 KvFileStructureSection& section) {
     if (k > 1 && phase.GetStream()->Seek(descriptor.sectionOffsets[k], kKvSeekSet) == kNoPosition)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     std::uint32_t code = 0;
     if (!phase.ReadUnsignedInteger(code))
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     const int read = code == section.GetPRCType() ? section.Read(&phase) : (phase.ReadUnknownBySchema(code) ? 1 : 0);
     if (!read)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     phase.ResetStream();
     return 1;
 }
@@ -149,16 +142,16 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
     // further ones are not read.
     const std::size_t needed = phase.GetVersion() >= kExtraGeometryVersion ? 5 : 4;
     if (descriptor.sectionOffsets.size() < needed + 1 || descriptor.sectionSizes.size() < needed)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     phase.GetStream()->SetBlocks(descriptor.sectionOffsets[1], descriptor.sectionSizes.data(),
                                  static_cast<std::uint32_t>(descriptor.sectionSizes.size()));
     KvFileStructure* fileStructure = descriptor.fileStructure.Get();
     if (!fileStructure) {
         KV_REPORT_ERROR(kKvSevere);
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     }
     if (!ReadSchemaMap(context.GetSchemaMap(), phase))
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
 
     KvFileStructureSection* sections[] = {&fileStructure->GetGlobals(), &fileStructure->GetTree(),
                                           &fileStructure->GetTessellation(), &fileStructure->GetGeometry(),
@@ -172,7 +165,7 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
         phase.ResetStream();
         if (phase.GetStream()->Seek(descriptor.sectionOffsets[4], kKvSeekSet) == kNoPosition ||
             phase.GetStream()->Seek(descriptor.sectionSizes[3], kKvSeekCurrent) == kNoPosition)
-            return KV_READ_FAIL(&phase);
+            return KV_READ_FAIL(phase);
     } else if (!ReadSection(phase, descriptor, 4, *sections[3])) {
         return 0;
     }
@@ -208,7 +201,7 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
 
     for (std::uint32_t i = 0; i < count; ++i) {
         if (phase.SeekFileStructure(i) == kNoPosition)
-            return KV_READ_FAIL(&phase);
+            return KV_READ_FAIL(phase);
         if (!ReadFileStructure(header.GetContextByIndex(static_cast<std::int32_t>(i)), &phase))
             return 0;
         if (phase.IsAborted()) {
@@ -227,13 +220,13 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
 
     const KvFileStructureDescriptor& descriptor = header.GetDescriptor();
     if (phase.SeekFileStructure(count) == kNoPosition)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     phase.GetStream()->SetBlocks(descriptor.sectionOffsets[0], descriptor.sectionSizes.data(), 1);
     if (phase.GetVersion() >= kModelFileSchemaVersion && !ReadSchemaMap(header.GetSchemaMap(), phase))
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     if (!ReadModelFileSection(&phase, modelFile)) {
         KV_REPORT_ERROR(kKvSevere);
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     }
     phase.ResetStream();
     EndProgress(phase);
@@ -246,10 +239,10 @@ int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvM
     // A header context is read once: reading it again would replace the file structures under the readers that use
     // them (a model file met inside the data is one).
     if (!header || header->GetDescriptor().fileStructure || header->GetParent())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(header));
     if (!phase)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     const int result = RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
     if (!result) {
         // The model file holds no roots through which its destructor would reach the occurrences read.
@@ -261,32 +254,32 @@ int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvM
 
 int ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader) {
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(context));
     if (!phase)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return RunPhase(*phase, [&] { return ReadFileStructureOn(*context, *phase); });
 }
 
 int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context || !modelFile)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::uint32_t code = 0;
     if (!reader->ReadUnsignedInteger(code))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (code != KvModelFile::kPRCType)
         return reader->ReadUnknownBySchema(code) ? 1 : 0;
 
     modelFile->KvPRCBase::SetName(static_cast<const char16_t*>(nullptr));
     if (!modelFile->KvPRCBase::Read(reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     ApplyInternalVersionAttribute(*modelFile, *context);
 
     std::uint8_t unitFromCad = 0;
     double unit = 0.0;
     if (!reader->ReadBoolean(unitFromCad) || !reader->ReadDouble(unit))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvProductInformationGeneric& information = modelFile->GetProductInformation();
     information.SetKeyFlags(kKvProductKeyUnit, unitFromCad != 0);
     information.SetUnit(unit);
@@ -294,8 +287,11 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     // Root references: a file-structure UUID, the occurrence index + 1 and the root-index flag; at least six bits.
     KvFileStructureContext* top = context->GetTopmost();
     std::uint32_t rootCount = 0;
-    if (!reader->ReadUnsignedInteger(rootCount) || !reader->CheckCount(rootCount, 6))
-        return FailAndReport(*reader, __LINE__);
+    if (!reader->ReadUnsignedInteger(rootCount) || !reader->CheckCount(rootCount, 6)) {
+        KV_READ_FAIL(*reader);
+        reader->ReportStatus();
+        return 0;
+    }
     std::vector<KvProductOccurenceLinks>& roots = context->GetRootLinks();
     roots.clear();
     roots.resize(rootCount);
@@ -303,11 +299,17 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
         KvUniqueId id;
         std::uint32_t index = 0;
         std::uint8_t flag = 0;
-        if (!ReadUniqueId(id, reader) || !reader->ReadUnsignedInteger(index) || !reader->ReadBoolean(flag))
-            return FailAndReport(*reader, __LINE__);
+        if (!ReadUniqueId(id, reader) || !reader->ReadUnsignedInteger(index) || !reader->ReadBoolean(flag)) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return 0;
+        }
         const std::uint32_t structure = context->FindFileStructureIndex(id);
-        if (structure == kNoPosition || index == 0)
-            return FailAndReport(*reader, __LINE__);
+        if (structure == kNoPosition || index == 0) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return 0;
+        }
         root.externalData.context = top->GetContextByIndex(static_cast<std::int32_t>(structure));
         root.externalData.index = static_cast<std::int32_t>(index - 1);
         root.rootIndexFlag = flag;
@@ -324,7 +326,7 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t position = 0;
         if (!reader->ReadUnsignedInteger(position) || position >= count || taken[position])
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         taken[position] = true;
         KvFileStructureContext* child = top->GetContextByIndex(static_cast<std::int32_t>(i));
         fileStructures[static_cast<int>(position)] = child->GetDescriptor().fileStructure.Get();
@@ -334,17 +336,23 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
         KvFileStructureContext* target = root.externalData.context;
         std::vector<KvProductOccurenceLinks>& slots = target->GetOccurrenceSlots();
         const auto index = static_cast<std::uint32_t>(root.externalData.index);
-        if (!slots.empty() && index >= slots.size())
-            return FailAndReport(*reader, __LINE__);
+        if (!slots.empty() && index >= slots.size()) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return 0;
+        }
         KvProductOccurence* occurrence = slots.empty() ? nullptr : slots[index].occurrence.Get();
-        if (!occurrence)
-            return FailAndReport(*reader, __LINE__);
+        if (!occurrence) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return 0;
+        }
         modelFile->AddRootOccurrence(occurrence, root.rootIndexFlag != 0);
     }
 
     if (!reader->ReadSchemaExtension(KvModelFile::kPRCType)) {
         KV_REPORT_ERROR(kKvSevere);
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     }
     return reader->SkipUserData();
 }

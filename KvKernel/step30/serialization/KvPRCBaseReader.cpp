@@ -47,7 +47,7 @@ bool IsPRCTypeWithIdentifiers(std::uint32_t prcType) {
 int ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
     for (std::uint32_t& word : out.words) {
         if (!reader->ReadUnsignedInteger(word))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
     }
     return 1;
 }
@@ -62,14 +62,14 @@ int KvPRCAllBase::Read(KvDeserialization* reader) {
 
 int KvPRCBase::Read(KvDeserialization* reader) {
     if (!KvPRCAllBase::Read(reader) || !reader->ReadName(m_name))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (IsPRCTypeWithIdentifiers(GetPRCType())) {
         if (reader->GetVersion() >= 7043) {
             if (!reader->ReadUnsignedInteger(m_ids.cadId1) || !reader->ReadUnsignedInteger(m_ids.cadId2))
-                return KV_READ_FAIL(reader);
+                return KV_READ_FAIL(*reader);
         }
         if (!reader->ReadUnsignedInteger(m_ids.uniqueId))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (KvFileStructureContext* context = reader->GetContext())
             context->RegisterEntity(this);
     }
@@ -101,7 +101,7 @@ int KvStep::Read(KvDeserialization* reader) {
 int KvStep::ReadAndRegister(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context || !KvStep::Read(reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     context->RegisterEntity(this);
     return 1;
 }
@@ -110,7 +110,7 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     out = nullptr;
     std::uint32_t id = 0;
     if (!ReadTypeIdentifier(id))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     std::unique_ptr<KvgAdditionalData> record;
     bool read = false;
     switch (id) {
@@ -122,13 +122,13 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     case 12071: {
         auto* integer = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(integer);
-        read = ReadAdditionalDataInteger(*integer, *this) || Fail(__LINE__);
+        read = ReadAdditionalDataInteger(*integer, *this) || KV_READ_FAIL(*this);
         break;
     }
     case 12072: {
         auto* point = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(point);
-        read = ReadAdditionalDataPoint(*point, *this) || Fail(__LINE__);
+        read = ReadAdditionalDataPoint(*point, *this) || KV_READ_FAIL(*this);
         break;
     }
     case 12073:
@@ -138,7 +138,7 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     case 12074: {
         auto* header = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(header);
-        read = ReadAdditionalDataHeaderOnly(*header, *this) || Fail(__LINE__);
+        read = ReadAdditionalDataHeaderOnly(*header, *this) || KV_READ_FAIL(*this);
         break;
     }
     case 1000042:
@@ -150,7 +150,7 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
         read = record->Read(this);
         break;
     default:
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     if (!read)
         return false;

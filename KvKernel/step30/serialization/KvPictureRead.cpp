@@ -49,7 +49,7 @@ int KvPicture::Read(KvDeserialization* reader) {
     std::uint32_t fileIndex = 0;
     if (!reader->ReadInteger(prcFormat) || !reader->ReadUnsignedInteger(fileIndex) ||
         !reader->ReadUnsignedInteger(width) || !reader->ReadUnsignedInteger(height))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     PictureFormatFromPRC(prcFormat, format);
     if (!reader->ReadSchemaExtension(kPRCType)) {
         KV_REPORT_ERROR(kKvSevere);
@@ -61,7 +61,7 @@ int KvPicture::Read(KvDeserialization* reader) {
     if (bytesPerPixel) {
         needed = std::uint64_t(width) * height;
         if (needed > 0xFFFFFFFFu || needed * bytesPerPixel > 0xFFFFFFFFu)
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         needed *= bytesPerPixel;
     }
     data.Reset();
@@ -74,6 +74,6 @@ int KvPicture::Read(KvDeserialization* reader) {
             CopyBytes(entry, data);
     }
     if (bytesPerPixel && needed > data.GetCount())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }

@@ -39,7 +39,7 @@ private:
 
 int ReadCount(KvDeserialization* reader, std::uint32_t& count) {
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
@@ -114,7 +114,7 @@ int KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (type != KvMarkupLinkedItem::kPRCType) {
             if (!reader->ReadUnknownBySchema(type))
                 return 0;
@@ -135,7 +135,7 @@ int KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (type != KvMarkupLeader::kPRCType) {
             if (!reader->ReadUnknownBySchema(type))
                 return 0;
@@ -153,7 +153,7 @@ int KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < m_markupCount; ++i) {
         KvHandle markup;
         if (!ReadMarkup(reader, markup))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (!markup)
             continue;
         m_markups.Append(markup);
@@ -170,7 +170,7 @@ int KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < count; ++i) {
         KvAnnotationEntity* entity = nullptr;
         if (!ReadAnnotationEntity(reader, entity))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (entity)
             AddOwnerAnnotation(entity);
     }

@@ -37,24 +37,24 @@ bool IsOldTopologyReferenceType(std::uint32_t type) {
 int ReadReferenceOnBase(KvDeserialization* reader, KvReferenceKey& key, KvPRCAllBase* owner, KvPRCAllBase*& target) {
     std::uint8_t same = 0;
     if (!reader->ReadBoolean(same))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvFileStructureContext* context = reader->GetContext();
     if (same) {
         if (context)
             key.fileStructure = context->GetFileStructureId();
     } else if (!ReadUniqueId(key.fileStructure, reader)) {
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     }
     std::uint32_t id = 0;
     if (!reader->ReadUnsignedInteger(id))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     key.uniqueId = static_cast<std::int32_t>(id);
     KvPRCAllBase* found =
         context ? context->FindEntityByUniqueId(key.fileStructure, key.prcType, key.uniqueId) : nullptr;
     if (found) {
         target = found;
     } else if (!owner) {
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     } else if (KvProductMarkupSerializationHelper* helper = context ? context->GetCurrentMarkupHelper() : nullptr) {
         // Inside a markup block: the target may be a markup read later, linked once the block is read.
         KvMarkupLinkRecord record;
@@ -75,7 +75,7 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
     KvReferenceKey key;
     std::uint32_t code = 0;
     if (!reader->ReadUnsignedInteger(code))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     const bool withKind = reader->GetVersion() >= 7046;
     std::uint32_t kind = code;
     if (!withKind) {
@@ -84,13 +84,13 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
         else if (IsOldTopologyReferenceType(code))
             kind = kReferenceOnTopology;
         else
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
     }
     if (kind == kReferenceOnBase) {
         if (!withKind)
             key.prcType = code;
         else if (!reader->ReadUnsignedInteger(key.prcType))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         return ReadReferenceOnBase(reader, key, owner, target);
     }
     if (kind == kReferenceOnTopology) {
@@ -101,7 +101,7 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
             // A body it started to wait for must not be attached to it after it is gone.
             if (KvFileStructureContext* context = reader->GetContext())
                 context->GetContextHelper().RemovePendingBodies(item.Get());
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         }
         // Handed out with count 0 when nothing else holds it (the pending bodies may): the caller takes the first
         // reference of its own.
@@ -118,7 +118,7 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     if (reader->GetVersion() >= 7046) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         m_topologyKind = TopologyKindOfPRCType(type);
     }
     std::uint32_t hasTarget = 0;
@@ -130,19 +130,19 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     }
     std::uint8_t same = 0;
     if (!reader->ReadBoolean(same))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvFileStructureContext* current = reader->GetContext();
     KvFileStructureContext* context = current;
     if (!same) {
         KvUniqueId id;
         if (!ReadUniqueId(id, reader))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         const std::uint32_t index = current ? current->FindFileStructureIndex(id) : 0xFFFFFFFFu;
         if (index == 0xFFFFFFFFu)
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         context = current->GetContextByIndex(static_cast<std::int32_t>(index));
         if (!context)
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
     }
     std::uint32_t contextNumber = 0, bodyIndex = 0;
     if (!reader->ReadUnsignedInteger(contextNumber) || !reader->ReadUnsignedInteger(bodyIndex))
@@ -155,7 +155,7 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
         // Another file structure's geometry has been read already: the body is there or it never comes.
         auto* typed = static_cast<KvgCountedObjectWithType*>(body);
         if (!typed->IsKindOf(kBrepDataClassId))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         m_body.Assign(body);
     }
     std::uint32_t n = 0;
@@ -163,7 +163,7 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
         return KV_READ_FAIL_REPORTED();
     // Each index takes at least one bit: a count the stream cannot hold is refused before anything is sized.
     if (!reader->CheckCount(n, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_indices.Resize(n);
     for (std::uint32_t i = 0; i < n; ++i)
         if (!reader->ReadUnsignedInteger(m_indices[static_cast<int>(i)]))
@@ -175,11 +175,11 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
 int ReadEntityReferenceList(KvDeserialization* reader, const std::function<void(KvStepEntityReference*)>& add) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (type != KvStepEntityReference::kPRCType) {
             if (!reader->ReadUnknownBySchema(type))
                 return 0;
@@ -187,7 +187,7 @@ int ReadEntityReferenceList(KvDeserialization* reader, const std::function<void(
         }
         KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference);
         if (!reference->Read(reader))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         add(reference.Get());
     }
     return 1;

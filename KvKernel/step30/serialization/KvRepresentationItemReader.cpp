@@ -79,7 +79,7 @@ int EndWithUserData(KvDeserialization* reader, std::uint32_t type) {
     if (!reader->ReadSchemaExtension(type))
         return 0;
     if (!reader->SkipUserData())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
@@ -119,7 +119,7 @@ KvCoordinateSystem* ResolveLocalCoordinateSystem(KvDeserialization* reader, std:
 int KvRepresentationItem::Read(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!KvStep::Read(reader))
         return 0;
     context->RegisterEntity(this);
@@ -186,7 +186,7 @@ int KvPointSet::Read(KvDeserialization* reader) {
     std::uint32_t count = 0;
     // A Double takes at least 2 bits, a point three of them.
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 6))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_points.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvgVector3d point;
@@ -218,7 +218,7 @@ int KvSet::Read(KvDeserialization* reader) {
         return 0;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_elements.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle element;
@@ -255,7 +255,7 @@ int ReadRepresentationItem(KvDeserialization* reader, KvHandle& out) {
     out.Release();
     NestingGuard nesting;
     if (nesting.IsTooDeep())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
         return 0;
@@ -288,7 +288,7 @@ int KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject
         break;
     default:
         // Topology items (140) and geometry have no family reader yet.
-        return KV_READ_FAIL(this);
+        return KV_READ_FAIL(*this);
     }
     out = DetachForCaller(entity);
     return 1;
@@ -301,16 +301,16 @@ namespace {
 int ReadEntityReferenceTarget(KvDeserialization* reader, KvStepEntityReference* owner, KvHandleT<KvStep>& slot) {
     std::uint8_t hasTarget = 0;
     if (!reader->ReadBoolean(hasTarget))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!hasTarget)
         return 1;
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, owner, target))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     // Held while it is checked: a reference on a topology item arrives with count 0.
     KvHandle held(target);
     if (target && !target->IsKindOf(KvStep::kClassId))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     slot.Assign(static_cast<KvStep*>(target));
     return 1;
 }
@@ -320,23 +320,23 @@ int ReadEntityReferenceTarget(KvDeserialization* reader, KvStepEntityReference* 
 int KvStepEntityReference::ReadContent(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!KvStep::Read(reader))
         return 0;
     context->RegisterEntity(this);
     std::uint32_t systemIndex = 0;
     if (!reader->ReadUnsignedInteger(systemIndex))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_localCoordinateSystem = ResolveLocalCoordinateSystem(reader, systemIndex);
     if (!ReadEntityReferenceTarget(reader, this, m_target))
         return 0;
-    return reader->ReadSchemaExtension(kPRCType) ? 1 : KV_READ_FAIL(reader);
+    return reader->ReadSchemaExtension(kPRCType) ? 1 : KV_READ_FAIL(*reader);
 }
 
 int KvStepEntityReference::Read(KvDeserialization* reader) {
     if (!ReadContent(reader))
         return 0;
-    return reader->SkipUserData() ? 1 : KV_READ_FAIL(reader);
+    return reader->SkipUserData() ? 1 : KV_READ_FAIL(*reader);
 }
 
 int KvStepExtendedEntityReference::Read(KvDeserialization* reader) {

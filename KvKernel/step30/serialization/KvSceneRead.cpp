@@ -1,4 +1,5 @@
 // The read operations of lights, cameras and scene display parameters.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvCamera.h"
@@ -13,12 +14,6 @@ namespace {
 
 bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
-}
-
-// A failing schema extension has set its own status.
-int FailSchema(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
 }
 
 bool ReadIndexPlusOne(KvDeserialization* reader, std::int32_t& out) {
@@ -36,9 +31,9 @@ int KvLight::Read(KvDeserialization* reader) {
         return 0;
     if (!ReadIndexPlusOne(reader, m_ambient) || !ReadIndexPlusOne(reader, m_diffuse) ||
         !ReadIndexPlusOne(reader, m_specular))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvLight::kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }
 
@@ -47,9 +42,9 @@ int KvPointLight::Read(KvDeserialization* reader) {
         return 0;
     if (!ReadVector(reader, m_position) || !reader->ReadDouble(m_constant) || !reader->ReadDouble(m_linear) ||
         !reader->ReadDouble(m_quadratic))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvPointLight::kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }
 
@@ -58,9 +53,9 @@ int KvSpotLight::Read(KvDeserialization* reader) {
         return 0;
     if (!ReadVector(reader, m_direction) || !reader->ReadDouble(m_fallOffAngle) ||
         !reader->ReadDouble(m_fallOffExponent))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvSpotLight::kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }
 
@@ -68,12 +63,12 @@ int KvDirectionalLight::Read(KvDeserialization* reader) {
     if (!KvLight::Read(reader))
         return 0;
     if (!ReadVector(reader, m_direction))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_intensity = 1.0;
     if (reader->GetVersion() >= 8030 && !reader->ReadDouble(m_intensity))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvDirectionalLight::kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }
 
@@ -84,9 +79,9 @@ int KvCamera::Read(KvDeserialization* reader) {
         !ReadVector(reader, up) || !reader->ReadDouble(fieldOfViewX) || !reader->ReadDouble(fieldOfViewY) ||
         !reader->ReadDouble(aspectRatio) || !reader->ReadDouble(nearPlane) || !reader->ReadDouble(farPlane) ||
         !reader->ReadDouble(zoomFactor))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }
 
@@ -94,7 +89,7 @@ int ReadLight(KvDeserialization* reader, KvHandleT<KvLight>& out) {
     out = KvHandleT<KvLight>();
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvLight* light = nullptr;
     switch (type) {
     case KvLight::kPRCType:
@@ -110,7 +105,7 @@ int ReadLight(KvDeserialization* reader, KvHandleT<KvLight>& out) {
         light = new KvSpotLight;
         break;
     default:
-        return reader->ReadUnknownBySchema(type) ? 1 : FailSchema(__LINE__);
+        return reader->ReadUnknownBySchema(type) ? 1 : KV_READ_FAIL(*reader, kKvReadStatusKept);
     }
     KvHandleT<KvLight> held(light);
     if (!light->Read(reader))
@@ -123,11 +118,11 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
         return 0;
     if (!reader->ReadBoolean(active))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
 
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_lights.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvLight> light;
@@ -139,32 +134,32 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
 
     std::uint32_t present = 0;
     if (!reader->ReadBit(present))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (present) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (type == KvCamera::kPRCType) {
             KvHandleT<KvCamera> camera(new KvCamera);
             if (!camera->Read(reader))
                 return 0;
             m_camera = camera.Get(); // held by the handle: the scene owns a copy
         } else if (!reader->ReadUnknownBySchema(type)) {
-            return FailSchema(__LINE__);
+            return KV_READ_FAIL(*reader, kKvReadStatusKept);
         }
     }
 
     if (!reader->ReadBit(present))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (present) {
         auto centre = std::make_unique<KvgVector3d>();
         if (!ReadVector(reader, *centre))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         m_rotationCentre = std::move(centre);
     }
 
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_planes.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<KvgPlane> plane;
@@ -177,18 +172,18 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
     if (!ReadLineStyleIndex(reader, backgroundStyle) || !ReadLineStyleIndex(reader, defaultStyle))
         return 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 2))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     typeStyles.assign(count, 0xFFFF);
     entityTypes.assign(count, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!reader->ReadUnsignedInteger(entityTypes[i]))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (!ReadLineStyleIndex(reader, typeStyles[i]))
             return 0;
     }
     if (reader->GetVersion() >= 8137 && !reader->ReadBoolean(lateFlag))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;
 }

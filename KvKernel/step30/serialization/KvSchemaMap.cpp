@@ -55,14 +55,14 @@ void KvSchemaMap::Clear() {
 int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
     std::uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
-        return KV_READ_FAIL(&reader);
+        return KV_READ_FAIL(reader);
     entry.tokens.clear();
     entry.versions.clear();
     entry.tokens.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t token = 0;
         if (!reader.ReadUnsignedInteger(token))
-            return KV_READ_FAIL(&reader);
+            return KV_READ_FAIL(reader);
         entry.tokens.push_back(token);
     }
     for (std::size_t i = 0; i < entry.tokens.size(); ++i) {
@@ -70,7 +70,7 @@ int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
             continue;
         if (i + 1 == entry.tokens.size()) {
             if (entry.tokens[i] == 20)
-                return KV_READ_FAIL(&reader);
+                return KV_READ_FAIL(reader);
             break;
         }
         ++i;
@@ -85,12 +85,12 @@ int ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader) {
     std::uint32_t count = 0;
     // An entry takes at least two bits: its type and its token count.
     if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 2))
-        return KV_READ_FAIL(&reader);
+        return KV_READ_FAIL(reader);
     map.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvSchemaEntry entry;
         if (!reader.ReadUnsignedInteger(entry.type) || !ReadSchemaEntry(entry, reader))
-            return KV_READ_FAIL(&reader);
+            return KV_READ_FAIL(reader);
         map.AddEntry(entry);
     }
     return 1;

@@ -27,7 +27,7 @@ int ReadTessellation(KvDeserialization& context, KvHandleT<KvBaseTessData>& out)
     out.Release();
     std::uint32_t type = 0;
     if (!context.ReadUnsignedInteger(type))
-        return KV_READ_FAIL(&context);
+        return KV_READ_FAIL(context);
 
     switch (type) {
     case Kv3DTessData::kPRCType: {
@@ -35,7 +35,7 @@ int ReadTessellation(KvDeserialization& context, KvHandleT<KvBaseTessData>& out)
         if (!tess)
             return 0;
         if (!tess->Read(context))
-            return KV_READ_FAIL(&context);
+            return KV_READ_FAIL(context);
         out = tess;
         return 1;
     }
@@ -55,7 +55,7 @@ int ReadTessellation(KvDeserialization& context, KvHandleT<KvBaseTessData>& out)
         if (!wire)
             return 0;
         if (!wire->Read(context))
-            return KV_READ_FAIL(&context);
+            return KV_READ_FAIL(context);
         out = wire;
         return 1;
     }
@@ -64,13 +64,13 @@ int ReadTessellation(KvDeserialization& context, KvHandleT<KvBaseTessData>& out)
         if (!markup)
             return 0;
         if (!markup->Read(context))
-            return KV_READ_FAIL(&context);
+            return KV_READ_FAIL(context);
         out = markup;
         return 1;
     }
     default:
         if (!context.ReadUnknownBySchema(type))
-            return KV_READ_FAIL(&context);
+            return KV_READ_FAIL(context);
         return 1;
     }
 }

@@ -19,16 +19,6 @@
 
 namespace {
 
-// A failed read: status 1 unless one is set, and the kernel error report at this line.
-#define KV_FAIL_READ(context) return KV_READ_FAIL(&(context))
-
-// A failure that another reader has already given its status (the schema reader).
-int FailReported(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-#define KV_FAIL_REPORTED() return FailReported(__LINE__)
-
 // Doubles beyond the float range become infinities rather than undefined conversions.
 float Narrow(double value) {
     if (value > FLT_MAX)
@@ -138,78 +128,78 @@ int ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfBy
 int KvBaseTessData::Read(KvDeserialization& context) {
     std::uint8_t calculated = 0;
     if (!context.ReadBoolean(calculated))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     SetFlag(kIsCalculated, calculated != 0);
     if (!ReadFloats(context, m_coordinates))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!context.ReadSchemaExtension(171))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     return 1;
 }
 
 int Kv3DTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     const std::uint32_t version = context.GetVersion();
     std::uint8_t hasFaces = 0;
     if (!context.ReadBoolean(hasFaces))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     std::uint8_t hasLoops = hasFaces;
     if (version >= 7039 && !context.ReadBoolean(hasLoops))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     SetFlag(kHasFaces, hasFaces != 0);
     SetFlag(kHasLoops, hasLoops != 0);
     if (version >= 7047) {
         if (!context.ReadBoolean(m_mustRecalculateNormals))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (m_mustRecalculateNormals) {
             double angle = 0.0;
             if (!context.ReadCharacter(m_recalculationFlags) || !context.ReadDouble(angle))
-                KV_FAIL_READ(context);
+                return KV_READ_FAIL(context);
             m_smoothingAngle = Narrow(angle);
         }
     }
     if (!ReadFloats(context, m_normals))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!ReadUInts(context, m_wireIndices))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     KvgArrayOfUInt stored;
     if (!ReadUInts(context, stored))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
 
     std::uint32_t faceCount = 0;
     if (!context.ReadUnsignedInteger(faceCount) || !context.CheckCount(faceCount, 1) ||
         faceCount > KvgArrayOfFaceTessData::kCapacityLimit)
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_faces.Free();
     for (std::uint32_t i = 0; i < faceCount; ++i) {
         std::uint32_t type = 0;
         if (!context.ReadUnsignedInteger(type))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         AppendRead(m_faces, faceCount, KvFaceTessData());
         if (type == KvFaceTessData::kPRCType) {
             if (!m_faces[int(i)].Read(context))
-                KV_FAIL_READ(context);
+                return KV_READ_FAIL(context);
         } else if (!context.ReadUnknownBySchema(type)) {
             // A record of another type that the schema cannot read past; the schema reader set the status.
-            KV_FAIL_REPORTED();
+            return KV_READ_FAIL(context, kKvReadStatusKept);
         }
     }
 
     if (!ReadFloats(context, m_textures))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (version < 7047) {
         double angle = 0.0;
         if (!context.ReadDouble(angle))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         m_smoothingAngle = Narrow(angle);
     }
     if (!context.ReadSchemaExtension(kPRCType))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
 
     const bool recalculate = m_mustRecalculateNormals != 0;
     if (!CheckFaceTessData(stored, recalculate))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (stored.IsEmpty())
         m_triangulatedIndices.Clear();
     else if (!recalculate)
@@ -270,69 +260,69 @@ int Kv3DTessData::ReadCompressed(KvDeserialization& context) {
 int KvFaceTessData::Read(KvDeserialization& context) {
     if (!ReadCountedArray(context, m_lineAttributes,
                           [&](std::uint16_t& out) { return ReadLineStyleIndex(&context, out); }))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!context.ReadUnsignedInteger(m_startWire) || !ReadUShorts(context, m_wireSizes))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     std::uint32_t value = 0;
     if (!context.ReadUnsignedInteger(value))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_usedEntities = std::uint16_t(value);
     if (!context.ReadUnsignedInteger(m_startTriangulated) || !ReadUInts(context, m_triangulatedSizes))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!context.ReadUnsignedInteger(value))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_texturesPerVertex = std::uint16_t(value);
 
     std::uint8_t hasColours = 0;
     if (!context.ReadBoolean(hasColours))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_vertexColours.Clear();
     if (hasColours) {
         std::uint8_t rgba = 0, optimised = 0;
         if (!context.ReadBoolean(rgba))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         const std::uint32_t k = rgba ? 4 : 3;
         if (!SizeColourArray(context, m_vertexColours, GetVertexCount(), k, rgba ? kColoursRGBA : 0))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!context.ReadBoolean(optimised) || optimised)
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!ReadVertexColours(context, k, m_vertexColours))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
     }
     if (!m_lineAttributes.IsEmpty()) {
         if (!context.ReadUnsignedInteger(value))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         m_behaviour = std::uint16_t(value);
     }
     if (!context.ReadSchemaExtension(kPRCType))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     return 1;
 }
 
 int Kv3DWireTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!ReadUInts(context, m_wireIndices))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     std::uint8_t hasColours = 0;
     if (!context.ReadBoolean(hasColours))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_wireColours.Clear();
     if (hasColours) {
         std::uint8_t rgba = 0, perSegment = 0, optimised = 0;
         if (!context.ReadBoolean(rgba) || !context.ReadBoolean(perSegment))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         const std::uint32_t k = rgba ? 4 : 3;
         const std::uint8_t flags = (rgba ? kColoursRGBA : 0) | (perSegment ? kColoursPerSegment : 0);
         if (!SizeColourArray(context, m_wireColours, CountColourEntries(perSegment != 0), k, flags))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!context.ReadBoolean(optimised) || optimised)
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!ReadVertexColours(context, k, m_wireColours))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
     }
     if (!context.ReadSchemaExtension(kPRCType))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     CheckWireIndices();
     return 1;
 }

@@ -28,7 +28,7 @@ constexpr std::uint32_t kSurfaceHeadType = 76;
 int ReadBaseInformation(KvDeserialization* reader) {
     std::uint8_t present = 0;
     if (!reader->ReadBoolean(present))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!present)
         return 1;
     KvgArrayOfHandle* attributes = nullptr;
@@ -38,7 +38,7 @@ int ReadBaseInformation(KvDeserialization* reader) {
     KvOwnedWideString name;
     std::uint32_t identifier = 0;
     if (!reader->ReadName(name) || !reader->ReadUnsignedInteger(identifier))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
@@ -46,9 +46,9 @@ int ReadBaseInformation(KvDeserialization* reader) {
 int ReadSurfaceHead(KvDeserialization* reader) {
     std::uint32_t extendInfo = 0;
     if (!ReadBaseInformation(reader) || !reader->ReadUnsignedInteger(extendInfo))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(kSurfaceHeadType))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
@@ -56,7 +56,7 @@ int ReadDoubles(KvDeserialization* reader, int n) {
     for (int i = 0; i < n; ++i) {
         double value = 0;
         if (!reader->ReadDouble(value))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
     }
     return 1;
 }
@@ -68,17 +68,17 @@ int ReadPlacedSurfaceHead(KvDeserialization* reader) {
         return 0;
     std::uint32_t hasTransformation = 0;
     if (!reader->ReadBit(hasTransformation))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (hasTransformation) {
         KvgTransform* transform = nullptr;
         if (!ReadTransform(*reader, transform))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         delete transform;
     }
     std::uint8_t swap = 0;
     KvgBox2d domain;
     if (!reader->ReadBoolean(swap) || !ReadBox2d(*reader, domain))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return ReadDoubles(reader, 4);
 }
 
@@ -89,13 +89,13 @@ int ReadPlaneRecord(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane)
         return 0;
     KvgTransform* read = nullptr;
     if (!ReadTransform(*reader, read))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::unique_ptr<KvgTransform> transform(read);
     KvgBox2d domain;
     if (!ReadBox2d(*reader, domain) || !ReadDoubles(reader, 4))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(kPlane))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     plane = std::make_unique<KvgPlane>(*transform);
     return 1;
 }
@@ -120,7 +120,7 @@ int ReadSurface(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane) {
     plane.reset();
     std::uint32_t code = 0;
     if (!reader->ReadUnsignedInteger(code))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (code == 0)
         return 1;
     if (code == kPlane)
@@ -130,10 +130,10 @@ int ReadSurface(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane) {
     const int values = ValueCount(code);
     // A record that holds other curves or surfaces cannot be read past without building them.
     if (values < 0)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!ReadPlacedSurfaceHead(reader) || !ReadDoubles(reader, values))
         return 0;
     if (!reader->ReadSchemaExtension(code))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }

@@ -38,7 +38,7 @@ bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
 int ReadEmptyList(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || count != 0)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
@@ -47,11 +47,11 @@ int ReadEmptyList(KvDeserialization* reader) {
 template <class Read> int ReadListOfType(KvDeserialization* reader, std::uint32_t type, Read read) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t entry = 0;
         if (!reader->ReadUnsignedInteger(entry))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (!(entry == type ? read() : reader->ReadUnknownBySchema(entry) ? 1 : 0))
             return 0;
     }
@@ -86,7 +86,7 @@ int ReadSceneDisplayParametersList(KvDeserialization* reader, std::vector<KvScen
 int ReadDroppedLightsAndCameras(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvLight> light;
         if (!ReadLight(reader, light))
@@ -103,14 +103,14 @@ int ReadDroppedLightsAndCameras(KvDeserialization* reader) {
 int ReadSubFileReference(KvDeserialization* reader, KvSerializationSubFileInformation& out) {
     std::uint32_t value = 0;
     if (!reader->ReadUnsignedInteger(value))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     out.index = static_cast<std::int32_t>(value - 1);
     out.context = nullptr;
     if (value == 0)
         return 1;
     std::uint8_t same = 0;
     if (!reader->ReadBoolean(same))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvFileStructureContext* context = reader->GetContext();
     if (same) {
         out.context = context;
@@ -118,20 +118,20 @@ int ReadSubFileReference(KvDeserialization* reader, KvSerializationSubFileInform
     }
     KvUniqueId id;
     if (!ReadUniqueId(id, reader) || !context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvFileStructureContext* top = context->GetTopmost();
     const std::uint32_t index = top->FindFileStructureIndex(id);
     if (index == 0xFFFFFFFFu)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     out.context = top->GetContextByIndex(static_cast<std::int32_t>(index));
-    return out.context ? 1 : KV_READ_FAIL(reader);
+    return out.context ? 1 : KV_READ_FAIL(*reader);
 }
 
 // The location: type 202 or 207 read by its reader; another type read past through the schema leaves none.
 int ReadLocation(KvDeserialization* reader, KvProductOccurence& occurrence) {
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvTransformation3d* location = nullptr;
     if (type == KvCartesianTransformation3d::kPRCType)
         location = new KvCartesianTransformation3d;
@@ -142,7 +142,7 @@ int ReadLocation(KvDeserialization* reader, KvProductOccurence& occurrence) {
     // Nobody holds it yet (count 0): the occurrence adopts it once it is read.
     std::unique_ptr<KvTransformation3d> read(location);
     if (!location->Read(*reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     occurrence.SetLocation(read.release());
     return 1;
 }
@@ -152,17 +152,22 @@ int ReadEntityReferences(KvDeserialization* reader, KvProductOccurence& occurren
                                    [&occurrence](KvStepEntityReference* r) { occurrence.AddEntityReference(r); });
 }
 
-int FailTree(KvFileStructureContext& context, KvDeserialization* reader) {
-    ReleaseSlotLinks(context);
-    return KV_READ_FAIL(reader);
-}
+// A tree read that ends early releases the slot links: occurrences no root reaches must not keep their fathers.
+class ReleaseSlotLinksUnlessRead {
+public:
+    explicit ReleaseSlotLinksUnlessRead(KvFileStructureContext& context) : m_context(context) {}
+    ~ReleaseSlotLinksUnlessRead() {
+        if (!m_read)
+            ReleaseSlotLinks(m_context);
+    }
+    ReleaseSlotLinksUnlessRead(const ReleaseSlotLinksUnlessRead&) = delete;
+    ReleaseSlotLinksUnlessRead& operator=(const ReleaseSlotLinksUnlessRead&) = delete;
+    void SetRead() { m_read = true; }
 
-// A failure of the slot lists: status 1 unless one is set, then the status is reported.
-int FailTreeAndReport(KvFileStructureContext& context, KvDeserialization* reader) {
-    FailTree(context, reader);
-    reader->ReportStatus();
-    return 0;
-}
+private:
+    KvFileStructureContext& m_context;
+    bool m_read = false;
+};
 
 } // namespace
 
@@ -177,16 +182,16 @@ int KvPartDefinition::Read(KvDeserialization* reader) {
         return 0;
     KvBoundingBox box;
     if (!ReadVector(reader, box.min) || !ReadVector(reader, box.max))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_box = box;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_items.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle item;
         if (!ReadRepresentationItem(reader, item))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (item)
             AddRepresentationItem(static_cast<KvRepresentationItem*>(item.Get()), false);
     }
@@ -194,27 +199,27 @@ int KvPartDefinition::Read(KvDeserialization* reader) {
     if (!markups.Read(reader) || !ReadViewList(reader, *this))
         return 0;
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
 int KvProductOccurence::Read(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!reader->GetModelFile() || !context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!KvStep::Read(reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     context->RegisterEntity(this);
     KvProductOccurenceLinks* links = context->GetCurrentOccurrenceLinks();
     if (!links || !ReadProductOccurenceLinks(*links, *this, reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
 
     const std::uint32_t version = reader->GetVersion();
     bool skipped = false;
     if (version >= 7043) {
         std::uint8_t skip = 0;
         if (!reader->ReadCharacter(skip))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         skipped = (skip & 1) != 0;
         if (skipped)
             SetSkipFlag(true);
@@ -222,7 +227,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
     std::uint8_t unitFromCad = 0;
     double unit = 1.0;
     if (!reader->ReadBoolean(unitFromCad) || !reader->ReadDouble(unit))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     auto* information = new KvProductInformationGeneric;
     information->SetUnit(unit);
     information->SetKeyFlags(4, unitFromCad != 0);
@@ -231,19 +236,19 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
         std::uint8_t flags = 0;
         std::int32_t status = 0;
         if (!reader->ReadCharacter(flags) || !reader->ReadInteger(status))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         SetProductLoadStatus(flags, static_cast<std::uint32_t>(status));
         if (skipped)
             SetSkipFlag(true);
     } else {
         std::uint8_t internal = 0;
         if (!reader->ReadBoolean(internal))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         SetFlags(internal ? (GetFlags() | kFlagInternal) : (GetFlags() & ~kFlagInternal));
     }
     std::uint8_t hasLocation = 0;
     if (!reader->ReadBoolean(hasLocation))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (hasLocation && !ReadLocation(reader, *this))
         return 0;
     if (!ReadEntityReferences(reader, *this))
@@ -253,7 +258,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
         return 0;
     std::uint8_t hasEntityFilter = 0;
     if (!reader->ReadBoolean(hasEntityFilter))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (hasEntityFilter) {
         KvHandleT<KvFilter> filter;
         if (!ReadFilterRecord(reader, filter))
@@ -264,7 +269,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
     }
     std::uint32_t filterCount = 0;
     if (!reader->ReadUnsignedInteger(filterCount) || !reader->CheckCount(filterCount, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     for (std::uint32_t i = 0; i < filterCount; ++i) {
         KvHandleT<KvFilter> filter;
         if (!ReadFilterRecord(reader, filter))
@@ -279,7 +284,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
         return 0;
     }
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
@@ -287,30 +292,30 @@ int ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence
                               KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::uint32_t partValue = 0;
     if (!reader->ReadUnsignedInteger(partValue))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     links.part.index = static_cast<std::int32_t>(partValue - 1);
     links.part.context = context;
     if (!ReadSubFileReference(reader, links.prototype) || !ReadSubFileReference(reader, links.externalData))
         return 0;
     std::uint32_t sonCount = 0;
     if (!reader->ReadUnsignedInteger(sonCount) || !reader->CheckCount(sonCount, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     links.sons.clear();
     links.sons.reserve(sonCount);
     for (std::uint32_t i = 0; i < sonCount; ++i) {
         std::uint32_t son = 0;
         if (!reader->ReadUnsignedInteger(son))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         links.sons.push_back(son);
     }
 
     if (partValue != 0) {
         std::vector<KvProductOccurenceLinks>& parts = context->GetPartDefinitionSlots();
         if (partValue - 1 >= parts.size())
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         const KvProductOccurenceLinks& holder = parts[partValue - 1];
         occurrence.SetPart(holder.occurrence ? holder.occurrence->GetPart() : nullptr);
     }
@@ -319,19 +324,19 @@ int ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence
     if (!occurrence.GetPrototype() && links.prototype.index >= 0) {
         KvProductOccurence* prototype = nullptr;
         if (!ResolveOccurrenceReference(links.prototype, prototype))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         occurrence.SetPrototype(prototype != &occurrence ? prototype : nullptr);
     }
     if (!occurrence.GetExternalData() && links.externalData.index >= 0) {
         KvProductOccurence* externalData = nullptr;
         if (!ResolveOccurrenceReference(links.externalData, externalData))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         occurrence.SetExternalData(externalData != &occurrence ? externalData : nullptr);
     }
     std::vector<KvProductOccurenceLinks>& slots = context->GetOccurrenceSlots();
     for (std::uint32_t son : links.sons) {
         if (son >= slots.size())
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         KvProductOccurence* sonOccurrence = slots[son].occurrence.Get();
         occurrence.AddSon(sonOccurrence != &occurrence ? sonOccurrence : nullptr);
     }
@@ -355,12 +360,12 @@ int ReadPartDefinitionRef(KvProductOccurenceLinks& slot, KvDeserialization* read
     slot.occurrence = new KvProductOccurence;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (type != KvPartDefinition::kPRCType)
         return reader->ReadUnknownBySchema(type) ? 1 : 0;
     KvHandleT<KvPartDefinition> part(new KvPartDefinition);
     if (!part->Read(reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     slot.occurrence->SetPart(part.Get());
     return 1;
 }
@@ -369,7 +374,7 @@ int ReadProductOccurenceRef(KvProductOccurenceLinks& slot, KvDeserialization* re
     KvFileStructureContext* context = reader->GetContext();
     std::uint32_t type = 0;
     if (!context || !reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (type != KvProductOccurence::kPRCType)
         return reader->ReadUnknownBySchema(type) ? 1 : 0;
     slot.occurrence = new KvProductOccurence;
@@ -383,53 +388,65 @@ int ReadProductOccurenceRef(KvProductOccurenceLinks& slot, KvDeserialization* re
 int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvFileStructure* structure = context->GetDescriptor().fileStructure.Get();
     if (!structure || (section.GetOwner() && section.GetOwner() != structure))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
 
+    ReleaseSlotLinksUnlessRead release(*context);
     std::uint32_t partCount = 0;
-    if (!reader->ReadUnsignedInteger(partCount) || !reader->CheckCount(partCount, kMinSlotEntryBits))
-        return FailTreeAndReport(*context, reader);
+    if (!reader->ReadUnsignedInteger(partCount) || !reader->CheckCount(partCount, kMinSlotEntryBits)) {
+        KV_READ_FAIL(*reader);
+        reader->ReportStatus();
+        return 0;
+    }
     std::vector<KvProductOccurenceLinks>& parts = context->GetPartDefinitionSlots();
     parts.clear();
     parts.resize(partCount);
     for (KvProductOccurenceLinks& slot : parts) {
-        if (!ReadPartDefinitionRef(slot, reader))
-            return FailTreeAndReport(*context, reader);
-    }
-
-    std::uint32_t occurrenceCount = 0;
-    if (!reader->ReadUnsignedInteger(occurrenceCount) || !reader->CheckCount(occurrenceCount, kMinSlotEntryBits))
-        return FailTreeAndReport(*context, reader);
-    std::vector<KvProductOccurenceLinks>& slots = context->GetOccurrenceSlots();
-    slots.clear();
-    slots.resize(occurrenceCount);
-    for (KvProductOccurenceLinks& slot : slots) {
-        if (!ReadProductOccurenceRef(slot, reader))
-            return FailTreeAndReport(*context, reader);
-        if (reader->IsAborted()) {
-            ReleaseSlotLinks(*context);
+        if (!ReadPartDefinitionRef(slot, reader)) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
             return 0;
         }
     }
 
+    std::uint32_t occurrenceCount = 0;
+    if (!reader->ReadUnsignedInteger(occurrenceCount) || !reader->CheckCount(occurrenceCount, kMinSlotEntryBits)) {
+        KV_READ_FAIL(*reader);
+        reader->ReportStatus();
+        return 0;
+    }
+    std::vector<KvProductOccurenceLinks>& slots = context->GetOccurrenceSlots();
+    slots.clear();
+    slots.resize(occurrenceCount);
+    for (KvProductOccurenceLinks& slot : slots) {
+        if (!ReadProductOccurenceRef(slot, reader)) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return 0;
+        }
+        if (reader->IsAborted())
+            return 0;
+    }
+
     if (!structure->Read(reader))
-        return FailTree(*context, reader);
+        return KV_READ_FAIL(*reader);
     KvgArrayOfHandle& roots = structure->GetRoots();
     if (occurrenceCount == 0) {
         roots.Append(KvHandle(new KvProductOccurence));
     } else {
         for (std::uint32_t root : context->GetDescriptor().rootIndices) {
             if (root >= occurrenceCount)
-                return FailTree(*context, reader);
+                return KV_READ_FAIL(*reader);
             if (KvProductOccurence* occurrence = slots[root].occurrence.Get())
                 roots.Append(KvHandle(occurrence));
         }
     }
     // The face graphics of the topology contexts: no topology context is held yet, so only an empty list reads.
     if (reader->GetVersion() < 7045 && !ReadEmptyList(reader))
-        return FailTree(*context, reader);
+        return KV_READ_FAIL(*reader);
+    release.SetRead();
     return 1;
 }
 

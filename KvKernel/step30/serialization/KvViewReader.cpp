@@ -22,7 +22,7 @@ constexpr std::uint32_t kMinEntryBits = 1;
 
 int ReadCount(KvDeserialization* reader, std::uint32_t& count) {
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
@@ -30,7 +30,7 @@ int ReadCount(KvDeserialization* reader, std::uint32_t& count) {
 int ReadViewReference(KvDeserialization* reader, KvHandleT<KvStep>& target) {
     KvPRCAllBase* read = nullptr;
     if (!ReadReference(reader, nullptr, read) || !read)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     // A reference on a topology item comes with nobody holding it: the handle takes it (and drops it later).
     target.Assign(static_cast<KvStep*>(read));
     return 1;
@@ -80,15 +80,15 @@ int KvView::ReadContent(KvDeserialization* reader) {
     if (version >= kSceneDisplayVersion) {
         std::uint32_t present = 0;
         if (!reader->ReadBit(present))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (present) {
             std::uint32_t type = 0;
             if (!reader->ReadUnsignedInteger(type))
-                return KV_READ_FAIL(reader);
+                return KV_READ_FAIL(*reader);
             if (type == KvSceneDisplayParameters::kPRCType) {
                 KvHandleT<KvSceneDisplayParameters> parameters(new KvSceneDisplayParameters);
                 if (!parameters->Read(reader))
-                    return KV_READ_FAIL(reader);
+                    return KV_READ_FAIL(*reader);
                 SetSceneDisplayParameters(DetachForCaller(parameters));
             } else if (!reader->ReadUnknownBySchema(type)) {
                 return 0;
@@ -98,12 +98,12 @@ int KvView::ReadContent(KvDeserialization* reader) {
 
     m_isAnnotationView = 1;
     if (version >= kAnnotationFlagVersion && !reader->ReadBoolean(m_isAnnotationView))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
 
     if (version >= kDefaultViewVersion) {
         std::uint8_t deletePlane = 0;
         if (!reader->ReadBoolean(m_isDefaultView) || !reader->ReadBoolean(deletePlane))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (deletePlane)
             DeletePlane();
         if (!ReadCount(reader, count))
@@ -121,14 +121,14 @@ int KvView::ReadContent(KvDeserialization* reader) {
         for (std::uint32_t i = 0; i < count; ++i) {
             KvHandleT<KvFilter> filter;
             if (!ReadFilterRecord(reader, filter))
-                return KV_READ_FAIL(reader);
+                return KV_READ_FAIL(*reader);
             if (filter)
                 m_filters.Append(KvHandle(filter.Get()));
         }
     }
 
     if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     reader->SkipUserData();
     return 1;
 }
