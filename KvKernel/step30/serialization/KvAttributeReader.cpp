@@ -1,4 +1,5 @@
 // How attributes, the modeller information and pointer attributes are read.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvAttributeReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
@@ -178,10 +179,8 @@ bool KvPointerAttribute::Read(KvgDeserialization* kernelReader) {
     if (!hasObject)
         return true;
     KvHandle item;
-    if (!ReadRepresentationItem(reader, item)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!ReadRepresentationItem(reader, item))
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     m_object = item;
     return true;
 }

@@ -1,3 +1,4 @@
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
@@ -166,10 +167,8 @@ bool KvDeserialization::ReadSchemaExtension(std::uint32_t prcType) {
     const KvSchemaEntry* entry = m_context->GetSchemaMap().FindEntry(prcType);
     if (!entry || !entry->NamesVersionAbove(KvgSerialization::kCurrentVersion))
         return true;
-    if (!InterpretSchema(*entry)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!InterpretSchema(*entry))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     return true;
 }
 
@@ -184,8 +183,7 @@ bool KvDeserialization::ReadUnknownBySchema(std::uint32_t code) {
 bool KvDeserialization::InterpretSchema(const KvSchemaEntry& entry) {
     if (InterpretSchemaEntry(*this, entry))
         return true;
-    KV_REPORT_ERROR(kKvSevere);
-    return false;
+    return KV_READ_FAIL(*this, kKvReadStatusKept);
 }
 
 bool KvDeserialization::ReadString(KvString& out) {

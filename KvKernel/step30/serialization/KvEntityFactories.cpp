@@ -1,3 +1,4 @@
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 
 #include "KvKernel/base/KvHandle.h"
@@ -318,8 +319,7 @@ bool KvDeserialization::ReadEntityTypeId(std::uint32_t& classId, std::uint32_t e
     }
     if (expected != 0 && classId != expected) {
         // A type other than the one the caller reads: reported, the status word left as it is.
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     }
     return true;
 }

@@ -1,4 +1,5 @@
 // The file header, the table of file structures and each structure's header section.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -161,10 +162,8 @@ int KvDeserialization::ReadHeader() {
     header->GetDescriptor().sectionOffsets.assign(1, modelFileStart);
 
     std::uint64_t uncompressedBytes = 0;
-    if (!ReadUncompressedFiles(header, uncompressedBytes)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return 0;
-    }
+    if (!ReadUncompressedFiles(header, uncompressedBytes))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     headerBytes += uncompressedBytes;
 
     // Sizes are differences of offsets: the offsets must rise from the end of the header to the model-file data,

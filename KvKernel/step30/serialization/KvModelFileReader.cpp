@@ -1,3 +1,4 @@
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvModelFileReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
@@ -78,14 +79,11 @@ template <class Body> int RunPhase(KvDeserialization& phase, Body&& body) {
     try {
         result = body();
     } catch (const KvgMallocException&) {
-        phase.SetStatusOnce(kKvReadNoMemory);
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadNoMemory);
     } catch (const std::bad_alloc&) {
-        phase.SetStatusOnce(kKvReadNoMemory);
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadNoMemory);
     } catch (const KvStrongAssertFailed&) {
-        phase.SetStatusOnce(kKvReadCorrupted);
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadCorrupted);
     }
     if (!result)
         ReportPhaseFailure(phase);
@@ -147,7 +145,7 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
                                  static_cast<std::uint32_t>(descriptor.sectionSizes.size()));
     KvFileStructure* fileStructure = descriptor.fileStructure.Get();
     if (!fileStructure) {
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadStatusKept);
         return KV_READ_FAIL(phase);
     }
     if (!ReadSchemaMap(context.GetSchemaMap(), phase))
@@ -225,7 +223,7 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
     if (phase.GetVersion() >= kModelFileSchemaVersion && !ReadSchemaMap(header.GetSchemaMap(), phase))
         return KV_READ_FAIL(phase);
     if (!ReadModelFileSection(&phase, modelFile)) {
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadStatusKept);
         return KV_READ_FAIL(phase);
     }
     phase.ResetStream();
@@ -351,7 +349,7 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     }
 
     if (!reader->ReadSchemaExtension(KvModelFile::kPRCType)) {
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(*reader, kKvReadStatusKept);
         return KV_READ_FAIL(*reader);
     }
     return reader->SkipUserData();

@@ -1,4 +1,5 @@
 // How the common head of every PRC entity is read: attributes, name, identifiers and graphics.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
@@ -116,9 +117,7 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     switch (id) {
     case 12070:
         // The abstract record cannot be made.
-        SetStatusOnce(kKvReadNoMemory);
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
+        return KV_READ_FAIL(*this, kKvReadNoMemory);
     case 12071: {
         auto* integer = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(integer);

@@ -1,4 +1,5 @@
 // The reader of pictures: the image bytes come from the file's table of uncompressed files.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationGzip.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -51,10 +52,8 @@ int KvPicture::Read(KvDeserialization* reader) {
         !reader->ReadUnsignedInteger(width) || !reader->ReadUnsignedInteger(height))
         return KV_READ_FAIL(*reader);
     PictureFormatFromPRC(prcFormat, format);
-    if (!reader->ReadSchemaExtension(kPRCType)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return 0;
-    }
+    if (!reader->ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     // The size a raw bitmap needs, each product checked for 32-bit overflow before any byte is inflated.
     const std::uint32_t bytesPerPixel = GetBytesPerPixel(format);
     std::uint64_t needed = 0;

@@ -34,8 +34,7 @@ bool KvPrcTextReader::ReadBytes(KvgDeserialization& reader, bool presentAsBit, b
         return KV_READ_FAIL(reader);
     if (length == kRejectedLength) {
         length = 0;
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     }
     // The length is checked against what the stream can still deliver before anything is reserved; the
     // buffer then grows with the characters that arrive.

@@ -8,9 +8,6 @@
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
 #include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
 
-// A failed read reported without a status of this reader's own; answers 0.
-#define KV_READ_FAIL_REPORTED() (KV_REPORT_ERROR(kKvSevere), 0)
-
 namespace {
 
 constexpr std::uint32_t kReferenceOnBase = 205;
@@ -111,7 +108,7 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
     // A kind this reader does not know: the file's schema must describe it.
     if (reader->ReadUnknownBySchema(kind))
         return 1;
-    return KV_READ_FAIL_REPORTED();
+    return KV_READ_FAIL(*reader, kKvReadStatusKept);
 }
 
 int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
@@ -123,7 +120,7 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     }
     std::uint32_t hasTarget = 0;
     if (!reader->ReadBit(hasTarget))
-        return KV_READ_FAIL_REPORTED();
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     if (!hasTarget) {
         reader->ReadSchemaExtension(kPRCType);
         return 1;
@@ -146,7 +143,7 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     }
     std::uint32_t contextNumber = 0, bodyIndex = 0;
     if (!reader->ReadUnsignedInteger(contextNumber) || !reader->ReadUnsignedInteger(bodyIndex))
-        return KV_READ_FAIL_REPORTED();
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     if (!context) {
         // Read without a reading context: there is nothing to wait for a body in.
     } else if (same || context == current || context->GetOwnIndex() == current->GetOwnIndex()) {
@@ -160,14 +157,14 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     }
     std::uint32_t n = 0;
     if (!reader->ReadUnsignedInteger(n))
-        return KV_READ_FAIL_REPORTED();
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     // Each index takes at least one bit: a count the stream cannot hold is refused before anything is sized.
     if (!reader->CheckCount(n, 1))
         return KV_READ_FAIL(*reader);
     m_indices.Resize(n);
     for (std::uint32_t i = 0; i < n; ++i)
         if (!reader->ReadUnsignedInteger(m_indices[static_cast<int>(i)]))
-            return KV_READ_FAIL_REPORTED();
+            return KV_READ_FAIL(*reader, kKvReadStatusKept);
     reader->ReadSchemaExtension(kPRCType);
     return 1;
 }

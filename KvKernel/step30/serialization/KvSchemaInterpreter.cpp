@@ -1,3 +1,4 @@
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvSchemaInterpreter.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
@@ -459,9 +460,7 @@ bool InterpretSchemaEntry(KvDeserialization& reader, const KvSchemaEntry& entry)
     Interpreter interpreter(reader, entry.tokens);
     std::size_t cursor = 0;
     std::uint64_t value = 0;
-    if (!interpreter.Token(cursor, value, false, nullptr)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!interpreter.Token(cursor, value, false, nullptr))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }

@@ -98,7 +98,7 @@ int ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint3
         break;
     }
     if (!reader.ReadSchemaExtension(type)) {
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(reader, kKvReadStatusKept);
         return KV_READ_FAIL(reader);
     }
     return reader.SkipUserData();

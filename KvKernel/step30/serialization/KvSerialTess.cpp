@@ -1,3 +1,4 @@
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvSerialTess.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
@@ -15,8 +16,7 @@ template <class T> T* MakeEntity(KvDeserialization& context) {
     try {
         return new T();
     } catch (const KvgMallocException&) {
-        context.SetStatusOnce(kKvReadNoMemory);
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(context, kKvReadNoMemory);
         return nullptr;
     }
 }

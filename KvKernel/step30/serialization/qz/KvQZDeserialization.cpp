@@ -1,3 +1,4 @@
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
@@ -38,10 +39,8 @@ int KvQZDeserialization::ReadDouble(double& out) {
 int KvQZDeserialization::ReadUnsignedBits(std::uint32_t width, std::uint32_t& out) {
     // One multi-bit read gives the same bits, most significant first, as width single-bit reads.
     std::uint32_t value = 0;
-    if (width > 32 || !m_reader->ReadBits(width, value)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return 0;
-    }
+    if (width > 32 || !m_reader->ReadBits(width, value))
+        return KV_READ_FAIL(*m_reader, kKvReadStatusKept);
     out = value;
     return 1;
 }
