@@ -17,6 +17,7 @@
 #include "KvKernel/step30/serialization/KvMaterialReader.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
+#include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 #include "fonts/KvFontManager.h"
 #include "plugin/MarkupFonts.h"
 
@@ -117,21 +118,9 @@ int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
     return 1;
 }
 
-// Entries of a typed list (pictures, texture definitions, line patterns): a type, then the entry when the type is
-// the expected one, else it is read past and gives none.
-template <class T> int ReadTypedEntry(KvDeserialization& reader, KvHandleT<T>& out) {
-    out = nullptr;
-    std::uint32_t type = 0;
-    if (!reader.ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
-    if (type != T::kPRCType)
-        return reader.ReadUnknownBySchema(type) ? 1 : KV_READ_FAIL(reader, kKvReadStatusKept);
-    KvHandleT<T> entry(new T());
-    if (!entry->Read(&reader))
-        return 0;
-    out = entry;
-    return 1;
-}
+// Entries of a typed list (pictures, texture definitions, line patterns) are always there; an entry of another
+// type is read past and gives none.
+constexpr KvTypedEntryForm kListEntry{};
 
 } // namespace
 
@@ -178,7 +167,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     pictures.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvPicture> picture;
-        if (!ReadTypedEntry(reader, picture))
+        if (!ReadTypedEntry(reader, kListEntry, picture))
             return 0;
         if (picture)
             pictures[i] = std::uint32_t(session.GetPictures().FindOrAdd(picture.Get(), origin));
@@ -190,7 +179,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     definitions.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvTextureDefinition> definition;
-        if (!ReadTypedEntry(reader, definition))
+        if (!ReadTypedEntry(reader, kListEntry, definition))
             return 0;
         if (definition)
             definitions[i] = std::uint32_t(session.GetTextureDefinitions().FindOrAdd(definition.Get(), origin));
@@ -252,7 +241,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     std::vector<std::uint32_t> linePatterns(patternCount, kNone);
     for (std::uint32_t i = 0; i < patternCount; ++i) {
         KvHandleT<KvLinePattern> pattern;
-        if (!ReadTypedEntry(reader, pattern))
+        if (!ReadTypedEntry(reader, kListEntry, pattern))
             return 0;
         if (pattern)
             linePatterns[i] = session.GetLinePatterns().FindOrAdd(*pattern, origin);

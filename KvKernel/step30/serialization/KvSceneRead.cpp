@@ -1,6 +1,6 @@
 // The read operations of lights, cameras and scene display parameters.
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvCamera.h"
 #include "KvKernel/step30/KvDirectionalLight.h"
@@ -9,6 +9,7 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
 #include "KvKernel/step30/serialization/KvGraphicsReader.h"
+#include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 
 namespace {
 
@@ -132,23 +133,13 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
         AddLight(light.Get());
     }
 
-    std::uint32_t present = 0;
-    if (!reader->ReadBit(present))
-        return KV_READ_FAIL(*reader);
-    if (present) {
-        std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(*reader);
-        if (type == KvCamera::kPRCType) {
-            KvHandleT<KvCamera> camera(new KvCamera);
-            if (!camera->Read(reader))
-                return 0;
-            m_camera = camera.Get(); // held by the handle: the scene owns a copy
-        } else if (!reader->ReadUnknownBySchema(type)) {
-            return KV_READ_FAIL(*reader, kKvReadStatusKept);
-        }
-    }
+    KvHandleT<KvCamera> camera;
+    if (!ReadTypedEntry(*reader, KvTypedEntryForm{/*presentBit=*/true}, camera))
+        return 0;
+    if (camera)
+        m_camera = camera.Get(); // held by the handle: the scene owns a copy
 
+    std::uint32_t present = 0;
     if (!reader->ReadBit(present))
         return KV_READ_FAIL(*reader);
     if (present) {

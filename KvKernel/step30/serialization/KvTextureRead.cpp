@@ -8,6 +8,7 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvTextureReader.h"
+#include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 
 #include <cmath>
 
@@ -239,22 +240,15 @@ int KvTextureDefinition::Read(KvDeserialization* reader) {
         return KV_READ_FAIL(*reader);
     if (dimension > 2 && !ReadRanged(reader, 5, wrappingR))
         return KV_READ_FAIL(*reader);
-    std::uint32_t present = 0;
-    if (!reader->ReadBit(present))
-        return KV_READ_FAIL(*reader);
-    if (present) {
-        std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(*reader);
-        if (type == KvTextureTransformation::kPRCType) {
+    // The transformation is the definition's as soon as it is made, read in full or not.
+    const bool readTransformation =
+        ReadTypedEntry(*reader, KvTypedEntryForm{/*presentBit=*/true}, KvTextureTransformation::kPRCType, [&] {
             auto* read = new KvTextureTransformation();
             transformation = read;
-            if (!read->Read(reader))
-                return 0;
-        } else if (!reader->ReadUnknownBySchema(type)) {
-            return KV_READ_FAIL(*reader, kKvReadStatusKept);
-        }
-    }
+            return read->Read(reader) != 0;
+        });
+    if (!readTransformation)
+        return 0;
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
     return 1;

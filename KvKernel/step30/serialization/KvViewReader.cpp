@@ -9,6 +9,7 @@
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "KvKernel/step30/serialization/KvSurfaceRecordReader.h"
+#include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 
 namespace {
 
@@ -78,22 +79,14 @@ int KvView::ReadContent(KvDeserialization* reader) {
 
     const std::uint32_t version = reader->GetVersion();
     if (version >= kSceneDisplayVersion) {
-        std::uint32_t present = 0;
-        if (!reader->ReadBit(present))
-            return KV_READ_FAIL(*reader);
-        if (present) {
-            std::uint32_t type = 0;
-            if (!reader->ReadUnsignedInteger(type))
-                return KV_READ_FAIL(*reader);
-            if (type == KvSceneDisplayParameters::kPRCType) {
-                KvHandleT<KvSceneDisplayParameters> parameters(new KvSceneDisplayParameters);
-                if (!parameters->Read(reader))
-                    return KV_READ_FAIL(*reader);
-                SetSceneDisplayParameters(DetachForCaller(parameters));
-            } else if (!reader->ReadUnknownBySchema(type)) {
-                return 0;
-            }
-        }
+        // A failed scene record fails the view here; a failed read past another type stands as it is.
+        KvHandleT<KvSceneDisplayParameters> parameters;
+        if (!ReadTypedEntry(*reader,
+                            KvTypedEntryForm{/*presentBit=*/true, /*reportReadPast=*/false, /*failKnownRecord=*/true},
+                            parameters))
+            return 0;
+        if (parameters)
+            SetSceneDisplayParameters(DetachForCaller(parameters));
     }
 
     m_isAnnotationView = 1;
