@@ -1,7 +1,7 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationCallback.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationGzip.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvGenericDeserialization.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 
 bool KvGenericDeserialization::ReadBytes(std::uint32_t n, std::uint8_t* buffer) {

@@ -1,5 +1,5 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 

@@ -1,20 +1,14 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgArrayReading.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 
 #include <memory>
-
-namespace {
-
-// The first PRC version whose transformations are not given as axes.
-constexpr std::uint32_t kTransformFormatVersion = 6300;
-
-} // namespace
 
 bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out) {
     if (!reader.ReadDouble(out.x) || !reader.ReadDouble(out.y))
@@ -90,9 +84,8 @@ bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& trans
 bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d) {
     out = nullptr;
     std::unique_ptr<KvgTransform> transform(new KvgTransform);
-    const bool ok = reader.GetVersion() < kTransformFormatVersion
-                        ? ReadAxesAsTransform(reader, *transform)
-                        : ReadCartesianTransformation(reader, *transform, is3d);
+    const bool ok = reader.GetVersion() < kVersionTypeCodes ? ReadAxesAsTransform(reader, *transform)
+                                                            : ReadCartesianTransformation(reader, *transform, is3d);
     if (!ok)
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     out = transform.release();

@@ -1,6 +1,6 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDoubleCodeTable.h"
 #include "KvKernel/base/KvStatusCodes.h"
 

@@ -1,7 +1,8 @@
 // How attributes, the modeller information and pointer attributes are read.
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvAttributeReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
@@ -18,7 +19,9 @@ constexpr std::uint32_t kAttributeType = 201;
 
 // Storage reserved ahead for a count that passed the stream's bound: inside a compressed block the bound is
 // loose, so larger counts grow with the elements that actually arrive.
-std::uint32_t AheadFor(std::uint32_t count) { return count < 1024 ? count : 1024; }
+std::uint32_t AheadFor(std::uint32_t count) {
+    return count < 1024 ? count : 1024;
+}
 
 } // namespace
 
@@ -136,7 +139,7 @@ int KvModellerAttribute::Read(KvDeserialization* reader) {
 }
 
 int KvModellerInformation::Read(KvDeserialization* reader) {
-    if (reader->GetVersion() >= 3148) {
+    if (reader->GetVersion() >= kVersionModellerEntries) {
         std::int32_t count = 0;
         if (!reader->ReadInteger(count))
             return KV_READ_FAIL(*reader);

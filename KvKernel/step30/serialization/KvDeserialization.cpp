@@ -1,6 +1,7 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/base/KvMessages.h"
 #include "KvKernel/base/KvOwnedWideString.h"
@@ -137,7 +138,7 @@ std::uint32_t KvDeserialization::GetFormatVersion() const {
     if (!m_context)
         return 0;
     const KvVersionRecord& version = m_context->GetVersionRecord();
-    return version.authoring >= 6300 ? version.authoring : version.legacy;
+    return version.authoring >= kVersionTypeCodes ? version.authoring : version.legacy;
 }
 
 std::uint32_t KvDeserialization::GetHeaderVersion() const {
@@ -148,7 +149,7 @@ bool KvDeserialization::IsOldFormatFlagSet() const {
     if (!m_context)
         return false;
     const KvVersionRecord& version = m_context->GetVersionRecord();
-    return version.authoring >= 1 && version.authoring <= 6299 && (version.flags2 & 1) != 0;
+    return version.authoring >= 1 && version.authoring < kVersionTypeCodes && (version.flags2 & 1) != 0;
 }
 
 bool KvDeserialization::IsFormatFlagSet() const {

@@ -1,6 +1,7 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/Kv3DTessData.h"
@@ -303,7 +304,7 @@ bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std
 }
 
 bool KvDeserialization::ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected) {
-    if (GetVersion() >= 6300) {
+    if (GetVersion() >= kVersionTypeCodes) {
         std::uint32_t type = 0;
         if (!ReadUnsignedInteger(type))
             return KV_READ_FAIL(*this);

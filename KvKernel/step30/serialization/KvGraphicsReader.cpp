@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvGraphicsReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -31,7 +32,7 @@ int ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization* reader) {
     out.layer = layer == 0 ? 0xFFFF : static_cast<std::uint16_t>((layer - 1) & 0xFFFF);
     if (!ReadLineStyleIndex(reader, out.style))
         return 0;
-    if (reader->GetVersion() < 7031) {
+    if (reader->GetVersion() < kVersionAdditionalFields) {
         std::uint8_t old = 0;
         if (!reader->ReadCharacter(old))
             return KV_READ_FAIL(*reader);

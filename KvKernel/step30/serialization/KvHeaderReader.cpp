@@ -1,4 +1,5 @@
 // The file header, the table of file structures and each structure's header section.
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
@@ -36,7 +37,7 @@ int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
         return KV_READ_FAIL(*this);
     }
     std::uint32_t minimal = 0;
-    if (!ReadUInt32LittleEndian(minimal) || minimal < 6300) {
+    if (!ReadUInt32LittleEndian(minimal) || minimal < kVersionTypeCodes) {
         SetLoadStatus(kKvLoadCorrupted);
         return KV_READ_FAIL(*this);
     }
@@ -80,7 +81,7 @@ int KvDeserialization::ReadFileStructureHeader(std::uint64_t& lastWord) {
 
 int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes) {
     bytes = 0;
-    if (context->GetVersion() < 6300)
+    if (context->GetVersion() < kVersionTypeCodes)
         return 1;
     std::uint32_t count = 0;
     if (!ReadUInt32LittleEndian(count) || !CheckRawCount(count, 4))

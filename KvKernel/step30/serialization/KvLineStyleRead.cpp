@@ -1,4 +1,5 @@
 // The readers of line styles, the globals' line-style list and line patterns.
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -67,7 +68,7 @@ int KvCategory1LineStyle::Read(KvDeserialization* reader) {
     if (transparencyDefined && !reader->ReadCharacter(m_transparency))
         return KV_READ_FAIL(*reader);
 
-    if (reader->GetVersion() >= 7031) {
+    if (reader->GetVersion() >= kVersionAdditionalFields) {
         for (std::uint8_t& additional : m_additional) {
             std::uint8_t present = 0;
             if (!reader->ReadBoolean(present))
@@ -85,7 +86,7 @@ int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
     const std::uint32_t version = reader->GetVersion();
     if (!ReadFloat(reader, m_width))
         return KV_READ_FAIL(*reader);
-    if (version < 5286) {
+    if (version < kVersionStyleTransparency) {
         std::uint32_t count = 0;
         KvgArrayOfFloat lengths;
         if (!reader->ReadUnsignedInteger(count) || !ReadFloatArray(reader, count, lengths))
@@ -101,7 +102,7 @@ int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
     if (!reader->ReadInteger(color))
         return KV_READ_FAIL(*reader);
     std::uint8_t isMaterial = 0;
-    if (version >= 5073 && !reader->ReadBoolean(isMaterial))
+    if (version >= kVersionLineStyleMaterialFlag && !reader->ReadBoolean(isMaterial))
         return KV_READ_FAIL(*reader);
     if (isMaterial) {
         SetMaterialIndex(color);
@@ -109,11 +110,11 @@ int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
         // Files before 5286 count colours, not floats; a negative index stays none.
         if (color < 0)
             color = -1;
-        else if (version < 5286)
+        else if (version < kVersionStyleTransparency)
             color *= 3;
         SetColorIndex(color);
     }
-    if (version >= 5286) {
+    if (version >= kVersionStyleTransparency) {
         std::uint8_t transparencyDefined = 0;
         if (!reader->ReadBoolean(transparencyDefined))
             return KV_READ_FAIL(*reader);

@@ -1,4 +1,5 @@
 // The readers of colours, generic materials and the material-list entries of the globals.
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -27,7 +28,7 @@ int KvRgbColor::Read(KvgDeserialization& reader) {
         if (!reader.ReadDouble(channel))
             return KV_READ_FAIL(reader);
     }
-    if (reader.GetVersion() < 5286) {
+    if (reader.GetVersion() < kVersionStyleTransparency) {
         std::int32_t dropped = 0;
         if (!reader.ReadInteger(dropped))
             return KV_READ_FAIL(reader);
@@ -39,7 +40,7 @@ int KvRgbColor::Read(KvgDeserialization& reader) {
 }
 
 int KvMaterial::ReadLegacy(KvDeserialization* reader) {
-    if (reader->GetVersion() < 5286)
+    if (reader->GetVersion() < kVersionStyleTransparency)
         return 1;
     KvString name;
     if (!reader->ReadString(name))

@@ -1,6 +1,7 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvModelFileReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -55,9 +56,6 @@ void ReleaseUnreachedOccurrenceLinks(KvFileStructureContext& context, KvModelFil
 }
 
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFFu;
-// Authoring versions from which a file structure has an extra-geometry section, and the model-file data a schema.
-constexpr std::uint32_t kExtraGeometryVersion = 7045;
-constexpr std::uint32_t kModelFileSchemaVersion = 7094;
 // Sections 303 to 307 and the number of compressed sections a file structure needs before and from 7045.
 constexpr std::uint32_t kGlobalsCode = 303;
 constexpr std::uint32_t kGeometryCode = 306;
@@ -138,7 +136,7 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
     const KvFileStructureDescriptor& descriptor = context.GetDescriptor();
     // Globals, tree, tessellation and geometry, and from 7045 extra geometry: fewer sections are corrupted data,
     // further ones are not read.
-    const std::size_t needed = phase.GetVersion() >= kExtraGeometryVersion ? 5 : 4;
+    const std::size_t needed = phase.GetVersion() >= kVersionExtraGeometry ? 5 : 4;
     if (descriptor.sectionOffsets.size() < needed + 1 || descriptor.sectionSizes.size() < needed)
         return KV_READ_FAIL(phase);
     phase.GetStream()->SetBlocks(descriptor.sectionOffsets[1], descriptor.sectionSizes.data(),
@@ -168,7 +166,7 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
         return 0;
     }
     phase.ResetStream();
-    if (phase.GetVersion() >= kExtraGeometryVersion && !ReadSection(phase, descriptor, 5, *sections[4]))
+    if (phase.GetVersion() >= kVersionExtraGeometry && !ReadSection(phase, descriptor, 5, *sections[4]))
         return 0;
     // Damage that the sections lived with still counts: its load status and message, and the read goes on.
     if (phase.GetStatus() != 0)
@@ -220,7 +218,7 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
     if (phase.SeekFileStructure(count) == kNoPosition)
         return KV_READ_FAIL(phase);
     phase.GetStream()->SetBlocks(descriptor.sectionOffsets[0], descriptor.sectionSizes.data(), 1);
-    if (phase.GetVersion() >= kModelFileSchemaVersion && !ReadSchemaMap(header.GetSchemaMap(), phase))
+    if (phase.GetVersion() >= kVersionModelFileSchema && !ReadSchemaMap(header.GetSchemaMap(), phase))
         return KV_READ_FAIL(phase);
     if (!ReadModelFileSection(&phase, modelFile)) {
         KV_READ_FAIL(phase, kKvReadStatusKept);

@@ -1,7 +1,8 @@
 // How the common head of every PRC entity is read: attributes, name, identifiers and graphics.
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -65,7 +66,7 @@ int KvPRCBase::Read(KvDeserialization* reader) {
     if (!KvPRCAllBase::Read(reader) || !reader->ReadName(m_name))
         return KV_READ_FAIL(*reader);
     if (IsPRCTypeWithIdentifiers(GetPRCType())) {
-        if (reader->GetVersion() >= 7043) {
+        if (reader->GetVersion() >= kVersionCadIdentifiers) {
             if (!reader->ReadUnsignedInteger(m_ids.cadId1) || !reader->ReadUnsignedInteger(m_ids.cadId2))
                 return KV_READ_FAIL(*reader);
         }
@@ -85,7 +86,7 @@ int KvStep::Read(KvDeserialization* reader) {
     auto info = std::make_unique<KvNameInfo>();
     if (!reader->ReadName(info->name))
         return 0;
-    if (reader->GetVersion() >= 7043) {
+    if (reader->GetVersion() >= kVersionCadIdentifiers) {
         if (!reader->ReadUnsignedInteger(info->ids.cadId1) || !reader->ReadUnsignedInteger(info->ids.cadId2))
             return 0;
     }

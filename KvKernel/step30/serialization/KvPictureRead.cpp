@@ -1,6 +1,6 @@
 // The reader of pictures: the image bytes come from the file's table of uncompressed files.
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationGzip.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvPicture.h"

@@ -1,6 +1,6 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvPrcTextReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvOwnedWideString.h"
 #include "KvKernel/base/KvStatusCodes.h"

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
@@ -73,7 +74,7 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
     std::uint32_t code = 0;
     if (!reader->ReadUnsignedInteger(code))
         return KV_READ_FAIL(*reader);
-    const bool withKind = reader->GetVersion() >= 7046;
+    const bool withKind = reader->GetVersion() >= kVersionKindAndSceneDisplay;
     std::uint32_t kind = code;
     if (!withKind) {
         if (IsPRCTypeWithIdentifiers(code))
@@ -112,7 +113,7 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
 }
 
 int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
-    if (reader->GetVersion() >= 7046) {
+    if (reader->GetVersion() >= kVersionKindAndSceneDisplay) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
             return KV_READ_FAIL(*reader);

@@ -2,6 +2,7 @@
 // reader of the reading context.
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
@@ -177,7 +178,7 @@ int KvDirection::Read(KvDeserialization* reader) {
 }
 
 int KvPoint::Read(KvDeserialization* reader) {
-    return reader->GetVersion() < 6300 ? 1 : 0;
+    return reader->GetVersion() < kVersionTypeCodes ? 1 : 0;
 }
 
 int KvPointSet::Read(KvDeserialization* reader) {

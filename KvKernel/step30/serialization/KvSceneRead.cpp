@@ -1,5 +1,6 @@
 // The read operations of lights, cameras and scene display parameters.
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvCamera.h"
@@ -66,7 +67,7 @@ int KvDirectionalLight::Read(KvDeserialization* reader) {
     if (!ReadVector(reader, m_direction))
         return KV_READ_FAIL(*reader);
     m_intensity = 1.0;
-    if (reader->GetVersion() >= 8030 && !reader->ReadDouble(m_intensity))
+    if (reader->GetVersion() >= kVersionIntensityAndComponents && !reader->ReadDouble(m_intensity))
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvDirectionalLight::kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
@@ -172,7 +173,7 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
         if (!ReadLineStyleIndex(reader, typeStyles[i]))
             return 0;
     }
-    if (reader->GetVersion() >= 8137 && !reader->ReadBoolean(lateFlag))
+    if (reader->GetVersion() >= kVersionSceneLateFlag && !reader->ReadBoolean(lateFlag))
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);

@@ -1,7 +1,7 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvSchemaInterpreter.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvStatusCodes.h"

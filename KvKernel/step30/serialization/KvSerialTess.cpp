@@ -1,6 +1,6 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvSerialTess.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgExceptions.h"

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvSerialTessData.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvMessages.h"
@@ -145,11 +146,11 @@ int Kv3DTessData::Read(KvDeserialization& context) {
     if (!context.ReadBoolean(hasFaces))
         return KV_READ_FAIL(context);
     std::uint8_t hasLoops = hasFaces;
-    if (version >= 7039 && !context.ReadBoolean(hasLoops))
+    if (version >= kVersionTessLoopsFlag && !context.ReadBoolean(hasLoops))
         return KV_READ_FAIL(context);
     SetFlag(kHasFaces, hasFaces != 0);
     SetFlag(kHasLoops, hasLoops != 0);
-    if (version >= 7047) {
+    if (version >= kVersionRecalculateNormals) {
         if (!context.ReadBoolean(m_mustRecalculateNormals))
             return KV_READ_FAIL(context);
         if (m_mustRecalculateNormals) {
@@ -188,7 +189,7 @@ int Kv3DTessData::Read(KvDeserialization& context) {
 
     if (!ReadFloats(context, m_textures))
         return KV_READ_FAIL(context);
-    if (version < 7047) {
+    if (version < kVersionRecalculateNormals) {
         double angle = 0.0;
         if (!context.ReadDouble(angle))
             return KV_READ_FAIL(context);

@@ -1,4 +1,5 @@
 // The readers of texture definitions, their transformation and mapping type, and texture applications.
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -204,7 +205,7 @@ int KvTextureDefinition::Read(KvDeserialization* reader) {
         return 0;
     components.SetCapacity(count);
     components.Reset();
-    const bool oldComponents = reader->GetVersion() < 8030;
+    const bool oldComponents = reader->GetVersion() < kVersionIntensityAndComponents;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint8_t value = 0;
         if (!reader->ReadCharacter(value))

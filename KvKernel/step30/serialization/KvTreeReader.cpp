@@ -1,6 +1,7 @@
 // The tree section (304), product occurrences (310) and part definitions (311).
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvPartDefinition.h"
@@ -16,9 +17,9 @@
 #include "KvKernel/step30/serialization/KvInfoLoadFile.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
 #include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
-#include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "KvKernel/step30/serialization/KvProductOccurenceLinks.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
 #include <memory>
@@ -216,7 +217,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
 
     const std::uint32_t version = reader->GetVersion();
     bool skipped = false;
-    if (version >= 7043) {
+    if (version >= kVersionCadIdentifiers) {
         std::uint8_t skip = 0;
         if (!reader->ReadCharacter(skip))
             return KV_READ_FAIL(*reader);
@@ -232,7 +233,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
     information->SetUnit(unit);
     information->SetKeyFlags(4, unitFromCad != 0);
     SetProductInformation(information);
-    if (version >= 7043) {
+    if (version >= kVersionCadIdentifiers) {
         std::uint8_t flags = 0;
         std::int32_t status = 0;
         if (!reader->ReadCharacter(flags) || !reader->ReadInteger(status))
@@ -277,7 +278,7 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
         if (filter)
             AddDisplayFilter(filter.Get());
     }
-    if (version >= 7031) {
+    if (version >= kVersionAdditionalFields) {
         if (!ReadSceneDisplayParametersList(reader, GetSceneDisplayParameters()))
             return 0;
     } else if (!ReadDroppedLightsAndCameras(reader)) {
@@ -444,7 +445,7 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
         }
     }
     // The face graphics of the topology contexts: no topology context is held yet, so only an empty list reads.
-    if (reader->GetVersion() < 7045 && !ReadEmptyList(reader))
+    if (reader->GetVersion() < kVersionExtraGeometry && !ReadEmptyList(reader))
         return KV_READ_FAIL(*reader);
     release.SetRead();
     return 1;

@@ -1,6 +1,7 @@
 // The view record (501).
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
@@ -12,11 +13,6 @@
 #include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 
 namespace {
-
-// Authoring versions from which the view record holds each field.
-constexpr std::uint32_t kSceneDisplayVersion = 7046;
-constexpr std::uint32_t kAnnotationFlagVersion = 7309;
-constexpr std::uint32_t kDefaultViewVersion = 8016;
 
 // Every entry of the view's lists starts with an UnsignedInteger: at least one bit.
 constexpr std::uint32_t kMinEntryBits = 1;
@@ -78,7 +74,7 @@ int KvView::ReadContent(KvDeserialization* reader) {
         SetPlaneFromPlacement(KvgAxis2Placement());
 
     const std::uint32_t version = reader->GetVersion();
-    if (version >= kSceneDisplayVersion) {
+    if (version >= kVersionKindAndSceneDisplay) {
         // A failed scene record fails the view here; a failed read past another type stands as it is.
         KvHandleT<KvSceneDisplayParameters> parameters;
         if (!ReadTypedEntry(*reader,
@@ -90,10 +86,10 @@ int KvView::ReadContent(KvDeserialization* reader) {
     }
 
     m_isAnnotationView = 1;
-    if (version >= kAnnotationFlagVersion && !reader->ReadBoolean(m_isAnnotationView))
+    if (version >= kVersionAnnotationViewFlag && !reader->ReadBoolean(m_isAnnotationView))
         return KV_READ_FAIL(*reader);
 
-    if (version >= kDefaultViewVersion) {
+    if (version >= kVersionDefaultViewFlag) {
         std::uint8_t deletePlane = 0;
         if (!reader->ReadBoolean(m_isDefaultView) || !reader->ReadBoolean(deletePlane))
             return KV_READ_FAIL(*reader);

@@ -1,7 +1,7 @@
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
