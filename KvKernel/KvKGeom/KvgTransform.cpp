@@ -14,8 +14,8 @@ KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirect
         SetScale(*scale);
 }
 
-int KvgTransform::Read(KvDeserialization& reader) {
-    return ReadCartesianTransformation(reader, *this, true) ? 1 : 0;
+bool KvgTransform::Read(KvDeserialization& reader) {
+    return ReadCartesianTransformation(reader, *this, true);
 }
 
 const KvgTransform& KvgTransform::CurveIdentity() {

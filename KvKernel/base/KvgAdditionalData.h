@@ -28,7 +28,7 @@ public:
     virtual KvgAdditionalData* Clone() const = 0;
     // Reads the record's header from a PRC stream (type id, then the copy mode: the copy flag is set unless the
     // mode is 2; the record is marked as read from a file); true on success.
-    virtual bool Read(KvgDeserialization* reader);
+    [[nodiscard]] virtual bool Read(KvgDeserialization* reader);
 
     std::int32_t GetTypeId() const { return m_typeId; }
     void SetTypeId(std::int32_t typeId) { m_typeId = typeId; }

@@ -10,38 +10,38 @@
 
 #include <memory>
 
-bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out) {
+[[nodiscard]] bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out) {
     if (!reader.ReadDouble(out.x) || !reader.ReadDouble(out.y))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool ReadVector3d(KvgDeserialization& reader, KvgVector3d& out) {
+[[nodiscard]] bool ReadVector3d(KvgDeserialization& reader, KvgVector3d& out) {
     if (!reader.ReadDouble(out.x) || !reader.ReadDouble(out.y) || !reader.ReadDouble(out.z))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool ReadBox2d(KvgDeserialization& reader, KvgBox2d& out) {
+[[nodiscard]] bool ReadBox2d(KvgDeserialization& reader, KvgBox2d& out) {
     if (!reader.ReadDouble(out.uMin) || !reader.ReadDouble(out.vMin) || !reader.ReadDouble(out.uMax) ||
         !reader.ReadDouble(out.vMax))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool ReadBox3d(KvgDeserialization& reader, KvBoundingBox& out) {
+[[nodiscard]] bool ReadBox3d(KvgDeserialization& reader, KvBoundingBox& out) {
     if (!ReadVector3d(reader, out.min) || !ReadVector3d(reader, out.max))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool ReadInterval(KvgDeserialization& reader, KvgInterval& out) {
+[[nodiscard]] bool ReadInterval(KvgDeserialization& reader, KvgInterval& out) {
     if (!reader.ReadDouble(out.min) || !reader.ReadDouble(out.max))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
+[[nodiscard]] bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
     KvgVector3d origin, first, second;
     if (!ReadVector3d(reader, origin) || !ReadVector3d(reader, first) || !ReadVector3d(reader, second))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
@@ -50,7 +50,7 @@ bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
     return true;
 }
 
-bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d) {
+[[nodiscard]] bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d) {
     std::uint8_t behaviour = 0;
     if (!reader.ReadCharacter(behaviour))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
@@ -81,7 +81,7 @@ bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& trans
     return true;
 }
 
-bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d) {
+[[nodiscard]] bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d) {
     out = nullptr;
     std::unique_ptr<KvgTransform> transform(new KvgTransform);
     const bool ok = reader.GetVersion() < kVersionTypeCodes ? ReadAxesAsTransform(reader, *transform)
@@ -92,8 +92,8 @@ bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d) {
     return true;
 }
 
-bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDouble& knots,
-                    KvgArrayOfUInt& multiplicities) {
+[[nodiscard]] bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDouble& knots,
+                                  KvgArrayOfUInt& multiplicities) {
     knots.Resize(0);
     multiplicities.Resize(0);
     // A double takes at least two bits.
@@ -116,8 +116,8 @@ bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDoubl
     return true;
 }
 
-bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVector3d& points,
-                       KvgArrayOfDouble* weights, bool is3d) {
+[[nodiscard]] bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVector3d& points,
+                                     KvgArrayOfDouble* weights, bool is3d) {
     points.Resize(0);
     if (weights)
         weights->Resize(0);
@@ -148,7 +148,7 @@ bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVe
     return true;
 }
 
-bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
+[[nodiscard]] bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     std::int32_t value = 0;
     if (!record.KvgAdditionalData::Read(&reader) || !reader.ReadInteger(value))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
@@ -157,7 +157,7 @@ bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserializ
     return true;
 }
 
-bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
+[[nodiscard]] bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     KvgVector3d point;
     if (!record.KvgAdditionalData::Read(&reader) || !ReadVector3d(reader, point))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
@@ -169,7 +169,7 @@ bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserializat
     return true;
 }
 
-bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
+[[nodiscard]] bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     if (!record.KvgAdditionalData::Read(&reader))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;

@@ -79,7 +79,7 @@ bool KvgDeserialization::ReadCharacter(std::uint8_t& out) {
 
 // The common form of UnsignedInteger and Integer: groups of a set bit and eight value bits, lowest byte first,
 // ended by a clear bit; the shift wraps at 32. Answers the value and the number of groups.
-static bool ReadByteGroups(KvgDeserialization& reader, std::uint32_t& value, std::uint32_t& groups) {
+[[nodiscard]] static bool ReadByteGroups(KvgDeserialization& reader, std::uint32_t& value, std::uint32_t& groups) {
     value = 0;
     groups = 0;
     std::uint32_t shift = 0;

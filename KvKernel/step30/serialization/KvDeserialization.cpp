@@ -112,7 +112,7 @@ void KvDeserialization::SetLoadStatus(std::int32_t status) {
         m_reportTarget.loadInfo->SetLoadStatus(status);
 }
 
-int KvDeserialization::SkipUserData() {
+bool KvDeserialization::SkipUserData() {
     std::uint32_t bits = 0;
     if (!ReadUnsignedInteger(bits))
         return KV_READ_FAIL(*this);
@@ -123,7 +123,7 @@ int KvDeserialization::SkipUserData() {
     }
     if (!ReadBits(bits % 32, dropped))
         return KV_READ_FAIL(*this);
-    return 1;
+    return true;
 }
 
 std::uint32_t KvDeserialization::GetVersion() const {

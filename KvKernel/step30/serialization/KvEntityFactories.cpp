@@ -63,49 +63,49 @@ constexpr KvEntityFamily kPrc = KvEntityFamily::kPrc;
 constexpr KvEntityFamily kKernel = KvEntityFamily::kKernel;
 
 // The rule: an empty object of the class, read by its read operation, released (never deleted while counted).
-template <class T> int ReadAndRelease(KvDeserialization& reader) {
+template <class T> [[nodiscard]] bool ReadAndRelease(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
     return entity->Read(&reader);
 }
-template <class T> int ReadAndReleaseTess(KvDeserialization& reader) {
+template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
     return entity->Read(reader);
 }
 
 // The rows that read only the common head of an abstract type, into a temporary of a concrete class.
-int ReadPRCBaseHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadPRCBaseHead(KvDeserialization& reader) {
     KvHandleT<KvLinePattern> entity(new KvLinePattern);
     return entity->KvPRCBase::Read(&reader);
 }
-int ReadGraphicsBaseHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadGraphicsBaseHead(KvDeserialization& reader) {
     KvHandleT<KvPoint> entity(new KvPoint);
     return entity->KvStep::Read(&reader);
 }
-int ReadItemHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadItemHead(KvDeserialization& reader) {
     KvHandleT<KvCurve> entity(new KvCurve);
     return entity->KvRepresentationItem::Read(&reader);
 }
-int ReadFillPatternHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadFillPatternHead(KvDeserialization& reader) {
     KvHandleT<KvDottingPattern> entity(new KvDottingPattern);
     return entity->KvPattern::Read(&reader);
 }
-int ReadFileStructureBaseHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadFileStructureBaseHead(KvDeserialization& reader) {
     KvHandleT<KvFileStructure> entity(new KvFileStructure);
     return entity->KvPRCBase::Read(&reader);
 }
-int ReadTessellationHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadTessellationHead(KvDeserialization& reader) {
     KvHandleT<Kv3DTessData> entity(new Kv3DTessData);
     return entity->KvBaseTessData::Read(reader);
 }
-int ReadFaceTessellation(KvDeserialization& reader) {
+[[nodiscard]] bool ReadFaceTessellation(KvDeserialization& reader) {
     auto record = std::make_unique<KvFaceTessData>();
     return record->Read(reader);
 }
-int ReadAttributeHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadAttributeHead(KvDeserialization& reader) {
     KvHandleT<KvModellerAttribute> entity(new KvModellerAttribute);
     return entity->Read(&reader);
 }
-int ReadCartesianTransformation(KvDeserialization& reader) {
+[[nodiscard]] bool ReadCartesianTransformation(KvDeserialization& reader) {
     KvHandleT<KvCartesianTransformation3d> entity(new KvCartesianTransformation3d);
     return entity->Read(reader);
 }
@@ -239,7 +239,7 @@ const KvEntityFactoryRow kRows[] = {
     {920, kKernel, nullptr},
 };
 
-bool SkipByRow(KvDeserialization& reader, std::uint32_t code, KvEntityFamily family, bool& done) {
+[[nodiscard]] bool SkipByRow(KvDeserialization& reader, std::uint32_t code, KvEntityFamily family, bool& done) {
     done = false;
     const KvEntityFactoryRow* row = FindEntityFactoryRow(code);
     if (!row || row->family != family)
@@ -271,15 +271,15 @@ const KvEntityFactoryRow* FindEntityFactoryRow(std::uint32_t code) {
     return nullptr;
 }
 
-bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done) {
+[[nodiscard]] bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done) {
     return SkipByRow(reader, type, kPrc, done);
 }
 
-bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done) {
+[[nodiscard]] bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done) {
     return SkipByRow(reader, code, kKernel, done);
 }
 
-bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value) {
+[[nodiscard]] bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value) {
     value &= ~std::uint64_t(0xFF);
     if (!reader)
         return false;

@@ -55,7 +55,7 @@ const KvGlobalsFontServices& Fonts() {
 }
 
 // A count of list entries, each of at least minBits bits, checked against the stream before any table is sized.
-bool ReadCount(KvDeserialization& reader, std::uint32_t& count, std::uint32_t minBits = 1) {
+[[nodiscard]] bool ReadCount(KvDeserialization& reader, std::uint32_t& count, std::uint32_t minBits = 1) {
     return reader.ReadUnsignedInteger(count) && reader.CheckCount(count, minBits);
 }
 
@@ -79,7 +79,7 @@ void StoreTolerances(KvFileStructureContext& context, KvDeserialization& reader,
     }
 }
 
-int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
+[[nodiscard]] bool ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
     KvString name;
     if (!reader.ReadString(name))
         return KV_READ_FAIL(reader);
@@ -115,7 +115,7 @@ int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
         }
         families.push_back(std::move(family));
     }
-    return 1;
+    return true;
 }
 
 // Entries of a typed list (pictures, texture definitions, line patterns) are always there; an entry of another
@@ -135,7 +135,7 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
     return previous;
 }
 
-int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag) {
+[[nodiscard]] bool ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag) {
     KvStepSession& session = GetStepSession();
     const KvUniqueId structureId = context.GetFileStructureId();
     const KvUniqueId* origin = context.GetSecondaryContext() ? &structureId : nullptr;
@@ -146,7 +146,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     StoreTolerances(context, reader, ratio, angle);
 
     if (!treeFlag && !ReadFonts(context, reader))
-        return 0;
+        return false;
 
     // Colours: three map entries per colour, the first the session index of its red float.
     std::uint32_t count = 0;
@@ -157,7 +157,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     for (std::uint32_t i = 0; i < count; ++i) {
         KvRgbColor colour;
         if (!colour.Read(reader))
-            return 0;
+            return false;
         colourMap[3 * std::size_t(i)] = session.GetColors().FindOrAddColor(colour);
     }
 
@@ -168,7 +168,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvPicture> picture;
         if (!ReadTypedEntry(reader, kListEntry, picture))
-            return 0;
+            return false;
         if (picture)
             pictures[i] = std::uint32_t(session.GetPictures().FindOrAdd(picture.Get(), origin));
     }
@@ -180,7 +180,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvTextureDefinition> definition;
         if (!ReadTypedEntry(reader, kListEntry, definition))
-            return 0;
+            return false;
         if (definition)
             definitions[i] = std::uint32_t(session.GetTextureDefinitions().FindOrAdd(definition.Get(), origin));
     }
@@ -196,7 +196,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     std::vector<bool> waiting(materialCount, false);
     for (std::uint32_t i = 0; i < materialCount; ++i) {
         if (!ReadMaterial(&reader, read[i]))
-            return 0;
+            return false;
         KvMaterial* material = read[i].Get();
         if (!material)
             continue;
@@ -242,7 +242,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     for (std::uint32_t i = 0; i < patternCount; ++i) {
         KvHandleT<KvLinePattern> pattern;
         if (!ReadTypedEntry(reader, kListEntry, pattern))
-            return 0;
+            return false;
         if (pattern)
             linePatterns[i] = session.GetLinePatterns().FindOrAdd(*pattern, origin);
     }
@@ -336,14 +336,14 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle item;
         if (!ReadRepresentationItem(&reader, item))
-            return 0;
+            return false;
         auto* system = dynamic_cast<KvCoordinateSystem*>(item.Get());
         systems[i] = std::uint32_t(session.FindOrAddCoordinateSystem(system, 1e-12));
     }
-    return 1;
+    return true;
 }
 
-int ReadGlobalsSectionContent(KvFileStructureGlobals&, KvDeserialization& reader) {
+[[nodiscard]] bool ReadGlobalsSectionContent(KvFileStructureGlobals&, KvDeserialization& reader) {
     KvFileStructureContext* context = reader.GetContext();
     if (!context)
         return KV_READ_FAIL(reader);

@@ -28,7 +28,7 @@ bool KvDeserialization::ReadUniqueIdRaw(KvUniqueId& id) {
     return true;
 }
 
-int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
+bool KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
     std::uint8_t signature[3] = {0, 0, 0};
     if (!ReadBytes(3, signature))
         return KV_READ_FAIL(*this);
@@ -60,15 +60,15 @@ int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
     }
     if (KvFileStructure* fs = m_context->GetDescriptor().fileStructure.Get())
         fs->SetIdentifier(id);
-    return 1;
+    return true;
 }
 
-int KvDeserialization::ReadFileStructureHeader(std::uint64_t& lastWord) {
+bool KvDeserialization::ReadFileStructureHeader(std::uint64_t& lastWord) {
     if (!m_context)
         return KV_READ_FAIL(*this);
     KvUniqueId id;
     if (!ReadHeaderPrefix(id))
-        return 0;
+        return false;
     KvUniqueId application;
     if (!ReadUniqueIdRaw(application))
         return KV_READ_FAIL(*this);
@@ -76,13 +76,13 @@ int KvDeserialization::ReadFileStructureHeader(std::uint64_t& lastWord) {
         fs->SetApplicationIdentifier(application);
     lastWord = id.words[3];
     m_context->SetOwnIndex(static_cast<std::int32_t>(m_context->FindFileStructureIndex(id)));
-    return 1;
+    return true;
 }
 
-int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes) {
+bool KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes) {
     bytes = 0;
     if (context->GetVersion() < kVersionTypeCodes)
-        return 1;
+        return true;
     std::uint32_t count = 0;
     if (!ReadUInt32LittleEndian(count) || !CheckRawCount(count, 4))
         return KV_READ_FAIL(*this);
@@ -99,17 +99,17 @@ int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, st
             return KV_READ_FAIL(*this);
         bytes += 4 + std::uint64_t(size);
     }
-    return 1;
+    return true;
 }
 
-int ReadFileStructureHeaderSection(KvDeserialization* reader) {
+[[nodiscard]] bool ReadFileStructureHeaderSection(KvDeserialization* reader) {
     if (!reader->ReadFileStructureHeader(reader->m_state.word))
-        return 0;
+        return false;
     std::uint64_t bytes = 0;
     return reader->ReadUncompressedFiles(reader->m_context, bytes);
 }
 
-int KvDeserialization::ReadHeader() {
+bool KvDeserialization::ReadHeader() {
     KvFileStructureContext* header = m_context;
     if (!header)
         return KV_READ_FAIL(*this);
@@ -125,7 +125,7 @@ int KvDeserialization::ReadHeader() {
 
     header->GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
     if (!ReadFileStructureHeader(m_state.word))
-        return 0;
+        return false;
 
     std::uint32_t count = 0;
     if (!ReadUInt32LittleEndian(count) || count > kMaxFileStructures || !CheckRawCount(count, kMinDescriptionBytes))
@@ -211,7 +211,7 @@ int KvDeserialization::ReadHeader() {
         rows.push_back({descriptors[i].fileStructure->GetIdentifier(), static_cast<std::uint32_t>(i)});
     }
     header->SortRows();
-    return 1;
+    return true;
 }
 
 std::uint32_t KvDeserialization::SeekFileStructure(std::uint32_t index) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool ReadFloat(KvgDeserialization* reader, float& out) {
+[[nodiscard]] bool ReadFloat(KvgDeserialization* reader, float& out) {
     double value = 0.0;
     if (!reader->ReadDouble(value))
         return false;
@@ -19,7 +19,7 @@ bool ReadFloat(KvgDeserialization* reader, float& out) {
 }
 
 // A count of Doubles kept as floats, checked against what the stream can still hold before anything is reserved.
-bool ReadFloatArray(KvgDeserialization* reader, std::uint32_t count, KvgArrayOfFloat& out) {
+[[nodiscard]] bool ReadFloatArray(KvgDeserialization* reader, std::uint32_t count, KvgArrayOfFloat& out) {
     if (!reader->CheckCount(count, 1))
         return false;
     out.SetCapacity(count);
@@ -35,9 +35,9 @@ bool ReadFloatArray(KvgDeserialization* reader, std::uint32_t count, KvgArrayOfF
 
 } // namespace
 
-int KvCategory1LineStyle::Read(KvDeserialization* reader) {
+bool KvCategory1LineStyle::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     if (!ReadFloat(reader, m_width))
         return KV_READ_FAIL(*reader);
 
@@ -79,10 +79,10 @@ int KvCategory1LineStyle::Read(KvDeserialization* reader) {
     }
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
+bool KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
     const std::uint32_t version = reader->GetVersion();
     if (!ReadFloat(reader, m_width))
         return KV_READ_FAIL(*reader);
@@ -122,18 +122,18 @@ int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
         if (transparencyDefined && !reader->ReadCharacter(m_transparency))
             return KV_READ_FAIL(*reader);
     }
-    return 1;
+    return true;
 }
 
-int KvCategory1LineStyles::Read(KvDeserialization* reader) {
+bool KvCategory1LineStyles::Read(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
         return KV_READ_FAIL(*reader);
     if (count == 0)
-        return 1;
+        return true;
     // Each entry holds at least its type.
     if (!reader->CheckCount(count, 1))
-        return 0;
+        return false;
     m_styles.SetCapacity(count);
     m_origins.SetCapacity(count);
     m_holdsStyle.SetCapacity(count);
@@ -145,7 +145,7 @@ int KvCategory1LineStyles::Read(KvDeserialization* reader) {
             // Reading registers the style in the entity index, which keeps a counted handle to it.
             KvHandleT<KvCategory1LineStyle> style(new KvCategory1LineStyle());
             if (!style->Read(reader))
-                return 0;
+                return false;
             Append(*style, KvFileStructureOrigins(), true);
         } else {
             if (!reader->ReadUnknownBySchema(type))
@@ -153,27 +153,27 @@ int KvCategory1LineStyles::Read(KvDeserialization* reader) {
             Append(KvCategory1LineStyle(), KvFileStructureOrigins(), false);
         }
     }
-    return 1;
+    return true;
 }
 
-int KvCategory1LineStyles::ReadLegacy(KvDeserialization* reader) {
+bool KvCategory1LineStyles::ReadLegacy(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
         return KV_READ_FAIL(*reader);
     if (!reader->CheckCount(count, 1))
-        return 0;
+        return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         KvCategory1LineStyle style;
         if (!style.ReadLegacy(reader))
-            return 0;
+            return false;
         Append(style, KvFileStructureOrigins(), true);
     }
-    return 1;
+    return true;
 }
 
-int KvLinePattern::Read(KvDeserialization* reader) {
+bool KvLinePattern::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
         return KV_READ_FAIL(*reader);
@@ -185,5 +185,5 @@ int KvLinePattern::Read(KvDeserialization* reader) {
     m_realLength = realLength;
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }

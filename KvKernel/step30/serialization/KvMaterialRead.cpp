@@ -12,7 +12,7 @@
 
 namespace {
 
-bool ReadFloat(KvgDeserialization* reader, float& out) {
+[[nodiscard]] bool ReadFloat(KvgDeserialization* reader, float& out) {
     double value = 0.0;
     if (!reader->ReadDouble(value))
         return false;
@@ -22,7 +22,7 @@ bool ReadFloat(KvgDeserialization* reader, float& out) {
 
 } // namespace
 
-int KvRgbColor::Read(KvgDeserialization& reader) {
+bool KvRgbColor::Read(KvgDeserialization& reader) {
     double channels[3] = {0.0, 0.0, 0.0};
     for (double& channel : channels) {
         if (!reader.ReadDouble(channel))
@@ -36,22 +36,22 @@ int KvRgbColor::Read(KvgDeserialization& reader) {
     r = static_cast<float>(channels[0]);
     g = static_cast<float>(channels[1]);
     b = static_cast<float>(channels[2]);
-    return 1;
+    return true;
 }
 
-int KvMaterial::ReadLegacy(KvDeserialization* reader) {
+bool KvMaterial::ReadLegacy(KvDeserialization* reader) {
     if (reader->GetVersion() < kVersionStyleTransparency)
-        return 1;
+        return true;
     KvString name;
     if (!reader->ReadString(name))
         return KV_READ_FAIL(*reader);
     SetName(name);
-    return 1;
+    return true;
 }
 
-int KvMaterialGeneric::Read(KvDeserialization* reader) {
+bool KvMaterialGeneric::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
     for (std::int32_t* index : indices) {
         std::uint32_t stored = 0;
@@ -66,12 +66,12 @@ int KvMaterialGeneric::Read(KvDeserialization* reader) {
     }
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
+bool KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
     if (!KvMaterial::ReadLegacy(reader))
-        return 0;
+        return false;
     std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
     for (std::int32_t* index : indices) {
         if (!reader->ReadInteger(*index))
@@ -82,10 +82,10 @@ int KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
         if (!ReadFloat(reader, *value))
             return KV_READ_FAIL(*reader);
     }
-    return 1;
+    return true;
 }
 
-int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
+[[nodiscard]] bool ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
     out = nullptr;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
@@ -93,7 +93,7 @@ int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
     if (type != KvMaterialGeneric::kPRCType && type != KvTextureApplication::kPRCType) {
         if (!reader->ReadUnknownBySchema(type))
             return KV_READ_FAIL(*reader, kKvReadStatusKept);
-        return 1;
+        return true;
     }
     KvHandleT<KvMaterial> material;
     try {
@@ -105,7 +105,7 @@ int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
         return KV_READ_FAIL(*reader);
     }
     if (!material->Read(reader))
-        return 0;
+        return false;
     out = material;
-    return 1;
+    return true;
 }

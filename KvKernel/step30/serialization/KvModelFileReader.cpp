@@ -102,18 +102,18 @@ void EndProgress(KvDeserialization& reader) {
 // Reads one section k (1-based, 303 + k - 1) of the file structure. Each section starts at its own block: a
 // decompressor left over from a section that was not read to its end is dropped. The first section follows the
 // schema in the first block.
-int ReadSection(KvDeserialization& phase, const KvFileStructureDescriptor& descriptor, std::uint32_t k,
-                KvFileStructureSection& section) {
+[[nodiscard]] bool ReadSection(KvDeserialization& phase, const KvFileStructureDescriptor& descriptor, std::uint32_t k,
+                               KvFileStructureSection& section) {
     if (k > 1 && phase.GetStream()->Seek(descriptor.sectionOffsets[k], kKvSeekSet) == kNoPosition)
         return KV_READ_FAIL(phase);
     std::uint32_t code = 0;
     if (!phase.ReadUnsignedInteger(code))
         return KV_READ_FAIL(phase);
-    const int read = code == section.GetPRCType() ? section.Read(&phase) : (phase.ReadUnknownBySchema(code) ? 1 : 0);
+    const bool read = code == section.GetPRCType() ? section.Read(&phase) : phase.ReadUnknownBySchema(code);
     if (!read)
         return KV_READ_FAIL(phase);
     phase.ResetStream();
-    return 1;
+    return true;
 }
 
 bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) {
@@ -129,9 +129,9 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
         FinishPartDefinition(slot, &phase);
 }
 
-int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
+[[nodiscard]] bool ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
     if (!ReadFileStructureHeaderSection(&phase))
-        return 0;
+        return false;
     context.CreateModelFileContext();
     const KvFileStructureDescriptor& descriptor = context.GetDescriptor();
     // Globals, tree, tessellation and geometry, and from 7045 extra geometry: fewer sections are corrupted data,
@@ -154,7 +154,7 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
                                           &fileStructure->GetExtraGeometry()};
     for (std::uint32_t k = 1; k <= 3; ++k) {
         if (!ReadSection(phase, descriptor, k, *sections[k - 1]))
-            return 0;
+            return false;
     }
     if (MaySkipGeometry(phase, context)) {
         // One forward seek over the geometry section from its start.
@@ -163,21 +163,21 @@ int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phas
             phase.GetStream()->Seek(descriptor.sectionSizes[3], kKvSeekCurrent) == kNoPosition)
             return KV_READ_FAIL(phase);
     } else if (!ReadSection(phase, descriptor, 4, *sections[3])) {
-        return 0;
+        return false;
     }
     phase.ResetStream();
     if (phase.GetVersion() >= kVersionExtraGeometry && !ReadSection(phase, descriptor, 5, *sections[4]))
-        return 0;
+        return false;
     // Damage that the sections lived with still counts: its load status and message, and the read goes on.
     if (phase.GetStatus() != 0)
         phase.ReportStatus();
     FinishPartDefinitions(context, phase);
-    return 1;
+    return true;
 }
 
-int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, KvModelFile* modelFile) {
     if (!phase.ReadHeader())
-        return 0;
+        return false;
     header.CreateModelFileContext();
     const std::uint32_t count = header.GetChildCount();
 
@@ -187,7 +187,7 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
             observer->beginProgress(3);
         if (observer->setProgressTitle)
             observer->setProgressTitle(u"");
-        progress.singleStructure = count == 1 ? 1 : 0;
+        progress.singleStructure = count == 1;
         if (count != 1) {
             progress.structureCount = count;
             if (observer->setProgressRange)
@@ -199,11 +199,11 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
         if (phase.SeekFileStructure(i) == kNoPosition)
             return KV_READ_FAIL(phase);
         if (!ReadFileStructure(header.GetContextByIndex(static_cast<std::int32_t>(i)), &phase))
-            return 0;
+            return false;
         if (phase.IsAborted()) {
             EndProgress(phase);
             phase.ReportStatus();
-            return 0;
+            return false;
         }
         if (progress.observer && !progress.singleStructure && progress.structureCount != 0) {
             const std::uint32_t now = (20 * i + 20) / count;
@@ -226,12 +226,12 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
     }
     phase.ResetStream();
     EndProgress(phase);
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvModelFile* modelFile) {
     // A header context is read once: reading it again would replace the file structures under the readers that use
     // them (a model file met inside the data is one).
     if (!header || header->GetDescriptor().fileStructure || header->GetParent())
@@ -239,7 +239,7 @@ int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvM
     std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(header));
     if (!phase)
         return KV_READ_FAIL(*reader);
-    const int result = RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
+    const bool result = RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
     if (!result) {
         // The model file holds no roots through which its destructor would reach the occurrences read.
         for (std::uint32_t i = 0; i < header->GetChildCount(); ++i)
@@ -248,7 +248,7 @@ int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvM
     return result;
 }
 
-int ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader) {
+[[nodiscard]] bool ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader) {
     if (!context)
         return KV_READ_FAIL(*reader);
     std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(context));
@@ -257,7 +257,7 @@ int ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader
     return RunPhase(*phase, [&] { return ReadFileStructureOn(*context, *phase); });
 }
 
-int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context || !modelFile)
         return KV_READ_FAIL(*reader);
@@ -265,7 +265,7 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     if (!reader->ReadUnsignedInteger(code))
         return KV_READ_FAIL(*reader);
     if (code != KvModelFile::kPRCType)
-        return reader->ReadUnknownBySchema(code) ? 1 : 0;
+        return reader->ReadUnknownBySchema(code);
 
     modelFile->KvPRCBase::SetName(static_cast<const char16_t*>(nullptr));
     if (!modelFile->KvPRCBase::Read(reader))
@@ -286,7 +286,7 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     if (!reader->ReadUnsignedInteger(rootCount) || !reader->CheckCount(rootCount, 6)) {
         KV_READ_FAIL(*reader);
         reader->ReportStatus();
-        return 0;
+        return false;
     }
     std::vector<KvProductOccurenceLinks>& roots = context->GetRootLinks();
     roots.clear();
@@ -298,13 +298,13 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
         if (!ReadUniqueId(id, reader) || !reader->ReadUnsignedInteger(index) || !reader->ReadBoolean(flag)) {
             KV_READ_FAIL(*reader);
             reader->ReportStatus();
-            return 0;
+            return false;
         }
         const std::uint32_t structure = context->FindFileStructureIndex(id);
         if (structure == kNoPosition || index == 0) {
             KV_READ_FAIL(*reader);
             reader->ReportStatus();
-            return 0;
+            return false;
         }
         root.externalData.context = top->GetContextByIndex(static_cast<std::int32_t>(structure));
         root.externalData.index = static_cast<std::int32_t>(index - 1);
@@ -335,13 +335,13 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
         if (!slots.empty() && index >= slots.size()) {
             KV_READ_FAIL(*reader);
             reader->ReportStatus();
-            return 0;
+            return false;
         }
         KvProductOccurence* occurrence = slots.empty() ? nullptr : slots[index].occurrence.Get();
         if (!occurrence) {
             KV_READ_FAIL(*reader);
             reader->ReportStatus();
-            return 0;
+            return false;
         }
         modelFile->AddRootOccurrence(occurrence, root.rootIndexFlag != 0);
     }
@@ -353,7 +353,7 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     return reader->SkipUserData();
 }
 
-int KvModelFile::Read(KvDeserialization* reader) {
+bool KvModelFile::Read(KvDeserialization* reader) {
     int result = 0;
     try {
         result = ReadModelFile(reader->GetContext(), reader, this);

@@ -46,23 +46,23 @@ bool IsPRCTypeWithIdentifiers(std::uint32_t prcType) {
     }
 }
 
-int ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
+[[nodiscard]] bool ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
     for (std::uint32_t& word : out.words) {
         if (!reader->ReadUnsignedInteger(word))
             return KV_READ_FAIL(*reader);
     }
-    return 1;
+    return true;
 }
 
-int KvPRCAllBase::Read(KvDeserialization* reader) {
+bool KvPRCAllBase::Read(KvDeserialization* reader) {
     KvgArrayOfHandle* list = nullptr;
     if (!ReadAttributes(list, reader))
-        return 0;
+        return false;
     SetAdditionalDataList(list, false);
-    return 1;
+    return true;
 }
 
-int KvPRCBase::Read(KvDeserialization* reader) {
+bool KvPRCBase::Read(KvDeserialization* reader) {
     if (!KvPRCAllBase::Read(reader) || !reader->ReadName(m_name))
         return KV_READ_FAIL(*reader);
     if (IsPRCTypeWithIdentifiers(GetPRCType())) {
@@ -75,37 +75,37 @@ int KvPRCBase::Read(KvDeserialization* reader) {
         if (KvFileStructureContext* context = reader->GetContext())
             context->RegisterEntity(this);
     }
-    return reader->ReadSchemaExtension(1) ? 1 : 0;
+    return reader->ReadSchemaExtension(1);
 }
 
-int KvStep::Read(KvDeserialization* reader) {
+bool KvStep::Read(KvDeserialization* reader) {
     KvgArrayOfHandle* list = nullptr;
     if (!ReadAttributes(list, reader))
-        return 0;
+        return false;
     SetAdditionalDataList(list, false);
     auto info = std::make_unique<KvNameInfo>();
     if (!reader->ReadName(info->name))
-        return 0;
+        return false;
     if (reader->GetVersion() >= kVersionCadIdentifiers) {
         if (!reader->ReadUnsignedInteger(info->ids.cadId1) || !reader->ReadUnsignedInteger(info->ids.cadId2))
-            return 0;
+            return false;
     }
     if (!reader->ReadUnsignedInteger(info->ids.uniqueId) || !reader->ReadSchemaExtension(1))
-        return 0;
+        return false;
     KvGraphicsRecord graphics;
     if (!reader->ReadGraphics(graphics))
-        return 0;
+        return false;
     info->SetGraphics(graphics);
     m_nameInfo = std::move(info);
-    return reader->ReadSchemaExtension(2) ? 1 : 0;
+    return reader->ReadSchemaExtension(2);
 }
 
-int KvStep::ReadAndRegister(KvDeserialization* reader) {
+bool KvStep::ReadAndRegister(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context || !KvStep::Read(reader))
         return KV_READ_FAIL(*reader);
     context->RegisterEntity(this);
-    return 1;
+    return true;
 }
 
 bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {

@@ -43,9 +43,9 @@ void InflateOrCopy(const std::vector<std::uint8_t>& entry, KvgArrayOfByte& out) 
 
 } // namespace
 
-int KvPicture::Read(KvDeserialization* reader) {
+bool KvPicture::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     std::int32_t prcFormat = 0;
     std::uint32_t fileIndex = 0;
     if (!reader->ReadInteger(prcFormat) || !reader->ReadUnsignedInteger(fileIndex) ||
@@ -74,5 +74,5 @@ int KvPicture::Read(KvDeserialization* reader) {
     }
     if (bytesPerPixel && needed > data.GetCount())
         return KV_READ_FAIL(*reader);
-    return 1;
+    return true;
 }

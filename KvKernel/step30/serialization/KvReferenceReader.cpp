@@ -32,7 +32,8 @@ bool IsOldTopologyReferenceType(std::uint32_t type) {
     }
 }
 
-int ReadReferenceOnBase(KvDeserialization* reader, KvReferenceKey& key, KvPRCAllBase* owner, KvPRCAllBase*& target) {
+[[nodiscard]] bool ReadReferenceOnBase(KvDeserialization* reader, KvReferenceKey& key, KvPRCAllBase* owner,
+                                       KvPRCAllBase*& target) {
     std::uint8_t same = 0;
     if (!reader->ReadBoolean(same))
         return KV_READ_FAIL(*reader);
@@ -63,12 +64,12 @@ int ReadReferenceOnBase(KvDeserialization* reader, KvReferenceKey& key, KvPRCAll
         helper->AddPendingRecord(record);
     }
     reader->ReadSchemaExtension(kReferenceOnBase);
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*& target) {
+[[nodiscard]] bool ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*& target) {
     target = nullptr;
     KvReferenceKey key;
     std::uint32_t code = 0;
@@ -104,15 +105,15 @@ int ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*&
         // Handed out with count 0 when nothing else holds it (the pending bodies may): the caller takes the first
         // reference of its own.
         target = DetachForCaller(item);
-        return 1;
+        return true;
     }
     // A kind this reader does not know: the file's schema must describe it.
     if (reader->ReadUnknownBySchema(kind))
-        return 1;
+        return true;
     return KV_READ_FAIL(*reader, kKvReadStatusKept);
 }
 
-int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
+bool KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     if (reader->GetVersion() >= kVersionKindAndSceneDisplay) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
@@ -124,7 +125,7 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
     if (!hasTarget) {
         reader->ReadSchemaExtension(kPRCType);
-        return 1;
+        return true;
     }
     std::uint8_t same = 0;
     if (!reader->ReadBoolean(same))
@@ -167,10 +168,11 @@ int KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
         if (!reader->ReadUnsignedInteger(m_indices[static_cast<int>(i)]))
             return KV_READ_FAIL(*reader, kKvReadStatusKept);
     reader->ReadSchemaExtension(kPRCType);
-    return 1;
+    return true;
 }
 
-int ReadEntityReferenceList(KvDeserialization* reader, const std::function<void(KvStepEntityReference*)>& add) {
+[[nodiscard]] bool ReadEntityReferenceList(KvDeserialization* reader,
+                                           const std::function<void(KvStepEntityReference*)>& add) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
         return KV_READ_FAIL(*reader);
@@ -180,7 +182,7 @@ int ReadEntityReferenceList(KvDeserialization* reader, const std::function<void(
             return KV_READ_FAIL(*reader);
         if (type != KvStepEntityReference::kPRCType) {
             if (!reader->ReadUnknownBySchema(type))
-                return 0;
+                return false;
             continue;
         }
         KvHandleT<KvStepEntityReference> reference(new KvStepEntityReference);
@@ -188,5 +190,5 @@ int ReadEntityReferenceList(KvDeserialization* reader, const std::function<void(
             return KV_READ_FAIL(*reader);
         add(reference.Get());
     }
-    return 1;
+    return true;
 }

@@ -14,11 +14,11 @@
 
 namespace {
 
-bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
+[[nodiscard]] bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
 }
 
-bool ReadIndexPlusOne(KvDeserialization* reader, std::int32_t& out) {
+[[nodiscard]] bool ReadIndexPlusOne(KvDeserialization* reader, std::int32_t& out) {
     std::uint32_t value = 0;
     if (!reader->ReadUnsignedInteger(value))
         return false;
@@ -28,42 +28,42 @@ bool ReadIndexPlusOne(KvDeserialization* reader, std::int32_t& out) {
 
 } // namespace
 
-int KvLight::Read(KvDeserialization* reader) {
+bool KvLight::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     if (!ReadIndexPlusOne(reader, m_ambient) || !ReadIndexPlusOne(reader, m_diffuse) ||
         !ReadIndexPlusOne(reader, m_specular))
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvLight::kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvPointLight::Read(KvDeserialization* reader) {
+bool KvPointLight::Read(KvDeserialization* reader) {
     if (!KvLight::Read(reader))
-        return 0;
+        return false;
     if (!ReadVector(reader, m_position) || !reader->ReadDouble(m_constant) || !reader->ReadDouble(m_linear) ||
         !reader->ReadDouble(m_quadratic))
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvPointLight::kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvSpotLight::Read(KvDeserialization* reader) {
+bool KvSpotLight::Read(KvDeserialization* reader) {
     if (!KvPointLight::Read(reader))
-        return 0;
+        return false;
     if (!ReadVector(reader, m_direction) || !reader->ReadDouble(m_fallOffAngle) ||
         !reader->ReadDouble(m_fallOffExponent))
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvSpotLight::kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvDirectionalLight::Read(KvDeserialization* reader) {
+bool KvDirectionalLight::Read(KvDeserialization* reader) {
     if (!KvLight::Read(reader))
-        return 0;
+        return false;
     if (!ReadVector(reader, m_direction))
         return KV_READ_FAIL(*reader);
     m_intensity = 1.0;
@@ -71,12 +71,12 @@ int KvDirectionalLight::Read(KvDeserialization* reader) {
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(KvDirectionalLight::kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvCamera::Read(KvDeserialization* reader) {
+bool KvCamera::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     if (!reader->ReadBoolean(orthographic) || !ReadVector(reader, position) || !ReadVector(reader, lookAt) ||
         !ReadVector(reader, up) || !reader->ReadDouble(fieldOfViewX) || !reader->ReadDouble(fieldOfViewY) ||
         !reader->ReadDouble(aspectRatio) || !reader->ReadDouble(nearPlane) || !reader->ReadDouble(farPlane) ||
@@ -84,10 +84,10 @@ int KvCamera::Read(KvDeserialization* reader) {
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int ReadLight(KvDeserialization* reader, KvHandleT<KvLight>& out) {
+[[nodiscard]] bool ReadLight(KvDeserialization* reader, KvHandleT<KvLight>& out) {
     out = KvHandleT<KvLight>();
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
@@ -107,18 +107,18 @@ int ReadLight(KvDeserialization* reader, KvHandleT<KvLight>& out) {
         light = new KvSpotLight;
         break;
     default:
-        return reader->ReadUnknownBySchema(type) ? 1 : KV_READ_FAIL(*reader, kKvReadStatusKept);
+        return reader->ReadUnknownBySchema(type) ? true : KV_READ_FAIL(*reader, kKvReadStatusKept);
     }
     KvHandleT<KvLight> held(light);
     if (!light->Read(reader))
-        return 0;
+        return false;
     out = held;
-    return 1;
+    return true;
 }
 
-int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
+bool KvSceneDisplayParameters::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     if (!reader->ReadBoolean(active))
         return KV_READ_FAIL(*reader);
 
@@ -129,14 +129,14 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvLight> light;
         if (!ReadLight(reader, light))
-            return 0;
+            return false;
         // The handle holds the light, so the scene owns a clone of it.
         AddLight(light.Get());
     }
 
     KvHandleT<KvCamera> camera;
     if (!ReadTypedEntry(*reader, KvTypedEntryForm{/*presentBit=*/true}, camera))
-        return 0;
+        return false;
     if (camera)
         m_camera = camera.Get(); // held by the handle: the scene owns a copy
 
@@ -156,13 +156,13 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<KvgPlane> plane;
         if (!ReadClippingSurface(*reader, plane))
-            return 0;
+            return false;
         if (plane)
             m_planes.push_back(std::move(plane));
     }
 
     if (!ReadLineStyleIndex(reader, backgroundStyle) || !ReadLineStyleIndex(reader, defaultStyle))
-        return 0;
+        return false;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 2))
         return KV_READ_FAIL(*reader);
     typeStyles.assign(count, 0xFFFF);
@@ -171,11 +171,11 @@ int KvSceneDisplayParameters::Read(KvDeserialization* reader) {
         if (!reader->ReadUnsignedInteger(entityTypes[i]))
             return KV_READ_FAIL(*reader);
         if (!ReadLineStyleIndex(reader, typeStyles[i]))
-            return 0;
+            return false;
     }
     if (reader->GetVersion() >= kVersionSceneLateFlag && !reader->ReadBoolean(lateFlag))
         return KV_READ_FAIL(*reader);
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }

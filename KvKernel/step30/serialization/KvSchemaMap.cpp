@@ -52,7 +52,7 @@ void KvSchemaMap::Clear() {
     m_lookup.RemoveAll();
 }
 
-int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
+[[nodiscard]] bool ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
     std::uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
         return KV_READ_FAIL(reader);
@@ -77,10 +77,10 @@ int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
         if (entry.tokens[i - 1] == 20)
             entry.versions.push_back(entry.tokens[i]);
     }
-    return 1;
+    return true;
 }
 
-int ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader) {
+[[nodiscard]] bool ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader) {
     map.Clear();
     std::uint32_t count = 0;
     // An entry takes at least two bits: its type and its token count.
@@ -93,5 +93,5 @@ int ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader) {
             return KV_READ_FAIL(reader);
         map.AddEntry(entry);
     }
-    return 1;
+    return true;
 }

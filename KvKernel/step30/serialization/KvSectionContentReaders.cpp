@@ -14,7 +14,7 @@ namespace {
 KvSectionContentReaders* g_installed = nullptr;
 
 // The count of topology contexts; with none the section's content ends there.
-KvSectionRead ReadTopologyContextCount(KvDeserialization& reader, bool geometry) {
+[[nodiscard]] KvSectionRead ReadTopologyContextCount(KvDeserialization& reader, bool geometry) {
     std::uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(count)) {
         KV_READ_FAIL(reader);
@@ -88,12 +88,12 @@ KvSectionContentReaders* SetSectionContentReaders(KvSectionContentReaders* reade
     return previous;
 }
 
-int ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint32_t type) {
+[[nodiscard]] bool ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint32_t type) {
     switch (content) {
     case KvSectionRead::kFailed:
-        return 0;
+        return false;
     case KvSectionRead::kPassed:
-        return 1;
+        return true;
     case KvSectionRead::kRead:
         break;
     }

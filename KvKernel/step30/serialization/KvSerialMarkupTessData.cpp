@@ -39,7 +39,7 @@ std::uint32_t PackSessionColour(std::uint32_t index) {
 
 // Reads the code words of the file into their stored form. Data words of every code are read one step at a time;
 // colour and font codes get one more stored word each.
-int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
+[[nodiscard]] bool ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
     KvFileStructureContext* structure = context.GetContext();
     std::uint32_t n = 0;
     if (!context.ReadUnsignedInteger(n))
@@ -112,7 +112,7 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
             if (count != 0) {
                 // A failed style read marks the stream; the walk goes on and fails at its next read.
                 std::uint16_t style = 0xFFFF;
-                ReadLineStyleIndex(&context, style);
+                (void)ReadLineStyleIndex(&context, style);
                 codes[at + 2] = style;
             }
             i += count + 2;
@@ -132,16 +132,16 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
         }
         }
     }
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int KvMarkupTessData::Read(KvDeserialization& context) {
+bool KvMarkupTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
         return KV_READ_FAIL(context);
     if (!ReadCodeWords(context, m_codes))
-        return 0;
+        return false;
 
     std::uint32_t t = 0;
     if (!context.ReadUnsignedInteger(t))
@@ -159,8 +159,8 @@ int KvMarkupTessData::Read(KvDeserialization& context) {
     if (!context.ReadSchemaExtension(kPRCType)) {
         // The schema reader gave its own status.
         ReportKernelError(kKvSevere, u"" __FILE__, __LINE__);
-        return 0;
+        return false;
     }
     CheckCodeStream();
-    return 1;
+    return true;
 }

@@ -44,7 +44,7 @@ template <class Array, class Value> void AppendRead(Array& array, std::uint32_t 
 
 // UnsignedInteger n, then n elements read by readOne, each at least one bit of the stream.
 template <class Array, class ReadOne>
-bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne) {
+[[nodiscard]] bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne) {
     std::uint32_t n = 0;
     if (!context.ReadUnsignedInteger(n) || !context.CheckCount(n, 1) || n > Array::kCapacityLimit)
         return false;
@@ -58,7 +58,7 @@ bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne
     return true;
 }
 
-bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
+[[nodiscard]] bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
     return ReadCountedArray(context, array, [&](float& out) {
         double value = 0.0;
         if (!context.ReadDouble(value))
@@ -68,12 +68,12 @@ bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
     });
 }
 
-bool ReadUInts(KvgDeserialization& context, KvgArrayOfUInt& array) {
+[[nodiscard]] bool ReadUInts(KvgDeserialization& context, KvgArrayOfUInt& array) {
     return ReadCountedArray(context, array, [&](std::uint32_t& out) { return context.ReadUnsignedInteger(out); });
 }
 
 // UnsignedIntegers kept as their low 16 bits.
-bool ReadUShorts(KvgDeserialization& context, KvgArrayOfUShort& array) {
+[[nodiscard]] bool ReadUShorts(KvgDeserialization& context, KvgArrayOfUShort& array) {
     return ReadCountedArray(context, array, [&](std::uint16_t& out) {
         std::uint32_t value = 0;
         if (!context.ReadUnsignedInteger(value))
@@ -97,36 +97,36 @@ bool SizeColourArray(KvgDeserialization& context, KvgArrayOfByte& colours, std::
 
 } // namespace
 
-int ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfByte& colours) {
+[[nodiscard]] bool ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfByte& colours) {
     const std::uint32_t size = colours.GetCount();
     if (size == 0)
-        return 1;
+        return true;
     const std::uint32_t n = (size - 1) / k;
     std::uint8_t scratch[4];
     std::uint8_t* colour = n > 0 ? colours.GetData() + 1 : scratch;
     for (std::uint32_t j = 0; j < k; ++j) {
         if (!context.ReadCharacter(colour[j]))
-            return 0;
+            return false;
     }
     for (std::uint32_t i = 1; i < n; ++i) {
         std::uint8_t* next = colour + k;
         std::uint8_t same = 0;
         if (!context.ReadBoolean(same))
-            return 0;
+            return false;
         if (same) {
             std::memcpy(next, colour, k);
         } else {
             for (std::uint32_t j = 0; j < k; ++j) {
                 if (!context.ReadCharacter(next[j]))
-                    return 0;
+                    return false;
             }
         }
         colour = next;
     }
-    return 1;
+    return true;
 }
 
-int KvBaseTessData::Read(KvDeserialization& context) {
+bool KvBaseTessData::Read(KvDeserialization& context) {
     std::uint8_t calculated = 0;
     if (!context.ReadBoolean(calculated))
         return KV_READ_FAIL(context);
@@ -135,10 +135,10 @@ int KvBaseTessData::Read(KvDeserialization& context) {
         return KV_READ_FAIL(context);
     if (!context.ReadSchemaExtension(171))
         return KV_READ_FAIL(context);
-    return 1;
+    return true;
 }
 
-int Kv3DTessData::Read(KvDeserialization& context) {
+bool Kv3DTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
         return KV_READ_FAIL(context);
     const std::uint32_t version = context.GetVersion();
@@ -207,7 +207,7 @@ int Kv3DTessData::Read(KvDeserialization& context) {
         m_triangulatedIndices = static_cast<KvgArrayOfUInt&&>(stored);
     else
         ExpandTriangulatedIndices(stored);
-    return 1;
+    return true;
 }
 
 void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
@@ -254,11 +254,11 @@ void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
         m_normals.Append(0.0f);
 }
 
-int Kv3DTessData::ReadCompressed(KvDeserialization& context) {
+bool Kv3DTessData::ReadCompressed(KvDeserialization& context) {
     return ReadCompressed3DTessData(context, *this);
 }
 
-int KvFaceTessData::Read(KvDeserialization& context) {
+bool KvFaceTessData::Read(KvDeserialization& context) {
     if (!ReadCountedArray(context, m_lineAttributes,
                           [&](std::uint16_t& out) { return ReadLineStyleIndex(&context, out); }))
         return KV_READ_FAIL(context);
@@ -297,10 +297,10 @@ int KvFaceTessData::Read(KvDeserialization& context) {
     }
     if (!context.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(context);
-    return 1;
+    return true;
 }
 
-int Kv3DWireTessData::Read(KvDeserialization& context) {
+bool Kv3DWireTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
         return KV_READ_FAIL(context);
     if (!ReadUInts(context, m_wireIndices))
@@ -325,5 +325,5 @@ int Kv3DWireTessData::Read(KvDeserialization& context) {
     if (!context.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(context);
     CheckWireIndices();
-    return 1;
+    return true;
 }

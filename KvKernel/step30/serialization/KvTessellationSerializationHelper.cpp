@@ -97,7 +97,7 @@ KvBaseTessData* KvTessellationSerializationHelper::GetTessellation(std::uint32_t
     return static_cast<KvBaseTessData*>(m_map.GetValue(KeyOf(position)));
 }
 
-int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context) {
+[[nodiscard]] bool ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context) {
     std::uint32_t count = 0;
     if (!context.ReadUnsignedInteger(count) || !context.CheckCount(count, 1))
         return KV_READ_FAIL(context);
@@ -114,5 +114,5 @@ int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeseria
     }
     if (!helper.LinkPendingItems())
         return KV_READ_FAIL(context);
-    return 1;
+    return true;
 }

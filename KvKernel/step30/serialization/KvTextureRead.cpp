@@ -16,7 +16,7 @@
 namespace {
 
 // An Integer kept when it lies in 0..last (unsigned), else 0.
-bool ReadRanged(KvDeserialization* reader, std::uint32_t last, std::uint32_t& out) {
+[[nodiscard]] bool ReadRanged(KvDeserialization* reader, std::uint32_t last, std::uint32_t& out) {
     std::int32_t value = 0;
     if (!reader->ReadInteger(value))
         return false;
@@ -25,7 +25,7 @@ bool ReadRanged(KvDeserialization* reader, std::uint32_t last, std::uint32_t& ou
 }
 
 // n Doubles as a vector, normalised when its squared length exceeds 1e-24, else the zero vector.
-bool ReadUnit(KvDeserialization* reader, int n, double v[3]) {
+[[nodiscard]] bool ReadUnit(KvDeserialization* reader, int n, double v[3]) {
     v[0] = v[1] = v[2] = 0.0;
     for (int i = 0; i < n; ++i) {
         if (!reader->ReadDouble(v[i]))
@@ -50,7 +50,7 @@ void SetRow(KvMatrix& m, int row, double x, double y, double z) {
 
 } // namespace
 
-int ReadTextureMatrix(KvDeserialization* reader, bool is2D, bool flipS, bool flipT, KvMatrix& out) {
+[[nodiscard]] bool ReadTextureMatrix(KvDeserialization* reader, bool is2D, bool flipS, bool flipT, KvMatrix& out) {
     out = KvMatrix();
     std::uint8_t b = 0;
     if (!reader->ReadCharacter(b))
@@ -128,20 +128,20 @@ int ReadTextureMatrix(KvDeserialization* reader, bool is2D, bool flipS, bool fli
         for (int j = 0; j < 3; ++j)
             out.At(row, j) = -out.At(row, j);
     }
-    return 1;
+    return true;
 }
 
-int KvTextureTransformation::Read(KvDeserialization* reader) {
+bool KvTextureTransformation::Read(KvDeserialization* reader) {
     if (!reader->ReadBoolean(flipS) || !reader->ReadBoolean(flipT) || !reader->ReadBoolean(is2D))
         return KV_READ_FAIL(*reader);
     if (!ReadTextureMatrix(reader, is2D != 0, flipS != 0, flipT != 0, matrix))
-        return 0;
+        return false;
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvMappingOperator::Read(KvDeserialization* reader) {
+bool KvMappingOperator::Read(KvDeserialization* reader) {
     std::uint32_t value = 0;
     if (!ReadRanged(reader, 4, value))
         return KV_READ_FAIL(*reader);
@@ -150,18 +150,18 @@ int KvMappingOperator::Read(KvDeserialization* reader) {
     if (!reader->ReadBit(present))
         return KV_READ_FAIL(*reader);
     if (!present)
-        return 1;
+        return true;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
         return KV_READ_FAIL(*reader);
     if (type != KvCartesianTransformation3d::kPRCType)
-        return reader->ReadUnknownBySchema(type) ? 1 : KV_READ_FAIL(*reader, kKvReadStatusKept);
+        return reader->ReadUnknownBySchema(type) ? true : KV_READ_FAIL(*reader, kKvReadStatusKept);
     auto* transformation = new KvCartesianTransformation3d();
     m_transformation = transformation;
-    return transformation->Read(*reader) ? 1 : 0;
+    return transformation->Read(*reader);
 }
 
-int ReadMappingType(KvDeserialization* reader, KvMappingType*& out) {
+[[nodiscard]] bool ReadMappingType(KvDeserialization* reader, KvMappingType*& out) {
     out = nullptr;
     std::int32_t kind = 0;
     if (!reader->ReadInteger(kind))
@@ -173,24 +173,24 @@ int ReadMappingType(KvDeserialization* reader, KvMappingType*& out) {
     return out->Read(reader);
 }
 
-int KvTextureDefinition::Read(KvDeserialization* reader) {
+bool KvTextureDefinition::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     KvFileStructureContext* context = reader->GetContext();
     std::uint32_t index = 0;
     if (!reader->ReadUnsignedInteger(index) || !reader->ReadCharacter(dimension))
         return KV_READ_FAIL(*reader);
     pictureIndex = context ? static_cast<std::int32_t>(context->MapPictureIndex(std::int32_t(index - 1))) : -1;
     KvMappingType* mapping = nullptr;
-    const int mapped = ReadMappingType(reader, mapping);
+    const bool mapped = ReadMappingType(reader, mapping);
     mappingType = mapping;
     if (!mapped)
-        return 0;
+        return false;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(mappingAttributes) || !reader->ReadUnsignedInteger(count))
         return KV_READ_FAIL(*reader);
     if (!reader->CheckCount(count, 1))
-        return 0;
+        return false;
     intensities.SetCapacity(count);
     intensities.Reset();
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -202,7 +202,7 @@ int KvTextureDefinition::Read(KvDeserialization* reader) {
     if (!reader->ReadUnsignedInteger(count))
         return KV_READ_FAIL(*reader);
     if (!reader->CheckCount(count, 8))
-        return 0;
+        return false;
     components.SetCapacity(count);
     components.Reset();
     const bool oldComponents = reader->GetVersion() < kVersionIntensityAndComponents;
@@ -249,15 +249,15 @@ int KvTextureDefinition::Read(KvDeserialization* reader) {
             return read->Read(reader) != 0;
         });
     if (!readTransformation)
-        return 0;
+        return false;
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }
 
-int KvTextureApplication::Read(KvDeserialization* reader) {
+bool KvTextureApplication::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     std::uint32_t generic = 0, definition = 0, next = 0, uv = 0;
     if (!reader->ReadUnsignedInteger(generic) || !reader->ReadUnsignedInteger(definition) ||
         !reader->ReadUnsignedInteger(next) || !reader->ReadUnsignedInteger(uv))
@@ -270,5 +270,5 @@ int KvTextureApplication::Read(KvDeserialization* reader) {
     m_uvIndex = static_cast<std::int32_t>(uv - 1);
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    return 1;
+    return true;
 }

@@ -8,13 +8,13 @@
 
 namespace {
 
-bool ReadVector(KvgDeserialization& reader, KvgVector3d& out) {
+[[nodiscard]] bool ReadVector(KvgDeserialization& reader, KvgVector3d& out) {
     return reader.ReadDouble(out.x) && reader.ReadDouble(out.y) && reader.ReadDouble(out.z);
 }
 
 } // namespace
 
-int KvCartesianTransformation3d::Read(KvgDeserialization& reader) {
+bool KvCartesianTransformation3d::Read(KvgDeserialization& reader) {
     std::uint8_t behaviour = 0;
     if (!reader.ReadCharacter(behaviour))
         return KV_READ_FAIL(reader);
@@ -47,10 +47,10 @@ int KvCartesianTransformation3d::Read(KvgDeserialization& reader) {
     }
     if (!reader.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(reader);
-    return 1;
+    return true;
 }
 
-int KvGeneralTransformation3d::Read(KvgDeserialization& reader) {
+bool KvGeneralTransformation3d::Read(KvgDeserialization& reader) {
     double* m = m_matrix.GetData();
     for (int i = 0; i < 16; ++i) {
         double value = 0.0;
@@ -60,5 +60,5 @@ int KvGeneralTransformation3d::Read(KvgDeserialization& reader) {
     }
     if (!reader.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(reader);
-    return 1;
+    return true;
 }

@@ -1,5 +1,6 @@
 // The tree section (304), product occurrences (310) and part definitions (311).
 #include "KvKernel/step30/serialization/KvTreeReader.h"
+#include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
@@ -31,67 +32,67 @@ namespace {
 // UnsignedInteger.
 constexpr std::uint32_t kMinSlotEntryBits = 10;
 
-bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
+[[nodiscard]] bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
 }
 
 // A list whose entries have no reader yet: only an empty one reads.
-int ReadEmptyList(KvDeserialization* reader) {
+[[nodiscard]] bool ReadEmptyList(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || count != 0)
         return KV_READ_FAIL(*reader);
-    return 1;
+    return true;
 }
 
-// A counted list whose entries of the type are read by read() (1 or 0); entries of other types are read past
-// through the schema. 1 or 0.
-template <class Read> int ReadListOfType(KvDeserialization* reader, std::uint32_t type, Read read) {
+// A counted list whose entries of the type are read by read(); entries of other types are read past through the
+// schema.
+template <class Read> [[nodiscard]] bool ReadListOfType(KvDeserialization* reader, std::uint32_t type, Read read) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
         return KV_READ_FAIL(*reader);
+    // Each entry is there; its own failure, or a failed read past it, stands as it is.
+    constexpr KvTypedEntryForm kListEntry{/*presentBit=*/false, /*reportReadPast=*/false};
     for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t entry = 0;
-        if (!reader->ReadUnsignedInteger(entry))
-            return KV_READ_FAIL(*reader);
-        if (!(entry == type ? read() : reader->ReadUnknownBySchema(entry) ? 1 : 0))
-            return 0;
+        if (!ReadTypedEntry(*reader, kListEntry, type, read))
+            return false;
     }
-    return 1;
+    return true;
 }
 
-// Views (type 501 each), appended to the owner's views in file order. 1 or 0.
-template <class Owner> int ReadViewList(KvDeserialization* reader, Owner& owner) {
+// Views (type 501 each), appended to the owner's views in file order. true or false.
+template <class Owner> [[nodiscard]] bool ReadViewList(KvDeserialization* reader, Owner& owner) {
     return ReadListOfType(reader, KvView::kPRCType, [&] {
         KvHandleT<KvView> view(new KvView);
         if (!view->Read(reader))
-            return 0;
+            return false;
         owner.AddView(view.Get());
-        return 1;
+        return true;
     });
 }
 
-// Scene display parameters (type 741 each) kept by value. 1 or 0.
-int ReadSceneDisplayParametersList(KvDeserialization* reader, std::vector<KvSceneDisplayParameters>& out) {
+// Scene display parameters (type 741 each) kept by value. true or false.
+[[nodiscard]] bool ReadSceneDisplayParametersList(KvDeserialization* reader,
+                                                  std::vector<KvSceneDisplayParameters>& out) {
     return ReadListOfType(reader, KvSceneDisplayParameters::kPRCType, [&] {
         // Read under a handle, so that whatever registered it releases it; the occurrence keeps a copy.
         KvHandleT<KvSceneDisplayParameters> read(new KvSceneDisplayParameters);
         if (!read->Read(reader))
-            return 0;
+            return false;
         out.push_back(*read);
-        return 1;
+        return true;
     });
 }
 
 // Before version 7031: a list of lights and a list of cameras (type 741 entries read as camera records), both
-// read and dropped. 1 or 0.
-int ReadDroppedLightsAndCameras(KvDeserialization* reader) {
+// read and dropped. true or false.
+[[nodiscard]] bool ReadDroppedLightsAndCameras(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
         return KV_READ_FAIL(*reader);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvLight> light;
         if (!ReadLight(reader, light))
-            return 0;
+            return false;
     }
     return ReadListOfType(reader, KvSceneDisplayParameters::kPRCType, [&] {
         KvHandleT<KvCamera> camera(new KvCamera);
@@ -100,22 +101,22 @@ int ReadDroppedLightsAndCameras(KvDeserialization* reader) {
 }
 
 // An index + 1 and, when given, where it lies: the same-file-structure flag and, when clear, the unique id of a
-// file structure of the header. 1 or 0.
-int ReadSubFileReference(KvDeserialization* reader, KvSerializationSubFileInformation& out) {
+// file structure of the header. true or false.
+[[nodiscard]] bool ReadSubFileReference(KvDeserialization* reader, KvSerializationSubFileInformation& out) {
     std::uint32_t value = 0;
     if (!reader->ReadUnsignedInteger(value))
         return KV_READ_FAIL(*reader);
     out.index = static_cast<std::int32_t>(value - 1);
     out.context = nullptr;
     if (value == 0)
-        return 1;
+        return true;
     std::uint8_t same = 0;
     if (!reader->ReadBoolean(same))
         return KV_READ_FAIL(*reader);
     KvFileStructureContext* context = reader->GetContext();
     if (same) {
         out.context = context;
-        return 1;
+        return true;
     }
     KvUniqueId id;
     if (!ReadUniqueId(id, reader) || !context)
@@ -125,11 +126,11 @@ int ReadSubFileReference(KvDeserialization* reader, KvSerializationSubFileInform
     if (index == 0xFFFFFFFFu)
         return KV_READ_FAIL(*reader);
     out.context = top->GetContextByIndex(static_cast<std::int32_t>(index));
-    return out.context ? 1 : KV_READ_FAIL(*reader);
+    return out.context ? true : KV_READ_FAIL(*reader);
 }
 
 // The location: type 202 or 207 read by its reader; another type read past through the schema leaves none.
-int ReadLocation(KvDeserialization* reader, KvProductOccurence& occurrence) {
+[[nodiscard]] bool ReadLocation(KvDeserialization* reader, KvProductOccurence& occurrence) {
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
         return KV_READ_FAIL(*reader);
@@ -139,16 +140,16 @@ int ReadLocation(KvDeserialization* reader, KvProductOccurence& occurrence) {
     else if (type == KvGeneralTransformation3d::kPRCType)
         location = new KvGeneralTransformation3d;
     else
-        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+        return reader->ReadUnknownBySchema(type);
     // Nobody holds it yet (count 0): the occurrence adopts it once it is read.
     std::unique_ptr<KvTransformation3d> read(location);
     if (!location->Read(*reader))
         return KV_READ_FAIL(*reader);
     occurrence.SetLocation(read.release());
-    return 1;
+    return true;
 }
 
-int ReadEntityReferences(KvDeserialization* reader, KvProductOccurence& occurrence) {
+[[nodiscard]] bool ReadEntityReferences(KvDeserialization* reader, KvProductOccurence& occurrence) {
     return ReadEntityReferenceList(reader,
                                    [&occurrence](KvStepEntityReference* r) { occurrence.AddEntityReference(r); });
 }
@@ -178,9 +179,9 @@ void ReleaseSlotLinks(KvFileStructureContext& context) {
             slot.occurrence->SetFather(nullptr);
 }
 
-int KvPartDefinition::Read(KvDeserialization* reader) {
+bool KvPartDefinition::Read(KvDeserialization* reader) {
     if (!KvStep::Read(reader))
-        return 0;
+        return false;
     KvBoundingBox box;
     if (!ReadVector(reader, box.min) || !ReadVector(reader, box.max))
         return KV_READ_FAIL(*reader);
@@ -198,13 +199,13 @@ int KvPartDefinition::Read(KvDeserialization* reader) {
     }
     KvPartDefinitionMarkupSerializationHelper markups(this);
     if (!markups.Read(reader) || !ReadViewList(reader, *this))
-        return 0;
+        return false;
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
         return KV_READ_FAIL(*reader);
-    return 1;
+    return true;
 }
 
-int KvProductOccurence::Read(KvDeserialization* reader) {
+bool KvProductOccurence::Read(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!reader->GetModelFile() || !context)
         return KV_READ_FAIL(*reader);
@@ -251,19 +252,19 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
     if (!reader->ReadBoolean(hasLocation))
         return KV_READ_FAIL(*reader);
     if (hasLocation && !ReadLocation(reader, *this))
-        return 0;
+        return false;
     if (!ReadEntityReferences(reader, *this))
-        return 0;
+        return false;
     KvProductOccurenceMarkupSerializationHelper markups(this);
     if (!markups.Read(reader) || !ReadViewList(reader, *this))
-        return 0;
+        return false;
     std::uint8_t hasEntityFilter = 0;
     if (!reader->ReadBoolean(hasEntityFilter))
         return KV_READ_FAIL(*reader);
     if (hasEntityFilter) {
         KvHandleT<KvFilter> filter;
         if (!ReadFilterRecord(reader, filter))
-            return 0;
+            return false;
         // The occurrence owns a copy; the filter read goes with its last holder (the entity index may keep it).
         if (filter)
             SetEntityFilter(new KvFilter(*filter));
@@ -274,23 +275,23 @@ int KvProductOccurence::Read(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < filterCount; ++i) {
         KvHandleT<KvFilter> filter;
         if (!ReadFilterRecord(reader, filter))
-            return 0;
+            return false;
         if (filter)
             AddDisplayFilter(filter.Get());
     }
     if (version >= kVersionAdditionalFields) {
         if (!ReadSceneDisplayParametersList(reader, GetSceneDisplayParameters()))
-            return 0;
+            return false;
     } else if (!ReadDroppedLightsAndCameras(reader)) {
-        return 0;
+        return false;
     }
     if (!reader->ReadSchemaExtension(kPRCType) || !reader->SkipUserData())
         return KV_READ_FAIL(*reader);
-    return 1;
+    return true;
 }
 
-int ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence& occurrence,
-                              KvDeserialization* reader) {
+[[nodiscard]] bool ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence& occurrence,
+                                             KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
         return KV_READ_FAIL(*reader);
@@ -300,7 +301,7 @@ int ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence
     links.part.index = static_cast<std::int32_t>(partValue - 1);
     links.part.context = context;
     if (!ReadSubFileReference(reader, links.prototype) || !ReadSubFileReference(reader, links.externalData))
-        return 0;
+        return false;
     std::uint32_t sonCount = 0;
     if (!reader->ReadUnsignedInteger(sonCount) || !reader->CheckCount(sonCount, 1))
         return KV_READ_FAIL(*reader);
@@ -341,7 +342,7 @@ int ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence
         KvProductOccurence* sonOccurrence = slots[son].occurrence.Get();
         occurrence.AddSon(sonOccurrence != &occurrence ? sonOccurrence : nullptr);
     }
-    return 1;
+    return true;
 }
 
 int ResolveOccurrenceReference(const KvSerializationSubFileInformation& reference, KvProductOccurence*& out) {
@@ -357,36 +358,36 @@ int ResolveOccurrenceReference(const KvSerializationSubFileInformation& referenc
     return slots.empty() ? 1 : 0;
 }
 
-int ReadPartDefinitionRef(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
+[[nodiscard]] bool ReadPartDefinitionRef(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
     slot.occurrence = new KvProductOccurence;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
         return KV_READ_FAIL(*reader);
     if (type != KvPartDefinition::kPRCType)
-        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+        return reader->ReadUnknownBySchema(type);
     KvHandleT<KvPartDefinition> part(new KvPartDefinition);
     if (!part->Read(reader))
         return KV_READ_FAIL(*reader);
     slot.occurrence->SetPart(part.Get());
-    return 1;
+    return true;
 }
 
-int ReadProductOccurenceRef(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
+[[nodiscard]] bool ReadProductOccurenceRef(KvProductOccurenceLinks& slot, KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     std::uint32_t type = 0;
     if (!context || !reader->ReadUnsignedInteger(type))
         return KV_READ_FAIL(*reader);
     if (type != KvProductOccurence::kPRCType)
-        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+        return reader->ReadUnknownBySchema(type);
     slot.occurrence = new KvProductOccurence;
     KvCurrentHelpersSave save;
     context->SetCurrentOccurrenceLinks(&slot, save);
-    const int read = slot.occurrence->Read(reader);
+    const bool read = slot.occurrence->Read(reader);
     context->RestoreCurrentHelpers(save);
     return read;
 }
 
-int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* reader) {
+[[nodiscard]] bool ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
         return KV_READ_FAIL(*reader);
@@ -399,7 +400,7 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
     if (!reader->ReadUnsignedInteger(partCount) || !reader->CheckCount(partCount, kMinSlotEntryBits)) {
         KV_READ_FAIL(*reader);
         reader->ReportStatus();
-        return 0;
+        return false;
     }
     std::vector<KvProductOccurenceLinks>& parts = context->GetPartDefinitionSlots();
     parts.clear();
@@ -408,7 +409,7 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
         if (!ReadPartDefinitionRef(slot, reader)) {
             KV_READ_FAIL(*reader);
             reader->ReportStatus();
-            return 0;
+            return false;
         }
     }
 
@@ -416,7 +417,7 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
     if (!reader->ReadUnsignedInteger(occurrenceCount) || !reader->CheckCount(occurrenceCount, kMinSlotEntryBits)) {
         KV_READ_FAIL(*reader);
         reader->ReportStatus();
-        return 0;
+        return false;
     }
     std::vector<KvProductOccurenceLinks>& slots = context->GetOccurrenceSlots();
     slots.clear();
@@ -425,10 +426,10 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
         if (!ReadProductOccurenceRef(slot, reader)) {
             KV_READ_FAIL(*reader);
             reader->ReportStatus();
-            return 0;
+            return false;
         }
         if (reader->IsAborted())
-            return 0;
+            return false;
     }
 
     if (!structure->Read(reader))
@@ -448,7 +449,7 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
     if (reader->GetVersion() < kVersionExtraGeometry && !ReadEmptyList(reader))
         return KV_READ_FAIL(*reader);
     release.SetRead();
-    return 1;
+    return true;
 }
 
 void ReleaseTreeLinks(KvFileStructureContext& context) {

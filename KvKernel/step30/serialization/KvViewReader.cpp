@@ -17,26 +17,26 @@ namespace {
 // Every entry of the view's lists starts with an UnsignedInteger: at least one bit.
 constexpr std::uint32_t kMinEntryBits = 1;
 
-int ReadCount(KvDeserialization* reader, std::uint32_t& count) {
+[[nodiscard]] bool ReadCount(KvDeserialization* reader, std::uint32_t& count) {
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
         return KV_READ_FAIL(*reader);
-    return 1;
+    return true;
 }
 
-// One reference of a view list, held by target; a null target fails. 1 or 0.
-int ReadViewReference(KvDeserialization* reader, KvHandleT<KvStep>& target) {
+// One reference of a view list, held by target; a null target fails. true or false.
+[[nodiscard]] bool ReadViewReference(KvDeserialization* reader, KvHandleT<KvStep>& target) {
     KvPRCAllBase* read = nullptr;
     if (!ReadReference(reader, nullptr, read) || !read)
         return KV_READ_FAIL(*reader);
     // A reference on a topology item comes with nobody holding it: the handle takes it (and drops it later).
     target.Assign(static_cast<KvStep*>(read));
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int KvView::Read(KvDeserialization* reader) {
-    const int read = ReadContent(reader);
+bool KvView::Read(KvDeserialization* reader) {
+    const bool read = ReadContent(reader);
     if (!read)
         for (KvHandle& item : m_linkedItems)
             if (item)
@@ -44,20 +44,20 @@ int KvView::Read(KvDeserialization* reader) {
     return read;
 }
 
-int KvView::ReadContent(KvDeserialization* reader) {
+bool KvView::ReadContent(KvDeserialization* reader) {
     if (!ReadAndRegister(reader))
-        return 0;
+        return false;
 
     std::uint32_t count = 0;
     if (!ReadCount(reader, count))
-        return 0;
+        return false;
     m_annotations.Reserve(count);
     m_linkedItems.Reserve(count);
     KvgArrayOfHandle markups;
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvStep> target;
         if (!ReadViewReference(reader, target))
-            return 0;
+            return false;
         AddReadReference(target.Get(), markups);
     }
     m_annotations.SetCapacity(m_annotations.GetCount());
@@ -67,7 +67,7 @@ int KvView::ReadContent(KvDeserialization* reader) {
 
     std::unique_ptr<KvgPlane> surface;
     if (!ReadSurface(reader, surface))
-        return 0;
+        return false;
     if (surface)
         SetPlaneFromSurface(*surface);
     else
@@ -80,7 +80,7 @@ int KvView::ReadContent(KvDeserialization* reader) {
         if (!ReadTypedEntry(*reader,
                             KvTypedEntryForm{/*presentBit=*/true, /*reportReadPast=*/false, /*failKnownRecord=*/true},
                             parameters))
-            return 0;
+            return false;
         if (parameters)
             SetSceneDisplayParameters(DetachForCaller(parameters));
     }
@@ -96,17 +96,17 @@ int KvView::ReadContent(KvDeserialization* reader) {
         if (deletePlane)
             DeletePlane();
         if (!ReadCount(reader, count))
-            return 0;
+            return false;
         m_linkedItems.Reserve(m_linkedItems.GetCount() + count);
         for (std::uint32_t i = 0; i < count; ++i) {
             KvHandleT<KvStep> target;
             if (!ReadViewReference(reader, target))
-                return 0;
+                return false;
             AddLinkedItem(target.Get());
         }
         m_linkedItems.SetCapacity(m_linkedItems.GetCount());
         if (!ReadCount(reader, count))
-            return 0;
+            return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             KvHandleT<KvFilter> filter;
             if (!ReadFilterRecord(reader, filter))
@@ -118,6 +118,7 @@ int KvView::ReadContent(KvDeserialization* reader) {
 
     if (!reader->ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(*reader);
-    reader->SkipUserData();
-    return 1;
+    // The record is read; a failure in its user data has set the status, and the next read fails there.
+    (void)reader->SkipUserData();
+    return true;
 }
