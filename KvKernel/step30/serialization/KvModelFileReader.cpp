@@ -72,8 +72,8 @@ void ReportPhaseFailure(KvDeserialization& phase) {
 
 // Runs a phase on its reader. A failed index or bound check ends it as corrupted data, a failed allocation as a lack
 // of memory; a failure is reported.
-template <class Body> int RunPhase(KvDeserialization& phase, Body&& body) {
-    int result = 0;
+template <class Body> [[nodiscard]] bool RunPhase(KvDeserialization& phase, Body&& body) {
+    bool result = false;
     try {
         result = body();
     } catch (const KvgMallocException&) {
