@@ -63,7 +63,8 @@ bool IsOldTopologyReferenceType(std::uint32_t type) {
         record.uniqueId = key.uniqueId;
         helper->AddPendingRecord(record);
     }
-    reader->ReadSchemaExtension(kReferenceOnBase);
+    // The reference is whole without newer data; a failed extension leaves its status for the next read.
+    (void)reader->ReadSchemaExtension(kReferenceOnBase);
     return true;
 }
 
@@ -124,7 +125,8 @@ bool KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     if (!reader->ReadBit(hasTarget))
         return KV_READ_FAIL(*reader, kKvReadStatusKept);
     if (!hasTarget) {
-        reader->ReadSchemaExtension(kPRCType);
+        // The reference is whole without newer data; a failed extension leaves its status for the next read.
+        (void)reader->ReadSchemaExtension(kPRCType);
         return true;
     }
     std::uint8_t same = 0;
@@ -167,7 +169,8 @@ bool KvReferenceOnTopoItem::Read(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < n; ++i)
         if (!reader->ReadUnsignedInteger(m_indices[static_cast<int>(i)]))
             return KV_READ_FAIL(*reader, kKvReadStatusKept);
-    reader->ReadSchemaExtension(kPRCType);
+    // The reference is whole without newer data; a failed extension leaves its status for the next read.
+    (void)reader->ReadSchemaExtension(kPRCType);
     return true;
 }
 

@@ -194,7 +194,7 @@ int QZKv3DTessDataReader::ReadHeader() {
     if (ReadReusedIndexes() != 0 || ReadNormals() != 0 || ReadFaceAttributes() != 0)
         return -1;
     // The schema's data of newer versions; its outcome does not change the entity's.
-    Reader(in).ReadSchemaExtension(kCompressedTessType);
+    (void)Reader(in).ReadSchemaExtension(kCompressedTessType);
     return 0;
 }
 
