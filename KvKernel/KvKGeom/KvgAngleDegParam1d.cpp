@@ -16,6 +16,6 @@ KvStatus KvgAngleDegParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleDegParam1d>(out, *this);
 }
 
-bool KvgAngleDegParam1d::Read(KvDeserialization&) {
+bool KvgAngleDegParam1d::Read(KvgDeserialization&) {
     return false;
 }

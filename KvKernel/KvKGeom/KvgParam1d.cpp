@@ -115,7 +115,7 @@ double KvgParam1d::ClampOwnParameter(double t) const {
     return t < lo ? lo : std::min(hi, t);
 }
 
-bool KvgParam1d::Read(KvDeserialization&) {
+bool KvgParam1d::Read(KvgDeserialization&) {
     return false;
 }
 

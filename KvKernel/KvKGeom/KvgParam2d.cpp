@@ -46,7 +46,7 @@ bool KvgParam2d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId;
 }
 
-bool KvgParam2d::Read(KvDeserialization&) {
+bool KvgParam2d::Read(KvgDeserialization&) {
     return false;
 }
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class KvDeserialization;
+class KvgDeserialization;
 class KvgParam1d;
 
 // Callers work in user (u, v); the surface class evaluates in own (u, v). The U mapping maps user u, the V
@@ -30,9 +30,9 @@ public:
 
     virtual std::uint32_t GetClassId() const;
     virtual bool IsKindOf(std::uint32_t classId) const;
-    // Reads the PRC form of a surface mapping; true or false. The stream form belongs to the geometry readers: until
-    // they stand this answers 0 (read failure).
-    [[nodiscard]] virtual bool Read(KvDeserialization& reader);
+    // Reads the PRC form of a surface mapping; true or false. The stream form belongs to the geometry readers: until they
+    // stand this answers 0 (read failure).
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
 
     KvgParam1d* GetUParam(bool honourSwap);
     const KvgParam1d* GetUParam(bool honourSwap) const;

@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
@@ -174,8 +175,8 @@ bool KvPointerAttribute::Read(KvgDeserialization* kernelReader) {
         kernelReader->SetStatusOnce(kKvReadCorrupted);
         return false;
     }
-    if (!KvgAdditionalData::Read(reader))
-        return KV_READ_FAIL(*reader) != 0;
+    if (!ReadAdditionalDataHeader(*this, *reader))
+        return KV_READ_FAIL(*reader);
     std::uint32_t hasObject = 0;
     if (!reader->ReadBit(hasObject))
         return KV_READ_FAIL(*reader) != 0;
