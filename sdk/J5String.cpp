@@ -1,5 +1,6 @@
 #include "sdk/J5String.h"
 
+#include "platform/win/ClassicLocale.h"
 #include "sdk/J5Stream.h"
 #include "sdk/J5TextCase.h"
 #include "sdk/J5TextConversion.h"
@@ -36,11 +37,6 @@ std::string AsciiCopy(const char16_t* text) {
     for (; *text; ++text)
         copy += *text < 0x80 ? static_cast<char>(*text) : '\x7F';
     return copy;
-}
-
-locale_t ClassicLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 const char16_t kEmptyText[1] = {0};
@@ -236,7 +232,7 @@ double j5_STRING::ToFloat(bool* error) const {
             *error = true;
         return 0.0;
     }
-    return strtod_l(AsciiCopy(m_buffer).c_str(), nullptr, ClassicLocale());
+    return ParseClassicDouble(AsciiCopy(m_buffer).c_str(), nullptr);
 }
 
 int j5_STRING::Compare(const j5_STRING& other) const {

@@ -1,5 +1,6 @@
 #include "platform/win/WideFormat.h"
 
+#include "platform/win/ClassicLocale.h"
 #include "platform/win/CodePage.h"
 
 #include <climits>
@@ -27,12 +28,6 @@ constexpr int kFromArgs = -2;
 // Which kind of text %s and %c take without a size prefix: wide under the wide-printf rules, narrow under the
 // narrow ones; %S and %C take the other kind.
 enum class TextDefault { Wide, Narrow };
-
-// The "C" locale, in which numbers are formatted whatever the process's LC_NUMERIC says.
-locale_t ClassicLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 // Makes the calling thread use the "C" locale while it lives.
 class ScopedClassicLocale {

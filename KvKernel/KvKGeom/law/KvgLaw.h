@@ -3,6 +3,7 @@
 
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvgClassId.h"
 #include "KvKernel/base/KvgCountedObjectWithType.h"
 
 #include <cstdint>
@@ -28,15 +29,7 @@ using KvgLawHandle = KvHandleT<KvgLaw>;
 inline constexpr KvStatus kKvgLawRefused = 0xFFFFFFFFu;
 
 // Gives a law class its class id and its is-a test over its base's.
-#define KVG_LAW_CLASS_ID(Base, id)                                                                                     \
-public:                                                                                                                \
-    static constexpr std::uint32_t kClassId = id;                                                                      \
-    std::uint32_t GetClassId() const override {                                                                        \
-        return kClassId;                                                                                               \
-    }                                                                                                                  \
-    bool IsKindOf(std::uint32_t classId) const override {                                                              \
-        return classId == kClassId || Base::IsKindOf(classId);                                                         \
-    }
+#define KVG_LAW_CLASS_ID(Base, id) KVG_CLASS_ID(Base, id)
 
 // A law holds nothing but its reference count: operands are other laws held through counted handles, shared and
 // never copied. Apart from operands given while a node is built and a variable's name and value, a law never

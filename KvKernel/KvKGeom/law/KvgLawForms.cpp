@@ -61,8 +61,8 @@ KvStatus WriteLawInfix(KvgLawStringHelper& helper, std::uint32_t classId, const 
 }
 
 KvStatus WriteLawCall(KvgLawStringHelper& helper, std::uint32_t classId, const KvgLawHandle* operands,
-                      std::uint32_t count) {
-    helper.AppendKeyword(classId, false);
+                      std::uint32_t count, bool secondKeyword) {
+    helper.AppendKeyword(classId, secondKeyword);
     helper.AppendText("(");
     for (std::uint32_t i = 0; i < count; ++i) {
         if (i > 0)

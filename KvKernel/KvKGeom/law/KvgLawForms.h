@@ -23,10 +23,10 @@ int PrintLawInline(const char* symbol, const KvgLawHandle& a, const KvgLawHandle
 // returned at once.
 KvStatus WriteLawInfix(KvgLawStringHelper& helper, std::uint32_t classId, const KvgLawHandle& a, const KvgLawHandle& b);
 
-// Writes KEYWORD "(" operand "," operand ... ")" with the first keyword of the class id; 200 for a missing
-// operand, an operand's failure returned at once.
+// Writes KEYWORD "(" operand "," operand ... ")" with the first (or second) keyword of the class id; 200 for a
+// missing operand, an operand's failure returned at once.
 KvStatus WriteLawCall(KvgLawStringHelper& helper, std::uint32_t classId, const KvgLawHandle* operands,
-                      std::uint32_t count);
+                      std::uint32_t count, bool secondKeyword = false);
 
 // Appends each operand in order, one new reference each; 0.
 KvStatus AppendLawOperands(KvgLawList& list, const KvgLawHandle* operands, std::uint32_t count);
