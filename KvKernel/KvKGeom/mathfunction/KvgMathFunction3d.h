@@ -1,0 +1,34 @@
+// The base of the PRC math functions from 3D space to 3D space, held by transformed curves and surfaces.
+#pragma once
+
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvgClassId.h"
+#include "KvKernel/base/KvgCountedObjectWithType.h"
+#include "KvKernel/base/KvgVector3d.h"
+
+#include <cstdint>
+
+// Derivative arrays: the curve form holds entries 0 to the order (entry j the j-th derivative, entry 0 the
+// point); the grid form of order n holds (n + 1) x (n + 1) entries, i derivatives in u and j in v at i + (n + 1) j.
+// The input array is the base geometry's, the output the image's; they are separate arrays.
+class KvgMathFunction3d : public KvgCountedObjectWithType {
+public:
+    static constexpr std::uint32_t kClassId = 14550;
+
+    std::uint32_t GetClassId() const override;           // slot 1
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14550
+    // A new function of the same class and content into out, count 0: 0; 200 when none results. -1 here.
+    virtual KvStatus Clone(KvgMathFunction3d*& out) const; // slot 4
+    // The image of p; -1 here.
+    virtual KvStatus Evaluate(const KvgVector3d& p, KvgVector3d& out) const; // slot 5
+    // The grid of partial derivatives of a surface image; -1 here.
+    virtual KvStatus EvaluatePartials(int n, const KvgVector3d* in, KvgVector3d* out) const; // slot 6
+    // The derivatives of a curve image up to the order; -1 here.
+    virtual KvStatus EvaluateDerivatives(int order, const KvgVector3d* in, KvgVector3d* out) const; // slot 7
+    virtual bool ReservedQuery1() const; // slot 9: false
+    virtual bool ReservedQuery2() const; // slot 10: false
+
+protected:
+    KvgMathFunction3d() = default;
+    KvgMathFunction3d(const KvgMathFunction3d&) = default;
+};
