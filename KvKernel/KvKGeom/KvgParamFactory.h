@@ -20,7 +20,7 @@ KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double pe
 // degrees over [periodStart, periodStart + 360] and 14414 radians over [periodStart, periodStart + 2 pi], with
 // the read a, b and interval; 14410 gives nothing (the caller keeps the read one). 0; -1 when the read mapping is
 // not a plain KvgParam1d, its a or b is unusable, or the kind is another one. A source curve or surface (whose
-// mapping or periodicity the direction follows) answers 22 until the curve and surface classes stand.
+// mapping or periodicity the direction follows) answers 22: no curve or surface class gives its mapping here.
 KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve, double periodStart,
                             const KvgSurface* sourceSurface, bool uDirection, KvgParam1d** out);
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-// Made and destroyed around one tessellate operation; nothing reads its values yet. Answers the base's class id
+// Made and destroyed around one tessellate operation; nothing reads its values. Answers the base's class id
 // (1000040) and PRC type 0.
 class KvMarkupTessParam : public KvMemoryManageableObject {
 public:

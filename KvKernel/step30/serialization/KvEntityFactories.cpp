@@ -108,7 +108,7 @@ int ReadCartesianTransformation(KvDeserialization& reader) {
     return entity->Read(reader);
 }
 
-// Sorted by code. Rows without a reader name classes that are not part of the reader yet.
+// Sorted by code. Rows without a reader name classes this reader does not build.
 const KvEntityFactoryRow kRows[] = {
     {1, kPrc, &ReadPRCBaseHead},
     {2, kPrc, &ReadGraphicsBaseHead},

@@ -1,6 +1,6 @@
 // The geometry readers that schema-driven reading reaches: a generic curve or surface head, and a curve or surface
-// read or named by its index. The geometry kernel installs them as its readers are built; until then such data
-// cannot be read past, and reading it fails with status 1.
+// read or named by its index. The geometry kernel installs them; while a hook is not installed such data cannot be
+// read past, and reading it fails with status 1.
 #pragma once
 
 #include <cstdint>

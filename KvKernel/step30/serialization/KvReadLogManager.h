@@ -14,6 +14,7 @@ public:
     ~KvReadLogManager() override;
 
 private:
+    // Besides the base's counters: the caller's records and fields; nothing in the reader fills them.
     std::uint64_t m_word1 = 0;
     std::vector<std::pair<KvString, KvString>> m_records;
     std::int32_t m_index = -1;

@@ -287,7 +287,7 @@ int KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject
             return 0;
         break;
     default:
-        // Topology items (140) and geometry have no family reader yet.
+        // Topology items (140) and geometry have no family reader.
         return KV_READ_FAIL(this);
     }
     out = DetachForCaller(entity);

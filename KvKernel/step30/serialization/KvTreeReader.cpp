@@ -34,7 +34,7 @@ bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
 }
 
-// A list whose entries have no reader yet: only an empty one reads.
+// A list whose entries have no reader: only an empty one reads.
 int ReadEmptyList(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || count != 0)
@@ -427,7 +427,7 @@ int ReadTreeSectionContent(KvFileStructureTree& section, KvDeserialization* read
                 roots.Append(KvHandle(occurrence));
         }
     }
-    // The face graphics of the topology contexts: no topology context is held yet, so only an empty list reads.
+    // The face graphics of the topology contexts: the tree holds no topology context, so only an empty list reads.
     if (reader->GetVersion() < 7045 && !ReadEmptyList(reader))
         return FailTree(*context, reader);
     return 1;
