@@ -157,7 +157,8 @@ bool ConvertAttributesToHost(HostNode* node, const KvPRCAllBase& entity) {
             continue;
         const bool reference = BeginsWith(title, kGeoRefProj);
         if (reference || BeginsWith(title, kGeoMasterProj)) {
-            if (!SetProjectionParameters(node, attribute, reference ? hostparam::kProjectionReference : hostparam::kProjectionMaster))
+            if (!SetProjectionParameters(node, attribute,
+                                         reference ? hostparam::kProjectionReference : hostparam::kProjectionMaster))
                 return false;
             continue;
         }

@@ -10,14 +10,14 @@
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "platform/hostapi/HostImageFormats.h"
+#include "platform/hostapi/HostObjects.h"
 #include "platform/hostapi/HostParams.h"
 #include "platform/hostapi/J5Registry.h"
 #include "platform/hostapi/J5Stream.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinGlobalMemory.h"
-#include "plugin/PluginModule.h"
-#include "platform/hostapi/HostObjects.h"
 #include "plugin/ImportDriver.h"
+#include "plugin/PluginModule.h"
 
 #include <cstdio>
 #include <cstring>
@@ -286,7 +286,8 @@ bool LoadThroughHostImage(const KvPicture& p, int channel, HostMaterial* m, cons
     HostLoadOptions* options = registry->MakeLoadOptions(0, 0);
     bool loaded = false;
     if (image && options && image->Load(stream, format.bytes, options)) {
-        m->SetParam(hostparam::kTextureImage + hostparam::kChannelStride * channel, reinterpret_cast<std::uint64_t>(image), 1);
+        m->SetParam(hostparam::kTextureImage + hostparam::kChannelStride * channel,
+                    reinterpret_cast<std::uint64_t>(image), 1);
         loaded = true;
     }
     if (options)
@@ -313,7 +314,8 @@ bool PictureToHostTexture(const KvPicture& p, int channel, HostMaterial* m, bool
         void* handle = PackBitmapInGlobalMemory(p.data.GetData(), p.data.GetCount(), p.width, p.height, kind, 0,
                                                 nullptr);
         if (handle) {
-            m->SetParam(hostparam::kTextureBitmap + hostparam::kChannelStride * channel, reinterpret_cast<std::uint64_t>(handle), 1);
+            m->SetParam(hostparam::kTextureBitmap + hostparam::kChannelStride * channel,
+                        reinterpret_cast<std::uint64_t>(handle), 1);
             if (hasAlpha)
                 if (HostTexture* texture = m->GetChannel(channel))
                     texture->flags |= 1;

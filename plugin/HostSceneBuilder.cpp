@@ -14,6 +14,7 @@
 #include "KvKernel/step30/KvSet.h"
 #include "platform/hostapi/HostObjects.h"
 #include "platform/hostapi/HostParams.h"
+#include "platform/win/WideFormat.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/ImportDriver.h"
@@ -24,7 +25,6 @@
 #include "plugin/SceneBuildHooks.h"
 #include "plugin/ViewBuildContext.h"
 #include "plugin/WalkPath.h"
-#include "platform/win/WideFormat.h"
 #include "sdk/Matrix3d.h"
 
 #include <cmath>

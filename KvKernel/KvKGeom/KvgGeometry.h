@@ -23,7 +23,7 @@ public:
 
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override; // 12061 and 0
-    virtual bool IsGeometry() const; // true
+    virtual bool IsGeometry() const;                     // true
     // Moves the geometry by the placement and optional scale triple; -1 here (curves and surfaces override it).
     virtual KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale);
     virtual bool HasExtendInfo() const;

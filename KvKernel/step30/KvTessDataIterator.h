@@ -36,8 +36,7 @@ public:
                        std::uint16_t textureStyle);
     // Sets the face and the arrays (texture coordinates unchanged), then Reset (style, multi-texture).
     virtual void Start(const KvFaceTessData* face, const float* coordinates, const float* normals,
-                       const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle,
-                       std::uint8_t multiTexture);
+                       const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle, std::uint8_t multiTexture);
     // Back to the face's first triangle, with new texture layers.
     virtual void Reset(std::uint16_t textureStyle, std::uint8_t multiTexture);
     // Every walker answers -1; nothing in the import calls it.

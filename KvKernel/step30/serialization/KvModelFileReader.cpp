@@ -57,10 +57,6 @@ constexpr std::uint32_t kNoPosition = 0xFFFFFFFFu;
 // Authoring versions from which a file structure has an extra-geometry section, and the model-file data a schema.
 constexpr std::uint32_t kExtraGeometryVersion = 7045;
 constexpr std::uint32_t kModelFileSchemaVersion = 7094;
-// Sections 303 to 307 and the number of compressed sections a file structure needs before and from 7045.
-constexpr std::uint32_t kGlobalsCode = 303;
-constexpr std::uint32_t kGeometryCode = 306;
-constexpr std::uint32_t kExtraGeometryCode = 307;
 
 // A failed read that also reports: status 1 unless one is set, then the load status and its message.
 int FailAndReport(KvDeserialization& reader, int line) {
