@@ -71,9 +71,10 @@ namespace {
 // The occurrence links that dying occurrences give up. Releasing a son from its father's destructor would nest one
 // destructor per level of the tree, so a long chain of sons (or prototypes, external data, fathers) would exhaust
 // the call stack. The outermost dying occurrence instead releases the links one at a time from a list on its own
-// stack; an occurrence that dies meanwhile hands its own links to the same list. The thread's pointer to that list
-// is a plain pointer, so the library registers no thread exit work.
-thread_local std::vector<KvHandle>* t_pendingReleases = nullptr;
+// stack; an occurrence that dies meanwhile hands its own links to the same list. The pointer to that list is
+// process-wide state like the session's (imports run one at a time on the caller's thread); it is no thread-local,
+// whose exit-time handling in a loaded library the leak checker's tracer trips over.
+std::vector<KvHandle>* s_pendingReleases = nullptr;
 
 } // namespace
 
@@ -81,7 +82,7 @@ KvProductOccurence::~KvProductOccurence() {
     ClearAnnotationAndViewTargets(m_annotations, m_views);
 
     std::vector<KvHandle> own;
-    std::vector<KvHandle>& pending = t_pendingReleases ? *t_pendingReleases : own;
+    std::vector<KvHandle>& pending = s_pendingReleases ? *s_pendingReleases : own;
     for (KvHandle& son : m_sons)
         if (son)
             pending.push_back(std::move(son));
@@ -92,15 +93,15 @@ KvProductOccurence::~KvProductOccurence() {
     if (m_father)
         pending.emplace_back(m_father.Get());
     m_father.Release();
-    if (t_pendingReleases)
+    if (s_pendingReleases)
         return;
-    t_pendingReleases = &own;
+    s_pendingReleases = &own;
     while (!own.empty()) {
         KvHandle link = std::move(own.back());
         own.pop_back();
         link.Release();
     }
-    t_pendingReleases = nullptr;
+    s_pendingReleases = nullptr;
 }
 
 std::uint32_t KvProductOccurence::GetClassId() const {

@@ -6,6 +6,7 @@
 #include "sdk/J5VarObjectInterface.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -140,7 +141,7 @@ std::string Variant(const j5_var& v, int depth) {
     case J5V_DOUBLE:
         return Float(v.value.dbl);
     case J5V_STRING:
-        return "\"" + std::string(v.GetString()) + "\"";
+        return QuoteForDump(v.GetString());
     case J5V_BOOL:
         return v.GetBool() ? "true" : "false";
     case J5V_POINT3D:
@@ -220,7 +221,7 @@ private:
         std::string s = "node#" + std::to_string(n->Number());
         if (n->ClassName() == "j5_camera")
             s += " camera";
-        s += " \"" + Narrow(n->Name()) + "\"";
+        s += " " + QuoteForDump(Narrow(n->Name()));
         std::string p = Params(n->state.params);
         if (!p.empty())
             s += " " + p;
@@ -340,7 +341,7 @@ private:
 
     void Material(TestHostMaterial* m) {
         std::string p = Params(m->state.params);
-        Line(0, "mat#" + std::to_string(m->Number()) + " \"" + Narrow(m->Name()) + "\"" + (p.empty() ? "" : " " + p));
+        Line(0, "mat#" + std::to_string(m->Number()) + " " + QuoteForDump(Narrow(m->Name())) + (p.empty() ? "" : " " + p));
         if (calls_)
             Line(1, "calls: " + Calls(m->state.calls));
     }
@@ -355,11 +356,21 @@ private:
 } // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // One read of the file's size; a directory, a device or anything else that is not a plain file cannot be read.
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes.resize(static_cast<size_t>(info.st_size));
+    const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    // A file that grows while it is read is read to its size at the stat; one that shrinks is a failed read.
+    const bool ok = got == bytes.size() && !std::ferror(file);
+    std::fclose(file);
+    if (!ok)
+        bytes.clear();
+    return ok;
 }
 
 TestHost::~TestHost() {

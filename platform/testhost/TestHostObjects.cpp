@@ -9,6 +9,16 @@
 #include <cstring>
 #include <stdexcept>
 
+std::string QuoteForDump(const std::string& text) {
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            s += '\\';
+        s += c;
+    }
+    return s + "\"";
+}
+
 namespace {
 
 std::string Float(double v) {
@@ -76,7 +86,7 @@ TestHostParam Decode(Kind kind, int id, std::uint64_t value, int type, TestHostS
         return p;
     }
     if (type == 12) {
-        p.text = ptr ? std::string("\"") + static_cast<const char*>(ptr) + "\"" : "null";
+        p.text = ptr ? QuoteForDump(static_cast<const char*>(ptr)) : "null";
         return p;
     }
     if (type == 14) {
@@ -87,7 +97,7 @@ TestHostParam Decode(Kind kind, int id, std::uint64_t value, int type, TestHostS
             std::memcpy(&size, ptr, 4);
             std::memcpy(&text, static_cast<const char*>(ptr) + 4, sizeof text);
         }
-        p.text = text ? std::string("\"") + std::string(text, size ? size - 1 : 0) + "\"" : "null";
+        p.text = text ? QuoteForDump(std::string(text, size ? size - 1 : 0)) : "null";
         return p;
     }
     if (type == 2) {

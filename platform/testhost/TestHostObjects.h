@@ -15,6 +15,9 @@
 
 class TestHostScene;
 
+// A text between double quotes with '"' and '\\' escaped, as the dump prints texts so that it parses back.
+std::string QuoteForDump(const std::string& text);
+
 // One parameter as the host keeps it: the value decoded at the call (pointers are not kept).
 struct TestHostParam {
     int type = 0;

@@ -17,8 +17,9 @@ const char kUsage[] = "usage: vorq-host info [--plugin PATH]\n"
                       "                        [--memory-mb N]\n"
                       "KIND is context, node, mesh, sprite, material, stream: that object refuses the slot\n"
                       "N is the plug-in's memory ceiling for each import in megabytes\n"
-                      "exit: 0 after the import call, 1 usage or unreadable file, 2 no importer took a file,\n"
-                      "      3 the plug-in cannot be loaded\n";
+                      "exit: 0 every file imported, 1 usage, bad option or unreadable file, 2 no importer took a\n"
+                      "      file, 3 the plug-in cannot be loaded, 4 an import failed (the callback answered failure\n"
+                      "      or the plug-in logged an error)\n";
 
 std::string DefaultPluginPath() {
     char self[4096];
@@ -43,6 +44,39 @@ int Usage() {
     return 1;
 }
 
+// A bad command line is named in one line, without the whole usage.
+int BadArgument(const std::string& text) {
+    std::fprintf(stderr, "vorq-host: %s (vorq-host without arguments lists the options)\n", text.c_str());
+    return 1;
+}
+
+// A count given in decimal digits only, within 64 bits.
+bool ParseCount(const std::string& text, std::uint64_t& value) {
+    if (text.empty() || text.size() > 20)
+        return false;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (v > (UINT64_MAX - digit) / 10)
+            return false;
+        v = v * 10 + digit;
+    }
+    value = v;
+    return true;
+}
+
+// An import failed when the callback answered anything but 0 or the plug-in logged an error (level 1).
+bool ImportFailed(const TestHost::ImportResult& result) {
+    if (result.answer != 0)
+        return true;
+    for (const std::string& line : result.log)
+        if (line.compare(0, 3, "1: ") == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,43 +91,51 @@ int main(int argc, char** argv) {
     TestHost::ImportOptions options;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (a == "--plugin" && hasValue) {
-            plugin = argv[++i];
-        } else if (a == "--dump" && hasValue) {
-            std::string d = argv[++i];
-            if (d == "tree")
+        const bool takesValue = a == "--plugin" || a == "--dump" || a == "--obj" || a == "--throw-after" ||
+                                a == "--short-after" || a == "--memory-mb" || a == "--refuse";
+        if (takesValue && i + 1 >= argc)
+            return BadArgument(a + " needs a value");
+        const std::string value = takesValue ? argv[++i] : std::string();
+        if (a == "--plugin") {
+            plugin = value;
+        } else if (a == "--dump") {
+            if (value == "tree")
                 detail = TestHost::DumpDetail::Tree;
-            else if (d == "full")
+            else if (value == "full")
                 detail = TestHost::DumpDetail::Full;
             else
-                return Usage();
+                return BadArgument("bad value for --dump: " + value + " (tree or full)");
         } else if (a == "--calls") {
             calls = true;
-        } else if (a == "--obj" && hasValue) {
-            objDir = argv[++i];
-        } else if (a == "--throw-after" && hasValue) {
-            options.throwAfter = std::strtoull(argv[++i], nullptr, 10);
-        } else if (a == "--short-after" && hasValue) {
-            options.shortAfter = std::strtoull(argv[++i], nullptr, 10);
-        } else if (a == "--memory-mb" && hasValue) {
-            options.memoryCeilingMb = std::strtoull(argv[++i], nullptr, 10);
-        } else if (a == "--refuse" && hasValue) {
-            std::string r = argv[++i];
-            size_t colon = r.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == r.size())
-                return Usage();
-            options.refused[r.substr(0, colon)].insert(std::atoi(r.c_str() + colon + 1));
-        } else if (a.compare(0, 2, "--") == 0) {
-            return Usage();
+        } else if (a == "--obj") {
+            objDir = value;
+        } else if (a == "--throw-after" || a == "--short-after" || a == "--memory-mb") {
+            std::uint64_t n = 0;
+            if (!ParseCount(value, n))
+                return BadArgument("bad value for " + a + ": " + value);
+            if (a == "--memory-mb" && n == 0)
+                return BadArgument("bad value for --memory-mb: " + value + " (at least 1)");
+            (a == "--throw-after" ? options.throwAfter : a == "--short-after" ? options.shortAfter
+                                                                               : options.memoryCeilingMb) = n;
+        } else if (a == "--refuse") {
+            size_t colon = value.find(':');
+            std::uint64_t slot = 0;
+            if (colon == std::string::npos || colon == 0 || !ParseCount(value.substr(colon + 1), slot) ||
+                slot > 100000)
+                return BadArgument("bad value for --refuse: " + value + " (KIND:SLOT)");
+            options.refused[value.substr(0, colon)].insert(static_cast<int>(slot));
+        } else if (a.compare(0, 1, "-") == 0 && a.size() > 1) {
+            return BadArgument("unknown option " + a);
         } else {
             files.push_back(a);
         }
     }
     if (command != "info" && command != "import")
-        return Usage();
-    if ((command == "info") != files.empty())
-        return Usage();
+        return BadArgument("unknown command " + command);
+    if (command == "info" && !files.empty())
+        return BadArgument("info takes no file");
+    if (command == "import" && files.empty())
+        return BadArgument("import needs a file");
 
     // Standard output carries the scene text alone: what the plug-in's printers write to standard output goes to
     // standard error.
@@ -135,6 +177,8 @@ int main(int argc, char** argv) {
             continue;
         }
         std::fputs(TestHost::Dump(result, detail, calls).c_str(), scene);
+        if (ImportFailed(result))
+            rc = rc ? rc : 4;
         if (!objDir.empty() && !TestHost::WriteObj(result, objDir, BaseName(file))) {
             std::fprintf(stderr, "vorq-host: cannot write the OBJ of %s into %s\n", file.c_str(), objDir.c_str());
             rc = rc ? rc : 1;

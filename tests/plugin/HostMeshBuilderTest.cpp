@@ -14,7 +14,7 @@
 #include "plugin/ImportDriver.h"
 #include "plugin/KvJ5Mesh.h"
 #include "plugin/KvVorqCascadedAttributes.h"
-#include "tests/KvKernel/step30/TessFaceBuilder.h"
+#include "support/TessFaceBuilder.h"
 #include "tests/plugin/HostImportFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ namespace {
 
 using tessbuild::AddFace;
 using tessbuild::Block;
-using tessbuild::FaceSpec;
+using tessbuild::FaceDesc;
 
 class HostMeshBuilderTest : public HostImportFixture {
 protected:
@@ -76,9 +76,9 @@ bool Called(const TestHostMesh* m, int slot) {
 
 TEST_F(HostMeshBuilderTest, TrianglesFaceGroupsNormalsAndTheSmoothingAngle) {
     KvHandleT<Kv3DTessData> tess = NewTessellation();
-    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abc", "cbd"}}}});
-    AddFace(*tess, FaceSpec{});
-    AddFace(*tess, FaceSpec{{{kKvTessFans, {"efgh"}}}});
+    AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"abc", "cbd"}}}});
+    AddFace(*tess, FaceDesc{});
+    AddFace(*tess, FaceDesc{{{kKvTessFans, {"efgh"}}}});
     tess->SetSmoothingAngle(60.0f);
     KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
     item->SetTessellation(tess.Get());
@@ -115,9 +115,9 @@ TEST_F(HostMeshBuilderTest, TrianglesFaceGroupsNormalsAndTheSmoothingAngle) {
 
 TEST_F(HostMeshBuilderTest, ColourTableIndicesAndAlpha) {
     KvHandleT<Kv3DTessData> tess = NewTessellation();
-    FaceSpec rgb{{{kKvTessTriangles, {"abc"}}}};
+    FaceDesc rgb{{{kKvTessTriangles, {"abc"}}}};
     rgb.colourSize = 3;
-    FaceSpec rgba{{{kKvTessTriangles, {"abd"}}}};
+    FaceDesc rgba{{{kKvTessTriangles, {"abd"}}}};
     rgba.colourSize = 4;
     AddFace(*tess, rgb);
     AddFace(*tess, rgba);
@@ -147,7 +147,7 @@ TEST_F(HostMeshBuilderTest, ColourTableIndicesAndAlpha) {
 
 TEST_F(HostMeshBuilderTest, ASingleFaceGetsNoBoundaryAndDrawnWiresBecomeLines) {
     KvHandleT<Kv3DTessData> tess = NewTessellation();
-    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abc"}}}});
+    AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"abc"}}}});
     KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
     item->SetTessellation(tess.Get());
     TestHostMesh* mesh = Build(item.Get());
@@ -156,7 +156,7 @@ TEST_F(HostMeshBuilderTest, ASingleFaceGetsNoBoundaryAndDrawnWiresBecomeLines) {
 
     // Stored wires: a drawn wire of 3 indices and one flagged not drawn.
     KvHandleT<Kv3DTessData> wired = NewTessellation();
-    KvFaceTessData& face = AddFace(*wired, FaceSpec{{{kKvTessTriangles, {"abc"}}}});
+    KvFaceTessData& face = AddFace(*wired, FaceDesc{{{kKvTessTriangles, {"abc"}}}});
     for (std::uint32_t p : {0u, 9u, 12u, 3u, 6u})
         wired->GetWireIndexArray().Append(p);
     face.GetWireSizes().Append(3);
@@ -277,8 +277,8 @@ TEST_F(HostMeshBuilderTest, PlaceholderPlanesAndOpenSurfaceFlags) {
     KvHandleT<Kv3DTessData> tess = NewTessellation();
     const float square[12] = {-12345, -12345, 0, 12345, -12345, 0, 12345, 12345, 0, -12345, 12345, 0};
     std::copy(square, square + 12, tess->GetCoordinates().GetData());
-    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abc"}}}});
-    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"acd"}}}});
+    AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"abc"}}}});
+    AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"acd"}}}});
     KvHandleT<KvPlane> plane(new KvPlane());
     plane->SetTessellation(tess.Get());
     std::uint8_t state = 0;
@@ -314,10 +314,10 @@ TEST_F(HostMeshBuilderTest, PlaceholderPlanesAndOpenSurfaceFlags) {
 TEST_F(HostMeshBuilderTest, AHostThatAllocatesNothingGetsNoWrites) {
     scene->refused["mesh"] = {67, 69, 70, 71, 72, 73, 74, 79, 82, 100};
     KvHandleT<Kv3DTessData> tess = NewTessellation();
-    FaceSpec layout{{{kKvTessTriangles, {"abc"}}}};
+    FaceDesc layout{{{kKvTessTriangles, {"abc"}}}};
     layout.colourSize = 4;
     AddFace(*tess, layout);
-    AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abd"}}}});
+    AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"abd"}}}});
     KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
     item->SetTessellation(tess.Get());
     TestHostMesh* mesh = Build(item.Get());

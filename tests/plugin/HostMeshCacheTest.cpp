@@ -21,7 +21,7 @@
 #include "plugin/HostTessellationCallback.h"
 #include "plugin/KvJ5Mesh.h"
 #include "plugin/KvVorqCascadedAttributes.h"
-#include "tests/KvKernel/step30/TessFaceBuilder.h"
+#include "support/TessFaceBuilder.h"
 #include "tests/plugin/HostImportFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@
 namespace {
 
 using tessbuild::AddFace;
-using tessbuild::FaceSpec;
+using tessbuild::FaceDesc;
 
 enum Style : std::uint16_t { kRed, kBlue, kGreen, kGrey, kDashedRed, kNoColour, kStyleCount };
 
@@ -140,7 +140,7 @@ TEST_F(HostMeshCacheTest, SecondUsesShareCopyOrBuildAgain) {
     };
     auto triangles = [] {
         KvHandleT<Kv3DTessData> tess = NewTessellation();
-        AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abc", "cbd"}}}});
+        AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"abc", "cbd"}}}});
         KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
         item->SetTessellation(tess.Get());
         return KvHandleT<KvRepresentationItem>(item.Get());
@@ -165,10 +165,10 @@ TEST_F(HostMeshCacheTest, SecondUsesShareCopyOrBuildAgain) {
         {"three entities of three styles",
          [] {
              KvHandleT<Kv3DTessData> tess = NewTessellation();
-             KvFaceTessData& styled = AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"abc", "bcd", "cde"}}}});
+             KvFaceTessData& styled = AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"abc", "bcd", "cde"}}}});
              for (std::uint16_t s : {kRed, kBlue, kGreen})
                  styled.GetLineAttributes().Append(s);
-             AddFace(*tess, FaceSpec{{{kKvTessTriangles, {"efg"}}}});
+             AddFace(*tess, FaceDesc{{{kKvTessTriangles, {"efg"}}}});
              KvHandleT<KvPolyBrepModel> item(new KvPolyBrepModel());
              item->SetTessellation(tess.Get());
              return KvHandleT<KvRepresentationItem>(item.Get());

@@ -1,8 +1,8 @@
 // Markups in a whole test file through the test host: a markup with a leader and a markup with a screen-space block
 // and a text, their type-176 tessellations, under the "3D PMI" group of the occurrence.
-#include "MarkupTessFileForm.h"
-#include "PrcPmiStreams.h"
-#include "PrcSceneFile.h"
+#include "support/MarkupTessFileForm.h"
+#include "support/PrcPmiStreams.h"
+#include "support/PrcSceneFile.h"
 
 #include "KvKernel/step30/KvMarkupTessCode.h"
 #include "platform/testhost/TestHost.h"

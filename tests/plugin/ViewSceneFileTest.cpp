@@ -1,8 +1,8 @@
 // Views in whole files from the test writer, imported by vorq-host in a process of its own and judged on the
 // scene dump: view groups, cameras from scene display parameters and annotation planes, and the view states.
-#include "PrcPmiStreams.h"
-#include "PrcSceneFile.h"
 #include "support/CommandOutput.h"
+#include "support/PrcPmiStreams.h"
+#include "support/PrcSceneFile.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ void WriteSceneWithCamera(PrcTestWriter& w, std::uint32_t id, bool orthographic,
 // A linked item (204) on the item of the unique id whose graphics hide it.
 void WriteHidingLinkedItem(PrcTestWriter& w, std::uint32_t id, std::uint32_t itemId) {
     w.WriteUnsignedInteger(204);
-    WriteStepHead(w, "", id, 8137, 0);
+    WriteStepHead(w, "", id, KvgSerialization::kCurrentVersion, 0);
     w.WriteUnsignedInteger(0);
     w.WriteBoolean(true);
     WriteRef(w, 237, itemId);

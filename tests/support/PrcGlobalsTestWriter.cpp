@@ -9,12 +9,6 @@ std::uint32_t Stored(std::int32_t index) {
     return static_cast<std::uint32_t>(index + 1);
 }
 
-void WriteList(PrcTestWriter& w, const std::vector<PrcTestGlobals::Entry>& entries) {
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(entries.size()));
-    for (const PrcTestGlobals::Entry& entry : entries)
-        entry(w);
-}
-
 } // namespace
 
 void WritePrcBaseRecord(PrcTestWriter& w, bool identifiers, std::uint32_t uniqueId, const std::string& name) {
@@ -189,11 +183,11 @@ void WritePrcGlobalsContent(PrcTestWriter& w, const PrcTestGlobals& g, bool sect
     for (const auto& colour : g.colours)
         for (double channel : colour)
             w.WriteDouble(channel);
-    WriteList(w, g.pictures);
-    WriteList(w, g.definitions);
-    WriteList(w, g.materials);
-    WriteList(w, g.linePatterns);
-    WriteList(w, g.lineStyles);
-    WriteList(w, g.fillPatterns);
-    WriteList(w, g.coordinateSystems);
+    WriteRecords(w, g.pictures);
+    WriteRecords(w, g.definitions);
+    WriteRecords(w, g.materials);
+    WriteRecords(w, g.linePatterns);
+    WriteRecords(w, g.lineStyles);
+    WriteRecords(w, g.fillPatterns);
+    WriteRecords(w, g.coordinateSystems);
 }

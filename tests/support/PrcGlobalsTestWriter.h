@@ -1,12 +1,13 @@
 // Test-only writers of the globals records (materials, line patterns and styles, pictures, texture definitions,
-// fill patterns) and of a whole globals section content, at version 8137 unless a record says otherwise.
+// fill patterns) and of a whole globals section content, at the current format version unless a record says
+// otherwise.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "support/PrcTestWriter.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ void WritePictureRecord(PrcTestWriter& w, std::int32_t prcFormat, std::uint32_t 
                         std::uint32_t height);
 
 struct PrcTestTextureDefinition {
-    std::uint32_t version = 8137;
+    std::uint32_t version = KvgSerialization::kCurrentVersion;
     std::int32_t function = 0;
     std::int32_t sourceRgb = 0, destinationRgb = 5;
     std::int32_t sourceAlpha = 0, destinationAlpha = 6;
@@ -69,7 +70,7 @@ void WriteHatchingEntry(PrcTestWriter& w, const std::vector<PrcTestHatchingLine>
 // A whole globals section content after its PRC base (referenced file structures to coordinate systems). Each list
 // entry writes its type and record.
 struct PrcTestGlobals {
-    using Entry = std::function<void(PrcTestWriter&)>;
+    using Entry = PrcRecordWriter;
     struct Font {
         std::uint32_t size;
         std::uint8_t attributes;

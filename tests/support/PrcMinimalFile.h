@@ -2,12 +2,14 @@
 // section with a unit and no root.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
+
 #include <cstdint>
 #include <vector>
 
 struct PrcMinimalFileOptions {
-    std::uint32_t minimalVersion = 8137;
-    std::uint32_t authoringVersion = 8137;
+    std::uint32_t minimalVersion = KvgSerialization::kCurrentVersion;
+    std::uint32_t authoringVersion = KvgSerialization::kCurrentVersion;
     bool unitFromCad = true;
     double unit = 1.0;
 };

@@ -3,6 +3,7 @@
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 
 #include <cstdint>
 #include <string>
@@ -38,7 +39,7 @@ public:
     }
 
 private:
-    std::uint32_t m_version = 8137;
+    std::uint32_t m_version = KvgSerialization::kCurrentVersion;
 };
 
 // A test reader over bytes of its own through a plain buffer stream, and the bits it has consumed.

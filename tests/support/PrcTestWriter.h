@@ -6,6 +6,7 @@
 #include "KvKernel/KvKGeom/serialization/KvSmallSerialization.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,23 @@ private:
     std::uint64_t m_bits = 0;
     std::vector<int> m_lastCodes;
 };
+
+// A fixture's writer of one record (with its type code where the list holds one).
+using PrcRecordWriter = std::function<void(PrcTestWriter&)>;
+
+// A list as the format stores it: the count, then each record.
+inline void WriteRecords(PrcTestWriter& w, const std::vector<PrcRecordWriter>& records) {
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(records.size()));
+    for (const PrcRecordWriter& record : records)
+        record(w);
+}
+
+// A vector of three doubles, x first.
+inline void WriteVector(PrcTestWriter& w, double x, double y, double z) {
+    w.WriteDouble(x);
+    w.WriteDouble(y);
+    w.WriteDouble(z);
+}
 
 // Sections laid back to back from a base offset, as a file structure holds them.
 struct PrcTestBlocks {

@@ -3,6 +3,7 @@
 // double maths throughout; what it predicts of the decoder stays within rounding of it.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "tests/support/PrcTestWriter.h"
 
 #include <array>
@@ -34,7 +35,7 @@ struct QZTestFaceOptions {
 };
 
 struct QZTestEncodeOptions {
-    std::uint32_t version = 8137; // from 7031 on the header holds the origin
+    std::uint32_t version = KvgSerialization::kCurrentVersion; // from 7031 on the header holds the origin
     bool isCalculated = true;
     bool hasFaces = true;
     double tolerance = 1e-3;
@@ -55,7 +56,7 @@ struct QZTestHeader {
     bool isCalculated = true;
     bool hasFaces = true;
     double tolerance = 1e-3;
-    std::uint32_t version = 8137;
+    std::uint32_t version = KvgSerialization::kCurrentVersion;
     std::array<float, 3> origin{};
     bool coordinatesHuffman = true;
     std::vector<std::int32_t> coordinates;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
@@ -12,7 +13,7 @@
 #include <vector>
 
 struct QZTestStream {
-    explicit QZTestStream(std::vector<std::uint8_t> data, std::uint32_t version = 8137)
+    explicit QZTestStream(std::vector<std::uint8_t> data, std::uint32_t version = KvgSerialization::kCurrentVersion)
         : bytes(std::move(data)),
           reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size()))),
           qz(reader.GetQZDeserialization()) {

@@ -1,8 +1,10 @@
 #include "KvKernel/base/KvStatusCodes.h"
+#include "support/KernelErrorRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 TEST(KvStatusCodes, TextsOfKnownAndUnknownCodes) {
     const struct {
@@ -46,7 +48,27 @@ TEST(KvStatusCodes, UnknownCodesShareOneBuffer) {
 }
 
 TEST(KvStatusCodes, ReportingAnErrorIsHarmless) {
+    // With nobody observing, a report goes nowhere.
     ReportKernelError(kKvSevere, u"reader.cpp", 42);
-    ReportKernelError(kKvException, nullptr, 0);
-    KV_REPORT_ERROR(kKvSevere);
+    {
+        KernelErrorRecorder errors;
+        ReportKernelError(kKvSevere, u"reader.cpp", 42);
+        ReportKernelError(kKvException, nullptr, 0);
+        const int macroLine = __LINE__ + 1;
+        KV_REPORT_ERROR(kKvInvalidInput);
+        EXPECT_EQ(errors.GetCodes(), (std::vector<KvStatus>{kKvSevere, kKvException, kKvInvalidInput}));
+        const std::vector<KernelErrorRecorder::Report>& reports = errors.GetReports();
+        ASSERT_EQ(reports.size(), 3u);
+        EXPECT_TRUE(reports[0].sourceFile == u"reader.cpp");
+        EXPECT_EQ(reports[0].line, 42);
+        EXPECT_TRUE(reports[1].sourceFile.empty());
+        EXPECT_EQ(reports[1].line, 0);
+        // The macro names the calling file and line.
+        const std::u16string file = u"KvStatusCodesTest.cpp";
+        const std::u16string& named = reports[2].sourceFile;
+        EXPECT_TRUE(named.size() >= file.size() && named.compare(named.size() - file.size(), file.size(), file) == 0);
+        EXPECT_EQ(reports[2].line, macroLine);
+    }
+    // The recorder puts back the observer it found.
+    EXPECT_EQ(SetKernelErrorObserver(nullptr), nullptr);
 }

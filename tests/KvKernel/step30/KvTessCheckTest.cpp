@@ -3,7 +3,7 @@
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvTessEntityKinds.h"
 
-#include "TessFaceBuilder.h"
+#include "support/TessFaceBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "KvKernel/step30/KvTessEntityKinds.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 
-#include "TessFaceBuilder.h"
+#include "support/TessFaceBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace {
 
 struct WalkCase {
     const char* name;
-    FaceSpec layout;
+    FaceDesc layout;
     // Counts of the record as built, before the check.
     std::uint64_t vertices, triangles, entities;
     // The walk after the check, and the entity of each triangle.

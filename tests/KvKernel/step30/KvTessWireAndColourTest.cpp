@@ -4,7 +4,7 @@
 #include "KvKernel/step30/Kv3DWireTessDataCursor.h"
 #include "KvKernel/step30/KvTessBoundaryEdgeSet.h"
 #include "KvKernel/step30/KvTessDataIteratorWire.h"
-#include "tests/KvKernel/step30/TessFaceBuilder.h"
+#include "support/TessFaceBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 using tessbuild::AddFace;
 using tessbuild::Block;
-using tessbuild::FaceSpec;
+using tessbuild::FaceDesc;
 
 // Segments as "a-b" point offsets, colours as the first byte of each end's colour ('-' for none).
 std::string Segments(const Kv3DWireTessData& wires, std::string* colours = nullptr) {

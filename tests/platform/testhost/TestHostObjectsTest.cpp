@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -189,6 +190,37 @@ TEST(TestHostCommandTest, RefusesTheSlotsItIsTold) {
     EXPECT_EQ(run("--refuse context"), "");
 }
 
+// Each bad command line is named in one line and exits 1; a directory or a missing file cannot be read.
+TEST(TestHostCommandTest, BadArgumentsAndUnreadableFilesAreNamed) {
+    const std::string file = std::string(VORQ_FIXTURES) + "/corpus/asy_cube_tessellated.prc";
+    const struct Row {
+        std::string arguments;
+        std::string message;
+    } rows[] = {
+        {"import " + file + " --memory-mb abc", "vorq-host: bad value for --memory-mb: abc"},
+        {"import " + file + " --memory-mb -5", "vorq-host: bad value for --memory-mb: -5"},
+        {"import " + file + " --memory-mb 99999999999999999999", "vorq-host: bad value for --memory-mb: 9999"},
+        {"import " + file + " --throw-after 12x", "vorq-host: bad value for --throw-after: 12x"},
+        {"import " + file + " --dump bogus", "vorq-host: bad value for --dump: bogus"},
+        {"import " + file + " --refuse node:x", "vorq-host: bad value for --refuse: node:x"},
+        {"import " + file + " --bogus", "vorq-host: unknown option --bogus"},
+        {"import " + file + " --dump", "vorq-host: --dump needs a value"},
+        {"import", "vorq-host: import needs a file"},
+        {"frobnicate " + file, "vorq-host: unknown command frobnicate"},
+        {"import " + std::string(VORQ_FIXTURES), "vorq-host: cannot read " + std::string(VORQ_FIXTURES)},
+        {"import /nonexistent/file.prc", "vorq-host: cannot read /nonexistent/file.prc"},
+    };
+    for (const Row& row : rows) {
+        int exitCode = -1;
+        // The plug-in beside vorq-host: a value-taking option must be able to come last.
+        const std::string err =
+            ReadCommandOutput(std::string(VORQ_HOST) + " " + row.arguments + " 2>&1 >/dev/null", &exitCode);
+        EXPECT_EQ(exitCode, 1) << row.arguments;
+        EXPECT_EQ(err.compare(0, row.message.size(), row.message), 0) << row.arguments << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << row.arguments << ": " << err;
+    }
+}
+
 TEST(TestHostStreamTest, ShortReadsAndThrowsWhenTold) {
     TestHostStream s({1, 2, 3, 4, 5, 6, 7, 8});
     std::uint8_t buf[8];
@@ -291,8 +323,9 @@ TEST_F(SceneTest, DumpShowsTheBasicAttributesInKeyOrder) {
     fields->GetFieldA("Name").SetString("bolt");
     fields->GetFieldA("Count").SetInt(3);
     fields->GetFieldA("Length").SetDouble(2.5);
+    fields->GetFieldA("Note").SetString("say \"M6\" C:\\x");
     EXPECT_EQ(TestHost::Dump(result), "context notify=[]\n"
-                                      "node#1 \"\" Basic={Count=3 Length=2.5 Name=\"bolt\"}\n"
+                                      "node#1 \"\" Basic={Count=3 Length=2.5 Name=\"bolt\" Note=\"say \\\"M6\\\" C:\\\\x\"}\n"
                                       "log=[]\n");
 }
 

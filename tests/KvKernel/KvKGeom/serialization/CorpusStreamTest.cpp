@@ -57,13 +57,16 @@ TEST(CorpusStream, TheDumpListsEveryFileWithItsBlocks) {
 }
 
 TEST(CorpusStream, EveryBlockInflatesThroughTheRefillsToTheDumpedBytes) {
-    int large = 0;
+    int large = 0, largeRead = 0;
+    const char* largeFolder = std::getenv("VORQ_LARGE_CORPUS");
     for (const CorpusFile& file : GetCorpusDump()) {
         const std::string path = FindCorpusFile(file.name);
         if (path.empty()) {
             ++large; // kept out of the repository: read when VORQ_LARGE_CORPUS names their folder
             continue;
         }
+        if (largeFolder && path.compare(0, std::strlen(largeFolder), largeFolder) == 0)
+            ++largeRead;
         const std::vector<std::uint8_t> image = ReadWholeFile(path);
         ASSERT_EQ(image.size(), file.size) << file.name;
         CorpusReader in(path);
@@ -107,8 +110,13 @@ TEST(CorpusStream, EveryBlockInflatesThroughTheRefillsToTheDumpedBytes) {
         }
         EXPECT_EQ(in.reader->GetStatus(), 0u) << file.name;
     }
-    if (large > 0 && std::getenv("VORQ_LARGE_CORPUS") == nullptr)
+    if (large > 0 && largeFolder == nullptr)
         std::printf("[   NOTE   ] %d large corpus files not read: set VORQ_LARGE_CORPUS to their folder\n", large);
+    if (largeFolder) {
+        // A folder was named: every file of the dump must be found, the large ones in it.
+        EXPECT_EQ(large, 0) << "VORQ_LARGE_CORPUS=" << largeFolder;
+        std::printf("[   NOTE   ] large corpus files read: %d from %s\n", largeRead, largeFolder);
+    }
     EXPECT_LE(large, 2);
 }
 

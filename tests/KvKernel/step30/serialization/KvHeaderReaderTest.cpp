@@ -4,7 +4,7 @@
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvInfoLoadFile.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
-#include "PrcHeaderImage.h"
+#include "support/PrcHeaderImage.h"
 
 #include <gtest/gtest.h>
 

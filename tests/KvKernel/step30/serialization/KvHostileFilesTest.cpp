@@ -1,8 +1,8 @@
 // Hand-made hostile files, whole, through the reader's own tree and tessellation readers: each ends within a second,
 // with status 1 where the data cannot be read and without a son-father cycle where links point back.
 #include "ModelFileRead.h"
-#include "PrcFileImage.h"
-#include "PrcTreeStreams.h"
+#include "support/PrcFileImage.h"
+#include "support/PrcTreeStreams.h"
 
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/serialization/KvProductOccurenceLinks.h"

@@ -1,4 +1,4 @@
-#include "PrcPmiStreams.h"
+#include "support/PrcPmiStreams.h"
 
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvArrayOfCyclicReferenceFathers.h"
@@ -30,7 +30,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
         PrcTestWriter w;
         WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1); }},
                        {[](PrcTestWriter& x) { WriteLeader(x, 2, 1); }},
-                       {MarkupSpec{3, 2, 19, {1}, {2}}},
+                       {MarkupDesc{3, 2, 19, {1}, {2}}},
                        {}});
         const std::uint64_t bits = w.GetBitCount();
         TreeFile file;
@@ -61,7 +61,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
         PrcTestWriter w;
         WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1, 502, 5); }},
                        {},
-                       {MarkupSpec{4, 0, 0, {1}, {}}, MarkupSpec{5, 0, 0, {1}, {}}},
+                       {MarkupDesc{4, 0, 0, {1}, {}}, MarkupDesc{5, 0, 0, {1}, {}}},
                        {}});
         TreeFile file;
         file.Start(w);
@@ -83,7 +83,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
     // (d) pairs out of range are mended; (e) an empty block reads four counts.
     {
         PrcTestWriter w;
-        WriteBlock(w, {{}, {}, {MarkupSpec{1, 2, 20}, MarkupSpec{2, 16, 3}}, {}});
+        WriteBlock(w, {{}, {}, {MarkupDesc{1, 2, 20}, MarkupDesc{2, 16, 3}}, {}});
         TreeFile file;
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
@@ -114,7 +114,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
     // (f) a markup whose linked-item reference names a leader fails with status 1.
     {
         PrcTestWriter w;
-        MarkupSpec bad{3, 0, 0, {2}, {}};
+        MarkupDesc bad{3, 0, 0, {2}, {}};
         bad.itemType = 503;
         WriteBlock(w, {{}, {[](PrcTestWriter& x) { WriteLeader(x, 2, 0); }}, {bad}, {}});
         TreeFile file;
@@ -149,7 +149,7 @@ TEST(MarkupReadTest, Annotations) {
         PrcTestWriter w;
         WriteBlock(w, {{[](PrcTestWriter& x) { WriteLinkedItem(x, 1); }},
                        {},
-                       {MarkupSpec{3, 0, 0, {1}, {}}},
+                       {MarkupDesc{3, 0, 0, {1}, {}}},
                        {[](PrcTestWriter& x) {
                            WriteSetHead(x, 10, 3);
                            x.WriteUnsignedInteger(504);

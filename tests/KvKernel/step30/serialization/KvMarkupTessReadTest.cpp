@@ -2,8 +2,8 @@
 // stored form, the counts bounded by the stream, and the check run on what was read.
 #include "KvKernel/step30/KvMarkupTessData.h"
 
-#include "MarkupTessFileForm.h"
 #include "TessStream.h"
+#include "support/MarkupTessFileForm.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"

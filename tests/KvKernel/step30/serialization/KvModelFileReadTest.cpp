@@ -8,7 +8,7 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "ModelFileRead.h"
-#include "PrcFileImage.h"
+#include "support/PrcFileImage.h"
 #include "support/PrcMinimalFile.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "PrcTreeStreams.h"
+#include "support/PrcTreeStreams.h"
 
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"

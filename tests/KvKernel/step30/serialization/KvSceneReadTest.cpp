@@ -27,12 +27,6 @@ void WriteEntityBase(PrcTestWriter& w) {
     w.WriteUnsignedInteger(0);
 }
 
-void WriteVector(PrcTestWriter& w, double x, double y, double z) {
-    w.WriteDouble(x);
-    w.WriteDouble(y);
-    w.WriteDouble(z);
-}
-
 // The camera record after its PRC base: orthographic, position, look-at and up, then field of view X and Y, aspect
 // ratio, near, far and zoom.
 void WriteCameraFields(PrcTestWriter& w, bool orthographic, const std::vector<double>& vectors,

@@ -6,7 +6,7 @@
 #include "KvKernel/step30/serialization/KvModelFileReader.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 #include "ModelFileRead.h"
-#include "PrcFileImage.h"
+#include "support/PrcFileImage.h"
 
 #include <gtest/gtest.h>
 

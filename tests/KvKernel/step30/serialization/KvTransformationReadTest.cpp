@@ -34,12 +34,6 @@ private:
     bool m_schemaAnswer;
 };
 
-void WriteVector(PrcTestWriter& w, double x, double y, double z) {
-    w.WriteDouble(x);
-    w.WriteDouble(y);
-    w.WriteDouble(z);
-}
-
 void ExpectVector(const KvgVector3d& v, double x, double y, double z, const char* what) {
     EXPECT_NEAR(v.x, x, 1e-15) << what;
     EXPECT_NEAR(v.y, y, 1e-15) << what;

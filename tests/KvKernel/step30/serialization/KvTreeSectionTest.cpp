@@ -1,4 +1,4 @@
-#include "PrcTreeStreams.h"
+#include "support/PrcTreeStreams.h"
 
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
@@ -33,7 +33,7 @@ void WritePartDefinition(PrcTestWriter& w, std::uint32_t items, std::uint32_t ve
 }
 
 // A tree of two part definitions (one item, two items) and the occurrences, the root being the last one.
-void WriteTree(PrcTestWriter& w, const std::vector<OccurrenceSpec>& occurrences, std::uint32_t version = 8137,
+void WriteTree(PrcTestWriter& w, const std::vector<OccurrenceDesc>& occurrences, std::uint32_t version = 8137,
                std::uint32_t rootPlusOne = 0) {
     w.WriteUnsignedInteger(2);
     WritePartDefinition(w, 1, version);
@@ -67,7 +67,7 @@ TEST(TreeSectionTest, Links) {
     const KvUniqueId unknown = TreeFile::StructureId(7);
     struct Case {
         const char* name;
-        std::vector<OccurrenceSpec> occurrences;
+        std::vector<OccurrenceDesc> occurrences;
         bool ok;
         std::function<void(TreeFile&)> check;
     } cases[] = {
@@ -193,7 +193,7 @@ TEST(TreeSectionTest, RootsAndVersions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        OccurrenceSpec layout = Occ("a");
+        OccurrenceDesc layout = Occ("a");
         layout.flags = c.flags;
         layout.skip = c.skip;
         layout.location = true;
@@ -307,7 +307,7 @@ void WriteCameraRecord(PrcTestWriter& w, std::uint32_t version) {
 TEST(TreeSectionTest, SceneDisplayParametersFrom7031LightsAndCamerasBefore) {
     for (std::uint32_t version : {7030u, 7031u}) {
         SCOPED_TRACE(version);
-        OccurrenceSpec layout = Occ("a");
+        OccurrenceDesc layout = Occ("a");
         layout.display = [version](PrcTestWriter& w) {
             if (version < 7031) {
                 w.WriteUnsignedInteger(1);

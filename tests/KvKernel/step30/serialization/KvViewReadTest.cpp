@@ -1,4 +1,4 @@
-#include "PrcPmiStreams.h"
+#include "support/PrcPmiStreams.h"
 
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/step30/KvAnnotationEntity.h"
@@ -28,7 +28,7 @@ void WriteViewBlock(PrcTestWriter& w, std::uint32_t version = 8137) {
     WriteBlock(w,
                {{[=](PrcTestWriter& x) { WriteLinkedItem(x, kItem, 502, kTargetMarkup, version); }},
                 {},
-                {MarkupSpec{kMarkup, 0, 0, {kItem}}, MarkupSpec{kTargetMarkup}},
+                {MarkupDesc{kMarkup, 0, 0, {kItem}}, MarkupDesc{kTargetMarkup}},
                 {[=](PrcTestWriter& x) { WriteAnnotationItem(x, kAnnotation, 502, kMarkup, version); }}},
                version);
 }
@@ -446,7 +446,7 @@ TEST(ViewReadTest, AnOrphanLinkedItemIsReportedAndReadingGoesOn) {
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "ModelFileRead.h"
-#include "PrcSceneFile.h"
+#include "support/PrcSceneFile.h"
 
 namespace {
 
@@ -456,7 +456,7 @@ TEST(ViewReadTest, AViewInAWholeFile) {
     GetStepSession().Reset();
     PrcTestScene scene;
     scene.linkedItems.push_back([](PrcTestWriter& w) { WriteLinkedItem(w, 5, 502, 20); });
-    scene.markups.push_back([](PrcTestWriter& w) { WriteMarkup(w, MarkupSpec{20, 0, 0, {5}}); });
+    scene.markups.push_back([](PrcTestWriter& w) { WriteMarkup(w, MarkupDesc{20, 0, 0, {5}}); });
     scene.annotations.push_back([](PrcTestWriter& w) { WriteAnnotationItem(w, 21, 502, 20); });
     scene.views.push_back([](PrcTestWriter& w) {
         ViewFields fields;

@@ -1,9 +1,9 @@
 // Markup tessellation (type 176) in a whole PRC file: the tessellation section's entity that a markup of the tree
 // waits for, its colours, fonts and line styles mapped through the globals read before it, read through the model
 // file's reader with its own section readers and with the markup fonts set up as an import sets them up.
-#include "MarkupTessFileForm.h"
 #include "ModelFileRead.h"
-#include "PrcSceneFile.h"
+#include "support/MarkupTessFileForm.h"
+#include "support/PrcSceneFile.h"
 
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvMarkup.h"

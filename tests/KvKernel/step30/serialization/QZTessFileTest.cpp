@@ -1,6 +1,6 @@
 // A compressed tessellation in the tessellation section of a whole PRC file, read through the file header, the
 // file structure's header section and its zlib-compressed section.
-#include "PrcHeaderImage.h"
+#include "support/PrcHeaderImage.h"
 #include "tests/support/QZTessTestEncoder.h"
 #include "tests/support/TessSectionDriver.h"
 

@@ -1,8 +1,8 @@
 // The compressed unit cube in a whole PRC file: a type-173 entity of the tessellation section that a poly-B-rep
 // item of the tree waits for, read through the model file's reader with its own section readers.
 #include "ModelFileRead.h"
-#include "PrcSceneFile.h"
 #include "QZTessMeshChecks.h"
+#include "support/PrcSceneFile.h"
 
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvPartDefinition.h"
@@ -25,7 +25,7 @@ struct CubeFileRead {
 };
 
 // With a limit, a single allocation above it fails the import with a status of its own.
-CubeFileRead ReadCubeFile(const PrcTestWrite& tessellation, bool bridgeParameters = false,
+CubeFileRead ReadCubeFile(const PrcRecordWriter& tessellation, bool bridgeParameters = false,
                           std::size_t allocationLimit = 0) {
     GetStepSession().Reset();
     PrcTestScene scene;
@@ -53,7 +53,7 @@ CubeFileRead ReadCubeFile(const PrcTestWrite& tessellation, bool bridgeParameter
     return read;
 }
 
-PrcTestWrite Entity(const QZTestHeader& header, const QZTestCut* cut = nullptr) {
+PrcRecordWriter Entity(const QZTestHeader& header, const QZTestCut* cut = nullptr) {
     return [header, cut](PrcTestWriter& w) {
         w.WriteUnsignedInteger(173);
         WriteQZTessHeader(w, header, cut);

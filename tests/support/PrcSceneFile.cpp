@@ -1,11 +1,12 @@
-#include "PrcSceneFile.h"
+#include "support/PrcSceneFile.h"
 
-#include "PrcFileImage.h"
-#include "PrcTreeStreams.h"
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
+#include "support/PrcFileImage.h"
+#include "support/PrcTreeStreams.h"
 
 namespace {
 
-constexpr std::uint32_t kVersion = 8137;
+constexpr std::uint32_t kVersion = KvgSerialization::kCurrentVersion;
 constexpr std::uint32_t kStructureWord = 0x51;
 
 void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
@@ -13,12 +14,6 @@ void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteSectionHead(w, 303);
     WritePrcGlobalsContent(w, scene.globals);
     WriteNoUserData(w);
-}
-
-void WriteList(PrcTestWriter& w, const std::vector<PrcTestWrite>& entries) {
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(entries.size()));
-    for (const PrcTestWrite& entry : entries)
-        entry(w);
 }
 
 void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
@@ -29,12 +24,12 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteStepHead(w, "part", 1, kVersion);
     WriteVector(w, 0, 0, 0);
     WriteVector(w, 1, 1, 1);
-    WriteList(w, scene.items);
-    WriteList(w, scene.linkedItems);
-    WriteList(w, scene.leaders);
-    WriteList(w, scene.markups);
-    WriteList(w, scene.annotations);
-    WriteList(w, scene.views);
+    WriteRecords(w, scene.items);
+    WriteRecords(w, scene.linkedItems);
+    WriteRecords(w, scene.leaders);
+    WriteRecords(w, scene.markups);
+    WriteRecords(w, scene.annotations);
+    WriteRecords(w, scene.views);
     WriteNoUserData(w);
     // One occurrence of it, the root.
     w.WriteUnsignedInteger(1);
@@ -50,7 +45,7 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
 
 void WriteTessellationSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteSectionHead(w, 305);
-    WriteList(w, scene.tessellations);
+    WriteRecords(w, scene.tessellations);
     WriteNoUserData(w);
 }
 

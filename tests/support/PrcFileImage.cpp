@@ -1,4 +1,4 @@
-#include "PrcFileImage.h"
+#include "support/PrcFileImage.h"
 
 std::vector<std::uint8_t> BuildPrcFile(const PrcTestFile& file) {
     PrcTestHeader header;

@@ -43,7 +43,7 @@ struct Block {
     std::vector<std::string> entities;
 };
 
-struct FaceSpec {
+struct FaceDesc {
     std::vector<Block> blocks;
     std::uint16_t textures = 0; // texture indexes per vertex
     int colourSize = 0;         // 0 none, 3 RGB, 4 RGBA
@@ -51,7 +51,7 @@ struct FaceSpec {
 
 // Appends a face record and its index entries (after the tessellation's current triangulated indices). Fans and
 // strips of fewer than three vertices get their size entry but no index entries.
-inline KvFaceTessData& AddFace(Kv3DTessData& tess, const FaceSpec& layout) {
+inline KvFaceTessData& AddFace(Kv3DTessData& tess, const FaceDesc& layout) {
     KvgArrayOfUInt& indices = tess.GetTriangulatedIndexArray();
     KvFaceTessData face;
     face.SetStartTriangulated(indices.GetCount());

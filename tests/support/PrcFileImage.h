@@ -3,7 +3,8 @@
 // parts that the walk reads itself.
 #pragma once
 
-#include "PrcHeaderImage.h"
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
+#include "support/PrcHeaderImage.h"
 #include "support/PrcTestWriter.h"
 
 #include <cstdint>
@@ -19,8 +20,8 @@ struct PrcTestStructure {
 };
 
 struct PrcTestFile {
-    std::uint32_t minimalVersion = 8137;
-    std::uint32_t authoringVersion = 8137;
+    std::uint32_t minimalVersion = KvgSerialization::kCurrentVersion;
+    std::uint32_t authoringVersion = KvgSerialization::kCurrentVersion;
     PrcTestUuid fileUuid;
     std::vector<PrcTestStructure> structures;
     // The bits of the model-file data (from 7094 the schema first).

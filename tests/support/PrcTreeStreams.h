@@ -3,6 +3,7 @@
 #pragma once
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -19,7 +20,7 @@
 // The head of an entity with graphics: no attributes, the name, the identifiers (CAD ones from 7043), the graphics
 // record with layer and style none.
 inline void WriteStepHead(PrcTestWriter& w, const std::string& name, std::uint32_t uniqueId,
-                          std::uint32_t version = 8137, std::uint16_t behaviour = 1) {
+                          std::uint32_t version = KvgSerialization::kCurrentVersion, std::uint16_t behaviour = 1) {
     w.WriteUnsignedInteger(0);
     w.WriteName(name);
     if (version >= 7043) {
@@ -39,7 +40,7 @@ inline void WriteStepHead(PrcTestWriter& w, const std::string& name, std::uint32
 // The content every item starts with.
 inline void WriteItemContent(PrcTestWriter& w, const std::string& name, std::uint32_t uniqueId,
                              std::uint32_t systemPlusOne = 0, std::uint32_t tessellationPlusOne = 0,
-                             std::uint32_t version = 8137) {
+                             std::uint32_t version = KvgSerialization::kCurrentVersion) {
     WriteStepHead(w, name, uniqueId, version);
     w.WriteUnsignedInteger(systemPlusOne);
     w.WriteUnsignedInteger(tessellationPlusOne);
@@ -50,15 +51,9 @@ inline void WriteNoUserData(PrcTestWriter& w) {
     w.WriteUnsignedInteger(0);
 }
 
-inline void WriteVector(PrcTestWriter& w, double x, double y, double z) {
-    w.WriteDouble(x);
-    w.WriteDouble(y);
-    w.WriteDouble(z);
-}
-
 // A complete B-rep model item with its type code, without body.
 inline void WriteBrepModel(PrcTestWriter& w, const std::string& name, std::uint32_t uniqueId, bool closed = false,
-                           std::uint32_t version = 8137) {
+                           std::uint32_t version = KvgSerialization::kCurrentVersion) {
     w.WriteUnsignedInteger(232);
     WriteItemContent(w, name, uniqueId, 0, 0, version);
     w.WriteBoolean(false);
@@ -75,7 +70,7 @@ struct Link {
     const KvUniqueId* structure = nullptr;
 };
 
-struct OccurrenceSpec {
+struct OccurrenceDesc {
     std::string name;
     std::uint32_t partPlusOne = 0;
     Link prototype;
@@ -88,9 +83,9 @@ struct OccurrenceSpec {
     std::function<void(PrcTestWriter&)> display;
 };
 
-inline OccurrenceSpec Occ(const std::string& name, std::uint32_t partPlusOne = 0, Link prototype = {},
+inline OccurrenceDesc Occ(const std::string& name, std::uint32_t partPlusOne = 0, Link prototype = {},
                           Link externalData = {}, std::vector<std::uint32_t> sons = {}) {
-    OccurrenceSpec layout;
+    OccurrenceDesc layout;
     layout.name = name;
     layout.partPlusOne = partPlusOne;
     layout.prototype = prototype;
@@ -122,7 +117,7 @@ inline void WriteLink(PrcTestWriter& w, const Link& link) {
             w.WriteUnsignedInteger(word);
 }
 
-inline void WriteOccurrence(PrcTestWriter& w, const OccurrenceSpec& o, std::uint32_t uniqueId, std::uint32_t version) {
+inline void WriteOccurrence(PrcTestWriter& w, const OccurrenceDesc& o, std::uint32_t uniqueId, std::uint32_t version) {
     w.WriteUnsignedInteger(310);
     WriteStepHead(w, o.name, uniqueId, version);
     w.WriteUnsignedInteger(o.partPlusOne);
@@ -169,7 +164,7 @@ inline void WriteOccurrence(PrcTestWriter& w, const OccurrenceSpec& o, std::uint
 // context and a KvFileStructure; the reader reads the written bits in structure `current`.
 class TreeFile {
 public:
-    explicit TreeFile(std::uint32_t version = 8137, std::uint32_t structures = 1) {
+    explicit TreeFile(std::uint32_t version = KvgSerialization::kCurrentVersion, std::uint32_t structures = 1) {
         top->GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
         top->CreateModelFileContext();
         for (std::uint32_t i = 0; i < structures; ++i) {

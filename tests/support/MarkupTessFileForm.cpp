@@ -1,4 +1,4 @@
-#include "MarkupTessFileForm.h"
+#include "support/MarkupTessFileForm.h"
 
 MarkupTessEntity MakeMarkupTessEntity(std::vector<double> floats, std::vector<MarkupTessWord> words, std::int64_t count,
                                       std::vector<std::string> texts, std::int64_t textCount) {

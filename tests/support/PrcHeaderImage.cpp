@@ -1,4 +1,4 @@
-#include "PrcHeaderImage.h"
+#include "support/PrcHeaderImage.h"
 
 #include <stdexcept>
 

@@ -2,6 +2,8 @@
 // and file-structure header sections, byte by byte as the format lays them out.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -17,8 +19,8 @@ struct PrcTestDescription {
 
 struct PrcTestHeader {
     std::uint8_t signature[3] = {'P', 'R', 'C'};
-    std::uint32_t minimalVersion = 8137;
-    std::uint32_t authoringVersion = 8137;
+    std::uint32_t minimalVersion = KvgSerialization::kCurrentVersion;
+    std::uint32_t authoringVersion = KvgSerialization::kCurrentVersion;
     PrcTestUuid fileUuid;
     PrcTestUuid applicationUuid;
     // The count written; the descriptions' number when not set.

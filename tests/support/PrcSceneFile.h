@@ -1,30 +1,28 @@
-// Test-only whole PRC files (version 8137) of one file structure whose sections hold real contents: the globals; a tree
-// of one root occurrence over one part definition with its items, linked items, markups, annotations and views; and
-// the tessellation section's entities. Fixtures for what a file holds and no corpus file has.
+// Test-only whole PRC files (of the current format version) of one file structure whose sections hold real contents:
+// the globals; a tree of one root occurrence over one part definition with its items, linked items, markups,
+// annotations and views; and the tessellation section's entities. Fixtures for what a file holds and no corpus file
+// has.
 #pragma once
 
 #include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
-
-using PrcTestWrite = std::function<void(PrcTestWriter&)>;
 
 struct PrcTestScene {
     PrcTestGlobals globals; // the section form
     // Entities with their type codes.
-    std::vector<PrcTestWrite> items;
+    std::vector<PrcRecordWriter> items;
     // Linked items (204) of the part's markup block.
-    std::vector<PrcTestWrite> linkedItems;
+    std::vector<PrcRecordWriter> linkedItems;
     // Markup leaders (503) of the part's markup block.
-    std::vector<PrcTestWrite> leaders;
-    std::vector<PrcTestWrite> markups;
-    std::vector<PrcTestWrite> annotations;
+    std::vector<PrcRecordWriter> leaders;
+    std::vector<PrcRecordWriter> markups;
+    std::vector<PrcRecordWriter> annotations;
     // Views (501) of the part definition.
-    std::vector<PrcTestWrite> views;
-    std::vector<PrcTestWrite> tessellations;
+    std::vector<PrcRecordWriter> views;
+    std::vector<PrcRecordWriter> tessellations;
 };
 
 // The file, its model-file data rooted at the occurrence.

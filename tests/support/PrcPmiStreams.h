@@ -2,18 +2,17 @@
 // entities, filters, surface records and views.
 #pragma once
 
-#include "PrcTreeStreams.h"
+#include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
+#include "support/PrcTreeStreams.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-using PrcRecordWriter = std::function<void(PrcTestWriter&)>;
-
 // A reference on a PRC base of this file structure by PRC type and unique id (before 7046 without its kind).
-inline void WriteRef(PrcTestWriter& w, std::uint32_t type, std::uint32_t id, std::uint32_t version = 8137) {
+inline void WriteRef(PrcTestWriter& w, std::uint32_t type, std::uint32_t id,
+                     std::uint32_t version = KvgSerialization::kCurrentVersion) {
     if (version >= 7046)
         w.WriteUnsignedInteger(205);
     w.WriteUnsignedInteger(type);
@@ -23,7 +22,7 @@ inline void WriteRef(PrcTestWriter& w, std::uint32_t type, std::uint32_t id, std
 
 // A linked item entry; target = {type, id} or none.
 inline void WriteLinkedItem(PrcTestWriter& w, std::uint32_t id, std::uint32_t targetType = 0,
-                            std::uint32_t targetId = 0, std::uint32_t version = 8137) {
+                            std::uint32_t targetId = 0, std::uint32_t version = KvgSerialization::kCurrentVersion) {
     w.WriteUnsignedInteger(204);
     WriteStepHead(w, "", id, version);
     w.WriteUnsignedInteger(0);
@@ -47,8 +46,8 @@ inline void WriteLeader(PrcTestWriter& w, std::uint32_t id, std::uint32_t itemId
     WriteNoUserData(w);
 }
 
-struct MarkupSpec {
-    MarkupSpec(std::uint32_t id_, std::uint32_t type_ = 0, std::uint32_t subType_ = 0,
+struct MarkupDesc {
+    MarkupDesc(std::uint32_t id_, std::uint32_t type_ = 0, std::uint32_t subType_ = 0,
                std::vector<std::uint32_t> items_ = {}, std::vector<std::uint32_t> leaders_ = {})
         : id(id_), type(type_), subType(subType_), items(std::move(items_)), leaders(std::move(leaders_)) {}
     std::uint32_t id;
@@ -58,7 +57,8 @@ struct MarkupSpec {
     std::uint32_t itemType = 204;       // the type the item references name
 };
 
-inline void WriteMarkup(PrcTestWriter& w, const MarkupSpec& m, std::uint32_t version = 8137) {
+inline void WriteMarkup(PrcTestWriter& w, const MarkupDesc& m,
+                        std::uint32_t version = KvgSerialization::kCurrentVersion) {
     w.WriteUnsignedInteger(502);
     WriteStepHead(w, "", m.id, version);
     w.WriteUnsignedInteger(m.type);
@@ -73,31 +73,26 @@ inline void WriteMarkup(PrcTestWriter& w, const MarkupSpec& m, std::uint32_t ver
     WriteNoUserData(w);
 }
 
-struct BlockSpec {
+struct BlockDesc {
     std::vector<PrcRecordWriter> items, leaders;
-    std::vector<MarkupSpec> markups;
+    std::vector<MarkupDesc> markups;
     std::vector<PrcRecordWriter> annotations;
 };
 
 // The markup block of a part definition or occurrence: linked items, leaders, markups, annotation entities.
-inline void WriteBlock(PrcTestWriter& w, const BlockSpec& b, std::uint32_t version = 8137) {
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.items.size()));
-    for (const PrcRecordWriter& f : b.items)
-        f(w);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.leaders.size()));
-    for (const PrcRecordWriter& f : b.leaders)
-        f(w);
+inline void WriteBlock(PrcTestWriter& w, const BlockDesc& b,
+                       std::uint32_t version = KvgSerialization::kCurrentVersion) {
+    WriteRecords(w, b.items);
+    WriteRecords(w, b.leaders);
     w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.markups.size()));
-    for (const MarkupSpec& m : b.markups)
+    for (const MarkupDesc& m : b.markups)
         WriteMarkup(w, m, version);
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(b.annotations.size()));
-    for (const PrcRecordWriter& f : b.annotations)
-        f(w);
+    WriteRecords(w, b.annotations);
 }
 
 // An annotation item (504) naming {type, id}.
 inline void WriteAnnotationItem(PrcTestWriter& w, std::uint32_t id, std::uint32_t type, std::uint32_t targetId,
-                                std::uint32_t version = 8137) {
+                                std::uint32_t version = KvgSerialization::kCurrentVersion) {
     w.WriteUnsignedInteger(504);
     WriteStepHead(w, "", id, version);
     WriteRef(w, type, targetId, version);
@@ -164,7 +159,7 @@ inline void WriteAnalyticSurface(PrcTestWriter& w, std::uint32_t code, const std
 // A view (501) in the layout of its version.
 struct ViewFields {
     std::uint32_t id = 0;
-    std::uint32_t version = 8137;
+    std::uint32_t version = KvgSerialization::kCurrentVersion;
     // References of the first list: {PRC type, unique id}.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> references;
     // The surface record; unset: code 0.
@@ -215,7 +210,8 @@ inline void WriteView(PrcTestWriter& w, const ViewFields& v) {
 
 // Scene display parameters (741) with their type code: active, no lights, camera or centre, one clipping plane
 // through (0, 0, z), no styles.
-inline void WriteSceneWithClippingPlane(PrcTestWriter& w, std::uint32_t id, double z, std::uint32_t version = 8137) {
+inline void WriteSceneWithClippingPlane(PrcTestWriter& w, std::uint32_t id, double z,
+                                        std::uint32_t version = KvgSerialization::kCurrentVersion) {
     w.WriteUnsignedInteger(741);
     w.WriteUnsignedInteger(0);
     w.WriteName("scene");
