@@ -12,12 +12,12 @@
 #include "platform/hostapi/HostImageFormats.h"
 #include "platform/hostapi/HostObjects.h"
 #include "platform/hostapi/HostParams.h"
-#include "platform/hostapi/J5Registry.h"
-#include "platform/hostapi/J5Stream.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinGlobalMemory.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/PluginModule.h"
+#include "sdk/J5Registry.h"
+#include "sdk/J5Stream.h"
 
 #include <cstdio>
 #include <cstring>

@@ -17,7 +17,7 @@
 #include "platform/win/WideFormat.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"

@@ -4,7 +4,7 @@
 #include "platform/hostapi/HostObjects.h"
 #include "platform/hostapi/HostParams.h"
 #include "plugin/HostMaterials.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 
 HostSprite* CreateHostSprite(KvRepresentationItem* item) {
     if (!item || !item->IsKindOf(KvCoordinateSystem::kClassId))

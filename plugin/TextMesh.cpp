@@ -7,7 +7,7 @@
 #include "platform/hostapi/HostParams.h"
 #include "platform/vyxutils/VyxUtils.h"
 #include "plugin/HostMeshMerge.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 
 #include <cstdlib>
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-class KvDeserialization;
+class KvgDeserialization;
 
 // The user parameter t is what callers of the kernel see; the own parameter a t + b is what the curve or surface
 // class evaluates. The subclasses add periodicity (KvgPeriodicParam1d) and angle units (KvgAngleParam1d).
@@ -60,7 +60,7 @@ public:
     virtual double ClampOwnParameter(double t) const;
     // Reads the PRC form of the mapping; 1 or 0. The kernel's stream form is not read here: it answers 0 (read
     // failure).
-    virtual int Read(KvDeserialization& reader);
+    virtual int Read(KvgDeserialization& reader);
     // Stores the user interval; 0 (periodic classes refuse one longer than a period with -1).
     virtual KvStatus SetInterval(const KvgInterval& interval);
 
