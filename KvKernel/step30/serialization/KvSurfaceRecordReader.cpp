@@ -76,7 +76,9 @@ int ReadPlaneRecord(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane)
         return KV_READ_FAIL(reader);
     if (!reader->ReadSchemaExtension(kPlane))
         return KV_READ_FAIL(reader);
-    plane = std::make_unique<KvgPlane>(*transform);
+    // The plane keeps the read placement as its own, the identity included.
+    plane = std::make_unique<KvgPlane>(KvgVector3d{}, KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0});
+    plane->AdoptTransform(transform.release());
     return 1;
 }
 
