@@ -27,35 +27,34 @@ bool KvDeserialization::ReadUniqueIdRaw(KvUniqueId& id) {
 }
 
 int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
+    // A signature or a version that no reader takes is corrupted data: status, load status and message.
+    const auto rejected = [this](int line) {
+        const bool failed = !Fail(line);
+        ReportStatus();
+        SetLoadStatus(kKvLoadCorrupted);
+        return failed ? 0 : 1;
+    };
     std::uint8_t signature[3] = {0, 0, 0};
     if (!ReadBytes(3, signature))
         return Fail(__LINE__);
-    if (signature[0] != 'P' || signature[1] != 'R' || signature[2] != 'C') {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+    if (signature[0] != 'P' || signature[1] != 'R' || signature[2] != 'C')
+        return rejected(__LINE__);
     std::uint32_t minimal = 0;
-    if (!ReadUInt32LittleEndian(minimal) || minimal < 6300) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+    if (!ReadUInt32LittleEndian(minimal) || minimal < 6300)
+        return rejected(__LINE__);
     if (minimal > KvgSerialization::kCurrentVersion) {
         SetLoadStatus(kKvLoadNewerFormat);
         return Fail(__LINE__);
     }
     std::uint32_t authoring = 0;
-    if (!ReadUInt32LittleEndian(authoring) || authoring < minimal) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+    if (!ReadUInt32LittleEndian(authoring) || authoring < minimal)
+        return rejected(__LINE__);
     KvVersionRecord& version = m_context->GetVersionRecord();
     version.authoring = authoring;
     version.minimal = minimal;
     version.header = authoring;
-    if (!ReadUniqueIdRaw(id)) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+    if (!ReadUniqueIdRaw(id))
+        return rejected(__LINE__);
     if (KvFileStructure* fs = m_context->GetDescriptor().fileStructure.Get())
         fs->SetIdentifier(id);
     return 1;

@@ -216,6 +216,7 @@ int Kv3DTessData::Read(KvDeserialization& context) {
         m_triangulatedIndices = static_cast<KvgArrayOfUInt&&>(stored);
     else
         ExpandTriangulatedIndices(stored);
+    DropNonFiniteData();
     return 1;
 }
 
