@@ -1,6 +1,9 @@
-// Leaves out of a 3D tessellation the triangles and wire segments that use a point or normal that is not finite.
+// Leaves out of the 3D and wire tessellations the triangles and wire segments that use a point or normal that is not
+// finite.
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/Kv3DWireTessDataCursor.h"
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvTessDataIterator.h"
 #include "KvKernel/step30/KvTessEntityKinds.h"
@@ -31,6 +34,24 @@ std::vector<bool> NonFiniteTriples(const KvgArrayOfFloat& values) {
 
 bool IsFlagged(const std::vector<bool>& flags, std::uint32_t index) {
     return !flags.empty() && index / 3 < flags.size() && flags[index / 3];
+}
+
+// Each flagged triple becomes the first unflagged one, or zeros when there is none.
+void ReplaceFlagged(KvgArrayOfFloat& values, const std::vector<bool>& flags) {
+    if (flags.empty())
+        return;
+    float finite[3] = {0, 0, 0};
+    float* data = values.GetData();
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (!flags[i]) {
+            std::copy(data + 3 * i, data + 3 * i + 3, finite);
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        if (flags[i])
+            std::copy(finite, finite + 3, data + 3 * i);
+    }
 }
 
 // The four triangle kinds a face is rewritten into, in walk order: by texturing, then by a shared normal.
@@ -96,8 +117,8 @@ public:
             FilterWires(face);
         }
         // Nothing uses the values any more; a finite copy keeps them out of every box made over all positions.
-        Replace(m_tess.GetCoordinates(), m_points);
-        Replace(m_tess.GetNormalArray(), m_normals);
+        ReplaceFlagged(m_tess.GetCoordinates(), m_points);
+        ReplaceFlagged(m_tess.GetNormalArray(), m_normals);
         // A tessellation left with nothing to draw keeps no points either, so that no mesh is made of it.
         if ((m_triangles != 0 || m_segments != 0) && NothingLeft())
             m_tess.Clear();
@@ -109,24 +130,6 @@ public:
     }
 
 private:
-    // Each flagged triple becomes the first unflagged one, or zeros when there is none.
-    static void Replace(KvgArrayOfFloat& values, const std::vector<bool>& flags) {
-        if (flags.empty())
-            return;
-        float finite[3] = {0, 0, 0};
-        float* data = values.GetData();
-        for (std::size_t i = 0; i < flags.size(); ++i) {
-            if (!flags[i]) {
-                std::copy(data + 3 * i, data + 3 * i + 3, finite);
-                break;
-            }
-        }
-        for (std::size_t i = 0; i < flags.size(); ++i) {
-            if (flags[i])
-                std::copy(finite, finite + 3, data + 3 * i);
-        }
-    }
-
     bool NothingLeft() const {
         for (const KvFaceTessData& face : m_tess.GetFaces()) {
             if (face.GetTriangleCount() != 0 || !face.GetWireSizes().IsEmpty())
@@ -299,4 +302,75 @@ void Kv3DTessData::DropNonFiniteData() {
     NonFiniteFilter filter(*this);
     if (filter.Needed())
         filter.Run();
+}
+
+void Kv3DWireTessData::DropNonFiniteData() {
+    const std::vector<bool> bad = NonFiniteTriples(GetCoordinates());
+    if (bad.empty())
+        return;
+    // Without wire indices the tessellation is one polyline through every point: it is written out first.
+    if (m_wireIndices.IsEmpty()) {
+        const std::uint32_t points = GetCoordinates().GetCount() / 3;
+        if (points < 2)
+            return ReplaceFlagged(GetCoordinates(), bad);
+        m_wireIndices.Append(points);
+        for (std::uint32_t i = 0; i < points; ++i)
+            m_wireIndices.Append(3 * i);
+    }
+
+    // Every segment in walk order; the runs of sound segments that join end to start become plain wires, each
+    // vertex (or segment) with the colour it had.
+    const bool withColours = m_wireColours.GetCount() > 1;
+    const bool perSegment = withColours && (m_wireColours[0] & kColoursPerSegment) != 0;
+    const std::uint32_t stride = withColours ? 3 + (m_wireColours[0] & kColoursRGBA) : 0;
+    KvgArrayOfUInt words;
+    std::vector<std::uint8_t> colours;
+    bool coloursSound = withColours;
+    std::uint32_t head = 0;
+    std::uint32_t runEnd = 0xFFFFFFFFu;
+    std::uint64_t dropped = 0;
+    Kv3DWireTessDataCursor cursor(*this);
+    std::uint32_t ends[2];
+    const std::uint8_t* endColours[2];
+    auto colour = [&](const std::uint8_t* c) {
+        if (!c)
+            coloursSound = false;
+        else if (coloursSound)
+            colours.insert(colours.end(), c, c + stride);
+    };
+    while (cursor.NextSegment(ends, endColours) == 0) {
+        if (IsFlagged(bad, ends[0]) || IsFlagged(bad, ends[1])) {
+            ++dropped;
+            runEnd = 0xFFFFFFFFu;
+            continue;
+        }
+        if (runEnd != ends[0] || words.GetCount() == 0 || (words[head] & kHeadCountMask) >= kHeadCountMask) {
+            head = words.GetCount();
+            words.Append(1);
+            words.Append(ends[0]);
+            if (withColours && !perSegment)
+                colour(endColours[0]);
+        }
+        words[head] = words[head] + 1;
+        words.Append(ends[1]);
+        if (withColours)
+            colour(perSegment ? endColours[0] : endColours[1]);
+        runEnd = ends[1];
+    }
+    const std::uint8_t flags = withColours ? m_wireColours[0] : 0;
+    m_wireIndices = static_cast<KvgArrayOfUInt&&>(words);
+    m_wireColours.Clear();
+    if (coloursSound && !m_wireIndices.IsEmpty()) {
+        m_wireColours.Append(flags);
+        for (std::uint8_t byte : colours)
+            m_wireColours.Append(byte);
+    }
+    ReplaceFlagged(GetCoordinates(), bad);
+    if (m_wireIndices.IsEmpty())
+        GetCoordinates().Clear();
+    if (dropped != 0)
+        GetReportTable().printWarning(nullptr,
+                                      u"A wire tessellation holds points that are not finite numbers: %u wire "
+                                      u"segments that use them are left out.\n",
+                                      unsigned(dropped));
 }

@@ -335,5 +335,6 @@ int Kv3DWireTessData::Read(KvDeserialization& context) {
     if (!context.ReadSchemaExtension(kPRCType))
         KV_FAIL_READ(context);
     CheckWireIndices();
+    DropNonFiniteData();
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,69 @@ TEST(KvTessNonFinite, WiresAreCutAtTheBadPoint) {
     }
     EXPECT_EQ(wires, "cde fg-");
     EXPECT_EQ(WalkOf(tess, face, false), "");
+}
+
+} // namespace
+
+namespace {
+
+// The wires of a wire tessellation as point numbers and colours: "0:10 1:11|3:13 4:14" (a colour's first byte).
+std::string WiresOf(const Kv3DWireTessData& t) {
+    std::string out;
+    const KvgArrayOfUInt& words = t.GetWireIndexArray();
+    const KvgArrayOfByte& colours = t.GetWireColours();
+    std::uint32_t c = 1;
+    for (std::uint32_t head = 0; head < words.GetCount();) {
+        const std::uint32_t n = words[int(head)] & Kv3DWireTessData::kHeadCountMask;
+        out += out.empty() ? "" : "|";
+        for (std::uint32_t i = 1; i <= n; ++i) {
+            out += (i > 1 ? " " : "") + std::to_string(words[int(head + i)] / 3);
+            if (colours.GetCount() > c) {
+                out += ":" + std::to_string(colours[int(c)]);
+                c += 3;
+            }
+        }
+        head += n + 1;
+    }
+    return out;
+}
+
+TEST(KvTessNonFinite, WireTessellationsAreCutAtTheBadPoint) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct Case {
+        const char* name;
+        std::vector<std::uint32_t> words; // empty: one polyline through every point
+        bool colours;
+        std::uint32_t bad;
+        const char* wires;
+    } cases[] = {
+        {"an open wire with vertex colours", {5, 0, 3, 6, 9, 12}, true, 2, "0:10 1:11|3:13 4:14"},
+        {"a closed wire", {4 | Kv3DWireTessData::kHeadClosed, 0, 3, 6, 9}, false, 0, "1 2 3"},
+        {"one polyline through the points", {}, false, 4, "0 1 2 3"},
+        {"a bad first point", {3, 0, 3, 6, 2, 9, 12}, false, 0, "1 2|3 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kv3DWireTessData t;
+        t.GetCoordinates().Resize(15);
+        for (std::uint32_t i = 0; i < 15; ++i)
+            t.GetCoordinates()[int(i)] = float(i);
+        for (std::uint32_t w : c.words)
+            t.GetWireIndexArray().Append(w);
+        if (c.colours) {
+            t.GetWireColours().Append(0);
+            for (std::uint8_t v = 10; v < 15; ++v)
+                for (std::uint8_t b : {v, std::uint8_t(0), std::uint8_t(0)})
+                    t.GetWireColours().Append(b);
+        }
+        t.GetCoordinates()[int(3 * c.bad)] = nan;
+        const std::uint32_t warnings = GetReportState().warningCount;
+        t.DropNonFiniteData();
+        EXPECT_EQ(GetReportState().warningCount, warnings + 1);
+        EXPECT_EQ(WiresOf(t), c.wires);
+        for (float v : t.GetCoordinates())
+            EXPECT_TRUE(std::isfinite(v));
+    }
 }
 
 } // namespace
