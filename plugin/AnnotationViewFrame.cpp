@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgLinearSolve.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvView.h"
@@ -104,5 +105,5 @@ HostMesh* BuildPlaneFrame(const KvgAxis2Placement* plane, const KvArrayOfBoundin
 
 HostMesh* BuildAnnotationViewFrame(ViewBuildContext&, KvView& view, const KvArrayOfBoundingBox& boxes) {
     const KvgPlane* plane = view.GetPlane();
-    return BuildPlaneFrame(plane ? &plane->GetPlacement() : nullptr, boxes);
+    return BuildPlaneFrame(plane ? &plane->GetTransform() : nullptr, boxes);
 }

@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/step30/KvCamera.h"
 #include "KvKernel/step30/KvDrawingState.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
@@ -171,7 +172,7 @@ HostNode* CreateHostCamera(ViewBuildContext& context, const char16_t* fallbackNa
     bool hasCamera = false;
     if (const KvSceneDisplayParameters* parameters = view->GetSceneDisplayParameters()) {
         if (parameters->GetClippingPlaneCount() > 0)
-            SetCameraClippingPlane(camera, parameters->GetClippingPlane(0).GetPlacement(), matrix);
+            SetCameraClippingPlane(camera, parameters->GetClippingPlane(0).GetTransform(), matrix);
         if (const KvCamera* source = parameters->GetCamera()) {
             SetCameraFromPRCCamera(node, *source, parameters->lateFlag ? nullptr : &context.drawingState,
                                    context.sceneBox);
@@ -180,7 +181,7 @@ HostNode* CreateHostCamera(ViewBuildContext& context, const char16_t* fallbackNa
     }
     if (!hasCamera) {
         if (view->GetPlane() && view->IsAnnotationView())
-            SetCameraFacingPlane(node, view->GetPlane()->GetPlacement(), context.boxCentre, context.viewingDistance,
+            SetCameraFacingPlane(node, view->GetPlane()->GetTransform(), context.boxCentre, context.viewingDistance,
                                  context.drawingState);
         else
             camera->SetParam(511, 0, 0);

@@ -22,6 +22,8 @@ struct KvgBox2d {
     KvgInterval GetVRange() const { return KvgInterval(vMin, vMax); }
     KvgVector2d GetMin() const { return KvgVector2d{uMin, vMin}; }
     KvgVector2d GetMax() const { return KvgVector2d{uMax, vMax}; }
+    // (u max - u min, v max - v min).
+    KvgVector2d GetSize() const { return KvgVector2d{uMax - uMin, vMax - vMin}; }
 
     // KvgInterval::Contains in u and in v; with strict the inner box must also stand off the outer boundary
     // in some direction.

@@ -17,7 +17,8 @@ struct KvgCurveProjection {
     void Assign(const KvgCurveProjection& other) { *this = other; }
 };
 
-class KvgArrayOfCurveProjection : public KvgArray<KvgCurveProjection> {
+// At most 0x2222222 records (their byte size fits in 32 bits); a larger capacity throws KvStrongAssertFailed.
+class KvgArrayOfCurveProjection : public KvgArray<KvgCurveProjection, 0x2222222u> {
 public:
     using KvgArray::KvgArray;
 };

@@ -9,4 +9,9 @@
 struct KvgGeometryHandle {
     KvHandleT<KvgGeometry> object;
     bool shared = true;
+
+    // Makes the object this handle's own before it is changed: a clone replaces it when others hold it too; the
+    // shared flag is cleared. The object, or null for an empty handle (or when the clone fails: the handle is
+    // left as it was).
+    KvgGeometry* MakeUnique();
 };

@@ -25,3 +25,20 @@ bool KvgInterval::Contains(const KvgInterval& inner, bool strict) const {
         return true;
     return (inner.min > lo && inner.min < hi) || (inner.max > lo && inner.max < hi);
 }
+
+KvStatus KvgInterval::Add(const KvgInterval& operand) {
+    if (operand.IsEmpty()) {
+        if (IsEmpty()) {
+            SetEmpty();
+            return kKvSevere;
+        }
+        return kKvOk;
+    }
+    if (IsEmpty()) {
+        *this = operand;
+        return kKvOk;
+    }
+    min = std::min(min, operand.min);
+    max = std::max(max, operand.max);
+    return kKvOk;
+}

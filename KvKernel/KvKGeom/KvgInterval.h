@@ -20,6 +20,10 @@ struct KvgInterval {
     // An empty operand makes this the canonical empty interval.
     KvStatus Intersect(const KvgInterval& other);
 
+    // Unites the operand into this interval: an empty operand leaves it, an empty target takes the operand, two
+    // empty ones give [1, -1]. 0 when the result is non-empty, else -1.
+    KvStatus Add(const KvgInterval& operand);
+
     // Whether inner lies in this interval widened by (|min| + |max| + 1) * 1e-12; with strict one of its
     // ends must also lie strictly inside the widened interval. False when this interval is empty.
     bool Contains(const KvgInterval& inner, bool strict) const;

@@ -2,8 +2,10 @@
 
 #include "KvKernel/KvKGeom/KvgAngleDegParam1d.h"
 #include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgParam2d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
 
 #include <cmath>
 
@@ -11,6 +13,27 @@ namespace {
 // a = 0 or a non-finite coefficient would make every unmapped parameter NaN.
 bool HasUsableCoefficients(const KvgParam1d& m) {
     return m.GetA() != 0.0 && std::isfinite(m.GetA()) && std::isfinite(m.GetB());
+}
+
+// The mapping a direction takes from its source surface: an identity copy of the surface's own mapping of that
+// direction (as stored, whatever its swap flag); for a B-spline surface only a periodic kind, over the domain's
+// range in that direction when the surface is periodic there. Nothing made: 0 with *out null.
+KvStatus MakeSourceSurfaceParam(const KvgSurface& surface, std::uint32_t kind, bool uDirection, KvgParam1d** out) {
+    constexpr std::uint32_t kBSplineSurfaceClassId = 15002;
+    if (!surface.IsKindOf(kBSplineSurfaceClassId)) {
+        const KvgParam1d* own = uDirection ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
+        return own ? own->CloneWithIdentityMapping(out) : kKvOk;
+    }
+    if (kind != KvgPeriodicParam1d::kClassId || !surface.IsPeriodic(uDirection))
+        return kKvOk;
+    KvgBox2d domain;
+    const KvStatus status = surface.GetDomain(domain);
+    if (status != kKvOk)
+        return status;
+    const KvgInterval range = uDirection ? domain.GetURange() : domain.GetVRange();
+    const double period = range.max < range.min ? 0.0 : range.max - range.min;
+    *out = new KvgPeriodicParam1d(KvgInterval(range.min, range.max), range.min, period);
+    return kKvOk;
 }
 } // namespace
 
@@ -47,13 +70,36 @@ KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double pe
 }
 
 KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve, double periodStart,
-                            const KvgSurface* sourceSurface, bool /*uDirection*/, KvgParam1d** out) {
+                            const KvgSurface* sourceSurface, bool uDirection, KvgParam1d** out) {
     *out = nullptr;
     if (read.GetClassId() != KvgParam1d::kClassId || !HasUsableCoefficients(read))
         return kKvSevere;
-    if (sourceCurve || sourceSurface)
-        return kKvUndefinedFct;
     KvgParam1d* made = nullptr;
+    if (sourceCurve || sourceSurface) {
+        KvStatus status = kKvOk;
+        if (sourceCurve) {
+            // The direction follows the curve: its own mapping, or one period of its range when it is periodic.
+            if (const KvgParam1d* own = sourceCurve->GetParam1d()) {
+                status = own->CloneWithIdentityMapping(&made);
+            } else if (kind == KvgPeriodicParam1d::kClassId && sourceCurve->IsPeriodic(nullptr)) {
+                KvgInterval range;
+                sourceCurve->GetRange(range);
+                made = new KvgPeriodicParam1d(range, range.min, range.max < range.min ? 0.0 : range.max - range.min);
+            }
+        } else {
+            status = MakeSourceSurfaceParam(*sourceSurface, kind, uDirection, &made);
+        }
+        if (status != kKvOk || !made)
+            return status;
+        made->SetCoefficients(read.GetA(), read.GetB());
+        status = made->SetInterval(read.GetInterval());
+        if (status != kKvOk) {
+            delete made;
+            return status;
+        }
+        *out = made;
+        return kKvOk;
+    }
     switch (kind) {
     case KvgAngleDegParam1d::kClassId:
         made = new KvgAngleDegParam1d(KvgInterval(periodStart, periodStart + 360.0));

@@ -1,19 +1,57 @@
-// A plane given by an axis placement: the plane through its origin spanned by its X and Y axes.
+// The plane: (u, v) -> (u, v, 0) in the local frame of the surface's placement.
 #pragma once
 
-#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
 
-class KvgPlane {
+class KvgAxis2Placement;
+
+// No fields of its own: the placement and the parameter mapping of the surface base describe it entirely.
+class KvgPlane : public KvgSurface {
 public:
-    // A plane without a placement of its own: it lies on the default placement (origin, axes x, y, z).
-    KvgPlane() = default;
-    // The plane on the placement, which it keeps as its own.
-    explicit KvgPlane(const KvgAxis2Placement& placement) : m_placement(placement), m_hasOwnPlacement(true) {}
+    static constexpr std::uint32_t kClassId = 15011;
 
-    const KvgAxis2Placement& GetPlacement() const { return m_placement; }
-    bool HasOwnPlacement() const { return m_hasOwnPlacement; }
+    // No placement, no mappings, the empty domain (the reader fills it).
+    KvgPlane();
+    // The frame from origin, X and Y (no placement for the identity), plain mappings over the unbounded range.
+    KvgPlane(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection);
+    KvgPlane(const KvgPlane& other);
+    ~KvgPlane() override; // slot 0
 
-private:
-    KvgAxis2Placement m_placement;
-    bool m_hasOwnPlacement = false;
+    // A new plane on the placement's origin, X and Y, count 0; 200 when nothing was made, 301 when making it
+    // threw.
+    static KvStatus Create(const KvgAxis2Placement& placement, KvgPlane** out);
+
+    std::uint32_t GetClassId() const override;           // slot 1: 15011
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15011, 15031, 12061 and 0
+
+    int Read(KvDeserialization& reader) override;    // slot 8
+    KvStatus Clone(KvgSurface** out) const override; // slot 9
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
+                               double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
+                               bool noRefine) const override;                                    // slot 38
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;       // slot 40
+    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;        // slot 41
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
+                              KvgCurve** curve) const override; // slot 42
+    KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                   double& deviation) const override; // slot 43
+    KvStatus AbsorbUniformScale(KvgSurface** out, bool& changed, double& factorU,
+                                double& factorV) const override;                      // slot 45
+    KvStatus ScaleSize(double factor) override;                                      // slot 47
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;   // slot 49
+    KvStatus ReachesUnboundedLimit(const KvgVector3d& point, bool& reached,
+                                   const double* radius = nullptr) const override; // slot 54
+    KvStatus RecentreOnPoint(const KvgVector3d& point, KvgVector2d* factors = nullptr,
+                             KvgVector2d* offsets = nullptr) override; // slot 55
 };

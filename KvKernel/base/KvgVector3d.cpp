@@ -17,6 +17,10 @@ bool KvgVector3d::Normalize() {
     return true;
 }
 
+KvStatus NormalizeVector3dInPlace(KvgVector3d& v) {
+    return v.Normalize() ? kKvOk : kKvSevere;
+}
+
 KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle) {
     const double uu = u.SquaredLength();
     const double ww = w.SquaredLength();
@@ -30,6 +34,11 @@ KvStatus KvgVector3d::Angle(const KvgVector3d& u, const KvgVector3d& w, double& 
         c = -1.0;
     angle = std::acos(c);
     return kKvOk;
+}
+
+KvgVector3d& ScaleVector3d(KvgVector3d& out, double s, const KvgVector3d& v) {
+    out = s * v;
+    return out;
 }
 
 KvgVector3d& ZeroVector3d(KvgVector3d& v) {

@@ -19,6 +19,10 @@ struct KvgVector3d {
 
     // The angle in radians between u and w; 0, or -1 when either is shorter than 1e-12.
     static KvStatus Angle(const KvgVector3d& u, const KvgVector3d& w, double& angle);
+    // a - b.
+    static KvgVector3d Subtract(const KvgVector3d& a, const KvgVector3d& b) {
+        return KvgVector3d{a.x - b.x, a.y - b.y, a.z - b.z};
+    }
 };
 
 inline KvgVector3d operator+(const KvgVector3d& a, const KvgVector3d& b) {
@@ -33,8 +37,14 @@ inline KvgVector3d operator*(const KvgVector3d& a, double s) { return KvgVector3
 inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) { return !(a == b); }
 
+// out = s v; answers out.
+KvgVector3d& ScaleVector3d(KvgVector3d& out, double s, const KvgVector3d& v);
+
 // Sets v to (0, 0, 0) and answers it.
 KvgVector3d& ZeroVector3d(KvgVector3d& v);
+
+// v / |v| and 0 when the squared length of v exceeds 1e-24; else -1 and v unchanged.
+KvStatus NormalizeVector3dInPlace(KvgVector3d& v);
 
 // out = v / |v| and true when the squared length of v exceeds squaredTolerance (callers pass 1e-24); otherwise
 // out = the fallback, or v itself without one, and false.

@@ -1,6 +1,7 @@
 #include "KvKernel/step30/KvView.h"
 
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
@@ -66,22 +67,18 @@ void KvView::AddReadReference(KvStep* target, KvgArrayOfHandle& markups) {
 
 KvStatus KvView::SetPlaneFromPlacement(const KvgAxis2Placement& placement) {
     m_plane.reset();
-    try {
-        m_plane = std::make_unique<KvgPlane>(placement);
-    } catch (...) {
-        return 301;
-    }
-    return 0;
+    KvgPlane* plane = nullptr;
+    const KvStatus status = KvgPlane::Create(placement, &plane);
+    m_plane.reset(plane);
+    return status;
 }
 
-KvStatus KvView::SetPlaneFromSurface(const KvgPlane& surface) {
+KvStatus KvView::SetPlaneFromSurface(const KvgSurface& surface) {
     m_plane.reset();
-    if (!surface.HasOwnPlacement())
+    if (!surface.HasTransform())
         return static_cast<KvStatus>(-1);
-    try {
-        m_plane = std::make_unique<KvgPlane>(surface.GetPlacement());
-    } catch (...) {
-        return 301;
-    }
-    return m_plane ? 0 : 200;
+    KvgPlane* plane = nullptr;
+    const KvStatus status = KvgPlane::Create(surface.GetTransform(), &plane);
+    m_plane.reset(plane);
+    return status;
 }

@@ -2,6 +2,7 @@
 // annotations and visible box, the camera maths and the view state the test host records.
 #include "plugin/SceneViews.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvCamera.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"

@@ -1,5 +1,6 @@
 #include "HeadReader.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/step30/KvCamera.h"
 #include "KvKernel/step30/KvDirectionalLight.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
@@ -163,7 +164,7 @@ TEST(KvSceneReadTest, DefaultAndReadCamera) {
 }
 
 // Test double of the surface factory: an UnsignedInteger 1 is a plane through (0, 0, z) read next, 0 a cylinder.
-bool ReadTestSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) {
+[[nodiscard]] bool ReadTestSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) {
     std::uint32_t kind = 0;
     double z = 0;
     if (!reader.ReadUnsignedInteger(kind) || !reader.ReadDouble(z))
@@ -171,7 +172,10 @@ bool ReadTestSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane
     if (kind == 1) {
         KvgAxis2Placement placement;
         placement.Translate(KvgVector3d{0, 0, z});
-        plane = std::make_unique<KvgPlane>(placement);
+        KvgPlane* made = nullptr;
+        if (KvgPlane::Create(placement, &made) != kKvOk)
+            return false;
+        plane.reset(made);
     }
     return true;
 }
@@ -256,8 +260,8 @@ TEST(KvSceneReadTest, SceneDisplayParameters) {
     EXPECT_EQ(scene.GetRotationCentre()->x, 1.0);
     // The cylinder between the two planes keeps nothing.
     ASSERT_EQ(scene.GetClippingPlaneCount(), 2u);
-    EXPECT_EQ(scene.GetClippingPlane(0).GetPlacement().GetOrigin().z, 0.0);
-    EXPECT_EQ(scene.GetClippingPlane(1).GetPlacement().GetOrigin().z, 2.0);
+    EXPECT_EQ(scene.GetClippingPlane(0).GetTransform().GetOrigin().z, 0.0);
+    EXPECT_EQ(scene.GetClippingPlane(1).GetTransform().GetOrigin().z, 2.0);
     EXPECT_EQ(scene.backgroundStyle, 0xFFFF);
     ASSERT_EQ(scene.entityTypes.size(), 1u);
     EXPECT_EQ(scene.entityTypes[0], 232u);
@@ -271,7 +275,7 @@ TEST(KvSceneReadTest, SceneDisplayParameters) {
     EXPECT_NE(copy.GetCamera(), scene.GetCamera());
     EXPECT_EQ(copy.GetCamera()->position.z, 9.0);
     EXPECT_NE(&copy.GetClippingPlane(1), &scene.GetClippingPlane(1));
-    EXPECT_EQ(copy.GetClippingPlane(1).GetPlacement().GetOrigin().z, 2.0);
+    EXPECT_EQ(copy.GetClippingPlane(1).GetTransform().GetOrigin().z, 2.0);
     EXPECT_NE(copy.GetRotationCentre(), scene.GetRotationCentre());
 }
 
@@ -280,7 +284,7 @@ TEST(KvSceneReadTest, ClippingPlaneWithoutPlanesIsOneSharedDefault) {
     const KvgPlane& plane = a.GetClippingPlane(0);
     EXPECT_EQ(&plane, &a.GetClippingPlane(0));
     EXPECT_EQ(&plane, &b.GetClippingPlane(3));
-    EXPECT_TRUE(plane.GetPlacement().IsIdentity());
+    EXPECT_TRUE(plane.GetTransform().IsIdentity());
 }
 
 // Damaged scenes fail with status 1: a light count the stream cannot hold (before any storage), a camera of a

@@ -1,6 +1,7 @@
 #include "support/PrcPmiStreams.h"
 
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvArrayOfCyclicReferenceFathers.h"
 #include "KvKernel/step30/KvFilter.h"
@@ -46,10 +47,10 @@ struct ViewFile {
     KvMarkup* Markup(int i) { return static_cast<KvMarkup*>(helper->GetMarkups()[i].Get()); }
     KvMarkupLinkedItem* Item() { return static_cast<KvMarkupLinkedItem*>(Markup(0)->GetLinkedItems()[0].Get()); }
     // Reads one view, which the part then holds.
-    int ReadView(KvHandleT<KvView>& view) {
+    [[nodiscard]] bool ReadView(KvHandleT<KvView>& view) {
         std::uint32_t type = 0;
         if (!file.reader->ReadUnsignedInteger(type) || type != KvView::kPRCType)
-            return 0;
+            return false;
         view.Assign(new KvView);
         part->AddView(view.Get());
         return view->Read(file.reader.get());
@@ -115,11 +116,11 @@ TEST(ViewReadTest, ViewsOverVersions) {
         EXPECT_EQ(FatherCounter(in.Markup(1), view.Get()), c.late ? 2u : 1u);
 
         ASSERT_NE(view->GetPlane(), nullptr);
-        EXPECT_EQ(view->GetPlane()->GetPlacement().GetOrigin().z, 2.0);
+        EXPECT_EQ(view->GetPlane()->GetTransform().GetOrigin().z, 2.0);
         EXPECT_EQ(view->GetSceneDisplayParameters() != nullptr, c.scene);
         if (c.scene) {
             ASSERT_EQ(view->GetSceneDisplayParameters()->GetClippingPlaneCount(), 1u);
-            EXPECT_EQ(view->GetSceneDisplayParameters()->GetClippingPlane(0).GetPlacement().GetOrigin().z, 5.0);
+            EXPECT_EQ(view->GetSceneDisplayParameters()->GetClippingPlane(0).GetTransform().GetOrigin().z, 5.0);
         }
         EXPECT_EQ(view->IsAnnotationView(), c.annotationView);
         EXPECT_EQ(view->IsDefaultView(), c.late);
@@ -160,7 +161,7 @@ TEST(ViewReadTest, ThePlane) {
         EXPECT_EQ(in.file.Consumed(), bits);
         ASSERT_EQ(view->GetPlane() != nullptr, c.hasPlane);
         if (c.hasPlane) {
-            const KvgAxis2Placement& placement = view->GetPlane()->GetPlacement();
+            const KvgAxis2Placement& placement = view->GetPlane()->GetTransform();
             EXPECT_EQ(placement.GetOrigin().z, c.z);
             EXPECT_EQ(placement.GetZDirection().z, 1.0);
         }
@@ -275,8 +276,8 @@ TEST(ViewReadTest, SurfaceRecords) {
         }
         EXPECT_EQ(file.Consumed(), bits);
         if (c.plane) {
-            EXPECT_TRUE(plane->HasOwnPlacement());
-            EXPECT_EQ(plane->GetPlacement().GetOrigin().y, 2.0);
+            EXPECT_TRUE(plane->HasTransform());
+            EXPECT_EQ(plane->GetTransform().GetOrigin().y, 2.0);
         }
     }
 }
@@ -482,7 +483,7 @@ TEST(ViewReadTest, AViewInAWholeFile) {
     EXPECT_TRUE(view->IsAnnotationView());
     EXPECT_TRUE(view->IsDefaultView());
     ASSERT_NE(view->GetPlane(), nullptr);
-    EXPECT_EQ(view->GetPlane()->GetPlacement().GetOrigin().z, 4.0);
+    EXPECT_EQ(view->GetPlane()->GetTransform().GetOrigin().z, 4.0);
     ASSERT_EQ(view->GetAnnotations().GetCount(), 1u);
     KvMarkup* markup = static_cast<KvAnnotationItem*>(view->GetAnnotations()[0].Get())->GetMarkup();
     ASSERT_NE(markup, nullptr);

@@ -1,0 +1,117 @@
+// The kernel's NURBS curve, held as an Open CASCADE Geom_BSplineCurve and evaluated by the kernel's own code.
+#pragma once
+
+#include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/base/KvgVector3d.h"
+
+#include <cstdint>
+
+class Geom_BSplineCurve;
+namespace opencascade {
+template <class T> class handle;
+}
+
+// Poles are in model coordinates (no placement); the mapping is the identity over the library range, periodic
+// (KvgPeriodicParam1d) only where the curve closes smoothly or was asked to be. The library curve is built
+// non-periodic and clamped; one adopted from elsewhere may be library-periodic, which evaluation honours.
+// The class holds one counted reference to its library curve, exclusively: copies deep-copy it.
+//
+// Slots are numbered from 0 as the curve base numbers them; the base slots this class does not override answer
+// as the base does (the local primitives 28 to 32 answer 22 and are never used by the overridden slots).
+class KvgBSplineCurve : public KvgCurve {
+public:
+    static constexpr std::uint32_t kClassId = 14033;
+
+    // Dimension 3, no library curve, no cache entry: the reader's curve, filled by Build.
+    KvgBSplineCurve();
+    // Takes a reference to the library curve; no range set-up (the caller runs SetUpRange).
+    KvgBSplineCurve(unsigned int dimension, const opencascade::handle<Geom_BSplineCurve>& curve);
+    // Deep-copies the library curve, clones the mapping; the copy has no cache entry.
+    KvgBSplineCurve(const KvgBSplineCurve& other);
+    KvgBSplineCurve& operator=(const KvgBSplineCurve&) = delete;
+    // Drops the cache entry, then releases the library curve.
+    ~KvgBSplineCurve() override; // slot 0
+
+    std::uint32_t GetClassId() const override;           // slot 1: 14033
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14033, 14300, 12061, 0
+
+    // A copy into *out: 0; 200 when nothing was made; 301 when allocating or copying raised.
+    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    // EvaluateDerivatives at order 0.
+    KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck,
+                      KvgVector3d& point) const override; // slot 10
+    // order + 1 vectors at t: the point and derivatives 1 to order. Without noRangeCheck a parameter outside the
+    // range is evaluated at the nearer end; with it the curve continues along its end tangent (then orders above 4
+    // give -1, nothing written). tolerance, flag and side do not change the result. 0, -1 for a rational curve
+    // asked for an order above 4 (orders 0 to 4 written) and for a negative order, 200 without a library curve.
+    KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance, bool noRangeCheck,
+                                 KvgVector3d* out, bool flag, int side) const override; // slot 11
+    // False: this is the B-spline curve.
+    bool IsNotBSpline() const override; // slot 15
+
+    // Own slots after the curve base's 51.
+    // Appends the other curve after this one's end (the other is not changed). 22 until built.
+    virtual KvStatus Join(KvgBSplineCurve& other, const double* tolerance); // slot 51
+    // The library continuity class. 22 until built.
+    virtual KvStatus GetContinuity(unsigned int* out) const; // slot 52
+    // A line or circle of the same shape when the curve is one. 22 until built.
+    virtual KvStatus ConvertToLineOrCircle(const double* tolerance, KvgCurve** out) const; // slot 53
+    // Library degree elevation. 22 until built.
+    virtual KvStatus IncreaseDegree(unsigned int degree); // slot 54
+    // Library knot insertion; multiplicity 0 gives 20. 22 until built.
+    virtual KvStatus InsertKnot(const double* u, unsigned int multiplicity); // slot 55
+    // Gives both curves one range, degree and knot vector. 22 until built.
+    virtual KvStatus MakeCompatible(KvgBSplineCurve& other); // slot 56
+
+    // Fills this default-constructed curve from a definition: checks and rescales the weights (20 for a ratio
+    // above 1e6 or a negative weight), builds the library curve, repairs a refused definition once (301 when the
+    // repair is refused too), then sets up the range. weights null or empty: non-rational. periodic null: the
+    // curve decides by closing smoothly; else the flag is the answer.
+    KvStatus Build(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights, const KvgArrayOfDouble& knots,
+                   const KvgArrayOfUInt& mults, unsigned int degree, unsigned int dimension, const bool* periodic);
+    // Wraps an existing library curve (reference taken) and sets up its range with no periodic flag. 0; 200 when
+    // nothing was made; the set-up's status otherwise (the new curve released).
+    static KvStatus CreateFromLibraryCurve(const opencascade::handle<Geom_BSplineCurve>& curve, unsigned int dimension,
+                                           KvgBSplineCurve** out);
+    // Clamps the library curve to its usable range (segmenting an unclamped one) and installs the identity
+    // mapping over it, periodic when *periodic (given) or, without it, when the curve closes smoothly. Drops the
+    // cache entry; 0, or 301 on a library exception.
+    KvStatus SetUpRange(const bool* periodic);
+    // Releases this curve's projection-cache entry when it has one. 0 (the cache fills this in later).
+    KvStatus DropProjectionCacheEntry();
+
+    // Definition accessors: 301 when the library raises, else 0; arrays are resized to the library's count.
+    KvStatus GetPoles(KvgArrayOfVector3d& out) const;
+    // Empty for a non-rational curve.
+    KvStatus GetWeights(KvgArrayOfDouble& out) const;
+    KvStatus GetKnots(KvgArrayOfDouble& out) const;
+    KvStatus GetMultiplicities(KvgArrayOfUInt& out) const;
+    unsigned int GetDegree() const;
+    bool IsRational() const;
+    // Poles, weights, knots, multiplicities (first failing status returned), degree, dimension and whether the
+    // curve is periodic: exactly what CreateBSplineCurve takes.
+    KvStatus GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights, KvgArrayOfDouble& knots,
+                           KvgArrayOfUInt& mults, unsigned int& degree, unsigned int& dimension, bool& periodic) const;
+
+    // The library curve (null before Build); the curve keeps its reference.
+    Geom_BSplineCurve* GetLibraryCurve() const { return m_curve; }
+    std::int32_t GetProjectionCacheIndex() const { return m_cacheIndex; }
+    void SetProjectionCacheIndex(std::int32_t index) { m_cacheIndex = index; }
+
+private:
+    // Replaces the library curve (reference moved to the new one).
+    void SetLibraryCurve(Geom_BSplineCurve* curve);
+    // Replaces the mapping by the given one, which the curve takes over.
+    void AdoptParam1d(KvgParam1d* param);
+
+    Geom_BSplineCurve* m_curve = nullptr;
+    std::int32_t m_cacheIndex = -1;
+};
+
+// One attempt at the library curve of a definition (poles as (x, y, 0) for dimension 2): 0 with the curve in
+// out, 301 when the library refuses it.
+KvStatus BuildLibraryCurve(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
+                           const KvgArrayOfDouble& knots, const KvgArrayOfUInt& mults, unsigned int degree,
+                           unsigned int dimension, opencascade::handle<Geom_BSplineCurve>& out);

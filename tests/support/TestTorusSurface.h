@@ -1,0 +1,27 @@
+// A torus made only of local primitives, for testing the surface base against an independent oracle.
+#pragma once
+
+#include "KvKernel/KvKGeom/KvgSurface.h"
+
+// The local torus ((R + r cos v) cos u, (R + r cos v) sin u, r sin v) about the local z axis, own u and v in
+// radians. No mappings are set: the test gives them (GetParam2d().SetParams).
+class TestTorusSurface : public KvgSurface {
+public:
+    TestTorusSurface(double major, double minor) : m_major(major), m_minor(minor) {}
+    TestTorusSurface(const TestTorusSurface& other) = default;
+
+    double GetMajorRadius() const { return m_major; }
+    double GetMinorRadius() const { return m_minor; }
+
+    KvStatus Clone(KvgSurface** out) const override;
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override;
+    // Every order: entry i (orderV + 1) + j is the derivative of order i in u and j in v.
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override;
+
+private:
+    double m_major;
+    double m_minor;
+};
