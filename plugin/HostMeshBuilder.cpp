@@ -610,6 +610,9 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
         auto* tessellation = static_cast<Kv3DTessData*>(t);
         if (summary && !placeholder && count)
             CountStoredTessellation(*summary, t, flags);
+        // A tessellation without points (all its data dropped as not finite) makes no mesh.
+        if (tessellation->GetCoordinates().IsEmpty())
+            return nullptr;
         KvHandleT<KvReferenceOnTopoItem> reference(new KvReferenceOnTopoItem());
         if (item->IsKindOf(KvBrepModel::kClassId))
             reference->SetBody(static_cast<KvBrepModel*>(item)->GetBody());
