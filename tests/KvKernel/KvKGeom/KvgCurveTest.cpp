@@ -6,6 +6,7 @@
 #include "KvKernel/KvKGeom/KvgParamFactory.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "support/TestCircleCurve.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,11 @@ TEST(CurveShape, ClosedAndPeriodicTable) {
 }
 
 TEST(CurveShape, DegenerateOnlyForAPointCurve) {
-    EXPECT_TRUE(PlainCircle(KvgInterval(0.0, 1.0), 0.0, 1.0, 0.0, 5.0)->IsDegenerate());
+    auto point = PlainCircle(KvgInterval(0.0, 1.0), 0.0, 1.0, 0.0, 5.0);
+    EXPECT_TRUE(point->IsDegenerate());
+    KvgVector3d p, t, n, b;
+    double curvature = 0.0;
+    EXPECT_EQ(ComputeCurveFrenetFrame(*point, 0.5, 1e-12, false, true, p, t, n, b, curvature), kKvSevere);
     EXPECT_FALSE(PlainCircle(KvgInterval(0.0, 1.0), 1e-3)->IsDegenerate());
     EXPECT_FALSE(KvgCurve().IsDegenerate()); // nothing to evaluate
 }
