@@ -9,7 +9,6 @@
 #include <cstdint>
 
 class Geom_BSplineCurve;
-class KvgParam1d;
 namespace opencascade {
 template <class T> class handle;
 }

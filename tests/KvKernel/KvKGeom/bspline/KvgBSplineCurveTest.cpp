@@ -364,6 +364,8 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
         {{0, 1, 2}, {2, 2, 2}, 4, {(P0 + P1) * 0.5, P2, P3}}, // interior run too long: merged
         {{0, 1}, {2, 3}, 3, {P0, P1}},                        // one copy too many at the end: dropped
         {{0, 1}, {3, 2}, 3, {P0, P2}},                        // one copy too many at the start: dropped
+        // Knots one unit in the last place apart (which the library refuses) are one knot to the repair.
+        {{0, 1, std::nextafter(1.0, 2.0), 2}, {2, 1, 1, 2}, 4, {(P0 + P1) * 0.5, P2, P3}},
     };
     for (const Repair& r : repairs) {
         CurveHandle curve = Create(Degree1(r.knots, r.mults, r.poles));
