@@ -88,15 +88,14 @@ KvgVector2d FootInBox(const KvgVector3d& local, const KvgBox2d& box, bool noClam
 }
 } // namespace
 
-KvStatus KvgPlane::GetLocalParameters(const KvgBox2d& box, bool, const KvgVector3d& local, double, double,
-                                      bool noClamp, KvgArrayOfVector2d& candidates, const double*,
-                                      const double*) const {
+KvStatus KvgPlane::GetLocalParameters(const KvgBox2d& box, bool, const KvgVector3d& local, double, double, bool noClamp,
+                                      KvgArrayOfVector2d& candidates, const double*, const double*) const {
     candidates.Append(FootInBox(local, box, noClamp));
     return kKvOk;
 }
 
-KvStatus KvgPlane::GetLocalParameter(const KvgVector3d& local, const KvgVector2d&, const KvgBox2d& box, double,
-                                     double, bool noClamp, bool& found, KvgVector2d& out, bool) const {
+KvStatus KvgPlane::GetLocalParameter(const KvgVector3d& local, const KvgVector2d&, const KvgBox2d& box, double, double,
+                                     bool noClamp, bool& found, KvgVector2d& out, bool) const {
     out = FootInBox(local, box, noClamp);
     found = true;
     return kKvOk;

@@ -125,9 +125,9 @@ TEST(KvgPlaneTest, AbsorbUniformScaleKeepsThePlane) {
         KvgTransform placed(plane.GetTransform());
         placed.SetScale(c.scale);
         ASSERT_EQ(plane.SetTransform(placed), kKvOk);
-        ASSERT_EQ(plane.GetParam2d().SetParams(KvgParam1d({-12345, 12345}, c.au, 0),
-                                               KvgParam1d({-12345, 12345}, c.av, 0)),
-                  kKvOk);
+        ASSERT_EQ(
+            plane.GetParam2d().SetParams(KvgParam1d({-12345, 12345}, c.au, 0), KvgParam1d({-12345, 12345}, c.av, 0)),
+            kKvOk);
         ASSERT_EQ(plane.SetDomain(c.domain), kKvOk);
         KvgSurface* made = nullptr;
         bool changed = !c.changed;

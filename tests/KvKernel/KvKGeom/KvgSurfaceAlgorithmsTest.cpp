@@ -98,7 +98,6 @@ TEST(KvgSurfaceAlgorithmsTest, ProjectPointAllOrdersCutsAndMovesCandidates) {
     // With extrapolation they stay where they are.
     ASSERT_EQ(sheet.ProjectPointAll({11, 4, 0}, false, nullptr, tol, true, list), kKvOk);
     EXPECT_EQ(Records(list), (std::vector<KvgVector2d>{{-1, -2}, {12, 4}}));
-
 }
 
 // ProjectPoint keeps a foot only within the tolerance when asked, and moves a foot outside the domain to the
@@ -141,15 +140,30 @@ TEST(KvgSurfaceAlgorithmsTest, LocalParameterScoringWithAPeriodicDirection) {
         bool found;
         KvgVector2d out;
     } cases[] = {
-        {"half a period away is dropped", {{0.1 + 0.45 * kTwoPi, 5}, {0.1 + 0.65 * kTwoPi, 5}}, {0.1, 5}, true, false,
-         true, {0.1 + 0.65 * kTwoPi, 5}},
+        {"half a period away is dropped",
+         {{0.1 + 0.45 * kTwoPi, 5}, {0.1 + 0.65 * kTwoPi, 5}},
+         {0.1, 5},
+         true,
+         false,
+         true,
+         {0.1 + 0.65 * kTwoPi, 5}},
         {"nothing left", {{0.1 + M_PI, 5}}, {0.1, 5}, true, false, false, {-7, -7}},
-        {"one period apart, no-refine", {{0.001 + kTwoPi, 5}, {1.0, 5}}, {0.001, 5}, true, false, true,
+        {"one period apart, no-refine",
+         {{0.001 + kTwoPi, 5}, {1.0, 5}},
+         {0.001, 5},
+         true,
+         false,
+         true,
          {0.001 + kTwoPi, 5}},
         {"one period apart, moved", {{0.001 + kTwoPi, 5}, {1.0, 5}}, {0.001, 5}, false, false, true, {0.001, 5}},
         {"equal scores, far one first", {{0.1 + kTwoPi - 0.2, 5}, {0.3, 5}}, {0.1, 5}, true, false, true, {0.3, 5}},
         {"equal scores, near one first", {{0.3, 5}, {0.1 + kTwoPi - 0.2, 5}}, {0.1, 5}, true, false, true, {0.3, 5}},
-        {"across the seam without no-refine", {{0.1 + kTwoPi - 0.2, 5}, {0.35, 5}}, {0.1, 5}, false, false, true,
+        {"across the seam without no-refine",
+         {{0.1 + kTwoPi - 0.2, 5}, {0.35, 5}},
+         {0.1, 5},
+         false,
+         false,
+         true,
          {0.35, 5}},
     };
     for (const Case& c : cases) {
@@ -212,11 +226,11 @@ TEST(KvgSurfaceAlgorithmsTest, UnboundedDomainByUserAndOwnEnds) {
         double a;
         bool unbounded;
     } cases[] = {
-        {{0, 6172}, 2.0, true},         // own u max 12344
-        {{0, 6171.5}, 2.0, false},      // own u max 12343
-        {{-12345, 0}, 1.0, true},       // the user end itself
+        {{0, 6172}, 2.0, true},          // own u max 12344
+        {{0, 6171.5}, 2.0, false},       // own u max 12343
+        {{-12345, 0}, 1.0, true},        // the user end itself
         {{0, 12345 - 1e-13}, 1.0, true}, // within 1e-12 of it
-        {{-6172, 0}, -2.0, true},       // a reversed mapping reaches it at its own maximum
+        {{-6172, 0}, -2.0, true},        // a reversed mapping reaches it at its own maximum
     };
     for (const auto& c : cases) {
         CandidateSurface sheet(KvgParam1d(c.u, c.a, 0.0), kTen);
