@@ -247,13 +247,14 @@ KvStatus KvgPlane::AbsorbUniformScale(KvgSurface** out, bool& changed, double& f
 KvStatus KvgPlane::ReachesUnboundedLimit(const KvgVector3d& point, bool& reached, const double* radius) const {
     reached = false;
     const double r = radius ? *radius : 0.0;
-    KvgVector3d local;
-    GetTransform().InverseTransformPoint(point, local);
-    const KvgVector2d uv = UnmapUV(KvgVector2d{local.x, local.y}, true);
+    // The coefficients first: a plane without mappings answers -1 before any unmapping.
     KvgVector2d a;
     const KvStatus status = GetCoefficients(a);
     if (status != kKvOk)
         return status;
+    KvgVector3d local;
+    GetTransform().InverseTransformPoint(point, local);
+    const KvgVector2d uv = UnmapUV(KvgVector2d{local.x, local.y}, true);
     reached = uv.x - r / a.x <= -kUnbounded || uv.x + r / a.x >= kUnbounded || uv.y - r / a.y <= -kUnbounded ||
               uv.y + r / a.y >= kUnbounded;
     return kKvOk;

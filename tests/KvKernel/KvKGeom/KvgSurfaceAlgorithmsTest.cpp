@@ -5,11 +5,13 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "support/TestTorusSurface.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -260,6 +262,74 @@ TEST(KvgSurfaceAlgorithmsTest, ExtendDomainWithinPeriodsAndExtendInfo) {
     const std::uint16_t other = 6;
     EXPECT_EQ(sheet.ExtendDomain({0, 0, 1, 1}, &info), kKvOk);
     EXPECT_EQ(sheet.ExtendDomain({0, 0, 1, 1}, &other), kKvInvalidInput);
+}
+
+// Without a local singularity test the derivatives decide: a null v-derivative is singular along v, a regular
+// point is not; a uniform scale goes into a copy (no straight direction: factors 1), a non-uniform one is refused.
+TEST(KvgSurfaceAlgorithmsTest, SingularityByDerivativesAndScaleAbsorption) {
+    FoldSurface fold;
+    bool uDirection = true;
+    bool found = false;
+    ASSERT_EQ(fold.GetSingularity({0.3, 0.5}, 1e-9, uDirection, found), kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(uDirection);
+    TestTorusSurface torus(1.0, 0.3);
+    ASSERT_EQ(torus.GetParam2d().SetParams(KvgParam1d({0, kTwoPi}, 1, 0), KvgParam1d({0, kTwoPi}, 1, 0)), kKvOk);
+    ASSERT_EQ(torus.GetSingularity({0.3, 0.5}, 1e-9, uDirection, found), kKvOk);
+    EXPECT_FALSE(found);
+
+    KvgSurface* made = nullptr;
+    bool changed = true;
+    double fu = 0, fv = 0;
+    ASSERT_EQ(torus.AbsorbUniformScale(&made, changed, fu, fv), kKvOk);
+    EXPECT_EQ(made, nullptr);
+    const KvgVector3d three{3, 3, 3};
+    ASSERT_EQ(torus.SetTransform(KvgTransform({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, &three)), kKvOk);
+    ASSERT_EQ(torus.AbsorbUniformScale(&made, changed, fu, fv), kKvOk);
+    const std::unique_ptr<KvgSurface> copy(made);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(fu, 1.0);
+    EXPECT_EQ(fv, 1.0);
+    EXPECT_EQ(copy->GetTransform().GetScale(), (KvgVector3d{1, 1, 1}));
+    EXPECT_EQ(copy->GetTransform().GetOrigin(), (KvgVector3d{1, 2, 3}));
+    const KvgVector3d uneven{3, 3, 2};
+    ASSERT_EQ(torus.SetTransform(KvgTransform({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, &uneven)), kKvOk);
+    EXPECT_EQ(torus.AbsorbUniformScale(&made, changed, fu, fv), kKvSevere);
+    EXPECT_EQ(made, nullptr);
+}
+
+// Degenerate pieces of a split: of two, the degenerate one goes with all flags; of four, the pair that holds
+// one goes with its flag.
+TEST(KvgSurfaceAlgorithmsTest, DegeneratePiecesOfASplitAreDropped) {
+    const KvgBox2d flat(0, 1, 2, 1);
+    const KvgBox2d full(0, 0, 2, 3);
+    const struct Case {
+        std::vector<KvgBox2d> boxes;
+        std::vector<std::uint8_t> flags;
+        std::size_t boxesLeft;
+        std::vector<std::uint8_t> flagsLeft;
+    } cases[] = {
+        {{full, flat}, {1}, 1, {}},
+        {{full, full}, {1}, 2, {1}},
+        {{flat, full, full, full}, {0, 1}, 3, {1}},
+        {{full, full, full, flat}, {0, 1}, 3, {0}},
+        {{flat, full, full, flat}, {0, 1}, 4, {0, 1}},
+        {{flat, full, full}, {0}, 3, {0}},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfBox2d boxes;
+        for (const KvgBox2d& b : c.boxes)
+            boxes.Append(b);
+        KvgArrayOfByte flags;
+        for (std::uint8_t f : c.flags)
+            flags.Append(f);
+        KvgSurface::RemoveDegenerateBoxes(boxes, flags);
+        EXPECT_EQ(boxes.GetCount(), c.boxesLeft);
+        ASSERT_EQ(flags.GetCount(), c.flagsLeft.size());
+        for (std::size_t i = 0; i < c.flagsLeft.size(); ++i)
+            EXPECT_EQ(flags[int(i)], c.flagsLeft[i]);
+    }
 }
 
 } // namespace
