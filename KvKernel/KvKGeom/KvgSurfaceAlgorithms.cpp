@@ -542,7 +542,8 @@ KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection
         return kKvSevere;
     const KvgInterval range = uDirection ? domain.GetVRange() : domain.GetURange();
     KvgArrayOfInterval intervals;
-    status = other->MapInterval(range, intervals, uDirection);
+    // A v range may wrap into several own intervals; a u range is kept whole.
+    status = other->MapInterval(range, intervals, !uDirection);
     if (status != kKvOk)
         return status;
     if (intervals.GetCount() == 1) {
