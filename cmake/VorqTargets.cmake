@@ -37,3 +37,21 @@ function(vorq_add_test_folder name)
   target_compile_definitions(${name} PRIVATE VORQ_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VORQ_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()
+
+# Each layer library, linked whole into a shared library of its own with only the layers below it and every symbol
+# resolved: a call into a layer above fails the build. Not where shared libraries may leave symbols open (the
+# fuzzer's runtime comes only with its executables).
+function(vorq_check_layer_links)
+  if(NOT VORQ_NO_UNDEFINED)
+    return()
+  endif()
+  foreach(layer vorq_winplat vorq_sdk vorq_base vorq_fonts vorq_kgeom vorq_step30 vorq_plugin)
+    set(_check ${layer}_links_down)
+    set(_src ${CMAKE_BINARY_DIR}/${_check}.cpp)
+    file(WRITE ${_src} "// links ${layer} alone\n")
+    add_library(${_check} SHARED ${_src})
+    target_link_libraries(${_check} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>")
+    target_link_options(${_check} PRIVATE ${VORQ_NO_UNDEFINED})
+    set_target_properties(${_check} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layer-checks)
+  endforeach()
+endfunction()

@@ -9,7 +9,7 @@
 #include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/DashedLines.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/MarkupMeshSupport.h"
 #include "plugin/MarkupMeshes.h"
 #include "plugin/ViewMarkupOutput.h"

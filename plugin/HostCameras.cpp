@@ -8,7 +8,7 @@
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/ViewBuildContext.h"
 #include "sdk/Matrix3d.h"

@@ -10,13 +10,13 @@
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "platform/hostapi/HostImageFormats.h"
-#include "platform/hostapi/J5Registry.h"
-#include "platform/hostapi/J5Stream.h"
+#include "platform/hostapi/HostObjects.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinGlobalMemory.h"
+#include "plugin/ImportContext.h"
 #include "plugin/PluginModule.h"
-#include "platform/hostapi/HostObjects.h"
-#include "plugin/ImportDriver.h"
+#include "sdk/J5Registry.h"
+#include "sdk/J5Stream.h"
 
 #include <cstdio>
 #include <cstring>

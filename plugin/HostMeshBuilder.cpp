@@ -27,7 +27,7 @@
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostMaterials.h"
 #include "plugin/HostMeshMerge.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/ItemClassifiers.h"
 #include "plugin/KvJ5Mesh.h"

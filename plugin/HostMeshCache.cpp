@@ -14,7 +14,7 @@
 #include "plugin/DashedLines.h"
 #include "plugin/HostMaterials.h"
 #include "plugin/HostMeshBuilder.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/KvJ5Mesh.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 

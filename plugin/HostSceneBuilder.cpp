@@ -13,9 +13,10 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvSet.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/win/WideFormat.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"
@@ -23,7 +24,6 @@
 #include "plugin/SceneBuildHooks.h"
 #include "plugin/ViewBuildContext.h"
 #include "plugin/WalkPath.h"
-#include "platform/win/WideFormat.h"
 #include "sdk/Matrix3d.h"
 
 #include <cmath>

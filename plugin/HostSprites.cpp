@@ -3,7 +3,7 @@
 #include "KvKernel/step30/KvCoordinateSystem.h"
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/HostMaterials.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 
 HostSprite* CreateHostSprite(KvRepresentationItem* item) {
     if (!item || !item->IsKindOf(KvCoordinateSystem::kClassId))

@@ -1,6 +1,6 @@
 #include "plugin/HostStreamAdapters.h"
 
-#include "platform/hostapi/J5Stream.h"
+#include "sdk/J5Stream.h"
 
 std::uint32_t HostStreamRead(std::uint32_t size, void* buffer, void* stream) {
     return static_cast<j5_STREAM*>(stream)->Read(buffer, size, 1) == 1 ? size : 0xFFFFFFFFu;

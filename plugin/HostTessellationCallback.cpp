@@ -10,7 +10,7 @@
 #include "plugin/DirectionArrows.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostMeshBuilder.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/ItemClassifiers.h"
 #include "plugin/KvJ5Mesh.h"

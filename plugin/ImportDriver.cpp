@@ -10,10 +10,10 @@
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "KvKernel/step30/serialization/KvInfoLoadFile.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "platform/hostapi/HostObjects.h"
-#include "platform/hostapi/J5Registry.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/HostStreamAdapters.h"
 #include "plugin/HostTessellationCallback.h"
@@ -24,13 +24,12 @@
 #include "plugin/ModelUnitsAttributes.h"
 #include "plugin/PluginModule.h"
 #include "plugin/ViewBuildContext.h"
+#include "sdk/J5Registry.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-HostImportContext* g_importContext = nullptr;
 
 // The kernel memory one import may hold: the host's ceiling in megabytes (VORQ_IMPORT_MEMORY_MB, a positive decimal
 // number), else the default.
@@ -94,15 +93,13 @@ int ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* mo
 
 } // namespace
 
-void SetImportContext(HostImportContext* context) {
-    g_importContext = context;
-}
-HostImportContext* GetImportContext() {
-    return g_importContext;
-}
-
 void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
     SetImportContext(context);
+    // The globals reader takes the file's default font through the markup fonts while this import runs.
+    struct ScopedFontServices {
+        const KvGlobalsFontServices* previous = SetGlobalsFontServices(&MarkupFontServices());
+        ~ScopedFontServices() { SetGlobalsFontServices(previous); }
+    } fontServices;
     KvStepSession::SetCallbacks(MakeKernelReportCallbacks());
     KvgScopedAllocationCeiling ceiling(ImportMemoryCeiling());
     {

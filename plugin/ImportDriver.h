@@ -1,14 +1,12 @@
 // One import from a host stream into a host import context, and the state it shares with the scene build.
 #pragma once
 
+#include "plugin/ImportContext.h"
+
 #include <cstdint>
 
 class j5_STREAM;
 class HostImportContext;
-
-// The current import context (the last one an import was given; cleared when an import ends).
-void SetImportContext(HostImportContext* context);
-HostImportContext* GetImportContext();
 
 // Runs one import; exceptions leave it after its own objects are destroyed.
 void ImportHostStream(j5_STREAM* stream, HostImportContext* context);

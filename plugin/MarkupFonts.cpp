@@ -3,8 +3,12 @@
 #include "KvKernel/base/KvString.h"
 #include "KvKernel/base/KvgArrayOfString.h"
 #include "KvKernel/step30/KvSymbolFontName.h"
+#include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "fonts/KvFontManager.h"
 #include "platform/win/WinSystem.h"
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -12,6 +16,12 @@ namespace {
 unsigned char g_fontsSetUp = 0;
 // The last family name a caller gave, or null.
 KvString* g_rememberedName = nullptr;
+
+void SetMarkupDefaultFont(const KvString& name) {
+    // The UTF-8 text comes from the C heap.
+    std::unique_ptr<char, decltype(&std::free)> text(name.ToUtf8(), &std::free);
+    InitMarkupFonts(text ? text.get() : "");
+}
 
 } // namespace
 
@@ -33,6 +43,15 @@ int InitMarkupFonts(const char* utf8FamilyName) {
     KvFontManager::SetDefaultFamily(KvString(u"Selvane Pro"));
     g_fontsSetUp = 1;
     return 0;
+}
+
+const KvGlobalsFontServices& MarkupFontServices() {
+    static const KvGlobalsFontServices services = [] {
+        KvGlobalsFontServices markup = KvGlobalsFontServices::Default();
+        markup.setDefaultFont = SetMarkupDefaultFont;
+        return markup;
+    }();
+    return services;
 }
 
 void ImportCleanup() {

@@ -1,7 +1,7 @@
 #include "plugin/MarkupMeshSupport.h"
 
 #include "platform/hostapi/HostObjects.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/HostMeshMerge.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/MarkupMeshSupport.h"
 #include "plugin/ScreenBlock.h"
 #include "plugin/TextMesh.h"

@@ -1,8 +1,8 @@
 #include "plugin/PluginModule.h"
 
-#include "platform/hostapi/J5Registry.h"
 #include "platform/win/WinModule.h"
 #include "sdk/J5HostRegistry.h"
+#include "sdk/J5Registry.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/HostCameras.h"
 #include "plugin/HostSceneBuilder.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/NodePlacement.h"

@@ -5,7 +5,7 @@
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/HostMeshMerge.h"
 #include "plugin/HostSceneBuilder.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 #include "plugin/MarkupMeshSupport.h"
 
 #include <cstdlib>

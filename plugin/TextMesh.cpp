@@ -6,7 +6,7 @@
 #include "platform/hostapi/HostObjects.h"
 #include "platform/vyxutils/VyxUtils.h"
 #include "plugin/HostMeshMerge.h"
-#include "plugin/ImportDriver.h"
+#include "plugin/ImportContext.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Extension objects: type-name tests, parameter calls and commands on a reference-counted interface.
 #pragma once
 
-#include "platform/hostapi/J5HostTypes.h"
+#include "sdk/J5HostTypes.h"
 #include "sdk/J5Interface.h"
 
 class J5_EXPORT j5_EXTENSION : public j5_interface {

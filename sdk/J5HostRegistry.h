@@ -1,8 +1,8 @@
 // The host registry interface the SDK logs to, and the collections' error report.
 #pragma once
 
-#include "platform/hostapi/J5Registry.h"
 #include "sdk/J5Export.h"
+#include "sdk/J5Registry.h"
 
 // Written by the plug-in entry point when the host registers the plug-in; null until then.
 extern j5_REGISTRY* g_j5HostRegistry;

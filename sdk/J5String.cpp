@@ -1,6 +1,6 @@
 #include "sdk/J5String.h"
 
-#include "platform/hostapi/J5Stream.h"
+#include "sdk/J5Stream.h"
 #include "sdk/J5TextCase.h"
 #include "sdk/J5TextConversion.h"
 

@@ -1,7 +1,7 @@
 #include "sdk/J5VarStream.h"
 
-#include "platform/hostapi/J5Stream.h"
 #include "sdk/J5Exception.h"
+#include "sdk/J5Stream.h"
 #include "sdk/J5Utf8Char.h"
 #include "sdk/J5Var.h"
 

@@ -1,8 +1,8 @@
 // Encodings of variants on host streams: compact integers, counted texts, field keys and variant records.
 #pragma once
 
-#include "platform/hostapi/J5HostTypes.h"
 #include "sdk/J5Export.h"
+#include "sdk/J5HostTypes.h"
 
 #include <cstdint>
 #include <string>

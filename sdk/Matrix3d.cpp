@@ -1,7 +1,7 @@
 #include "sdk/Matrix3d.h"
 
-#include "platform/hostapi/J5Stream.h"
 #include "sdk/AngleAxis.h"
+#include "sdk/J5Stream.h"
 #include "sdk/Quat.h"
 
 #include <cmath>

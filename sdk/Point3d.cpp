@@ -1,6 +1,6 @@
 #include "sdk/Point3d.h"
 
-#include "platform/hostapi/J5Stream.h"
+#include "sdk/J5Stream.h"
 #include "sdk/Matrix3d.h"
 #include "sdk/Point3dDouble.h"
 #include "sdk/Quat.h"

@@ -1,7 +1,7 @@
 #include "sdk/VarArray.h"
 
-#include "platform/hostapi/J5Stream.h"
 #include "sdk/J5Exception.h"
+#include "sdk/J5Stream.h"
 #include "sdk/J5TextCase.h"
 #include "sdk/J5VarStream.h"
 

@@ -1,6 +1,7 @@
 #include "KvKernel/KvKGeom/KvgCurve.h"
 
 #include "KvKernel/KvKGeom/KvgCurveInversion.h"
+#include "KvKernel/KvKGeom/KvgCurveNodeList.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgTolerance.h"
@@ -8,6 +9,7 @@
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgExceptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +52,6 @@ template <class BSpline = KvgBSplineCurve> KvStatus JoinBSplinePieces(KvgCurve& 
     }
 }
 
-// Placeholder for the adaptive sampler of the surface base, whose declaration is not in this tree yet: answers 22.
-KvStatus SampleCurveAdaptively(const KvgCurve&, const KvgInterval*, double, KvgCurve**) {
-    return kKvUndefinedFct;
-}
-
 } // namespace
 
 KvgCurve::KvgCurve() = default;
@@ -70,10 +67,14 @@ KvgCurve::KvgCurve(const KvgVector3d& origin, const KvgVector3d& xDirection, con
 }
 
 KvgCurve::KvgCurve(const KvgCurve& other) : KvgGeometry(other), m_dimension(other.m_dimension) {
+    // A copy that lost its mapping or placement would be another curve: a failed clone raises, and the makers
+    // that copy turn that into their status.
     if (other.m_param && other.m_param->Clone(&m_param) != kKvOk)
-        m_param = nullptr;
-    if (other.m_transform && other.m_transform->Clone(&m_transform) != kKvOk)
-        m_transform = nullptr;
+        throw KvgMallocException();
+    if (other.m_transform && other.m_transform->Clone(&m_transform) != kKvOk) {
+        delete m_param;
+        throw KvgMallocException();
+    }
 }
 
 KvgCurve::~KvgCurve() {
@@ -151,15 +152,20 @@ KvStatus KvgCurve::MapInterval(const KvgInterval& user, KvgArrayOfInterval& own,
 
 // ---- evaluation -------------------------------------------------------------------------------------------------
 
+double KvgCurve::RangeCheckedParameter(double t, bool noRangeCheck) const {
+    if (noRangeCheck)
+        return t;
+    KvgInterval range;
+    GetRange(range);
+    if (range.IsEmpty() || t < range.min || t > range.max)
+        return m_param->Clamp(t, true);
+    return t;
+}
+
 KvStatus KvgCurve::Evaluate(const double& t, const double& tolerance, bool noRangeCheck, KvgVector3d& point) const {
     if (!m_param)
         return kKvNullPointer;
-    double u = t;
-    if (!noRangeCheck) {
-        const KvgInterval& range = m_param->GetInterval();
-        if (range.IsEmpty() || u < range.min || u > range.max)
-            u = m_param->Clamp(u, true);
-    }
+    const double u = RangeCheckedParameter(t, noRangeCheck);
     KvgVector3d local;
     const KvStatus status = EvaluateLocal(m_param->MapParameter(u), tolerance, noRangeCheck, local);
     if (status != kKvOk)
@@ -177,12 +183,7 @@ KvStatus KvgCurve::EvaluateDerivatives(const double& t, const int& order, const 
         return kKvNullPointer;
     if (order < 0)
         return kKvInvalidInput;
-    double u = t;
-    if (!noRangeCheck) {
-        const KvgInterval& range = m_param->GetInterval();
-        if (range.IsEmpty() || u < range.min || u > range.max)
-            u = m_param->Clamp(u, true);
-    }
+    const double u = RangeCheckedParameter(t, noRangeCheck);
     const KvStatus status =
         EvaluateLocalDerivatives(m_param->MapParameter(u), order, flag, tolerance, noRangeCheck, out);
     if (status != kKvOk)
@@ -299,8 +300,11 @@ bool KvgCurve::IsDegenerate() const {
     const double tolerance = 5e-9;
     const double ts[3] = {range.min, (range.min + range.max) / 2.0, range.max};
     KvgVector3d d[3][2];
-    for (int i = 0; i < 3; ++i)
-        EvaluateDerivatives(ts[i], order, tolerance, false, d[i], true, 0);
+    for (int i = 0; i < 3; ++i) {
+        // A curve that cannot be evaluated is not taken for a point.
+        if (EvaluateDerivatives(ts[i], order, tolerance, false, d[i], true, 0) != kKvOk)
+            return false;
+    }
     const double eps2 = Squared(1e-12);
     if (!((d[0][0] - d[1][0]).SquaredLength() <= eps2) || !((d[2][0] - d[1][0]).SquaredLength() <= eps2))
         return false;
@@ -607,8 +611,8 @@ namespace {
 
 // The refinement of ProjectPointAllRefined and ProjectPointAllWithinDistance: the records found again by Newton
 // inversion (whole, or their distance and parameter only), the others removed, then none beyond the limit.
-KvStatus RefineProjections(const KvgCurve& curve, const KvgInterval* range, const KvgVector3d& point,
-                           double precision, double limit, const double* knownDistance, bool noRangeCheck,
+KvStatus RefineProjections(const KvgCurve& curve, const KvgInterval* range, const KvgVector3d& point, double precision,
+                           double limit, const double* knownDistance, bool noRangeCheck,
                            KvgArrayOfCurveProjection& list, bool wholeRecords) {
     if (!(limit > precision))
         return curve.ProjectPointAll(range, point, true, knownDistance, limit, noRangeCheck, list);
@@ -654,9 +658,9 @@ KvStatus KvgCurve::ProjectPointAllRefined(const KvgInterval* range, const KvgVec
     return RefineProjections(*this, range, point, precision, limit, knownDistance, noRangeCheck, list, true);
 }
 
-KvStatus KvgCurve::ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point,
-                                                 double precision, double limit, const double* knownDistance,
-                                                 bool noRangeCheck, KvgArrayOfCurveProjection& list) const {
+KvStatus KvgCurve::ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point, double precision,
+                                                 double limit, const double* knownDistance, bool noRangeCheck,
+                                                 KvgArrayOfCurveProjection& list) const {
     return RefineProjections(*this, range, point, precision, limit, knownDistance, noRangeCheck, list, false);
 }
 
@@ -767,9 +771,28 @@ KvStatus KvgCurve::ConvertToBSpline(const KvgInterval* interval, const KvgBSplin
 }
 
 KvStatus KvgCurve::SampleAdaptively(const KvgInterval* interval, double tolerance, KvgCurve** out) const {
-    if (out)
-        *out = nullptr;
-    return SampleCurveAdaptively(*this, interval, tolerance, out);
+    if (!out)
+        return kKvNullPointer;
+    *out = nullptr;
+    KvgInterval user;
+    if (interval)
+        user = *interval;
+    else
+        GetRange(user);
+    const double range[2] = {user.min, user.max};
+    KvgBSplineCurve* sampled = nullptr;
+    CCurveNode* head = nullptr;
+    const KvStatus status = BuildCurveNodeList(*this, range, &tolerance, false, &sampled, &head);
+    FreeCurveNodeList(head);
+    if (status != kKvOk) {
+        delete sampled;
+        return status;
+    }
+    KvgCurve* curve = AsCurveOrDelete(sampled);
+    if (!curve)
+        return kKvUndefinedFct;
+    *out = curve;
+    return kKvOk;
 }
 
 KvStatus KvgCurve::Transform(const KvgTransform& transform, const KvgVector3d* scale) {

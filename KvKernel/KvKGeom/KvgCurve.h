@@ -11,6 +11,7 @@
 #include "KvKernel/base/KvgArrays.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class KvDeserialization;
 class KvgParam1d;
@@ -55,8 +56,8 @@ public:
                               KvgVector3d& point) const; // slot 10
     // out[0] = the point, out[k] = the k-th derivative with respect to t, k = 1 .. order, in model space. The
     // side is not read here (classes with knots may use it).
-    virtual KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance,
-                                         bool noRangeCheck, KvgVector3d* out, bool flag, int side) const; // slot 11
+    virtual KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance, bool noRangeCheck,
+                                         KvgVector3d* out, bool flag, int side) const; // slot 11
     // |D1|^2 / |D2|, 10000 where the curve is nearly straight.
     virtual KvStatus ComputeCurvatureRadius(double t, bool noRangeCheck, double& radius) const; // slot 12
     // The B-spline form over the interval (the range when null) within the options' tolerance, handed out with
@@ -80,7 +81,7 @@ public:
     // mapping.
     virtual KvStatus GetEndPoints(KvgVector3d& start, KvgVector3d& end, double* t0 = nullptr,
                                   double* t1 = nullptr) const; // slot 20
-    virtual KvStatus SetDimension3d(); // slot 21
+    virtual KvStatus SetDimension3d();                         // slot 21
     // Periodic mapping over a whole period, or a smoothly closed curve (never an intersection curve).
     virtual bool IsPeriodic(const double* tolerance) const; // slot 22
     // The ends meet within the tolerance (1e-12 when none) and the middle lies elsewhere.
@@ -100,9 +101,8 @@ public:
                                             double limit, const double* knownDistance, bool noRangeCheck,
                                             KvgArrayOfCurveProjection& list) const; // slot 26
     // As ProjectPointAllRefined, a refinement replacing only the distance and the parameter.
-    virtual KvStatus ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point,
-                                                   double precision, double limit, const double* knownDistance,
-                                                   bool noRangeCheck,
+    virtual KvStatus ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point, double precision,
+                                                   double limit, const double* knownDistance, bool noRangeCheck,
                                                    KvgArrayOfCurveProjection& list) const; // slot 27
 
     // Local primitives: own parameters, local frame.
@@ -114,11 +114,11 @@ public:
                                    KvgVector3d& local) const; // slot 29
     // out[0 .. order]: the local point and its derivatives with respect to the own parameter.
     virtual KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                              KvgVector3d* out) const; // slot 30
+                                              KvgVector3d* out) const;                       // slot 30
     virtual KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const; // slot 31
     // The local B-spline form over the own interval (reference count 0), raising the deviation reached.
-    virtual KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options,
-                                           double& deviation, KvgCurve** out) const; // slot 32
+    virtual KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
+                                           KvgCurve** out) const; // slot 32
     // Scales the local definition by the factor; 0 and nothing here.
     virtual KvStatus ScaleSize(double factor); // slot 33
     virtual bool IsParameterArcLength() const; // slot 34
@@ -128,20 +128,20 @@ public:
     virtual KvStatus OnRangeChanged(const KvgInterval& range); // slot 36
 
     // Range, unit and frame changes.
-    virtual KvStatus SetAngleUnit(double halfTurn, double* factor);            // slot 37
-    virtual KvStatus SetAngleUnitDegrees(double* factor);                      // slot 38
-    virtual KvStatus SetAngleUnitRadians(double* factor);                      // slot 39
+    virtual KvStatus SetAngleUnit(double halfTurn, double* factor); // slot 37
+    virtual KvStatus SetAngleUnitDegrees(double* factor);           // slot 38
+    virtual KvStatus SetAngleUnitRadians(double* factor);           // slot 39
     // A clone whose placement has scale (1, 1, 1) (Z -1 for a mirror) with the X scale folded into its size.
     virtual KvStatus CloneWithUnitScale(KvgCurve** out, bool& scaled, double& factor) const; // slot 40
-    virtual bool ScalesParameterWithSize() const;                              // slot 41
-    virtual KvStatus SetDimension2d();                                         // slot 42
+    virtual bool ScalesParameterWithSize() const;                                            // slot 41
+    virtual KvStatus SetDimension2d();                                                       // slot 42
     // A replacement for a class the caller does not support; none and 0 here.
-    virtual KvStatus ReplaceUnsupported(std::uint32_t value, KvgCurve** out) const; // slot 43
-    virtual bool IsReversed() const;                                           // slot 44
-    virtual KvStatus Reverse();                                                // slot 45
-    virtual KvStatus RestrictRange(const KvgInterval& interval);               // slot 46
+    virtual KvStatus ReplaceUnsupported(std::uint32_t value, KvgCurve** out) const;             // slot 43
+    virtual bool IsReversed() const;                                                            // slot 44
+    virtual KvStatus Reverse();                                                                 // slot 45
+    virtual KvStatus RestrictRange(const KvgInterval& interval);                                // slot 46
     virtual KvStatus ExtendRange(const KvgInterval& interval, const std::uint16_t* extendInfo); // slot 47
-    virtual KvStatus Reparameterize(const KvgInterval& interval);              // slot 48
+    virtual KvStatus Reparameterize(const KvgInterval& interval);                               // slot 48
     // The sum of 20 chords between parameters.min and parameters.max (which may be in either order).
     virtual KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance,
                                        double& length) const; // slot 49
@@ -177,6 +177,21 @@ public:
     static const KvgTransform& IdentityTransform();
 
 protected:
+    // t, or the mapping's clamp of it when the range check is on and t lies outside the range (or the range is
+    // empty).
+    double RangeCheckedParameter(double t, bool noRangeCheck) const;
+
+    // A B-spline made by a creator or the sampler, as a curve; null (and the B-spline deleted) while the B-spline
+    // class does not rest on the curve base.
+    template <class BSpline> static KvgCurve* AsCurveOrDelete(BSpline* made) {
+        if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
+            return made;
+        } else {
+            delete made;
+            return nullptr;
+        }
+    }
+
     KvgTransform* m_transform = nullptr;
     KvgParam1d* m_param = nullptr;
     std::uint32_t m_dimension = 3;

@@ -18,8 +18,8 @@ class CurveInversion {
 public:
     CurveInversion(const KvgCurve& curve, const KvgVector3d& point, double tolerance, bool outside, bool wrap,
                    const KvgInterval* range)
-        : m_curve(curve), m_point(point), m_tolerance(tolerance), m_outside(outside), m_wrap(wrap),
-          m_lowOpen(outside), m_highOpen(outside) {
+        : m_curve(curve), m_point(point), m_tolerance(tolerance), m_outside(outside), m_wrap(wrap), m_lowOpen(outside),
+          m_highOpen(outside) {
         if (range)
             m_range = *range;
         else

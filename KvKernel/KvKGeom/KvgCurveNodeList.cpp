@@ -86,7 +86,6 @@ KvStatus TestSpan(CCurveNode& a, const KvgCurve& curve, double tol, bool& accept
     const KvHandleT<KvgBSplineCurve> span(made);
 
     const double te = std::min(tol, kFineTolerance) / 2.0;
-    const unsigned int order = 2;
     const int curveOrder = 2;
     double s = (a.parameter + b.parameter) / 2.0;
     double previousDistance = 0.0;
@@ -99,7 +98,7 @@ KvStatus TestSpan(CCurveNode& a, const KvgCurve& curve, double tol, bool& accept
         if ((c[0] - pa).Length() < tol || (c[0] - pb).Length() < tol)
             break;
         KvgVector3d sp[3];
-        status = span->EvaluateDerivatives(&s, &order, &te, false, sp, false, 0);
+        status = span->EvaluateDerivatives(s, curveOrder, te, false, sp, false, 0);
         if (status != kKvOk)
             return status;
         const KvgVector3d e = c[0] - sp[0];

@@ -35,16 +35,6 @@ template <class Make> KvStatus MakeLine(KvgLine** out, Make make) {
     return *out ? kKvOk : kKvNullPointer;
 }
 
-// The made B-spline as a curve; null (the B-spline deleted) while the B-spline class does not rest on the curve base.
-template <class BSpline> KvgCurve* AsCurve(BSpline* made) {
-    if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
-        return made;
-    } else {
-        delete made;
-        return nullptr;
-    }
-}
-
 } // namespace
 
 KvgLine::KvgLine(const KvgVector3d& origin, const KvgVector3d& direction, const KvgInterval& interval,
@@ -131,8 +121,8 @@ KvStatus KvgLine::ProjectPoint(const KvgInterval* range, const KvgVector3d& poin
     return status;
 }
 
-KvStatus KvgLine::GetLocalParameter(bool, const KvgVector3d& local, double, bool, KvgArrayOfDouble& own,
-                                    const double*, const double*) const {
+KvStatus KvgLine::GetLocalParameter(bool, const KvgVector3d& local, double, bool, KvgArrayOfDouble& own, const double*,
+                                    const double*) const {
     own.Append(local.x);
     return kKvOk;
 }
@@ -174,7 +164,7 @@ KvStatus KvgLine::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSpline
         delete made;
         return status;
     }
-    KvHandleT<KvgCurve> curve(AsCurve(made));
+    KvHandleT<KvgCurve> curve(AsCurveOrDelete(made));
     if (!curve)
         return kKvUndefinedFct;
     const KvStatus reparameterized = curve->Reparameterize(own);

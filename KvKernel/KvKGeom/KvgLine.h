@@ -40,8 +40,8 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14305, 14300, 12061, 0
     KvStatus Clone(KvgCurve** out) const override;       // slot 9
     // The nearest of ProjectPointAll's projections.
-    KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint,
-                          double tolerance, bool noRangeCheck, bool& found, KvgCurveProjection& record,
+    KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
                           bool wrap) const override; // slot 24
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
@@ -49,7 +49,7 @@ public:
     KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
                            KvgVector3d& local) const override; // slot 29
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;                       // slot 30
     KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
                                    KvgCurve** out) const override; // slot 32

@@ -115,7 +115,7 @@ double KvgParam1d::ClampOwnParameter(double t) const {
     return t < lo ? lo : std::min(hi, t);
 }
 
-int KvgParam1d::Read(KvDeserialization&) {
+int KvgParam1d::Read(KvgDeserialization&) {
     return 0;
 }
 

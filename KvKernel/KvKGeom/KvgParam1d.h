@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <utility>
 
-class KvDeserialization;
+class KvgDeserialization;
 
 // The user parameter t is what callers of the kernel see; the own parameter a t + b is what the curve or surface
 // class evaluates. The subclasses add periodicity (KvgPeriodicParam1d) and angle units (KvgAngleParam1d).
@@ -61,7 +61,7 @@ public:
     virtual double ClampOwnParameter(double t) const; // slot 21
     // Reads the PRC form of the mapping; 1 or 0. The stream form belongs to the geometry readers: until they
     // stand this answers 0 (read failure).
-    virtual int Read(KvDeserialization& reader); // slot 22
+    virtual int Read(KvgDeserialization& reader); // slot 22
     // Stores the user interval; 0 (periodic classes refuse one longer than a period with -1).
     virtual KvStatus SetInterval(const KvgInterval& interval); // slot 23
 

@@ -46,7 +46,7 @@ bool KvgParam2d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId;
 }
 
-int KvgParam2d::Read(KvDeserialization&) {
+int KvgParam2d::Read(KvgDeserialization&) {
     return 0;
 }
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class KvDeserialization;
+class KvgDeserialization;
 class KvgParam1d;
 
 // Callers work in user (u, v); the surface class evaluates in own (u, v). The U mapping maps user u, the V
@@ -32,7 +32,7 @@ public:
     virtual bool IsKindOf(std::uint32_t classId) const;
     // Reads the PRC form of a surface mapping; 1 or 0. The stream form belongs to the geometry readers: until they
     // stand this answers 0 (read failure).
-    virtual int Read(KvDeserialization& reader);
+    virtual int Read(KvgDeserialization& reader);
 
     KvgParam1d* GetUParam(bool honourSwap);
     const KvgParam1d* GetUParam(bool honourSwap) const;

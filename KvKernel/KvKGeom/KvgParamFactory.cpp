@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgAngleDegParam1d.h"
 #include "KvKernel/KvKGeom/KvgAngleRadParam1d.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgParam2d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
@@ -74,11 +75,21 @@ KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const Kv
     *out = nullptr;
     if (read.GetClassId() != KvgParam1d::kClassId || !HasUsableCoefficients(read))
         return kKvSevere;
-    if (sourceCurve)
-        return kKvUndefinedFct;
     KvgParam1d* made = nullptr;
-    if (sourceSurface) {
-        KvStatus status = MakeSourceSurfaceParam(*sourceSurface, kind, uDirection, &made);
+    if (sourceCurve || sourceSurface) {
+        KvStatus status = kKvOk;
+        if (sourceCurve) {
+            // The direction follows the curve: its own mapping, or one period of its range when it is periodic.
+            if (const KvgParam1d* own = sourceCurve->GetParam1d()) {
+                status = own->CloneWithIdentityMapping(&made);
+            } else if (kind == KvgPeriodicParam1d::kClassId && sourceCurve->IsPeriodic(nullptr)) {
+                KvgInterval range;
+                sourceCurve->GetRange(range);
+                made = new KvgPeriodicParam1d(range, range.min, range.max < range.min ? 0.0 : range.max - range.min);
+            }
+        } else {
+            status = MakeSourceSurfaceParam(*sourceSurface, kind, uDirection, &made);
+        }
         if (status != kKvOk || !made)
             return status;
         made->SetCoefficients(read.GetA(), read.GetB());

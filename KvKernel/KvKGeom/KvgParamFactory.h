@@ -19,10 +19,11 @@ KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double pe
 // Builds the mapping of one surface direction from the plain mapping read for it. With no source, 14413 gives
 // degrees over [periodStart, periodStart + 360] and 14414 radians over [periodStart, periodStart + 2 pi], with
 // the read a, b and interval; 14410 gives nothing (the caller keeps the read one). 0; -1 when the read mapping is
-// not a plain KvgParam1d, its a or b is unusable, or the kind is another one. A source surface gives an identity
-// copy of its own mapping of the direction (a B-spline surface: a periodic mapping over its domain's range when
-// the kind is periodic and it is periodic there), then the read a, b and interval; the interval's refusal is
-// returned. A source curve answers 22 until the curve class follows it.
+// not a plain KvgParam1d, its a or b is unusable, or the kind is another one. A source curve gives an identity
+// copy of its mapping (for the periodic kind without a mapping: one period over the range of a periodic curve);
+// else a source surface gives an identity copy of its own mapping of the direction (a B-spline surface: a periodic
+// mapping over its domain's range when the kind is periodic and it is periodic there); then the read a, b and
+// interval, the interval's refusal being returned. Nothing is made when the source offers nothing.
 KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const KvgCurve* sourceCurve, double periodStart,
                             const KvgSurface* sourceSurface, bool uDirection, KvgParam1d** out);
 

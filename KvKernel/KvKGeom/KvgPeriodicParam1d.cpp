@@ -174,7 +174,7 @@ double KvgPeriodicParam1d::Clamp(double t, bool wrap) const {
     return std::fabs(wrapped - lo) < std::fabs(wrapped - hi) ? lo : hi;
 }
 
-int KvgPeriodicParam1d::Read(KvDeserialization&) {
+int KvgPeriodicParam1d::Read(KvgDeserialization&) {
     return 0;
 }
 

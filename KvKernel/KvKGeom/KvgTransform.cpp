@@ -1,7 +1,6 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
-#include "KvKernel/step30/serialization/KvDeserialization.h"
 
 #include <cmath>
 #include <math_Matrix.hxx>
@@ -14,7 +13,7 @@ KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirect
         SetScale(*scale);
 }
 
-int KvgTransform::Read(KvDeserialization& reader) {
+int KvgTransform::Read(KvgDeserialization& reader) {
     return ReadCartesianTransformation(reader, *this, true) ? 1 : 0;
 }
 

@@ -5,7 +5,7 @@
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/base/KvBoundingBox.h"
 
-class KvDeserialization;
+class KvgDeserialization;
 
 // A local point (x, y, z) is the model point origin + (sx x) X + (sy y) Y + (sz z) Z.
 class KvgTransform : public KvgAxis2Placement {
@@ -21,7 +21,7 @@ public:
     ~KvgTransform() override = default;
 
     // Reads the PRC cartesian transformation record in its 3D form (ReadCartesianTransformation); 1 or 0.
-    virtual int Read(KvDeserialization& reader);
+    virtual int Read(KvgDeserialization& reader);
 
     // The shared identity transforms of curves and of surfaces without a placement of their own.
     static const KvgTransform& CurveIdentity();

@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgLinearSolve.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
 
 #include <cmath>
 
@@ -56,8 +57,8 @@ KvStatus ProjectPointOnPlane(const KvgVector3d& planePoint, const KvgVector3d& n
     return kKvOk;
 }
 
-KvStatus ProjectPointOnSegment(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& point,
-                               double& distance, double& t, KvgVector3d* foot) {
+KvStatus ProjectPointOnSegment(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& point, double& distance,
+                               double& t, KvgVector3d* foot) {
     const KvgVector3d ab = b - a;
     const double ll = ab.SquaredLength();
     if (ll < kSquaredZero)
@@ -193,8 +194,8 @@ KvStatus ComputePlaneCoordinates(const KvgVector3d& /*origin*/, const KvgVector3
 }
 
 KvStatus ComputeCurveFrenetFrame(const KvgCurve& curve, double t, double tolerance, bool noRangeCheck, bool flag,
-                                 KvgVector3d& point, KvgVector3d& tangent, KvgVector3d& normal,
-                                 KvgVector3d& binormal, double& curvature) {
+                                 KvgVector3d& point, KvgVector3d& tangent, KvgVector3d& normal, KvgVector3d& binormal,
+                                 double& curvature) {
     KvgVector3d d[3];
     const int order = 2;
     const KvStatus status = curve.EvaluateDerivatives(t, order, tolerance, noRangeCheck, d, flag, 0);
@@ -212,9 +213,24 @@ KvStatus ComputeCurveFrenetFrame(const KvgCurve& curve, double t, double toleran
     return kKvOk;
 }
 
-KvStatus ComputeSurfaceCurvatures(const KvgSurface&, double, double, double, bool, double&, double&) {
-    // Needs the surface's public derivatives, which the surface base provides.
-    return kKvUndefinedFct;
+KvStatus ComputeSurfaceCurvatures(const KvgSurface& surface, double u, double v, double tolerance, bool noRangeCheck,
+                                  double& gaussian, double& mean) {
+    // Entry 3 i + j is the derivative of order i in u and j in v.
+    KvgVector3d d[9];
+    const KvStatus status = surface.EvaluateDerivatives(KvgVector2d{u, v}, 2, tolerance, noRangeCheck, d, true, true);
+    if (status != kKvOk)
+        return status;
+    const KvgVector3d& su = d[3];
+    const KvgVector3d& sv = d[1];
+    KvgVector3d n = su.Cross(sv);
+    if (!n.Normalize())
+        return kKvSevere;
+    const double e = su.Dot(su), f = su.Dot(sv), g = sv.Dot(sv);
+    const double l = d[6].Dot(n), m = d[4].Dot(n), nn = d[2].Dot(n);
+    const double det = e * g - f * f;
+    gaussian = (l * nn - m * m) / det;
+    mean = (l * g - 2.0 * m * f + nn * e) / (2.0 * det);
+    return kKvOk;
 }
 
 KvStatus IntersectSegments(const KvgVector3d& a0, const KvgVector3d& a1, const KvgVector3d& b0, const KvgVector3d& b1,

@@ -23,8 +23,8 @@ KvStatus ProjectPointOnPlane(const KvgVector3d& planePoint, const KvgVector3d& n
                              KvgVector3d& foot);
 // The nearest point of segment AB: its parameter in [0, 1], its distance and, when asked, the point; 20 when the
 // segment is degenerate.
-KvStatus ProjectPointOnSegment(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& point,
-                               double& distance, double& t, KvgVector3d* foot);
+KvStatus ProjectPointOnSegment(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& point, double& distance,
+                               double& t, KvgVector3d* foot);
 // v -= (v.n) n with n as it is; 0.
 KvStatus RemoveComponentAlong(KvgVector3d& v, const KvgVector3d& n);
 // The line parameter of the line's crossing with the plane; 302 when the line is parallel to the plane.
@@ -50,8 +50,8 @@ KvStatus ComputePlaneCoordinates(const KvgVector3d& origin, const KvgVector3d& d
                                  const KvgVector3d& point, double& x1, double& x2);
 // The point, the tangent as evaluated, the unit normal and binormal and the curvature at user parameter t.
 KvStatus ComputeCurveFrenetFrame(const KvgCurve& curve, double t, double tolerance, bool noRangeCheck, bool flag,
-                                 KvgVector3d& point, KvgVector3d& tangent, KvgVector3d& normal,
-                                 KvgVector3d& binormal, double& curvature);
+                                 KvgVector3d& point, KvgVector3d& tangent, KvgVector3d& normal, KvgVector3d& binormal,
+                                 double& curvature);
 // The Gaussian and mean curvatures at user (u, v).
 KvStatus ComputeSurfaceCurvatures(const KvgSurface& surface, double u, double v, double tolerance, bool noRangeCheck,
                                   double& gaussian, double& mean);

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-class KvgDeserialization;
-
 // A record in an object's additional-data list. The type id says what it is (110 face tag, 10000 source record,
 // 10001 linked object, 10150 visit mark, 10200 cyclic-reference fathers, 10202 leader transform, 10402 host object of
 // a geometry object, 10403 host node of an entity, 11000 attributes); the copy flag says whether it follows its
@@ -26,9 +24,6 @@ public:
 
     // A new record equal to this one, with count 0; null when the storage cannot be had.
     virtual KvgAdditionalData* Clone() const = 0;
-    // Reads the record's header from a PRC stream (type id, then the copy mode: the copy flag is set unless the
-    // mode is 2; the record is marked as read from a file); true on success.
-    virtual bool Read(KvgDeserialization* reader);
 
     std::int32_t GetTypeId() const { return m_typeId; }
     void SetTypeId(std::int32_t typeId) { m_typeId = typeId; }

@@ -19,8 +19,6 @@ public:
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
     KvgAdditionalData* Clone() const override;
-    // The header, then counted lists of Integers, Doubles and Characters into the three arrays.
-    bool Read(KvgDeserialization* reader) override;
 
     KvgArrayOfInt& GetIntegers() { return m_integers; }
     const KvgArrayOfInt& GetIntegers() const { return m_integers; }

@@ -1,5 +1,7 @@
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
+
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -24,7 +26,7 @@ KvgAdditionalData* KvArrayOfModellerAttributes::Clone() const {
 }
 
 bool KvArrayOfModellerAttributes::Read(KvgDeserialization* reader) {
-    return KvgAdditionalData::Read(reader);
+    return ReadAdditionalDataHeader(*this, *reader);
 }
 
 KvModellerAttribute& KvArrayOfModellerAttributes::GetAt(int index) {

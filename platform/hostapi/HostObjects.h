@@ -2,8 +2,8 @@
 // comments) and the public fields the plug-in reads or writes (host byte offsets in comments).
 #pragma once
 
-#include "platform/hostapi/J5HostTypes.h"
 #include "sdk/J5Collection.h"
+#include "sdk/J5HostTypes.h"
 #include "sdk/J5RefSource.h"
 
 #include <cstdint>

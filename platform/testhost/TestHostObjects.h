@@ -3,8 +3,9 @@
 #pragma once
 
 #include "platform/hostapi/HostObjects.h"
-#include "platform/hostapi/J5Registry.h"
-#include "platform/hostapi/J5Stream.h"
+#include "platform/hostapi/ImporterRecord.h"
+#include "sdk/J5Registry.h"
+#include "sdk/J5Stream.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #include "plugin/entry/PluginEntry.h"
 
-#include "platform/hostapi/J5Registry.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/PluginModule.h"
+#include "sdk/J5Registry.h"
 
 namespace {
 

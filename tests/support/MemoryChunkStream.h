@@ -1,7 +1,7 @@
 // An in-memory host stream for SDK persistence tests: little-endian scalars, chunks framed as u16 id + u32 size.
 #pragma once
 
-#include "platform/hostapi/J5Stream.h"
+#include "sdk/J5Stream.h"
 
 #include <cstdint>
 #include <functional>

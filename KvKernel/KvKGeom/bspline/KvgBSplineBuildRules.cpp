@@ -30,8 +30,8 @@ KvStatus CheckAndRescaleWeights(const KvgArrayOfDouble& weights, KvgArrayOfDoubl
         // The product of the extremes can overflow (or vanish) for huge (tiny) weights of a fine ratio: then take
         // the logarithm of each.
         const double product = hi * lo;
-        const double logMean = std::isfinite(product) && product > 0.0 ? std::log10(product)
-                                                                        : std::log10(hi) + std::log10(lo);
+        const double logMean =
+            std::isfinite(product) && product > 0.0 ? std::log10(product) : std::log10(hi) + std::log10(lo);
         const double factor = std::pow(10.0, -0.5 * logMean);
         scaled = weights;
         for (double& w : scaled)
@@ -43,8 +43,8 @@ KvStatus CheckAndRescaleWeights(const KvgArrayOfDouble& weights, KvgArrayOfDoubl
 
 bool KnotsCoincide(double a, double b) {
     const double magnitude = std::fabs(a);
-    const double ulp = magnitude == 0.0 ? DBL_MIN
-                                        : std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+    const double ulp =
+        magnitude == 0.0 ? DBL_MIN : std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
     return b - a <= ulp;
 }
 

@@ -20,55 +20,25 @@ namespace {
 // The highest order the end extension carries (its local buffer holds five vectors).
 constexpr unsigned int kMaxExtendedOrder = 4;
 
-// A curve closes smoothly when its ends meet within 1e-12 and their tangents within one degree.
-constexpr double kSmoothClosureAngle = 0.017453292519943295;
-
-// Until the curve base lands: its closure test on the B-spline evaluation. Ends within the tolerance (1e-12 when
-// none), the middle away from the start.
-bool PlaceholderCurveIsClosed(const KvgBSplineCurve& curve, const double* tolerance) {
-    const KvgInterval range = curve.GetRange();
-    const double tolerances[] = {1e-12};
-    KvgVector3d p0, p1, pm;
-    const double t0 = range.min, t1 = range.max, tm = (range.min + range.max) / 2;
-    if (curve.Evaluate(&t0, tolerances, false, &p0) != kKvOk || curve.Evaluate(&t1, tolerances, false, &p1) != kKvOk ||
-        curve.Evaluate(&tm, tolerances, false, &pm) != kKvOk)
-        return false;
-    const double d = tolerance ? *tolerance : 1e-12;
-    return (p0 - p1).SquaredLength() < d * d && (p0 - pm).SquaredLength() > d * d;
-}
-
-// Copies a 1-based library array into a kernel array of its length, converting each entry.
-template <class Out, class In, class Convert> void CopyLibraryArray(const In& in, Out& out, Convert convert) {
-    out.Resize(static_cast<std::uint32_t>(in.Length()));
-    for (int i = 0; i < in.Length(); ++i)
-        out[i] = convert(in(in.Lower() + i));
-}
-
 } // namespace
 
 KvgBSplineCurve::KvgBSplineCurve() = default;
 
 KvgBSplineCurve::KvgBSplineCurve(unsigned int dimension, const opencascade::handle<Geom_BSplineCurve>& curve)
-    : m_dimension(dimension) {
+    : KvgCurve(dimension) {
     SetLibraryCurve(curve.get());
 }
 
-KvgBSplineCurve::KvgBSplineCurve(const KvgBSplineCurve& other) : KvgGeometry(other), m_dimension(other.m_dimension) {
+KvgBSplineCurve::KvgBSplineCurve(const KvgBSplineCurve& other) : KvgCurve(other) {
     if (other.m_curve) {
         Handle(Geom_BSplineCurve) copy = Handle(Geom_BSplineCurve)::DownCast(other.m_curve->Copy());
         SetLibraryCurve(copy.get());
-    }
-    if (other.m_param) {
-        KvgParam1d* param = nullptr;
-        if (other.m_param->Clone(&param) == kKvOk)
-            m_param = param;
     }
 }
 
 KvgBSplineCurve::~KvgBSplineCurve() {
     (void)DropProjectionCacheEntry();
     SetLibraryCurve(nullptr);
-    delete m_param;
 }
 
 std::uint32_t KvgBSplineCurve::GetClassId() const {
@@ -76,10 +46,10 @@ std::uint32_t KvgBSplineCurve::GetClassId() const {
 }
 
 bool KvgBSplineCurve::IsKindOf(std::uint32_t classId) const {
-    return classId == kClassId || classId == kCurveBaseClassId || KvgGeometry::IsKindOf(classId);
+    return classId == kClassId || KvgCurve::IsKindOf(classId);
 }
 
-KvStatus KvgBSplineCurve::Clone(KvgBSplineCurve** out) const {
+KvStatus KvgBSplineCurve::Clone(KvgCurve** out) const {
     if (!out)
         return kKvNullPointer;
     *out = nullptr;
@@ -89,17 +59,20 @@ KvStatus KvgBSplineCurve::Clone(KvgBSplineCurve** out) const {
     });
 }
 
-KvStatus KvgBSplineCurve::Evaluate(const double* t, const double* tolerance, bool noRangeCheck,
-                                   KvgVector3d* point) const {
-    const unsigned int order = 0;
-    return EvaluateDerivatives(t, &order, tolerance, noRangeCheck, point, true, 0);
+KvStatus KvgBSplineCurve::Evaluate(const double& t, const double& tolerance, bool noRangeCheck,
+                                   KvgVector3d& point) const {
+    const int order = 0;
+    return EvaluateDerivatives(t, order, tolerance, noRangeCheck, &point, true, 0);
 }
 
-KvStatus KvgBSplineCurve::EvaluateDerivatives(const double* t, const unsigned int* order, const double*,
-                                              bool noRangeCheck, KvgVector3d* out, bool, int) const {
-    if (!m_curve || !t || !order || !out)
+KvStatus KvgBSplineCurve::EvaluateDerivatives(const double& t, const int& requested, const double&, bool noRangeCheck,
+                                              KvgVector3d* out, bool, int) const {
+    if (!m_curve || !out)
         return kKvNullPointer;
-    const double s = MapParameter(*t);
+    if (requested < 0)
+        return kKvSevere;
+    const unsigned int order = static_cast<unsigned int>(requested);
+    const double s = MapParameter(t);
     double at = s;
     double beyond = 0.0;
     bool extended = false;
@@ -116,9 +89,9 @@ KvStatus KvgBSplineCurve::EvaluateDerivatives(const double* t, const unsigned in
             extended = true;
         }
     }
-    if (extended && *order > kMaxExtendedOrder)
+    if (extended && order > kMaxExtendedOrder)
         return kKvSevere;
-    const unsigned int k = extended && *order == 0 ? 1 : *order;
+    const unsigned int k = extended && order == 0 ? 1 : order;
 
     const TColgp_Array1OfPnt& poles = m_curve->Poles();
     const TColStd_Array1OfReal* weights = m_curve->Weights();
@@ -132,9 +105,9 @@ KvStatus KvgBSplineCurve::EvaluateDerivatives(const double* t, const unsigned in
         return status;
     if (extended) {
         out[0] = local[0] + beyond * local[1];
-        if (*order >= 1)
+        if (order >= 1)
             out[1] = local[1];
-        for (unsigned int i = 2; i <= *order; ++i)
+        for (unsigned int i = 2; i <= order; ++i)
             out[i] = KvgVector3d{};
     }
     return kKvOk;
@@ -152,7 +125,7 @@ KvStatus KvgBSplineCurve::GetContinuity(unsigned int*) const {
     return kKvUndefinedFct;
 }
 
-KvStatus KvgBSplineCurve::ConvertToLineOrCircle(const double*, KvgGeometry**) const {
+KvStatus KvgBSplineCurve::ConvertToLineOrCircle(const double*, KvgCurve**) const {
     return kKvUndefinedFct;
 }
 
@@ -183,8 +156,12 @@ KvStatus KvgBSplineCurve::Build(const KvgArrayOfVector3d& poles, const KvgArrayO
 
     Handle(Geom_BSplineCurve) curve;
     KvStatus status = BuildLibraryCurve(poles, used, knots, mults, degree, dimension, curve);
-    // A weight list of another length than the poles is refused as it is: the repair would cut it silently.
-    if (status != kKvOk && used && used->GetCount() != poles.GetCount()) {
+    // A weight list of another length than the poles is refused as it is: the repair would cut it silently. The
+    // repair removes one knot with each pole, so it can only succeed when the flat knots fit the poles; this also
+    // keeps the flat sequence it expands as small as the pole list.
+    const bool repairable = CountFlatKnots(mults) == std::uint64_t(poles.GetCount()) + degree + 1 &&
+                            degree <= kKvgBSplineMaxDegree && (!used || used->GetCount() == poles.GetCount());
+    if (status != kKvOk && !repairable) {
         SetLibraryCurve(nullptr);
         return status;
     }
@@ -337,9 +314,9 @@ bool KvgBSplineCurve::IsRational() const {
     return m_curve && m_curve->IsRational();
 }
 
-KvStatus KvgBSplineCurve::GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights,
-                                        KvgArrayOfDouble& knots, KvgArrayOfUInt& mults, unsigned int& degree,
-                                        unsigned int& dimension, bool& periodic) const {
+KvStatus KvgBSplineCurve::GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights, KvgArrayOfDouble& knots,
+                                        KvgArrayOfUInt& mults, unsigned int& degree, unsigned int& dimension,
+                                        bool& periodic) const {
     KvStatus status = GetPoles(poles);
     if (status == kKvOk)
         status = GetWeights(weights);
@@ -351,47 +328,12 @@ KvStatus KvgBSplineCurve::GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDou
         return status;
     degree = GetDegree();
     dimension = m_dimension;
-    // Until the curve base's periodicity slot lands: a periodic mapping whose period spans the range.
-    periodic = m_param && m_param->IsPeriodic();
+    periodic = IsPeriodic(nullptr);
     return kKvOk;
 }
 
-KvgInterval KvgBSplineCurve::GetRange() const {
-    return m_param ? m_param->GetInterval() : KvgInterval{1.0, -1.0};
-}
-
-double KvgBSplineCurve::MapParameter(double t) const {
-    return m_param ? m_param->MapParameter(t) : t;
-}
-
-bool KvgBSplineCurve::IsSmoothlyClosed(const double* tolerance) const {
-    // Until the curve base lands: its smooth-closure test on the B-spline evaluation.
-    if (!PlaceholderCurveIsClosed(*this, tolerance))
-        return false;
-    const KvgInterval range = GetRange();
-    const double tolerances[] = {1e-12};
-    const unsigned int order = 1;
-    KvgVector3d start[2], end[2];
-    if (EvaluateDerivatives(&range.min, &order, tolerances, false, start, true, 2) != kKvOk ||
-        EvaluateDerivatives(&range.max, &order, tolerances, false, end, true, 0) != kKvOk)
-        return false;
-    if ((start[0] - end[0]).Length() >= 1e-12)
-        return false;
-    double angle = 0.0;
-    if (KvgVector3d::Angle(start[1], end[1], angle) != kKvOk)
-        return false;
-    return angle < kSmoothClosureAngle;
-}
-
 void KvgBSplineCurve::SetLibraryCurve(Geom_BSplineCurve* curve) {
-    if (curve == m_curve)
-        return;
-    if (curve)
-        curve->IncrementRefCounter();
-    Geom_BSplineCurve* old = m_curve;
-    m_curve = curve;
-    if (old && old->DecrementRefCounter() == 0)
-        old->Delete();
+    ReplaceLibraryObject(m_curve, curve);
 }
 
 void KvgBSplineCurve::AdoptParam1d(KvgParam1d* param) {

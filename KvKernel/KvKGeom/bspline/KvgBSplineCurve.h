@@ -1,8 +1,7 @@
 // The kernel's NURBS curve, held as an Open CASCADE Geom_BSplineCurve and evaluated by the kernel's own code.
 #pragma once
 
-#include "KvKernel/KvKGeom/KvgGeometry.h"
-#include "KvKernel/KvKGeom/KvgInterval.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/base/KvgVector3d.h"
@@ -10,7 +9,6 @@
 #include <cstdint>
 
 class Geom_BSplineCurve;
-class KvgParam1d;
 namespace opencascade {
 template <class T> class handle;
 }
@@ -21,14 +19,10 @@ template <class T> class handle;
 // The class holds one counted reference to its library curve, exclusively: copies deep-copy it.
 //
 // Slots are numbered from 0 as the curve base numbers them; the base slots this class does not override answer
-// as the base does. Until the curve base lands the class rests on KvgGeometry and keeps the dimension and the
-// mapping itself (marked below); the base-slot overrides of the later operations (transform, conversion,
-// degeneracy, range, boxes, periodicity, projection, reverse, range changes) join with the base's signatures.
-class KvgBSplineCurve : public KvgGeometry {
+// as the base does (the local primitives 28 to 32 answer 22 and are never used by the overridden slots).
+class KvgBSplineCurve : public KvgCurve {
 public:
     static constexpr std::uint32_t kClassId = 14033;
-    // Is-a ids of the curve base, named here until the curve base provides them.
-    static constexpr std::uint32_t kCurveBaseClassId = 14300;
 
     // Dimension 3, no library curve, no cache entry: the reader's curve, filled by Build.
     KvgBSplineCurve();
@@ -44,19 +38,18 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14033, 14300, 12061, 0
 
     // A copy into *out: 0; 200 when nothing was made; 301 when allocating or copying raised.
-    virtual KvStatus Clone(KvgBSplineCurve** out) const; // slot 9
+    KvStatus Clone(KvgCurve** out) const override; // slot 9
     // EvaluateDerivatives at order 0.
-    virtual KvStatus Evaluate(const double* t, const double* tolerance, bool noRangeCheck,
-                              KvgVector3d* point) const; // slot 10
+    KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck,
+                      KvgVector3d& point) const override; // slot 10
     // order + 1 vectors at t: the point and derivatives 1 to order. Without noRangeCheck a parameter outside the
     // range is evaluated at the nearer end; with it the curve continues along its end tangent (then orders above 4
     // give -1, nothing written). tolerance, flag and side do not change the result. 0, -1 for a rational curve
-    // asked for an order above 4 (orders 0 to 4 written), 200 without a library curve.
-    virtual KvStatus EvaluateDerivatives(const double* t, const unsigned int* order, const double* tolerance,
-                                         bool noRangeCheck, KvgVector3d* out, bool flag,
-                                         int side) const; // slot 11
-    // The curve base's yes/no query that a B-spline curve answers false.
-    virtual bool IsNotBSpline() const; // slot 15
+    // asked for an order above 4 (orders 0 to 4 written) and for a negative order, 200 without a library curve.
+    KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance, bool noRangeCheck,
+                                 KvgVector3d* out, bool flag, int side) const override; // slot 11
+    // False: this is the B-spline curve.
+    bool IsNotBSpline() const override; // slot 15
 
     // Own slots after the curve base's 51.
     // Appends the other curve after this one's end (the other is not changed). 22 until built.
@@ -64,7 +57,7 @@ public:
     // The library continuity class. 22 until built.
     virtual KvStatus GetContinuity(unsigned int* out) const; // slot 52
     // A line or circle of the same shape when the curve is one. 22 until built.
-    virtual KvStatus ConvertToLineOrCircle(const double* tolerance, KvgGeometry** out) const; // slot 53
+    virtual KvStatus ConvertToLineOrCircle(const double* tolerance, KvgCurve** out) const; // slot 53
     // Library degree elevation. 22 until built.
     virtual KvStatus IncreaseDegree(unsigned int degree); // slot 54
     // Library knot insertion; multiplicity 0 gives 20. 22 until built.
@@ -80,8 +73,8 @@ public:
                    const KvgArrayOfUInt& mults, unsigned int degree, unsigned int dimension, const bool* periodic);
     // Wraps an existing library curve (reference taken) and sets up its range with no periodic flag. 0; 200 when
     // nothing was made; the set-up's status otherwise (the new curve released).
-    static KvStatus CreateFromLibraryCurve(const opencascade::handle<Geom_BSplineCurve>& curve,
-                                           unsigned int dimension, KvgBSplineCurve** out);
+    static KvStatus CreateFromLibraryCurve(const opencascade::handle<Geom_BSplineCurve>& curve, unsigned int dimension,
+                                           KvgBSplineCurve** out);
     // Clamps the library curve to its usable range (segmenting an unclamped one) and installs the identity
     // mapping over it, periodic when *periodic (given) or, without it, when the curve closes smoothly. Drops the
     // cache entry; 0, or 301 on a library exception.
@@ -100,20 +93,12 @@ public:
     // Poles, weights, knots, multiplicities (first failing status returned), degree, dimension and whether the
     // curve is periodic: exactly what CreateBSplineCurve takes.
     KvStatus GetDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights, KvgArrayOfDouble& knots,
-                           KvgArrayOfUInt& mults, unsigned int& degree, unsigned int& dimension,
-                           bool& periodic) const;
+                           KvgArrayOfUInt& mults, unsigned int& degree, unsigned int& dimension, bool& periodic) const;
 
     // The library curve (null before Build); the curve keeps its reference.
     Geom_BSplineCurve* GetLibraryCurve() const { return m_curve; }
     std::int32_t GetProjectionCacheIndex() const { return m_cacheIndex; }
     void SetProjectionCacheIndex(std::int32_t index) { m_cacheIndex = index; }
-
-    // Held here until the curve base provides them: the dimension (3 or 2) and the parameter mapping.
-    unsigned int GetDimension() const { return m_dimension; }
-    const KvgParam1d* GetParam1d() const { return m_param; }
-    KvgInterval GetRange() const;
-    double MapParameter(double t) const;
-    bool IsSmoothlyClosed(const double* tolerance) const;
 
 private:
     // Replaces the library curve (reference moved to the new one).
@@ -123,8 +108,6 @@ private:
 
     Geom_BSplineCurve* m_curve = nullptr;
     std::int32_t m_cacheIndex = -1;
-    unsigned int m_dimension = 3; // until the curve base lands
-    KvgParam1d* m_param = nullptr; // until the curve base lands
 };
 
 // One attempt at the library curve of a definition (poles as (x, y, 0) for dimension 2): 0 with the curve in

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
-#include "KvKernel/KvKGeom/KvgGeometry.h"
-#include "KvKernel/KvKGeom/KvgParam2d.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/base/KvgVector3d.h"
@@ -21,15 +20,12 @@ template <class T> class handle;
 // is periodic only where that was asked for and its multiplicities allow it. The surface holds one counted
 // reference to its library surface, exclusively: copies deep-copy it.
 //
-// Slots are numbered from 0 as the surface base numbers them; base slots not overridden answer as the base does.
-// Until the surface base lands the class rests on KvgGeometry and keeps its KvgParam2d itself (marked below);
-// the overrides of the later operations (transform, projection, iso-curves, domain changes, boxes, swap,
-// extension) join with the base's signatures.
-class KvgBSplineSurface : public KvgGeometry {
+// Slots are numbered from 0 as the surface base numbers them; base slots not overridden answer as the base does
+// (the local primitives are never used: the overridden slots work on the library surface, whose parameters are
+// the surface's own).
+class KvgBSplineSurface : public KvgSurface {
 public:
     static constexpr std::uint32_t kClassId = 15002;
-    // Is-a id of the surface base, named here until the surface base provides it.
-    static constexpr std::uint32_t kSurfaceBaseClassId = 15031;
 
     // No library surface, no cache entry, nothing known about periodicity (tolerances DBL_MAX).
     KvgBSplineSurface();
@@ -45,30 +41,29 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15002, 15031, 12061, 0
 
     // A copy into *out: 0; 200 when nothing was made; 301 when allocating or copying raised.
-    virtual KvStatus Clone(KvgBSplineSurface** out) const; // slot 9
+    KvStatus Clone(KvgSurface** out) const override; // slot 9
     // The cached answer when it was found with a tolerance no larger than this one (null: 0.0); else the generic
     // test, whose answer is stored with this tolerance.
-    virtual bool IsPeriodic(bool u, const double* tolerance); // slot 10
+    bool IsPeriodic(bool u, const double* tolerance = nullptr) const override; // slot 10
     // The point and partial derivatives up to order n: entry (n+1) i + j holds d^(i+j) / du^i dv^j, for i + j <= n.
     // extend: parameters outside the domain lie on the linear extension (else they are clamped). uSide, vSide: at
     // a domain end the minimum is taken from outside when set, the maximum when clear (second derivatives across
     // it are then 0). 0; -1 when the needed order exceeds 4; 301 when the library raises; 200 without a surface.
-    virtual KvStatus EvaluateDerivatives(const double uv[2], unsigned int order, const double* tolerance,
-                                         bool extend, KvgVector3d* out, bool uSide,
-                                         bool vSide) const; // slot 14
+    KvStatus EvaluateDerivatives(const KvgVector2d& uv, int order, double tolerance, bool extend, KvgVector3d* out,
+                                 bool uSide = true, bool vSide = true) const override; // slot 14
     // The unit normal, through second derivatives where a first derivative vanishes (poles) or both are parallel
     // (cusps). 0; -1 when evaluation fails or a vector cannot be normalised; 303 when both tangents vanish.
-    virtual KvStatus EvaluateNormal(const double uv[2], const double* tolerance, bool extend,
-                                    KvgVector3d* normal) const; // slot 15
-    // The library bounds (u first, v first, u last, v last).
-    virtual void GetDomain(KvgBox2d& box) const; // slot 20
-    virtual bool UsesNumericProjection() const; // slot 31: true
+    KvStatus EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extend,
+                            KvgVector3d& normal) const override; // slot 15
+    // The library bounds (u first, v first, u last, v last); the mapping's domain before Build.
+    KvStatus GetDomain(KvgBox2d& box) const override; // slot 20
+    bool UsesNumericProjection() const override;      // slot 31: true
 
     // Own slots after the surface base's 56.
     // Segments the library surface to the box. 22 until built.
     virtual KvStatus Segment(const KvgBox2d& box); // slot 56
     // Whether the surface collapses to a point along a parameter line through uv. False until built.
-    virtual bool IsDegenerateAt(const double uv[2], bool* inU, const double* tolerance) const; // slot 57
+    virtual bool IsDegenerateAt(const KvgVector2d& uv, bool* inU, const double* tolerance) const; // slot 57
     // Library degree elevation in one direction. 22 until built.
     virtual KvStatus IncreaseDegree(bool u, unsigned int degree); // slot 58
     // Library knot insertion in one direction; multiplicity 0 gives 20. 22 until built.
@@ -76,16 +71,15 @@ public:
     // Gives both surfaces one range, degree and knot vector in the direction. 22 until built.
     virtual KvStatus MakeCompatible(bool u, KvgBSplineSurface& other); // slot 60
     // A new surface of this one followed by the other in the direction. 22 until built.
-    virtual KvStatus Join(const KvgGeometry& other, bool u, KvgBSplineSurface** result) const; // slot 61
+    virtual KvStatus Join(const KvgSurface& other, bool u, KvgBSplineSurface** result) const; // slot 61
 
     // A new surface (reference count 0) from a definition: the library build, one repair and retry when refused,
     // the wrapping, then the periodic requests (flag byte not 0) recorded as known answers. 20 for bad weights,
     // -1 for counts that do not fit, 301 when the library refuses the repaired definition.
     static KvStatus Create(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
-                           const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots,
-                           const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults, unsigned int uDegree,
-                           unsigned int vDegree, const bool* uPeriodic, const bool* vPeriodic,
-                           KvgBSplineSurface** out);
+                           const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots, const KvgArrayOfUInt& uMults,
+                           const KvgArrayOfUInt& vMults, unsigned int uDegree, unsigned int vDegree,
+                           const bool* uPeriodic, const bool* vPeriodic, KvgBSplineSurface** out);
     // The same into this surface: on success the caches are reset and the domain set up (its status returned);
     // the periodic flags act on the library build only.
     KvStatus Build(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights, const KvgArrayOfDouble& uKnots,
@@ -112,10 +106,10 @@ public:
                            KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults, KvgArrayOfUInt& vMults,
                            unsigned int& uDegree, unsigned int& vDegree) const;
     // Whether the library surface is periodic in u and v, and the definition of its non-periodic form.
-    KvStatus GetNonPeriodicDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights,
-                                      KvgArrayOfDouble& uKnots, KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults,
-                                      KvgArrayOfUInt& vMults, unsigned int& uDegree, unsigned int& vDegree,
-                                      bool& uPeriodic, bool& vPeriodic) const;
+    KvStatus GetNonPeriodicDefinition(KvgArrayOfVector3d& poles, KvgArrayOfDouble& weights, KvgArrayOfDouble& uKnots,
+                                      KvgArrayOfDouble& vKnots, KvgArrayOfUInt& uMults, KvgArrayOfUInt& vMults,
+                                      unsigned int& uDegree, unsigned int& vDegree, bool& uPeriodic,
+                                      bool& vPeriodic) const;
 
     // The library surface (null before Build); the surface keeps its reference.
     Geom_BSplineSurface* GetLibrarySurface() const { return m_surface; }
@@ -123,18 +117,19 @@ public:
     void SetProjectionCacheIndex(std::int32_t index) { m_cacheIndex = index; }
     std::uint16_t GetPeriodicityFlags() const { return m_periodicFlags; }
 
-    // Held here until the surface base provides it: the parameter mapping of both directions.
-    const KvgParam2d& GetParam2d() const { return m_param2d; }
-
 private:
+    // Builds the library surface with one repair and retry; the first failing status otherwise.
+    static KvStatus BuildWithRepair(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
+                                    const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots,
+                                    const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults, unsigned int uDegree,
+                                    unsigned int vDegree, const bool* uPeriodic, const bool* vPeriodic,
+                                    opencascade::handle<Geom_BSplineSurface>& out);
     void SetLibrarySurface(Geom_BSplineSurface* surface);
-    // The own (u, v) of user (u, v): the mappings (a periodic direction wraps).
-    void MapUV(const double uv[2], double own[2]) const;
 
     Geom_BSplineSurface* m_surface = nullptr;
     std::int32_t m_cacheIndex = -1;
-    std::uint16_t m_periodicFlags = 0;
-    double m_uTolerance = DBL_MAX;
-    double m_vTolerance = DBL_MAX;
-    KvgParam2d m_param2d; // until the surface base lands
+    // The periodicity cache, filled by the const periodicity query.
+    mutable std::uint16_t m_periodicFlags = 0;
+    mutable double m_uTolerance = DBL_MAX;
+    mutable double m_vTolerance = DBL_MAX;
 };

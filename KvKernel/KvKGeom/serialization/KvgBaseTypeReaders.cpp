@@ -159,9 +159,57 @@ bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVe
     return true;
 }
 
+bool ReadAdditionalDataHeader(KvgAdditionalData& record, KvgDeserialization& reader) {
+    std::uint32_t typeId = 0;
+    std::int32_t copyMode = 0;
+    if (!reader.ReadUnsignedInteger(typeId))
+        return Fail();
+    record.SetTypeId(static_cast<std::int32_t>(typeId));
+    if (!reader.ReadInteger(copyMode))
+        return Fail();
+    record.SetCopyFlag(copyMode != 2);
+    record.SetFromFile(true);
+    return true;
+}
+
+namespace {
+
+// A count, then that many values read by one primitive into the array.
+template <class Array, class Value, class ReadOne>
+bool ReadCountedList(KvgDeserialization& reader, Array& array, std::uint32_t minBitsEach, ReadOne readOne) {
+    std::uint32_t count = 0;
+    if (!reader.ReadUnsignedInteger(count) || !CheckArrayCount(reader, array, count, minBitsEach))
+        return false;
+    array.SetCapacity(0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Value value{};
+        if (!readOne(value))
+            return false;
+        ReserveInSteps(array, count);
+        array.Append(value);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadAdditionalDataBaseTypes(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
+    if (!ReadAdditionalDataHeader(record, reader))
+        return Fail();
+    // An Integer takes at least one bit, a Double two, a Character eight.
+    if (!ReadCountedList<KvgArrayOfInt, std::int32_t>(reader, record.GetIntegers(), 1,
+                                                      [&](std::int32_t& v) { return reader.ReadInteger(v); }) ||
+        !ReadCountedList<KvgArrayOfDouble, double>(reader, record.GetDoubles(), 2,
+                                                   [&](double& v) { return reader.ReadDouble(v); }) ||
+        !ReadCountedList<KvgArrayOfByte, std::uint8_t>(reader, record.GetBytes(), 8,
+                                                       [&](std::uint8_t& v) { return reader.ReadCharacter(v); }))
+        return Fail();
+    return true;
+}
+
 bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     std::int32_t value = 0;
-    if (!record.KvgAdditionalData::Read(&reader) || !reader.ReadInteger(value))
+    if (!ReadAdditionalDataHeader(record, reader) || !reader.ReadInteger(value))
         return Fail();
     record.GetIntegers().Resize(0);
     record.GetIntegers().Append(value);
@@ -170,7 +218,7 @@ bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserializ
 
 bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
     KvgVector3d point;
-    if (!record.KvgAdditionalData::Read(&reader) || !ReadVector3d(reader, point))
+    if (!ReadAdditionalDataHeader(record, reader) || !ReadVector3d(reader, point))
         return Fail();
     KvgArrayOfDouble& doubles = record.GetDoubles();
     doubles.Resize(0);
@@ -181,7 +229,7 @@ bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserializat
 }
 
 bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader) {
-    if (!record.KvgAdditionalData::Read(&reader))
+    if (!ReadAdditionalDataHeader(record, reader))
         return Fail();
     return true;
 }

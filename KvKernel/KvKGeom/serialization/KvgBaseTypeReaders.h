@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class KvgAdditionalData;
 class KvgAdditionalDataBaseTypes;
 class KvgDeserialization;
 class KvgTransform;
@@ -46,6 +47,12 @@ bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDoubl
 bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVector3d& points,
                        KvgArrayOfDouble* weights, bool is3d);
 
+// The header of every additional-data record: UnsignedInteger type id, then the Integer copy mode (the copy
+// flag is set unless the mode is 2: the record then stays with its owner); the record is marked as read from a
+// file.
+bool ReadAdditionalDataHeader(KvgAdditionalData& record, KvgDeserialization& reader);
+// The base-types record: the header, then counted lists of Integers, Doubles and Characters into its three arrays.
+bool ReadAdditionalDataBaseTypes(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
 // Additional-data records after their header: one Integer, or a point of three Doubles, or nothing.
 bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
 bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);

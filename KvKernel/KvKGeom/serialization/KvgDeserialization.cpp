@@ -47,6 +47,26 @@ bool KvgDeserialization::ReadString(KvString&) {
     return false;
 }
 
+std::uint32_t KvgDeserialization::AddCurve(KvgGeometry*, std::uint32_t) {
+    return 0;
+}
+
+std::uint32_t KvgDeserialization::AddSurface(KvgGeometry*, std::uint32_t) {
+    return 0;
+}
+
+KvgGeometry* KvgDeserialization::GetCurve(std::uint32_t) {
+    return nullptr;
+}
+
+KvgGeometry* KvgDeserialization::GetSurface(std::uint32_t) {
+    return nullptr;
+}
+
+bool KvgDeserialization::ReadBaseInformation(KvgGeometry*) {
+    return false;
+}
+
 bool KvgDeserialization::ReadUInt32LittleEndian(std::uint32_t& out) {
     std::uint8_t bytes[4];
     if (!ReadBytes(4, bytes))

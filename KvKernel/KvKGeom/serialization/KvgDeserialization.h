@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-class KvDeserialization;
 class KvgAdditionalData;
+class KvgGeometry;
 class KvString;
 
 class KvgDeserialization {
@@ -34,9 +34,22 @@ public:
     // The PRC String as 8-bit text and as a kernel string; the reading context reads them.
     virtual bool ReadCString(char*& out);
     virtual bool ReadString(KvString& out);
-    // The PRC reading context this reader is, for the geometry records that read through it; null for the
-    // kernel reader alone.
-    virtual KvDeserialization* GetReadingContext() { return nullptr; }
+
+    // The services of the PRC reading context that geometry records read through; the kernel reader alone has
+    // none of them and answers 0, null or false.
+    //
+    // The shared curves and surfaces of the topology context being read. Position 0 appends the object (a
+    // reference added; null allowed, so that later positions stay aligned) and answers its 0-based position; a
+    // position inside the table replaces that entry; a larger one changes nothing. Both answer the position.
+    virtual std::uint32_t AddCurve(KvgGeometry* curve, std::uint32_t position);
+    virtual std::uint32_t AddSurface(KvgGeometry* surface, std::uint32_t position);
+    // The object at the 1-based index; null for 0 or an index past the table.
+    virtual KvgGeometry* GetCurve(std::uint32_t index);
+    virtual KvgGeometry* GetSurface(std::uint32_t index);
+    // The base information of a geometry object: a presence Boolean, then its attributes, name and identifier.
+    // With an object, a non-empty attribute block becomes the object's additional-data list; with none the
+    // whole record is read past.
+    virtual bool ReadBaseInformation(KvgGeometry* object);
 
     KvDeserializationStream* GetStream() const { return m_stream; }
     // The stream as the block reader, or null for a plain buffer.

@@ -2,6 +2,7 @@
 #include "KvKernel/step30/serialization/KvAttributeReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
@@ -170,7 +171,7 @@ bool KvPointerAttribute::Read(KvgDeserialization* kernelReader) {
         kernelReader->SetStatusOnce(kKvReadCorrupted);
         return false;
     }
-    if (!KvgAdditionalData::Read(reader))
+    if (!ReadAdditionalDataHeader(*this, *reader))
         return KV_READ_FAIL(reader) != 0;
     std::uint32_t hasObject = 0;
     if (!reader->ReadBit(hasObject))

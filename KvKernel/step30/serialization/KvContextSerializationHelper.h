@@ -3,6 +3,7 @@
 
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvPRCAllBase.h"
+#include "KvKernel/step30/serialization/KvSharedGeometryTable.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,11 +40,17 @@ public:
     // has a tessellation; true without waiting items.
     bool AreItemsDeferrable() const;
 
+    // The shared curves and surfaces of the topology context being read.
+    KvSharedGeometryTable& GetCurveTable() { return m_curves; }
+    KvSharedGeometryTable& GetSurfaceTable() { return m_surfaces; }
+
     // Set once the geometry section has attached the pending bodies.
     bool IsResolved() const { return m_resolved != 0; }
     void SetResolved() { m_resolved = 1; }
 
 private:
     std::vector<PendingBody> m_pending;
+    KvSharedGeometryTable m_curves;
+    KvSharedGeometryTable m_surfaces;
     std::uint32_t m_resolved = 0;
 };

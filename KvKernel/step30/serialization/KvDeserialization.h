@@ -94,6 +94,14 @@ public:
     // At the end of an entity with its own type: reads what the schema describes for data newer than this
     // reader's version; no entry means nothing to read. Without a context: false.
     bool ReadSchemaExtension(std::uint32_t prcType) override;
+    // The shared curves and surfaces live in the current context's helper; without a context the adds answer 0
+    // and the gets null.
+    std::uint32_t AddCurve(KvgGeometry* curve, std::uint32_t position) override;
+    std::uint32_t AddSurface(KvgGeometry* surface, std::uint32_t position) override;
+    KvgGeometry* GetCurve(std::uint32_t index) override;
+    KvgGeometry* GetSurface(std::uint32_t index) override;
+    // The name and the identifier are read past; the attributes go to the object when it is given.
+    bool ReadBaseInformation(KvgGeometry* object) override;
     // Reads past a code that no reader knows: the schema must have an entry for it, else status 1 and false.
     bool ReadUnknownBySchema(std::uint32_t code);
     // Runs the schema interpreter over one entry.

@@ -18,10 +18,7 @@
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 #include "fonts/KvFontManager.h"
-#include "plugin/MarkupFonts.h"
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -29,9 +26,7 @@ namespace {
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 void DefaultSetFont(const KvString& name) {
-    // The UTF-8 text comes from the C heap.
-    std::unique_ptr<char, decltype(&std::free)> text(name.ToUtf8(), &std::free);
-    InitMarkupFonts(text ? text.get() : "");
+    KvFontManager::SetDefaultFamily(name);
 }
 
 bool DefaultFindFont(const KvString& family, std::uint16_t size, std::uint8_t attributes, std::uint32_t,

@@ -10,8 +10,8 @@ class KvDeserialization;
 class KvFileStructureContext;
 class KvFileStructureGlobals;
 
-// What the globals reader asks of the markup fonts. The import uses the font manager and the bridge's markup-font
-// set-up; tests can watch the calls instead.
+// What the globals reader asks of the markup fonts. The default services use the font manager alone; the bridge
+// installs its own for an import (its markup-font set-up takes the default font), and tests can watch the calls.
 struct KvGlobalsFontServices {
     // The file's default font name (not empty) becomes the markup default family.
     void (*setDefaultFont)(const KvString& name);
@@ -23,6 +23,7 @@ struct KvGlobalsFontServices {
     // Measures a text with the font, which loads it.
     void (*measureText)(const KvFontHandle& handle, const char16_t* text);
 
+    // The font manager's: the default font becomes the manager's default family.
     static const KvGlobalsFontServices& Default();
 };
 

@@ -1,6 +1,8 @@
 // How the common head of every PRC entity is read: attributes, name, identifiers and graphics.
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
 
+#include "KvKernel/KvKGeom/KvgGeometry.h"
+
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -106,6 +108,41 @@ int KvStep::ReadAndRegister(KvDeserialization* reader) {
     return 1;
 }
 
+std::uint32_t KvDeserialization::AddCurve(KvgGeometry* curve, std::uint32_t position) {
+    return m_context ? m_context->GetContextHelper().GetCurveTable().Add(curve, position) : 0;
+}
+
+std::uint32_t KvDeserialization::AddSurface(KvgGeometry* surface, std::uint32_t position) {
+    return m_context ? m_context->GetContextHelper().GetSurfaceTable().Add(surface, position) : 0;
+}
+
+KvgGeometry* KvDeserialization::GetCurve(std::uint32_t index) {
+    return m_context ? m_context->GetContextHelper().GetCurveTable().Get(index) : nullptr;
+}
+
+KvgGeometry* KvDeserialization::GetSurface(std::uint32_t index) {
+    return m_context ? m_context->GetContextHelper().GetSurfaceTable().Get(index) : nullptr;
+}
+
+bool KvDeserialization::ReadBaseInformation(KvgGeometry* object) {
+    std::uint8_t present = 0;
+    if (!ReadBoolean(present))
+        return Fail(__LINE__);
+    if (!present)
+        return true;
+    KvgArrayOfHandle* read = nullptr;
+    if (!ReadAttributes(read, this))
+        return false;
+    std::unique_ptr<KvgArrayOfHandle> attributes(read);
+    KvOwnedWideString name;
+    std::uint32_t identifier = 0;
+    if (!ReadName(name) || !ReadUnsignedInteger(identifier))
+        return Fail(__LINE__);
+    if (object && attributes && attributes->GetCount() > 0)
+        object->SetAdditionalDataList(attributes.release(), false);
+    return true;
+}
+
 bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     out = nullptr;
     std::uint32_t id = 0;
@@ -131,24 +168,30 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
         read = ReadAdditionalDataPoint(*point, *this) || Fail(__LINE__);
         break;
     }
-    case 12073:
-        record.reset(new KvgAdditionalDataBaseTypes(0, true, true));
-        read = record->Read(this);
+    case 12073: {
+        auto* values = new KvgAdditionalDataBaseTypes(0, true, true);
+        record.reset(values);
+        read = ReadAdditionalDataBaseTypes(*values, *this);
         break;
+    }
     case 12074: {
         auto* header = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(header);
         read = ReadAdditionalDataHeaderOnly(*header, *this) || Fail(__LINE__);
         break;
     }
-    case 1000042:
-        record.reset(new KvPointerAttribute(0, nullptr, true, false));
-        read = record->Read(this);
+    case 1000042: {
+        auto* pointer = new KvPointerAttribute(0, nullptr, true, false);
+        record.reset(pointer);
+        read = pointer->Read(this);
         break;
-    case 1001002:
-        record.reset(new KvArrayOfModellerAttributes);
-        read = record->Read(this);
+    }
+    case 1001002: {
+        auto* attributes = new KvArrayOfModellerAttributes;
+        record.reset(attributes);
+        read = attributes->Read(this);
         break;
+    }
     default:
         return Fail(__LINE__);
     }

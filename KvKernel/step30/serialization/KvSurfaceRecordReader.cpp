@@ -3,8 +3,6 @@
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
-#include "KvKernel/base/KvgArrayOfHandle.h"
-#include "KvKernel/step30/serialization/KvAttributeReader.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
 namespace {
@@ -23,29 +21,11 @@ enum SurfaceCode : std::uint32_t {
 // Schema type of the common surface head.
 constexpr std::uint32_t kSurfaceHeadType = 76;
 
-// The base information of a geometry object: a presence bit, then attributes, name and identifier. The surfaces
-// read here are rebuilt as planes or dropped, so what it holds is not kept. 1 or 0.
-int ReadBaseInformation(KvDeserialization* reader) {
-    std::uint8_t present = 0;
-    if (!reader->ReadBoolean(present))
-        return KV_READ_FAIL(reader);
-    if (!present)
-        return 1;
-    KvgArrayOfHandle* attributes = nullptr;
-    if (!ReadAttributes(attributes, reader))
-        return 0;
-    delete attributes;
-    KvOwnedWideString name;
-    std::uint32_t identifier = 0;
-    if (!reader->ReadName(name) || !reader->ReadUnsignedInteger(identifier))
-        return KV_READ_FAIL(reader);
-    return 1;
-}
-
 // The head every surface record starts with, up to its schema extension. 1 or 0.
 int ReadSurfaceHead(KvDeserialization* reader) {
     std::uint32_t extendInfo = 0;
-    if (!ReadBaseInformation(reader) || !reader->ReadUnsignedInteger(extendInfo))
+    // The surfaces read here are rebuilt as planes or dropped: their base information is not kept.
+    if (!reader->ReadBaseInformation(nullptr) || !reader->ReadUnsignedInteger(extendInfo))
         return KV_READ_FAIL(reader);
     if (!reader->ReadSchemaExtension(kSurfaceHeadType))
         return KV_READ_FAIL(reader);

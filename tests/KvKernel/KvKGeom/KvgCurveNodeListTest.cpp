@@ -81,9 +81,9 @@ void Sample(const KvgCurve& curve, double t0, double t1, double tolerance, Sampl
 
 KvgVector3d At(const KvgBSplineCurve& curve, double t, KvgVector3d* derivative = nullptr) {
     KvgVector3d d[2];
-    const unsigned int order = 1;
+    const int order = 1;
     const double tolerance = 1e-12;
-    EXPECT_EQ(curve.EvaluateDerivatives(&t, &order, &tolerance, false, d, false, 0), kKvOk);
+    EXPECT_EQ(curve.EvaluateDerivatives(t, order, tolerance, false, d, false, 0), kKvOk);
     if (derivative)
         *derivative = d[1];
     return d[0];

@@ -124,8 +124,8 @@ std::vector<CircleRow> MakeCircleTable() {
         gp_Dir vx = gp_Dir(unit(rng) + 0.3, unit(rng), unit(rng));
         const gp_Ax2 frame(o, n, vx);
         const KvgVector3d s{row.scale, row.scale, mirror ? -row.scale : row.scale};
-        row.curve->SetTransform(KvgTransform(V(frame.Location()), V(gp_Vec(frame.XDirection())),
-                                             V(gp_Vec(frame.YDirection())), &s));
+        row.curve->SetTransform(
+            KvgTransform(V(frame.Location()), V(gp_Vec(frame.XDirection())), V(gp_Vec(frame.YDirection())), &s));
 
         // The same circle built by Open CASCADE: local circle, then mirror, scale and placement as one gp_Trsf.
         row.oracle = new Geom_Circle(gp_Ax2(gp_Pnt(0.0, 0.0, height), gp::DZ(), gp::DX()), row.radius);
@@ -159,8 +159,8 @@ std::vector<KvgVector3d> PointsAround(const CircleRow& row, std::mt19937& rng, i
     for (int i = 0; i < n; ++i) {
         const double th = angle(rng);
         const double rho = r * spread(rng);
-        const gp_XYZ p = pos.Location().XYZ() + rho * (std::cos(th) * pos.XDirection().XYZ() +
-                                                       std::sin(th) * pos.YDirection().XYZ()) +
+        const gp_XYZ p = pos.Location().XYZ() +
+                         rho * (std::cos(th) * pos.XDirection().XYZ() + std::sin(th) * pos.YDirection().XYZ()) +
                          (r * lift(rng)) * pos.Direction().XYZ();
         points.push_back(V(p));
     }
@@ -257,9 +257,9 @@ TEST(CurveAgainstOpenCascade, FrenetFrameOfTheCircle) {
             const double t = inRange(rng);
             KvgVector3d point, tangent, normal, binormal;
             double curvature = 0.0;
-            ASSERT_EQ(ComputeCurveFrenetFrame(*row.curve, t, 1e-12, false, true, point, tangent, normal, binormal,
-                                              curvature),
-                      kKvOk);
+            ASSERT_EQ(
+                ComputeCurveFrenetFrame(*row.curve, t, 1e-12, false, true, point, tangent, normal, binormal, curvature),
+                kKvOk);
             GeomLProp_CLProps props(row.oracle, row.Own(t), 2, 1e-12);
             gp_Dir n;
             props.Normal(n);

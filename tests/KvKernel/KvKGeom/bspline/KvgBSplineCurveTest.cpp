@@ -1,7 +1,7 @@
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineBuildRules.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
-#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineEvaluator.h"
 #include "KvKernel/base/KvHandle.h"
 
@@ -33,16 +33,22 @@ double LargestCoordinate(const std::vector<KvgVector3d>& poles) {
     return m;
 }
 
-std::vector<KvgVector3d> Derivatives(const KvgBSplineCurve& c, double t, unsigned int order, bool noRangeCheck,
+std::vector<KvgVector3d> Derivatives(const KvgBSplineCurve& c, double t, int order, bool noRangeCheck,
                                      KvStatus expected = kKvOk) {
-    std::vector<KvgVector3d> out(order + 1, KvgVector3d{7.0, 7.0, 7.0});
-    EXPECT_EQ(c.EvaluateDerivatives(&t, &order, nullptr, noRangeCheck, out.data(), false, 0), expected);
+    std::vector<KvgVector3d> out(size_t(order) + 1, KvgVector3d{7.0, 7.0, 7.0});
+    EXPECT_EQ(c.EvaluateDerivatives(t, order, 1e-12, noRangeCheck, out.data(), false, 0), expected);
     return out;
 }
 
+KvgInterval Range(const KvgBSplineCurve& c) {
+    KvgInterval range;
+    EXPECT_EQ(c.GetRange(range), kKvOk);
+    return range;
+}
+
 void ExpectNear(const KvgVector3d& a, const KvgVector3d& b, double tolerance, const char* what) {
-    EXPECT_LE((a - b).Length(), tolerance) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
-                                           << ", " << b.y << ", " << b.z << ")";
+    EXPECT_LE((a - b).Length(), tolerance)
+        << what << ": (" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 // The library's derivative of order k at t, on the span that ends at t when t is an interior knot.
@@ -64,15 +70,15 @@ struct TableRow {
 
 // Degrees 1 to 5, rational and not, unclamped ends, interior multiplicities 1 to the degree.
 const TableRow kTable[] = {
-    {1, false, {1, 1}, true, true},    {1, true, {1}, true, true},       {1, false, {1, 1}, false, true},
-    {2, false, {1, 2}, true, true},    {2, true, {2, 1}, true, true},    {2, false, {1}, false, false},
-    {2, true, {1, 1}, true, false},    {3, false, {}, true, true},       {3, true, {}, true, true},
-    {3, false, {1, 2, 3}, true, true}, {3, true, {3, 1}, true, true},    {3, false, {2}, false, false},
-    {3, true, {1, 2}, false, true},    {3, true, {1}, false, false},     {4, false, {1, 4}, true, true},
-    {4, true, {2, 3}, true, true},     {4, false, {1}, false, false},    {4, true, {4}, true, false},
-    {5, false, {1, 5}, true, true},    {5, true, {3, 1}, true, true},    {5, true, {5, 2}, false, false},
-    {5, false, {2, 4}, true, false},   {2, true, {}, true, true},        {1, true, {1, 1, 1}, false, false},
-    {4, true, {1, 1, 1}, true, true},  {5, true, {}, true, true},        {3, true, {2, 2}, true, true},
+    {1, false, {1, 1}, true, true},    {1, true, {1}, true, true},    {1, false, {1, 1}, false, true},
+    {2, false, {1, 2}, true, true},    {2, true, {2, 1}, true, true}, {2, false, {1}, false, false},
+    {2, true, {1, 1}, true, false},    {3, false, {}, true, true},    {3, true, {}, true, true},
+    {3, false, {1, 2, 3}, true, true}, {3, true, {3, 1}, true, true}, {3, false, {2}, false, false},
+    {3, true, {1, 2}, false, true},    {3, true, {1}, false, false},  {4, false, {1, 4}, true, true},
+    {4, true, {2, 3}, true, true},     {4, false, {1}, false, false}, {4, true, {4}, true, false},
+    {5, false, {1, 5}, true, true},    {5, true, {3, 1}, true, true}, {5, true, {5, 2}, false, false},
+    {5, false, {2, 4}, true, false},   {2, true, {}, true, true},     {1, true, {1, 1, 1}, false, false},
+    {4, true, {1, 1, 1}, true, true},  {5, true, {}, true, true},     {3, true, {2, 2}, true, true},
     {2, false, {2, 2}, false, false},  {1, true, {1}, false, true},
 };
 
@@ -89,8 +95,8 @@ TEST(KvgBSplineCurveEvaluation, MatchesTheLibraryOnASeededTable) {
         ASSERT_TRUE(curve);
         Handle(Geom_BSplineCurve) oracle = MakeLibraryCurve(d);
         const double first = oracle->FirstParameter(), last = oracle->LastParameter();
-        EXPECT_EQ(curve->GetRange().min, first);
-        EXPECT_EQ(curve->GetRange().max, last);
+        EXPECT_EQ(Range(*curve).min, first);
+        EXPECT_EQ(Range(*curve).max, last);
         std::vector<double> ts = {first, last};
         for (double k : d.knots)
             if (k > first && k < last)
@@ -125,8 +131,7 @@ TEST(KvgBSplineCurveEvaluation, AdoptedLibraryPeriodicCurve) {
         Handle(Geom_BSplineCurve) oracle = MakeLibraryCurve(d, true);
         ASSERT_TRUE(oracle->IsPeriodic());
         KvgBSplineCurve* out = nullptr;
-        ASSERT_EQ(KvgBSplineCurve::CreateFromLibraryCurve(Handle(Geom_BSplineCurve)::DownCast(oracle->Copy()), 3,
-                                                          &out),
+        ASSERT_EQ(KvgBSplineCurve::CreateFromLibraryCurve(Handle(Geom_BSplineCurve)::DownCast(oracle->Copy()), 3, &out),
                   kKvOk);
         CurveHandle curve(out);
         EXPECT_TRUE(curve->GetParam1d()->IsKindOf(KvgPeriodicParam1d::kClassId));
@@ -165,9 +170,9 @@ TEST(KvgBSplineCurveEvaluation, EdgeCases) {
     bezier.mults = {4, 4};
     bezier.poles = {{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 1}};
     CurveHandle cubic = Create(bezier);
-    ExpectNear(Derivatives(*cubic, 0.5, 0, false)[0], (bezier.poles[0] + 3.0 * bezier.poles[1] +
-                                                        3.0 * bezier.poles[2] + bezier.poles[3]) * 0.125,
-               1e-15, "midpoint");
+    ExpectNear(Derivatives(*cubic, 0.5, 0, false)[0],
+               (bezier.poles[0] + 3.0 * bezier.poles[1] + 3.0 * bezier.poles[2] + bezier.poles[3]) * 0.125, 1e-15,
+               "midpoint");
     ExpectNear(Derivatives(*cubic, 0.0, 1, false)[1], 3.0 * (bezier.poles[1] - bezier.poles[0]), 1e-14, "start");
     ExpectNear(Derivatives(*cubic, 1.0, 1, false)[1], 3.0 * (bezier.poles[3] - bezier.poles[2]), 1e-14, "end");
 
@@ -244,8 +249,8 @@ TEST(KvgBSplineCurveCorpus, CurvesExact) {
         EXPECT_EQ(d.mults, (std::vector<unsigned int>{4, 4}));
         CurveHandle curve = Create(d);
         ASSERT_TRUE(curve);
-        EXPECT_EQ(curve->GetRange().min, 1.0);
-        EXPECT_EQ(curve->GetRange().max, 2.0);
+        EXPECT_EQ(Range(*curve).min, 1.0);
+        EXPECT_EQ(Range(*curve).max, 2.0);
         const KvgVector3d start = Derivatives(*curve, 1.0, 0, false)[0];
         if (i > 0)
             ExpectNear(start, previousEnd, 1e-12, "joined");
@@ -308,23 +313,23 @@ TEST(KvgBSplineCurveBuild, Weights) {
         std::vector<double> kept; // empty: not compared
     };
     const Case cases[] = {
-        {{0.5, 0.6}, kKvOk, {0.5, 0.6}},       // inside [0.001, 1000]: unchanged
-        {{1.0, 1e6}, kKvOk, {}},               // ratio exactly 1e6: accepted
+        {{0.5, 0.6}, kKvOk, {0.5, 0.6}}, // inside [0.001, 1000]: unchanged
+        {{1.0, 1e6}, kKvOk, {}},         // ratio exactly 1e6: accepted
         {{1.0, 1.000001e6}, kKvInvalidInput, {}},
         {{-1.0, 1.0}, kKvInvalidInput, {}},
-        {{0.0, 1.0}, kKvInvalidInput, {}},     // a zero weight: infinite ratio
-        {{-0.0, 1.0}, kKvInvalidInput, {}},    // not negative, but a zero weight: infinite ratio
+        {{0.0, 1.0}, kKvInvalidInput, {}},  // a zero weight: infinite ratio
+        {{-0.0, 1.0}, kKvInvalidInput, {}}, // not negative, but a zero weight: infinite ratio
         {{-0.0, -0.0}, kKvInvalidInput, {}},
-        {{1.0, 2.0, 3.0}, kKvException, {}},   // a weight count that does not fit
+        {{1.0, 2.0, 3.0}, kKvException, {}}, // a weight count that does not fit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weights[1]);
         d.weights = c.weights;
         KvgBSplineCurve curve;
         const KvgArrayOfDouble w = ToKernelArray(c.weights);
-        EXPECT_EQ(curve.Build(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults), 1, 3,
-                              nullptr),
-                  c.build);
+        EXPECT_EQ(
+            curve.Build(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults), 1, 3, nullptr),
+            c.build);
         if (!c.kept.empty()) {
             ASSERT_EQ(curve.GetWeights(weights), kKvOk);
             EXPECT_EQ(std::vector<double>(weights.begin(), weights.end()), c.kept);
@@ -332,8 +337,8 @@ TEST(KvgBSplineCurveBuild, Weights) {
         if (c.build != kKvOk) {
             EXPECT_EQ(curve.GetLibraryCurve(), nullptr);
             KvgBSplineCurve* out = nullptr;
-            EXPECT_EQ(CreateBSplineCurve(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults),
-                                         1, 3, nullptr, &out),
+            EXPECT_EQ(CreateBSplineCurve(ToKernelArray(d.poles), &w, ToKernelArray(d.knots), ToKernelArray(d.mults), 1,
+                                         3, nullptr, &out),
                       kKvSevere);
             EXPECT_EQ(out, nullptr);
         }
@@ -359,6 +364,8 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
         {{0, 1, 2}, {2, 2, 2}, 4, {(P0 + P1) * 0.5, P2, P3}}, // interior run too long: merged
         {{0, 1}, {2, 3}, 3, {P0, P1}},                        // one copy too many at the end: dropped
         {{0, 1}, {3, 2}, 3, {P0, P2}},                        // one copy too many at the start: dropped
+        // Knots one unit in the last place apart (which the library refuses) are one knot to the repair.
+        {{0, 1, std::nextafter(1.0, 2.0), 2}, {2, 1, 1, 2}, 4, {(P0 + P1) * 0.5, P2, P3}},
     };
     for (const Repair& r : repairs) {
         CurveHandle curve = Create(Degree1(r.knots, r.mults, r.poles));
@@ -373,8 +380,8 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
     unclamped.mults = std::vector<unsigned int>(8, 1);
     unclamped.poles = {P0, P1, P2, P3 + KvgVector3d{0, 0, 2}};
     CurveHandle clamped = Create(unclamped);
-    EXPECT_EQ(clamped->GetRange().min, 3.0);
-    EXPECT_EQ(clamped->GetRange().max, 4.0);
+    EXPECT_EQ(Range(*clamped).min, 3.0);
+    EXPECT_EQ(Range(*clamped).max, 4.0);
     KvgArrayOfDouble knots;
     ASSERT_EQ(clamped->GetKnots(knots), kKvOk);
     EXPECT_EQ(knots[0], 3.0);
@@ -394,7 +401,7 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
     pointDefinition.poles[1] = pointDefinition.poles[0];
     CurveHandle point = Create(pointDefinition);
     ASSERT_TRUE(point);
-    EXPECT_EQ(point->GetRange().max, 1.0);
+    EXPECT_EQ(Range(*point).max, 1.0);
     BSplineCurveDefinition refused = Degree1({0, 1}, {2, 2}, 3);
     CurveHandle none = Create(refused, kKvSevere);
     for (KvgVector3d& p : refused.poles)
@@ -403,6 +410,19 @@ TEST(KvgBSplineCurveBuild, RepairRangeAndFallbacks) {
     ASSERT_TRUE(fallback);
     EXPECT_EQ(Poles(*fallback), (std::vector<KvgVector3d>{P2, P2}));
     Create(BSplineCurveDefinition{}, kKvInvalidInput);
+
+    // Definitions the library refuses and the repair cannot mend come back as 301 from Build, with no curve.
+    BSplineCurveDefinition highDegree = Degree1({0, 1}, {27, 27}, 27);
+    highDegree.degree = 26;
+    BSplineCurveDefinition decreasing = Degree1({1, 0}, {2, 2}, 2);
+    BSplineCurveDefinition hugeMultiplicity = Degree1({0, 1}, {2, 0x7FFFFFFF}, 2);
+    for (const BSplineCurveDefinition* d : {&highDegree, &decreasing, &hugeMultiplicity}) {
+        KvgBSplineCurve curve;
+        EXPECT_EQ(curve.Build(ToKernelArray(d->poles), nullptr, ToKernelArray(d->knots), ToKernelArray(d->mults),
+                              d->degree, 3, nullptr),
+                  kKvException);
+        EXPECT_EQ(curve.GetLibraryCurve(), nullptr);
+    }
 
     // A dimension-2 point curve keeps (x, y, 0).
     KvgBSplineCurve* flat = nullptr;
@@ -433,9 +453,10 @@ TEST(KvgBSplineCurveBuild, PeriodicityCopiesAndKnotEquality) {
 
     // A copy has no cache entry and its own library curve.
     smooth->SetProjectionCacheIndex(12);
-    KvgBSplineCurve* copy = nullptr;
+    KvgCurve* copy = nullptr;
     ASSERT_EQ(smooth->Clone(&copy), kKvOk);
-    CurveHandle copied(copy);
+    ASSERT_TRUE(copy->IsKindOf(KvgBSplineCurve::kClassId));
+    CurveHandle copied(static_cast<KvgBSplineCurve*>(copy));
     EXPECT_EQ(copied->GetProjectionCacheIndex(), -1);
     EXPECT_NE(copied->GetLibraryCurve(), smooth->GetLibraryCurve());
     EXPECT_TRUE(copied->GetParam1d()->IsPeriodic());

@@ -240,10 +240,10 @@ TEST(AdditionalDataReaders, HeaderAndTheFourForms) {
     EXPECT_TRUE(point.GetCopyFlag());
     EXPECT_EQ(std::vector<double>(point.GetDoubles().begin(), point.GetDoubles().end()),
               (std::vector<double>{1.5, -2.0, 3.25}));
-    ASSERT_TRUE(empty.Read(&in.reader));
+    ASSERT_TRUE(ReadAdditionalDataBaseTypes(empty, in.reader));
     EXPECT_EQ(empty.GetIntegers().GetCapacity() + empty.GetDoubles().GetCapacity() + empty.GetBytes().GetCapacity(),
               0u);
-    ASSERT_TRUE(full.Read(&in.reader));
+    ASSERT_TRUE(ReadAdditionalDataBaseTypes(full, in.reader));
     EXPECT_EQ(full.GetTypeId(), 9);
     EXPECT_EQ(std::vector<std::int32_t>(full.GetIntegers().begin(), full.GetIntegers().end()),
               (std::vector<std::int32_t>{300, -1}));
@@ -253,7 +253,7 @@ TEST(AdditionalDataReaders, HeaderAndTheFourForms) {
     ASSERT_TRUE(ReadAdditionalDataHeaderOnly(header, in.reader));
     EXPECT_EQ(header.GetTypeId(), 10);
     KvgScopedAllocationLimit limit(1 << 20);
-    EXPECT_FALSE(bad.Read(&in.reader));
+    EXPECT_FALSE(ReadAdditionalDataBaseTypes(bad, in.reader));
     EXPECT_EQ(in.reader.GetStatus(), 1u);
     EXPECT_EQ(bad.GetDoubles().GetCapacity(), 0u);
 }

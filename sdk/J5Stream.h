@@ -2,7 +2,7 @@
 // savers and loaders use.
 #pragma once
 
-#include "platform/hostapi/J5HostTypes.h"
+#include "sdk/J5HostTypes.h"
 #include "sdk/J5Interface.h"
 
 #include <cstdint>

@@ -1,13 +1,14 @@
 // The host's plug-in registry interface, handed to the plug-in with the register command.
 #pragma once
 
-#include "platform/hostapi/ImporterRecord.h"
+#include "sdk/J5Guid.h"
 
 #include <cstdint>
 
 class j5_STREAM;
 class HostImage;
 class HostLoadOptions;
+struct ImporterRecord;
 
 // Named operations in the host's slot order; slots the plug-in never calls are absent. The operations other than
 // the log keep the answers of a registry that offers nothing.
