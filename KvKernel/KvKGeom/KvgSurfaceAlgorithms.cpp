@@ -120,8 +120,8 @@ bool HalfAPeriodAway(double candidate, double seed, double period) {
 bool IsClosedBySampling(const KvgSurface& surface, bool uDirection, const double* tolerance, bool withDerivatives) {
     KvgBox2d d;
     surface.GetDomain(d);
-    const KvgParam1d* mapping = uDirection ? surface.GetParam2d().GetUParam(false)
-                                           : surface.GetParam2d().GetVParam(false);
+    const KvgParam1d* mapping =
+        uDirection ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
     const double width = uDirection ? d.uMax - d.uMin : d.vMax - d.vMin;
     double period = 0.0;
     if (mapping && mapping->IsPeriodic() && mapping->GetPeriod(period) == kKvOk && IsNearlyEqual(period, width))
@@ -245,8 +245,8 @@ KvStatus KvgSurface::ProjectPointAll(const KvgVector3d& point, bool nearestOnly,
     for (const KvgBox2d& b : boxes)
         own.Add(b);
     KvgArrayOfVector2d candidates;
-    KvStatus status = GetLocalParameters(own, nearestOnly, local, tol / 2.0, tol, extrapolate, candidates,
-                                         wantedDistance, &t);
+    KvStatus status =
+        GetLocalParameters(own, nearestOnly, local, tol / 2.0, tol, extrapolate, candidates, wantedDistance, &t);
     if (status != kKvOk)
         return status;
 
@@ -396,7 +396,9 @@ KvStatus KvgSurface::ProjectPoint(const KvgBox2d& box, const KvgVector3d& point,
     if (!extrapolate && Outside(domain, uv, uOut, vOut)) {
         std::vector<KvgVector2d> tries;
         if (uOut && vOut)
-            tries = {{domain.uMin, domain.vMin}, {domain.uMax, domain.vMin}, {domain.uMin, domain.vMax},
+            tries = {{domain.uMin, domain.vMin},
+                     {domain.uMax, domain.vMin},
+                     {domain.uMin, domain.vMax},
                      {domain.uMax, domain.vMax}};
         else if (vOut)
             tries = {{uv.x, domain.vMin}, {uv.x, domain.vMax}}; // v min wins a tie
@@ -429,8 +431,7 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
                                        double halfTolerance, double tolerance, bool noClamp, bool& found,
                                        KvgVector2d& out, bool noRefine) const {
     if (UsesNumericProjection())
-        return GetLocalParameterByInversion(local, seed, box, halfTolerance, tolerance, noClamp, found, out,
-                                            noRefine);
+        return GetLocalParameterByInversion(local, seed, box, halfTolerance, tolerance, noClamp, found, out, noRefine);
     KvgArrayOfVector2d candidates;
     KvStatus status =
         GetLocalParameters(box, false, local, halfTolerance, tolerance, noClamp, candidates, nullptr, nullptr);
@@ -486,8 +487,8 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
         GetTransform().TransformPoint(local, placed);
     KvgVector2d user;
     bool inverted = false;
-    status = PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, noClamp, false, user,
-                                         inverted);
+    status =
+        PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, noClamp, false, user, inverted);
     if (status != kKvOk)
         return status;
     found = inverted;
@@ -495,9 +496,9 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
     return kKvOk;
 }
 
-KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, const KvgVector2d& seed,
-                                                  const KvgBox2d&, double halfTolerance, double, bool noClamp,
-                                                  bool& found, KvgVector2d& out, bool noRefine) const {
+KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d&,
+                                                  double halfTolerance, double, bool noClamp, bool& found,
+                                                  KvgVector2d& out, bool noRefine) const {
     found = false;
     out = seed;
     KvgVector3d placed = local;
@@ -507,8 +508,8 @@ KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, cons
         f = 2.0 * std::sqrt(3.0) / GetTransform().GetScale().Length();
     }
     KvgVector2d user;
-    const KvStatus status = PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f,
-                                                        noClamp, noRefine, user, found);
+    const KvStatus status = PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f, noClamp,
+                                                        noRefine, user, found);
     if (status != kKvOk)
         return status;
     out = MapUV(user, true);
@@ -541,7 +542,8 @@ KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection
         return kKvSevere;
     const KvgInterval range = uDirection ? domain.GetVRange() : domain.GetURange();
     KvgArrayOfInterval intervals;
-    status = other->MapInterval(range, intervals, uDirection);
+    // A v range may wrap into several own intervals; a u range is kept whole.
+    status = other->MapInterval(range, intervals, !uDirection);
     if (status != kKvOk)
         return status;
     if (intervals.GetCount() == 1) {
@@ -638,8 +640,7 @@ KvStatus KvgSurface::GetSingularity(const KvgVector2d& uv, double tolerance, boo
     }
     found = false;
     KvgVector3d d[4];
-    const KvStatus status =
-        EvaluateDerivatives(uv, 1, std::min(kDefaultTolerance, tolerance), false, d, true, true);
+    const KvStatus status = EvaluateDerivatives(uv, 1, std::min(kDefaultTolerance, tolerance), false, d, true, true);
     if (status != kKvOk)
         return status;
     if (d[1].Length() < tolerance) {
@@ -822,8 +823,8 @@ void KvgSurface::RemoveDegenerateBoxes(KvgArrayOfBox2d& boxes, KvgArrayOfByte& f
     }
 }
 
-KvStatus KvgSurface::ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOptions& options,
-                                        KvgBSplineSurface** out, double* achieved) const {
+KvStatus KvgSurface::ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                        double* achieved) const {
     *out = nullptr;
     const KvgBox2d userBox = box ? *box : GetParam2d().GetDomain();
     KvgArrayOfBox2d boxes;

@@ -125,9 +125,9 @@ TEST(KvgPlaneTest, AbsorbUniformScaleKeepsThePlane) {
         KvgTransform placed(plane.GetTransform());
         placed.SetScale(c.scale);
         ASSERT_EQ(plane.SetTransform(placed), kKvOk);
-        ASSERT_EQ(plane.GetParam2d().SetParams(KvgParam1d({-12345, 12345}, c.au, 0),
-                                               KvgParam1d({-12345, 12345}, c.av, 0)),
-                  kKvOk);
+        ASSERT_EQ(
+            plane.GetParam2d().SetParams(KvgParam1d({-12345, 12345}, c.au, 0), KvgParam1d({-12345, 12345}, c.av, 0)),
+            kKvOk);
         ASSERT_EQ(plane.SetDomain(c.domain), kKvOk);
         KvgSurface* made = nullptr;
         bool changed = !c.changed;
@@ -232,17 +232,26 @@ TEST(KvgPlaneTest, ProjectionsIsoLinesAndBoxesMatchTheLibraryPlane) {
             EXPECT_NEAR(record.distance, projector.LowerDistance(), 1e-10);
         }
 
-        // Iso lines: the line at user u = c passes through the plane's points (c, t) at its parameter t.
-        for (bool inU : {true, false}) {
-            KvgCurve* made = nullptr;
-            ASSERT_EQ(plane.GetIsoCurve(1.5, 1e-9, inU, &made), kKvOk);
-            const std::unique_ptr<KvgCurve> line(made);
-            EXPECT_EQ(line->GetReferenceCount(), 0u);
-            for (double t : {-3.0, 0.0, 2.5}) {
-                KvgVector3d onLine, onPlane;
-                ASSERT_EQ(line->Evaluate(t, 1e-9, false, onLine), kKvOk);
-                ASSERT_EQ(plane.Evaluate(inU ? KvgVector2d{1.5, t} : KvgVector2d{t, 1.5}, onPlane), kKvOk);
-                EXPECT_LE((onLine - onPlane).Length(), 1e-11) << inU << " " << t;
+        // Iso lines: the line at user u = c passes through the plane's points (c, t) at its parameter t, also
+        // when the directions run backwards.
+        KvgSurface* reversedCopy = nullptr;
+        ASSERT_EQ(plane.Clone(&reversedCopy), kKvOk);
+        const std::unique_ptr<KvgSurface> reversed(reversedCopy);
+        ASSERT_EQ(reversed->ReverseDirection(true), kKvOk);
+        ASSERT_EQ(reversed->ReverseDirection(false), kKvOk);
+        for (const KvgSurface* surface :
+             {static_cast<const KvgSurface*>(&plane), static_cast<const KvgSurface*>(reversed.get())}) {
+            for (bool inU : {true, false}) {
+                KvgCurve* made = nullptr;
+                ASSERT_EQ(surface->GetIsoCurve(1.5, 1e-9, inU, &made), kKvOk);
+                const std::unique_ptr<KvgCurve> line(made);
+                EXPECT_EQ(line->GetReferenceCount(), 0u);
+                for (double t : {-3.0, 0.0, 2.5}) {
+                    KvgVector3d onLine, onPlane;
+                    ASSERT_EQ(line->Evaluate(t, 1e-9, false, onLine), kKvOk);
+                    ASSERT_EQ(surface->Evaluate(inU ? KvgVector2d{1.5, t} : KvgVector2d{t, 1.5}, onPlane), kKvOk);
+                    EXPECT_LE((onLine - onPlane).Length(), 1e-11) << inU << " " << t;
+                }
             }
         }
 
