@@ -69,7 +69,7 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
 
 // Steps 8 to 13: reads the host stream into the model file; 1 on success. Notifies the host (131) of a file that
 // needs a newer reader. The reading objects are destroyed when this returns.
-int ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile) {
     KvReadPrcParameters parameters;
     SetUpReadParameters(parameters);
     KvInfoLoadFile loadInfo(KvString(u"stream"), &parameters);

@@ -16,5 +16,5 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     KvStatus Clone(KvgParam1d** out) const override;
     // Reads the PRC form; the stream form belongs to the geometry readers: until they stand this answers 0.
-    int Read(KvgDeserialization& reader) override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 };

@@ -59,9 +59,9 @@ public:
     virtual double Clamp(double t, bool wrap) const; // slot 20
     // An own parameter clamped into the image of the interval.
     virtual double ClampOwnParameter(double t) const; // slot 21
-    // Reads the PRC form of the mapping; 1 or 0. The stream form belongs to the geometry readers: until they
+    // Reads the PRC form of the mapping; true or false. The stream form belongs to the geometry readers: until they
     // stand this answers 0 (read failure).
-    virtual int Read(KvgDeserialization& reader); // slot 22
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 22
     // Stores the user interval; 0 (periodic classes refuse one longer than a period with -1).
     virtual KvStatus SetInterval(const KvgInterval& interval); // slot 23
 

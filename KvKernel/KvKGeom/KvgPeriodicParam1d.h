@@ -33,7 +33,7 @@ public:
     // True whenever wrapping is allowed.
     bool ContainsParameter(double t, bool allowWrap) const override;
     double Clamp(double t, bool wrap) const override;
-    int Read(KvgDeserialization& reader) override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
     // -1 when |length a| exceeds T by more than 1e-12 relative; else stores it and sets r.
     KvStatus SetInterval(const KvgInterval& interval) override;
 

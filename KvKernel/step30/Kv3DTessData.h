@@ -25,9 +25,9 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
     // Reads the entity, checks it and re-inserts the omitted normal indices; 1, or 0 on a read failure.
-    int Read(KvDeserialization& context) override;
+    [[nodiscard]] bool Read(KvDeserialization& context) override;
     // Decodes the compressed form (type 173); 0 on success.
-    int ReadCompressed(KvDeserialization& context);
+    [[nodiscard]] bool ReadCompressed(KvDeserialization& context);
     // Sums over the face records.
     std::uint64_t GetNumberOfTriangles() const override;
     std::uint64_t GetNumberOfTriangleEntities() const override;

@@ -29,7 +29,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
     // Reads the entity and checks it; 1, or 0 on a read failure.
-    int Read(KvDeserialization& context) override;
+    [[nodiscard]] bool Read(KvDeserialization& context) override;
     KvgArrayOfUInt* GetWireTessIndices() override;
 
     // The number of colours the wires need, one per vertex (closed and continuous wires repeat a point) or one per

@@ -28,7 +28,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // 2
     std::uint32_t GetPRCType() const override;           // 3
     // The type 171 part: the is-calculated flag and the coordinates; 1, or 0 on a read failure.
-    virtual int Read(KvDeserialization& context); // 4
+    [[nodiscard]] virtual bool Read(KvDeserialization& context); // 4
     // Slot 5: its meaning is not settled; every tessellation class answers -1.
     virtual int Reserved() const;                              // 5
     virtual std::uint64_t GetNumberOfTriangles() const;        // 6

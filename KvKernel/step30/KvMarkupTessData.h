@@ -29,7 +29,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
     // Reads the file form into the stored form and checks the stream; 1, or 0 on a read failure.
-    int Read(KvDeserialization& context) override; // 4
+    [[nodiscard]] bool Read(KvDeserialization& context) override; // 4
     // A new copy: coordinates, code words and texts copied (texts sharing their text blocks), the label shared.
     // 0, or 200 when no copy results.
     virtual std::uint32_t Clone(KvMarkupTessData** out) const; // 21

@@ -7,7 +7,7 @@
 class KvDeserialization;
 
 // Reads one entity of the row's code (its code already read) and drops it. 1 or 0.
-using KvEntitySkipReader = int (*)(KvDeserialization& reader);
+using KvEntitySkipReader = bool (*)(KvDeserialization& reader);
 
 enum class KvEntityFamily {
     kPrc,    // PRC entity types, SkipEntityByType
@@ -27,10 +27,10 @@ const KvEntityFactoryRow* FindEntityFactoryRow(std::uint32_t code);
 
 // For a listed PRC type: make, read, drop; done becomes true and a failed read fails. Any other code: true with
 // done false (nothing read).
-bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done);
+[[nodiscard]] bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done);
 // The same for the kernel's geometry codes (curves 12-26, surfaces 77-93, math functions 901-912, law 920).
-bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done);
+[[nodiscard]] bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done);
 // What schema token 6 does with a code that SkipEntityByType does not know: a generic curve (10) or surface (75)
 // head, a kernel geometry entity, or else the schema's description of the code. The value's first byte becomes 1
 // for a generic curve of dimension 3, else 0. Without a reader: false.
-bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value);
+[[nodiscard]] bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value);

@@ -31,8 +31,8 @@ KvGeometryReadHooks& GetGeometryReadHooks();
 
 // Through the hooks; a hook not installed fails with status 1, except the clipping surface, which the built-in
 // surface record reader reads then.
-bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimension);
-bool ReadGenericSurfaceForSchema(KvDeserialization& reader);
-bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader);
-bool ReadCurveOrReferenceForSchema(KvDeserialization& reader);
-bool ReadClippingSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane);
+[[nodiscard]] bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimension);
+[[nodiscard]] bool ReadGenericSurfaceForSchema(KvDeserialization& reader);
+[[nodiscard]] bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader);
+[[nodiscard]] bool ReadCurveOrReferenceForSchema(KvDeserialization& reader);
+[[nodiscard]] bool ReadClippingSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane);

@@ -253,7 +253,7 @@ namespace {
 // The reader's own readers, noting what the tree content read gave.
 class WatchedTree : public KvSectionContentReaders {
 public:
-    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
         treeRead = KvSectionContentReaders::ReadTreeContent(section, reader);
         statusAfterTree = reader.GetStatus();
         return treeRead;

@@ -336,11 +336,11 @@ TEST(SchemaInterpreterTest, AStructureSectionOfAnUnknownCodeIsReadPastByItsEntry
         file.structures[0].sections[0] = w.Finish();
         struct Recording : PassingSectionReaders {
             std::vector<std::string> called;
-            KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& s, KvDeserialization& r) override {
+            [[nodiscard]] KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& s, KvDeserialization& r) override {
                 called.push_back("globals");
                 return PassingSectionReaders::ReadGlobalsContent(s, r);
             }
-            KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
+            [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
                 called.push_back("tree");
                 return PassingSectionReaders::ReadTreeContent(s, r);
             }

@@ -31,7 +31,7 @@ public:
         entry.type = code;
         m_context.GetSchemaMap().AddEntry(entry);
     }
-    bool ReadSchemaExtension(std::uint32_t type) override {
+    [[nodiscard]] bool ReadSchemaExtension(std::uint32_t type) override {
         ++hooks[type];
         if (statusOnHook == type)
             SetStatusOnce(kKvReadCorrupted);
