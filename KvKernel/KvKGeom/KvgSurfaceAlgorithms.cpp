@@ -8,6 +8,7 @@
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvHandle.h"
@@ -165,6 +166,38 @@ bool IsClosedBySampling(const KvgSurface& surface, bool uDirection, const double
         nonDegenerate = nonDegenerate || middleApart;
     }
     return nonDegenerate;
+}
+
+// The curve over each own interval converted to a cubic B-spline and the pieces joined in order into the first,
+// which replaces the curve.
+KvStatus JoinConvertedPieces(std::unique_ptr<KvgCurve>& curve, const KvgArrayOfInterval& intervals, double tol) {
+    KvgBSplineOptions options;
+    options.failInsteadOfApproximating = 1;
+    options.degree = 3;
+    options.maxDegree = 9;
+    options.factor = 1.0;
+    options.tolerance = tol;
+    std::unique_ptr<KvgBSplineCurve> joined;
+    for (const KvgInterval& interval : intervals) {
+        KvgCurve* made = nullptr;
+        const KvStatus status = curve->ConvertToBSpline(&interval, options, nullptr, &made, nullptr);
+        std::unique_ptr<KvgCurve> piece(made);
+        if (status != kKvOk)
+            return status;
+        if (!made || !made->IsKindOf(KvgBSplineCurve::kClassId))
+            return kKvNullPointer;
+        if (!joined) {
+            joined.reset(static_cast<KvgBSplineCurve*>(piece.release()));
+            continue;
+        }
+        const KvStatus join = joined->Join(static_cast<KvgBSplineCurve&>(*piece), nullptr);
+        if (join != kKvOk)
+            return join;
+    }
+    if (!joined)
+        return kKvNullPointer;
+    curve = std::move(joined);
+    return kKvOk;
 }
 
 // The B-spline result of the local conversion turned like the surface: reversed, swapped, reparameterised to
@@ -553,20 +586,34 @@ KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection
         if (status == kKvOk)
             status = result->Reparameterize(range);
     } else {
-        // A periodic direction that wraps: a periodic curve mapping follows the surface's; joining converted
-        // pieces waits on the B-spline curve join.
+        // A periodic direction that wraps: a periodic curve mapping follows the surface's, or the pieces over the
+        // own intervals are converted and joined in order.
         const KvgParam1d* mapping = result->GetParam1d();
-        if (!mapping || !mapping->IsKindOf(KvgPeriodicParam1d::kClassId) ||
-            !other->IsKindOf(KvgPeriodicParam1d::kClassId))
-            return kKvUndefinedFct;
-        KvgParam1d* copy = nullptr;
-        status = mapping->Clone(&copy);
-        if (status != kKvOk)
-            return status;
-        const std::unique_ptr<KvgParam1d> follower(copy);
-        status = static_cast<const KvgPeriodicParam1d*>(other)->AdaptTo(*static_cast<KvgPeriodicParam1d*>(copy));
-        if (status == kKvOk)
-            status = result->SetParam1d(*copy);
+        bool adapted = false;
+        if (mapping && mapping->IsKindOf(KvgPeriodicParam1d::kClassId) &&
+            other->IsKindOf(KvgPeriodicParam1d::kClassId)) {
+            KvgParam1d* copy = nullptr;
+            status = mapping->Clone(&copy);
+            if (status != kKvOk)
+                return status;
+            const std::unique_ptr<KvgParam1d> follower(copy);
+            if (static_cast<const KvgPeriodicParam1d*>(other)->AdaptTo(*static_cast<KvgPeriodicParam1d*>(copy)) ==
+                kKvOk) {
+                status = result->SetParam1d(*copy);
+                if (status != kKvOk)
+                    return status;
+                adapted = true;
+            }
+        }
+        if (!adapted) {
+            status = JoinConvertedPieces(result, intervals, ToLocalTolerance(tolerance) / 2.0);
+            if (status != kKvOk)
+                return status;
+        }
+        if (!adapted && other->GetA() < 0.0)
+            status = result->Reverse();
+        if (status == kKvOk && !adapted)
+            status = result->Reparameterize(range);
     }
     if (status == kKvOk && HasTransform()) {
         const KvgVector3d scale = GetTransform().GetScale();

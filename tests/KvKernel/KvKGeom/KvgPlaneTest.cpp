@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgPlane.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
@@ -188,6 +189,39 @@ TEST(KvgPlaneTest, UnboundedLimitAndRecentring) {
     KvgVector3d moved;
     ASSERT_EQ(plane.Evaluate({0, 0}, moved), kKvOk);
     EXPECT_EQ(moved, old);
+}
+
+// The B-spline form of a reversed or swapped plane over a box is the same patch in the same user parameters.
+TEST(KvgPlaneTest, ApproximateBSplineKeepsTheUserParameters) {
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(variant);
+        KvgPlane plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        ASSERT_EQ(plane.GetParam2d().SetParams(KvgParam1d({-100, 100}, 2.0, 1.0), KvgParam1d({-100, 100}, 0.5, -3.0)),
+                  kKvOk);
+        if (variant & 1) {
+            ASSERT_EQ(plane.ReverseDirection(true), kKvOk);
+        }
+        if (variant & 2) {
+            ASSERT_EQ(plane.SwapUV(), kKvOk);
+        }
+        const KvgBox2d box(-1, 2, 3, 5);
+        KvgBSplineOptions options;
+        options.degree = 3;
+        options.maxDegree = 9;
+        options.tolerance = 1e-6;
+        KvgBSplineSurface* made = nullptr;
+        double achieved = -1;
+        const KvStatus status = plane.ApproximateBSpline(&box, options, &made, &achieved);
+        ASSERT_EQ(status, kKvOk);
+        const std::unique_ptr<KvgBSplineSurface> bspline(made);
+        EXPECT_EQ(achieved, 0.0);
+        for (const KvgVector2d uv : {KvgVector2d{-1, 2}, KvgVector2d{3, 5}, KvgVector2d{0.5, 4.25}}) {
+            KvgVector3d p, q;
+            ASSERT_EQ(plane.Evaluate(uv, p), kKvOk);
+            ASSERT_EQ(bspline->Evaluate(uv, q), kKvOk);
+            EXPECT_LE((p - q).Length(), 1e-12) << uv.x << " " << uv.y;
+        }
+    }
 }
 
 // Seeded placed and scaled planes against Open CASCADE's plane: the nearest projection of random points, the
