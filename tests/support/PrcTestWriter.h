@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// One row of the compressed-double code table file (tests/fixtures/prc-compressed-double-codes.tsv).
+// One row of the compressed-double code table that the decoder's table is generated from
+// (KvKernel/KvKGeom/serialization/KvgDoubleCodeTable.tsv).
 struct PrcDoubleCodeRow {
     std::string code; // the code bits, first bit first
     bool exponent;    // an exponent class (value: the upper 16 bits), else a frequent value (value: the double)

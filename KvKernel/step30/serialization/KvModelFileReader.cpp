@@ -56,10 +56,6 @@ void ReleaseUnreachedOccurrenceLinks(KvFileStructureContext& context, KvModelFil
 }
 
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFFu;
-// Sections 303 to 307 and the number of compressed sections a file structure needs before and from 7045.
-constexpr std::uint32_t kGlobalsCode = 303;
-constexpr std::uint32_t kGeometryCode = 306;
-constexpr std::uint32_t kExtraGeometryCode = 307;
 
 // A failed phase: status 1 unless one is set; its load status and message, unless an earlier failure of the import
 // has been reported (the header's -1006 and -1007 stay).
