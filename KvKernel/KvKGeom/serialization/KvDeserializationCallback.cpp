@@ -38,7 +38,7 @@ bool KvDeserializationCallback::ReadBytes(std::uint32_t n, std::uint8_t* buffer)
     // Raw reads start on a byte boundary of the file; bits left of a current byte belong to no raw byte.
     if (const std::uint32_t rest = static_cast<std::uint32_t>(GetBufferedBits() % 8)) {
         std::uint32_t dropped = 0;
-        ReadBitsInline(rest, dropped);
+        static_cast<void>(ReadBitsInline(rest, dropped)); // the bits are held: the read cannot fail
     }
     if (n == 0)
         return true;
