@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
             rc = rc ? rc : 1;
             continue;
         }
-        TestHost::ImportResult result = host.Import(bytes, file, options);
+        TestHost::ImportResult result = host.Import(std::move(bytes), file, options);
         if (files.size() > 1)
             std::fprintf(scene, "file %s\n", file.c_str());
         if (!result.matched) {

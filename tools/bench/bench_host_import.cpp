@@ -76,13 +76,15 @@ long long PeakImportBytes(TestHost& host, const std::vector<std::uint8_t>& bytes
         return -1;
     if (child == 0) {
         close(fds[0]);
+        // The file as a process that imports it holds it: read, then handed to the host.
+        std::vector<std::uint8_t> file(bytes);
         // Resets the peak to the present resident size.
         if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", clear);
             std::fclose(clear);
         }
         const long before = StatusKb("VmRSS");
-        TestHost::ImportResult result = host.Import(bytes, name);
+        TestHost::ImportResult result = host.Import(std::move(file), name);
         const long peak = StatusKb("VmHWM");
         long long added = before < 0 || peak < 0 ? -1 : (static_cast<long long>(peak) - before) * 1024;
         if (write(fds[1], &added, sizeof added) != sizeof added)
