@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvReport.h"
+#include "KvKernel/base/KvUtf8.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
@@ -44,6 +45,20 @@ std::uint64_t ImportMemoryCeiling() {
     return std::uint64_t(megabytes) << 20;
 }
 
+// A failed import in one line of the host log (level 1): the text (a catalogue message, its line end dropped) and
+// that the file was not loaded.
+void LogImportFailure(const char16_t* text) {
+    char reason[128];
+    std::size_t end = ConvertWideToUtf8Buffer(text, reason, sizeof reason);
+    while (end > 0 && (reason[end - 1] == '\n' || reason[end - 1] == '\r'))
+        --end;
+    reason[end] = 0;
+    char line[192];
+    std::snprintf(line, sizeof line, "vorq: %s; the file was not loaded", reason);
+    if (j5_REGISTRY* registry = GetHostRegistry())
+        registry->Log(1, line);
+}
+
 // The running import's three process-wide pointers go with it.
 void ClearImportGlobals() {
     SetImportContext(nullptr);
@@ -69,7 +84,7 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
 
 // Steps 8 to 13: reads the host stream into the model file; 1 on success. Notifies the host (131) of a file that
 // needs a newer reader. The reading objects are destroyed when this returns.
-int ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile) {
     KvReadPrcParameters parameters;
     SetUpReadParameters(parameters);
     KvInfoLoadFile loadInfo(KvString(u"stream"), &parameters);
@@ -86,8 +101,17 @@ int ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* mo
     int result = 0;
     if (reader.Begin(&fileStructureContext, modelFile))
         result = modelFile->Read(&reader);
-    if (result != 1 && loadInfo.GetLoadStatus() == kKvLoadNewerFormat && context)
-        context->Notify(131);
+    if (result != 1) {
+        const std::int32_t status = loadInfo.GetLoadStatus();
+        if (status == kKvLoadNewerFormat) {
+            if (context)
+                context->Notify(131);
+        } else {
+            // Every other failure reaches the host as its message: an empty scene alone would read as success.
+            const char16_t* message = GetLoadStatusMessage(status);
+            LogImportFailure(message ? message : GetLoadStatusMessage(kKvLoadUndocumented));
+        }
+    }
     return result;
 }
 

@@ -16,6 +16,6 @@ KvStatus KvgAngleDegParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleDegParam1d>(out, *this);
 }
 
-int KvgAngleDegParam1d::Read(KvgDeserialization&) {
-    return 0;
+bool KvgAngleDegParam1d::Read(KvgDeserialization&) {
+    return false;
 }

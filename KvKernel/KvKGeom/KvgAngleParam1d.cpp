@@ -91,6 +91,6 @@ KvStatus KvgAngleParam1d::SetDegrees(double* factor) {
     return SetAngleUnit(180.0, factor);
 }
 
-int KvgAngleParam1d::Read(KvgDeserialization&) {
-    return 0;
+bool KvgAngleParam1d::Read(KvgDeserialization&) {
+    return false;
 }

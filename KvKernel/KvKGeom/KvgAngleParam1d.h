@@ -27,7 +27,7 @@ public:
     KvStatus SetRadians(double* factor = nullptr) override;
     KvStatus SetDegrees(double* factor = nullptr) override;
     // A plain angle mapping has no PRC form of its own: 0.
-    int Read(KvgDeserialization& reader) override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 
 protected:
     double m_halfTurn = 0.0;

@@ -16,6 +16,6 @@ KvStatus KvgAngleRadParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleRadParam1d>(out, *this);
 }
 
-int KvgAngleRadParam1d::Read(KvgDeserialization&) {
-    return 0;
+bool KvgAngleRadParam1d::Read(KvgDeserialization&) {
+    return false;
 }

@@ -115,8 +115,8 @@ double KvgParam1d::ClampOwnParameter(double t) const {
     return t < lo ? lo : std::min(hi, t);
 }
 
-int KvgParam1d::Read(KvgDeserialization&) {
-    return 0;
+bool KvgParam1d::Read(KvgDeserialization&) {
+    return false;
 }
 
 KvStatus KvgParam1d::SetInterval(const KvgInterval& interval) {

@@ -46,8 +46,8 @@ bool KvgParam2d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId;
 }
 
-int KvgParam2d::Read(KvgDeserialization&) {
-    return 0;
+bool KvgParam2d::Read(KvgDeserialization&) {
+    return false;
 }
 
 KvgParam1d* KvgParam2d::GetUParam(bool honourSwap) {

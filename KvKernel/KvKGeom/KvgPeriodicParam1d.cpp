@@ -174,8 +174,8 @@ double KvgPeriodicParam1d::Clamp(double t, bool wrap) const {
     return std::fabs(wrapped - lo) < std::fabs(wrapped - hi) ? lo : hi;
 }
 
-int KvgPeriodicParam1d::Read(KvgDeserialization&) {
-    return 0;
+bool KvgPeriodicParam1d::Read(KvgDeserialization&) {
+    return false;
 }
 
 KvStatus KvgPeriodicParam1d::SetInterval(const KvgInterval& interval) {

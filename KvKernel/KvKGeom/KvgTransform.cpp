@@ -13,8 +13,8 @@ KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirect
         SetScale(*scale);
 }
 
-int KvgTransform::Read(KvgDeserialization& reader) {
-    return ReadCartesianTransformation(reader, *this, true) ? 1 : 0;
+bool KvgTransform::Read(KvgDeserialization& reader) {
+    return ReadCartesianTransformation(reader, *this, true);
 }
 
 const KvgTransform& KvgTransform::CurveIdentity() {

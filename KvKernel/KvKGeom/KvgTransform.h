@@ -20,8 +20,8 @@ public:
     KvgTransform& operator=(const KvgTransform& other) = default;
     ~KvgTransform() override = default;
 
-    // Reads the PRC cartesian transformation record in its 3D form (ReadCartesianTransformation); 1 or 0.
-    virtual int Read(KvgDeserialization& reader);
+    // Reads the PRC cartesian transformation record in its 3D form (ReadCartesianTransformation); true or false.
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
 
     // The shared identity transforms of curves and of surfaces without a placement of their own.
     static const KvgTransform& CurveIdentity();

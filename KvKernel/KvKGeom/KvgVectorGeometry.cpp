@@ -4,6 +4,9 @@
 #include "KvKernel/KvKGeom/KvgLinearSolve.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
+
 #include <cmath>
 
 namespace {

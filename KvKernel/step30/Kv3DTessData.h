@@ -25,9 +25,9 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
     // Reads the entity, checks it and re-inserts the omitted normal indices; 1, or 0 on a read failure.
-    int Read(KvDeserialization& context) override;
+    [[nodiscard]] bool Read(KvDeserialization& context) override;
     // Decodes the compressed form (type 173); 0 on success.
-    int ReadCompressed(KvDeserialization& context);
+    [[nodiscard]] bool ReadCompressed(KvDeserialization& context);
     // Sums over the face records.
     std::uint64_t GetNumberOfTriangles() const override;
     std::uint64_t GetNumberOfTriangleEntities() const override;
@@ -50,6 +50,10 @@ public:
     // triangulated index list as the file gives it (without the omitted normals), repairs are written into it. A
     // record that does not pass is emptied, a bad wire index list emptied. Always true.
     bool CheckFaceTessData(KvgArrayOfUInt& stored, bool recalculateNormals);
+    // Once after the check, on the final triangulated indices: the triangles and face wire segments that use a
+    // point or normal holding a NaN or an infinity are left out (a face that loses one keeps its other triangles as
+    // plain triangles), with one warning for the tessellation.
+    void DropNonFiniteData();
 
     KvgArrayOfFloat& GetNormalArray() { return m_normals; }
     const KvgArrayOfFloat& GetNormalArray() const { return m_normals; }

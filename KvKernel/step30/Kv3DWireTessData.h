@@ -29,7 +29,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
     // Reads the entity and checks it; 1, or 0 on a read failure.
-    int Read(KvDeserialization& context) override;
+    [[nodiscard]] bool Read(KvDeserialization& context) override;
     KvgArrayOfUInt* GetWireTessIndices() override;
 
     // The number of colours the wires need, one per vertex (closed and continuous wires repeat a point) or one per
@@ -38,6 +38,9 @@ public:
     // Empties a wire index list that names a point outside the coordinates and a colour list of the wrong length.
     // Always true.
     bool CheckWireIndices();
+    // Once after the check: the segments that use a point holding a NaN or an infinity are left out, the wires
+    // cut there (the rest become plain wires with their colours), with one warning for the tessellation.
+    void DropNonFiniteData();
 
     KvgArrayOfUInt& GetWireIndexArray() { return m_wireIndices; }
     const KvgArrayOfUInt& GetWireIndexArray() const { return m_wireIndices; }

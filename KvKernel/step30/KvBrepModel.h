@@ -27,8 +27,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The item content, the has-body flag with the pending body indices, the closed flag, schema extension 232
-    // and the user data (whose failure is ignored). 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // and the user data (whose failure is ignored). true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
     // The array becomes exactly this model. 0.
     int CollectBrepModels(KvgArrayOfPointer& models) override;
     // True without a body.
@@ -54,8 +54,8 @@ protected:
     struct ItemPartOnly {};
     KvBrepModel(const KvRepresentationItem& source, ItemPartOnly) : KvRepresentationItem(source) {}
 
-    // The has-body flag and, when set, the two indices recorded as a pending body. 1 or 0.
-    int ReadPendingBody(KvDeserialization* reader);
+    // The has-body flag and, when set, the two indices recorded as a pending body. true or false.
+    [[nodiscard]] bool ReadPendingBody(KvDeserialization* reader);
 
 private:
     KvHandleT<KvgCountedObjectWithType> m_body;

@@ -22,8 +22,8 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
-    // The PRC base, the fields in order, the schema extension of 742. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // The PRC base, the fields in order, the schema extension of 742. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     std::uint8_t orthographic = 0;
     KvgVector3d position{12345, 12345, 12345};

@@ -31,7 +31,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
-    int Read(KvgDeserialization& reader) override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
     // The largest scale with the non-uniform bit, else the first.
     double GetScale() const override;
     int TransformPoint(KvgVector3d& point, bool withTranslation) const override;

@@ -25,8 +25,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The item content, the has-wire-body flag with the pending body indices, schema extension 233 and the user
-    // data (whose failure is ignored). 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // data (whose failure is ignored). true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
     // True without a wire body.
     bool IsEmpty() const override;
     KvRepresentationItem* Clone() const override;

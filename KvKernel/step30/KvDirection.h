@@ -22,8 +22,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The whole curve form, then the has-origin flag, the origin, the direction, schema extension 234 and the
-    // user data. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // user data. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
     KvRepresentationItem* Clone() const override;
     KvRepresentationItem* CloneSecond() const override;
 

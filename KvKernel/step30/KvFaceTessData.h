@@ -32,7 +32,7 @@ public:
     virtual ~KvFaceTessData() = default;
 
     // The two slots of the record's own table: its read (1, or 0 on a read failure) and its type.
-    virtual int Read(KvDeserialization& context);
+    [[nodiscard]] virtual bool Read(KvDeserialization& context);
     virtual std::uint32_t GetPRCType() const { return kPRCType; }
 
     // Copies every array by value and every scalar.

@@ -26,8 +26,8 @@ public:
     bool IsLayerAccepted(std::uint16_t layer, std::uint8_t flag) const;
 
     // The PRC base, the active flag, the layer list (indices cut to 16 bits), the entity list, schema extension
-    // 320 and the user data. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // 320 and the user data. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     bool IsActive() const { return m_active != 0; }
     void SetActive(bool active) { m_active = active ? 1 : 0; }
@@ -57,5 +57,5 @@ private:
 };
 
 // One entry of a filter list: 320 and the filter, handed out counted, or a code read past through the schema (no
-// filter). 1 or 0.
-int ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out);
+// filter). true or false.
+[[nodiscard]] bool ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out);

@@ -20,7 +20,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
-    int Read(KvgDeserialization& reader) override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
     // |KvMatrix::GetScale| of the matrix.
     double GetScale() const override;
     int TransformPoint(KvgVector3d& point, bool withTranslation) const override;

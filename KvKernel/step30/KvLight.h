@@ -20,8 +20,8 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
-    // The PRC base, the three colour indices (each stored + 1), the schema extension of 731. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // The PRC base, the three colour indices (each stored + 1), the schema extension of 731. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
     virtual Kind GetKind() const { return kAmbient; }
     virtual std::int32_t GetAmbientColorIndex() const { return m_ambient; }
     virtual std::int32_t GetDiffuseColorIndex() const { return m_diffuse; }

@@ -25,8 +25,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The PRC base, a count and that many Doubles (lengths), Double phase, Boolean real-length flag, schema
-    // extension 721. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // extension 721. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     // The same object, or the same lengths, phase and flag by ordered float comparison (a NaN equals nothing).
     bool IsEqual(const KvLinePattern& other) const;

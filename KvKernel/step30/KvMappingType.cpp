@@ -2,8 +2,8 @@
 
 KvMappingType::~KvMappingType() = default;
 
-int KvMappingType::Read(KvDeserialization*) {
-    return 1;
+bool KvMappingType::Read(KvDeserialization*) {
+    return true;
 }
 
 KvMappingType* KvMappingType::Clone() const {

@@ -28,8 +28,8 @@ public:
     // The linked items, which the cyclic-reference clean-up of a dying target reaches.
     KvHandle* GetReferences(std::uint32_t& count) override;
 
-    // The content without the user data. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // The content without the user data. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     // A new markup (count 0): linked items copied (the clone is father of their targets), leaders cloned with
     // their links re-pointed at the clone's linked items of the same index.
@@ -52,6 +52,8 @@ public:
 private:
     KvMarkup(const KvMarkup& other);
 
+    // m_word1, m_words, m_word5, m_word6 and m_words78: no reader fills them; they keep their initial values and
+    // the copy constructor copies them.
     std::uint64_t m_word1 = 0;
     KvgArrayOfHandle m_linkedItems;
     KvgArrayOfHandle m_leaders;

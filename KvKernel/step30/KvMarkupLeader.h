@@ -21,8 +21,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // PRC base with graphics, the registration, the optional linked item and next leader, the tessellation
-    // index, schema extension 503, the user data (whose failure is ignored). 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // index, schema extension 503, the user data (whose failure is ignored). true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     // A new leader (count 0): the points cloned, the linked item and the shared handles kept, the chain of next
     // leaders cloned.
@@ -44,6 +44,8 @@ private:
 
     KvgArrayOfHandle m_points;
     KvHandle m_linkedItem;
+    // m_word1, m_values, m_handle1, m_word2 and m_handle2: no reader fills them; the copy constructor copies the
+    // words and values and shares the handles.
     std::uint64_t m_word1 = 0;
     KvgArray<std::uint64_t> m_values;
     KvHandle m_handle1;

@@ -33,8 +33,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // Reads the whole file (header, file structures, model-file section) through the reader's current context.
-    // 1 or 0; a failure leaves its load status in the reader's report target and throws nothing.
-    int Read(KvDeserialization* reader) override;
+    // true or false; a failure leaves its load status in the reader's report target and throws nothing.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     // A string whose text is null sets the empty text.
     void SetName(const KvString& name) override;

@@ -13,8 +13,8 @@ public:
     ~KvPointLight() override;
 
     std::uint32_t GetPRCType() const override;
-    // The ambient-light record, the position, the three attenuations, the schema extension of 732. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // The ambient-light record, the position, the three attenuations, the schema extension of 732. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
     Kind GetKind() const override { return kPoint; }
     KvLight* Clone() const override;
 

@@ -20,8 +20,8 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
 
-    // The item content, the point count and the points, schema extension 236 and the user data. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // The item content, the point count and the points, schema extension 236 and the user data. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
     // Nothing to compute: 0.
     std::int32_t ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) override;
     KvRepresentationItem* Clone() const override;

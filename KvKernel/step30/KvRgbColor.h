@@ -19,8 +19,8 @@ public:
     ~KvRgbColor() override;
 
     // Three Doubles kept as floats; files before version 5286 follow them with an Integer that is dropped.
-    // 1 or 0 (status 1 unless one is set).
-    int Read(KvgDeserialization& reader);
+    // true or false (status 1 unless one is set).
+    [[nodiscard]] bool Read(KvgDeserialization& reader);
 
     float r = 0.0f;
     float g = 0.0f;

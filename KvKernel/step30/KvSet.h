@@ -25,8 +25,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The item content, the element count and the elements, schema extension 239 and the user data (whose
-    // failure is ignored). 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // failure is ignored). true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
     // The B-rep models of the elements, recursively, in element order. 0.
     int CollectBrepModels(KvgArrayOfPointer& models) override;
     // The element count.

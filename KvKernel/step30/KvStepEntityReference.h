@@ -21,8 +21,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The content (PRC base with graphics, the registration, the local coordinate system, the target, schema
-    // extension 203), then the user data. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // extension 203), then the user data. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     // Changes nothing; 0.
     virtual std::int32_t IdleOperation(const KvgCountedObjectWithType* object);
@@ -56,8 +56,8 @@ protected:
     // Copies the KvStep part and shares the target; no local coordinate system.
     KvStepEntityReference(const KvStepEntityReference& other);
 
-    // The content without the user data. 1 or 0.
-    int ReadContent(KvDeserialization* reader);
+    // The content without the user data. true or false.
+    [[nodiscard]] bool ReadContent(KvDeserialization* reader);
 
 private:
     KvHandleT<KvStep>* ExtraTargetSlot();
@@ -80,8 +80,8 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
 
     // The plain content, then a second has-target flag and target, kept only when it is a product occurrence;
-    // no user data of its own. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // no user data of its own. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     KvHandleT<KvStep>& GetExtraTargetHandle() { return m_extraTarget; }
     const KvHandleT<KvStep>& GetExtraTargetHandle() const { return m_extraTarget; }

@@ -30,8 +30,8 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The record with its range checks (out-of-range values stored as 0); the picture index translated through
-    // the file structure's picture table. 1 or 0.
-    int Read(KvDeserialization* reader) override;
+    // the file structure's picture table. true or false.
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     // The same object; else, unless ignored, equal PRC bases; then equal values (wrapping R takes no part).
     bool IsSame(const KvTextureDefinition& other, bool ignoreBase) const;

@@ -17,8 +17,8 @@ KvTransformation3d& KvTransformation3d::operator=(const KvTransformation3d& othe
 
 KvTransformation3d::~KvTransformation3d() = default;
 
-int KvTransformation3d::Read(KvgDeserialization&) {
-    return 1;
+bool KvTransformation3d::Read(KvgDeserialization&) {
+    return true;
 }
 
 double KvTransformation3d::GetScale() const {

@@ -19,8 +19,8 @@ public:
     KvTransformation3d& operator=(const KvTransformation3d& other);
     ~KvTransformation3d() override;
 
-    // Reads the entity body that follows the entity type; 1 or 0. The base reads nothing.
-    virtual int Read(KvgDeserialization& reader);
+    // Reads the entity body that follows the entity type; true or false. The base reads nothing.
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
     virtual double GetScale() const;
     // Transforms the point in place; 0, or -1 with nothing done.
     virtual int TransformPoint(KvgVector3d& point, bool withTranslation) const;

@@ -33,9 +33,9 @@ public:
     // The KvStep part and the registration, the references (annotations shared, linked items copied), the plane,
     // from version 7046 the scene display parameters, from 7309 the annotation-view flag, from 8016 the
     // default-view flag, the plane-deleting flag, the shared linked items and the filters; schema extension 501
-    // and the user data. 1 or 0; a partly read view keeps what it read, but leaves its targets' father lists, so
+    // and the user data. true or false; a partly read view keeps what it read, but leaves its targets' father lists, so
     // that nothing holds it once the failed read lets it go.
-    int Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization* reader) override;
 
     // The linked items, which the cyclic-reference clean-up of a dying target reaches.
     KvHandle* GetReferences(std::uint32_t& count) override;
@@ -69,7 +69,7 @@ public:
     void SetSceneDisplayParameters(KvSceneDisplayParameters* parameters) { m_sceneDisplayParameters = parameters; }
 
 private:
-    int ReadContent(KvDeserialization* reader);
+    [[nodiscard]] bool ReadContent(KvDeserialization* reader);
     // One reference of the first list: an annotation entity is shared, a linked item copied, others dropped.
     void AddReadReference(KvStep* target, KvgArrayOfHandle& markups);
 

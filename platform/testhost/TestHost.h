@@ -69,4 +69,4 @@ private:
 };
 
 // Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);

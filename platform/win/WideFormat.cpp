@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <string>
 
 namespace {
@@ -22,6 +23,31 @@ struct Conversion {
 };
 
 constexpr int kFromArgs = -2;
+
+// Which kind of text %s and %c take without a size prefix: wide under the wide-printf rules, narrow under the
+// narrow ones; %S and %C take the other kind.
+enum class TextDefault { Wide, Narrow };
+
+// The "C" locale, in which numbers are formatted whatever the process's LC_NUMERIC says.
+locale_t ClassicLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// Makes the calling thread use the "C" locale while it lives.
+class ScopedClassicLocale {
+public:
+    ScopedClassicLocale() : m_previous(ClassicLocale() ? uselocale(ClassicLocale()) : static_cast<locale_t>(nullptr)) {}
+    ~ScopedClassicLocale() {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    ScopedClassicLocale(const ScopedClassicLocale&) = delete;
+    ScopedClassicLocale& operator=(const ScopedClassicLocale&) = delete;
+
+private:
+    locale_t m_previous;
+};
 
 bool ParseNumber(const char16_t*& p, int& value) {
     long long v = 0;
@@ -154,17 +180,21 @@ bool IsFloat(char c) {
     return std::strchr("fFeEgGaA", c) != nullptr;
 }
 
-// True when the conversion takes a narrow text or character under the wide-printf rules.
-bool IsNarrowText(const Conversion& conv) {
-    if (conv.conversion == 's' || conv.conversion == 'c')
-        return conv.length == Length::H;
-    if (conv.conversion == 'S' || conv.conversion == 'C')
-        return conv.length != Length::L32 && conv.length != Length::Wide;
-    return false;
+// True when the conversion takes a narrow text or character: h always asks for narrow text, l and w for wide
+// text, and without a prefix %s and %c take the default kind, %S and %C the other one.
+bool IsNarrowText(const Conversion& conv, TextDefault textDefault) {
+    bool lower = conv.conversion == 's' || conv.conversion == 'c';
+    if (!lower && conv.conversion != 'S' && conv.conversion != 'C')
+        return false;
+    if (conv.length == Length::H)
+        return true;
+    if (conv.length == Length::L32 || conv.length == Length::Wide)
+        return false;
+    return lower == (textDefault == TextDefault::Narrow);
 }
 
 // The argument kinds of a conversion, in the order they are taken.
-std::string ArgumentKinds(const Conversion& conv) {
+std::string ArgumentKinds(const Conversion& conv, TextDefault textDefault) {
     std::string kinds;
     if (conv.width == kFromArgs)
         kinds += 'i';
@@ -178,7 +208,7 @@ std::string ArgumentKinds(const Conversion& conv) {
     else if (c == 'c' || c == 'C')
         kinds += 'i';
     else if (c == 's' || c == 'S')
-        kinds += IsNarrowText(conv) ? 'N' : 'W';
+        kinds += IsNarrowText(conv, textDefault) ? 'N' : 'W';
     else
         kinds += 'p';
     return kinds;
@@ -260,7 +290,8 @@ void PutNumber(Output& out, const Conversion& conv, const std::string& digits, b
     out.PutAscii(digits.substr(prefix));
 }
 
-// Formats one number with snprintf, the flags other than the width given to it.
+// Formats one number with snprintf, the flags other than the width given to it, in the "C" locale: the decimal
+// point is always a point.
 template <typename T> std::string FormatNumber(const Conversion& conv, const char* lengthModifier, T value) {
     std::string f = "%";
     if (conv.plus)
@@ -273,6 +304,7 @@ template <typename T> std::string FormatNumber(const Conversion& conv, const cha
         f += "." + std::to_string(conv.precision);
     f += lengthModifier;
     f += conv.conversion;
+    ScopedClassicLocale classic;
     char small[64];
     int n = std::snprintf(small, sizeof small, f.c_str(), value);
     if (n < 0)
@@ -293,7 +325,7 @@ std::size_t BoundedLength(const char16_t* s, std::size_t max) {
 }
 
 // The formatting engine shared by all entry points; answers false for an invalid format.
-bool Format(Output& out, const char16_t* format, va_list args) {
+bool Format(Output& out, const char16_t* format, va_list args, TextDefault textDefault = TextDefault::Wide) {
     if (!format)
         return false;
     const char16_t* p = format;
@@ -364,7 +396,7 @@ bool Format(Output& out, const char16_t* format, va_list args) {
         } else if (c == 'c' || c == 'C') {
             int v = va_arg(args, int);
             char16_t unit;
-            if (IsNarrowText(conv)) {
+            if (IsNarrowText(conv, textDefault)) {
                 char narrow = static_cast<char>(v);
                 if (ConvertUtf8ToUtf16(&narrow, 1, &unit, 1) != 1)
                     unit = 0xFFFD;
@@ -374,7 +406,7 @@ bool Format(Output& out, const char16_t* format, va_list args) {
             PutPadded(out, conv, &unit, 1);
         } else { // s, S
             std::size_t max = conv.precision >= 0 ? static_cast<std::size_t>(conv.precision) : SIZE_MAX;
-            if (IsNarrowText(conv)) {
+            if (IsNarrowText(conv, textDefault)) {
                 const char* s = va_arg(args, const char*);
                 std::u16string text;
                 if (!s) {
@@ -456,7 +488,7 @@ bool GetWideFormatSignature(const char16_t* format, std::string* signature) {
         Conversion conv;
         if (!ParseConversion(p, conv))
             return false;
-        kinds += ArgumentKinds(conv);
+        kinds += ArgumentKinds(conv, TextDefault::Wide);
     }
     if (signature)
         *signature = kinds;
@@ -466,4 +498,25 @@ bool GetWideFormatSignature(const char16_t* format, std::string* signature) {
 bool WideFormatsTakeSameArguments(const char16_t* first, const char16_t* second) {
     std::string a, b;
     return GetWideFormatSignature(first, &a) && GetWideFormatSignature(second, &b) && a == b;
+}
+
+std::string NarrowFormatStringV(const char* format, va_list args) {
+    if (!format)
+        return std::string();
+    std::u16string wideFormat = Utf8ToUtf16String(format);
+    std::u16string text;
+    Output out(&text);
+    va_list copy;
+    va_copy(copy, args);
+    Format(out, wideFormat.c_str(), copy, TextDefault::Narrow);
+    va_end(copy);
+    return Utf16ToUtf8String(text.data(), text.size());
+}
+
+std::string NarrowFormatString(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = NarrowFormatStringV(format, args);
+    va_end(args);
+    return text;
 }

@@ -50,7 +50,7 @@ std::string Trim(const std::string& s) {
 }
 
 // Reads a quoted text starting at s[pos] == '"'; pos ends after the closing quote. False when unterminated.
-bool ReadQuoted(const std::string& s, size_t& pos, std::string& out) {
+[[nodiscard]] bool ReadQuoted(const std::string& s, size_t& pos, std::string& out) {
     out.clear();
     for (++pos; pos < s.size(); ++pos) {
         char c = s[pos];

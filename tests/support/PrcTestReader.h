@@ -16,7 +16,7 @@ public:
     void SetVersion(std::uint32_t version) { m_version = version; }
 
     // A PRC String as bytes: present bit, length, characters; a null string gives true with isNull set.
-    bool ReadRawString(std::string& out, bool* isNull = nullptr) {
+    [[nodiscard]] bool ReadRawString(std::string& out, bool* isNull = nullptr) {
         std::uint8_t present = 0;
         std::uint32_t length = 0;
         out.clear();

@@ -40,7 +40,7 @@ const LargeBlock& GetLargeBlock() {
     return large;
 }
 
-bool SkipWithoutFile(benchmark::State& state) {
+[[nodiscard]] bool SkipWithoutFile(benchmark::State& state) {
     if (GetLargeBlock().found)
         return false;
     state.SkipWithError("asy_large_mesh.prc not found: set VORQ_LARGE_CORPUS to its folder");
@@ -76,7 +76,8 @@ void InflateThroughReader(benchmark::State& state, bool walk) {
             const std::uint32_t words = large.block.inflated / 4;
             for (std::uint32_t i = 0; i < words; ++i) {
                 std::uint32_t v = 0;
-                reader.ReadBits(32, v);
+                if (!reader.ReadBits(32, v))
+                    break;
                 sum += v;
             }
         } else {
@@ -131,7 +132,8 @@ void BM_DecodeDoubles(benchmark::State& state) {
         double sum = 0;
         for (int i = 0; i < 10000000; ++i) {
             double d = 0;
-            reader.ReadDouble(d);
+            if (!reader.ReadDouble(d))
+                break;
             sum += d;
         }
         benchmark::DoNotOptimize(sum);

@@ -1,6 +1,7 @@
 #include "KvKernel/KvKGeom/serialization/KvDeserializationCallback.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationGzip.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@ KvDeserializationCallback::KvDeserializationCallback(const KvStreamCallbacks* ca
 }
 
 KvDeserializationCallback::~KvDeserializationCallback() = default;
-
-void KvDeserializationCallback::Fail(std::uint32_t status, int line) {
-    SetStatusOnce(status);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-}
 
 bool KvDeserializationCallback::IsAtEnd() {
     // Nothing set is buffered, and no block is being inflated or waits to be started.
@@ -38,7 +34,7 @@ bool KvDeserializationCallback::ReadBytes(std::uint32_t n, std::uint8_t* buffer)
     // Raw reads start on a byte boundary of the file; bits left of a current byte belong to no raw byte.
     if (const std::uint32_t rest = static_cast<std::uint32_t>(GetBufferedBits() % 8)) {
         std::uint32_t dropped = 0;
-        static_cast<void>(ReadBitsInline(rest, dropped)); // the bits are held: the read cannot fail
+        (void)ReadBitsInline(rest, dropped); // the bits are buffered already: taking them cannot fail
     }
     if (n == 0)
         return true;
@@ -184,7 +180,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
     for (;;) {
         if (m_blockIndex >= GetBlockCount()) {
             ClearBuffer();
-            Fail(kKvReadDecompressionFailed, __LINE__);
+            KV_READ_FAIL(*this, kKvReadDecompressionFailed);
             return Refill::Failed;
         }
         if (!m_decompressor) {
@@ -196,7 +192,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
                 if (gzip->GetInitStatus() != 0) {
                     m_decompressor.reset();
                     ClearBuffer();
-                    Fail(kKvReadDecompressionFailed, __LINE__);
+                    KV_READ_FAIL(*this, kKvReadDecompressionFailed);
                     return Refill::Failed;
                 }
             } else {
@@ -210,7 +206,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
         if (m_compression == kKvCompressionNone) {
             if (!GrowOutput(chunk)) {
                 ClearBuffer();
-                Fail(kKvReadNoMemory, __LINE__);
+                KV_READ_FAIL(*this, kKvReadNoMemory);
                 return Refill::Failed;
             }
             target = m_output.data();
@@ -220,7 +216,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
                     m_input.resize(chunk);
                 } catch (const std::bad_alloc&) {
                     ClearBuffer();
-                    Fail(kKvReadNoMemory, __LINE__);
+                    KV_READ_FAIL(*this, kKvReadNoMemory);
                     return Refill::Failed;
                 }
             }
@@ -229,7 +225,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
         if (chunk > 0 &&
             (!m_callbacks || !m_callbacks->read || m_callbacks->read(chunk, target, m_callbacks->user) != chunk)) {
             ClearBuffer();
-            Fail(kKvReadSystemError, __LINE__);
+            KV_READ_FAIL(*this, kKvReadSystemError);
             return Refill::Failed;
         }
         m_blockBytesLeft -= chunk;
@@ -243,7 +239,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
             *m_decompressor->AvailableIn() = chunk;
             if (!InflateChunk(finished)) {
                 ClearBuffer();
-                Fail(kKvReadDecompressionFailed, __LINE__);
+                KV_READ_FAIL(*this, kKvReadDecompressionFailed);
                 return Refill::Failed;
             }
         }
@@ -263,14 +259,14 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
 bool KvDeserializationCallback::ReadNextBlock() {
     if (m_blockEnded) {
         // The section's data has ended; the next block waits for the reset between sections.
-        Fail(kKvReadCorrupted, __LINE__);
+        KV_READ_FAIL(*this, kKvReadCorrupted);
         return false;
     }
     switch (RefillFromBlock()) {
     case Refill::Bytes:
         return true;
     case Refill::EndedEmpty:
-        Fail(kKvReadCorrupted, __LINE__);
+        KV_READ_FAIL(*this, kKvReadCorrupted);
         return false;
     case Refill::Failed:
         break;

@@ -44,7 +44,7 @@ public:
     // stream has ended, the next block is only started once the buffer has been reset.
     void ResetBuffer() override;
     // Raw read of the uncompressed parts of the file, straight from the callbacks (unread bits are dropped).
-    bool ReadBytes(std::uint32_t n, std::uint8_t* buffer) override;
+    [[nodiscard]] bool ReadBytes(std::uint32_t n, std::uint8_t* buffer) override;
     // New blocks: the first one is read next, by a new decompressor.
     void SetBlocks(std::uint32_t baseOffset, const std::uint32_t* sizes, std::uint32_t count) override;
     // Origins 0 and 2 make the block holding the target current (a live decompressor is dropped); a target
@@ -57,11 +57,11 @@ public:
     std::uint32_t GetExhaustionStatus() override;
     // Refills the buffer from the current block; starts the next block when the current one has ended and
     // the buffer has been reset since.
-    bool ReadNextBlock() override;
+    [[nodiscard]] bool ReadNextBlock() override;
 
     // Inflates and drops what is left of the current block up to its stream end, so that the next section
     // starts at the next block; drained (optional) receives the number of bytes dropped.
-    bool ReadToBlockEnd(std::uint64_t* drained = nullptr);
+    [[nodiscard]] bool ReadToBlockEnd(std::uint64_t* drained = nullptr);
 
     const KvStreamCallbacks* GetCallbacks() const { return m_callbacks; }
     std::uint32_t GetCompression() const { return m_compression; }
@@ -77,7 +77,6 @@ private:
     bool InflateChunk(bool& finished);
     void EndBlock();
     bool GrowOutput(std::size_t size);
-    void Fail(std::uint32_t status, int line);
 
     std::uint32_t m_compression;
     std::vector<std::uint8_t> m_output;

@@ -16,7 +16,7 @@ public:
     // A stream over bytes owned by the caller, which must outlive the reads.
     KvDeserializationStream(const std::uint8_t* bytes, std::uint32_t size) { SetBuffer(bytes, size); }
 
-    bool ReadBits(std::uint32_t n, std::uint32_t& out) override { return ReadBitsInline(n, out); }
+    [[nodiscard]] bool ReadBits(std::uint32_t n, std::uint32_t& out) override { return ReadBitsInline(n, out); }
     // A plain buffer cannot be refilled.
     bool CanRefill() override { return false; }
     bool Start() override { return true; }
@@ -26,7 +26,7 @@ public:
     void SetStatus(std::uint32_t status) override { m_status = status; }
     std::uint64_t GetRemainingBitsBound() override { return GetBufferedBits(); }
     // Refills an exhausted buffer; a plain buffer has nothing more.
-    virtual bool ReadNextBlock() { return false; }
+    [[nodiscard]] virtual bool ReadNextBlock() { return false; }
 
     // Makes the stream read the given bytes from their first bit.
     void SetBuffer(const std::uint8_t* bytes, std::uint32_t size) {
@@ -84,7 +84,7 @@ protected:
     }
 
 private:
-    bool ReadBitsSlow(std::uint32_t n, std::uint32_t& out);
+    [[nodiscard]] bool ReadBitsSlow(std::uint32_t n, std::uint32_t& out);
 
     // Moves as many whole bytes of the buffer into the held bits as fit: one word load while eight bytes are
     // left, byte by byte for the last few.

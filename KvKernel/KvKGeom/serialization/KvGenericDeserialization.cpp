@@ -1,14 +1,13 @@
 #include "KvKernel/KvKGeom/serialization/KvGenericDeserialization.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 
 bool KvGenericDeserialization::ReadBytes(std::uint32_t n, std::uint8_t* buffer) {
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t byte = 0;
-        if (!ReadBits(8, byte)) {
-            KV_REPORT_ERROR(kKvSevere);
-            return false;
-        }
+        if (!ReadBits(8, byte))
+            return KV_READ_FAIL(*this, kKvReadStatusKept);
         buffer[i] = static_cast<std::uint8_t>(byte);
     }
     return true;

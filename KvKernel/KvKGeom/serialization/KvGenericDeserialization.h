@@ -8,7 +8,7 @@ public:
     virtual ~KvGenericDeserialization() = default;
 
     // Reads n bits (0 to 32), the first bit read ending highest in the result.
-    virtual bool ReadBits(std::uint32_t n, std::uint32_t& out) = 0;
+    [[nodiscard]] virtual bool ReadBits(std::uint32_t n, std::uint32_t& out) = 0;
     // Whether an exhausted buffer can be refilled.
     virtual bool CanRefill() = 0;
     virtual bool Start() = 0;
@@ -18,7 +18,7 @@ public:
     // Forgets buffered bytes and bits.
     virtual void ResetBuffer() {}
     // Reads n bytes; the base reads them as n times 8 bits.
-    virtual bool ReadBytes(std::uint32_t n, std::uint8_t* buffer);
+    [[nodiscard]] virtual bool ReadBytes(std::uint32_t n, std::uint8_t* buffer);
     virtual std::uint32_t GetStatus() const { return 0; }
     virtual void SetStatus(std::uint32_t) {}
     // Makes the stream read the given blocks, lying back to back from the base offset.

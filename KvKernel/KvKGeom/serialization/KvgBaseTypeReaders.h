@@ -18,42 +18,42 @@ class KvgTransform;
 
 // Every reader answers true on success; on failure it reports to the kernel error report and the stream's
 // status tells the cause. Fields read before a failure stay in the output.
-bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out);
-bool ReadVector3d(KvgDeserialization& reader, KvgVector3d& out);
+[[nodiscard]] bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out);
+[[nodiscard]] bool ReadVector3d(KvgDeserialization& reader, KvgVector3d& out);
 // Minimum (u, v), then maximum (u, v).
-bool ReadBox2d(KvgDeserialization& reader, KvgBox2d& out);
+[[nodiscard]] bool ReadBox2d(KvgDeserialization& reader, KvgBox2d& out);
 // Minimum corner, then maximum corner.
-bool ReadBox3d(KvgDeserialization& reader, KvBoundingBox& out);
-bool ReadInterval(KvgDeserialization& reader, KvgInterval& out);
+[[nodiscard]] bool ReadBox3d(KvgDeserialization& reader, KvBoundingBox& out);
+[[nodiscard]] bool ReadInterval(KvgDeserialization& reader, KvgInterval& out);
 
 // The axes of files older than 6300 (origin, first direction, second direction) as the transform's placement:
 // X the first direction, Z = X x Y, both normalised; the scale factors stay.
-bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform);
+[[nodiscard]] bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform);
 // The cartesian transformation record of files from version 6300: a behaviour Character, then the origin (bit
 // 0x01), the X and Y directions (bit 0x02), both as Vector3d or, in 2D form, Vector2d with z = 0, and the scale
-// Double (bit 0x08). The frame is set from the axes when bit 0x01 or 0x02 is given; the scale factors become
+// Double (bit 0x08). The frame is set from the axes when bit 0x0true or falsex02 is given; the scale factors become
 // (s, s, s), the last negated under the mirror bit 0x04. Bit 0x10 (non-uniform scale) fails before any vector.
-bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d);
+[[nodiscard]] bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d);
 // A new transform (identity, scale 1) read as axes before version 6300, else as the cartesian transformation
 // record. On success the caller owns *out; on failure *out is null and nothing is left behind.
-bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d = true);
+[[nodiscard]] bool ReadTransform(KvgDeserialization& reader, KvgTransform*& out, bool is3d = true);
 
 // n knot values folded into distinct knots and their multiplicities (equal successive doubles add one to the
 // last knot's multiplicity).
-bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDouble& knots,
-                    KvgArrayOfUInt& multiplicities);
+[[nodiscard]] bool ReadKnotVector(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfDouble& knots,
+                                  KvgArrayOfUInt& multiplicities);
 // n points of x, y (and z when 3D), each followed by its weight when weights are asked for: the file holds
 // weighted coordinates, memory the Cartesian point. A weight of 0 (or -0) fails the read.
-bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVector3d& points,
-                       KvgArrayOfDouble* weights, bool is3d);
+[[nodiscard]] bool ReadControlPoints(KvgDeserialization& reader, std::uint32_t n, KvgArrayOfVector3d& points,
+                                     KvgArrayOfDouble* weights, bool is3d);
 
 // The header of every additional-data record: UnsignedInteger type id, then the Integer copy mode (the copy
 // flag is set unless the mode is 2: the record then stays with its owner); the record is marked as read from a
 // file.
-bool ReadAdditionalDataHeader(KvgAdditionalData& record, KvgDeserialization& reader);
+[[nodiscard]] bool ReadAdditionalDataHeader(KvgAdditionalData& record, KvgDeserialization& reader);
 // The base-types record: the header, then counted lists of Integers, Doubles and Characters into its three arrays.
-bool ReadAdditionalDataBaseTypes(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
+[[nodiscard]] bool ReadAdditionalDataBaseTypes(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
 // Additional-data records after their header: one Integer, or a point of three Doubles, or nothing.
-bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
-bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
-bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
+[[nodiscard]] bool ReadAdditionalDataInteger(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
+[[nodiscard]] bool ReadAdditionalDataPoint(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);
+[[nodiscard]] bool ReadAdditionalDataHeaderOnly(KvgAdditionalDataBaseTypes& record, KvgDeserialization& reader);

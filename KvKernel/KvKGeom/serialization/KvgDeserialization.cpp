@@ -1,5 +1,6 @@
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDoubleCodeTable.h"
 #include "KvKernel/base/KvStatusCodes.h"
 
@@ -25,9 +26,7 @@ KvDeserializationCallback* KvgDeserialization::GetCallbackStream() const {
 
 bool KvgDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     out = nullptr;
-    SetStatusOnce(kKvReadCorrupted);
-    KV_REPORT_ERROR(kKvSevere);
-    return false;
+    return KV_READ_FAIL(*this, kKvReadCorrupted);
 }
 
 void KvgDeserialization::ResetStream() {
@@ -78,35 +77,29 @@ bool KvgDeserialization::ReadUInt32LittleEndian(std::uint32_t& out) {
 
 bool KvgDeserialization::ReadBoolean(std::uint8_t& out) {
     std::uint32_t bit = 0;
-    if (!ReadBits(1, bit)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!ReadBits(1, bit))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     out = bit ? 1 : 0;
     return true;
 }
 
 bool KvgDeserialization::ReadBit(std::uint32_t& out) {
-    if (!ReadBits(1, out)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!ReadBits(1, out))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     return true;
 }
 
 bool KvgDeserialization::ReadCharacter(std::uint8_t& out) {
     std::uint32_t byte = 0;
-    if (!ReadBits(8, byte)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!ReadBits(8, byte))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     out = static_cast<std::uint8_t>(byte);
     return true;
 }
 
 // The common form of UnsignedInteger and Integer: groups of a set bit and eight value bits, lowest byte first,
 // ended by a clear bit; the shift wraps at 32. Answers the value and the number of groups.
-static bool ReadByteGroups(KvgDeserialization& reader, std::uint32_t& value, std::uint32_t& groups) {
+[[nodiscard]] static bool ReadByteGroups(KvgDeserialization& reader, std::uint32_t& value, std::uint32_t& groups) {
     value = 0;
     groups = 0;
     std::uint32_t shift = 0;
@@ -123,14 +116,10 @@ static bool ReadByteGroups(KvgDeserialization& reader, std::uint32_t& value, std
             stream.SkipPeeked(more ? 9 : 1);
         } else {
             // The group runs past the buffer: bit reads refill (or fail) where the data ends.
-            if (!reader.ReadBits(1, more)) {
-                KV_REPORT_ERROR(kKvSevere);
-                return false;
-            }
-            if (more && !reader.ReadBits(8, byte)) {
-                KV_REPORT_ERROR(kKvSevere);
-                return false;
-            }
+            if (!reader.ReadBits(1, more))
+                return KV_READ_FAIL(reader, kKvReadStatusKept);
+            if (more && !reader.ReadBits(8, byte))
+                return KV_READ_FAIL(reader, kKvReadStatusKept);
         }
         if (!more)
             return true;
@@ -177,10 +166,8 @@ bool KvgDeserialization::ReadDouble(double& out) {
         std::int32_t node = 0;
         for (;;) {
             std::uint32_t bit = 0;
-            if (!ReadBits(1, bit)) {
-                KV_REPORT_ERROR(kKvSevere);
-                return false;
-            }
+            if (!ReadBits(1, bit))
+                return KV_READ_FAIL(*this, kKvReadStatusKept);
             node = tree[node].child[bit];
             if (node < 0)
                 break;
@@ -200,49 +187,37 @@ bool KvgDeserialization::ReadDouble(double& out) {
         bits = leaf.value << 48;
     }
     std::uint32_t sign = 0;
-    if (!ReadBits(1, sign)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!ReadBits(1, sign))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     if (sign)
         bits |= std::uint64_t(1) << 63;
     if (leaf.isExponent) {
         std::uint32_t hasMantissa = 0;
-        if (!ReadBits(1, hasMantissa)) {
-            KV_REPORT_ERROR(kKvSevere);
-            return false;
-        }
+        if (!ReadBits(1, hasMantissa))
+            return KV_READ_FAIL(*this, kKvReadStatusKept);
         if (hasMantissa) {
             // Byte 0 is the least significant byte of the double, byte 7 the most significant.
             std::uint8_t b[8];
             for (int i = 0; i < 8; ++i)
                 b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
             std::uint32_t nibble = 0;
-            if (!ReadBits(4, nibble)) {
-                KV_REPORT_ERROR(kKvSevere);
-                return false;
-            }
+            if (!ReadBits(4, nibble))
+                return KV_READ_FAIL(*this, kKvReadStatusKept);
             b[6] = static_cast<std::uint8_t>((b[6] & 0xF0u) | nibble);
             for (int i = 5; i >= 0; --i) {
                 std::uint32_t literal = 0;
-                if (!ReadBits(1, literal)) {
-                    KV_REPORT_ERROR(kKvSevere);
-                    return false;
-                }
+                if (!ReadBits(1, literal))
+                    return KV_READ_FAIL(*this, kKvReadStatusKept);
                 std::uint32_t value = 0;
                 if (literal) {
-                    if (!ReadBits(8, value)) {
-                        KV_REPORT_ERROR(kKvSevere);
-                        return false;
-                    }
+                    if (!ReadBits(8, value))
+                        return KV_READ_FAIL(*this, kKvReadStatusKept);
                     b[i] = static_cast<std::uint8_t>(value);
                     continue;
                 }
                 std::uint32_t copy = 0;
-                if (!ReadBits(3, copy)) {
-                    KV_REPORT_ERROR(kKvSevere);
-                    return false;
-                }
+                if (!ReadBits(3, copy))
+                    return KV_READ_FAIL(*this, kKvReadStatusKept);
                 if (copy == 0) { // this byte and every lower one repeat the byte above
                     for (int j = i; j >= 0; --j)
                         b[j] = b[j + 1];
@@ -251,17 +226,13 @@ bool KvgDeserialization::ReadDouble(double& out) {
                 if (copy == 6) { // down to byte 1 they repeat the byte above; byte 0 follows as eight bits
                     for (int j = i; j >= 1; --j)
                         b[j] = b[j + 1];
-                    if (!ReadBits(8, value)) {
-                        KV_REPORT_ERROR(kKvSevere);
-                        return false;
-                    }
+                    if (!ReadBits(8, value))
+                        return KV_READ_FAIL(*this, kKvReadStatusKept);
                     b[0] = static_cast<std::uint8_t>(value);
                     break;
                 }
-                if (copy == 7 || i + static_cast<int>(copy) > 5) { // no such code, or a source above byte 5
-                    KV_REPORT_ERROR(kKvSevere);
-                    return false;
-                }
+                if (copy == 7 || i + static_cast<int>(copy) > 5) // no such code, or a source above byte 5
+                    return KV_READ_FAIL(*this, kKvReadStatusKept);
                 b[i] = b[i + copy];
             }
             bits = 0;
@@ -276,10 +247,8 @@ bool KvgDeserialization::ReadDouble(double& out) {
 bool KvgDeserialization::ReadTypeIdentifier(std::uint32_t& out) {
     std::uint32_t flag = 0;
     std::uint32_t n = 0;
-    if (!ReadBits(1, flag) || !ReadUnsignedInteger(n)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!ReadBits(1, flag) || !ReadUnsignedInteger(n))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     out = n + (flag ? 1000000u : 10000u);
     return true;
 }
@@ -288,16 +257,12 @@ bool KvgDeserialization::CheckCount(std::uint64_t count, std::uint32_t minBitsEa
     const std::uint64_t bound = m_stream->GetRemainingBitsBound();
     if (minBitsEach == 0 || count <= bound / minBitsEach)
         return true;
-    SetStatusOnce(m_stream->GetExhaustionStatus());
-    KV_REPORT_ERROR(kKvSevere);
-    return false;
+    return KV_READ_FAIL(*this, m_stream->GetExhaustionStatus());
 }
 
 bool KvgDeserialization::CheckRawCount(std::uint64_t count, std::uint32_t bytesEach) {
     const std::uint64_t bound = m_stream->GetRemainingRawBytes();
     if (bytesEach == 0 || count <= bound / bytesEach)
         return true;
-    SetStatusOnce(kKvReadCorrupted);
-    KV_REPORT_ERROR(kKvSevere);
-    return false;
+    return KV_READ_FAIL(*this, kKvReadCorrupted);
 }

@@ -24,16 +24,16 @@ public:
     virtual bool IsOldFormatFlagSet() const { return false; }
     virtual bool IsFormatFlagSet() const { return false; }
     // The kernel reader cannot read additional data: status 1 and failure.
-    virtual bool ReadAdditionalData(KvgAdditionalData*& out);
+    [[nodiscard]] virtual bool ReadAdditionalData(KvgAdditionalData*& out);
     // Forgets the stream's buffered bits (called between sections).
     virtual void ResetStream();
     // The authoring version of the data being read.
     virtual std::uint32_t GetVersion() const = 0;
     // Reads what the file's schema describes past a reader's own data; the kernel reader knows no schema.
-    virtual bool ReadSchemaExtension(std::uint32_t prcType);
+    [[nodiscard]] virtual bool ReadSchemaExtension(std::uint32_t prcType);
     // The PRC String as 8-bit text and as a kernel string; the reading context reads them.
-    virtual bool ReadCString(char*& out);
-    virtual bool ReadString(KvString& out);
+    [[nodiscard]] virtual bool ReadCString(char*& out);
+    [[nodiscard]] virtual bool ReadString(KvString& out);
 
     // The services of the PRC reading context that geometry records read through; the kernel reader alone has
     // none of them and answers 0, null or false.
@@ -49,7 +49,7 @@ public:
     // The base information of a geometry object: a presence Boolean, then its attributes, name and identifier.
     // With an object, a non-empty attribute block becomes the object's additional-data list; with none the
     // whole record is read past.
-    virtual bool ReadBaseInformation(KvgGeometry* object);
+    [[nodiscard]] virtual bool ReadBaseInformation(KvgGeometry* object);
 
     KvDeserializationStream* GetStream() const { return m_stream; }
     // The stream as the block reader, or null for a plain buffer.
@@ -59,25 +59,25 @@ public:
     void SetStatusOnce(std::uint32_t status) { m_stream->SetStatusOnce(status); }
 
     // n bits (0 to 32), the first read highest; a failed refill gives false.
-    bool ReadBits(std::uint32_t n, std::uint32_t& out) {
+    [[nodiscard]] bool ReadBits(std::uint32_t n, std::uint32_t& out) {
         try {
             return m_stream->ReadBitsInline(n, out);
         } catch (const KvStrongAssertFailed&) {
             return false;
         }
     }
-    bool ReadBytes(std::uint32_t n, std::uint8_t* buffer) { return m_stream->ReadBytes(n, buffer); }
+    [[nodiscard]] bool ReadBytes(std::uint32_t n, std::uint8_t* buffer) { return m_stream->ReadBytes(n, buffer); }
     // Four raw bytes, low byte first.
-    bool ReadUInt32LittleEndian(std::uint32_t& out);
+    [[nodiscard]] bool ReadUInt32LittleEndian(std::uint32_t& out);
 
-    bool ReadBoolean(std::uint8_t& out);
-    bool ReadBit(std::uint32_t& out);
-    bool ReadCharacter(std::uint8_t& out);
-    bool ReadUnsignedInteger(std::uint32_t& out);
-    bool ReadInteger(std::int32_t& out);
-    bool ReadDouble(double& out);
+    [[nodiscard]] bool ReadBoolean(std::uint8_t& out);
+    [[nodiscard]] bool ReadBit(std::uint32_t& out);
+    [[nodiscard]] bool ReadCharacter(std::uint8_t& out);
+    [[nodiscard]] bool ReadUnsignedInteger(std::uint32_t& out);
+    [[nodiscard]] bool ReadInteger(std::int32_t& out);
+    [[nodiscard]] bool ReadDouble(double& out);
     // The compact type identifier: a flag bit and an UnsignedInteger n; n + 1000000 when set, else n + 10000.
-    bool ReadTypeIdentifier(std::uint32_t& out);
+    [[nodiscard]] bool ReadTypeIdentifier(std::uint32_t& out);
 
     // Whether count elements of at least minBitsEach bits can still come from the stream; when they cannot,
     // the status that reading them would set is set (1, or 5 for a cut block) and the answer is false. Every

@@ -30,8 +30,8 @@ const KvgGeometryReaderEntry* FindGeometryReader(KvgGeometryKind kind, std::uint
     return found == readers.end() ? nullptr : &*found;
 }
 
-bool ReadGeometryRecord(KvgDeserialization& reader, const KvgGeometryReaderEntry& entry, KvgGeometryKind kind,
-                        bool registerObject, KvHandleT<KvgGeometry>& out) {
+[[nodiscard]] bool ReadGeometryRecord(KvgDeserialization& reader, const KvgGeometryReaderEntry& entry,
+                                      KvgGeometryKind kind, bool registerObject, KvHandleT<KvgGeometry>& out) {
     out = nullptr;
     KvHandleT<KvgGeometry> object(entry.make ? entry.make() : nullptr);
     if (!object) {

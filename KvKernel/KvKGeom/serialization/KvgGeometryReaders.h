@@ -35,5 +35,5 @@ const KvgGeometryReaderEntry* FindGeometryReader(KvgGeometryKind kind, std::uint
 // reader's curve or surface table when asked before any of its fields is read, so that positions count records
 // in the order they begin, and read. On success out holds the object; on failure out is empty and a registered
 // object keeps its table entry.
-bool ReadGeometryRecord(KvgDeserialization& reader, const KvgGeometryReaderEntry& entry, KvgGeometryKind kind,
-                        bool registerObject, KvHandleT<KvgGeometry>& out);
+[[nodiscard]] bool ReadGeometryRecord(KvgDeserialization& reader, const KvgGeometryReaderEntry& entry,
+                                      KvgGeometryKind kind, bool registerObject, KvHandleT<KvgGeometry>& out);

@@ -19,84 +19,85 @@ public:
     bool IsTooDeep() const { return g_setDepth > KvAnnotationSet::kMaxReadDepth; }
 };
 
-int Finish(KvDeserialization* reader, std::uint32_t prcType) {
+[[nodiscard]] bool Finish(KvDeserialization* reader, std::uint32_t prcType) {
     if (!reader->ReadSchemaExtension(prcType))
-        return KV_READ_FAIL(reader);
-    reader->SkipUserData();
-    return 1;
+        return KV_READ_FAIL(*reader);
+    // The record is read; a failure in its user data has set the status, and the next read fails there.
+    (void)reader->SkipUserData();
+    return true;
 }
 
 } // namespace
 
-int KvAnnotationEntity::Read(KvDeserialization* reader) {
+bool KvAnnotationEntity::Read(KvDeserialization* reader) {
     return ReadAndRegister(reader);
 }
 
-int KvAnnotationItem::Read(KvDeserialization* reader) {
+bool KvAnnotationItem::Read(KvDeserialization* reader) {
     if (!KvAnnotationEntity::Read(reader))
-        return 0;
+        return false;
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, nullptr, target))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvHandle held(target);
     if (target && target->IsKindOf(KvMarkup::kClassId))
         m_markup = held;
     return Finish(reader, kPRCType);
 }
 
-int KvAnnotationSet::Read(KvDeserialization* reader) {
+bool KvAnnotationSet::Read(KvDeserialization* reader) {
     SetDepthGuard depth;
     if (depth.IsTooDeep())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!KvAnnotationEntity::Read(reader))
-        return 0;
+        return false;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_annotations.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvAnnotationEntity* member = nullptr;
         if (!ReadAnnotationEntity(reader, member))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (member)
             m_annotations.Append(KvHandle(member));
     }
     return Finish(reader, kPRCType);
 }
 
-int KvAnnotationTreeElement::Read(KvDeserialization* reader) {
+bool KvAnnotationTreeElement::Read(KvDeserialization* reader) {
     if (!KvAnnotationEntity::Read(reader))
-        return 0;
+        return false;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_linkedItems.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvPRCAllBase* target = nullptr;
         if (!ReadReference(reader, nullptr, target))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         KvHandle held(target);
         if (target && target->IsKindOf(KvMarkupLinkedItem::kClassId))
             m_linkedItems.Append(held);
     }
-    return 1;
+    return true;
 }
 
-int KvReferenceFrame::Read(KvDeserialization* reader) {
+bool KvReferenceFrame::Read(KvDeserialization* reader) {
     if (!KvAnnotationTreeElement::Read(reader))
-        return 0;
+        return false;
     return Finish(reader, kPRCType);
 }
 
-int ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out) {
+[[nodiscard]] bool ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out) {
     out = nullptr;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvHandleT<KvAnnotationEntity> entity;
     switch (type) {
     case 0:
-        return 1;
+        return true;
     case KvAnnotationItem::kPRCType:
         entity.Assign(new KvAnnotationItem);
         break;
@@ -107,11 +108,11 @@ int ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out) {
         entity.Assign(new KvReferenceFrame);
         break;
     default:
-        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+        return reader->ReadUnknownBySchema(type);
     }
     if (!entity->Read(reader))
-        return 0;
+        return false;
     // Handed out uncounted unless the file-structure index holds it too.
     out = DetachForCaller(entity);
-    return 1;
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/base/KvMessages.h"
 #include "KvKernel/base/KvOwnedWideString.h"
@@ -38,6 +40,16 @@ const StatusText& TextOf(std::uint32_t status) {
 
 std::int32_t GetLoadStatusOfReadStatus(std::uint32_t status) {
     return status == 0 ? kKvLoadOk : TextOf(status).loadStatus;
+}
+
+const char16_t* GetLoadStatusMessage(std::int32_t loadStatus) {
+    for (const StatusText& text : kStatusTexts) {
+        if (text.loadStatus == loadStatus)
+            return GetMessageText(text.key, text.text);
+    }
+    if (loadStatus == kUndocumented.loadStatus)
+        return GetMessageText(kUndocumented.key, kUndocumented.text);
+    return nullptr;
 }
 
 KvDeserialization::KvDeserialization(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize)
@@ -110,24 +122,18 @@ void KvDeserialization::SetLoadStatus(std::int32_t status) {
         m_reportTarget.loadInfo->SetLoadStatus(status);
 }
 
-bool KvDeserialization::FailAt(const char16_t* sourceFile, int line) {
-    SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, sourceFile, line);
-    return false;
-}
-
-int KvDeserialization::SkipUserData() {
+bool KvDeserialization::SkipUserData() {
     std::uint32_t bits = 0;
     if (!ReadUnsignedInteger(bits))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     std::uint32_t dropped = 0;
     for (std::uint32_t i = bits / 32; i > 0; --i) {
         if (!ReadBits(32, dropped))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
     }
     if (!ReadBits(bits % 32, dropped))
-        return Fail(__LINE__);
-    return 1;
+        return KV_READ_FAIL(*this);
+    return true;
 }
 
 std::uint32_t KvDeserialization::GetVersion() const {
@@ -142,7 +148,7 @@ std::uint32_t KvDeserialization::GetFormatVersion() const {
     if (!m_context)
         return 0;
     const KvVersionRecord& version = m_context->GetVersionRecord();
-    return version.authoring >= 6300 ? version.authoring : version.legacy;
+    return version.authoring >= kVersionTypeCodes ? version.authoring : version.legacy;
 }
 
 std::uint32_t KvDeserialization::GetHeaderVersion() const {
@@ -153,7 +159,7 @@ bool KvDeserialization::IsOldFormatFlagSet() const {
     if (!m_context)
         return false;
     const KvVersionRecord& version = m_context->GetVersionRecord();
-    return version.authoring >= 1 && version.authoring <= 6299 && (version.flags2 & 1) != 0;
+    return version.authoring >= 1 && version.authoring < kVersionTypeCodes && (version.flags2 & 1) != 0;
 }
 
 bool KvDeserialization::IsFormatFlagSet() const {
@@ -172,10 +178,8 @@ bool KvDeserialization::ReadSchemaExtension(std::uint32_t prcType) {
     const KvSchemaEntry* entry = m_context->GetSchemaMap().FindEntry(prcType);
     if (!entry || !entry->NamesVersionAbove(KvgSerialization::kCurrentVersion))
         return true;
-    if (!InterpretSchema(*entry)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!InterpretSchema(*entry))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     return true;
 }
 
@@ -183,15 +187,14 @@ bool KvDeserialization::ReadUnknownBySchema(std::uint32_t code) {
     if (!m_context)
         return false;
     if (!m_context->GetSchemaMap().FindEntry(code))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     return ReadSchemaExtension(code);
 }
 
 bool KvDeserialization::InterpretSchema(const KvSchemaEntry& entry) {
     if (InterpretSchemaEntry(*this, entry))
         return true;
-    KV_REPORT_ERROR(kKvSevere);
-    return false;
+    return KV_READ_FAIL(*this, kKvReadStatusKept);
 }
 
 bool KvDeserialization::ReadString(KvString& out) {

@@ -1,6 +1,7 @@
 // The reading context passed to every read operation of the PRC model.
 #pragma once
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvString.h"
 #include "KvKernel/step30/KvNameInfo.h"
@@ -74,8 +75,8 @@ public:
     void ReportStatus();
     // True when the current stream's status word is not 0.
     bool HasReportedError() const { return GetStatus() != 0; }
-    // Reads and drops the user data: a bit count and that many bits. 1 or 0.
-    int SkipUserData();
+    // Reads and drops the user data: a bit count and that many bits. true or false.
+    [[nodiscard]] bool SkipUserData();
 
     // Versions of the current context; 0 without one.
     std::uint32_t GetVersion() const override;
@@ -85,7 +86,7 @@ public:
     virtual bool IsOldFormatFlagSet() const override;
     virtual bool IsFormatFlagSet() const override;
 
-    bool ReadAdditionalData(KvgAdditionalData*& out) override;
+    [[nodiscard]] bool ReadAdditionalData(KvgAdditionalData*& out) override;
     // Address of the third text table of the reading state.
     virtual char16_t* GetStateTable() { return m_state.tables[2]; }
     // Forgets the stream's buffered bits, the current name and the current graphics (between sections).
@@ -93,7 +94,7 @@ public:
 
     // At the end of an entity with its own type: reads what the schema describes for data newer than this
     // reader's version; no entry means nothing to read. Without a context: false.
-    bool ReadSchemaExtension(std::uint32_t prcType) override;
+    [[nodiscard]] bool ReadSchemaExtension(std::uint32_t prcType) override;
     // The shared curves and surfaces live in the current context's helper; without a context the adds answer 0
     // and the gets null.
     std::uint32_t AddCurve(KvgGeometry* curve, std::uint32_t position) override;
@@ -101,30 +102,30 @@ public:
     KvgGeometry* GetCurve(std::uint32_t index) override;
     KvgGeometry* GetSurface(std::uint32_t index) override;
     // The name and the identifier are read past; the attributes go to the object when it is given.
-    bool ReadBaseInformation(KvgGeometry* object) override;
+    [[nodiscard]] bool ReadBaseInformation(KvgGeometry* object) override;
     // Reads past a code that no reader knows: the schema must have an entry for it, else status 1 and false.
-    bool ReadUnknownBySchema(std::uint32_t code);
+    [[nodiscard]] bool ReadUnknownBySchema(std::uint32_t code);
     // Runs the schema interpreter over one entry.
     virtual bool InterpretSchema(const KvSchemaEntry& entry);
 
     // Reads one entity of the family (230 representation items) and hands it out: at count 0 when nothing but
     // this read held it, else still held by the others. 1, or 0 with a null entity.
-    virtual int ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out);
+    [[nodiscard]] virtual bool ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out);
 
     // The caller frees the text with FreeMemory, also after a failure.
-    bool ReadCString(char*& out) override;
-    bool ReadString(KvString& out) override;
+    [[nodiscard]] bool ReadCString(char*& out) override;
+    [[nodiscard]] bool ReadString(KvString& out) override;
     // The PRC Name with its same-as-current bit; a null or empty name gives no text.
-    virtual bool ReadName(KvOwnedWideString& out);
+    [[nodiscard]] virtual bool ReadName(KvOwnedWideString& out);
     // The graphics record with its same-as-current bit.
-    virtual int ReadGraphics(KvGraphicsRecord& out);
+    [[nodiscard]] virtual bool ReadGraphics(KvGraphicsRecord& out);
 
     // The kernel class id of the entity type that follows: from version 6300 a PRC type code (172, 175, 176, 202 to
     // 204, 301, 310, 311, 501 to 506), before it a compact type identifier. An unknown type fails, and so does a
     // class other than the expected one (0: any), which leaves the status word as it is.
-    virtual bool ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected);
+    [[nodiscard]] virtual bool ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected);
     // The file header and the table of file structures, on the reader bound to the header context.
-    virtual int ReadHeader();
+    [[nodiscard]] virtual bool ReadHeader();
     // Positions the stream at a file structure (N: the model-file data); 0xFFFFFFFF for an unknown index.
     virtual std::uint32_t SeekFileStructure(std::uint32_t index);
 
@@ -139,21 +140,16 @@ public:
     std::uint32_t faceTotal = 0;
     std::uint32_t faceCount = 0;
 
-    // A failed read: status 1 unless a status is set, the failure's source position to the kernel error report.
-    // Answers false.
-    bool FailAt(const char16_t* sourceFile, int line);
-
 private:
-    bool Fail(int line) { return FailAt(u"" __FILE__, line); }
     void SetLoadStatus(std::int32_t status);
 
-    int ReadHeaderPrefix(KvUniqueId& id);
-    int ReadFileStructureHeader(std::uint64_t& lastWord);
+    [[nodiscard]] bool ReadHeaderPrefix(KvUniqueId& id);
+    [[nodiscard]] bool ReadFileStructureHeader(std::uint64_t& lastWord);
     // Reads the uncompressed files into the context; bytes receives the bytes they took.
-    int ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes);
-    bool ReadUniqueIdRaw(KvUniqueId& id);
+    [[nodiscard]] bool ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes);
+    [[nodiscard]] bool ReadUniqueIdRaw(KvUniqueId& id);
 
-    friend int ReadFileStructureHeaderSection(KvDeserialization* reader);
+    friend bool ReadFileStructureHeaderSection(KvDeserialization* reader);
 
     KvQZDeserialization m_qz;
     KvReadingState m_state;
@@ -169,11 +165,11 @@ private:
 };
 
 // Reads a file structure's header section (its versions, identifiers and uncompressed files) on the reader
-// bound to that structure's context. 1 or 0.
-int ReadFileStructureHeaderSection(KvDeserialization* reader);
-
-// Fails a read at the calling source position: status 1 unless one is set; answers 0.
-#define KV_READ_FAIL(reader) ((reader)->FailAt(u"" __FILE__, __LINE__) ? 1 : 0)
+// bound to that structure's context. true or false.
+[[nodiscard]] bool ReadFileStructureHeaderSection(KvDeserialization* reader);
 
 // Load status of a read status word.
 std::int32_t GetLoadStatusOfReadStatus(std::uint32_t status);
+// The catalogue message of a failed read's load status (the first read status that yields it); null for a load
+// status that has none (not finished, newer format).
+const char16_t* GetLoadStatusMessage(std::int32_t loadStatus);

@@ -1,5 +1,7 @@
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/Kv3DTessData.h"
@@ -16,6 +18,7 @@
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvHatchingPattern.h"
 #include "KvKernel/step30/KvLinePattern.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvMarkupTessData.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvModelFile.h"
@@ -33,22 +36,11 @@
 #include "KvKernel/step30/KvSolidPattern.h"
 #include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/KvStep.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "KvKernel/step30/KvTextureTransformation.h"
 #include "KvKernel/step30/KvVPicturePattern.h"
-#include "KvKernel/step30/KvStepEntityReference.h"
-#include "KvKernel/step30/KvCartesianTransformation3d.h"
-#include "KvKernel/step30/KvCategory1LineStyle.h"
-#include "KvKernel/step30/KvFaceTessData.h"
-#include "KvKernel/step30/KvLinePattern.h"
-#include "KvKernel/step30/KvMarkupLinkedItem.h"
-#include "KvKernel/step30/KvMarkupTessData.h"
-#include "KvKernel/step30/KvMaterialGeneric.h"
-#include "KvKernel/step30/KvModelFile.h"
-#include "KvKernel/step30/KvModellerAttribute.h"
-#include "KvKernel/step30/KvReferenceOnTopoItem.h"
-#include "KvKernel/step30/KvStep.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
@@ -61,54 +53,54 @@ constexpr KvEntityFamily kPrc = KvEntityFamily::kPrc;
 constexpr KvEntityFamily kKernel = KvEntityFamily::kKernel;
 
 // The rule: an empty object of the class, read by its read operation, released (never deleted while counted).
-template <class T> int ReadAndRelease(KvDeserialization& reader) {
+template <class T> [[nodiscard]] bool ReadAndRelease(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
     return entity->Read(&reader);
 }
-template <class T> int ReadAndReleaseTess(KvDeserialization& reader) {
+template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
     return entity->Read(reader);
 }
 
 // The rows that read only the common head of an abstract type, into a temporary of a concrete class.
-int ReadPRCBaseHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadPRCBaseHead(KvDeserialization& reader) {
     KvHandleT<KvLinePattern> entity(new KvLinePattern);
     return entity->KvPRCBase::Read(&reader);
 }
-int ReadGraphicsBaseHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadGraphicsBaseHead(KvDeserialization& reader) {
     KvHandleT<KvPoint> entity(new KvPoint);
     return entity->KvStep::Read(&reader);
 }
-int ReadItemHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadItemHead(KvDeserialization& reader) {
     KvHandleT<KvCurve> entity(new KvCurve);
     return entity->KvRepresentationItem::Read(&reader);
 }
-int ReadFillPatternHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadFillPatternHead(KvDeserialization& reader) {
     KvHandleT<KvDottingPattern> entity(new KvDottingPattern);
     return entity->KvPattern::Read(&reader);
 }
-int ReadFileStructureBaseHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadFileStructureBaseHead(KvDeserialization& reader) {
     KvHandleT<KvFileStructure> entity(new KvFileStructure);
     return entity->KvPRCBase::Read(&reader);
 }
-int ReadTessellationHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadTessellationHead(KvDeserialization& reader) {
     KvHandleT<Kv3DTessData> entity(new Kv3DTessData);
     return entity->KvBaseTessData::Read(reader);
 }
-int ReadFaceTessellation(KvDeserialization& reader) {
+[[nodiscard]] bool ReadFaceTessellation(KvDeserialization& reader) {
     auto record = std::make_unique<KvFaceTessData>();
     return record->Read(reader);
 }
-int ReadAttributeHead(KvDeserialization& reader) {
+[[nodiscard]] bool ReadAttributeHead(KvDeserialization& reader) {
     KvHandleT<KvModellerAttribute> entity(new KvModellerAttribute);
     return entity->Read(&reader);
 }
-int ReadCartesianTransformation(KvDeserialization& reader) {
+[[nodiscard]] bool ReadCartesianTransformation(KvDeserialization& reader) {
     KvHandleT<KvCartesianTransformation3d> entity(new KvCartesianTransformation3d);
     return entity->Read(reader);
 }
 
-// Sorted by code. Rows without a reader name classes that are not part of the reader yet.
+// Sorted by code. Rows without a reader name classes this reader does not build.
 const KvEntityFactoryRow kRows[] = {
     {1, kPrc, &ReadPRCBaseHead},
     {2, kPrc, &ReadGraphicsBaseHead},
@@ -237,14 +229,14 @@ const KvEntityFactoryRow kRows[] = {
     {920, kKernel, nullptr},
 };
 
-bool SkipByRow(KvDeserialization& reader, std::uint32_t code, KvEntityFamily family, bool& done) {
+[[nodiscard]] bool SkipByRow(KvDeserialization& reader, std::uint32_t code, KvEntityFamily family, bool& done) {
     done = false;
     const KvEntityFactoryRow* row = FindEntityFactoryRow(code);
     if (!row || row->family != family)
         return true;
     done = true;
     if (!row->read || !row->read(reader))
-        return reader.FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(reader);
     return true;
 }
 
@@ -269,15 +261,15 @@ const KvEntityFactoryRow* FindEntityFactoryRow(std::uint32_t code) {
     return nullptr;
 }
 
-bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done) {
+[[nodiscard]] bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done) {
     return SkipByRow(reader, type, kPrc, done);
 }
 
-bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done) {
+[[nodiscard]] bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done) {
     return SkipByRow(reader, code, kKernel, done);
 }
 
-bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value) {
+[[nodiscard]] bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value) {
     value &= ~std::uint64_t(0xFF);
     if (!reader)
         return false;
@@ -297,29 +289,28 @@ bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std
     if (done)
         return true;
     if (!reader->ReadSchemaExtension(code))
-        return reader->FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(*reader);
     return true;
 }
 
 bool KvDeserialization::ReadEntityTypeId(std::uint32_t& classId, std::uint32_t expected) {
-    if (GetVersion() >= 6300) {
+    if (GetVersion() >= kVersionTypeCodes) {
         std::uint32_t type = 0;
         if (!ReadUnsignedInteger(type))
-            return FailAt(u"" __FILE__, __LINE__);
+            return KV_READ_FAIL(*this);
         classId = 0;
         for (const TypeIdRow& row : kTypeIds) {
             if (row.type == type)
                 classId = row.classId;
         }
         if (classId == 0)
-            return FailAt(u"" __FILE__, __LINE__);
+            return KV_READ_FAIL(*this);
     } else if (!ReadTypeIdentifier(classId)) {
-        return FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(*this);
     }
     if (expected != 0 && classId != expected) {
         // A type other than the one the caller reads: reported, the status word left as it is.
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     }
     return true;
 }

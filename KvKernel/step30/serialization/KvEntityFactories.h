@@ -7,15 +7,15 @@
 class KvDeserialization;
 
 // Reads one entity of the row's code (its code already read) and drops it. 1 or 0.
-using KvEntitySkipReader = int (*)(KvDeserialization& reader);
+using KvEntitySkipReader = bool (*)(KvDeserialization& reader);
 
 enum class KvEntityFamily {
     kPrc,    // PRC entity types, SkipEntityByType
     kKernel, // the kernel's geometry codes, SkipKernelEntityByCode
 };
 
-// One row per listed code. A row without a reader lists a code whose class is not part of the reader yet: reading
-// it fails with status 1. The issue that builds a class fills its row in the table.
+// One row per listed code. A row without a reader lists a code whose class this reader does not build: reading it
+// fails with status 1. A class plugs in by filling its row in the table.
 struct KvEntityFactoryRow {
     std::uint32_t code;
     KvEntityFamily family;
@@ -27,10 +27,10 @@ const KvEntityFactoryRow* FindEntityFactoryRow(std::uint32_t code);
 
 // For a listed PRC type: make, read, drop; done becomes true and a failed read fails. Any other code: true with
 // done false (nothing read).
-bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done);
+[[nodiscard]] bool SkipEntityByType(KvDeserialization& reader, std::uint32_t type, bool& done);
 // The same for the kernel's geometry codes (curves 12-26, surfaces 77-93, math functions 901-912, law 920).
-bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done);
+[[nodiscard]] bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done);
 // What schema token 6 does with a code that SkipEntityByType does not know: a generic curve (10) or surface (75)
 // head, a kernel geometry entity, or else the schema's description of the code. The value's first byte becomes 1
 // for a generic curve of dimension 3, else 0. Without a reader: false.
-bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value);
+[[nodiscard]] bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value);

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvPRCAllBase.h"
 #include "KvKernel/step30/serialization/KvUniqueIdText.h"
@@ -85,7 +86,7 @@ KvPRCAllBase* KvFileStructureContext::FindEntityByUniqueId(const KvUniqueId& fil
 }
 
 std::uint32_t KvFileStructureContext::GetNoIdValue() const {
-    return m_version.authoring < 7043 ? 0xFFFFFFFFu : 0;
+    return m_version.authoring < kVersionCadIdentifiers ? 0xFFFFFFFFu : 0;
 }
 
 int KvFileStructureContext::RegisterEntity(KvPRCAllBase* entity) {
@@ -150,7 +151,8 @@ std::uint32_t KvFileStructureContext::MapTextureDefinitionIndex(std::int32_t ind
     return MapIndex(m_textureDefinitions, index);
 }
 
-void KvFileStructureContext::SetCurrentMarkupHelper(KvProductMarkupSerializationHelper* helper, KvCurrentHelpersSave& save) {
+void KvFileStructureContext::SetCurrentMarkupHelper(KvProductMarkupSerializationHelper* helper,
+                                                    KvCurrentHelpersSave& save) {
     save = {m_currentMarkupHelper, m_currentOccurrenceLinks};
     m_currentMarkupHelper = helper;
 }

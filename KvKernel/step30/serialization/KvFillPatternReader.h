@@ -7,5 +7,5 @@ class KvDeserialization;
 class KvPattern;
 
 // An UnsignedInteger type: 723 dotting, 724 hatching, 725 solid, 726 vector picture, each then read; any other
-// type is read past through the schema and yields no pattern (out null). 1 or 0.
-int ReadFillPattern(KvDeserialization* reader, KvHandleT<KvPattern>& out);
+// type is read past through the schema and yields no pattern (out null). true or false.
+[[nodiscard]] bool ReadFillPattern(KvDeserialization* reader, KvHandleT<KvPattern>& out);

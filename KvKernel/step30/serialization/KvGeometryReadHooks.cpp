@@ -9,31 +9,31 @@ KvGeometryReadHooks& GetGeometryReadHooks() {
     return hooks;
 }
 
-bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimension) {
+[[nodiscard]] bool ReadGenericCurveForSchema(KvDeserialization& reader, std::uint32_t& dimension) {
     if (auto read = GetGeometryReadHooks().readGenericCurve)
         return read(reader, dimension);
-    return reader.FailAt(u"" __FILE__, __LINE__);
+    return KV_READ_FAIL(reader);
 }
 
-bool ReadGenericSurfaceForSchema(KvDeserialization& reader) {
+[[nodiscard]] bool ReadGenericSurfaceForSchema(KvDeserialization& reader) {
     if (auto read = GetGeometryReadHooks().readGenericSurface)
         return read(reader);
-    return reader.FailAt(u"" __FILE__, __LINE__);
+    return KV_READ_FAIL(reader);
 }
 
-bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader) {
+[[nodiscard]] bool ReadSurfaceOrReferenceForSchema(KvDeserialization& reader) {
     if (auto read = GetGeometryReadHooks().readSurfaceOrReference)
         return read(reader);
-    return reader.FailAt(u"" __FILE__, __LINE__);
+    return KV_READ_FAIL(reader);
 }
 
-bool ReadCurveOrReferenceForSchema(KvDeserialization& reader) {
+[[nodiscard]] bool ReadCurveOrReferenceForSchema(KvDeserialization& reader) {
     if (auto read = GetGeometryReadHooks().readCurveOrReference)
         return read(reader);
-    return reader.FailAt(u"" __FILE__, __LINE__);
+    return KV_READ_FAIL(reader);
 }
 
-bool ReadClippingSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) {
+[[nodiscard]] bool ReadClippingSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) {
     plane.reset();
     if (auto read = GetGeometryReadHooks().readClippingSurface)
         return read(reader, plane);

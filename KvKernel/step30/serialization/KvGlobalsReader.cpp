@@ -17,6 +17,7 @@
 #include "KvKernel/step30/serialization/KvMaterialReader.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
+#include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 #include "fonts/KvFontManager.h"
 
 #include <vector>
@@ -48,19 +49,8 @@ const KvGlobalsFontServices& Fonts() {
     return g_fontServices ? *g_fontServices : KvGlobalsFontServices::Default();
 }
 
-int Fail(KvDeserialization& reader, int line) {
-    reader.FailAt(u"" __FILE__, line);
-    return 0;
-}
-
-// A list entry failed; it has set its status.
-int Failed(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
 // A count of list entries, each of at least minBits bits, checked against the stream before any table is sized.
-bool ReadCount(KvDeserialization& reader, std::uint32_t& count, std::uint32_t minBits = 1) {
+[[nodiscard]] bool ReadCount(KvDeserialization& reader, std::uint32_t& count, std::uint32_t minBits = 1) {
     return reader.ReadUnsignedInteger(count) && reader.CheckCount(count, minBits);
 }
 
@@ -84,16 +74,16 @@ void StoreTolerances(KvFileStructureContext& context, KvDeserialization& reader,
     }
 }
 
-int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
+[[nodiscard]] bool ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
     KvString name;
     if (!reader.ReadString(name))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     if (name.GetLength() > 0)
         Fonts().setDefaultFont(name);
     context.GetDefaultFontName() = name;
     std::uint32_t familyCount = 0;
     if (!ReadCount(reader, familyCount))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<KvFileFontFamily>& families = context.GetFontFamilies();
     families.clear();
     families.reserve(familyCount);
@@ -101,14 +91,14 @@ int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
         KvFileFontFamily family;
         std::uint32_t charset = 0, fontCount = 0;
         if (!reader.ReadString(family.name) || !reader.ReadUnsignedInteger(charset) || !ReadCount(reader, fontCount, 9))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(reader);
         family.charset = charset >= 32 ? 0x40000000u : charset;
         family.fonts.reserve(fontCount);
         for (std::uint32_t i = 0; i < fontCount; ++i) {
             std::uint32_t size = 0;
             std::uint8_t attributes = 0;
             if (!reader.ReadUnsignedInteger(size) || !reader.ReadCharacter(attributes))
-                return Fail(reader, __LINE__);
+                return KV_READ_FAIL(reader);
             KvFontHandle handle;
             if (size != 0 && Fonts().findFont(family.name, static_cast<std::uint16_t>(size - 1), attributes,
                                               family.charset, handle)) {
@@ -120,24 +110,12 @@ int ReadFonts(KvFileStructureContext& context, KvDeserialization& reader) {
         }
         families.push_back(std::move(family));
     }
-    return 1;
+    return true;
 }
 
-// Entries of a typed list (pictures, texture definitions, line patterns): a type, then the entry when the type is
-// the expected one, else it is read past and gives none.
-template <class T> int ReadTypedEntry(KvDeserialization& reader, KvHandleT<T>& out) {
-    out = nullptr;
-    std::uint32_t type = 0;
-    if (!reader.ReadUnsignedInteger(type))
-        return Fail(reader, __LINE__);
-    if (type != T::kPRCType)
-        return reader.ReadUnknownBySchema(type) ? 1 : Failed(__LINE__);
-    KvHandleT<T> entry(new T());
-    if (!entry->Read(&reader))
-        return 0;
-    out = entry;
-    return 1;
-}
+// Entries of a typed list (pictures, texture definitions, line patterns) are always there; an entry of another
+// type is read past and gives none.
+constexpr KvTypedEntryForm kListEntry{};
 
 } // namespace
 
@@ -152,52 +130,52 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
     return previous;
 }
 
-int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag) {
+[[nodiscard]] bool ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag) {
     KvStepSession& session = GetStepSession();
     const KvUniqueId structureId = context.GetFileStructureId();
     const KvUniqueId* origin = context.GetSecondaryContext() ? &structureId : nullptr;
 
     double ratio = 0.0, angle = 0.0;
     if (!reader.ReadDouble(ratio) || !reader.ReadDouble(angle))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     StoreTolerances(context, reader, ratio, angle);
 
     if (!treeFlag && !ReadFonts(context, reader))
-        return 0;
+        return false;
 
     // Colours: three map entries per colour, the first the session index of its red float.
     std::uint32_t count = 0;
     if (!ReadCount(reader, count, 3))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t>& colourMap = context.GetColourMap();
     colourMap.assign(std::size_t(count) * 3, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvRgbColor colour;
         if (!colour.Read(reader))
-            return 0;
+            return false;
         colourMap[3 * std::size_t(i)] = session.GetColors().FindOrAddColor(colour);
     }
 
     if (!ReadCount(reader, count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t>& pictures = context.GetPictureTable();
     pictures.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvPicture> picture;
-        if (!ReadTypedEntry(reader, picture))
-            return 0;
+        if (!ReadTypedEntry(reader, kListEntry, picture))
+            return false;
         if (picture)
             pictures[i] = std::uint32_t(session.GetPictures().FindOrAdd(picture.Get(), origin));
     }
 
     if (!ReadCount(reader, count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t>& definitions = context.GetTextureDefinitionTable();
     definitions.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvTextureDefinition> definition;
-        if (!ReadTypedEntry(reader, definition))
-            return 0;
+        if (!ReadTypedEntry(reader, kListEntry, definition))
+            return false;
         if (definition)
             definitions[i] = std::uint32_t(session.GetTextureDefinitions().FindOrAdd(definition.Get(), origin));
     }
@@ -206,14 +184,14 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     // materials they name are merged. Entries never merged name no session material.
     std::uint32_t materialCount = 0;
     if (!ReadCount(reader, materialCount))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t>& materials = context.GetMaterialTable();
     materials.assign(materialCount, kNone);
     std::vector<KvHandleT<KvMaterial>> read(materialCount);
     std::vector<bool> waiting(materialCount, false);
     for (std::uint32_t i = 0; i < materialCount; ++i) {
         if (!ReadMaterial(&reader, read[i]))
-            return 0;
+            return false;
         KvMaterial* material = read[i].Get();
         if (!material)
             continue;
@@ -254,12 +232,12 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     // Line patterns: their session indices are needed by the styles only.
     std::uint32_t patternCount = 0;
     if (!ReadCount(reader, patternCount))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t> linePatterns(patternCount, kNone);
     for (std::uint32_t i = 0; i < patternCount; ++i) {
         KvHandleT<KvLinePattern> pattern;
-        if (!ReadTypedEntry(reader, pattern))
-            return 0;
+        if (!ReadTypedEntry(reader, kListEntry, pattern))
+            return false;
         if (pattern)
             linePatterns[i] = session.GetLinePatterns().FindOrAdd(*pattern, origin);
     }
@@ -267,7 +245,7 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
     // Line styles, each merged as a copy with its indices mapped.
     KvCategory1LineStyles styles;
     if (!styles.Read(&reader))
-        return Failed(__LINE__);
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     std::vector<std::uint32_t>& styleTable = context.GetLineStyleTable();
     styleTable.assign(styles.GetCount(), KvCategory1LineStyles::kNoStyle);
     for (std::uint32_t i = 0; i < styles.GetCount(); ++i) {
@@ -294,14 +272,14 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
 
     // Fill patterns, then their chains and the picture styles translated on the session entries.
     if (!ReadCount(reader, count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t>& fillPatterns = context.GetFillPatternTable();
     fillPatterns.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvPattern> pattern;
         if (!ReadFillPattern(&reader, pattern)) {
             reader.SetStatusOnce(kKvReadCorrupted);
-            return Failed(__LINE__);
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
         }
         if (!pattern)
             continue;
@@ -347,37 +325,37 @@ int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reade
 
     // Reference coordinate systems.
     if (!ReadCount(reader, count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t>& systems = context.GetCoordinateSystemTable();
     systems.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle item;
         if (!ReadRepresentationItem(&reader, item))
-            return 0;
+            return false;
         auto* system = dynamic_cast<KvCoordinateSystem*>(item.Get());
         systems[i] = std::uint32_t(session.FindOrAddCoordinateSystem(system, 1e-12));
     }
-    return 1;
+    return true;
 }
 
-int ReadGlobalsSectionContent(KvFileStructureGlobals&, KvDeserialization& reader) {
+[[nodiscard]] bool ReadGlobalsSectionContent(KvFileStructureGlobals&, KvDeserialization& reader) {
     KvFileStructureContext* context = reader.GetContext();
     if (!context)
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::uint32_t count = 0;
     if (!ReadCount(reader, count, 4))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(reader);
     std::vector<std::uint32_t>& referenced = context->GetGlobalsExtras().referencedFileStructures;
     referenced.reserve(referenced.size() + count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvUniqueId id;
         for (std::uint32_t& word : id.words) {
             if (!reader.ReadUnsignedInteger(word))
-                return Fail(reader, __LINE__);
+                return KV_READ_FAIL(reader);
         }
         const std::uint32_t index = context->FindFileStructureIndex(id);
         if (index == kNone)
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(reader);
         referenced.push_back(index);
     }
     return ReadGlobalsContent(*context, reader, false);

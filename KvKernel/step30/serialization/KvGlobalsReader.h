@@ -31,9 +31,9 @@ struct KvGlobalsFontServices {
 const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices* services);
 
 // From the tolerances to the coordinate systems: every list read, merged into the session and recorded in the
-// context's index tables. With the tree flag set the fonts are not part of the content. 1 or 0.
-int ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag);
+// context's index tables. With the tree flag set the fonts are not part of the content. true or false.
+[[nodiscard]] bool ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag);
 
 // The section's content after its PRC base: the referenced file structures (each must be listed in the header,
-// else status 1), then ReadGlobalsContent. 1 or 0.
-int ReadGlobalsSectionContent(KvFileStructureGlobals& section, KvDeserialization& reader);
+// else status 1), then ReadGlobalsContent. true or false.
+[[nodiscard]] bool ReadGlobalsSectionContent(KvFileStructureGlobals& section, KvDeserialization& reader);

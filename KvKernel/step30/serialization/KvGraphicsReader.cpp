@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvGraphicsReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -15,49 +16,49 @@ std::uint16_t ConvertOldBehaviourFlags(std::uint8_t flags) {
     return out;
 }
 
-bool ReadLineStyleIndex(KvDeserialization* reader, std::uint16_t& out) {
+[[nodiscard]] bool ReadLineStyleIndex(KvDeserialization* reader, std::uint16_t& out) {
     std::uint32_t value = 0;
     if (!reader->ReadUnsignedInteger(value))
-        return KV_READ_FAIL(reader) != 0;
+        return KV_READ_FAIL(*reader) != 0;
     KvFileStructureContext* context = reader->GetContext();
     out = context ? context->MapLineStyleIndex(value) : 0xFFFF;
     return true;
 }
 
-int ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization* reader) {
+[[nodiscard]] bool ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization* reader) {
     std::uint32_t layer = 0;
     if (!reader->ReadUnsignedInteger(layer))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     out.layer = layer == 0 ? 0xFFFF : static_cast<std::uint16_t>((layer - 1) & 0xFFFF);
     if (!ReadLineStyleIndex(reader, out.style))
-        return 0;
-    if (reader->GetVersion() < 7031) {
+        return false;
+    if (reader->GetVersion() < kVersionAdditionalFields) {
         std::uint8_t old = 0;
         if (!reader->ReadCharacter(old))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         out.behaviour = ConvertOldBehaviourFlags(old);
-        return 1;
+        return true;
     }
     std::uint8_t low = 0;
     std::uint8_t high = 0;
     if (!reader->ReadCharacter(low) || !reader->ReadCharacter(high))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     out.behaviour = static_cast<std::uint16_t>(low | (high << 8));
-    return 1;
+    return true;
 }
 
-int KvDeserialization::ReadGraphics(KvGraphicsRecord& out) {
+bool KvDeserialization::ReadGraphics(KvGraphicsRecord& out) {
     std::uint8_t same = 0;
     if (!ReadBoolean(same))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     if (same) {
         out = m_currentGraphics;
-        return 1;
+        return true;
     }
     KvGraphicsRecord record;
     if (!ReadGraphicsRecord(record, this))
-        return 0;
+        return false;
     out = record;
     m_currentGraphics = record;
-    return 1;
+    return true;
 }

@@ -1,4 +1,6 @@
 // The file header, the table of file structures and each structure's header section.
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -26,64 +28,62 @@ bool KvDeserialization::ReadUniqueIdRaw(KvUniqueId& id) {
     return true;
 }
 
-int KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
+bool KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
+    // A signature or a version that no reader takes is corrupted data: status, load status and message.
+    const auto rejected = [this](bool failed) {
+        ReportStatus();
+        SetLoadStatus(kKvLoadCorrupted);
+        return failed;
+    };
     std::uint8_t signature[3] = {0, 0, 0};
     if (!ReadBytes(3, signature))
-        return Fail(__LINE__);
-    if (signature[0] != 'P' || signature[1] != 'R' || signature[2] != 'C') {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+        return KV_READ_FAIL(*this);
+    if (signature[0] != 'P' || signature[1] != 'R' || signature[2] != 'C')
+        return rejected(KV_READ_FAIL(*this));
     std::uint32_t minimal = 0;
-    if (!ReadUInt32LittleEndian(minimal) || minimal < 6300) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+    if (!ReadUInt32LittleEndian(minimal) || minimal < kVersionTypeCodes)
+        return rejected(KV_READ_FAIL(*this));
     if (minimal > KvgSerialization::kCurrentVersion) {
         SetLoadStatus(kKvLoadNewerFormat);
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     std::uint32_t authoring = 0;
-    if (!ReadUInt32LittleEndian(authoring) || authoring < minimal) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+    if (!ReadUInt32LittleEndian(authoring) || authoring < minimal)
+        return rejected(KV_READ_FAIL(*this));
     KvVersionRecord& version = m_context->GetVersionRecord();
     version.authoring = authoring;
     version.minimal = minimal;
     version.header = authoring;
-    if (!ReadUniqueIdRaw(id)) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return Fail(__LINE__);
-    }
+    if (!ReadUniqueIdRaw(id))
+        return rejected(KV_READ_FAIL(*this));
     if (KvFileStructure* fs = m_context->GetDescriptor().fileStructure.Get())
         fs->SetIdentifier(id);
-    return 1;
+    return true;
 }
 
-int KvDeserialization::ReadFileStructureHeader(std::uint64_t& lastWord) {
+bool KvDeserialization::ReadFileStructureHeader(std::uint64_t& lastWord) {
     if (!m_context)
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     KvUniqueId id;
     if (!ReadHeaderPrefix(id))
-        return 0;
+        return false;
     KvUniqueId application;
     if (!ReadUniqueIdRaw(application))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     if (KvFileStructure* fs = m_context->GetDescriptor().fileStructure.Get())
         fs->SetApplicationIdentifier(application);
     lastWord = id.words[3];
     m_context->SetOwnIndex(static_cast<std::int32_t>(m_context->FindFileStructureIndex(id)));
-    return 1;
+    return true;
 }
 
-int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes) {
+bool KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes) {
     bytes = 0;
-    if (context->GetVersion() < 6300)
-        return 1;
+    if (context->GetVersion() < kVersionTypeCodes)
+        return true;
     std::uint32_t count = 0;
     if (!ReadUInt32LittleEndian(count) || !CheckRawCount(count, 4))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     bytes += 4;
     std::vector<std::vector<std::uint8_t>>& files = context->GetUncompressedFiles();
     files.clear();
@@ -91,26 +91,26 @@ int KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, st
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t size = 0;
         if (!ReadUInt32LittleEndian(size) || !CheckRawCount(size, 1))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         files.emplace_back(size);
         if (size != 0 && !ReadBytes(size, files.back().data()))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         bytes += 4 + std::uint64_t(size);
     }
-    return 1;
+    return true;
 }
 
-int ReadFileStructureHeaderSection(KvDeserialization* reader) {
+[[nodiscard]] bool ReadFileStructureHeaderSection(KvDeserialization* reader) {
     if (!reader->ReadFileStructureHeader(reader->m_state.word))
-        return 0;
+        return false;
     std::uint64_t bytes = 0;
     return reader->ReadUncompressedFiles(reader->m_context, bytes);
 }
 
-int KvDeserialization::ReadHeader() {
+bool KvDeserialization::ReadHeader() {
     KvFileStructureContext* header = m_context;
     if (!header)
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
 
     // The file's size bounds every count and offset of the header.
     m_fileSize = 0;
@@ -123,11 +123,11 @@ int KvDeserialization::ReadHeader() {
 
     header->GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
     if (!ReadFileStructureHeader(m_state.word))
-        return 0;
+        return false;
 
     std::uint32_t count = 0;
     if (!ReadUInt32LittleEndian(count) || count > kMaxFileStructures || !CheckRawCount(count, kMinDescriptionBytes))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
 
     // The descriptions are read and checked first; their model objects are made once the table holds.
     struct Description {
@@ -141,14 +141,14 @@ int KvDeserialization::ReadHeader() {
         std::uint32_t sections = 0;
         if (!ReadUniqueIdRaw(description.id) || !ReadUInt32LittleEndian(description.reserved) ||
             !ReadUInt32LittleEndian(sections))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         // A header section alone leaves no compressed section to read.
         if (sections < 2 || !CheckRawCount(sections, 4))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(*this);
         description.offsets.resize(sections);
         for (std::uint32_t& offset : description.offsets) {
             if (!ReadUInt32LittleEndian(offset))
-                return Fail(__LINE__);
+                return KV_READ_FAIL(*this);
         }
         headerBytes += 24 + 4 * std::uint64_t(sections);
     }
@@ -156,15 +156,13 @@ int KvDeserialization::ReadHeader() {
     std::uint32_t modelFileStart = 0;
     std::uint32_t endOfFile = 0;
     if (!ReadUInt32LittleEndian(modelFileStart) || !ReadUInt32LittleEndian(endOfFile))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     headerBytes += 8;
     header->GetDescriptor().sectionOffsets.assign(1, modelFileStart);
 
     std::uint64_t uncompressedBytes = 0;
-    if (!ReadUncompressedFiles(header, uncompressedBytes)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return 0;
-    }
+    if (!ReadUncompressedFiles(header, uncompressedBytes))
+        return KV_READ_FAIL(*this, kKvReadStatusKept);
     headerBytes += uncompressedBytes;
 
     // Sizes are differences of offsets: the offsets must rise from the end of the header to the model-file data,
@@ -173,12 +171,12 @@ int KvDeserialization::ReadHeader() {
     for (const Description& description : descriptions) {
         for (std::uint32_t offset : description.offsets) {
             if (offset < previous)
-                return Fail(__LINE__);
+                return KV_READ_FAIL(*this);
             previous = offset;
         }
     }
     if (modelFileStart < previous || endOfFile < modelFileStart || (m_fileSize != 0 && endOfFile > m_fileSize))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
 
     std::vector<KvFileStructureDescriptor> descriptors(count);
     for (std::size_t i = 0; i < descriptors.size(); ++i) {
@@ -211,7 +209,7 @@ int KvDeserialization::ReadHeader() {
         rows.push_back({descriptors[i].fileStructure->GetIdentifier(), static_cast<std::uint32_t>(i)});
     }
     header->SortRows();
-    return 1;
+    return true;
 }
 
 std::uint32_t KvDeserialization::SeekFileStructure(std::uint32_t index) {

@@ -1,4 +1,6 @@
 // The readers of line styles, the globals' line-style list and line patterns.
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvCategory1LineStyles.h"
@@ -8,20 +10,7 @@
 
 namespace {
 
-// A failing primitive: status 1 unless one is set, the source position to the kernel report, answer 0.
-int Fail(KvgDeserialization* reader, int line) {
-    reader->SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
-// A failing schema extension has set its own status.
-int FailSchema(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
-bool ReadFloat(KvgDeserialization* reader, float& out) {
+[[nodiscard]] bool ReadFloat(KvgDeserialization* reader, float& out) {
     double value = 0.0;
     if (!reader->ReadDouble(value))
         return false;
@@ -30,7 +19,7 @@ bool ReadFloat(KvgDeserialization* reader, float& out) {
 }
 
 // A count of Doubles kept as floats, checked against what the stream can still hold before anything is reserved.
-bool ReadFloatArray(KvgDeserialization* reader, std::uint32_t count, KvgArrayOfFloat& out) {
+[[nodiscard]] bool ReadFloatArray(KvgDeserialization* reader, std::uint32_t count, KvgArrayOfFloat& out) {
     if (!reader->CheckCount(count, 1))
         return false;
     out.SetCapacity(count);
@@ -46,16 +35,16 @@ bool ReadFloatArray(KvgDeserialization* reader, std::uint32_t count, KvgArrayOfF
 
 } // namespace
 
-int KvCategory1LineStyle::Read(KvDeserialization* reader) {
+bool KvCategory1LineStyle::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     if (!ReadFloat(reader, m_width))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
 
     std::uint8_t isVPicture = 0;
     std::uint32_t index = 0;
     if (!reader->ReadBoolean(isVPicture) || !reader->ReadUnsignedInteger(index))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (index == 0)
         SetLinePatternIndex(0);
     else if (isVPicture)
@@ -65,7 +54,7 @@ int KvCategory1LineStyle::Read(KvDeserialization* reader) {
 
     std::uint8_t isMaterial = 0;
     if (!reader->ReadBoolean(isMaterial) || !reader->ReadUnsignedInteger(index))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     const std::int32_t colorOrMaterial = static_cast<std::int32_t>(index - 1);
     if (isMaterial)
         SetMaterialIndex(colorOrMaterial);
@@ -74,127 +63,127 @@ int KvCategory1LineStyle::Read(KvDeserialization* reader) {
 
     std::uint8_t transparencyDefined = 0;
     if (!reader->ReadBoolean(transparencyDefined))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     SetTransparencyDefined(transparencyDefined != 0);
     if (transparencyDefined && !reader->ReadCharacter(m_transparency))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
 
-    if (reader->GetVersion() >= 7031) {
+    if (reader->GetVersion() >= kVersionAdditionalFields) {
         for (std::uint8_t& additional : m_additional) {
             std::uint8_t present = 0;
             if (!reader->ReadBoolean(present))
-                return Fail(reader, __LINE__);
+                return KV_READ_FAIL(*reader);
             if (present && !reader->ReadCharacter(additional))
-                return Fail(reader, __LINE__);
+                return KV_READ_FAIL(*reader);
         }
     }
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
-    return 1;
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    return true;
 }
 
-int KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
+bool KvCategory1LineStyle::ReadLegacy(KvDeserialization* reader) {
     const std::uint32_t version = reader->GetVersion();
     if (!ReadFloat(reader, m_width))
-        return Fail(reader, __LINE__);
-    if (version < 5286) {
+        return KV_READ_FAIL(*reader);
+    if (version < kVersionStyleTransparency) {
         std::uint32_t count = 0;
         KvgArrayOfFloat lengths;
         if (!reader->ReadUnsignedInteger(count) || !ReadFloatArray(reader, count, lengths))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         SetLinePatternIndex(GetStepSession().GetLinePatterns().FindOrAdd(KvLinePattern(lengths, 0.0f, 0), nullptr));
     } else {
         std::int32_t pattern = 0;
         if (!reader->ReadInteger(pattern))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         SetLinePatternIndex(pattern < 0 ? 0 : static_cast<std::uint32_t>(pattern));
     }
     std::int32_t color = -1;
     if (!reader->ReadInteger(color))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     std::uint8_t isMaterial = 0;
-    if (version >= 5073 && !reader->ReadBoolean(isMaterial))
-        return Fail(reader, __LINE__);
+    if (version >= kVersionLineStyleMaterialFlag && !reader->ReadBoolean(isMaterial))
+        return KV_READ_FAIL(*reader);
     if (isMaterial) {
         SetMaterialIndex(color);
     } else {
         // Files before 5286 count colours, not floats; a negative index stays none.
         if (color < 0)
             color = -1;
-        else if (version < 5286)
+        else if (version < kVersionStyleTransparency)
             color *= 3;
         SetColorIndex(color);
     }
-    if (version >= 5286) {
+    if (version >= kVersionStyleTransparency) {
         std::uint8_t transparencyDefined = 0;
         if (!reader->ReadBoolean(transparencyDefined))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         SetTransparencyDefined(transparencyDefined != 0);
         if (transparencyDefined && !reader->ReadCharacter(m_transparency))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
-    return 1;
+    return true;
 }
 
-int KvCategory1LineStyles::Read(KvDeserialization* reader) {
+bool KvCategory1LineStyles::Read(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (count == 0)
-        return 1;
+        return true;
     // Each entry holds at least its type.
     if (!reader->CheckCount(count, 1))
-        return 0;
+        return false;
     m_styles.SetCapacity(count);
     m_origins.SetCapacity(count);
     m_holdsStyle.SetCapacity(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         if (type == KvCategory1LineStyle::kPRCType) {
             // Reading registers the style in the entity index, which keeps a counted handle to it.
             KvHandleT<KvCategory1LineStyle> style(new KvCategory1LineStyle());
             if (!style->Read(reader))
-                return 0;
+                return false;
             Append(*style, KvFileStructureOrigins(), true);
         } else {
             if (!reader->ReadUnknownBySchema(type))
-                return FailSchema(__LINE__);
+                return KV_READ_FAIL(*reader, kKvReadStatusKept);
             Append(KvCategory1LineStyle(), KvFileStructureOrigins(), false);
         }
     }
-    return 1;
+    return true;
 }
 
-int KvCategory1LineStyles::ReadLegacy(KvDeserialization* reader) {
+bool KvCategory1LineStyles::ReadLegacy(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (!reader->CheckCount(count, 1))
-        return 0;
+        return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         KvCategory1LineStyle style;
         if (!style.ReadLegacy(reader))
-            return 0;
+            return false;
         Append(style, KvFileStructureOrigins(), true);
     }
-    return 1;
+    return true;
 }
 
-int KvLinePattern::Read(KvDeserialization* reader) {
+bool KvLinePattern::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (!ReadFloatArray(reader, count, m_lengths))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     std::uint8_t realLength = 0;
     if (!ReadFloat(reader, m_phase) || !reader->ReadBoolean(realLength))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     m_realLength = realLength;
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
-    return 1;
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    return true;
 }

@@ -1,4 +1,6 @@
 // The readers of colours, generic materials and the material-list entries of the globals.
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvString.h"
@@ -10,20 +12,7 @@
 
 namespace {
 
-// A failing primitive: status 1 unless one is set, the source position to the kernel report, answer 0.
-int Fail(KvgDeserialization* reader, int line) {
-    reader->SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
-// A failing schema extension has set its own status.
-int FailSchema(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-
-bool ReadFloat(KvgDeserialization* reader, float& out) {
+[[nodiscard]] bool ReadFloat(KvgDeserialization* reader, float& out) {
     double value = 0.0;
     if (!reader->ReadDouble(value))
         return false;
@@ -33,78 +22,78 @@ bool ReadFloat(KvgDeserialization* reader, float& out) {
 
 } // namespace
 
-int KvRgbColor::Read(KvgDeserialization& reader) {
+bool KvRgbColor::Read(KvgDeserialization& reader) {
     double channels[3] = {0.0, 0.0, 0.0};
     for (double& channel : channels) {
         if (!reader.ReadDouble(channel))
-            return Fail(&reader, __LINE__);
+            return KV_READ_FAIL(reader);
     }
-    if (reader.GetVersion() < 5286) {
+    if (reader.GetVersion() < kVersionStyleTransparency) {
         std::int32_t dropped = 0;
         if (!reader.ReadInteger(dropped))
-            return Fail(&reader, __LINE__);
+            return KV_READ_FAIL(reader);
     }
     r = static_cast<float>(channels[0]);
     g = static_cast<float>(channels[1]);
     b = static_cast<float>(channels[2]);
-    return 1;
+    return true;
 }
 
-int KvMaterial::ReadLegacy(KvDeserialization* reader) {
-    if (reader->GetVersion() < 5286)
-        return 1;
+bool KvMaterial::ReadLegacy(KvDeserialization* reader) {
+    if (reader->GetVersion() < kVersionStyleTransparency)
+        return true;
     KvString name;
     if (!reader->ReadString(name))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     SetName(name);
-    return 1;
+    return true;
 }
 
-int KvMaterialGeneric::Read(KvDeserialization* reader) {
+bool KvMaterialGeneric::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
     for (std::int32_t* index : indices) {
         std::uint32_t stored = 0;
         if (!reader->ReadUnsignedInteger(stored))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
         *index = static_cast<std::int32_t>(stored - 1);
     }
     float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
     for (float* value : values) {
         if (!ReadFloat(reader, *value))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
     if (!reader->ReadSchemaExtension(kPRCType))
-        return FailSchema(__LINE__);
-    return 1;
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    return true;
 }
 
-int KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
+bool KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
     if (!KvMaterial::ReadLegacy(reader))
-        return 0;
+        return false;
     std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
     for (std::int32_t* index : indices) {
         if (!reader->ReadInteger(*index))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
     float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
     for (float* value : values) {
         if (!ReadFloat(reader, *value))
-            return Fail(reader, __LINE__);
+            return KV_READ_FAIL(*reader);
     }
-    return 1;
+    return true;
 }
 
-int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
+[[nodiscard]] bool ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
     out = nullptr;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     if (type != KvMaterialGeneric::kPRCType && type != KvTextureApplication::kPRCType) {
         if (!reader->ReadUnknownBySchema(type))
-            return FailSchema(__LINE__);
-        return 1;
+            return KV_READ_FAIL(*reader, kKvReadStatusKept);
+        return true;
     }
     KvHandleT<KvMaterial> material;
     try {
@@ -113,10 +102,10 @@ int ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
         else
             material = new KvMaterialGeneric();
     } catch (const KvgMallocException&) {
-        return Fail(reader, __LINE__);
+        return KV_READ_FAIL(*reader);
     }
     if (!material->Read(reader))
-        return 0;
+        return false;
     out = material;
-    return 1;
+    return true;
 }

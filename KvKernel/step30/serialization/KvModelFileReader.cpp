@@ -1,5 +1,7 @@
 #include "KvKernel/step30/serialization/KvModelFileReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -54,20 +56,6 @@ void ReleaseUnreachedOccurrenceLinks(KvFileStructureContext& context, KvModelFil
 }
 
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFFu;
-// Authoring versions from which a file structure has an extra-geometry section, and the model-file data a schema.
-constexpr std::uint32_t kExtraGeometryVersion = 7045;
-constexpr std::uint32_t kModelFileSchemaVersion = 7094;
-// Sections 303 to 307 and the number of compressed sections a file structure needs before and from 7045.
-constexpr std::uint32_t kGlobalsCode = 303;
-constexpr std::uint32_t kGeometryCode = 306;
-constexpr std::uint32_t kExtraGeometryCode = 307;
-
-// A failed read that also reports: status 1 unless one is set, then the load status and its message.
-int FailAndReport(KvDeserialization& reader, int line) {
-    reader.FailAt(u"" __FILE__, line);
-    reader.ReportStatus();
-    return 0;
-}
 
 // A failed phase: status 1 unless one is set; its load status and message, unless an earlier failure of the import
 // has been reported (the header's -1006 and -1007 stay).
@@ -80,19 +68,16 @@ void ReportPhaseFailure(KvDeserialization& phase) {
 
 // Runs a phase on its reader. A failed index or bound check ends it as corrupted data, a failed allocation as a lack
 // of memory; a failure is reported.
-template <class Body> int RunPhase(KvDeserialization& phase, Body&& body) {
-    int result = 0;
+template <class Body> [[nodiscard]] bool RunPhase(KvDeserialization& phase, Body&& body) {
+    bool result = false;
     try {
         result = body();
     } catch (const KvgMallocException&) {
-        phase.SetStatusOnce(kKvReadNoMemory);
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadNoMemory);
     } catch (const std::bad_alloc&) {
-        phase.SetStatusOnce(kKvReadNoMemory);
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadNoMemory);
     } catch (const KvStrongAssertFailed&) {
-        phase.SetStatusOnce(kKvReadCorrupted);
-        KV_REPORT_ERROR(kKvSevere);
+        KV_READ_FAIL(phase, kKvReadCorrupted);
     }
     if (!result)
         ReportPhaseFailure(phase);
@@ -113,18 +98,18 @@ void EndProgress(KvDeserialization& reader) {
 // Reads one section k (1-based, 303 + k - 1) of the file structure. Each section starts at its own block: a
 // decompressor left over from a section that was not read to its end is dropped. The first section follows the
 // schema in the first block.
-int ReadSection(KvDeserialization& phase, const KvFileStructureDescriptor& descriptor, std::uint32_t k,
-                KvFileStructureSection& section) {
+[[nodiscard]] bool ReadSection(KvDeserialization& phase, const KvFileStructureDescriptor& descriptor, std::uint32_t k,
+                               KvFileStructureSection& section) {
     if (k > 1 && phase.GetStream()->Seek(descriptor.sectionOffsets[k], kKvSeekSet) == kNoPosition)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     std::uint32_t code = 0;
     if (!phase.ReadUnsignedInteger(code))
-        return KV_READ_FAIL(&phase);
-    const int read = code == section.GetPRCType() ? section.Read(&phase) : (phase.ReadUnknownBySchema(code) ? 1 : 0);
+        return KV_READ_FAIL(phase);
+    const bool read = code == section.GetPRCType() ? section.Read(&phase) : phase.ReadUnknownBySchema(code);
     if (!read)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     phase.ResetStream();
-    return 1;
+    return true;
 }
 
 bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) {
@@ -140,55 +125,55 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
         FinishPartDefinition(slot, &phase);
 }
 
-int ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
+[[nodiscard]] bool ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
     if (!ReadFileStructureHeaderSection(&phase))
-        return 0;
+        return false;
     context.CreateModelFileContext();
     const KvFileStructureDescriptor& descriptor = context.GetDescriptor();
     // Globals, tree, tessellation and geometry, and from 7045 extra geometry: fewer sections are corrupted data,
     // further ones are not read.
-    const std::size_t needed = phase.GetVersion() >= kExtraGeometryVersion ? 5 : 4;
+    const std::size_t needed = phase.GetVersion() >= kVersionExtraGeometry ? 5 : 4;
     if (descriptor.sectionOffsets.size() < needed + 1 || descriptor.sectionSizes.size() < needed)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     phase.GetStream()->SetBlocks(descriptor.sectionOffsets[1], descriptor.sectionSizes.data(),
                                  static_cast<std::uint32_t>(descriptor.sectionSizes.size()));
     KvFileStructure* fileStructure = descriptor.fileStructure.Get();
     if (!fileStructure) {
-        KV_REPORT_ERROR(kKvSevere);
-        return KV_READ_FAIL(&phase);
+        KV_READ_FAIL(phase, kKvReadStatusKept);
+        return KV_READ_FAIL(phase);
     }
     if (!ReadSchemaMap(context.GetSchemaMap(), phase))
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
 
     KvFileStructureSection* sections[] = {&fileStructure->GetGlobals(), &fileStructure->GetTree(),
                                           &fileStructure->GetTessellation(), &fileStructure->GetGeometry(),
                                           &fileStructure->GetExtraGeometry()};
     for (std::uint32_t k = 1; k <= 3; ++k) {
         if (!ReadSection(phase, descriptor, k, *sections[k - 1]))
-            return 0;
+            return false;
     }
     if (MaySkipGeometry(phase, context)) {
         // One forward seek over the geometry section from its start.
         phase.ResetStream();
         if (phase.GetStream()->Seek(descriptor.sectionOffsets[4], kKvSeekSet) == kNoPosition ||
             phase.GetStream()->Seek(descriptor.sectionSizes[3], kKvSeekCurrent) == kNoPosition)
-            return KV_READ_FAIL(&phase);
+            return KV_READ_FAIL(phase);
     } else if (!ReadSection(phase, descriptor, 4, *sections[3])) {
-        return 0;
+        return false;
     }
     phase.ResetStream();
-    if (phase.GetVersion() >= kExtraGeometryVersion && !ReadSection(phase, descriptor, 5, *sections[4]))
-        return 0;
+    if (phase.GetVersion() >= kVersionExtraGeometry && !ReadSection(phase, descriptor, 5, *sections[4]))
+        return false;
     // Damage that the sections lived with still counts: its load status and message, and the read goes on.
     if (phase.GetStatus() != 0)
         phase.ReportStatus();
     FinishPartDefinitions(context, phase);
-    return 1;
+    return true;
 }
 
-int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, KvModelFile* modelFile) {
     if (!phase.ReadHeader())
-        return 0;
+        return false;
     header.CreateModelFileContext();
     const std::uint32_t count = header.GetChildCount();
 
@@ -198,7 +183,7 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
             observer->beginProgress(3);
         if (observer->setProgressTitle)
             observer->setProgressTitle(u"");
-        progress.singleStructure = count == 1 ? 1 : 0;
+        progress.singleStructure = count == 1;
         if (count != 1) {
             progress.structureCount = count;
             if (observer->setProgressRange)
@@ -208,13 +193,13 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
 
     for (std::uint32_t i = 0; i < count; ++i) {
         if (phase.SeekFileStructure(i) == kNoPosition)
-            return KV_READ_FAIL(&phase);
+            return KV_READ_FAIL(phase);
         if (!ReadFileStructure(header.GetContextByIndex(static_cast<std::int32_t>(i)), &phase))
-            return 0;
+            return false;
         if (phase.IsAborted()) {
             EndProgress(phase);
             phase.ReportStatus();
-            return 0;
+            return false;
         }
         if (progress.observer && !progress.singleStructure && progress.structureCount != 0) {
             const std::uint32_t now = (20 * i + 20) / count;
@@ -227,30 +212,30 @@ int ReadModelFileOn(KvFileStructureContext& header, KvDeserialization& phase, Kv
 
     const KvFileStructureDescriptor& descriptor = header.GetDescriptor();
     if (phase.SeekFileStructure(count) == kNoPosition)
-        return KV_READ_FAIL(&phase);
+        return KV_READ_FAIL(phase);
     phase.GetStream()->SetBlocks(descriptor.sectionOffsets[0], descriptor.sectionSizes.data(), 1);
-    if (phase.GetVersion() >= kModelFileSchemaVersion && !ReadSchemaMap(header.GetSchemaMap(), phase))
-        return KV_READ_FAIL(&phase);
+    if (phase.GetVersion() >= kVersionModelFileSchema && !ReadSchemaMap(header.GetSchemaMap(), phase))
+        return KV_READ_FAIL(phase);
     if (!ReadModelFileSection(&phase, modelFile)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return KV_READ_FAIL(&phase);
+        KV_READ_FAIL(phase, kKvReadStatusKept);
+        return KV_READ_FAIL(phase);
     }
     phase.ResetStream();
     EndProgress(phase);
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvModelFile* modelFile) {
     // A header context is read once: reading it again would replace the file structures under the readers that use
     // them (a model file met inside the data is one).
     if (!header || header->GetDescriptor().fileStructure || header->GetParent())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(header));
     if (!phase)
-        return KV_READ_FAIL(reader);
-    const int result = RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
+        return KV_READ_FAIL(*reader);
+    const bool result = RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
     if (!result) {
         // The model file holds no roots through which its destructor would reach the occurrences read.
         for (std::uint32_t i = 0; i < header->GetChildCount(); ++i)
@@ -259,34 +244,34 @@ int ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvM
     return result;
 }
 
-int ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader) {
+[[nodiscard]] bool ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader) {
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(context));
     if (!phase)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return RunPhase(*phase, [&] { return ReadFileStructureOn(*context, *phase); });
 }
 
-int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context || !modelFile)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::uint32_t code = 0;
     if (!reader->ReadUnsignedInteger(code))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (code != KvModelFile::kPRCType)
-        return reader->ReadUnknownBySchema(code) ? 1 : 0;
+        return reader->ReadUnknownBySchema(code);
 
     modelFile->KvPRCBase::SetName(static_cast<const char16_t*>(nullptr));
     if (!modelFile->KvPRCBase::Read(reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     ApplyInternalVersionAttribute(*modelFile, *context);
 
     std::uint8_t unitFromCad = 0;
     double unit = 0.0;
     if (!reader->ReadBoolean(unitFromCad) || !reader->ReadDouble(unit))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     KvProductInformationGeneric& information = modelFile->GetProductInformation();
     information.SetKeyFlags(kKvProductKeyUnit, unitFromCad != 0);
     information.SetUnit(unit);
@@ -294,8 +279,11 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     // Root references: a file-structure UUID, the occurrence index + 1 and the root-index flag; at least six bits.
     KvFileStructureContext* top = context->GetTopmost();
     std::uint32_t rootCount = 0;
-    if (!reader->ReadUnsignedInteger(rootCount) || !reader->CheckCount(rootCount, 6))
-        return FailAndReport(*reader, __LINE__);
+    if (!reader->ReadUnsignedInteger(rootCount) || !reader->CheckCount(rootCount, 6)) {
+        KV_READ_FAIL(*reader);
+        reader->ReportStatus();
+        return false;
+    }
     std::vector<KvProductOccurenceLinks>& roots = context->GetRootLinks();
     roots.clear();
     roots.resize(rootCount);
@@ -303,11 +291,17 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
         KvUniqueId id;
         std::uint32_t index = 0;
         std::uint8_t flag = 0;
-        if (!ReadUniqueId(id, reader) || !reader->ReadUnsignedInteger(index) || !reader->ReadBoolean(flag))
-            return FailAndReport(*reader, __LINE__);
+        if (!ReadUniqueId(id, reader) || !reader->ReadUnsignedInteger(index) || !reader->ReadBoolean(flag)) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return false;
+        }
         const std::uint32_t structure = context->FindFileStructureIndex(id);
-        if (structure == kNoPosition || index == 0)
-            return FailAndReport(*reader, __LINE__);
+        if (structure == kNoPosition || index == 0) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return false;
+        }
         root.externalData.context = top->GetContextByIndex(static_cast<std::int32_t>(structure));
         root.externalData.index = static_cast<std::int32_t>(index - 1);
         root.rootIndexFlag = flag;
@@ -324,7 +318,7 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t position = 0;
         if (!reader->ReadUnsignedInteger(position) || position >= count || taken[position])
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         taken[position] = true;
         KvFileStructureContext* child = top->GetContextByIndex(static_cast<std::int32_t>(i));
         fileStructures[static_cast<int>(position)] = child->GetDescriptor().fileStructure.Get();
@@ -334,22 +328,28 @@ int ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
         KvFileStructureContext* target = root.externalData.context;
         std::vector<KvProductOccurenceLinks>& slots = target->GetOccurrenceSlots();
         const auto index = static_cast<std::uint32_t>(root.externalData.index);
-        if (!slots.empty() && index >= slots.size())
-            return FailAndReport(*reader, __LINE__);
+        if (!slots.empty() && index >= slots.size()) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return false;
+        }
         KvProductOccurence* occurrence = slots.empty() ? nullptr : slots[index].occurrence.Get();
-        if (!occurrence)
-            return FailAndReport(*reader, __LINE__);
+        if (!occurrence) {
+            KV_READ_FAIL(*reader);
+            reader->ReportStatus();
+            return false;
+        }
         modelFile->AddRootOccurrence(occurrence, root.rootIndexFlag != 0);
     }
 
     if (!reader->ReadSchemaExtension(KvModelFile::kPRCType)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return KV_READ_FAIL(reader);
+        KV_READ_FAIL(*reader, kKvReadStatusKept);
+        return KV_READ_FAIL(*reader);
     }
     return reader->SkipUserData();
 }
 
-int KvModelFile::Read(KvDeserialization* reader) {
+bool KvModelFile::Read(KvDeserialization* reader) {
     int result = 0;
     try {
         result = ReadModelFile(reader->GetContext(), reader, this);

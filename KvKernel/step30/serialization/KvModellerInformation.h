@@ -19,8 +19,8 @@ public:
     const KvString& GetName() const { return m_name; }
     void SetName(const KvString& name) { m_name = name; }
 
-    // From version 3148 a code count and the codes, before it one code; then the name. 1 or 0.
-    virtual int Read(KvDeserialization* reader);
+    // From version 3148 a code count and the codes, before it one code; then the name. true or false.
+    [[nodiscard]] virtual bool Read(KvDeserialization* reader);
 
 private:
     KvgArrayOfInt m_codes;

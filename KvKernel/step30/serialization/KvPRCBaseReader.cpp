@@ -3,6 +3,8 @@
 
 #include "KvKernel/KvKGeom/KvgGeometry.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -46,66 +48,66 @@ bool IsPRCTypeWithIdentifiers(std::uint32_t prcType) {
     }
 }
 
-int ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
+[[nodiscard]] bool ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
     for (std::uint32_t& word : out.words) {
         if (!reader->ReadUnsignedInteger(word))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
     }
-    return 1;
+    return true;
 }
 
-int KvPRCAllBase::Read(KvDeserialization* reader) {
+bool KvPRCAllBase::Read(KvDeserialization* reader) {
     KvgArrayOfHandle* list = nullptr;
     if (!ReadAttributes(list, reader))
-        return 0;
+        return false;
     SetAdditionalDataList(list, false);
-    return 1;
+    return true;
 }
 
-int KvPRCBase::Read(KvDeserialization* reader) {
+bool KvPRCBase::Read(KvDeserialization* reader) {
     if (!KvPRCAllBase::Read(reader) || !reader->ReadName(m_name))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (IsPRCTypeWithIdentifiers(GetPRCType())) {
-        if (reader->GetVersion() >= 7043) {
+        if (reader->GetVersion() >= kVersionCadIdentifiers) {
             if (!reader->ReadUnsignedInteger(m_ids.cadId1) || !reader->ReadUnsignedInteger(m_ids.cadId2))
-                return KV_READ_FAIL(reader);
+                return KV_READ_FAIL(*reader);
         }
         if (!reader->ReadUnsignedInteger(m_ids.uniqueId))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (KvFileStructureContext* context = reader->GetContext())
             context->RegisterEntity(this);
     }
-    return reader->ReadSchemaExtension(1) ? 1 : 0;
+    return reader->ReadSchemaExtension(1);
 }
 
-int KvStep::Read(KvDeserialization* reader) {
+bool KvStep::Read(KvDeserialization* reader) {
     KvgArrayOfHandle* list = nullptr;
     if (!ReadAttributes(list, reader))
-        return 0;
+        return false;
     SetAdditionalDataList(list, false);
     auto info = std::make_unique<KvNameInfo>();
     if (!reader->ReadName(info->name))
-        return 0;
-    if (reader->GetVersion() >= 7043) {
+        return false;
+    if (reader->GetVersion() >= kVersionCadIdentifiers) {
         if (!reader->ReadUnsignedInteger(info->ids.cadId1) || !reader->ReadUnsignedInteger(info->ids.cadId2))
-            return 0;
+            return false;
     }
     if (!reader->ReadUnsignedInteger(info->ids.uniqueId) || !reader->ReadSchemaExtension(1))
-        return 0;
+        return false;
     KvGraphicsRecord graphics;
     if (!reader->ReadGraphics(graphics))
-        return 0;
+        return false;
     info->SetGraphics(graphics);
     m_nameInfo = std::move(info);
-    return reader->ReadSchemaExtension(2) ? 1 : 0;
+    return reader->ReadSchemaExtension(2);
 }
 
-int KvStep::ReadAndRegister(KvDeserialization* reader) {
+bool KvStep::ReadAndRegister(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context || !KvStep::Read(reader))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     context->RegisterEntity(this);
-    return 1;
+    return true;
 }
 
 std::uint32_t KvDeserialization::AddCurve(KvgGeometry* curve, std::uint32_t position) {
@@ -127,7 +129,7 @@ KvgGeometry* KvDeserialization::GetSurface(std::uint32_t index) {
 bool KvDeserialization::ReadBaseInformation(KvgGeometry* object) {
     std::uint8_t present = 0;
     if (!ReadBoolean(present))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     if (!present)
         return true;
     KvgArrayOfHandle* read = nullptr;
@@ -137,7 +139,7 @@ bool KvDeserialization::ReadBaseInformation(KvgGeometry* object) {
     KvOwnedWideString name;
     std::uint32_t identifier = 0;
     if (!ReadName(name) || !ReadUnsignedInteger(identifier))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     if (object && attributes && attributes->GetCount() > 0)
         object->SetAdditionalDataList(attributes.release(), false);
     return true;
@@ -147,25 +149,23 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     out = nullptr;
     std::uint32_t id = 0;
     if (!ReadTypeIdentifier(id))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     std::unique_ptr<KvgAdditionalData> record;
     bool read = false;
     switch (id) {
     case 12070:
         // The abstract record cannot be made.
-        SetStatusOnce(kKvReadNoMemory);
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
+        return KV_READ_FAIL(*this, kKvReadNoMemory);
     case 12071: {
         auto* integer = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(integer);
-        read = ReadAdditionalDataInteger(*integer, *this) || Fail(__LINE__);
+        read = ReadAdditionalDataInteger(*integer, *this) || KV_READ_FAIL(*this);
         break;
     }
     case 12072: {
         auto* point = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(point);
-        read = ReadAdditionalDataPoint(*point, *this) || Fail(__LINE__);
+        read = ReadAdditionalDataPoint(*point, *this) || KV_READ_FAIL(*this);
         break;
     }
     case 12073: {
@@ -177,7 +177,7 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     case 12074: {
         auto* header = new KvgAdditionalDataBaseTypes(0, true, false);
         record.reset(header);
-        read = ReadAdditionalDataHeaderOnly(*header, *this) || Fail(__LINE__);
+        read = ReadAdditionalDataHeaderOnly(*header, *this) || KV_READ_FAIL(*this);
         break;
     }
     case 1000042: {
@@ -193,7 +193,7 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
         break;
     }
     default:
-        return Fail(__LINE__);
+        return KV_READ_FAIL(*this);
     }
     if (!read)
         return false;

@@ -10,5 +10,5 @@ class KvDeserialization;
 // PRC types whose base carries CAD and unique identifiers.
 bool IsPRCTypeWithIdentifiers(std::uint32_t prcType);
 
-// Four UnsignedIntegers: the file-structure id of a cross-file-structure reference. 1 or 0.
-int ReadUniqueId(KvUniqueId& out, KvDeserialization* reader);
+// Four UnsignedIntegers: the file-structure id of a cross-file-structure reference. true or false.
+[[nodiscard]] bool ReadUniqueId(KvUniqueId& out, KvDeserialization* reader);

@@ -1,5 +1,6 @@
 // The reader of pictures: the image bytes come from the file's table of uncompressed files.
 #include "KvKernel/KvKGeom/serialization/KvDeserializationGzip.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvPicture.h"
@@ -42,26 +43,24 @@ void InflateOrCopy(const std::vector<std::uint8_t>& entry, KvgArrayOfByte& out) 
 
 } // namespace
 
-int KvPicture::Read(KvDeserialization* reader) {
+bool KvPicture::Read(KvDeserialization* reader) {
     if (!KvPRCBase::Read(reader))
-        return 0;
+        return false;
     std::int32_t prcFormat = 0;
     std::uint32_t fileIndex = 0;
     if (!reader->ReadInteger(prcFormat) || !reader->ReadUnsignedInteger(fileIndex) ||
         !reader->ReadUnsignedInteger(width) || !reader->ReadUnsignedInteger(height))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     PictureFormatFromPRC(prcFormat, format);
-    if (!reader->ReadSchemaExtension(kPRCType)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return 0;
-    }
+    if (!reader->ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(*reader, kKvReadStatusKept);
     // The size a raw bitmap needs, each product checked for 32-bit overflow before any byte is inflated.
     const std::uint32_t bytesPerPixel = GetBytesPerPixel(format);
     std::uint64_t needed = 0;
     if (bytesPerPixel) {
         needed = std::uint64_t(width) * height;
         if (needed > 0xFFFFFFFFu || needed * bytesPerPixel > 0xFFFFFFFFu)
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         needed *= bytesPerPixel;
     }
     data.Reset();
@@ -74,6 +73,6 @@ int KvPicture::Read(KvDeserialization* reader) {
             CopyBytes(entry, data);
     }
     if (bytesPerPixel && needed > data.GetCount())
-        return KV_READ_FAIL(reader);
-    return 1;
+        return KV_READ_FAIL(*reader);
+    return true;
 }

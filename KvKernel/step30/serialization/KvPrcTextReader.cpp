@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvPrcTextReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvOwnedWideString.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -12,12 +13,6 @@ namespace {
 constexpr std::uint32_t kRejectedLength = 0xFFFFFFFFu;
 constexpr std::uint32_t kFirstScratchSize = 4096;
 
-bool Fail(KvgDeserialization& reader) {
-    reader.SetStatusOnce(1);
-    KV_REPORT_ERROR(kKvSevere);
-    return false;
-}
-
 } // namespace
 
 bool KvPrcTextReader::ReadBytes(KvgDeserialization& reader, bool presentAsBit, bool& present, std::uint32_t& length) {
@@ -25,28 +20,27 @@ bool KvPrcTextReader::ReadBytes(KvgDeserialization& reader, bool presentAsBit, b
     if (presentAsBit) {
         std::uint32_t bit = 0;
         if (!reader.ReadBit(bit))
-            return Fail(reader);
+            return KV_READ_FAIL(reader);
         present = bit != 0;
     } else {
         std::uint8_t flag = 0;
         if (!reader.ReadBoolean(flag))
-            return Fail(reader);
+            return KV_READ_FAIL(reader);
         present = flag != 0;
     }
     if (!present)
         return true;
     if (!reader.ReadUnsignedInteger(length))
-        return Fail(reader);
+        return KV_READ_FAIL(reader);
     if (length == kRejectedLength) {
         length = 0;
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     }
     // The length is checked against what the stream can still deliver before anything is reserved; the
     // buffer then grows with the characters that arrive.
     if (!reader.CheckCount(length, 8)) {
         length = 0;
-        return Fail(reader);
+        return KV_READ_FAIL(reader);
     }
     const std::uint32_t needed = length + 1;
     std::uint32_t i = 0;
@@ -60,7 +54,7 @@ bool KvPrcTextReader::ReadBytes(KvgDeserialization& reader, bool presentAsBit, b
         if (!reader.ReadCharacter(c)) {
             m_scratch.GetData()[i] = 0;
             length = i;
-            return Fail(reader);
+            return KV_READ_FAIL(reader);
         }
         m_scratch.GetData()[i] = c;
     }
@@ -103,7 +97,7 @@ bool KvPrcTextReader::ReadCString(KvgDeserialization& reader, char*& out) {
 bool KvPrcTextReader::ReadName(KvgDeserialization& reader, KvOwnedWideString& out) {
     std::uint8_t same = 0;
     if (!reader.ReadBoolean(same))
-        return Fail(reader);
+        return KV_READ_FAIL(reader);
     if (!same) {
         KvString name;
         if (!ReadString(reader, name))

@@ -15,13 +15,13 @@ public:
     // A present bit (0: a null string), an UnsignedInteger length (0: the empty string) and that many
     // Characters, decoded as UTF-8. On failure the status becomes 1 unless one is set, except for the rejected
     // length 0xFFFFFFFF, which leaves the status alone.
-    bool ReadString(KvgDeserialization& reader, KvString& out);
+    [[nodiscard]] bool ReadString(KvgDeserialization& reader, KvString& out);
     // The same bytes as a new 8-bit text that the caller frees with FreeMemory, also after a failure; null for
     // a null string.
-    bool ReadCString(KvgDeserialization& reader, char*& out);
+    [[nodiscard]] bool ReadCString(KvgDeserialization& reader, char*& out);
     // A same-as-current-name bit: set, a copy of the current name; clear, a String that becomes the current
     // name. A null or empty name gives no text (null).
-    bool ReadName(KvgDeserialization& reader, KvOwnedWideString& out);
+    [[nodiscard]] bool ReadName(KvgDeserialization& reader, KvOwnedWideString& out);
 
     const KvString& GetCurrentName() const { return m_currentName; }
     // Forgets the current name (between sections).
@@ -29,7 +29,7 @@ public:
 
 private:
     // The length and the characters into the scratch buffer, ended by a NUL; present tells a null string.
-    bool ReadBytes(KvgDeserialization& reader, bool presentAsBit, bool& present, std::uint32_t& length);
+    [[nodiscard]] bool ReadBytes(KvgDeserialization& reader, bool presentAsBit, bool& present, std::uint32_t& length);
 
     KvgArrayOfByte m_scratch;
     KvString m_currentName;

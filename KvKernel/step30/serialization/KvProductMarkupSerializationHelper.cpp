@@ -37,10 +37,10 @@ private:
     KvCurrentHelpersSave m_save;
 };
 
-int ReadCount(KvDeserialization* reader, std::uint32_t& count) {
+[[nodiscard]] bool ReadCount(KvDeserialization* reader, std::uint32_t& count) {
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
-        return KV_READ_FAIL(reader);
-    return 1;
+        return KV_READ_FAIL(*reader);
+    return true;
 }
 
 } // namespace
@@ -102,58 +102,58 @@ void KvProductMarkupSerializationHelper::LinkPendingTargets(KvFileStructureConte
     }
 }
 
-int KvProductMarkupSerializationHelper::Read(KvDeserialization* reader) {
+bool KvProductMarkupSerializationHelper::Read(KvDeserialization* reader) {
     CurrentHelperScope scope(reader->GetContext(), this);
     return ReadBlock(reader);
 }
 
-int KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
+bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     std::uint32_t count = 0;
     if (!ReadCount(reader, count))
-        return 0;
+        return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (type != KvMarkupLinkedItem::kPRCType) {
             if (!reader->ReadUnknownBySchema(type))
-                return 0;
+                return false;
             continue;
         }
         KvHandleT<KvMarkupLinkedItem> item(new KvMarkupLinkedItem);
         if (!item->Read(reader))
-            return 0;
+            return false;
         KvMarkupLinkRecord record;
         record.item.Assign(item.Get());
         AddPendingRecord(record);
     }
 
     if (!ReadCount(reader, count))
-        return 0;
+        return false;
     // Leaders no markup holds go with this list.
     KvgArrayOfHandle leaders;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
         if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (type != KvMarkupLeader::kPRCType) {
             if (!reader->ReadUnknownBySchema(type))
-                return 0;
+                return false;
             continue;
         }
         KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader);
         if (!leader->Read(reader))
-            return 0;
+            return false;
         leaders.Append(KvHandle(leader.Get()));
     }
 
     if (!ReadCount(reader, m_markupCount))
-        return 0;
+        return false;
     m_markups.Reserve(m_markups.GetCount() + m_markupCount);
     for (std::uint32_t i = 0; i < m_markupCount; ++i) {
         KvHandle markup;
         if (!ReadMarkup(reader, markup))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (!markup)
             continue;
         m_markups.Append(markup);
@@ -165,17 +165,17 @@ int KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     }
 
     if (!ReadCount(reader, count))
-        return 0;
+        return false;
     ReserveOwnerAnnotations(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvAnnotationEntity* entity = nullptr;
         if (!ReadAnnotationEntity(reader, entity))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (entity)
             AddOwnerAnnotation(entity);
     }
     LinkPendingTargets(reader->GetContext());
-    return 1;
+    return true;
 }
 
 KvPartDefinitionMarkupSerializationHelper::KvPartDefinitionMarkupSerializationHelper(KvPartDefinition* owner)

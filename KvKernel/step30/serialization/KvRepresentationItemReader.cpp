@@ -2,6 +2,7 @@
 // reader of the reading context.
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
@@ -62,16 +63,17 @@ KvRepresentationItem* MakeItem(std::uint32_t type) {
     }
 }
 
-bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
+[[nodiscard]] bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
     return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
 }
 
 // The end of the readers that keep their result whatever the user data: schema extension, user data. 1 or 0.
-int EndIgnoringUserData(KvDeserialization* reader, std::uint32_t type) {
+[[nodiscard]] bool EndIgnoringUserData(KvDeserialization* reader, std::uint32_t type) {
     if (!reader->ReadSchemaExtension(type))
-        return 0;
-    reader->SkipUserData();
-    return 1;
+        return false;
+    // The record is read; a failure in its user data has set the status, and the next read fails there.
+    (void)reader->SkipUserData();
+    return true;
 }
 
 // The end of the readers that fail with status 1 on their user data.
@@ -79,23 +81,23 @@ int EndWithUserData(KvDeserialization* reader, std::uint32_t type) {
     if (!reader->ReadSchemaExtension(type))
         return 0;
     if (!reader->SkipUserData())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     return 1;
 }
 
-// The has-body flag and, when set, the topology-context and body indices, recorded for the item. 1 or 0.
-int ReadPendingBodyOf(KvDeserialization* reader, KvRepresentationItem* item) {
+// The has-body flag and, when set, the topology-context and body indices, recorded for the item. true or false.
+[[nodiscard]] bool ReadPendingBodyOf(KvDeserialization* reader, KvRepresentationItem* item) {
     std::uint8_t hasBody = 0;
     if (!reader->ReadBoolean(hasBody))
-        return 0;
+        return false;
     if (!hasBody)
-        return 1;
+        return true;
     std::uint32_t contextNumber = 0;
     std::uint32_t bodyIndex = 0;
     if (!reader->ReadUnsignedInteger(contextNumber) || !reader->ReadUnsignedInteger(bodyIndex))
-        return 0;
+        return false;
     reader->GetContext()->AddPendingBody(contextNumber, bodyIndex, item);
-    return 1;
+    return true;
 }
 
 } // namespace
@@ -116,126 +118,126 @@ KvCoordinateSystem* ResolveLocalCoordinateSystem(KvDeserialization* reader, std:
     return dynamic_cast<KvCoordinateSystem*>(systems[sessionIndex].Get());
 }
 
-int KvRepresentationItem::Read(KvDeserialization* reader) {
+bool KvRepresentationItem::Read(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!KvStep::Read(reader))
-        return 0;
+        return false;
     context->RegisterEntity(this);
     std::uint32_t systemIndex = 0;
     std::uint32_t tessellationIndex = 0;
     if (!reader->ReadUnsignedInteger(systemIndex) || !reader->ReadUnsignedInteger(tessellationIndex))
-        return 0;
+        return false;
     SetLocalCoordinateSystem(ResolveLocalCoordinateSystem(reader, systemIndex));
     if (tessellationIndex != 0)
         context->AddPendingTessellation(tessellationIndex, this);
-    return reader->ReadSchemaExtension(231) ? 1 : 0;
+    return reader->ReadSchemaExtension(231);
 }
 
-int KvBrepModel::Read(KvDeserialization* reader) {
+bool KvBrepModel::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader) || !ReadPendingBody(reader))
-        return 0;
+        return false;
     std::uint8_t closed = 0;
     if (!reader->ReadBoolean(closed))
-        return 0;
+        return false;
     m_closureKind = closed ? kClosed : kOpen;
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-int KvBrepModel::ReadPendingBody(KvDeserialization* reader) {
+bool KvBrepModel::ReadPendingBody(KvDeserialization* reader) {
     return ReadPendingBodyOf(reader, this);
 }
 
-int KvPlane::Read(KvDeserialization* reader) {
+bool KvPlane::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader) || !ReadPendingBody(reader))
-        return 0;
+        return false;
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-int KvCurve::Read(KvDeserialization* reader) {
+bool KvCurve::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader) || !ReadPendingBodyOf(reader, this))
-        return 0;
+        return false;
     return EndIgnoringUserData(reader, KvCurve::kPRCType);
 }
 
-int KvDirection::Read(KvDeserialization* reader) {
+bool KvDirection::Read(KvDeserialization* reader) {
     if (!KvCurve::Read(reader))
-        return 0;
+        return false;
     std::uint8_t hasOrigin = 0;
     if (!reader->ReadBoolean(hasOrigin))
-        return 0;
+        return false;
     if (hasOrigin) {
         // The origin record exists before its values are read; a failure leaves it in the item.
         m_origin = std::make_unique<KvgVector3d>();
         if (!ReadVector(reader, *m_origin))
-            return 0;
+            return false;
     }
     if (!ReadVector(reader, m_direction))
-        return 0;
+        return false;
     return EndWithUserData(reader, kPRCType);
 }
 
-int KvPoint::Read(KvDeserialization* reader) {
-    return reader->GetVersion() < 6300 ? 1 : 0;
+bool KvPoint::Read(KvDeserialization* reader) {
+    return reader->GetVersion() < kVersionTypeCodes;
 }
 
-int KvPointSet::Read(KvDeserialization* reader) {
+bool KvPointSet::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader))
-        return 0;
+        return false;
     std::uint32_t count = 0;
     // A Double takes at least 2 bits, a point three of them.
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 6))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_points.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvgVector3d point;
         if (!ReadVector(reader, point))
-            return 0;
+            return false;
         m_points.Append(point);
     }
     return EndWithUserData(reader, kPRCType);
 }
 
-int KvPolyBrepModel::Read(KvDeserialization* reader) {
+bool KvPolyBrepModel::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader))
-        return 0;
+        return false;
     std::uint8_t closed = 0;
     if (!reader->ReadBoolean(closed))
-        return 0;
+        return false;
     m_closureKind = closed ? kClosed : kOpen;
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-int KvPolyWire::Read(KvDeserialization* reader) {
+bool KvPolyWire::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader))
-        return 0;
+        return false;
     return EndWithUserData(reader, kPRCType);
 }
 
-int KvSet::Read(KvDeserialization* reader) {
+bool KvSet::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader))
-        return 0;
+        return false;
     std::uint32_t count = 0;
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_elements.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle element;
         if (!ReadRepresentationItem(reader, element))
-            return 0;
+            return false;
         if (element)
             m_elements.Append(element);
     }
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-int KvCoordinateSystem::Read(KvDeserialization* reader) {
+bool KvCoordinateSystem::Read(KvDeserialization* reader) {
     if (!KvRepresentationItem::Read(reader))
-        return 0;
+        return false;
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return 0;
+        return false;
     KvHandleT<KvTransformation3d> transformation;
     if (type == KvCartesianTransformation3d::kPRCType)
         transformation = new KvCartesianTransformation3d;
@@ -243,110 +245,111 @@ int KvCoordinateSystem::Read(KvDeserialization* reader) {
         transformation = new KvGeneralTransformation3d;
     if (transformation) {
         if (!transformation->Read(*reader))
-            return 0;
+            return false;
     } else if (!reader->ReadUnknownBySchema(type)) {
-        return 0;
+        return false;
     }
     m_transformation = transformation;
     return EndWithUserData(reader, kPRCType);
 }
 
-int ReadRepresentationItem(KvDeserialization* reader, KvHandle& out) {
+[[nodiscard]] bool ReadRepresentationItem(KvDeserialization* reader, KvHandle& out) {
     out.Release();
     NestingGuard nesting;
     if (nesting.IsTooDeep())
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     std::uint32_t type = 0;
     if (!reader->ReadUnsignedInteger(type))
-        return 0;
+        return false;
     if (type == 0)
-        return 1;
+        return true;
     KvHandleT<KvRepresentationItem> item(MakeItem(type));
     if (!item)
-        return reader->ReadUnknownBySchema(type) ? 1 : 0;
+        return reader->ReadUnknownBySchema(type);
     if (!item->Read(reader)) {
         // The item goes: nothing may wait to give it a body.
         if (KvFileStructureContext* context = reader->GetContext())
             context->GetContextHelper().RemovePendingBodies(item.Get());
-        return 0;
+        return false;
     }
     out = item;
-    return 1;
+    return true;
 }
 
-int KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out) {
+bool KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out) {
     out = nullptr;
     KvHandle entity;
     switch (family) {
     case 230:
         if (!ReadRepresentationItem(this, entity))
-            return 0;
+            return false;
         break;
     case 502:
         if (!ReadMarkup(this, entity))
-            return 0;
+            return false;
         break;
     default:
-        // Topology items (140) and geometry have no family reader yet.
-        return KV_READ_FAIL(this);
+        // Topology items (140) and geometry have no family reader.
+        return KV_READ_FAIL(*this);
     }
     out = DetachForCaller(entity);
-    return 1;
+    return true;
 }
 
 namespace {
 
 // The has-target flag and the target reference; a target that is not a KvStep fails with status 1, a target not
-// known yet stays null. 1 or 0.
-int ReadEntityReferenceTarget(KvDeserialization* reader, KvStepEntityReference* owner, KvHandleT<KvStep>& slot) {
+// known yet stays null. true or false.
+[[nodiscard]] bool ReadEntityReferenceTarget(KvDeserialization* reader, KvStepEntityReference* owner,
+                                             KvHandleT<KvStep>& slot) {
     std::uint8_t hasTarget = 0;
     if (!reader->ReadBoolean(hasTarget))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!hasTarget)
-        return 1;
+        return true;
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, owner, target))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     // Held while it is checked: a reference on a topology item arrives with count 0.
     KvHandle held(target);
     if (target && !target->IsKindOf(KvStep::kClassId))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     slot.Assign(static_cast<KvStep*>(target));
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int KvStepEntityReference::ReadContent(KvDeserialization* reader) {
+bool KvStepEntityReference::ReadContent(KvDeserialization* reader) {
     KvFileStructureContext* context = reader->GetContext();
     if (!context)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     if (!KvStep::Read(reader))
-        return 0;
+        return false;
     context->RegisterEntity(this);
     std::uint32_t systemIndex = 0;
     if (!reader->ReadUnsignedInteger(systemIndex))
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     m_localCoordinateSystem = ResolveLocalCoordinateSystem(reader, systemIndex);
     if (!ReadEntityReferenceTarget(reader, this, m_target))
-        return 0;
-    return reader->ReadSchemaExtension(kPRCType) ? 1 : KV_READ_FAIL(reader);
+        return false;
+    return reader->ReadSchemaExtension(kPRCType) ? true : KV_READ_FAIL(*reader);
 }
 
-int KvStepEntityReference::Read(KvDeserialization* reader) {
+bool KvStepEntityReference::Read(KvDeserialization* reader) {
     if (!ReadContent(reader))
-        return 0;
-    return reader->SkipUserData() ? 1 : KV_READ_FAIL(reader);
+        return false;
+    return reader->SkipUserData() ? true : KV_READ_FAIL(*reader);
 }
 
-int KvStepExtendedEntityReference::Read(KvDeserialization* reader) {
+bool KvStepExtendedEntityReference::Read(KvDeserialization* reader) {
     if (!ReadContent(reader))
-        return 0;
+        return false;
     KvHandleT<KvStep> extra;
     if (!ReadEntityReferenceTarget(reader, this, extra))
-        return 0;
+        return false;
     if (extra && !extra->IsKindOf(KvProductOccurence::kClassId))
         extra.Release();
     m_extraTarget = extra;
-    return 1;
+    return true;
 }

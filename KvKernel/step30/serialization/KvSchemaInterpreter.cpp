@@ -1,6 +1,7 @@
 #include "KvKernel/step30/serialization/KvSchemaInterpreter.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -121,7 +122,6 @@ public:
     bool Token(std::size_t& cursor, std::uint64_t& value, bool skip, Frame* frame);
 
 private:
-    bool Fail(int line) { return m_reader.FailAt(u"" __FILE__, line); }
     std::uint64_t BitsConsumed() const { return m_reader.GetStream()->GetBitsConsumed(); }
     bool Operand(std::size_t& cursor, std::uint32_t& out) {
         if (cursor >= m_tokens.size())
@@ -153,7 +153,7 @@ bool Interpreter::Doubles(int n, std::uint64_t& value) {
 
 bool Interpreter::Repeat(std::uint32_t count, std::size_t& cursor, std::uint64_t& value, bool skip, Frame* frame) {
     if (!frame)
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     std::vector<std::uint32_t>& counters = frame->Outermost().counters;
     counters.push_back(0);
     struct Pop {
@@ -177,7 +177,7 @@ bool Interpreter::Block(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
     own.enclosing = frame;
     for (;;) {
         if (cursor >= m_tokens.size())
-            return Fail(__LINE__); // a block without its 21
+            return KV_READ_FAIL(m_reader); // a block without its 21
         if (m_tokens[cursor] == kEndOfBlock) {
             ++cursor;
             return true;
@@ -191,24 +191,24 @@ bool Interpreter::EntityToken(std::uint32_t type, std::uint64_t& value) {
     SetByte(value, 0);
     DepthGuard depth;
     if (depth.Exceeded())
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     bool done = false;
     if (!SkipEntityByType(m_reader, type, done))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     if (done)
         return true;
     if (!ReadKernelEntityBySchema(&m_reader, type, value))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     return true;
 }
 
 bool Interpreter::FamilyToken(std::uint32_t family) {
     DepthGuard depth;
     if (depth.Exceeded())
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     KvgCountedObject* entity = nullptr;
     if (!m_reader.ReadEntityOfFamily(family, entity))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     // Handed out with no reference held by the reader: dropped here.
     KvHandle dropped(entity);
     return true;
@@ -217,12 +217,12 @@ bool Interpreter::FamilyToken(std::uint32_t family) {
 bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Frame* frame) {
     DepthGuard depth;
     if (depth.Exceeded())
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     // Work is bounded by the data it consumes: a loop whose body reads nothing ends here.
     if (++g_run.steps > kKvSchemaStepAllowance + kKvSchemaStepsPerBit * (BitsConsumed() - g_run.bitsAtStart))
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     if (cursor >= m_tokens.size())
-        return Fail(__LINE__);
+        return KV_READ_FAIL(m_reader);
     const std::uint32_t token = m_tokens[cursor++];
     std::uint32_t operand = 0;
 
@@ -233,18 +233,18 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
             return true;
         std::uint8_t b = 0;
         if (!(token == kBoolean ? m_reader.ReadBoolean(b) : m_reader.ReadCharacter(b)))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         SetByte(value, b);
         return true;
     }
     case kDouble:
-        return skip || Doubles(1, value) || Fail(__LINE__);
+        return skip || Doubles(1, value) || KV_READ_FAIL(m_reader);
     case kUnsignedInteger: {
         if (skip)
             return true;
         std::uint32_t u = 0;
         if (!m_reader.ReadUnsignedInteger(u))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         SetWord(value, u);
         return true;
     }
@@ -253,7 +253,7 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
             return true;
         std::int32_t i = 0;
         if (!m_reader.ReadInteger(i))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         SetWord(value, static_cast<std::uint32_t>(i));
         return true;
     }
@@ -261,24 +261,24 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
         if (skip)
             return true;
         KvString dropped;
-        return m_reader.ReadString(dropped) || Fail(__LINE__);
+        return m_reader.ReadString(dropped) || KV_READ_FAIL(m_reader);
     }
     case kTwoDoubles:
     case kTwoDoublesToo:
-        return skip || Doubles(2, value) || Fail(__LINE__);
+        return skip || Doubles(2, value) || KV_READ_FAIL(m_reader);
     case kThreeDoubles:
-        return skip || Doubles(3, value) || Fail(__LINE__);
+        return skip || Doubles(3, value) || KV_READ_FAIL(m_reader);
     case kFourDoubles:
-        return skip || Doubles(4, value) || Fail(__LINE__);
+        return skip || Doubles(4, value) || KV_READ_FAIL(m_reader);
     case kSixDoubles:
-        return skip || Doubles(6, value) || Fail(__LINE__);
+        return skip || Doubles(6, value) || KV_READ_FAIL(m_reader);
     case kEntity:
         if (!Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         return skip || EntityToken(operand, value);
     case kFamily:
         if (!Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         return skip || FamilyToken(operand);
     case kSurfaceOrReference:
     case kCurveOrReference:
@@ -286,7 +286,7 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
             return true;
         return (token == kSurfaceOrReference ? ReadSurfaceOrReferenceForSchema(m_reader)
                                              : ReadCurveOrReferenceForSchema(m_reader)) ||
-               Fail(__LINE__);
+               KV_READ_FAIL(m_reader);
     case kRepeatByExpression: {
         std::uint64_t count = 0;
         if (!Token(cursor, count, skip, frame))
@@ -296,7 +296,7 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
     case kRepeatByCount: {
         std::uint32_t count = 0;
         if (!skip && !m_reader.ReadUnsignedInteger(count))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         return Repeat(count, cursor, value, skip, frame);
     }
     case kCondition: {
@@ -318,20 +318,20 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
         return Block(cursor, value, skip, frame);
     case kVersionBlock:
         if (!Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         // Data of this reader's version or an older one is read by the entity's own reader: the block is only
         // walked, so that its tokens neither read again nor end the enclosing block.
         return Block(cursor, value, skip || operand <= KvgSerialization::kCurrentVersion, frame);
     case kDefine:
         if (!frame || !Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         if (!skip)
             frame->Define(operand, 0);
         return true;
     case kAssign:
     case kDefineWithValue: {
         if (!frame || !Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         std::uint64_t result = 0;
         if (!Token(cursor, result, skip, frame))
             return false;
@@ -351,7 +351,7 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
     }
     case kVariable: {
         if (!frame || !Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         value = 0;
         if (skip)
             return true;
@@ -366,12 +366,12 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
     case kConstant:
     case kConstantToo:
         if (!Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         SetWord(value, operand);
         return true;
     case kLoopCounter: {
         if (!frame)
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         const std::vector<std::uint32_t>& counters = frame->Outermost().counters;
         SetWord(value, counters.empty() ? 0 : counters.back());
         return true;
@@ -381,7 +381,7 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
         return true;
     case kPreset:
         if (!Operand(cursor, operand))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         value = operand;
         return Token(cursor, value, skip, frame);
     default:
@@ -395,12 +395,12 @@ bool Interpreter::Token(std::size_t& cursor, std::uint64_t& value, bool skip, Fr
         // Walked operands carry no values: nothing to compute, nothing to fail.
         std::int32_t result = 0;
         if (!skip && !EvaluateSchemaOperator(Word(a), Word(b), token, result))
-            return Fail(__LINE__);
+            return KV_READ_FAIL(m_reader);
         SetWord(value, static_cast<std::uint32_t>(result));
         return true;
     }
     // An unknown token, or 18 or 21 where a token belongs.
-    return Fail(__LINE__);
+    return KV_READ_FAIL(m_reader);
 }
 
 } // namespace
@@ -449,20 +449,18 @@ bool EvaluateSchemaOperator(std::int32_t a, std::int32_t b, std::uint32_t op, st
 
 bool InterpretSchemaEntry(KvDeserialization& reader, const KvSchemaEntry& entry) {
     if (entry.tokens.empty())
-        return reader.FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(reader);
     if (g_run.depth == 0) {
         g_run.steps = 0;
         g_run.bitsAtStart = reader.GetStream()->GetBitsConsumed();
     }
     DepthGuard depth;
     if (depth.Exceeded())
-        return reader.FailAt(u"" __FILE__, __LINE__);
+        return KV_READ_FAIL(reader);
     Interpreter interpreter(reader, entry.tokens);
     std::size_t cursor = 0;
     std::uint64_t value = 0;
-    if (!interpreter.Token(cursor, value, false, nullptr)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return false;
-    }
+    if (!interpreter.Token(cursor, value, false, nullptr))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }

@@ -52,17 +52,17 @@ void KvSchemaMap::Clear() {
     m_lookup.RemoveAll();
 }
 
-int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
+[[nodiscard]] bool ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
     std::uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
-        return KV_READ_FAIL(&reader);
+        return KV_READ_FAIL(reader);
     entry.tokens.clear();
     entry.versions.clear();
     entry.tokens.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t token = 0;
         if (!reader.ReadUnsignedInteger(token))
-            return KV_READ_FAIL(&reader);
+            return KV_READ_FAIL(reader);
         entry.tokens.push_back(token);
     }
     for (std::size_t i = 0; i < entry.tokens.size(); ++i) {
@@ -70,28 +70,28 @@ int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader) {
             continue;
         if (i + 1 == entry.tokens.size()) {
             if (entry.tokens[i] == 20)
-                return KV_READ_FAIL(&reader);
+                return KV_READ_FAIL(reader);
             break;
         }
         ++i;
         if (entry.tokens[i - 1] == 20)
             entry.versions.push_back(entry.tokens[i]);
     }
-    return 1;
+    return true;
 }
 
-int ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader) {
+[[nodiscard]] bool ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader) {
     map.Clear();
     std::uint32_t count = 0;
     // An entry takes at least two bits: its type and its token count.
     if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 2))
-        return KV_READ_FAIL(&reader);
+        return KV_READ_FAIL(reader);
     map.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvSchemaEntry entry;
         if (!reader.ReadUnsignedInteger(entry.type) || !ReadSchemaEntry(entry, reader))
-            return KV_READ_FAIL(&reader);
+            return KV_READ_FAIL(reader);
         map.AddEntry(entry);
     }
-    return 1;
+    return true;
 }

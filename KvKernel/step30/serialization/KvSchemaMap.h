@@ -40,8 +40,8 @@ private:
 };
 
 // Reads a schema entry: UnsignedInteger token count, the tokens; then collects the versions its token 20 blocks name
-// (a token 20 standing last, without its version, fails the entry). 1 or 0.
-int ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader);
+// (a token 20 standing last, without its version, fails the entry). true or false.
+[[nodiscard]] bool ReadSchemaEntry(KvSchemaEntry& entry, KvDeserialization& reader);
 // Reads the schema map of a file structure or of the model-file data: UnsignedInteger entry count, then per entry
 // its UnsignedInteger PRC type and the entry. The map is emptied first. 1, or 0 after a kernel error report.
-int ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader);
+[[nodiscard]] bool ReadSchemaMap(KvSchemaMap& map, KvDeserialization& reader);

@@ -13,24 +13,23 @@ namespace {
 
 KvSectionContentReaders* g_installed = nullptr;
 
-KvSectionRead Failed(KvDeserialization& reader, int line) {
-    reader.FailAt(u"" __FILE__, line);
-    return KvSectionRead::kFailed;
-}
-
 // The count of topology contexts; with none the section's content ends there.
-KvSectionRead ReadTopologyContextCount(KvDeserialization& reader, bool geometry) {
+[[nodiscard]] KvSectionRead ReadTopologyContextCount(KvDeserialization& reader, bool geometry) {
     std::uint32_t count = 0;
-    if (!reader.ReadUnsignedInteger(count))
-        return Failed(reader, __LINE__);
+    if (!reader.ReadUnsignedInteger(count)) {
+        KV_READ_FAIL(reader);
+        return KvSectionRead::kFailed;
+    }
     if (count != 0)
         return PassSection(reader);
     KvFileStructureContext* context = reader.GetContext();
     if (geometry && context) {
         // Without topology contexts no pending body can be named.
         KvContextSerializationHelper& helper = context->GetContextHelper();
-        if (!helper.GetPendingBodies().empty())
-            return Failed(reader, __LINE__);
+        if (!helper.GetPendingBodies().empty()) {
+            KV_READ_FAIL(reader);
+            return KvSectionRead::kFailed;
+        }
         helper.SetResolved();
     }
     return KvSectionRead::kRead;
@@ -51,8 +50,10 @@ KvSectionRead KvSectionContentReaders::ReadTreeContent(KvFileStructureTree& sect
 KvSectionRead KvSectionContentReaders::ReadTessellationContent(KvFileStructureTessellation&,
                                                                KvDeserialization& reader) {
     KvFileStructureContext* context = reader.GetContext();
-    if (!context)
-        return Failed(reader, __LINE__);
+    if (!context) {
+        KV_READ_FAIL(reader);
+        return KvSectionRead::kFailed;
+    }
     if (!ReadTessellationSection(context->GetTessellationHelper(), reader))
         return KvSectionRead::kFailed;
     return KvSectionRead::kRead;
@@ -69,8 +70,10 @@ KvSectionRead KvSectionContentReaders::ReadExtraGeometryContent(KvFileStructureE
 
 KvSectionRead PassSection(KvDeserialization& reader) {
     KvDeserializationCallback* stream = reader.GetCallbackStream();
-    if (stream && !stream->ReadToBlockEnd())
-        return Failed(reader, __LINE__);
+    if (stream && !stream->ReadToBlockEnd()) {
+        KV_READ_FAIL(reader);
+        return KvSectionRead::kFailed;
+    }
     return KvSectionRead::kPassed;
 }
 
@@ -85,18 +88,18 @@ KvSectionContentReaders* SetSectionContentReaders(KvSectionContentReaders* reade
     return previous;
 }
 
-int ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint32_t type) {
+[[nodiscard]] bool ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint32_t type) {
     switch (content) {
     case KvSectionRead::kFailed:
-        return 0;
+        return false;
     case KvSectionRead::kPassed:
-        return 1;
+        return true;
     case KvSectionRead::kRead:
         break;
     }
     if (!reader.ReadSchemaExtension(type)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return KV_READ_FAIL(&reader);
+        KV_READ_FAIL(reader, kKvReadStatusKept);
+        return KV_READ_FAIL(reader);
     }
     return reader.SkipUserData();
 }

@@ -1,6 +1,6 @@
 // The readers of each section's content in a file structure: what lies between the section's PRC base and its
-// schema extension and user data. The walk calls them through this interface so that a content whose reader is
-// not part of the reader yet can be passed with the rest of its section, and tests can watch what was passed.
+// schema extension and user data. The walk calls them through this interface so that a content this reader does
+// not read can be passed with the rest of its section, and tests can watch what was passed.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +28,19 @@ public:
     KvSectionContentReaders& operator=(const KvSectionContentReaders&) = delete;
 
     // Referenced file structures, tolerances, fonts and the graphics tables, merged into the session.
-    virtual KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader);
+    [[nodiscard]] virtual KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader);
     // Part definitions, product occurrences, the file structure's internal data and its roots.
-    virtual KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader);
+    [[nodiscard]] virtual KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader);
     // The tessellations of the file structure, linked to the items that wait for them.
-    virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader);
+    [[nodiscard]] virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
+                                                                KvDeserialization& reader);
     // The topology contexts with their bodies: their count, and with none the pending bodies are resolved (the
-    // list must be empty). Topology contexts themselves are passed for now.
-    virtual KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section, KvDeserialization& reader);
-    // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed for now.
-    virtual KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section, KvDeserialization& reader);
+    // list must be empty). Topology contexts themselves are passed over.
+    [[nodiscard]] virtual KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section,
+                                                            KvDeserialization& reader);
+    // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed over.
+    [[nodiscard]] virtual KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section,
+                                                                 KvDeserialization& reader);
 };
 
 // Inflates and drops the rest of the current section's block, so that damage to its compressed data still shows.
@@ -49,5 +52,5 @@ KvSectionContentReaders& GetSectionContentReaders();
 KvSectionContentReaders* SetSectionContentReaders(KvSectionContentReaders* readers);
 
 // The rest of a section after its PRC base: the content through the readers in use, then, when it was read, the
-// schema extension of the type and the user data. 1 or 0.
-int ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint32_t type);
+// schema extension of the type and the user data. true or false.
+[[nodiscard]] bool ReadSectionRest(KvDeserialization& reader, KvSectionRead content, std::uint32_t type);

@@ -1,4 +1,5 @@
 // The reader of the markup tessellation: the file form of the code stream into its stored form.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -13,13 +14,6 @@
 #include <cmath>
 
 namespace {
-
-int Fail(KvgDeserialization& context, int line) {
-    context.SetStatusOnce(kKvReadCorrupted);
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-#define KV_MARKUP_FAIL(context) return Fail((context), __LINE__)
 
 // One channel of a packed colour: round(value x 255) in single precision, halves going up, kept within 0 to 255
 // (a session colour outside [0, 1] must not wrap around).
@@ -45,14 +39,14 @@ std::uint32_t PackSessionColour(std::uint32_t index) {
 
 // Reads the code words of the file into their stored form. Data words of every code are read one step at a time;
 // colour and font codes get one more stored word each.
-int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
+[[nodiscard]] bool ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
     KvFileStructureContext* structure = context.GetContext();
     std::uint32_t n = 0;
     if (!context.ReadUnsignedInteger(n))
-        KV_MARKUP_FAIL(context);
+        return KV_READ_FAIL(context);
     // At least one bit per word must still come before anything is reserved.
     if (!context.CheckCount(n, 1) || n > KvgArrayOfUInt::kCapacityLimit)
-        KV_MARKUP_FAIL(context);
+        return KV_READ_FAIL(context);
     codes.Clear();
     codes.Resize(n);
     std::uint64_t total = n;
@@ -66,7 +60,7 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
     for (std::uint64_t i = 0; i < total;) {
         std::uint32_t w = 0;
         if (!context.ReadUnsignedInteger(w))
-            KV_MARKUP_FAIL(context);
+            return KV_READ_FAIL(context);
         const KvMarkupTessCode code{w};
         const std::uint32_t kind = code.Kind();
         const std::uint64_t count = code.Count();
@@ -79,7 +73,7 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
         if (kind == KvMarkupTessCode::kColour || kind == KvMarkupTessCode::kFont) {
             // One more stored word; the code's words must lie within the grown array.
             if (i + 3 > total)
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             codes.Append(0);
             ++total;
         }
@@ -87,11 +81,11 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
         switch (kind) {
         case KvMarkupTessCode::kSymbol: {
             if (i + 2 >= total)
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             codes[at] = w;
             std::int32_t pattern = 0;
             if (!read(i + 1) || !context.ReadInteger(pattern))
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             codes[at + 2] = structure ? structure->MapFillPatternIndex(pattern) : 0xFFFFFFFFu;
             i += count + 2;
             break;
@@ -100,9 +94,9 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
             codes[at] = w + 1;
             std::uint32_t k = 0;
             if (!read(i + 1) || !context.ReadUnsignedInteger(k))
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             if (!structure || k >= structure->GetColourMap().size())
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             const std::uint32_t colour = structure->GetColourMap()[k];
             codes[at + 3] = colour;
             codes[at + 2] = PackSessionColour(colour);
@@ -111,14 +105,14 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
         }
         case KvMarkupTessCode::kLineStipple: {
             if (i + 1 >= total || (count != 0 && i + 2 >= total))
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             codes[at] = w;
             if (!read(i + 1))
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             if (count != 0) {
                 // A failed style read marks the stream; the walk goes on and fails at its next read.
                 std::uint16_t style = 0xFFFF;
-                ReadLineStyleIndex(&context, style);
+                (void)ReadLineStyleIndex(&context, style);
                 codes[at + 2] = style;
             }
             i += count + 2;
@@ -128,7 +122,7 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
             codes[at] = w + 1;
             std::uint32_t f = 0;
             if (!read(i + 1) || !context.ReadUnsignedInteger(f) || f == 0)
-                KV_MARKUP_FAIL(context);
+                return KV_READ_FAIL(context);
             const KvFontHandle h = structure ? structure->GetFont(f - 1) : KvFontHandle();
             codes[at + 2] = static_cast<std::uint32_t>(h.family);
             codes[at + 3] = (static_cast<std::uint32_t>(h.style) << 24) + (static_cast<std::uint32_t>(h.size) << 12) +
@@ -138,35 +132,35 @@ int ReadCodeWords(KvDeserialization& context, KvgArrayOfUInt& codes) {
         }
         }
     }
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int KvMarkupTessData::Read(KvDeserialization& context) {
+bool KvMarkupTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
-        KV_MARKUP_FAIL(context);
+        return KV_READ_FAIL(context);
     if (!ReadCodeWords(context, m_codes))
-        return 0;
+        return false;
 
     std::uint32_t t = 0;
     if (!context.ReadUnsignedInteger(t))
-        KV_MARKUP_FAIL(context);
+        return KV_READ_FAIL(context);
     if (!context.CheckCount(t, 1))
-        KV_MARKUP_FAIL(context);
+        return KV_READ_FAIL(context);
     m_texts.Clear();
     m_texts.Resize(t);
     for (std::uint32_t i = 0; i < t; ++i) {
         if (!context.ReadString(m_texts[static_cast<int>(i)]))
-            KV_MARKUP_FAIL(context);
+            return KV_READ_FAIL(context);
     }
     if (!context.ReadString(m_label) || !context.ReadCharacter(m_behaviour))
-        KV_MARKUP_FAIL(context);
+        return KV_READ_FAIL(context);
     if (!context.ReadSchemaExtension(kPRCType)) {
         // The schema reader gave its own status.
         ReportKernelError(kKvSevere, u"" __FILE__, __LINE__);
-        return 0;
+        return false;
     }
     CheckCodeStream();
-    return 1;
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/KvSerialTessData.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvMessages.h"
@@ -19,16 +20,6 @@
 #include <vector>
 
 namespace {
-
-// A failed read: status 1 unless one is set, and the kernel error report at this line.
-#define KV_FAIL_READ(context) return KV_READ_FAIL(&(context))
-
-// A failure that another reader has already given its status (the schema reader).
-int FailReported(int line) {
-    ReportKernelError(kKvSevere, u"" __FILE__, line);
-    return 0;
-}
-#define KV_FAIL_REPORTED() return FailReported(__LINE__)
 
 // Doubles beyond the float range become infinities rather than undefined conversions.
 float Narrow(double value) {
@@ -54,7 +45,7 @@ template <class Array, class Value> void AppendRead(Array& array, std::uint32_t 
 
 // UnsignedInteger n, then n elements read by readOne, each at least one bit of the stream.
 template <class Array, class ReadOne>
-bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne) {
+[[nodiscard]] bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne) {
     std::uint32_t n = 0;
     if (!context.ReadUnsignedInteger(n) || !context.CheckCount(n, 1) || n > Array::kCapacityLimit)
         return false;
@@ -68,7 +59,7 @@ bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne
     return true;
 }
 
-bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
+[[nodiscard]] bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
     return ReadCountedArray(context, array, [&](float& out) {
         double value = 0.0;
         if (!context.ReadDouble(value))
@@ -78,12 +69,12 @@ bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
     });
 }
 
-bool ReadUInts(KvgDeserialization& context, KvgArrayOfUInt& array) {
+[[nodiscard]] bool ReadUInts(KvgDeserialization& context, KvgArrayOfUInt& array) {
     return ReadCountedArray(context, array, [&](std::uint32_t& out) { return context.ReadUnsignedInteger(out); });
 }
 
 // UnsignedIntegers kept as their low 16 bits.
-bool ReadUShorts(KvgDeserialization& context, KvgArrayOfUShort& array) {
+[[nodiscard]] bool ReadUShorts(KvgDeserialization& context, KvgArrayOfUShort& array) {
     return ReadCountedArray(context, array, [&](std::uint16_t& out) {
         std::uint32_t value = 0;
         if (!context.ReadUnsignedInteger(value))
@@ -107,117 +98,118 @@ bool SizeColourArray(KvgDeserialization& context, KvgArrayOfByte& colours, std::
 
 } // namespace
 
-int ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfByte& colours) {
+[[nodiscard]] bool ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfByte& colours) {
     const std::uint32_t size = colours.GetCount();
     if (size == 0)
-        return 1;
+        return true;
     const std::uint32_t n = (size - 1) / k;
     std::uint8_t scratch[4];
     std::uint8_t* colour = n > 0 ? colours.GetData() + 1 : scratch;
     for (std::uint32_t j = 0; j < k; ++j) {
         if (!context.ReadCharacter(colour[j]))
-            return 0;
+            return false;
     }
     for (std::uint32_t i = 1; i < n; ++i) {
         std::uint8_t* next = colour + k;
         std::uint8_t same = 0;
         if (!context.ReadBoolean(same))
-            return 0;
+            return false;
         if (same) {
             std::memcpy(next, colour, k);
         } else {
             for (std::uint32_t j = 0; j < k; ++j) {
                 if (!context.ReadCharacter(next[j]))
-                    return 0;
+                    return false;
             }
         }
         colour = next;
     }
-    return 1;
+    return true;
 }
 
-int KvBaseTessData::Read(KvDeserialization& context) {
+bool KvBaseTessData::Read(KvDeserialization& context) {
     std::uint8_t calculated = 0;
     if (!context.ReadBoolean(calculated))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     SetFlag(kIsCalculated, calculated != 0);
     if (!ReadFloats(context, m_coordinates))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!context.ReadSchemaExtension(171))
-        KV_FAIL_READ(context);
-    return 1;
+        return KV_READ_FAIL(context);
+    return true;
 }
 
-int Kv3DTessData::Read(KvDeserialization& context) {
+bool Kv3DTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     const std::uint32_t version = context.GetVersion();
     std::uint8_t hasFaces = 0;
     if (!context.ReadBoolean(hasFaces))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     std::uint8_t hasLoops = hasFaces;
-    if (version >= 7039 && !context.ReadBoolean(hasLoops))
-        KV_FAIL_READ(context);
+    if (version >= kVersionTessLoopsFlag && !context.ReadBoolean(hasLoops))
+        return KV_READ_FAIL(context);
     SetFlag(kHasFaces, hasFaces != 0);
     SetFlag(kHasLoops, hasLoops != 0);
-    if (version >= 7047) {
+    if (version >= kVersionRecalculateNormals) {
         if (!context.ReadBoolean(m_mustRecalculateNormals))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (m_mustRecalculateNormals) {
             double angle = 0.0;
             if (!context.ReadCharacter(m_recalculationFlags) || !context.ReadDouble(angle))
-                KV_FAIL_READ(context);
+                return KV_READ_FAIL(context);
             m_smoothingAngle = Narrow(angle);
         }
     }
     if (!ReadFloats(context, m_normals))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!ReadUInts(context, m_wireIndices))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     KvgArrayOfUInt stored;
     if (!ReadUInts(context, stored))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
 
     std::uint32_t faceCount = 0;
     if (!context.ReadUnsignedInteger(faceCount) || !context.CheckCount(faceCount, 1) ||
         faceCount > KvgArrayOfFaceTessData::kCapacityLimit)
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_faces.Free();
     for (std::uint32_t i = 0; i < faceCount; ++i) {
         std::uint32_t type = 0;
         if (!context.ReadUnsignedInteger(type))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         AppendRead(m_faces, faceCount, KvFaceTessData());
         if (type == KvFaceTessData::kPRCType) {
             if (!m_faces[int(i)].Read(context))
-                KV_FAIL_READ(context);
+                return KV_READ_FAIL(context);
         } else if (!context.ReadUnknownBySchema(type)) {
             // A record of another type that the schema cannot read past; the schema reader set the status.
-            KV_FAIL_REPORTED();
+            return KV_READ_FAIL(context, kKvReadStatusKept);
         }
     }
 
     if (!ReadFloats(context, m_textures))
-        KV_FAIL_READ(context);
-    if (version < 7047) {
+        return KV_READ_FAIL(context);
+    if (version < kVersionRecalculateNormals) {
         double angle = 0.0;
         if (!context.ReadDouble(angle))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         m_smoothingAngle = Narrow(angle);
     }
     if (!context.ReadSchemaExtension(kPRCType))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
 
     const bool recalculate = m_mustRecalculateNormals != 0;
     if (!CheckFaceTessData(stored, recalculate))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (stored.IsEmpty())
         m_triangulatedIndices.Clear();
     else if (!recalculate)
         m_triangulatedIndices = static_cast<KvgArrayOfUInt&&>(stored);
     else
         ExpandTriangulatedIndices(stored);
-    return 1;
+    DropNonFiniteData();
+    return true;
 }
 
 void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
@@ -262,76 +254,77 @@ void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
         m_normals.Append(0.0f);
 }
 
-int Kv3DTessData::ReadCompressed(KvDeserialization& context) {
+bool Kv3DTessData::ReadCompressed(KvDeserialization& context) {
     return ReadCompressed3DTessData(context, *this);
 }
 
-int KvFaceTessData::Read(KvDeserialization& context) {
+bool KvFaceTessData::Read(KvDeserialization& context) {
     if (!ReadCountedArray(context, m_lineAttributes,
                           [&](std::uint16_t& out) { return ReadLineStyleIndex(&context, out); }))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!context.ReadUnsignedInteger(m_startWire) || !ReadUShorts(context, m_wireSizes))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     std::uint32_t value = 0;
     if (!context.ReadUnsignedInteger(value))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_usedEntities = std::uint16_t(value);
     if (!context.ReadUnsignedInteger(m_startTriangulated) || !ReadUInts(context, m_triangulatedSizes))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!context.ReadUnsignedInteger(value))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_texturesPerVertex = std::uint16_t(value);
 
     std::uint8_t hasColours = 0;
     if (!context.ReadBoolean(hasColours))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_vertexColours.Clear();
     if (hasColours) {
         std::uint8_t rgba = 0, optimised = 0;
         if (!context.ReadBoolean(rgba))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         const std::uint32_t k = rgba ? 4 : 3;
         if (!SizeColourArray(context, m_vertexColours, GetVertexCount(), k, rgba ? kColoursRGBA : 0))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!context.ReadBoolean(optimised) || optimised)
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!ReadVertexColours(context, k, m_vertexColours))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
     }
     if (!m_lineAttributes.IsEmpty()) {
         if (!context.ReadUnsignedInteger(value))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         m_behaviour = std::uint16_t(value);
     }
     if (!context.ReadSchemaExtension(kPRCType))
-        KV_FAIL_READ(context);
-    return 1;
+        return KV_READ_FAIL(context);
+    return true;
 }
 
-int Kv3DWireTessData::Read(KvDeserialization& context) {
+bool Kv3DWireTessData::Read(KvDeserialization& context) {
     if (!KvBaseTessData::Read(context))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     if (!ReadUInts(context, m_wireIndices))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     std::uint8_t hasColours = 0;
     if (!context.ReadBoolean(hasColours))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     m_wireColours.Clear();
     if (hasColours) {
         std::uint8_t rgba = 0, perSegment = 0, optimised = 0;
         if (!context.ReadBoolean(rgba) || !context.ReadBoolean(perSegment))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         const std::uint32_t k = rgba ? 4 : 3;
         const std::uint8_t flags = (rgba ? kColoursRGBA : 0) | (perSegment ? kColoursPerSegment : 0);
         if (!SizeColourArray(context, m_wireColours, CountColourEntries(perSegment != 0), k, flags))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!context.ReadBoolean(optimised) || optimised)
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
         if (!ReadVertexColours(context, k, m_wireColours))
-            KV_FAIL_READ(context);
+            return KV_READ_FAIL(context);
     }
     if (!context.ReadSchemaExtension(kPRCType))
-        KV_FAIL_READ(context);
+        return KV_READ_FAIL(context);
     CheckWireIndices();
-    return 1;
+    DropNonFiniteData();
+    return true;
 }

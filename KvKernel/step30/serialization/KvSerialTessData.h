@@ -11,4 +11,4 @@ class KvgDeserialization;
 // further colour a Boolean "same as the one before" or k Characters. An array of no bytes reads nothing; an array
 // with no room for a colour (its flag byte alone) still reads the k Characters of the first, into scratch, so that
 // the stream goes on where the block ends. 1, or 0 on a read failure.
-int ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfByte& colours);
+[[nodiscard]] bool ReadVertexColours(KvgDeserialization& context, std::uint32_t k, KvgArrayOfByte& colours);

@@ -12,5 +12,5 @@ class KvgPlane;
 // plane on its transformation (its domain and mapping are not kept). A cone (81), cylinder (82), sphere (88) or
 // torus (92) is read whole and gives no plane. The other surface kinds hold curves or surfaces of their own, which
 // this reader does not build: they fail with status 1. Codes no surface class has are read past through the
-// schema. 1 or 0; plane is null unless a plane was read.
-int ReadSurface(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane);
+// schema. true or false; plane is null unless a plane was read.
+[[nodiscard]] bool ReadSurface(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane);

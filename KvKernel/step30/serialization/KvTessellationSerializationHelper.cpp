@@ -97,22 +97,22 @@ KvBaseTessData* KvTessellationSerializationHelper::GetTessellation(std::uint32_t
     return static_cast<KvBaseTessData*>(m_map.GetValue(KeyOf(position)));
 }
 
-int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context) {
+[[nodiscard]] bool ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context) {
     std::uint32_t count = 0;
     if (!context.ReadUnsignedInteger(count) || !context.CheckCount(count, 1))
-        return KV_READ_FAIL(&context);
+        return KV_READ_FAIL(context);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvBaseTessData> tessellation;
         if (!ReadTessellation(context, tessellation))
-            return KV_READ_FAIL(&context);
+            return KV_READ_FAIL(context);
         if (!tessellation)
             continue;
         helper.SetTessellation(i, tessellation.Get());
         // An error reported while the entity was read (and not failed by it) ends the section.
         if (context.HasReportedError())
-            return KV_READ_FAIL(&context);
+            return KV_READ_FAIL(context);
     }
     if (!helper.LinkPendingItems())
-        return KV_READ_FAIL(&context);
-    return 1;
+        return KV_READ_FAIL(context);
+    return true;
 }

@@ -56,4 +56,4 @@ private:
 // The content of the tessellation section: UnsignedInteger n, then n tessellation entities at positions 0 to n-1
 // (an entity the schema reads past leaves its position empty), then the pending links. 1, or 0 after a kernel error
 // report with status 1 when none is set.
-int ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context);
+[[nodiscard]] bool ReadTessellationSection(KvTessellationSerializationHelper& helper, KvDeserialization& context);

@@ -1,6 +1,7 @@
 // The view record (501).
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
@@ -9,37 +10,33 @@
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
 #include "KvKernel/step30/serialization/KvSurfaceRecordReader.h"
+#include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 
 namespace {
-
-// Authoring versions from which the view record holds each field.
-constexpr std::uint32_t kSceneDisplayVersion = 7046;
-constexpr std::uint32_t kAnnotationFlagVersion = 7309;
-constexpr std::uint32_t kDefaultViewVersion = 8016;
 
 // Every entry of the view's lists starts with an UnsignedInteger: at least one bit.
 constexpr std::uint32_t kMinEntryBits = 1;
 
-int ReadCount(KvDeserialization* reader, std::uint32_t& count) {
+[[nodiscard]] bool ReadCount(KvDeserialization* reader, std::uint32_t& count) {
     if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
-        return KV_READ_FAIL(reader);
-    return 1;
+        return KV_READ_FAIL(*reader);
+    return true;
 }
 
-// One reference of a view list, held by target; a null target fails. 1 or 0.
-int ReadViewReference(KvDeserialization* reader, KvHandleT<KvStep>& target) {
+// One reference of a view list, held by target; a null target fails. true or false.
+[[nodiscard]] bool ReadViewReference(KvDeserialization* reader, KvHandleT<KvStep>& target) {
     KvPRCAllBase* read = nullptr;
     if (!ReadReference(reader, nullptr, read) || !read)
-        return KV_READ_FAIL(reader);
+        return KV_READ_FAIL(*reader);
     // A reference on a topology item comes with nobody holding it: the handle takes it (and drops it later).
     target.Assign(static_cast<KvStep*>(read));
-    return 1;
+    return true;
 }
 
 } // namespace
 
-int KvView::Read(KvDeserialization* reader) {
-    const int read = ReadContent(reader);
+bool KvView::Read(KvDeserialization* reader) {
+    const bool read = ReadContent(reader);
     if (!read)
         for (KvHandle& item : m_linkedItems)
             if (item)
@@ -47,20 +44,20 @@ int KvView::Read(KvDeserialization* reader) {
     return read;
 }
 
-int KvView::ReadContent(KvDeserialization* reader) {
+bool KvView::ReadContent(KvDeserialization* reader) {
     if (!ReadAndRegister(reader))
-        return 0;
+        return false;
 
     std::uint32_t count = 0;
     if (!ReadCount(reader, count))
-        return 0;
+        return false;
     m_annotations.Reserve(count);
     m_linkedItems.Reserve(count);
     KvgArrayOfHandle markups;
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvStep> target;
         if (!ReadViewReference(reader, target))
-            return 0;
+            return false;
         AddReadReference(target.Get(), markups);
     }
     m_annotations.SetCapacity(m_annotations.GetCount());
@@ -70,65 +67,58 @@ int KvView::ReadContent(KvDeserialization* reader) {
 
     std::unique_ptr<KvgPlane> surface;
     if (!ReadSurface(reader, surface))
-        return 0;
+        return false;
     if (surface)
         SetPlaneFromSurface(*surface);
     else
         SetPlaneFromPlacement(KvgAxis2Placement());
 
     const std::uint32_t version = reader->GetVersion();
-    if (version >= kSceneDisplayVersion) {
-        std::uint32_t present = 0;
-        if (!reader->ReadBit(present))
-            return KV_READ_FAIL(reader);
-        if (present) {
-            std::uint32_t type = 0;
-            if (!reader->ReadUnsignedInteger(type))
-                return KV_READ_FAIL(reader);
-            if (type == KvSceneDisplayParameters::kPRCType) {
-                KvHandleT<KvSceneDisplayParameters> parameters(new KvSceneDisplayParameters);
-                if (!parameters->Read(reader))
-                    return KV_READ_FAIL(reader);
-                SetSceneDisplayParameters(DetachForCaller(parameters));
-            } else if (!reader->ReadUnknownBySchema(type)) {
-                return 0;
-            }
-        }
+    if (version >= kVersionKindAndSceneDisplay) {
+        // A failed scene record fails the view here; a failed read past another type stands as it is.
+        KvHandleT<KvSceneDisplayParameters> parameters;
+        if (!ReadTypedEntry(*reader,
+                            KvTypedEntryForm{/*presentBit=*/true, /*reportReadPast=*/false, /*failKnownRecord=*/true},
+                            parameters))
+            return false;
+        if (parameters)
+            SetSceneDisplayParameters(DetachForCaller(parameters));
     }
 
     m_isAnnotationView = 1;
-    if (version >= kAnnotationFlagVersion && !reader->ReadBoolean(m_isAnnotationView))
-        return KV_READ_FAIL(reader);
+    if (version >= kVersionAnnotationViewFlag && !reader->ReadBoolean(m_isAnnotationView))
+        return KV_READ_FAIL(*reader);
 
-    if (version >= kDefaultViewVersion) {
+    if (version >= kVersionDefaultViewFlag) {
         std::uint8_t deletePlane = 0;
         if (!reader->ReadBoolean(m_isDefaultView) || !reader->ReadBoolean(deletePlane))
-            return KV_READ_FAIL(reader);
+            return KV_READ_FAIL(*reader);
         if (deletePlane)
             DeletePlane();
         if (!ReadCount(reader, count))
-            return 0;
+            return false;
         m_linkedItems.Reserve(m_linkedItems.GetCount() + count);
         for (std::uint32_t i = 0; i < count; ++i) {
             KvHandleT<KvStep> target;
             if (!ReadViewReference(reader, target))
-                return 0;
+                return false;
             AddLinkedItem(target.Get());
         }
         m_linkedItems.SetCapacity(m_linkedItems.GetCount());
         if (!ReadCount(reader, count))
-            return 0;
+            return false;
         for (std::uint32_t i = 0; i < count; ++i) {
             KvHandleT<KvFilter> filter;
             if (!ReadFilterRecord(reader, filter))
-                return KV_READ_FAIL(reader);
+                return KV_READ_FAIL(*reader);
             if (filter)
                 m_filters.Append(KvHandle(filter.Get()));
         }
     }
 
     if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(reader);
-    reader->SkipUserData();
-    return 1;
+        return KV_READ_FAIL(*reader);
+    // The record is read; a failure in its user data has set the status, and the next read fails there.
+    (void)reader->SkipUserData();
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 
+#include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -13,9 +14,8 @@
 
 namespace {
 
-// The compressed tessellation type and the first version whose header holds the origin.
+// The compressed tessellation type.
 constexpr std::uint32_t kCompressedTessType = 173;
-constexpr std::uint32_t kOriginVersion = 7031;
 
 KvgDeserialization& Reader(KvQZDeserialization& stream) {
     return *stream.GetDeserialization();
@@ -162,7 +162,7 @@ int QZKv3DTessDataReader::ReadHeader() {
     SetQZTolerance(tolerance);
 
     m_origin = PrcPt{};
-    if (in.GetVersion() >= kOriginVersion) {
+    if (in.GetVersion() >= kVersionAdditionalFields) {
         double* axes[3] = {&m_origin.x, &m_origin.y, &m_origin.z};
         for (double* axis : axes) {
             std::uint32_t word = 0;
@@ -194,7 +194,7 @@ int QZKv3DTessDataReader::ReadHeader() {
     if (ReadReusedIndexes() != 0 || ReadNormals() != 0 || ReadFaceAttributes() != 0)
         return -1;
     // The schema's data of newer versions; its outcome does not change the entity's.
-    Reader(in).ReadSchemaExtension(kCompressedTessType);
+    (void)Reader(in).ReadSchemaExtension(kCompressedTessType);
     return 0;
 }
 
@@ -358,5 +358,8 @@ int ReadCompressed3DTessData(KvDeserialization& context, Kv3DTessData& target) {
     QZKv3DTessDataReader reader(context.GetQZDeserialization(), &target);
     if (reader.ReadHeader() != 0 || reader.Decode() != 0)
         return -1;
-    return target.CheckFaceTessData(target.GetTriangulatedIndexArray(), false) ? 0 : -1;
+    if (!target.CheckFaceTessData(target.GetTriangulatedIndexArray(), false))
+        return -1;
+    target.DropNonFiniteData();
+    return 0;
 }

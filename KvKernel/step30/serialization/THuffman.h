@@ -32,7 +32,7 @@ public:
     virtual bool WriteCodeTable();
     // Reads the table from the bit array; false for more than 65535 entries, a length above 128 or a missing
     // field (the table stays allocated).
-    virtual bool ReadCodeTable();
+    [[nodiscard]] virtual bool ReadCodeTable();
     virtual ~THuffman();
     // A zeroed table counting each symbol of the symbols array; false for a symbol outside the alphabet.
     virtual bool CountFrequencies();

@@ -1,8 +1,11 @@
 #include "platform/win/WideFormat.h"
 
+#include "tests/support/DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -111,6 +114,27 @@ TEST(WideFormat, SignatureListsTheArgumentKinds) {
     EXPECT_FALSE(WideFormatsTakeSameArguments(u"%d", u"%d %d"));
     EXPECT_FALSE(WideFormatsTakeSameArguments(u"%s", u"%hs"));
     EXPECT_FALSE(WideFormatsTakeSameArguments(u"%d", u"%d%"));
+}
+
+TEST(WideFormat, NarrowFormattingTakesNarrowTextForLowerCaseConversions) {
+    EXPECT_EQ("[abc|wide|x|\xC3\xA9]", NarrowFormatString("[%s|%S|%c|%hs]", "abc", u"wide", 'x', "\xC3\xA9"));
+    EXPECT_EQ("[wide|N]", NarrowFormatString("[%ls|%C]", u"wide", u'N'));
+    EXPECT_EQ("\n   x", NarrowFormatString("\n%*.s%s", 3, "", "x"));
+    EXPECT_EQ("0.333333 0.333333333333333 -7", NarrowFormatString("%g %.15g %d", 1.0 / 3.0, 1.0 / 3.0, -7));
+    EXPECT_EQ("", NarrowFormatString(nullptr));
+}
+
+// The process's LC_NUMERIC must not reach the numbers: under a German locale the C library writes "0,5".
+TEST(WideFormat, NumbersKeepTheDecimalPointUnderADecimalCommaLocale) {
+    ScopedDecimalCommaLocale german;
+    if (!german.Active())
+        GTEST_SKIP() << german.Reason();
+    char native[32];
+    std::snprintf(native, sizeof native, "%.15g", 1.0 / 3.0);
+    ASSERT_STREQ("0,333333333333333", native);
+    EXPECT_EQ(std::u16string(u"0.333333333333333 2.5 1.5e+20 0.250000"),
+              WideFormatString(u"%.15g %g %g %f", 1.0 / 3.0, 2.5, 1.5e20, 0.25));
+    EXPECT_EQ("0.1|  3.25|1.000000e-03", NarrowFormatString("%g|%6.2f|%e", 0.1, 3.25, 0.001));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
@@ -15,54 +16,52 @@ KvQZDeserialization::KvQZDeserialization(KvDeserialization* reader, std::int32_t
 
 KvQZDeserialization::~KvQZDeserialization() = default;
 
-int KvQZDeserialization::ReadBoolean(std::uint8_t& out) {
-    return m_reader->ReadBoolean(out) ? 1 : 0;
+bool KvQZDeserialization::ReadBoolean(std::uint8_t& out) {
+    return m_reader->ReadBoolean(out);
 }
 
-int KvQZDeserialization::ReadBits(std::uint32_t n, std::uint32_t& out) {
-    return m_reader->ReadBits(n, out) ? 1 : 0;
+bool KvQZDeserialization::ReadBits(std::uint32_t n, std::uint32_t& out) {
+    return m_reader->ReadBits(n, out);
 }
 
-int KvQZDeserialization::ReadCharacter(std::uint8_t& out) {
-    return m_reader->ReadCharacter(out) ? 1 : 0;
+bool KvQZDeserialization::ReadCharacter(std::uint8_t& out) {
+    return m_reader->ReadCharacter(out);
 }
 
-int KvQZDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
-    return m_reader->ReadUnsignedInteger(out) ? 1 : 0;
+bool KvQZDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
+    return m_reader->ReadUnsignedInteger(out);
 }
 
-int KvQZDeserialization::ReadDouble(double& out) {
-    return m_reader->ReadDouble(out) ? 1 : 0;
+bool KvQZDeserialization::ReadDouble(double& out) {
+    return m_reader->ReadDouble(out);
 }
 
-int KvQZDeserialization::ReadUnsignedBits(std::uint32_t width, std::uint32_t& out) {
+bool KvQZDeserialization::ReadUnsignedBits(std::uint32_t width, std::uint32_t& out) {
     // One multi-bit read gives the same bits, most significant first, as width single-bit reads.
     std::uint32_t value = 0;
-    if (width > 32 || !m_reader->ReadBits(width, value)) {
-        KV_REPORT_ERROR(kKvSevere);
-        return 0;
-    }
+    if (width > 32 || !m_reader->ReadBits(width, value))
+        return KV_READ_FAIL(*m_reader, kKvReadStatusKept);
     out = value;
-    return 1;
+    return true;
 }
 
-int KvQZDeserialization::ReadWidthPrefixedUnsigned(std::uint32_t& out) {
+bool KvQZDeserialization::ReadWidthPrefixedUnsigned(std::uint32_t& out) {
     std::uint32_t width = 0;
     if (!ReadUnsignedBits(5, width))
-        return 0;
+        return false;
     return ReadUnsignedBits(width, out);
 }
 
-int KvQZDeserialization::ReadSignedBits(std::uint32_t width, std::int32_t& out) {
+bool KvQZDeserialization::ReadSignedBits(std::uint32_t width, std::int32_t& out) {
     if (width == 0 || width > 32)
-        return 0;
+        return false;
     std::uint32_t sign = 0;
     std::uint32_t magnitude = 0;
     if (!ReadUnsignedBits(1, sign) || !ReadUnsignedBits(width - 1, magnitude))
-        return 0;
+        return false;
     const std::int32_t value = static_cast<std::int32_t>(magnitude);
     out = sign ? -value : value;
-    return 1;
+    return true;
 }
 
 std::uint32_t KvQZDeserialization::GetVersion() const {

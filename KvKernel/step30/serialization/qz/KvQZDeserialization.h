@@ -20,17 +20,17 @@ public:
     KvDeserialization* GetDeserialization() const { return m_reader; }
     void SetDeserialization(KvDeserialization* reader) { m_reader = reader; }
 
-    int ReadBoolean(std::uint8_t& out);
-    int ReadBits(std::uint32_t n, std::uint32_t& out);
-    int ReadCharacter(std::uint8_t& out);
-    int ReadUnsignedInteger(std::uint32_t& out);
-    int ReadDouble(double& out);
+    [[nodiscard]] bool ReadBoolean(std::uint8_t& out);
+    [[nodiscard]] bool ReadBits(std::uint32_t n, std::uint32_t& out);
+    [[nodiscard]] bool ReadCharacter(std::uint8_t& out);
+    [[nodiscard]] bool ReadUnsignedInteger(std::uint32_t& out);
+    [[nodiscard]] bool ReadDouble(double& out);
     // An unsigned field of 0 to 32 bits; width 0 reads nothing and gives 0.
-    int ReadUnsignedBits(std::uint32_t width, std::uint32_t& out);
+    [[nodiscard]] bool ReadUnsignedBits(std::uint32_t width, std::uint32_t& out);
     // A 5-bit width, then an unsigned field of that width.
-    int ReadWidthPrefixedUnsigned(std::uint32_t& out);
+    [[nodiscard]] bool ReadWidthPrefixedUnsigned(std::uint32_t& out);
     // A sign bit, then width - 1 magnitude bits; width 1 gives 0. Width 0 or above 32 fails without reading.
-    int ReadSignedBits(std::uint32_t width, std::int32_t& out);
+    [[nodiscard]] bool ReadSignedBits(std::uint32_t width, std::int32_t& out);
 
     // The file's authoring version.
     std::uint32_t GetVersion() const;

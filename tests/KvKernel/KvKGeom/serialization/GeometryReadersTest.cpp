@@ -36,7 +36,7 @@ KvgGeometry* MakeShape() {
 KvgGeometry* MakeNothing() {
     return nullptr;
 }
-bool ReadShape(KvgGeometry& object, KvgDeserialization& reader) {
+[[nodiscard]] bool ReadShape(KvgGeometry& object, KvgDeserialization& reader) {
     auto& recording = static_cast<RecordingReader&>(reader);
     g_registeredAtRead = recording.curves.size() + recording.surfaces.size();
     return reader.ReadDouble(static_cast<Shape&>(object).value);

@@ -44,8 +44,8 @@ inline void WriteGraphics(PrcTestWriter& w, std::uint32_t layer, std::uint32_t s
 
 // Reads a reference on a PRC base of the context's own file structure (205, type, unique id) and answers what
 // ReadReference answers, with its target.
-inline int ReadLocalReference(KvFileStructureContext& context, std::uint32_t type, std::uint32_t id,
-                              KvPRCAllBase* owner, KvPRCAllBase*& target) {
+[[nodiscard]] inline bool ReadLocalReference(KvFileStructureContext& context, std::uint32_t type, std::uint32_t id,
+                                             KvPRCAllBase* owner, KvPRCAllBase*& target) {
     PrcTestWriter w;
     w.WriteUnsignedInteger(205);
     w.WriteUnsignedInteger(type);

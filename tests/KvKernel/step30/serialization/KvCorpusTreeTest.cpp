@@ -115,7 +115,7 @@ TEST_F(CorpusTreeTest, NestedGroupsOfAsymptote) {
     }
     EXPECT_EQ(Slot(read, 4)->GetPart(), nullptr);
     EXPECT_EQ(root->GetPart(), nullptr);
-    // Part 3: two curve items, then five B-rep models.
+    // Part definition 3: two curve items, then five B-rep models.
     KvPartDefinition* curves = parts[3].occurrence->GetPart();
     for (std::uint32_t i = 0; i < 7; ++i)
         EXPECT_EQ(curves->GetItem(static_cast<int>(i))->GetPRCType(), i < 2 ? 233u : 232u) << i;
@@ -253,7 +253,7 @@ namespace {
 // The reader's own readers, noting what the tree content read gave.
 class WatchedTree : public KvSectionContentReaders {
 public:
-    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
         treeRead = KvSectionContentReaders::ReadTreeContent(section, reader);
         statusAfterTree = reader.GetStatus();
         return treeRead;

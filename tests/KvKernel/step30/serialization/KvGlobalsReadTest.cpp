@@ -36,14 +36,16 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 // The reader's own section readers, with the tree read by its reader so that the roots resolve; the geometry
 // sections handed over are noted.
 struct TreeReadingReaders : KvSectionContentReaders {
-    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
         return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
     }
-    KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section,
+                                                    KvDeserialization& reader) override {
         geometry.push_back("geometry");
         return KvSectionContentReaders::ReadGeometryContent(section, reader);
     }
-    KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section,
+                                                         KvDeserialization& reader) override {
         geometry.push_back("extra geometry");
         return KvSectionContentReaders::ReadExtraGeometryContent(section, reader);
     }

@@ -341,7 +341,8 @@ TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {
     struct GlobalsReaders : PassingSectionReaders {
         std::function<bool(KvDeserialization&)> read;
         bool ok = false;
-        KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) override {
+        [[nodiscard]] KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section,
+                                                       KvDeserialization& reader) override {
             ok = read(reader);
             return ok ? PassingSectionReaders::ReadGlobalsContent(section, reader) : KvSectionRead::kFailed;
         }

@@ -21,7 +21,7 @@ constexpr std::uint32_t kMax = 0xFFFFFFFFu;
 // The globals are passed (their content is not under test); the tree and the tessellation are read.
 class OwnTreeAndTessellation : public KvSectionContentReaders {
 public:
-    KvSectionRead ReadGlobalsContent(KvFileStructureGlobals&, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadGlobalsContent(KvFileStructureGlobals&, KvDeserialization& reader) override {
         return PassSection(reader);
     }
 };

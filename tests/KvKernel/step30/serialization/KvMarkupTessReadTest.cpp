@@ -40,7 +40,7 @@ std::vector<std::uint8_t> Write(const Entity& e) {
 class FailingSchemaReader : public SchemaReader {
 public:
     using SchemaReader::SchemaReader;
-    bool ReadSchemaExtension(std::uint32_t type) override {
+    [[nodiscard]] bool ReadSchemaExtension(std::uint32_t type) override {
         return !(failMarkup && type == KvMarkupTessData::kPRCType) && SchemaReader::ReadSchemaExtension(type);
     }
     bool failMarkup = false;
@@ -70,8 +70,8 @@ protected:
     }
 
     // Reads the entity with the file's tables set up; the stored code words, or none when the read failed.
-    bool Read(const Entity& e, KvHandleT<KvMarkupTessData>& out, std::uint32_t* status = nullptr,
-              bool failSchema = false) {
+    [[nodiscard]] bool Read(const Entity& e, KvHandleT<KvMarkupTessData>& out, std::uint32_t* status = nullptr,
+                            bool failSchema = false) {
         FailingSchemaReader reader(Write(e), 8137);
         reader.failMarkup = failSchema;
         KvFileStructureContext& s = reader.GetOwnContext();

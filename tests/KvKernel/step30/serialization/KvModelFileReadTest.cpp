@@ -48,23 +48,24 @@ PrcTestFile MakeFile(std::uint32_t version, std::vector<PrcTestUuid> structures)
 // Records every content the walk hands over, read or passed.
 class RecordingReaders : public PassingSectionReaders {
 public:
-    KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& s, KvDeserialization& r) override {
+    [[nodiscard]] KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& s, KvDeserialization& r) override {
         called.push_back("globals");
         return PassingSectionReaders::ReadGlobalsContent(s, r);
     }
-    KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
+    [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
         called.push_back("tree");
         return PassingSectionReaders::ReadTreeContent(s, r);
     }
-    KvSectionRead ReadTessellationContent(KvFileStructureTessellation& s, KvDeserialization& r) override {
+    [[nodiscard]] KvSectionRead ReadTessellationContent(KvFileStructureTessellation& s, KvDeserialization& r) override {
         called.push_back("tessellation");
         return PassingSectionReaders::ReadTessellationContent(s, r);
     }
-    KvSectionRead ReadGeometryContent(KvFileStructureGeometry& s, KvDeserialization& r) override {
+    [[nodiscard]] KvSectionRead ReadGeometryContent(KvFileStructureGeometry& s, KvDeserialization& r) override {
         called.push_back("geometry");
         return PassingSectionReaders::ReadGeometryContent(s, r);
     }
-    KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& s, KvDeserialization& r) override {
+    [[nodiscard]] KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& s,
+                                                         KvDeserialization& r) override {
         called.push_back("extra geometry");
         return PassingSectionReaders::ReadExtraGeometryContent(s, r);
     }
@@ -266,7 +267,7 @@ TEST(ModelFileReadTest, ExceptionsOfAPhaseEndItAsAFailure) {
     // A failed bound check is corrupted data, a failed allocation a lack of memory; none leaves the read.
     struct Throwing : RecordingReaders {
         int kind = 0;
-        KvSectionRead ReadTreeContent(KvFileStructureTree&, KvDeserialization&) override {
+        [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree&, KvDeserialization&) override {
             if (kind == 0)
                 throw KvStrongAssertFailed();
             if (kind == 1)
@@ -294,7 +295,7 @@ TEST(ModelFileReadTest, PartDefinitionsGetTheirProductTessellationAfterTheirStru
     // Stands in for the tree reader: one part-definition slot whose holder has a part.
     struct PartSlot : RecordingReaders {
         KvHandleT<KvPartDefinition> part{new KvPartDefinition};
-        KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
+        [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
             std::vector<KvProductOccurenceLinks>& slots = r.GetContext()->GetPartDefinitionSlots();
             slots.resize(1);
             slots[0].occurrence = KvHandleT<KvProductOccurence>(new KvProductOccurence);

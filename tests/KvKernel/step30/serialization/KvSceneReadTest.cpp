@@ -164,7 +164,7 @@ TEST(KvSceneReadTest, DefaultAndReadCamera) {
 }
 
 // Test double of the surface factory: an UnsignedInteger 1 is a plane through (0, 0, z) read next, 0 a cylinder.
-bool ReadTestSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) {
+[[nodiscard]] bool ReadTestSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane) {
     std::uint32_t kind = 0;
     double z = 0;
     if (!reader.ReadUnsignedInteger(kind) || !reader.ReadDouble(z))

@@ -20,19 +20,10 @@ namespace {
 using Tokens = std::vector<std::uint32_t>;
 using Data = std::function<void(PrcTestWriter&)>;
 
-struct SchemaEntry {
-    std::uint32_t type;
-    Tokens tokens;
-};
+using SchemaEntry = PrcTestSchemaEntry;
 
 void WriteSchema(PrcTestWriter& w, const std::vector<SchemaEntry>& entries) {
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(entries.size()));
-    for (const SchemaEntry& entry : entries) {
-        w.WriteUnsignedInteger(entry.type);
-        w.WriteUnsignedInteger(static_cast<std::uint32_t>(entry.tokens.size()));
-        for (std::uint32_t token : entry.tokens)
-            w.WriteUnsignedInteger(token);
-    }
+    WritePrcSchema(w, entries);
 }
 
 // The tokens in a block for data of a version.
@@ -336,11 +327,11 @@ TEST(SchemaInterpreterTest, AStructureSectionOfAnUnknownCodeIsReadPastByItsEntry
         file.structures[0].sections[0] = w.Finish();
         struct Recording : PassingSectionReaders {
             std::vector<std::string> called;
-            KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& s, KvDeserialization& r) override {
+            [[nodiscard]] KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& s, KvDeserialization& r) override {
                 called.push_back("globals");
                 return PassingSectionReaders::ReadGlobalsContent(s, r);
             }
-            KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
+            [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& s, KvDeserialization& r) override {
                 called.push_back("tree");
                 return PassingSectionReaders::ReadTreeContent(s, r);
             }

@@ -83,12 +83,13 @@ struct CorpusRead {
 class TreeAndTessellationReaders : public KvSectionContentReaders {
 public:
     explicit TreeAndTessellationReaders(bool readTree = true) : m_readTree(readTree) {}
-    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
         if (!m_readTree)
             return PassSection(reader);
         return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
     }
-    KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader) override {
+    [[nodiscard]] KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
+                                                        KvDeserialization& reader) override {
         structures.push_back(reader.GetContext());
         return KvSectionContentReaders::ReadTessellationContent(section, reader);
     }
@@ -268,8 +269,8 @@ TEST(KvTessCorpus, AFailedLinkFailsTheSection) {
     // A pending index past the section, added to those the tree leaves.
     struct ExtraLink : TreeAndTessellationReaders {
         ExtraLink() : TreeAndTessellationReaders(false) {}
-        KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
-                                              KvDeserialization& reader) override {
+        [[nodiscard]] KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
+                                                            KvDeserialization& reader) override {
             reader.GetContext()->AddPendingTessellation(5, new KvPolyBrepModel());
             return TreeAndTessellationReaders::ReadTessellationContent(section, reader);
         }

@@ -21,7 +21,7 @@ public:
         : PrcTestReader(new KvDeserializationStream()), m_bytes(std::move(data)), m_schemaAnswer(schemaAnswer) {
         GetStream()->SetBuffer(m_bytes.data(), static_cast<std::uint32_t>(m_bytes.size()));
     }
-    bool ReadSchemaExtension(std::uint32_t prcType) override {
+    [[nodiscard]] bool ReadSchemaExtension(std::uint32_t prcType) override {
         schemaTypes.push_back(prcType);
         return m_schemaAnswer;
     }

@@ -55,7 +55,7 @@ KvProductOccurence* Slot(TreeFile& file, std::uint32_t i, std::uint32_t structur
     return file.Context(structure)->GetOccurrenceSlots()[i].occurrence.Get();
 }
 
-int ReadTree(TreeFile& file, std::uint32_t structure = 0) {
+[[nodiscard]] bool ReadTree(TreeFile& file, std::uint32_t structure = 0) {
     KvFileStructure* fs = file.Context(structure)->GetDescriptor().fileStructure.Get();
     return ReadTreeSectionContent(fs->GetTree(), file.reader.get());
 }

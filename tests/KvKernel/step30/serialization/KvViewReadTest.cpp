@@ -47,10 +47,10 @@ struct ViewFile {
     KvMarkup* Markup(int i) { return static_cast<KvMarkup*>(helper->GetMarkups()[i].Get()); }
     KvMarkupLinkedItem* Item() { return static_cast<KvMarkupLinkedItem*>(Markup(0)->GetLinkedItems()[0].Get()); }
     // Reads one view, which the part then holds.
-    int ReadView(KvHandleT<KvView>& view) {
+    [[nodiscard]] bool ReadView(KvHandleT<KvView>& view) {
         std::uint32_t type = 0;
         if (!file.reader->ReadUnsignedInteger(type) || type != KvView::kPRCType)
-            return 0;
+            return false;
         view.Assign(new KvView);
         part->AddView(view.Get());
         return view->Read(file.reader.get());

@@ -19,11 +19,14 @@ class PassingSectionReaders : public KvSectionContentReaders {
 public:
     explicit PassingSectionReaders(bool readGlobals = false) : m_readGlobals(readGlobals) {}
 
-    KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) override;
-    KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override;
-    KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section, KvDeserialization& reader) override;
-    KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section, KvDeserialization& reader) override;
-    KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section, KvDeserialization& reader) override;
+    [[nodiscard]] KvSectionRead ReadGlobalsContent(KvFileStructureGlobals& section, KvDeserialization& reader) override;
+    [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override;
+    [[nodiscard]] KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
+                                                        KvDeserialization& reader) override;
+    [[nodiscard]] KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section,
+                                                    KvDeserialization& reader) override;
+    [[nodiscard]] KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section,
+                                                         KvDeserialization& reader) override;
 
     // "globals", "tree", "tessellation", "geometry", "extra geometry", in the order passed.
     std::vector<std::string> log;

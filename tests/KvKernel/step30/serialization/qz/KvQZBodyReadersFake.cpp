@@ -13,14 +13,14 @@ int g_calls = 0;
 
 } // namespace
 
-int ReadQZBrepData(KvDeserialization* reader, KvBrepData*) {
+[[nodiscard]] bool ReadQZBrepData(KvDeserialization* reader, KvBrepData*) {
     ++g_calls;
     if (!g_succeed)
         reader->SetStatusOnce(1);
-    return g_succeed ? 1 : 0;
+    return g_succeed;
 }
 
-int ReadQZSingleWireBody(KvDeserialization* reader, KvSingleWireBody* body) {
+[[nodiscard]] bool ReadQZSingleWireBody(KvDeserialization* reader, KvSingleWireBody* body) {
     return ReadQZBrepData(reader, reinterpret_cast<KvBrepData*>(body));
 }
 

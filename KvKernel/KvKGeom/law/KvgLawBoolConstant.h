@@ -1,0 +1,25 @@
+// A boolean constant of a law: TRUE or FALSE.
+#pragma once
+
+#include "KvKernel/KvKGeom/law/KvgLawBool.h"
+
+#include <cstdint>
+
+class KvgLawBoolConstant : public KvgLawBool {
+    KVG_LAW_CLASS_ID(KvgLawBool, 19002)
+
+public:
+    explicit KvgLawBoolConstant(std::uint8_t value) : m_value(value ? 1 : 0) {}
+
+    std::uint8_t GetValue() const { return m_value; }
+
+    std::uint32_t GetOperandCount() const override;                                     // slot 5: 0
+    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6
+    KvgLaw* Clone() const override;                                                     // slot 9
+    int Print(std::uint32_t* column) const override;                                    // slot 10
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15
+    KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const override; // slot 18
+
+private:
+    std::uint8_t m_value;
+};

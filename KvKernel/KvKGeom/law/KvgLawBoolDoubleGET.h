@@ -1,0 +1,15 @@
+// A boolean law: a >= b, a comparison, exact (a NaN makes only "!=" true).
+#pragma once
+
+#include "KvKernel/KvKGeom/law/KvgLawBoolBinaryDoubleFunction.h"
+
+class KvgLawBoolDoubleGET : public KvgLawBoolBinaryDoubleFunction {
+    KVG_LAW_CLASS_ID(KvgLawBoolBinaryDoubleFunction, 19012)
+
+public:
+    KvgLawBoolDoubleGET() = default;
+    KvgLawBoolDoubleGET(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawBoolBinaryDoubleFunction(a, b) {}
+
+    KvgLaw* Clone() const override;                                                     // slot 9
+    KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const override; // slot 18
+};

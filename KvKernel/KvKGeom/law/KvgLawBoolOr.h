@@ -1,0 +1,15 @@
+// A boolean law: a || b, a boolean operator; both operands are always evaluated.
+#pragma once
+
+#include "KvKernel/KvKGeom/law/KvgLawBoolBinaryFunction.h"
+
+class KvgLawBoolOr : public KvgLawBoolBinaryFunction {
+    KVG_LAW_CLASS_ID(KvgLawBoolBinaryFunction, 19005)
+
+public:
+    KvgLawBoolOr() = default;
+    KvgLawBoolOr(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawBoolBinaryFunction(a, b) {}
+
+    KvgLaw* Clone() const override;                                                     // slot 9
+    KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const override; // slot 18
+};

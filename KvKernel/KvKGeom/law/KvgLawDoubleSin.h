@@ -1,0 +1,18 @@
+// A double law: the sine of its operand.
+#pragma once
+
+#include "KvKernel/KvKGeom/law/KvgLawDoubleUnaryFunction.h"
+
+class KvgLawDoubleSin : public KvgLawDoubleUnaryFunction {
+    KVG_LAW_CLASS_ID(KvgLawDoubleUnaryFunction, 19018)
+
+public:
+    KvgLawDoubleSin() = default;
+    explicit KvgLawDoubleSin(const KvgLawHandle& operand) : KvgLawDoubleUnaryFunction(operand) {}
+
+    KvgLaw* Clone() const override;                                                     // slot 9
+    int Print(std::uint32_t* column) const override;                                    // slot 10
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
+    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
+    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;       // slot 18
+};

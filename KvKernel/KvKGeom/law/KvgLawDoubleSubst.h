@@ -1,0 +1,18 @@
+// A double law: the difference of its two operands, a - b.
+#pragma once
+
+#include "KvKernel/KvKGeom/law/KvgLawDoubleBinaryFunction.h"
+
+class KvgLawDoubleSubst : public KvgLawDoubleBinaryFunction {
+    KVG_LAW_CLASS_ID(KvgLawDoubleBinaryFunction, 19024)
+
+public:
+    KvgLawDoubleSubst() = default;
+    KvgLawDoubleSubst(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawDoubleBinaryFunction(a, b) {}
+
+    KvgLaw* Clone() const override;                                                     // slot 9
+    int Print(std::uint32_t* column) const override;                                    // slot 10
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
+    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
+    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;       // slot 18
+};

@@ -1,0 +1,18 @@
+// A vector law: the sum of two vector laws, ADD(a, b).
+#pragma once
+
+#include "KvKernel/KvKGeom/law/KvgLawVector3dBinaryFunction.h"
+
+class KvgLawVector3dAdd : public KvgLawVector3dBinaryFunction {
+    KVG_LAW_CLASS_ID(KvgLawVector3dBinaryFunction, 19035)
+
+public:
+    KvgLawVector3dAdd() = default;
+    KvgLawVector3dAdd(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawVector3dBinaryFunction(a, b) {}
+
+    KvgLaw* Clone() const override;                                                     // slot 9
+    int Print(std::uint32_t* column) const override;                                    // slot 10: "+"
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
+    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;  // slot 18
+};
