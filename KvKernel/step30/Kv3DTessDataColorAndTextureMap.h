@@ -38,14 +38,14 @@ private:
     // Adds a packed colour to the hash unless it is there; the hash grows to stay at most half full.
     void Insert(std::uint32_t value);
 
-    KvgArrayOfUInt m_colors;           // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
+    KvgArrayOfUInt m_colors; // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
     // An open-addressing hash from a packed colour to its number in m_colors (kNoSlot marks an empty slot).
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
     std::vector<std::uint32_t> m_slotColors;
     std::vector<std::uint32_t> m_slotNumbers;
     std::uint32_t m_slotBits = 0;
     std::uint32_t m_distinct = 0;
-    KvgArrayOfUShort m_textureStyles;  // session line-style indices, ascending, each once
+    KvgArrayOfUShort m_textureStyles; // session line-style indices, ascending, each once
     std::uint8_t m_hasAlpha = 0;
     std::uint8_t m_hasTexturedEntities = 0;
 };

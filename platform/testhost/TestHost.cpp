@@ -341,7 +341,8 @@ private:
 
     void Material(TestHostMaterial* m) {
         std::string p = Params(m->state.params);
-        Line(0, "mat#" + std::to_string(m->Number()) + " " + QuoteForDump(Narrow(m->Name())) + (p.empty() ? "" : " " + p));
+        Line(0,
+             "mat#" + std::to_string(m->Number()) + " " + QuoteForDump(Narrow(m->Name())) + (p.empty() ? "" : " " + p));
         if (calls_)
             Line(1, "calls: " + Calls(m->state.calls));
     }

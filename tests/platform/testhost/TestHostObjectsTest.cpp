@@ -347,9 +347,10 @@ TEST_F(SceneTest, DumpShowsTheBasicAttributesInKeyOrder) {
     fields->GetFieldA("Count").SetInt(3);
     fields->GetFieldA("Length").SetDouble(2.5);
     fields->GetFieldA("Note").SetString("say \"M6\" C:\\x");
-    EXPECT_EQ(TestHost::Dump(result), "context notify=[]\n"
-                                      "node#1 \"\" Basic={Count=3 Length=2.5 Name=\"bolt\" Note=\"say \\\"M6\\\" C:\\\\x\"}\n"
-                                      "log=[]\n");
+    EXPECT_EQ(TestHost::Dump(result),
+              "context notify=[]\n"
+              "node#1 \"\" Basic={Count=3 Length=2.5 Name=\"bolt\" Note=\"say \\\"M6\\\" C:\\\\x\"}\n"
+              "log=[]\n");
 }
 
 } // namespace

@@ -120,8 +120,8 @@ TEST(SplitStream, EveryValueReadsTheSameWhereverTwoOrThreePiecesAreCut) {
         ASSERT_LT(bytes.size(), 64u);
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
             for (std::size_t second = cut; second <= bytes.size(); second += 3) {
-                const std::string where = "lead " + std::to_string(lead) + " cuts " + std::to_string(cut) + "," +
-                                          std::to_string(second);
+                const std::string where =
+                    "lead " + std::to_string(lead) + " cuts " + std::to_string(cut) + "," + std::to_string(second);
                 PrcTestReader reader(new PieceStream(bytes, {cut, second}));
                 ReadScript(reader, s, 0, where);
                 if (testing::Test::HasFatalFailure())
