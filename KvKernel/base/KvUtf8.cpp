@@ -24,13 +24,22 @@ int EncodedLength(std::uint32_t value) {
 template <typename T> bool GrowConversionBuffer(T*& buffer, std::size_t& capacity, std::size_t needed) {
     if (needed <= capacity)
         return true;
-    const std::size_t grown = capacity + 256;
+    // Doubling keeps long texts linear; FitConversionBuffer trims the result to its text.
+    std::size_t grown = capacity < 128 ? 256 : 2 * capacity;
+    if (grown < needed)
+        grown = needed;
     T* bigger = static_cast<T*>(std::realloc(buffer, grown * sizeof(T)));
     if (!bigger)
         return false;
     buffer = bigger;
     capacity = grown;
     return true;
+}
+
+// The finished text in a block of its own size (the conversion's working room is handed back).
+template <typename T> T* FitConversionBuffer(T* buffer, std::size_t used) {
+    T* fitted = static_cast<T*>(std::realloc(buffer, (used + 1) * sizeof(T)));
+    return fitted ? fitted : buffer;
 }
 
 template <typename T> T* Fail(T* buffer) {
@@ -144,7 +153,7 @@ char16_t* ConvertUtf8ToWide(const char* text) {
     if (!GrowConversionBuffer(out, capacity, used + 1))
         return Fail(out);
     out[used] = 0;
-    return out;
+    return FitConversionBuffer(out, used);
 }
 
 char* ConvertWideToUtf8(const char16_t* text) {
@@ -162,7 +171,7 @@ char* ConvertWideToUtf8(const char16_t* text) {
     if (!GrowConversionBuffer(out, capacity, used + 1))
         return Fail(out);
     out[used] = 0;
-    return out;
+    return FitConversionBuffer(out, used);
 }
 
 std::size_t ConvertWideToUtf8Buffer(const char16_t* text, char* buffer, std::size_t size) {

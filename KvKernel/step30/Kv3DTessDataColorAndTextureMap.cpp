@@ -40,6 +40,10 @@ Kv3DTessDataColorAndTextureMap::~Kv3DTessDataColorAndTextureMap() = default;
 int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     m_colors.SetCapacity(0);
     m_textureStyles.SetCapacity(0);
+    m_slotColors.clear();
+    m_slotNumbers.clear();
+    m_slotBits = 0;
+    m_distinct = 0;
     m_hasAlpha = 0;
     m_hasTexturedEntities = 0;
     const KvgArrayOfFaceTessData& faces = tessellation.GetFaces();
@@ -48,14 +52,11 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
         return -1;
 
     bool anyColours = false;
-    std::uint64_t colourRoom = 0;
     std::uint32_t textureCount = 0;
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const KvFaceTessData& face = faces[int(f)];
-        if (face.HasVertexColours()) {
+        if (face.HasVertexColours())
             anyColours = true;
-            colourRoom += face.GetVertexColours().GetCount() / 3;
-        }
         if (!m_hasTexturedEntities && (face.GetUsedEntities() & kTexturedKinds))
             m_hasTexturedEntities = 1;
         if (m_hasTexturedEntities) {
@@ -67,7 +68,6 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     }
     if (!anyColours && textureCount == 0)
         return -1;
-    m_colors.SetCapacity(static_cast<std::uint32_t>(std::min<std::uint64_t>(colourRoom, 0x3FFFFFFFu)));
 
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const KvFaceTessData& face = faces[int(f)];
@@ -84,21 +84,55 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
         const std::uint32_t size = rgba ? 4 : 3;
         const std::uint32_t n = (bytes.GetCount() - 1) / size;
         for (std::uint32_t i = 0; i < n; ++i)
-            m_colors.Append(Pack(bytes.GetData() + 1 + i * size, rgba));
+            Insert(Pack(bytes.GetData() + 1 + i * size, rgba));
     }
-    SortUnique(m_colors);
+    // The distinct colours in ascending order give the numbers; the hash then answers them.
+    m_colors.SetCapacity(m_distinct);
+    for (std::uint32_t slot = 0; slot < m_slotNumbers.size(); ++slot)
+        if (m_slotNumbers[slot] != kNoSlot)
+            m_colors.Append(m_slotColors[slot]);
+    std::sort(m_colors.GetData(), m_colors.GetData() + m_colors.GetCount());
+    for (std::uint32_t i = 0; i < m_colors.GetCount(); ++i)
+        m_slotNumbers[SlotOf(m_colors[int(i)])] = i;
     SortUnique(m_textureStyles);
     return 0;
+}
+
+std::uint32_t Kv3DTessDataColorAndTextureMap::SlotOf(std::uint32_t value) const {
+    const std::uint32_t mask = (1u << m_slotBits) - 1u;
+    std::uint32_t slot = (value * 0x9E3779B1u) >> (32 - m_slotBits);
+    while (m_slotNumbers[slot] != kNoSlot && m_slotColors[slot] != value)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void Kv3DTessDataColorAndTextureMap::Insert(std::uint32_t value) {
+    if (m_slotBits == 0 || 2 * (std::uint64_t(m_distinct) + 1) > m_slotNumbers.size()) {
+        std::vector<std::uint32_t> colours = std::move(m_slotColors);
+        std::vector<std::uint32_t> numbers = std::move(m_slotNumbers);
+        m_slotBits = m_slotBits == 0 ? 6 : m_slotBits + 1;
+        m_slotColors.assign(std::size_t(1) << m_slotBits, 0);
+        m_slotNumbers.assign(std::size_t(1) << m_slotBits, kNoSlot);
+        for (std::size_t slot = 0; slot < numbers.size(); ++slot)
+            if (numbers[slot] != kNoSlot) {
+                const std::uint32_t to = SlotOf(colours[slot]);
+                m_slotColors[to] = colours[slot];
+                m_slotNumbers[to] = 0;
+            }
+    }
+    const std::uint32_t slot = SlotOf(value);
+    if (m_slotNumbers[slot] == kNoSlot) {
+        m_slotColors[slot] = value;
+        m_slotNumbers[slot] = 0; // numbered once every colour is in
+        ++m_distinct;
+    }
 }
 
 std::uint32_t Kv3DTessDataColorAndTextureMap::FindColor(const std::uint8_t* colour, bool rgba) const {
     const std::uint32_t n = m_colors.GetCount();
     if (!colour || n == 0)
         return 0xFFFFFFFFu;
-    const std::uint32_t value = Pack(colour, rgba);
-    const std::uint32_t* data = m_colors.GetData();
-    const std::uint32_t* it = std::lower_bound(data, data + n, value);
-    return it != data + n && *it == value ? static_cast<std::uint32_t>(it - data) : 0xFFFFFFFFu;
+    return m_slotNumbers[SlotOf(Pack(colour, rgba))];
 }
 
 void Kv3DTessDataColorAndTextureMap::GetColorRGBA(std::uint32_t i, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,

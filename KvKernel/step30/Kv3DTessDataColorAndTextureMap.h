@@ -5,6 +5,7 @@
 #include "KvKernel/base/KvgArrays.h"
 
 #include <cstdint>
+#include <vector>
 
 class Kv3DTessData;
 
@@ -32,8 +33,19 @@ public:
     static constexpr std::uint16_t kTexturedKinds = 0x0200 | 0x0400 | 0x0800 | 0x2000 | 0x4000 | 0x8000;
 
 private:
-    KvgArrayOfUInt m_colors;           // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
-    KvgArrayOfUShort m_textureStyles;  // session line-style indices, ascending, each once
+    // The slot of a packed colour in the hash: where it is, or the empty slot where it would go.
+    std::uint32_t SlotOf(std::uint32_t value) const;
+    // Adds a packed colour to the hash unless it is there; the hash grows to stay at most half full.
+    void Insert(std::uint32_t value);
+
+    KvgArrayOfUInt m_colors; // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
+    // An open-addressing hash from a packed colour to its number in m_colors (kNoSlot marks an empty slot).
+    static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> m_slotColors;
+    std::vector<std::uint32_t> m_slotNumbers;
+    std::uint32_t m_slotBits = 0;
+    std::uint32_t m_distinct = 0;
+    KvgArrayOfUShort m_textureStyles; // session line-style indices, ascending, each once
     std::uint8_t m_hasAlpha = 0;
     std::uint8_t m_hasTexturedEntities = 0;
 };

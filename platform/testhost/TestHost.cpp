@@ -341,7 +341,8 @@ private:
 
     void Material(TestHostMaterial* m) {
         std::string p = Params(m->state.params);
-        Line(0, "mat#" + std::to_string(m->Number()) + " " + QuoteForDump(Narrow(m->Name())) + (p.empty() ? "" : " " + p));
+        Line(0,
+             "mat#" + std::to_string(m->Number()) + " " + QuoteForDump(Narrow(m->Name())) + (p.empty() ? "" : " " + p));
         if (calls_)
             Line(1, "calls: " + Calls(m->state.calls));
     }
@@ -471,7 +472,7 @@ const TestHostRegistry::Importer* TestHost::FindImporter(const std::vector<std::
     return nullptr;
 }
 
-TestHost::ImportResult TestHost::Import(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
+TestHost::ImportResult TestHost::Import(std::vector<std::uint8_t> bytes, const std::string& fileName,
                                         const ImportOptions& options) {
     ImportResult result;
     const TestHostRegistry::Importer* imp = FindImporter(bytes, fileName);
@@ -481,7 +482,7 @@ TestHost::ImportResult TestHost::Import(const std::vector<std::uint8_t>& bytes, 
     result.scene.reset(new TestHostScene());
     result.scene->refused = options.refused;
     result.scene->context = new TestHostImportContext(result.scene.get());
-    auto* stream = new TestHostStream(bytes);
+    auto* stream = new TestHostStream(std::move(bytes));
     stream->state.refused = options.refused.count("stream") ? options.refused.at("stream") : std::set<int>();
     stream->ThrowAfter(options.throwAfter);
     stream->ShortReadAfter(options.shortAfter);
@@ -507,7 +508,7 @@ TestHost::ImportResult TestHost::ImportFile(const std::string& path, const Impor
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes))
         return ImportResult();
-    return Import(bytes, path, options);
+    return Import(std::move(bytes), path, options);
 }
 
 std::string TestHost::Dump(const ImportResult& result, DumpDetail detail, bool calls) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TestHost {
@@ -44,11 +45,11 @@ public:
         std::unique_ptr<TestHostScene> scene;
         std::vector<std::string> log; // host log lines written during the import
     };
-    // Imports a file's bytes; the importer is chosen by the file's extension or its first bytes.
-    ImportResult Import(const std::vector<std::uint8_t>& bytes, const std::string& fileName,
-                        const ImportOptions& options);
-    ImportResult Import(const std::vector<std::uint8_t>& bytes, const std::string& fileName) {
-        return Import(bytes, fileName, ImportOptions());
+    // Imports a file's bytes; the importer is chosen by the file's extension or its first bytes. The host's
+    // stream holds the bytes: a caller done with them moves them in, so that no second copy lives on.
+    ImportResult Import(std::vector<std::uint8_t> bytes, const std::string& fileName, const ImportOptions& options);
+    ImportResult Import(std::vector<std::uint8_t> bytes, const std::string& fileName) {
+        return Import(std::move(bytes), fileName, ImportOptions());
     }
     ImportResult ImportFile(const std::string& path, const ImportOptions& options);
 

@@ -362,10 +362,16 @@ void TestHostNode::Detach() {
     if (!parent)
         return;
     HostNode** link = &parent->firstChild;
-    while (*link && *link != this)
+    HostNode* previous = nullptr;
+    while (*link && *link != this) {
+        previous = *link;
         link = &(*link)->nextSibling;
+    }
     if (*link)
         *link = nextSibling;
+    auto* from = static_cast<TestHostNode*>(parent);
+    if (from->lastChild_ == this)
+        from->lastChild_ = static_cast<TestHostNode*>(previous);
     parent = nullptr;
     nextSibling = nullptr;
 }
@@ -377,10 +383,18 @@ void TestHostNode::AttachToParent(HostNode* newParent) {
     if (!newParent)
         return;
     parent = newParent;
+    // Every node of the host is a test host node.
+    auto* to = static_cast<TestHostNode*>(newParent);
     HostNode** link = &newParent->firstChild;
-    while (*link)
-        link = &(*link)->nextSibling;
+    TestHostNode* last = to->lastChild_;
+    if (last && last->parent == newParent && !last->nextSibling) {
+        link = &last->nextSibling;
+    } else {
+        while (*link)
+            link = &(*link)->nextSibling;
+    }
     *link = this;
+    to->lastChild_ = this;
 }
 
 void TestHostNode::RemoveChild(HostNode* child) {

@@ -148,6 +148,9 @@ private:
     HostCamera* camera_ = nullptr;
     std::set<int> tokens_;
     j5_EXTENSION* root_ = nullptr;
+    // The last child attached, so that appending takes constant time; checked before use, as the plug-in may
+    // read the child links but the list is only changed here.
+    TestHostNode* lastChild_ = nullptr;
 };
 
 class TestHostMesh final : public HostMesh {

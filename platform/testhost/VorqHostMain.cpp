@@ -12,7 +12,7 @@
 namespace {
 
 const char kUsage[] = "usage: vorq-host info [--plugin PATH]\n"
-                      "       vorq-host import FILE... [--dump tree|full] [--calls] [--obj DIR] [--plugin PATH]\n"
+                      "       vorq-host import FILE... [--dump tree|full|none] [--calls] [--obj DIR] [--plugin PATH]\n"
                       "                        [--throw-after N] [--short-after N] [--refuse KIND:SLOT]...\n"
                       "                        [--memory-mb N]\n"
                       "KIND is context, node, mesh, sprite, material, stream: that object refuses the slot\n"
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     TestHost::DumpDetail detail = TestHost::DumpDetail::Tree;
     bool calls = false;
+    bool dump = true; // --dump none imports without printing the scene (for timing)
     std::string objDir;
     TestHost::ImportOptions options;
     for (int i = 2; i < argc; ++i) {
@@ -109,8 +110,10 @@ int main(int argc, char** argv) {
                 detail = TestHost::DumpDetail::Tree;
             else if (value == "full")
                 detail = TestHost::DumpDetail::Full;
+            else if (value == "none")
+                dump = false;
             else
-                return BadArgument("bad value for --dump: " + value + " (tree or full)");
+                return BadArgument("bad value for --dump: " + value + " (tree, full or none)");
         } else if (a == "--calls") {
             calls = true;
         } else if (a == "--obj") {
@@ -174,7 +177,7 @@ int main(int argc, char** argv) {
             rc = rc ? rc : 1;
             continue;
         }
-        TestHost::ImportResult result = host.Import(bytes, file, options);
+        TestHost::ImportResult result = host.Import(std::move(bytes), file, options);
         if (files.size() > 1)
             std::fprintf(scene, "file %s\n", file.c_str());
         if (!result.matched) {
@@ -182,7 +185,8 @@ int main(int argc, char** argv) {
             rc = rc ? rc : 2;
             continue;
         }
-        std::fputs(TestHost::Dump(result, detail, calls).c_str(), scene);
+        if (dump)
+            std::fputs(TestHost::Dump(result, detail, calls).c_str(), scene);
         if (ImportFailed(result))
             rc = rc ? rc : 4;
         if (!objDir.empty() && !TestHost::WriteObj(result, objDir, BaseName(file))) {

@@ -1,12 +1,17 @@
 // Imports the two large tessellated corpus files through the plug-in in the test host and, in the same run,
-// inflates the same files' zlib sections alone; prints both times and their ratio.
+// inflates the same files' zlib sections alone; prints both times, their ratio and the import's peak memory
+// against the inflated bytes (the peak resident size of a child process importing the file once, minus its
+// resident size before the import).
 #include "platform/testhost/TestHost.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,57 @@ std::uint64_t InflateSections(const std::vector<std::uint8_t>& bytes) {
         inflateEnd(&z);
     }
     return total;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
+long StatusKb(const char* field) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long kb = -1;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            kb = std::strtol(line + length + 1, nullptr, 10);
+    std::fclose(status);
+    return kb;
+}
+
+// The bytes the import adds to the resident size at its peak, measured in a child process so that the timed
+// rounds leave no trace in it; -1 when it cannot be measured.
+long long PeakImportBytes(TestHost& host, const std::vector<std::uint8_t>& bytes, const char* name) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        close(fds[0]);
+        // The file as a process that imports it holds it: read, then handed to the host.
+        std::vector<std::uint8_t> file(bytes);
+        // Resets the peak to the present resident size.
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        const long before = StatusKb("VmRSS");
+        TestHost::ImportResult result = host.Import(std::move(file), name);
+        const long peak = StatusKb("VmHWM");
+        long long added = before < 0 || peak < 0 ? -1 : (static_cast<long long>(peak) - before) * 1024;
+        if (write(fds[1], &added, sizeof added) != sizeof added)
+            _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    long long added = -1;
+    if (read(fds[0], &added, sizeof added) != sizeof added)
+        added = -1;
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return added;
 }
 
 } // namespace
@@ -86,8 +142,11 @@ int main(int argc, char** argv) {
             inflated = InflateSections(bytes);
             inflate = std::min(inflate, Seconds(t));
         }
-        std::printf("%-24s import %8.3f s (%zu meshes)  inflate alone %8.3f s (%llu bytes)  ratio %6.1f\n", name,
-                    import, meshes, inflate, static_cast<unsigned long long>(inflated), import / inflate);
+        const long long peak = PeakImportBytes(host, bytes, name);
+        std::printf("%-24s import %8.3f s (%zu meshes)  inflate alone %8.3f s (%llu bytes)  ratio %5.2f  "
+                    "peak %7.1f MiB = %4.2f x inflated\n",
+                    name, import, meshes, inflate, static_cast<unsigned long long>(inflated), import / inflate,
+                    peak / 1048576.0, inflated ? double(peak) / double(inflated) : 0.0);
     }
     return 0;
 }

@@ -1,28 +1,27 @@
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 
 bool KvDeserializationStream::ReadBitsSlow(std::uint32_t n, std::uint32_t& out) {
-    std::uint32_t value = 0;
-    while (n > 0) {
-        if (m_bitsLeft == 0) {
-            if (m_bytesLeft == 0) {
-                if (!CanRefill()) {
-                    SetStatusOnce(kKvReadCorrupted);
-                    return false;
-                }
-                if (!ReadNextBlock() || m_bytesLeft == 0)
-                    ThrowStrongAssertFailed();
-            }
-            m_currentByte = *m_next++;
-            --m_bytesLeft;
-            ++m_bytesFetched;
-            m_bitsLeft = 8;
+    // The buffer is spent and holds fewer than n bits: they come first, the rest from the next refills.
+    std::uint64_t value = 0;
+    for (;;) {
+        if (m_bitsHeld > 0) {
+            value = (value << m_bitsHeld) | (m_bits >> (64 - m_bitsHeld));
+            n -= m_bitsHeld;
+            m_bits = 0;
+            m_bitsHeld = 0;
         }
-        const std::uint32_t take = n < m_bitsLeft ? n : m_bitsLeft;
-        m_bitsLeft -= take;
-        value = (value << take) | (m_currentByte >> m_bitsLeft);
-        m_currentByte &= (1u << m_bitsLeft) - 1u;
-        n -= take;
+        if (!CanRefill()) {
+            SetStatusOnce(kKvReadCorrupted);
+            return false;
+        }
+        if (!ReadNextBlock() || m_bytesLeft == 0)
+            ThrowStrongAssertFailed();
+        FillFromBuffer();
+        if (n <= m_bitsHeld) {
+            out = static_cast<std::uint32_t>((value << n) | (m_bits >> (64 - n)));
+            m_bits <<= n;
+            m_bitsHeld -= n;
+            return true;
+        }
     }
-    out = value;
-    return true;
 }

@@ -6,6 +6,7 @@
 #include "KvKernel/base/KvgExceptions.h"
 
 #include <cstdint>
+#include <cstring>
 
 class KvgDeserialization;
 
@@ -20,7 +21,7 @@ public:
     bool CanRefill() override { return false; }
     bool Start() override { return true; }
     // True when no byte is left and the unread bits of the current byte are all zero.
-    bool IsAtEnd() override { return m_bytesLeft == 0 && m_currentByte == 0; }
+    bool IsAtEnd() override { return m_bytesLeft == 0 && m_bitsHeld < 8 && m_bits == 0; }
     std::uint32_t GetStatus() const override { return m_status; }
     void SetStatus(std::uint32_t status) override { m_status = status; }
     std::uint64_t GetRemainingBitsBound() override { return GetBufferedBits(); }
@@ -29,19 +30,18 @@ public:
 
     // Makes the stream read the given bytes from their first bit.
     void SetBuffer(const std::uint8_t* bytes, std::uint32_t size) {
+        DropHeldBits();
         m_next = bytes;
         m_bytesLeft = size;
-        m_currentByte = 0;
-        m_bitsLeft = 0;
     }
     // The whole bytes still buffered (the current byte's unread bits are not among them).
-    const std::uint8_t* GetBufferedData() const { return m_next; }
-    std::uint32_t GetBufferedByteCount() const { return m_bytesLeft; }
+    const std::uint8_t* GetBufferedData() const { return m_next - m_bitsHeld / 8; }
+    std::uint32_t GetBufferedByteCount() const { return m_bytesLeft + m_bitsHeld / 8; }
     // Bits still held in the buffer and the current byte.
-    std::uint64_t GetBufferedBits() const { return std::uint64_t(m_bytesLeft) * 8 + m_bitsLeft; }
+    std::uint64_t GetBufferedBits() const { return std::uint64_t(m_bytesLeft) * 8 + m_bitsHeld; }
     // Bits taken by the bit reads since the stream was made (bits dropped with a buffer count as taken). It only
     // grows; readers that must bound their work by the data they consume compare two of its values.
-    std::uint64_t GetBitsConsumed() const { return m_bytesFetched * 8 - m_bitsLeft; }
+    std::uint64_t GetBitsConsumed() const { return m_bytesFetched * 8 - m_bitsHeld; }
 
     KvgDeserialization* GetOwner() const { return m_owner; }
     void SetOwner(KvgDeserialization* owner) { m_owner = owner; }
@@ -50,32 +50,82 @@ public:
     [[nodiscard]] bool ReadBitsInline(std::uint32_t n, std::uint32_t& out) {
         if (n == 0)
             return true;
-        if (n <= m_bitsLeft) {
-            m_bitsLeft -= n;
-            out = (m_currentByte >> m_bitsLeft) & ((2u << (n - 1)) - 1u);
-            m_currentByte &= (1u << m_bitsLeft) - 1u;
-            return true;
+        if (n > m_bitsHeld) {
+            FillFromBuffer();
+            if (n > m_bitsHeld)
+                return ReadBitsSlow(n, out);
         }
-        return ReadBitsSlow(n, out);
+        out = static_cast<std::uint32_t>(m_bits >> (64 - n));
+        m_bits <<= n;
+        m_bitsHeld -= n;
+        return true;
+    }
+
+    // The next bits of the current buffer without taking them and without starting a refill: the window holds
+    // up to 32 of them, the first highest, zeros past the answered count of bits actually held.
+    std::uint32_t PeekBuffered(std::uint32_t& window) {
+        if (m_bitsHeld < 32)
+            FillFromBuffer();
+        window = static_cast<std::uint32_t>(m_bits >> 32);
+        return m_bitsHeld < 32 ? m_bitsHeld : 32;
+    }
+    // Takes n bits that a peek has answered as held.
+    void SkipPeeked(std::uint32_t n) {
+        m_bits <<= n;
+        m_bitsHeld -= n;
     }
 
 protected:
     // Forgets the buffered bytes and bits.
     void ClearBuffer() {
+        DropHeldBits();
         m_next = nullptr;
         m_bytesLeft = 0;
-        m_currentByte = 0;
-        m_bitsLeft = 0;
     }
 
 private:
     [[nodiscard]] bool ReadBitsSlow(std::uint32_t n, std::uint32_t& out);
 
+    // Moves as many whole bytes of the buffer into the held bits as fit: one word load while eight bytes are
+    // left, byte by byte for the last few.
+    void FillFromBuffer() {
+        if (m_bytesLeft >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, m_next, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            word = __builtin_bswap64(word);
+#endif
+            const std::uint32_t bytes = (64 - m_bitsHeld) / 8;
+            // Only the whole bytes taken join the held bits; the bits below them stay zero.
+            m_bits |= (word >> m_bitsHeld) & (~std::uint64_t(0) << (64 - m_bitsHeld - 8 * bytes));
+            m_bitsHeld += 8 * bytes;
+            m_next += bytes;
+            m_bytesLeft -= bytes;
+            m_bytesFetched += bytes;
+            return;
+        }
+        while (m_bytesLeft > 0 && m_bitsHeld <= 56) {
+            m_bits |= std::uint64_t(*m_next++) << (56 - m_bitsHeld);
+            m_bitsHeld += 8;
+            --m_bytesLeft;
+            ++m_bytesFetched;
+        }
+    }
+    // Drops the held bits; the whole bytes among them go back to being unfetched, so that only the current
+    // byte's unread bits count as taken.
+    void DropHeldBits() {
+        m_bytesFetched -= m_bitsHeld / 8;
+        m_bits = 0;
+        m_bitsHeld = 0;
+    }
+
     KvgDeserialization* m_owner = nullptr;
-    const std::uint8_t* m_next = nullptr; // next unread byte
-    std::uint32_t m_bytesLeft = 0;
-    std::uint32_t m_currentByte = 0; // unread bits of the byte being read, right-aligned
-    std::uint32_t m_bitsLeft = 0;
-    std::uint64_t m_bytesFetched = 0; // bytes the bit reads have started on
+    const std::uint8_t* m_next = nullptr; // next byte not yet held
+    std::uint32_t m_bytesLeft = 0;        // bytes from m_next on
+    // The unread bits taken from the buffer, the next one highest; the bits below the held ones are zero. The
+    // bits of a partly read byte come first, then whole bytes.
+    std::uint64_t m_bits = 0;
+    std::uint32_t m_bitsHeld = 0;
+    std::uint64_t m_bytesFetched = 0; // bytes moved into the held bits
     std::uint32_t m_status = kKvReadOk;
 };

@@ -103,15 +103,26 @@ bool KvgDeserialization::ReadCharacter(std::uint8_t& out) {
     value = 0;
     groups = 0;
     std::uint32_t shift = 0;
+    KvDeserializationStream& stream = *reader.GetStream();
     for (;;) {
         std::uint32_t more = 0;
-        if (!reader.ReadBits(1, more))
-            return KV_READ_FAIL(reader, kKvReadStatusKept);
+        std::uint32_t byte = 0;
+        std::uint32_t window = 0;
+        const std::uint32_t held = stream.PeekBuffered(window);
+        if (held >= 9 || (held >= 1 && !(window >> 31))) {
+            // The whole group is held: take it from the window.
+            more = window >> 31;
+            byte = (window >> 23) & 0xFFu;
+            stream.SkipPeeked(more ? 9 : 1);
+        } else {
+            // The group runs past the buffer: bit reads refill (or fail) where the data ends.
+            if (!reader.ReadBits(1, more))
+                return KV_READ_FAIL(reader, kKvReadStatusKept);
+            if (more && !reader.ReadBits(8, byte))
+                return KV_READ_FAIL(reader, kKvReadStatusKept);
+        }
         if (!more)
             return true;
-        std::uint32_t byte = 0;
-        if (!reader.ReadBits(8, byte))
-            return KV_READ_FAIL(reader, kKvReadStatusKept);
         value += byte << shift;
         shift = (shift + 8) % 32;
         ++groups;
@@ -143,17 +154,27 @@ bool KvgDeserialization::ReadInteger(std::int32_t& out) {
 }
 
 bool KvgDeserialization::ReadDouble(double& out) {
-    const KvgDoubleCodeNode* tree = GetDoubleCodeTree();
-    std::int32_t node = 0;
-    for (;;) {
-        std::uint32_t bit = 0;
-        if (!ReadBits(1, bit))
-            return KV_READ_FAIL(*this, kKvReadStatusKept);
-        node = tree[node].child[bit];
-        if (node < 0)
-            break;
+    std::uint32_t window = 0;
+    const std::uint32_t held = m_stream->PeekBuffered(window);
+    const KvgDoubleCodeMatch match = MatchDoubleCode(window);
+    std::uint32_t leafIndex = match.leaf;
+    if (match.length <= held) {
+        m_stream->SkipPeeked(match.length);
+    } else {
+        // The code runs past the buffer: walk the tree bit by bit, refilling (or failing) where the data ends.
+        const KvgDoubleCodeNode* tree = GetDoubleCodeTree();
+        std::int32_t node = 0;
+        for (;;) {
+            std::uint32_t bit = 0;
+            if (!ReadBits(1, bit))
+                return KV_READ_FAIL(*this, kKvReadStatusKept);
+            node = tree[node].child[bit];
+            if (node < 0)
+                break;
+        }
+        leafIndex = static_cast<std::uint32_t>(-node - 1);
     }
-    const KvgDoubleCode& leaf = kKvgDoubleCodes[-node - 1];
+    const KvgDoubleCode& leaf = kKvgDoubleCodes[leafIndex];
 
     std::uint64_t bits = 0;
     if (!leaf.isExponent) {

@@ -22,3 +22,13 @@ struct KvgDoubleCodeNode {
 
 // The tree, built once from the table (the table is checked to be a complete prefix code on the way).
 const KvgDoubleCodeNode* GetDoubleCodeTree();
+
+// The code at the top of a window of 32 bits (the first bit highest): a table look-up on the first
+// kKvgDoubleLookupBits bits, then a walk down the tree for the longer codes. Answers the leaf's index in
+// kKvgDoubleCodes and its code length; every window decodes, as the code is complete.
+constexpr std::uint32_t kKvgDoubleLookupBits = 10;
+struct KvgDoubleCodeMatch {
+    std::uint32_t leaf;
+    std::uint32_t length;
+};
+KvgDoubleCodeMatch MatchDoubleCode(std::uint32_t window);

@@ -39,9 +39,45 @@ std::vector<KvgDoubleCodeNode> BuildTree() {
     return nodes;
 }
 
+// One entry of the first-level table: a leaf (below 0, as in the tree) reached within the looked-up bits
+// and its code length, or the inner node reached after all of them.
+struct LookupEntry {
+    std::int16_t target;
+    std::uint8_t length;
+};
+
+std::vector<LookupEntry> BuildLookup(const KvgDoubleCodeNode* tree) {
+    std::vector<LookupEntry> entries(std::size_t(1) << kKvgDoubleLookupBits);
+    for (std::uint32_t prefix = 0; prefix < entries.size(); ++prefix) {
+        std::int16_t node = 0;
+        std::uint8_t length = 0;
+        while (node >= 0 && length < kKvgDoubleLookupBits) {
+            const unsigned bit = (prefix >> (kKvgDoubleLookupBits - 1 - length)) & 1u;
+            node = tree[node].child[bit];
+            ++length;
+        }
+        entries[prefix] = {node, length};
+    }
+    return entries;
+}
+
 } // namespace
 
 const KvgDoubleCodeNode* GetDoubleCodeTree() {
     static const std::vector<KvgDoubleCodeNode> tree = BuildTree();
     return tree.data();
+}
+
+KvgDoubleCodeMatch MatchDoubleCode(std::uint32_t window) {
+    static const KvgDoubleCodeNode* const tree = GetDoubleCodeTree();
+    static const std::vector<LookupEntry> lookup = BuildLookup(tree);
+    const LookupEntry& entry = lookup[window >> (32 - kKvgDoubleLookupBits)];
+    std::int32_t node = entry.target;
+    std::uint32_t length = entry.length;
+    // Codes are at most 31 bits long, so the walk never runs past the window.
+    while (node >= 0) {
+        node = tree[node].child[(window >> (31 - length)) & 1u];
+        ++length;
+    }
+    return {static_cast<std::uint32_t>(-node - 1), length};
 }

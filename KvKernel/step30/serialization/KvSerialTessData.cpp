@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -213,30 +214,28 @@ bool Kv3DTessData::Read(KvDeserialization& context) {
 
 void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
     // The checked records place every position below the largest index array, so the expanded list fits.
+    // One walk finds the largest position and marks the positions the normal indices take.
     std::uint32_t last = 0;
     std::uint32_t positions[6];
+    std::vector<std::uint8_t> isNormal;
     for (const KvFaceTessData& face : m_faces) {
         KvTessDataIteratorTriangleNormal walk(&face, nullptr, nullptr, nullptr, KvTessDataIterator::kFaceStyle, 0);
         while (walk.NextTrianglePositions(positions) == 0) {
             for (std::uint32_t position : positions)
                 last = position > last ? position : last;
-        }
-    }
-    KvgArrayOfByte isNormal;
-    isNormal.Resize(last + 1);
-    for (const KvFaceTessData& face : m_faces) {
-        KvTessDataIteratorTriangleNormal walk(&face, nullptr, nullptr, nullptr, KvTessDataIterator::kFaceStyle, 0);
-        while (walk.NextTrianglePositions(positions) == 0) {
+            if (isNormal.size() <= last)
+                isNormal.resize(std::size_t(last) + 1);
             for (int c = 0; c < 3; ++c)
-                isNormal.GetData()[positions[2 * c + 1]] = 1;
+                isNormal[positions[2 * c + 1]] = 1;
         }
     }
+    isNormal.resize(std::size_t(last) + 1);
     m_triangulatedIndices.Clear();
     m_triangulatedIndices.Resize(last + 1);
     std::uint32_t* out = m_triangulatedIndices.GetData();
     const std::uint32_t* next = stored.begin();
     for (std::uint32_t i = 0; i <= last; ++i) {
-        if (isNormal.GetData()[i])
+        if (isNormal[i])
             continue;
         if (next == stored.end()) {
             // A record emptied by the check leaves its stored entries in the list, and the faces after it no

@@ -1,6 +1,7 @@
 #include "KvKernel/base/KvUtf8.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,19 @@ TEST(KvUtf8, LongTextsCrossTheBufferGrowth) {
     std::free(decoded);
     std::free(encoded);
     std::free(again);
+}
+
+TEST(KvUtf8, ConvertedTextsKeepNoWorkingRoom) {
+    // A short text's block is about its own size, not the conversion's first step of room.
+    char16_t* wide = ConvertUtf8ToWide("abc");
+    ASSERT_NE(wide, nullptr);
+    EXPECT_LT(malloc_usable_size(wide), 64u);
+    char* narrow = ConvertWideToUtf8(wide);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_STREQ(narrow, "abc");
+    EXPECT_LT(malloc_usable_size(narrow), 64u);
+    std::free(wide);
+    std::free(narrow);
 }
 
 TEST(KvUtf8, BufferEncodingStopsAtWholeSequences) {

@@ -141,6 +141,39 @@ TEST(Kv3DTessDataColorAndTextureMapTest, SortedDistinctColoursAndLookups) {
     EXPECT_EQ(r, 10);
 }
 
+TEST(Kv3DTessDataColorAndTextureMapTest, ManyColoursAreNumberedInAscendingOrderThroughTheHash) {
+    // Thousands of colours, each several times over, in a scattered order: the table grows many times and
+    // colours that share hash slots must still answer their own numbers.
+    Kv3DTessData tess;
+    KvFaceTessData f;
+    f.GetVertexColours().Append(0);
+    std::vector<std::uint32_t> packed;
+    for (std::uint32_t round = 0; round < 3; ++round)
+        for (std::uint32_t i = 0; i < 5000; ++i) {
+            const std::uint32_t k = (i * 7919u) % 5000u; // a permutation of 0..4999
+            const std::uint8_t rgb[3] = {std::uint8_t(k >> 8), std::uint8_t(k), std::uint8_t(k % 3 * 64)};
+            for (std::uint8_t b : rgb)
+                f.GetVertexColours().Append(b);
+            if (round == 0)
+                packed.push_back(std::uint32_t(rgb[0]) << 24 | std::uint32_t(rgb[1]) << 16 |
+                                 std::uint32_t(rgb[2]) << 8 | 255u);
+        }
+    tess.GetFaces().Append(f);
+    Kv3DTessDataColorAndTextureMap map;
+    ASSERT_EQ(map.Build(tess), 0);
+    ASSERT_EQ(map.GetColors().GetCount(), 5000u);
+    for (std::uint32_t i = 1; i < 5000; ++i)
+        ASSERT_LT(map.GetColors()[int(i - 1)], map.GetColors()[int(i)]);
+    for (std::uint32_t value : packed) {
+        const std::uint8_t rgb[3] = {std::uint8_t(value >> 24), std::uint8_t(value >> 16), std::uint8_t(value >> 8)};
+        const std::uint32_t number = map.FindColor(rgb, false);
+        ASSERT_LT(number, 5000u);
+        EXPECT_EQ(map.GetColors()[int(number)], value);
+        const std::uint8_t other[3] = {rgb[0], rgb[1], std::uint8_t(rgb[2] + 1)};
+        EXPECT_EQ(map.FindColor(other, false), 0xFFFFFFFFu);
+    }
+}
+
 TEST(Kv3DTessDataColorAndTextureMapTest, NothingToMapAnswersMinusOne) {
     Kv3DTessData tess;
     Kv3DTessDataColorAndTextureMap map;

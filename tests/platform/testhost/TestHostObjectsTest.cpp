@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +95,27 @@ TEST_F(SceneTest, NodesFormATreeInAttachOrder) {
     root->RemoveChild(a);
     EXPECT_EQ(root->firstChild, b);
     EXPECT_EQ(a->parent, nullptr);
+
+    // Appending after the last child was removed or moved: the list stays in attach order.
+    HostNode* c = context->MakeNode(0, 0, nullptr);
+    c->AttachToParent(root);
+    root->RemoveChild(c);
+    a->AttachToParent(root);
+    c->AttachToParent(b);
+    b->AttachToParent(nullptr);
+    c->AttachToParent(root);
+    b->AttachToParent(root);
+    std::vector<HostNode*> order;
+    for (HostNode* n = root->firstChild; n; n = n->nextSibling)
+        order.push_back(n);
+    EXPECT_EQ(order, (std::vector<HostNode*>{a, c, b}));
+    EXPECT_EQ(b->firstChild, nullptr);
+    root->RemoveChild(a);
+    root->RemoveChild(b);
+    b->AttachToParent(root);
+    EXPECT_EQ(root->firstChild, c);
+    EXPECT_EQ(c->nextSibling, b);
+    EXPECT_EQ(b->nextSibling, nullptr);
 
     // World matrices compose child x parent (row vectors, translation in 12..14).
     double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
@@ -188,6 +210,7 @@ TEST(TestHostCommandTest, RefusesTheSlotsItIsTold) {
     EXPECT_NE(all.find("node#1"), std::string::npos);
     EXPECT_EQ(refused.find("node#1"), std::string::npos) << refused;
     EXPECT_EQ(run("--refuse context"), "");
+    EXPECT_EQ(run("--dump none"), "") << "an import without printing";
 }
 
 // Each bad command line is named in one line and exits 1; a directory or a missing file cannot be read.
@@ -324,9 +347,10 @@ TEST_F(SceneTest, DumpShowsTheBasicAttributesInKeyOrder) {
     fields->GetFieldA("Count").SetInt(3);
     fields->GetFieldA("Length").SetDouble(2.5);
     fields->GetFieldA("Note").SetString("say \"M6\" C:\\x");
-    EXPECT_EQ(TestHost::Dump(result), "context notify=[]\n"
-                                      "node#1 \"\" Basic={Count=3 Length=2.5 Name=\"bolt\" Note=\"say \\\"M6\\\" C:\\\\x\"}\n"
-                                      "log=[]\n");
+    EXPECT_EQ(TestHost::Dump(result),
+              "context notify=[]\n"
+              "node#1 \"\" Basic={Count=3 Length=2.5 Name=\"bolt\" Note=\"say \\\"M6\\\" C:\\\\x\"}\n"
+              "log=[]\n");
 }
 
 } // namespace

@@ -89,6 +89,35 @@ PrcDoubleOptions Literal() {
     return o;
 }
 
+TEST(CompressedDouble, EveryCodeDecodesThroughTheLookUpWhateverBitsFollowIt) {
+    std::mt19937 random(2077);
+    for (std::uint32_t i = 0; i < kKvgDoubleCodeCount; ++i) {
+        const KvgDoubleCode& code = kKvgDoubleCodes[i];
+        for (int trial = 0; trial < 4; ++trial) {
+            const std::uint32_t tail = trial == 0 ? 0u : trial == 1 ? ~0u : static_cast<std::uint32_t>(random());
+            const std::uint32_t window = code.code << (32 - code.length) | (tail >> code.length);
+            const KvgDoubleCodeMatch match = MatchDoubleCode(window);
+            ASSERT_EQ(match.leaf, i) << std::hex << window;
+            ASSERT_EQ(match.length, code.length) << std::hex << window;
+        }
+        // In a stream the code is followed by a full window of set bits: the look-up takes it, and what follows
+        // the code (the sign, a set mantissa flag, then literal bytes) is read after exactly its bits.
+        PrcTestWriter writer;
+        writer.WriteBits(code.code, code.length);
+        for (int word = 0; word < 4; ++word)
+            writer.WriteBits(~0u, 32);
+        PrcBufferReader in(writer.Finish());
+        double d = 0;
+        ASSERT_TRUE(in.reader.ReadDouble(d)) << i;
+        std::uint64_t expected = code.isExponent ? code.value << 48 : code.value;
+        if (code.isExponent || (expected & ~(std::uint64_t(1) << 63)) != 0) // a zero value has no sign bit
+            expected |= std::uint64_t(1) << 63;
+        if (code.isExponent)
+            expected = (expected & 0xFFF0000000000000ull) | 0x000FFFFFFFFFFFFFull;
+        EXPECT_EQ(BitsOf(d), expected) << i;
+    }
+}
+
 TEST(CompressedDouble, WrittenCasesReadBackBitExact) {
     const PrcDoubleOptions shortest;
     const double pi2 = 2 * std::acos(-1.0);
