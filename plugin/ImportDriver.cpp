@@ -85,7 +85,7 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
     fileStructureContext.SetUniqueNaming(true);
     int result = 0;
     if (reader.Begin(&fileStructureContext, modelFile))
-        result = modelFile->Read(&reader);
+        result = modelFile->Read(reader);
     if (result != 1 && loadInfo.GetLoadStatus() == kKvLoadNewerFormat && context)
         context->Notify(131);
     return result;

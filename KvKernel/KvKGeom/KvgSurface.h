@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-class KvBoundingBox;
+struct KvBoundingBox;
 class KvDeserialization;
 class KvgBSplineSurface;
 class KvgCurve;
