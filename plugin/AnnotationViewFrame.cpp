@@ -14,6 +14,8 @@
 #include "plugin/MarkupMeshes.h"
 #include "plugin/ViewMarkupOutput.h"
 
+#include <math_Matrix.hxx>
+
 #include <cmath>
 
 namespace {

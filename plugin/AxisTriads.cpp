@@ -1,6 +1,7 @@
 #include "plugin/AxisTriads.h"
 
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/HostSceneBuilder.h"
 #include "sdk/Matrix3d.h"
 
@@ -30,7 +31,7 @@ void AddTriadEdge(HostSprite* sprite, HostSpriteVertex* a, HostSpriteVertex* b, 
     HostSpriteEdge* e = sprite->AddEdge();
     if (!e)
         return;
-    e->Op0(2);
+    e->Op0(hostop::kEdgeAdded);
     if (e->vertices) {
         e->vertices[0] = a;
         e->vertices[2] = b; // entry offset 0x10
@@ -74,5 +75,5 @@ void BuildAxisTriad(HostNode* node) {
     AddTriadEdge(sprite, vo, vx, 1, 0, 0);
     AddTriadEdge(sprite, vo, vy, 0, 1, 0);
     AddTriadEdge(sprite, vo, vz, 0, 0, 1);
-    sprite->Op22(0);
+    sprite->Op22(hostop::kFilled);
 }

@@ -5,6 +5,7 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSingleModellerAttribute.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "platform/win/WideFormat.h"
 #include "plugin/ImportSummary.h"
 #include "sdk/HostAttributes.h"
@@ -117,8 +118,8 @@ void SetNodeTypeFlags(j5_EXTENSION* object, std::uint32_t bits, bool replace) {
         return;
     std::uint32_t word = bits;
     if (!replace)
-        word |= static_cast<std::uint32_t>(object->GetParam(513, 0, 1));
-    object->SetParam(513, reinterpret_cast<std::uint64_t>(&word), 1);
+        word |= static_cast<std::uint32_t>(object->GetParam(hostparam::kTypeWord, 0, 1));
+    object->SetParam(hostparam::kTypeWord, reinterpret_cast<std::uint64_t>(&word), 1);
 }
 
 void FormatAttributeTimeNumber(std::uint32_t seconds, KvString& out) {
@@ -156,7 +157,8 @@ bool ConvertAttributesToHost(HostNode* node, const KvPRCAllBase& entity) {
             continue;
         const bool reference = BeginsWith(title, kGeoRefProj);
         if (reference || BeginsWith(title, kGeoMasterProj)) {
-            if (!SetProjectionParameters(node, attribute, reference ? 601 : 600))
+            if (!SetProjectionParameters(node, attribute,
+                                         reference ? hostparam::kProjectionReference : hostparam::kProjectionMaster))
                 return false;
             continue;
         }

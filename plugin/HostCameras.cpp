@@ -8,6 +8,7 @@
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/ImportContext.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/ViewBuildContext.h"
@@ -34,7 +35,7 @@ void ToFloats(const double in[3], float out[3]) {
 
 void SetZoom(HostCamera* camera, double zoom) {
     const float value = static_cast<float>(zoom);
-    camera->SetParam(502, reinterpret_cast<std::uint64_t>(&value), 3);
+    camera->SetParam(hostparam::kZoom, reinterpret_cast<std::uint64_t>(&value), 3);
 }
 
 // this = placement x matrix.
@@ -157,9 +158,9 @@ HostNode* CreateHostCamera(ViewBuildContext& context, const char16_t* fallbackNa
     HostCamera* camera = CameraOf(node);
     if (!camera)
         return nullptr;
-    camera->SetParam(515, reinterpret_cast<std::uint64_t>(viewNode), 0);
+    camera->SetParam(hostparam::kCameraLink, reinterpret_cast<std::uint64_t>(viewNode), 0);
     if (viewNode)
-        viewNode->SetParam(515, reinterpret_cast<std::uint64_t>(camera), 0);
+        viewNode->SetParam(hostparam::kCameraLink, reinterpret_cast<std::uint64_t>(camera), 0);
 
     const char16_t* name = view->HasName() ? view->GetName() : fallbackName;
     std::u16string copy = name ? name : u"";
@@ -184,10 +185,10 @@ HostNode* CreateHostCamera(ViewBuildContext& context, const char16_t* fallbackNa
             SetCameraFacingPlane(node, view->GetPlane()->GetTransform(), context.boxCentre, context.viewingDistance,
                                  context.drawingState);
         else
-            camera->SetParam(511, 0, 0);
+            camera->SetParam(hostparam::kCameraUnplaced, 0, 0);
     }
     RegisterCameraNode(context, node);
-    camera->SetParam(510, 1, 0);
+    camera->SetParam(hostparam::kCameraDone, 1, 0);
     if (!hasCamera)
         camera->SetOrthographic(1);
     return node;

@@ -11,6 +11,7 @@
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "platform/hostapi/HostImageFormats.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinGlobalMemory.h"
 #include "plugin/ImportContext.h"
@@ -59,18 +60,18 @@ bool CreateColorMaterial(const KvCategory1LineStyle& style, std::uint32_t index)
         KvHandleT<KvMaterial> source = style.GetMaterial();
         float rgb[3];
         if (source->GetAmbientRgb(rgb)) {
-            SetColour(material, 200, rgb);
+            SetColour(material, hostparam::kAmbientColour, rgb);
             coloured = true;
         }
         if (source->GetDiffuseRgb(rgb)) {
-            SetColour(material, 201, rgb);
+            SetColour(material, hostparam::kDiffuseColour, rgb);
             coloured = true;
         }
         if (source->GetEmissiveRgb(rgb))
-            SetColour(material, 215, rgb);
+            SetColour(material, hostparam::kEmissiveColour, rgb);
         if (source->GetSpecularRgb(rgb))
-            SetColour(material, 202, rgb);
-        SetFloat(material, 221, source->GetShininess());
+            SetColour(material, hostparam::kSpecularColour, rgb);
+        SetFloat(material, hostparam::kShininess, source->GetShininess());
         if (source->IsTextureApplication())
             ApplyTextureApplication(static_cast<const KvTextureApplication&>(*source), material);
     }
@@ -86,11 +87,11 @@ bool CreateColorMaterial(const KvCategory1LineStyle& style, std::uint32_t index)
     if (!coloured && colour != -1) {
         float rgb[3] = {0, 0, 0};
         GetStepSession().GetColors().GetRgb(colour, rgb);
-        SetColour(material, 201, rgb);
+        SetColour(material, hostparam::kDiffuseColour, rgb);
     }
     if (style.IsTransparencyDefined())
-        SetFloat(material, 210, style.GetTransparency() / 255.0f);
-    material->SetParam(235, (style.GetAdditionalBytes()[0] >> 3) & 1, 1);
+        SetFloat(material, hostparam::kOpacity, style.GetTransparency() / 255.0f);
+    material->SetParam(hostparam::kStyleByteBit3, (style.GetAdditionalBytes()[0] >> 3) & 1, 1);
     return true;
 }
 
@@ -150,15 +151,15 @@ bool ApplyOneTextureApplication(const KvTextureApplication& a, HostMaterial* m) 
     const int c = TextureChannelOf(d);
     if (m->GetChannel(c))
         return false;
-    const int channel = 256 * c;
-    std::uint64_t flags = m->GetParam(0x4001 + channel, 0, 1);
+    const int channel = hostparam::kChannelStride * c;
+    std::uint64_t flags = m->GetParam(hostparam::kTextureFlags + channel, 0, 1);
     if (WrapsRepeating(d.GetWrappingModeS()))
         flags |= 1;
     if (WrapsRepeating(d.GetWrappingModeT()))
         flags |= 2;
     if (d.GetTextureFunction() == 1)
         flags |= 8;
-    m->SetParam(0x4001 + channel, flags, 1);
+    m->SetParam(hostparam::kTextureFlags + channel, flags, 1);
     if (d.GetTextureTransformation()) {
         const double sS = d.GetScaleS() > 0 ? d.GetScaleS() : 1.0;
         const double sT = d.GetScaleT() > 0 ? d.GetScaleT() : 1.0;
@@ -166,21 +167,21 @@ bool ApplyOneTextureApplication(const KvTextureApplication& a, HostMaterial* m) 
         const double angle = d.GetRotationAngle();
         double u = tS / sS, v = tT / sT;
         if (angle > 0) {
-            SetFloat(m, 0x4006 + channel, static_cast<float>(angle));
+            SetFloat(m, hostparam::kTextureRotation + channel, static_cast<float>(angle));
             u = (tS / sS + tT / sT) / (2 * angle);
             v = (tT / sT - tS / sS) / (2 * angle);
         }
-        SetFloat(m, 0x4004 + channel, static_cast<float>(u));
-        SetFloat(m, 0x4005 + channel, static_cast<float>(v));
-        SetFloat(m, 0x4002 + channel, static_cast<float>(sS));
-        SetFloat(m, 0x4003 + channel, static_cast<float>(sT));
+        SetFloat(m, hostparam::kTextureOffsetU + channel, static_cast<float>(u));
+        SetFloat(m, hostparam::kTextureOffsetV + channel, static_cast<float>(v));
+        SetFloat(m, hostparam::kTextureScaleS + channel, static_cast<float>(sS));
+        SetFloat(m, hostparam::kTextureScaleT + channel, static_cast<float>(sT));
     }
     if (d.GetMappingAttributeIntensities().GetCount() > 0)
-        SetFloat(m, 0x4007 + channel, static_cast<float>(d.GetMappingAttributeIntensities()[0]));
+        SetFloat(m, hostparam::kTextureIntensity + channel, static_cast<float>(d.GetMappingAttributeIntensities()[0]));
     bool alpha = false;
     PictureToHostTexture(d.GetPicture(), c, m, alpha);
-    m->SetParam(0x4010 + channel, static_cast<std::uint32_t>(a.GetUVCoordinatesIndex()), 1);
-    m->SetParam(217, alpha ? 1 : 0, 1);
+    m->SetParam(hostparam::kTextureCoordinateSet + channel, static_cast<std::uint32_t>(a.GetUVCoordinatesIndex()), 1);
+    m->SetParam(hostparam::kPictureAlpha, alpha ? 1 : 0, 1);
     return true;
 }
 
@@ -285,7 +286,8 @@ bool LoadThroughHostImage(const KvPicture& p, int channel, HostMaterial* m, cons
     HostLoadOptions* options = registry->MakeLoadOptions(0, 0);
     bool loaded = false;
     if (image && options && image->Load(stream, format.bytes, options)) {
-        m->SetParam(0x400B + 256 * channel, reinterpret_cast<std::uint64_t>(image), 1);
+        m->SetParam(hostparam::kTextureImage + hostparam::kChannelStride * channel,
+                    reinterpret_cast<std::uint64_t>(image), 1);
         loaded = true;
     }
     if (options)
@@ -312,7 +314,8 @@ bool PictureToHostTexture(const KvPicture& p, int channel, HostMaterial* m, bool
         void* handle = PackBitmapInGlobalMemory(p.data.GetData(), p.data.GetCount(), p.width, p.height, kind, 0,
                                                 nullptr);
         if (handle) {
-            m->SetParam(0x4009 + 256 * channel, reinterpret_cast<std::uint64_t>(handle), 1);
+            m->SetParam(hostparam::kTextureBitmap + hostparam::kChannelStride * channel,
+                        reinterpret_cast<std::uint64_t>(handle), 1);
             if (hasAlpha)
                 if (HostTexture* texture = m->GetChannel(channel))
                     texture->flags |= 1;
@@ -329,7 +332,7 @@ bool PictureToHostTexture(const KvPicture& p, int channel, HostMaterial* m, bool
         const int needed = ConvertUtf16ToAnsi(wide.c_str(), -1, nullptr, 0);
         std::vector<char> narrow(needed > 0 ? std::size_t(needed) : 1, '\0');
         const bool converted = needed > 0 && ConvertUtf16ToAnsi(wide.c_str(), -1, narrow.data(), needed) > 0;
-        m->SetParam(204, converted ? reinterpret_cast<std::uint64_t>(narrow.data()) : 0, 12);
+        m->SetParam(hostparam::kPictureFile, converted ? reinterpret_cast<std::uint64_t>(narrow.data()) : 0, 12);
         return true;
     }
     case 1:

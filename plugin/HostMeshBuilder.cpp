@@ -1,5 +1,6 @@
 #include "plugin/HostMeshBuilder.h"
 
+#include "platform/hostapi/HostParams.h"
 #include "plugin/HostMeshCache.h"
 
 #include "KvKernel/step30/Kv3DTessData.h"
@@ -60,7 +61,7 @@ bool TextureStyleKeepsColours(const KvCategory1LineStyle& style) {
 
 void SetMaterialWidth(HostMaterial* material, float width) {
     if (material)
-        SetFloatParam(material, 234, width);
+        SetFloatParam(material, hostparam::kLineWidth, width);
 }
 
 void UnitVector(const float from[3], const float to[3], float u[3]) {
@@ -193,7 +194,7 @@ void SetOpenSurfaceParam(HostMesh* mesh, std::uint8_t& state, const KvRepresenta
     } else if (item && item->IsKindOf(KvPolyBrepModel::kClassId)) {
         open = ClosureIsOpen(static_cast<const KvPolyBrepModel*>(item)->GetClosureKind()) ? 1 : 0;
     }
-    mesh->SetParam(223, open, 1);
+    mesh->SetParam(hostparam::kOpenSurface, open, 1);
 }
 
 HostMesh* BuildTriangleMesh(Kv3DTessData& t, const KvCascadedAttributes& attributes,
@@ -325,11 +326,11 @@ HostMesh* BuildTriangleMesh(Kv3DTessData& t, const KvCascadedAttributes& attribu
             ++triangle;
         }
     }
-    mesh->Op95(1200);
-    mesh->Op95(2);
+    mesh->Op95(hostop::kTrianglesFilled);
+    mesh->Op95(hostop::kRefresh);
     mesh->Update();
     if (t.GetSmoothingAngle() != -1.0f)
-        SetFloatParam(mesh, 300, t.GetSmoothingAngle() * kDegreesToRadians);
+        SetFloatParam(mesh, hostparam::kSmoothingAngle, t.GetSmoothingAngle() * kDegreesToRadians);
     return mesh;
 }
 
@@ -478,7 +479,7 @@ HostMesh* BuildWireMesh(const Kv3DWireTessData& w, const KvCascadedAttributes& a
                             std::copy(rgb, rgb + 3, dashed->lineColours + 3 * j);
                     }
                     if (style.GetWidth() != 0.1f)
-                        SetFloatParam(dashed, 234, style.GetWidth());
+                        SetFloatParam(dashed, hostparam::kLineWidth, style.GetWidth());
                     mesh->Release();
                     mesh = dashed;
                 }
@@ -609,6 +610,9 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
         auto* tessellation = static_cast<Kv3DTessData*>(t);
         if (summary && !placeholder && count)
             CountStoredTessellation(*summary, t, flags);
+        // A tessellation without points (all its data dropped as not finite) makes no mesh.
+        if (tessellation->GetCoordinates().IsEmpty())
+            return nullptr;
         KvHandleT<KvReferenceOnTopoItem> reference(new KvReferenceOnTopoItem());
         if (item->IsKindOf(KvBrepModel::kClassId))
             reference->SetBody(static_cast<KvBrepModel*>(item)->GetBody());

@@ -11,6 +11,7 @@
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/DashedLines.h"
 #include "plugin/HostMaterials.h"
 #include "plugin/HostMeshBuilder.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr int kCopyMode = 4;
-constexpr int kKindTriangleMaterials = 100;
-constexpr int kKindPointColours = 3;
-constexpr int kKindLineColours = 203;
 
 void SetFloatParam(j5_REFSOURCE* object, int id, float value) {
     object->SetParam(id, reinterpret_cast<std::uint64_t>(&value), 3);
@@ -201,7 +199,7 @@ bool CachedMeshNeedsRecolouring(HostMesh* mesh, const KvJ5Mesh& record, KvRepres
 
 bool RecolourTriangleMeshCopy(HostMesh* copy, Kv3DTessData& t, const KvCascadedAttributes& attributes,
                               const KvReferenceOnTopoItem& reference) {
-    copy->Op111(kKindTriangleMaterials, -1);
+    copy->Op111(hostop::kKindTriangleMaterials, -1);
     if (!copy->triangleMaterials)
         copy->AllocateTriangleMaterials();
     if (!copy->triangleMaterials)
@@ -212,7 +210,7 @@ bool RecolourTriangleMeshCopy(HostMesh* copy, Kv3DTessData& t, const KvCascadedA
                               copy->triangleMaterials[k] = material;
                               return true;
                           });
-    copy->Op95(2);
+    copy->Op95(hostop::kRefresh);
     return true;
 }
 
@@ -220,7 +218,7 @@ bool RecolourWireMeshCopy(HostMesh* copy, bool arrowhead, const KvCascadedAttrib
     float rgb[3];
     if (!copy->lines || !StyleLineColour(attributes.style, rgb))
         return false;
-    copy->Op111(kKindLineColours, -1);
+    copy->Op111(hostop::kKindLineColours, -1);
     if (!copy->lineColours)
         copy->AllocateLineColours();
     if (!copy->lineColours)
@@ -261,17 +259,17 @@ bool RecolourCachedMeshCopy(HostMesh*& copy, KvRepresentationItem* item, const K
         return true;
     }
     if (record.faceRecords.GetCount() == 0) {
-        copy->Op111(kKindPointColours, -1);
+        copy->Op111(hostop::kKindPointColours, -1);
         if (!copy->colours && valid)
             copy->AllocateColours(copy->pointCount, 1);
         HostMaterial* material = GetHostMaterialForStyle(style);
         copy->SetMaterial(material);
         if (material)
-            SetFloatParam(material, 234, style.GetWidth());
+            SetFloatParam(material, hostparam::kLineWidth, style.GetWidth());
         FillColours(copy->colours, copy->colourCount, rgb);
         return true;
     }
-    copy->Op111(kKindTriangleMaterials, -1);
+    copy->Op111(hostop::kKindTriangleMaterials, -1);
     if (!copy->triangleMaterials)
         copy->AllocateTriangleMaterials();
     for (std::uint32_t k = 0; k < record.faceRecords.GetCount(); ++k) {
@@ -280,7 +278,7 @@ bool RecolourCachedMeshCopy(HostMesh*& copy, KvRepresentationItem* item, const K
         if (material && copy->triangleMaterials && k < copy->triangleCount)
             copy->triangleMaterials[k] = material;
     }
-    copy->Op95(2);
+    copy->Op95(hostop::kRefresh);
     if (copy->material && copy->triangleMaterials)
         copy->material = nullptr;
     return true;
@@ -315,8 +313,8 @@ HostMesh* ReuseCachedMesh(KvJ5Mesh* record, KvRepresentationItem* item, std::uin
         auto* tessellation = static_cast<Kv3DTessData*>(t);
         const float angle = tessellation->GetSmoothingAngle();
         if (angle != -1.0f) {
-            SetFloatParam(copy, 300, -1.0f);
-            SetFloatParam(copy, 300, angle * 3.1415927f / 180.0f);
+            SetFloatParam(copy, hostparam::kSmoothingAngle, -1.0f);
+            SetFloatParam(copy, hostparam::kSmoothingAngle, angle * 3.1415927f / 180.0f);
         }
         KvHandleT<KvReferenceOnTopoItem> reference = ItemReference(item, t);
         done = RecolourTriangleMeshCopy(copy, *tessellation, attributes, *reference);

@@ -13,6 +13,7 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvSet.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "platform/win/WideFormat.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
@@ -51,11 +52,11 @@ HostImportContext* Context() {
 }
 
 std::uint32_t GetTypeWord(HostNode* node) {
-    return static_cast<std::uint32_t>(node->GetParam(513, 0, 1));
+    return static_cast<std::uint32_t>(node->GetParam(hostparam::kTypeWord, 0, 1));
 }
 
 void SetDisplayWord(HostNode* node, std::uint32_t word) {
-    node->SetParam(80, word, 2);
+    node->SetParam(hostparam::kDisplayFlags, word, 2);
 }
 
 void OrSummary(ImportSummary* summary, std::uint32_t bits) {
@@ -119,7 +120,7 @@ std::uint8_t BuildItemGeometry(HostNode* node, KvRepresentationItem* item, KvVor
     SetNodeTypeFlags(node, flags, false);
     ImportSummary* summary = GetImportSummary();
     if ((flags & 0x2000000) && tolerance != 0.0f) {
-        node->SetParam(43010, reinterpret_cast<std::uint64_t>(&tolerance), 3);
+        node->SetParam(hostparam::kTolerance, reinterpret_cast<std::uint64_t>(&tolerance), 3);
         OrSummary(summary, kSummaryTriads);
         if (summary && tolerance < summary->smallestTolerance)
             summary->smallestTolerance = tolerance;
@@ -146,7 +147,7 @@ std::uint8_t SetNodeVisibility(HostNode* node, std::uint8_t visible, bool checkP
         return visible;
     if (checkParent && node->parent && (node->parent->displayFlags & 1))
         visible = 0;
-    node->SetParam(100, visible, 1);
+    node->SetParam(hostparam::kVisibility, visible, 1);
     return visible;
 }
 
@@ -161,7 +162,7 @@ HostNode* CreateHostNode(HostNode* parent, KvStep* entity, KvVorqCascadedAttribu
         node->AttachToParent(parent);
     SetHostNodeName(node, state.nodeName.GetText());
     node->namedFlag = 1;
-    node->SetParam(41001, reinterpret_cast<std::uint64_t>(entity), 2);
+    node->SetParam(hostparam::kEntity, reinterpret_cast<std::uint64_t>(entity), 2);
     if (entity)
         ConvertAttributesToHost(node, *entity);
     return node;
@@ -330,7 +331,7 @@ void BuildRepresentationItemNode(HostNode* parent, KvRepresentationItem* item,
         itemState = BuildItemGeometry(node, item, *state, system);
     }
 
-    node->Op22(0);
+    node->Op22(hostop::kFilled);
     std::uint8_t visible = state->shown;
     if (itemState & 4)
         visible = 0;
@@ -443,7 +444,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
     g_unitKnown = &unitKnown;
     HostImportContext* context = Context();
     if (context)
-        context->Op123(0.0);
+        context->Op123(hostop::kMaterialsRegistered);
     g_path.Clear();
 
     bool viewRoot = false;
@@ -482,9 +483,9 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
     g_unitKnown = nullptr;
     if (!context)
         return 0;
-    context->Op22(0);
+    context->Op22(hostop::kFilled);
     ExcludePlaceholdersFromBounds();
-    context->SetParam(1056, 0, 1);
+    context->SetParam(hostparam::kSceneBuilt, 0, 1);
 
     const std::uint32_t summaryFlags = summary ? summary->flags : 0x7;
     std::uint32_t word = (!summary || (summaryFlags & kSummaryViews) || viewRoot) ? 0x8000u : 0u;

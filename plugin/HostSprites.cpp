@@ -2,6 +2,7 @@
 
 #include "KvKernel/step30/KvCoordinateSystem.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/HostMaterials.h"
 #include "plugin/ImportContext.h"
 
@@ -13,8 +14,8 @@ HostSprite* CreateHostSprite(KvRepresentationItem* item) {
     if (!sprite)
         return nullptr;
     sprite->material = GetContextCollectionItem(0);
-    sprite->SetParam(223, 1, 1);
+    sprite->SetParam(hostparam::kOpenSurface, 1, 1);
     sprite->SetImageName(u"");
-    sprite->Op22(0);
+    sprite->Op22(hostop::kFilled);
     return sprite;
 }

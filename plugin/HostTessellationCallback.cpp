@@ -7,6 +7,7 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/DirectionArrows.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostMeshBuilder.h"
@@ -159,7 +160,7 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
             faceRecord.behaviour = face->m_second16;
         }
     }
-    mesh->Op95(1200);
+    mesh->Op95(hostop::kTrianglesFilled);
     mesh->Update();
     return hold.Take();
 }

@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvReport.h"
+#include "KvKernel/base/KvUtf8.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
@@ -42,6 +43,20 @@ std::uint64_t ImportMemoryCeiling() {
     if (*end != 0 || megabytes == 0 || megabytes > (UINT64_MAX >> 20))
         return kKvDefaultImportMemoryCeiling;
     return std::uint64_t(megabytes) << 20;
+}
+
+// A failed import in one line of the host log (level 1): the text (a catalogue message, its line end dropped) and
+// that the file was not loaded.
+void LogImportFailure(const char16_t* text) {
+    char reason[128];
+    std::size_t end = ConvertWideToUtf8Buffer(text, reason, sizeof reason);
+    while (end > 0 && (reason[end - 1] == '\n' || reason[end - 1] == '\r'))
+        --end;
+    reason[end] = 0;
+    char line[192];
+    std::snprintf(line, sizeof line, "vorq: %s; the file was not loaded", reason);
+    if (j5_REGISTRY* registry = GetHostRegistry())
+        registry->Log(1, line);
 }
 
 // The running import's three process-wide pointers go with it.
@@ -86,8 +101,17 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
     int result = 0;
     if (reader.Begin(&fileStructureContext, modelFile))
         result = modelFile->Read(reader);
-    if (result != 1 && loadInfo.GetLoadStatus() == kKvLoadNewerFormat && context)
-        context->Notify(131);
+    if (result != 1) {
+        const std::int32_t status = loadInfo.GetLoadStatus();
+        if (status == kKvLoadNewerFormat) {
+            if (context)
+                context->Notify(131);
+        } else {
+            // Every other failure reaches the host as its message: an empty scene alone would read as success.
+            const char16_t* message = GetLoadStatusMessage(status);
+            LogImportFailure(message ? message : GetLoadStatusMessage(kKvLoadUndocumented));
+        }
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/ImportResults.h"
 
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/ImportSummary.h"
 
 #include <cfloat>
@@ -17,14 +18,14 @@ float ComputeUnitScale(double modelUnitsType, bool unitKnown, double modelFileUn
 void SetImportResults(HostImportContext* context, const ImportSummary& summary, float unitScale) {
     if (!context)
         return;
-    context->SetParam(1025, reinterpret_cast<std::uint64_t>(&unitScale), 1);
-    context->SetParam(43001, summary.exactItems, 2);
-    context->SetParam(43002, summary.compressedItems, 2);
-    context->SetParam(43003, summary.tessellatedItems, 2);
-    context->SetParam(43004, summary.tessellationsCompressed, 2);
-    context->SetParam(43005, summary.attributeCount, 2);
+    context->SetParam(hostparam::kUnitScale, reinterpret_cast<std::uint64_t>(&unitScale), 1);
+    context->SetParam(hostparam::kExactItems, summary.exactItems, 2);
+    context->SetParam(hostparam::kCompressedItems, summary.compressedItems, 2);
+    context->SetParam(hostparam::kTessellatedItems, summary.tessellatedItems, 2);
+    context->SetParam(hostparam::kTessellationsCompressed, summary.tessellationsCompressed, 2);
+    context->SetParam(hostparam::kAttributeCount, summary.attributeCount, 2);
     if (summary.smallestTolerance != DBL_MAX) {
         float tolerance = static_cast<float>(summary.smallestTolerance);
-        context->SetParam(43010, reinterpret_cast<std::uint64_t>(&tolerance), 3);
+        context->SetParam(hostparam::kTolerance, reinterpret_cast<std::uint64_t>(&tolerance), 3);
     }
 }

@@ -17,7 +17,7 @@ bool AllocateMeshTriangles(HostMesh* mesh, std::uint32_t triangles);
 bool AllocateMeshColours(HostMesh* mesh, std::uint32_t colours);
 
 // Gives every line of the mesh the first line colour of the other mesh, when that has line colours; with
-// allocate the mesh's line colours are made first (slot 69).
+// allocate the mesh's line colours are made first (AllocateLineColours).
 void ColourLinesLike(HostMesh* mesh, const HostMesh* from, bool allocate);
 
 // Releases the mesh when there is one and clears the pointer.
@@ -38,5 +38,5 @@ private:
     std::vector<std::uint32_t> m_colours;
 };
 
-// Gives the mesh the list's colours (slot 73); false when the host refuses.
+// Gives the mesh the list's colours (AllocateColours); false when the host refuses.
 bool FillMeshColours(HostMesh* mesh, const MarkupColourList& list);

@@ -9,6 +9,7 @@
 #include "KvKernel/step30/KvStepSession.h"
 #include "fonts/KvFontHandle.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/DashedLines.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
@@ -367,14 +368,14 @@ HostMesh* BuildLeaderMesh(ViewBuildContext*, const KvMarkupTessData* tessellatio
 void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvArrayOfBoundingBox* boxes, bool bit4) {
     if (!mesh)
         return;
-    for (int value : {1, 1201, 1203, 0, 1202, 2})
+    for (int value : hostop::kMarkupMeshFinish)
         mesh->Op95(value);
-    mesh->SetParam(223, 1, 1);
+    mesh->SetParam(hostparam::kOpenSurface, 1, 1);
     mesh->Update();
     if (boxes && mesh->pointCount > 0 && mesh->positions)
         AppendMeshBox(*mesh, *boxes);
     if (node) {
-        node->SetParam(223, 1, 1);
+        node->SetParam(hostparam::kOpenSurface, 1, 1);
         if (bit4)
             SetNodeTypeFlags(node, 0x4000, false);
     }

@@ -5,6 +5,7 @@
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/HostMeshMerge.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/KvJ5Node.h"
@@ -177,7 +178,7 @@ void BuildMarkupNode(ViewBuildContext& context, HostNode* parent, KvMarkup* mark
     HostNode* node = CreateHostNodeWithFlags(parent, markup, *attributes, MarkupNodeFlags(markup));
     HostMesh* leaderMesh = BuildLeaderMeshes(context, *markup);
     if (node)
-        node->Op22(0);
+        node->Op22(hostop::kFilled);
     SetNodeVisibility(node, visible, false);
     if (const KvMarkupTessData* tessellation = markup->GetTessellation())
         BuildMarkupMesh(&context, node, markup, tessellation, leaderMesh, boxes);

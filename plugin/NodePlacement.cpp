@@ -4,6 +4,7 @@
 #include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvMatrix.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "sdk/Matrix3d.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ bool IsPlacement(const KvTransformation3d& t) {
 
 // The mesh's parameter 300 as the host answers it (the bits of a float), -1 when it does not.
 float ReadSmoothingParameter(HostMesh* mesh) {
-    const std::uint64_t raw = mesh->GetParam(300, 0, 1);
+    const std::uint64_t raw = mesh->GetParam(hostparam::kSmoothingAngle, 0, 1);
     if (raw == 0)
         return -1.0f;
     const auto bits = static_cast<std::uint32_t>(raw);
@@ -47,8 +48,8 @@ bool FlipMeshOf(HostNode* node) {
         return true;
     if (smoothing != -1.0f) {
         float off = -1.0f, back = smoothing;
-        copy->SetParam(300, reinterpret_cast<std::uint64_t>(&off), 3);
-        copy->SetParam(300, reinterpret_cast<std::uint64_t>(&back), 3);
+        copy->SetParam(hostparam::kSmoothingAngle, reinterpret_cast<std::uint64_t>(&off), 3);
+        copy->SetParam(hostparam::kSmoothingAngle, reinterpret_cast<std::uint64_t>(&back), 3);
     }
     SwapSecondAndThird(copy->triangles, copy->triangleCount);
     SwapSecondAndThird(copy->triangleNormalIndices, copy->triangleCount);

@@ -10,6 +10,7 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/HostCameras.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/ImportContext.h"
@@ -37,7 +38,7 @@ WalkPath g_occurrencePath(KvProductOccurence::kMaxTreeDepth);
 WalkPath g_annotationPath(KvProductOccurence::kMaxTreeDepth);
 
 KvStep* EntityOf(HostNode* node) {
-    return reinterpret_cast<KvStep*>(node->GetParam(41001, 0, 2));
+    return reinterpret_cast<KvStep*>(node->GetParam(hostparam::kEntity, 0, 2));
 }
 
 // The node of an entity: its only cached node, else the one whose name carries the attributes' extension.
@@ -105,7 +106,7 @@ void HideViewNodes(ViewBuildContext& context) {
         if (!node)
             continue;
         node->MarkWithToken(nullptr, 1);
-        if (static_cast<std::uint32_t>(node->GetParam(513, 0, 1)) & kGroupViewOrMarkup)
+        if (static_cast<std::uint32_t>(node->GetParam(hostparam::kTypeWord, 0, 1)) & kGroupViewOrMarkup)
             SetNodeVisibility(node, 0, false);
         node->MarkWithToken(&context.viewTokens[1], 1);
     }

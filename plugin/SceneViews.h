@@ -16,7 +16,7 @@ class ViewBuildContext;
 void HideViewNodes(ViewBuildContext& context);
 // The cameras of all views of the product tree; the group node, when given and left empty, is removed.
 void BuildSceneViews(ViewBuildContext& context, HostNode* dropWhenEmpty);
-// The host's view state reset (context slot 65).
+// The host's view state reset (the context's ResetViewState).
 void ResetContextViewState(ViewBuildContext& context);
 // Gives the two view-state tokens back (second, first, then none).
 void ReleaseViewTokens(ViewBuildContext& context);

@@ -1,6 +1,7 @@
 #include "plugin/ScreenBlock.h"
 
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/DashedLines.h"
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/HostMeshMerge.h"
@@ -134,7 +135,7 @@ void BuildScreenBlock(KvMarkupMeshData& record, HostNode*& node, const KvMarkup*
     if (keep) {
         std::uint32_t flags = bit4 ? 0x10004000u : 0x10000000u;
         if (node)
-            flags = static_cast<std::uint32_t>(node->GetParam(513, 0, 1)) | 0x1000u;
+            flags = static_cast<std::uint32_t>(node->GetParam(hostparam::kTypeWord, 0, 1)) | 0x1000u;
         HostNode* first = CreateGroupNode(node, flags, u"1");
         if (first)
             first->AttachGeometry(keep);
@@ -156,7 +157,7 @@ void BuildScreenBlock(KvMarkupMeshData& record, HostNode*& node, const KvMarkup*
                 mesh->Release();
             }
             MakeMaterialFromDrawingColor(record.blockMesh, state);
-            record.blockMesh->SetParam(223, 1, 1);
+            record.blockMesh->SetParam(hostparam::kOpenSurface, 1, 1);
         }
     }
 

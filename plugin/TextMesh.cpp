@@ -4,6 +4,7 @@
 #include "KvKernel/step30/KvMatrix.h"
 #include "fonts/KvFontManager.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "platform/vyxutils/VyxUtils.h"
 #include "plugin/HostMeshMerge.h"
 #include "plugin/ImportContext.h"
@@ -32,7 +33,7 @@ HostMesh* MakeGlyphMesh(const VfRenderOutput& out) {
     }
     const std::uint32_t triangles = out.indices && out.indexCount > 0 ? out.indexCount / 3 : 0;
     mesh->AllocateTriangles(triangles, 3, 0);
-    mesh->SetParam(223, 1, 1);
+    mesh->SetParam(hostparam::kOpenSurface, 1, 1);
     if (mesh->triangles) {
         for (std::uint32_t k = 0; k < 3 * triangles; ++k)
             mesh->triangles[k] = out.indices[k];
@@ -74,8 +75,8 @@ void BuildTextMesh(void*, HostNode* node, const KvDrawingState& state, const KvF
 
     HostMesh* geometry = node ? static_cast<HostMesh*>(node->GetInterface(1)) : nullptr;
     if (geometry && MergeHostMesh(geometry, mesh)) {
-        geometry->Op95(2);
-        geometry->Op95(1202);
+        geometry->Op95(hostop::kRefresh);
+        geometry->Op95(hostop::kMerged);
         node->AttachGeometry(geometry);
     } else if (node) {
         node->AttachGeometry(mesh);

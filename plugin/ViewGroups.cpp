@@ -3,6 +3,7 @@
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/ImportContext.h"
@@ -104,7 +105,7 @@ void BuildViewGroups(ViewBuildContext& context, HostNode* parent, KvgArrayOfHand
             if (HostMesh* frame = BuildAnnotationViewFrame(context, *view, boxes)) {
                 node->AttachGeometry(frame);
                 frame->Release();
-                node->SetParam(80, node->displayFlags | kOutOfBounds, 2);
+                node->SetParam(hostparam::kDisplayFlags, node->displayFlags | kOutOfBounds, 2);
             }
         SetNodeVisibility(node, ShownUnlessFilteredOut(*state), false);
     }

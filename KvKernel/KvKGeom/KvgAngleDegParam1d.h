@@ -15,6 +15,6 @@ public:
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
     KvStatus Clone(KvgParam1d** out) const override;
-    // Reads the PRC form; the stream form belongs to the geometry readers: until they stand this answers 0.
+    // Reads the PRC form; the kernel's stream form is not read here and answers 0.
     [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 };

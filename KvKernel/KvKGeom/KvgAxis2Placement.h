@@ -1,17 +1,16 @@
-// An orthonormal right-handed frame (origin, X, Y, Z) held as an Open CASCADE gp_Ax2.
+// An orthonormal right-handed frame (origin, X, Y, Z) kept and moved as an Open CASCADE gp_Ax2.
 #pragma once
 
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgVector3d.h"
 
-#include <gp_Ax2.hxx>
-
+class gp_Ax2;
 class math_Matrix;
 
 class KvgAxis2Placement {
 public:
     // Origin (0, 0, 0), Z (0, 0, 1), Y (0, 1, 0), X (1, 0, 0).
-    KvgAxis2Placement() = default;
+    KvgAxis2Placement();
     // Z = mainDirection normalised, X = the part of xDirection orthogonal to Z, Y = Z x X. Raises
     // Standard_ConstructionError when mainDirection is null or parallel to xDirection.
     KvgAxis2Placement(const KvgVector3d& origin, const KvgVector3d& mainDirection, const KvgVector3d& xDirection);
@@ -45,8 +44,12 @@ public:
     KvgVector3d GetXDirection() const;
     KvgVector3d GetYDirection() const;
     KvgVector3d GetZDirection() const;
-    const gp_Ax2& GetAx2() const { return m_frame; }
 
-protected:
-    gp_Ax2 m_frame;
+private:
+    gp_Ax2 Frame() const;
+    void SetFrame(const gp_Ax2& frame);
+
+    // The gp_Ax2 itself, copied in and out bit for bit (its twelve doubles), so that this header needs no Open
+    // CASCADE header.
+    alignas(double) unsigned char m_frame[12 * sizeof(double)];
 };

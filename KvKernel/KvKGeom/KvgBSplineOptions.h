@@ -13,7 +13,7 @@ struct KvgBSplineOptions {
     std::uint32_t maxDegree = 0;     // the highest degree allowed
     double tolerance = 0.0;
     double factor = 0.0;
-    double reserved0 = 0.0;
+    double reserved0 = 0.0; // reserved0 to reserved3: left zero by every caller and read by no conversion
     // Accepted curve classes, one byte per class id counted from 14001 (non-zero: accepted); null accepts all.
     const KvgArrayOfByte* acceptedCurveClasses = nullptr;
     double reserved1 = 0.0;

@@ -29,24 +29,24 @@ double LengthOf(const KvgInterval& interval) {
     return interval.max < interval.min ? 0.0 : interval.max - interval.min;
 }
 
-// The own pieces of the interval, or of the curve's range when none is given.
-KvStatus MapIntervalOrRange(const KvgCurve& curve, const KvgInterval* interval, KvgArrayOfInterval& pieces,
+// The own spans of the interval, or of the curve's range when none is given.
+KvStatus MapIntervalOrRange(const KvgCurve& curve, const KvgInterval* interval, KvgArrayOfInterval& spans,
                             bool keepWhole) {
     KvgInterval user;
     if (interval)
         user = *interval;
     else
         curve.GetRange(user);
-    return curve.MapInterval(user, pieces, keepWhole);
+    return curve.MapInterval(user, spans, keepWhole);
 }
 
-// Appends a B-spline piece to the B-spline result of a conversion. While the B-spline class does not rest on the
+// Appends a B-spline span to the B-spline result of a conversion. While the B-spline class does not rest on the
 // curve base its curves never reach here as curves, and joining answers 22.
-template <class BSpline = KvgBSplineCurve> KvStatus JoinBSplinePieces(KvgCurve& result, KvgCurve& piece) {
+template <class BSpline = KvgBSplineCurve> KvStatus JoinBSplineSpans(KvgCurve& result, KvgCurve& span) {
     if constexpr (std::is_base_of_v<KvgCurve, BSpline>) {
-        if (!result.IsKindOf(BSpline::kClassId) || !piece.IsKindOf(BSpline::kClassId))
+        if (!result.IsKindOf(BSpline::kClassId) || !span.IsKindOf(BSpline::kClassId))
             return kKvInvalidInput;
-        return static_cast<BSpline&>(result).Join(static_cast<BSpline&>(piece), nullptr);
+        return static_cast<BSpline&>(result).Join(static_cast<BSpline&>(span), nullptr);
     } else {
         return kKvUndefinedFct;
     }
@@ -345,22 +345,22 @@ KvStatus KvgCurve::IsInPlane(const KvgVector3d& planePoint, const KvgVector3d& p
 // ---- boxes ------------------------------------------------------------------------------------------------------
 
 KvStatus KvgCurve::GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const {
-    KvgArrayOfInterval pieces;
-    KvStatus status = MapIntervalOrRange(*this, interval, pieces, false);
+    KvgArrayOfInterval spans;
+    KvStatus status = MapIntervalOrRange(*this, interval, spans, false);
     if (status != kKvOk)
         return status;
     KvgOrientedBox result;
-    for (std::uint32_t i = 0; i < pieces.GetCount(); ++i) {
-        KvgOrientedBox piece;
-        status = GetLocalOrientedBox(pieces[static_cast<int>(i)], piece);
+    for (std::uint32_t i = 0; i < spans.GetCount(); ++i) {
+        KvgOrientedBox spanBox;
+        status = GetLocalOrientedBox(spans[static_cast<int>(i)], spanBox);
         if (status != kKvOk)
             return status;
         if (i == 0) {
-            result.Assign(piece);
+            result.Assign(spanBox);
             continue;
         }
         KvgVector3d corners[8];
-        if (piece.GetCorners(corners) == kKvOk) {
+        if (spanBox.GetCorners(corners) == kKvOk) {
             for (const KvgVector3d& c : corners)
                 result.AddPoint(c);
         }
@@ -707,8 +707,8 @@ KvStatus KvgCurve::ConvertToBSpline(const KvgInterval* interval, const KvgBSplin
         *out = nullptr;
     if (!m_param || !out)
         return kKvNullPointer;
-    KvgArrayOfInterval pieces;
-    KvStatus status = MapIntervalOrRange(*this, interval, pieces, true);
+    KvgArrayOfInterval spans;
+    KvStatus status = MapIntervalOrRange(*this, interval, spans, true);
     if (status != kKvOk)
         return status;
     const double scaleLength = GetTransform().GetScale().Length();
@@ -717,21 +717,21 @@ KvStatus KvgCurve::ConvertToBSpline(const KvgInterval* interval, const KvgBSplin
 
     double d = 0.0;
     KvHandleT<KvgCurve> result;
-    bool sample = pieces.IsEmpty() && interval;
-    for (std::uint32_t i = 0; i < pieces.GetCount() && !sample; ++i) {
-        KvgCurve* piece = nullptr;
-        status = ConvertLocalToBSpline(pieces[static_cast<int>(i)], local, d, &piece);
+    bool sample = spans.IsEmpty() && interval;
+    for (std::uint32_t i = 0; i < spans.GetCount() && !sample; ++i) {
+        KvgCurve* span = nullptr;
+        status = ConvertLocalToBSpline(spans[static_cast<int>(i)], local, d, &span);
         if (status != kKvOk) {
-            KvHandleT<KvgCurve> dropped(piece);
+            KvHandleT<KvgCurve> dropped(span);
             sample = true;
             break;
         }
-        KvHandleT<KvgCurve> held(piece);
+        KvHandleT<KvgCurve> held(span);
         if (i == 0) {
             result = held;
             continue;
         }
-        if (JoinBSplinePieces(*result, *held) != kKvOk)
+        if (JoinBSplineSpans(*result, *held) != kKvOk)
             sample = true;
     }
     if (sample) {
@@ -904,13 +904,13 @@ KvStatus KvgCurve::ExtendRange(const KvgInterval& interval, const std::uint16_t*
                 united.max = interval.min + period;
         }
     }
-    KvgArrayOfInterval pieces;
-    status = MapInterval(united, pieces, true);
+    KvgArrayOfInterval spans;
+    status = MapInterval(united, spans, true);
     if (status != kKvOk)
         return status;
     KvgInterval own;
-    for (const KvgInterval& piece : pieces)
-        own.Add(piece);
+    for (const KvgInterval& span : spans)
+        own.Add(span);
     status = CheckRange(own);
     if (status != kKvOk)
         return status;

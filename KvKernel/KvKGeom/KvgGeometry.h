@@ -11,8 +11,8 @@
 class KvgTransform;
 
 // Carries the additional data of every geometry object and its extend info: the extension kind read from the
-// file (0 = none), of which bit 0 takes part in no comparison and bits 1 to 7 are kept. Curves and surfaces
-// continue the virtual operations at slot 8.
+// file (0 = none), of which bit 0 takes part in no comparison and bits 1 to 7 are kept. Curves and surfaces add
+// their own virtual operations after these.
 class KvgGeometry : public KvgObjectWithAdditionalData {
 public:
     static constexpr std::uint32_t kClassId = 12061;
@@ -21,14 +21,14 @@ public:
     KvgGeometry(const KvgGeometry& other) = default;
     ~KvgGeometry() override = default;
 
-    std::uint32_t GetClassId() const override;           // slot 1
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 12061 and 0
-    virtual bool IsGeometry() const;                     // slot 4: true
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override; // 12061 and 0
+    virtual bool IsGeometry() const;                     // true
     // Moves the geometry by the placement and optional scale triple; -1 here (curves and surfaces override it).
-    virtual KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale); // slot 5
-    virtual bool HasExtendInfo() const;                                                  // slot 6
+    virtual KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale);
+    virtual bool HasExtendInfo() const;
     // Appends the sub-geometry objects this object refers to; 0 and nothing here.
-    virtual KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const; // slot 7
+    virtual KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const;
 
     // The extend info with bit 0 cleared (bits 1 to 7).
     std::uint16_t GetExtendInfo() const;

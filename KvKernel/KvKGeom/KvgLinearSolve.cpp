@@ -1,6 +1,8 @@
 #include "KvKernel/KvKGeom/KvgLinearSolve.h"
 
 #include <math_Gauss.hxx>
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
 
 math_Vector MultiplyMatrixVector(const math_Matrix& matrix, const math_Vector& vector) {
     math_Vector result(vector);

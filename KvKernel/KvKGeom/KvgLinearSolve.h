@@ -3,8 +3,8 @@
 
 #include "KvKernel/base/KvStatusCodes.h"
 
-#include <math_Matrix.hxx>
-#include <math_Vector.hxx>
+class math_Matrix;
+class math_Vector;
 
 // matrix x vector; the vector itself when the library raised (mismatched sizes).
 math_Vector MultiplyMatrixVector(const math_Matrix& matrix, const math_Vector& vector);

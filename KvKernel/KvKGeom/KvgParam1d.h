@@ -23,47 +23,46 @@ public:
     KvgParam1d(const KvgParam1d& other) = default;
     ~KvgParam1d() override = default;
 
-    std::uint32_t GetClassId() const override;           // slot 1
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override;
 
     // A new copy of the same class into *out; 0, 200 when nothing was allocated, 301 when the allocation raised.
-    virtual KvStatus Clone(KvgParam1d** out) const; // slot 4
+    virtual KvStatus Clone(KvgParam1d** out) const;
     // Copies interval, a and b; 200 for a null source.
-    virtual KvStatus Assign(const KvgParam1d* source); // slot 5
+    virtual KvStatus Assign(const KvgParam1d* source);
     // A new mapping of the same kind over the same interval with a = 1, b = 0.
-    virtual KvStatus CloneWithIdentityMapping(KvgParam1d** out) const; // slot 6
+    virtual KvStatus CloneWithIdentityMapping(KvgParam1d** out) const;
     // User to own parameter.
-    virtual double MapParameter(double t) const; // slot 7
-    // Own to user parameter; the hint (a user value) and the tolerance (own units) pick a side at a seam. Slot 8.
+    virtual double MapParameter(double t) const;
+    // Own to user parameter; the hint (a user value) and the tolerance (own units) pick a side at a seam.
     virtual double UnmapParameter(double t, const double* hint = nullptr, const double* tolerance = nullptr) const;
     // The own intervals covering the image of a user interval (several across a seam), appended to the empty list.
-    // Slot 9.
     virtual KvStatus MapInterval(const KvgInterval& user, KvgArrayOfInterval& own, bool keepWhole = false) const;
     // The user intervals of an own interval, appended to the empty list.
-    virtual KvStatus UnmapInterval(const KvgInterval& own, KvgArrayOfInterval& user) const; // slot 10
+    virtual KvStatus UnmapInterval(const KvgInterval& own, KvgArrayOfInterval& user) const;
     // Sets a narrower interval; -1 when it is reversed or does not lie inside the current one.
-    virtual KvStatus RestrictInterval(const KvgInterval& interval); // slot 11
-    virtual bool IsPeriodic() const;                                // slot 12
-    virtual bool IsAngle() const;                                   // slot 13
+    virtual KvStatus RestrictInterval(const KvgInterval& interval);
+    virtual bool IsPeriodic() const;
+    virtual bool IsAngle() const;
     // The user period T / |a|; -1 and no output for a mapping that is not periodic.
-    virtual KvStatus GetPeriod(double& period) const; // slot 14
+    virtual KvStatus GetPeriod(double& period) const;
     // Half a turn in the own angle unit (pi unless an angle class says otherwise).
-    virtual double GetHalfTurn() const; // slot 15
+    virtual double GetHalfTurn() const;
     // Expresses the user parameter in the angle unit of the given half-turn; factor is what the interval was
     // multiplied by (1.0 when nothing changed).
-    virtual KvStatus SetAngleUnit(double halfTurn, double* factor = nullptr); // slot 16
-    virtual KvStatus SetRadians(double* factor = nullptr);                    // slot 17
-    virtual KvStatus SetDegrees(double* factor = nullptr);                    // slot 18
-    virtual bool ContainsParameter(double t, bool allowWrap) const;           // slot 19
+    virtual KvStatus SetAngleUnit(double halfTurn, double* factor = nullptr);
+    virtual KvStatus SetRadians(double* factor = nullptr);
+    virtual KvStatus SetDegrees(double* factor = nullptr);
+    virtual bool ContainsParameter(double t, bool allowWrap) const;
     // The user parameter clamped into the interval (periodic classes wrap it first when asked).
-    virtual double Clamp(double t, bool wrap) const; // slot 20
+    virtual double Clamp(double t, bool wrap) const;
     // An own parameter clamped into the image of the interval.
-    virtual double ClampOwnParameter(double t) const; // slot 21
-    // Reads the PRC form of the mapping; true or false. The stream form belongs to the geometry readers: until they
-    // stand this answers 0 (read failure).
-    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 22
+    virtual double ClampOwnParameter(double t) const;
+    // Reads the PRC form of the mapping; true or false. The kernel's stream form is not read here: it answers 0 (read
+    // failure).
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
     // Stores the user interval; 0 (periodic classes refuse one longer than a period with -1).
-    virtual KvStatus SetInterval(const KvgInterval& interval); // slot 23
+    virtual KvStatus SetInterval(const KvgInterval& interval);
 
     // a <- -a: the same own range run backwards over the same interval. 0.
     KvStatus Reverse();

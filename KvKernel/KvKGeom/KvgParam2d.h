@@ -30,8 +30,8 @@ public:
 
     virtual std::uint32_t GetClassId() const;
     virtual bool IsKindOf(std::uint32_t classId) const;
-    // Reads the PRC form of a surface mapping; true or false. The stream form belongs to the geometry readers: until they
-    // stand this answers 0 (read failure).
+    // Reads the PRC form of a surface mapping; true or false. The kernel's stream form is not read here: it answers 0
+    // (read failure).
     [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
 
     KvgParam1d* GetUParam(bool honourSwap);

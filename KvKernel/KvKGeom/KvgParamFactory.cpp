@@ -21,7 +21,8 @@ bool HasUsableCoefficients(const KvgParam1d& m) {
 KvStatus MakeSourceSurfaceParam(const KvgSurface& surface, std::uint32_t kind, bool uDirection, KvgParam1d** out) {
     constexpr std::uint32_t kBSplineSurfaceClassId = 15002;
     if (!surface.IsKindOf(kBSplineSurfaceClassId)) {
-        const KvgParam1d* own = uDirection ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
+        const KvgParam1d* own =
+            uDirection ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
         return own ? own->CloneWithIdentityMapping(out) : kKvOk;
     }
     if (kind != KvgPeriodicParam1d::kClassId || !surface.IsPeriodic(uDirection))

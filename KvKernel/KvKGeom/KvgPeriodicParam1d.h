@@ -38,9 +38,9 @@ public:
     KvStatus SetInterval(const KvgInterval& interval) override;
 
     // t wrapped into [S, S + T) with S = p0 or r; parameters beyond 12345 in magnitude are left as they are.
-    virtual double WrapParameter(double t, bool fromPeriodStart) const; // slot 24
+    virtual double WrapParameter(double t, bool fromPeriodStart) const;
     // t moved from one window into the other (the period window when asked, else the reference window).
-    virtual double ShiftToPeriod(double t, bool toPeriodWindow) const; // slot 25
+    virtual double ShiftToPeriod(double t, bool toPeriodWindow) const;
 
     // Makes the mapping follow this one (same user period, direction and interval); mapping is changed only
     // when the final restriction to this interval succeeds. Returns that restriction's status.

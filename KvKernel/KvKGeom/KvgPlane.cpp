@@ -88,15 +88,14 @@ KvgVector2d FootInBox(const KvgVector3d& local, const KvgBox2d& box, bool noClam
 }
 } // namespace
 
-KvStatus KvgPlane::GetLocalParameters(const KvgBox2d& box, bool, const KvgVector3d& local, double, double,
-                                      bool noClamp, KvgArrayOfVector2d& candidates, const double*,
-                                      const double*) const {
+KvStatus KvgPlane::GetLocalParameters(const KvgBox2d& box, bool, const KvgVector3d& local, double, double, bool noClamp,
+                                      KvgArrayOfVector2d& candidates, const double*, const double*) const {
     candidates.Append(FootInBox(local, box, noClamp));
     return kKvOk;
 }
 
-KvStatus KvgPlane::GetLocalParameter(const KvgVector3d& local, const KvgVector2d&, const KvgBox2d& box, double,
-                                     double, bool noClamp, bool& found, KvgVector2d& out, bool) const {
+KvStatus KvgPlane::GetLocalParameter(const KvgVector3d& local, const KvgVector2d&, const KvgBox2d& box, double, double,
+                                     bool noClamp, bool& found, KvgVector2d& out, bool) const {
     out = FootInBox(local, box, noClamp);
     found = true;
     return kKvOk;
@@ -248,13 +247,14 @@ KvStatus KvgPlane::AbsorbUniformScale(KvgSurface** out, bool& changed, double& f
 KvStatus KvgPlane::ReachesUnboundedLimit(const KvgVector3d& point, bool& reached, const double* radius) const {
     reached = false;
     const double r = radius ? *radius : 0.0;
-    KvgVector3d local;
-    GetTransform().InverseTransformPoint(point, local);
-    const KvgVector2d uv = UnmapUV(KvgVector2d{local.x, local.y}, true);
+    // The coefficients first: a plane without mappings answers -1 before any unmapping.
     KvgVector2d a;
     const KvStatus status = GetCoefficients(a);
     if (status != kKvOk)
         return status;
+    KvgVector3d local;
+    GetTransform().InverseTransformPoint(point, local);
+    const KvgVector2d uv = UnmapUV(KvgVector2d{local.x, local.y}, true);
     reached = uv.x - r / a.x <= -kUnbounded || uv.x + r / a.x >= kUnbounded || uv.y - r / a.y <= -kUnbounded ||
               uv.y + r / a.y >= kUnbounded;
     return kKvOk;

@@ -39,17 +39,17 @@ public:
                                 const double* toleranceOverride = nullptr) const override; // slot 37
     KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
-                               bool noRefine) const override;                                    // slot 38
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;       // slot 40
-    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;        // slot 41
+                               bool noRefine) const override;                              // slot 38
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;  // slot 41
     KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
                               KvgCurve** curve) const override; // slot 42
     KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
                                    double& deviation) const override; // slot 43
     KvStatus AbsorbUniformScale(KvgSurface** out, bool& changed, double& factorU,
-                                double& factorV) const override;                      // slot 45
-    KvStatus ScaleSize(double factor) override;                                      // slot 47
-    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;   // slot 49
+                                double& factorV) const override;                   // slot 45
+    KvStatus ScaleSize(double factor) override;                                    // slot 47
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override; // slot 49
     KvStatus ReachesUnboundedLimit(const KvgVector3d& point, bool& reached,
                                    const double* radius = nullptr) const override; // slot 54
     KvStatus RecentreOnPoint(const KvgVector3d& point, KvgVector2d* factors = nullptr,

@@ -3,6 +3,9 @@
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgLinearSolve.h"
 
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

@@ -93,8 +93,8 @@ KvStatus KvgSurface::SplitDomain(KvgArrayOfBox2d& boxes) const {
     return m_param.SplitDomain(m_param.GetDomain(), boxes, true);
 }
 
-KvStatus KvgSurface::SplitBox(const KvgBox2d& box, KvgArrayOfBox2d& boxes, bool honourSwap,
-                              KvgArrayOfByte* directions, bool keepWhole) const {
+KvStatus KvgSurface::SplitBox(const KvgBox2d& box, KvgArrayOfBox2d& boxes, bool honourSwap, KvgArrayOfByte* directions,
+                              bool keepWhole) const {
     return m_param.SplitDomain(box, boxes, honourSwap, directions, keepWhole);
 }
 

@@ -83,26 +83,26 @@ public:
     // The model curve at the fixed user u (uDirection) or v over the domain, handed out with count 0.
     virtual KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const; // slot 18
     // The model curve of a (u, v) curve over the interval, handed out with count 0.
-    virtual KvStatus CreateCurveOnSurface(const KvgCurve& uvCurve, const KvgInterval& interval,
-                                          const double* tolerance, KvgCurve** curve) const; // slot 19
+    virtual KvStatus CreateCurveOnSurface(const KvgCurve& uvCurve, const KvgInterval& interval, const double* tolerance,
+                                          KvgCurve** curve) const; // slot 19
     // The user domain.
-    virtual KvStatus GetDomain(KvgBox2d& domain) const;    // slot 20
-    virtual KvStatus RestrictDomain(const KvgBox2d& box);  // slot 21
-    virtual KvStatus ReverseDirection(bool uDirection);    // slot 22
-    virtual KvStatus Reparameterize(const KvgBox2d& box);  // slot 23
+    virtual KvStatus GetDomain(KvgBox2d& domain) const;   // slot 20
+    virtual KvStatus RestrictDomain(const KvgBox2d& box); // slot 21
+    virtual KvStatus ReverseDirection(bool uDirection);   // slot 22
+    virtual KvStatus Reparameterize(const KvgBox2d& box); // slot 23
     // The axis-aligned model box of the part over the user box.
-    virtual KvStatus GetBoundingBox(const KvgBox2d& box, KvBoundingBox& out) const;   // slot 24
+    virtual KvStatus GetBoundingBox(const KvgBox2d& box, KvBoundingBox& out) const;  // slot 24
     virtual KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const; // slot 25
-    virtual KvStatus SwapUV();                                                        // slot 26
+    virtual KvStatus SwapUV();                                                       // slot 26
     // Whether user (u, v) is singular; uDirection tells the degenerate direction (true: along user u).
     virtual KvStatus GetSingularity(const KvgVector2d& uv, double tolerance, bool& uDirection,
-                                    bool& found) const;                                 // slot 27
-    virtual KvStatus GetStraightDirections(bool& uStraight, bool& vStraight) const;      // slot 28
+                                    bool& found) const;                             // slot 27
+    virtual KvStatus GetStraightDirections(bool& uStraight, bool& vStraight) const; // slot 28
     // Widens the domain to hold the user box where the class allows it.
     virtual KvStatus ExtendDomain(const KvgBox2d& box, const std::uint16_t* extendInfo = nullptr); // slot 29
     // A B-spline surface of the part over the user box (the domain when null), handed out with count 0.
-    virtual KvStatus ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOptions& options,
-                                        KvgBSplineSurface** out, double* achieved = nullptr) const; // slot 30
+    virtual KvStatus ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                        double* achieved = nullptr) const; // slot 30
     // Whether projection goes through point inversion; false.
     virtual bool UsesNumericProjection() const; // slot 31
     // False; nothing calls it.
@@ -113,11 +113,11 @@ public:
                                    KvgVector3d& point) const; // slot 33: 22
     // As EvaluateLocalDerivatives, with the blend's spine output; 22 outside the blend classes.
     virtual KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                           bool skipMixed, double tolerance, bool extrapolate,
-                                           KvgVector3d* derivatives, KvgVector3d* spine) const; // slot 34: 22
+                                           bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
+                                           KvgVector3d* spine) const; // slot 34: 22
     // (orderU + 1)(orderV + 1) local derivatives, entry i (orderV + 1) + j of order i in u and j in v.
-    virtual KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                              bool sideV, bool skipMixed, double tolerance, bool extrapolate,
+    virtual KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                              bool skipMixed, double tolerance, bool extrapolate,
                                               KvgVector3d* derivatives) const; // slot 35: 22
     // The unit local normal Su x Sv; -1 when a derivative or the normal is null.
     virtual KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
@@ -132,16 +132,16 @@ public:
                                        double halfTolerance, double tolerance, bool noClamp, bool& found,
                                        KvgVector2d& out, bool noRefine) const; // slot 38
     virtual KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection,
-                                     bool& found) const;                                       // slot 39: 22
-    virtual KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const;      // slot 40: 22
-    virtual KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const;       // slot 41
+                                     bool& found) const;                                  // slot 39: 22
+    virtual KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const; // slot 40: 22
+    virtual KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const;  // slot 41
     // The local curve at the fixed own u (uDirection) or v.
     virtual KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
                                       KvgCurve** curve) const; // slot 42: 22
     // A B-spline surface over the own box, the options' tolerance in local units.
     virtual KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options,
                                            KvgBSplineSurface** out, double& deviation) const; // slot 43: 22
-    virtual KvStatus MakeOffset(double distance, KvgSurface** out) const;                    // slot 44: 22
+    virtual KvStatus MakeOffset(double distance, KvgSurface** out) const;                     // slot 44: 22
     // A copy with the uniform scale of the placement taken into its own size, and the factors by which its
     // user parameters grew.
     virtual KvStatus AbsorbUniformScale(KvgSurface** out, bool& changed, double& factorU,
@@ -151,7 +151,7 @@ public:
     // Multiplies the class's lengths by the factor; 0, nothing here.
     virtual KvStatus ScaleSize(double factor); // slot 47
     // Tells the class its own boxes changed; 0, nothing here.
-    virtual KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes); // slot 48
+    virtual KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes);                // slot 48
     virtual KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const; // slot 49: 22
     // The union of the own boxes of the domain (empty when the domain does not split); 0.
     virtual KvStatus GetLocalDomain(KvgBox2d& out) const; // slot 50

@@ -8,6 +8,7 @@
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvHandle.h"
@@ -120,8 +121,8 @@ bool HalfAPeriodAway(double candidate, double seed, double period) {
 bool IsClosedBySampling(const KvgSurface& surface, bool uDirection, const double* tolerance, bool withDerivatives) {
     KvgBox2d d;
     surface.GetDomain(d);
-    const KvgParam1d* mapping = uDirection ? surface.GetParam2d().GetUParam(false)
-                                           : surface.GetParam2d().GetVParam(false);
+    const KvgParam1d* mapping =
+        uDirection ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
     const double width = uDirection ? d.uMax - d.uMin : d.vMax - d.vMin;
     double period = 0.0;
     if (mapping && mapping->IsPeriodic() && mapping->GetPeriod(period) == kKvOk && IsNearlyEqual(period, width))
@@ -165,6 +166,38 @@ bool IsClosedBySampling(const KvgSurface& surface, bool uDirection, const double
         nonDegenerate = nonDegenerate || middleApart;
     }
     return nonDegenerate;
+}
+
+// The curve over each own interval converted to a cubic B-spline and the pieces joined in order into the first,
+// which replaces the curve.
+KvStatus JoinConvertedPieces(std::unique_ptr<KvgCurve>& curve, const KvgArrayOfInterval& intervals, double tol) {
+    KvgBSplineOptions options;
+    options.failInsteadOfApproximating = 1;
+    options.degree = 3;
+    options.maxDegree = 9;
+    options.factor = 1.0;
+    options.tolerance = tol;
+    std::unique_ptr<KvgBSplineCurve> joined;
+    for (const KvgInterval& interval : intervals) {
+        KvgCurve* made = nullptr;
+        const KvStatus status = curve->ConvertToBSpline(&interval, options, nullptr, &made, nullptr);
+        std::unique_ptr<KvgCurve> piece(made);
+        if (status != kKvOk)
+            return status;
+        if (!made || !made->IsKindOf(KvgBSplineCurve::kClassId))
+            return kKvNullPointer;
+        if (!joined) {
+            joined.reset(static_cast<KvgBSplineCurve*>(piece.release()));
+            continue;
+        }
+        const KvStatus join = joined->Join(static_cast<KvgBSplineCurve&>(*piece), nullptr);
+        if (join != kKvOk)
+            return join;
+    }
+    if (!joined)
+        return kKvNullPointer;
+    curve = std::move(joined);
+    return kKvOk;
 }
 
 // The B-spline result of the local conversion turned like the surface: reversed, swapped, reparameterised to
@@ -245,8 +278,8 @@ KvStatus KvgSurface::ProjectPointAll(const KvgVector3d& point, bool nearestOnly,
     for (const KvgBox2d& b : boxes)
         own.Add(b);
     KvgArrayOfVector2d candidates;
-    KvStatus status = GetLocalParameters(own, nearestOnly, local, tol / 2.0, tol, extrapolate, candidates,
-                                         wantedDistance, &t);
+    KvStatus status =
+        GetLocalParameters(own, nearestOnly, local, tol / 2.0, tol, extrapolate, candidates, wantedDistance, &t);
     if (status != kKvOk)
         return status;
 
@@ -396,7 +429,9 @@ KvStatus KvgSurface::ProjectPoint(const KvgBox2d& box, const KvgVector3d& point,
     if (!extrapolate && Outside(domain, uv, uOut, vOut)) {
         std::vector<KvgVector2d> tries;
         if (uOut && vOut)
-            tries = {{domain.uMin, domain.vMin}, {domain.uMax, domain.vMin}, {domain.uMin, domain.vMax},
+            tries = {{domain.uMin, domain.vMin},
+                     {domain.uMax, domain.vMin},
+                     {domain.uMin, domain.vMax},
                      {domain.uMax, domain.vMax}};
         else if (vOut)
             tries = {{uv.x, domain.vMin}, {uv.x, domain.vMax}}; // v min wins a tie
@@ -429,8 +464,7 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
                                        double halfTolerance, double tolerance, bool noClamp, bool& found,
                                        KvgVector2d& out, bool noRefine) const {
     if (UsesNumericProjection())
-        return GetLocalParameterByInversion(local, seed, box, halfTolerance, tolerance, noClamp, found, out,
-                                            noRefine);
+        return GetLocalParameterByInversion(local, seed, box, halfTolerance, tolerance, noClamp, found, out, noRefine);
     KvgArrayOfVector2d candidates;
     KvStatus status =
         GetLocalParameters(box, false, local, halfTolerance, tolerance, noClamp, candidates, nullptr, nullptr);
@@ -486,8 +520,8 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
         GetTransform().TransformPoint(local, placed);
     KvgVector2d user;
     bool inverted = false;
-    status = PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, noClamp, false, user,
-                                         inverted);
+    status =
+        PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, noClamp, false, user, inverted);
     if (status != kKvOk)
         return status;
     found = inverted;
@@ -495,9 +529,9 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
     return kKvOk;
 }
 
-KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, const KvgVector2d& seed,
-                                                  const KvgBox2d&, double halfTolerance, double, bool noClamp,
-                                                  bool& found, KvgVector2d& out, bool noRefine) const {
+KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d&,
+                                                  double halfTolerance, double, bool noClamp, bool& found,
+                                                  KvgVector2d& out, bool noRefine) const {
     found = false;
     out = seed;
     KvgVector3d placed = local;
@@ -507,8 +541,8 @@ KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, cons
         f = 2.0 * std::sqrt(3.0) / GetTransform().GetScale().Length();
     }
     KvgVector2d user;
-    const KvStatus status = PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f,
-                                                        noClamp, noRefine, user, found);
+    const KvStatus status = PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f, noClamp,
+                                                        noRefine, user, found);
     if (status != kKvOk)
         return status;
     out = MapUV(user, true);
@@ -541,7 +575,8 @@ KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection
         return kKvSevere;
     const KvgInterval range = uDirection ? domain.GetVRange() : domain.GetURange();
     KvgArrayOfInterval intervals;
-    status = other->MapInterval(range, intervals, uDirection);
+    // A v range may wrap into several own intervals; a u range is kept whole.
+    status = other->MapInterval(range, intervals, !uDirection);
     if (status != kKvOk)
         return status;
     if (intervals.GetCount() == 1) {
@@ -551,20 +586,34 @@ KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection
         if (status == kKvOk)
             status = result->Reparameterize(range);
     } else {
-        // A periodic direction that wraps: a periodic curve mapping follows the surface's; joining converted
-        // pieces waits on the B-spline curve join.
+        // A periodic direction that wraps: a periodic curve mapping follows the surface's, or the pieces over the
+        // own intervals are converted and joined in order.
         const KvgParam1d* mapping = result->GetParam1d();
-        if (!mapping || !mapping->IsKindOf(KvgPeriodicParam1d::kClassId) ||
-            !other->IsKindOf(KvgPeriodicParam1d::kClassId))
-            return kKvUndefinedFct;
-        KvgParam1d* copy = nullptr;
-        status = mapping->Clone(&copy);
-        if (status != kKvOk)
-            return status;
-        const std::unique_ptr<KvgParam1d> follower(copy);
-        status = static_cast<const KvgPeriodicParam1d*>(other)->AdaptTo(*static_cast<KvgPeriodicParam1d*>(copy));
-        if (status == kKvOk)
-            status = result->SetParam1d(*copy);
+        bool adapted = false;
+        if (mapping && mapping->IsKindOf(KvgPeriodicParam1d::kClassId) &&
+            other->IsKindOf(KvgPeriodicParam1d::kClassId)) {
+            KvgParam1d* copy = nullptr;
+            status = mapping->Clone(&copy);
+            if (status != kKvOk)
+                return status;
+            const std::unique_ptr<KvgParam1d> follower(copy);
+            if (static_cast<const KvgPeriodicParam1d*>(other)->AdaptTo(*static_cast<KvgPeriodicParam1d*>(copy)) ==
+                kKvOk) {
+                status = result->SetParam1d(*copy);
+                if (status != kKvOk)
+                    return status;
+                adapted = true;
+            }
+        }
+        if (!adapted) {
+            status = JoinConvertedPieces(result, intervals, ToLocalTolerance(tolerance) / 2.0);
+            if (status != kKvOk)
+                return status;
+        }
+        if (!adapted && other->GetA() < 0.0)
+            status = result->Reverse();
+        if (status == kKvOk && !adapted)
+            status = result->Reparameterize(range);
     }
     if (status == kKvOk && HasTransform()) {
         const KvgVector3d scale = GetTransform().GetScale();
@@ -638,8 +687,7 @@ KvStatus KvgSurface::GetSingularity(const KvgVector2d& uv, double tolerance, boo
     }
     found = false;
     KvgVector3d d[4];
-    const KvStatus status =
-        EvaluateDerivatives(uv, 1, std::min(kDefaultTolerance, tolerance), false, d, true, true);
+    const KvStatus status = EvaluateDerivatives(uv, 1, std::min(kDefaultTolerance, tolerance), false, d, true, true);
     if (status != kKvOk)
         return status;
     if (d[1].Length() < tolerance) {
@@ -822,8 +870,8 @@ void KvgSurface::RemoveDegenerateBoxes(KvgArrayOfBox2d& boxes, KvgArrayOfByte& f
     }
 }
 
-KvStatus KvgSurface::ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOptions& options,
-                                        KvgBSplineSurface** out, double* achieved) const {
+KvStatus KvgSurface::ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                        double* achieved) const {
     *out = nullptr;
     const KvgBox2d userBox = box ? *box : GetParam2d().GetDomain();
     KvgArrayOfBox2d boxes;

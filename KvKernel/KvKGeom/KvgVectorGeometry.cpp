@@ -4,6 +4,9 @@
 #include "KvKernel/KvKGeom/KvgLinearSolve.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
+
 #include <cmath>
 
 namespace {
@@ -201,9 +204,12 @@ KvStatus ComputeCurveFrenetFrame(const KvgCurve& curve, double t, double toleran
     const KvStatus status = curve.EvaluateDerivatives(t, order, tolerance, noRangeCheck, d, flag, 0);
     if (status != kKvOk)
         return status;
+    // A null tangent has no frame (the curvature would divide by zero).
+    const double dd = d[1].SquaredLength();
+    if (!(dd > kSquaredZero))
+        return kKvSevere;
     point = d[0];
     tangent = d[1];
-    const double dd = d[1].SquaredLength();
     const KvgVector3d cross = d[1].Cross(d[2]);
     NormalizeVector3d(cross.Cross(d[1]) * (1.0 / dd), normal, nullptr, kSquaredZero);
     KvgVector3d unit;

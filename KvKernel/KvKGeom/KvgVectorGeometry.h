@@ -48,7 +48,8 @@ KvStatus IntersectThreePlanes(const KvgVector3d& p1, const KvgVector3d& n1, cons
 // removed) in P ~ x2 d1 + x1 d2. The origin is not used.
 KvStatus ComputePlaneCoordinates(const KvgVector3d& origin, const KvgVector3d& d1, const KvgVector3d& d2,
                                  const KvgVector3d& point, double& x1, double& x2);
-// The point, the tangent as evaluated, the unit normal and binormal and the curvature at user parameter t.
+// The point, the tangent as evaluated, the unit normal and binormal and the curvature at user parameter t; -1
+// where the tangent is null.
 KvStatus ComputeCurveFrenetFrame(const KvgCurve& curve, double t, double tolerance, bool noRangeCheck, bool flag,
                                  KvgVector3d& point, KvgVector3d& tangent, KvgVector3d& normal, KvgVector3d& binormal,
                                  double& curvature);

@@ -50,6 +50,10 @@ public:
     // triangulated index list as the file gives it (without the omitted normals), repairs are written into it. A
     // record that does not pass is emptied, a bad wire index list emptied. Always true.
     bool CheckFaceTessData(KvgArrayOfUInt& stored, bool recalculateNormals);
+    // Once after the check, on the final triangulated indices: the triangles and face wire segments that use a
+    // point or normal holding a NaN or an infinity are left out (a face that loses one keeps its other triangles as
+    // plain triangles), with one warning for the tessellation.
+    void DropNonFiniteData();
 
     KvgArrayOfFloat& GetNormalArray() { return m_normals; }
     const KvgArrayOfFloat& GetNormalArray() const { return m_normals; }

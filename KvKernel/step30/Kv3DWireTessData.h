@@ -38,6 +38,9 @@ public:
     // Empties a wire index list that names a point outside the coordinates and a colour list of the wrong length.
     // Always true.
     bool CheckWireIndices();
+    // Once after the check: the segments that use a point holding a NaN or an infinity are left out, the wires
+    // cut there (the rest become plain wires with their colours), with one warning for the tessellation.
+    void DropNonFiniteData();
 
     KvgArrayOfUInt& GetWireIndexArray() { return m_wireIndices; }
     const KvgArrayOfUInt& GetWireIndexArray() const { return m_wireIndices; }

@@ -24,30 +24,30 @@ public:
 
     ~KvBaseTessData() override;
 
-    std::uint32_t GetClassId() const override;           // 1
-    bool IsKindOf(std::uint32_t classId) const override; // 2
-    std::uint32_t GetPRCType() const override;           // 3
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override;
     // The type 171 part: the is-calculated flag and the coordinates; 1, or 0 on a read failure.
-    [[nodiscard]] virtual bool Read(KvDeserialization& context); // 4
-    // Slot 5: its meaning is not settled; every tessellation class answers -1.
-    virtual int Reserved() const;                              // 5
-    virtual std::uint64_t GetNumberOfTriangles() const;        // 6
-    virtual std::uint64_t GetNumberOfTriangleEntities() const; // 7
+    [[nodiscard]] virtual bool Read(KvDeserialization& context);
+    // Every tessellation class answers -1; nothing in the import calls it.
+    virtual int Reserved() const;
+    virtual std::uint64_t GetNumberOfTriangles() const;
+    virtual std::uint64_t GetNumberOfTriangleEntities() const;
     // The count that GetFaceTessDataArray gives.
-    virtual std::uint32_t GetNumberOfFaceTessData() const;                          // 8
-    virtual std::uint32_t GetFaceTessDataCount() const;                             // 9
-    virtual KvFaceTessData* GetFaceTessData(int index);                             // 10
-    virtual KvFaceTessData* GetFaceTessDataArray(std::uint32_t& count);             // 11
-    virtual const KvFaceTessData* GetFaceTessDataArray(std::uint32_t& count) const; // 12
-    virtual const float* GetNormalCoordinates() const;                              // 13
-    virtual std::uint32_t GetNumberOfNormalCoordinates() const;                     // 14
-    virtual KvgArrayOfUInt* GetTriangulatedIndices();                               // 15
-    virtual KvgArrayOfUInt* GetWireIndices();                                       // 16
-    virtual KvgArrayOfUInt* GetWireTessIndices();                                   // 17
-    virtual const float* GetTextureCoordinates() const;                             // 18
-    virtual std::uint32_t GetNumberOfTextureCoordinates() const;                    // 19
+    virtual std::uint32_t GetNumberOfFaceTessData() const;
+    virtual std::uint32_t GetFaceTessDataCount() const;
+    virtual KvFaceTessData* GetFaceTessData(int index);
+    virtual KvFaceTessData* GetFaceTessDataArray(std::uint32_t& count);
+    virtual const KvFaceTessData* GetFaceTessDataArray(std::uint32_t& count) const;
+    virtual const float* GetNormalCoordinates() const;
+    virtual std::uint32_t GetNumberOfNormalCoordinates() const;
+    virtual KvgArrayOfUInt* GetTriangulatedIndices();
+    virtual KvgArrayOfUInt* GetWireIndices();
+    virtual KvgArrayOfUInt* GetWireTessIndices();
+    virtual const float* GetTextureCoordinates() const;
+    virtual std::uint32_t GetNumberOfTextureCoordinates() const;
     // Empties the coordinates.
-    virtual void Clear(); // 20
+    virtual void Clear();
 
     KvgArrayOfFloat& GetCoordinates() { return m_coordinates; }
     const KvgArrayOfFloat& GetCoordinates() const { return m_coordinates; }

@@ -52,6 +52,8 @@ public:
 private:
     KvMarkup(const KvMarkup& other);
 
+    // m_word1, m_words, m_word5, m_word6 and m_words78: no reader fills them; they keep their initial values and
+    // the copy constructor copies them.
     std::uint64_t m_word1 = 0;
     KvgArrayOfHandle m_linkedItems;
     KvgArrayOfHandle m_leaders;

@@ -44,6 +44,8 @@ private:
 
     KvgArrayOfHandle m_points;
     KvHandle m_linkedItem;
+    // m_word1, m_values, m_handle1, m_word2 and m_handle2: no reader fills them; the copy constructor copies the
+    // words and values and shares the handles.
     std::uint64_t m_word1 = 0;
     KvgArray<std::uint64_t> m_values;
     KvHandle m_handle1;

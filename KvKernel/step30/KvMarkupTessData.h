@@ -29,13 +29,13 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
     // Reads the file form into the stored form and checks the stream; 1, or 0 on a read failure.
-    [[nodiscard]] bool Read(KvDeserialization& context) override; // 4
+    [[nodiscard]] bool Read(KvDeserialization& context) override;
     // A new copy: coordinates, code words and texts copied (texts sharing their text blocks), the label shared.
     // 0, or 200 when no copy results.
-    virtual std::uint32_t Clone(KvMarkupTessData** out) const; // 21
+    virtual std::uint32_t Clone(KvMarkupTessData** out) const;
     // Extends the box with the points of the stream and the boxes of texts closed by a matrix code. 0 when the box
     // is then valid, -1 otherwise (the box untouched when there are no coordinates or no code words).
-    virtual std::int32_t ComputeBoundingBox(KvBoundingBox& box) const; // 22
+    virtual std::int32_t ComputeBoundingBox(KvBoundingBox& box) const;
 
     // Empties the coordinates and the code words of a stream that would draw from beyond them. Always true.
     bool CheckCodeStream();

@@ -110,7 +110,7 @@ private:
     std::uint32_t m_fileTime = 0;
     std::uint32_t m_fileSize = 0;
     KvString m_thirdName;
-    std::uint32_t m_reserved = 0; // copied with the object, used by no operation
+    [[maybe_unused]] std::uint32_t m_reserved = 0; // copied with the object, used by no operation
 };
 
 class KvProductInformationGeneric : public KvProductInformation {

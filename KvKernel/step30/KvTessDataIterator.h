@@ -28,24 +28,23 @@ public:
                        const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle, std::uint8_t multiTexture);
     KvTessDataIterator(const KvTessDataIterator&) = delete;
     KvTessDataIterator& operator=(const KvTessDataIterator&) = delete;
-    virtual ~KvTessDataIterator(); // 0
+    virtual ~KvTessDataIterator();
 
     // Sets the face and the arrays, then Reset (style, 0).
     virtual void Start(const KvFaceTessData* face, const float* coordinates, const float* normals,
                        const float* textureCoordinates, const std::uint32_t* triangulatedIndices,
-                       std::uint16_t textureStyle); // 1
+                       std::uint16_t textureStyle);
     // Sets the face and the arrays (texture coordinates unchanged), then Reset (style, multi-texture).
     virtual void Start(const KvFaceTessData* face, const float* coordinates, const float* normals,
-                       const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle,
-                       std::uint8_t multiTexture); // 2
+                       const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle, std::uint8_t multiTexture);
     // Back to the face's first triangle, with new texture layers.
-    virtual void Reset(std::uint16_t textureStyle, std::uint8_t multiTexture); // 3
-    // Slot 4: its meaning is not settled; every walker answers -1.
-    virtual int Reserved(); // 4
+    virtual void Reset(std::uint16_t textureStyle, std::uint8_t multiTexture);
+    // Every walker answers -1; nothing in the import calls it.
+    virtual int Reserved();
     // Six float pointers of the next triangle; the base class has no triangles (-1).
-    virtual int NextTrianglePointers(const float* pointers[6]); // 5
+    virtual int NextTrianglePointers(const float* pointers[6]);
     // The entity the last triangle or outline came from; -1 before the first.
-    virtual int GetCurrentEntity() const; // 6
+    virtual int GetCurrentEntity() const;
 
     // The layer list: for each output texture layer, the number (0 to t-1) of the vertex texture index handed back.
     // With multi-texture every number in order; otherwise the UV index of the texture application that the style

@@ -11,5 +11,5 @@ public:
     // The outline of the next entity as point indices, the list emptied first: a triangle's three points, a fan's
     // vertices in record order, a strip's odd vertices ascending and then its even vertices descending. 0, or -1
     // when no entity is left; entities without vertices are passed over.
-    virtual int NextEntity(KvgArrayOfUInt& outline); // 7
+    virtual int NextEntity(KvgArrayOfUInt& outline);
 };

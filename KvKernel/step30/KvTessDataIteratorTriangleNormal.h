@@ -15,24 +15,24 @@ public:
     KvTessDataIteratorTriangleNormal(const KvFaceTessData* face, const float* coordinates, const float* normals,
                                      const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle,
                                      std::uint8_t multiTexture);
-    ~KvTessDataIteratorTriangleNormal() override; // 0
+    ~KvTessDataIteratorTriangleNormal() override;
 
     void Start(const KvFaceTessData* face, const float* coordinates, const float* normals,
                const float* textureCoordinates, const std::uint32_t* triangulatedIndices,
-               std::uint16_t textureStyle) override; // 1
+               std::uint16_t textureStyle) override;
     void Start(const KvFaceTessData* face, const float* coordinates, const float* normals,
                const std::uint32_t* triangulatedIndices, std::uint16_t textureStyle,
-               std::uint8_t multiTexture) override; // 2
+               std::uint8_t multiTexture) override;
     // Point 0, normal 0, point 1, normal 1, point 2, normal 2 of the next triangle, into the coordinate and normal
     // arrays; 0, or -1 when the face has no triangle left.
-    int NextTrianglePointers(const float* pointers[6]) override; // 5
+    int NextTrianglePointers(const float* pointers[6]) override;
     // Reset (kFaceStyle, 0), then BeginFace.
-    virtual void Restart(); // 7
+    virtual void Restart();
     // The values P0, N0, P1, N1, P2, N2 of the next triangle.
-    virtual int NextTriangleIndices(std::uint32_t values[6]); // 8
+    virtual int NextTriangleIndices(std::uint32_t values[6]);
     // The positions in the triangulated indices where those six values stand; reads no index, so it also walks
     // a layout whose index list does not exist yet.
-    virtual int NextTrianglePositions(std::uint32_t positions[6]); // 9
+    virtual int NextTrianglePositions(std::uint32_t positions[6]);
 
     // Takes up the face's colours (first colour and stride; left as they were when the face has none) and makes
     // the texture scratch of 3 x layers entries.

@@ -1,4 +1,4 @@
 #include "KvKernel/step30/KvTriangulatorBuffers.h"
 
-// The triangulator keeps no buffers between faces yet.
+// The triangulator keeps no buffers between faces, so there is nothing to free.
 void FreeTriangulatorBuffers() {}

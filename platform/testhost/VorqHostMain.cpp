@@ -18,8 +18,8 @@ const char kUsage[] = "usage: vorq-host info [--plugin PATH]\n"
                       "KIND is context, node, mesh, sprite, material, stream: that object refuses the slot\n"
                       "N is the plug-in's memory ceiling for each import in megabytes\n"
                       "exit: 0 every file imported, 1 usage, bad option or unreadable file, 2 no importer took a\n"
-                      "      file, 3 the plug-in cannot be loaded, 4 an import failed (the callback answered failure\n"
-                      "      or the plug-in logged an error)\n";
+                      "      file, 3 the plug-in cannot be loaded, 4 an import failed (the callback answered failure,\n"
+                      "      the plug-in logged an error or notified a file of a newer format)\n";
 
 std::string DefaultPluginPath() {
     char self[4096];
@@ -67,10 +67,16 @@ bool ParseCount(const std::string& text, std::uint64_t& value) {
     return true;
 }
 
-// An import failed when the callback answered anything but 0 or the plug-in logged an error (level 1).
+// An import failed when the callback answered anything but 0, the plug-in logged an error (level 1) or it notified
+// the host of a file of a newer format (131), which it did not load.
 bool ImportFailed(const TestHost::ImportResult& result) {
     if (result.answer != 0)
         return true;
+    if (result.scene && result.scene->context) {
+        for (int code : result.scene->context->NotifyCodes())
+            if (code == 131)
+                return true;
+    }
     for (const std::string& line : result.log)
         if (line.compare(0, 3, "1: ") == 0)
             return true;
@@ -115,13 +121,13 @@ int main(int argc, char** argv) {
                 return BadArgument("bad value for " + a + ": " + value);
             if (a == "--memory-mb" && n == 0)
                 return BadArgument("bad value for --memory-mb: " + value + " (at least 1)");
-            (a == "--throw-after" ? options.throwAfter : a == "--short-after" ? options.shortAfter
-                                                                               : options.memoryCeilingMb) = n;
+            (a == "--throw-after"   ? options.throwAfter
+             : a == "--short-after" ? options.shortAfter
+                                    : options.memoryCeilingMb) = n;
         } else if (a == "--refuse") {
             size_t colon = value.find(':');
             std::uint64_t slot = 0;
-            if (colon == std::string::npos || colon == 0 || !ParseCount(value.substr(colon + 1), slot) ||
-                slot > 100000)
+            if (colon == std::string::npos || colon == 0 || !ParseCount(value.substr(colon + 1), slot) || slot > 100000)
                 return BadArgument("bad value for --refuse: " + value + " (KIND:SLOT)");
             options.refused[value.substr(0, colon)].insert(static_cast<int>(slot));
         } else if (a.compare(0, 1, "-") == 0 && a.size() > 1) {

@@ -102,7 +102,8 @@ static_assert(offsetof(VfRenderParams, scalePixel) == 20, "scale pixel offset");
 static_assert(offsetof(VfRenderParams, fontId) == 24, "font id offset");
 
 // The rendered text, zeroed by the caller and filled by the engine: 2D vertices (x, y) and three indices per
-// triangle, both arrays malloc'ed by the engine and freed by the caller with free.
+// triangle, both arrays malloc'ed by the engine and freed by the caller with free. The reserved fields are the
+// engine's own; the caller neither reads nor sets them.
 struct VfRenderOutput {
     std::uint32_t reserved0;
     std::int32_t vertexCount;

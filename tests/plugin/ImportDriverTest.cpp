@@ -28,27 +28,31 @@ std::string RunHost(const std::string& arguments, int* exitCode) {
 }
 
 TEST(ImportDriverTest, DamagedFilesLoadNothingEachInAProcessOfItsOwn) {
+    // A failed read leaves its message in the host log; a newer format only the notification.
+    const std::string corrupted = "context notify=[]\nlog=[1: vorq: PRC file is corrupted; the file was not loaded]\n";
+    const std::string decompression =
+        "context notify=[]\nlog=[1: vorq: File decompression failed; the file was not loaded]\n";
     struct Case {
         const char* file;
-        const char* dump;
+        std::string dump;
     };
     const Case cases[] = {
         {"bad/version_min_8138.prc", "context notify=[131]\nlog=[]\n"},
         {"bad/version_min_9000_fs_only.prc", "context notify=[131]\nlog=[]\n"},
-        {"bad/empty.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/magic_only.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/wrong_magic_PRD.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/wrong_magic_lowercase.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/truncated_half.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/zlib_flip_geometry.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/truncated_in_header.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/version_min_6299.prc", "context notify=[]\nlog=[]\n"},
-        {"bad/fs_count_huge.prc", "context notify=[]\nlog=[]\n"},
+        {"bad/empty.prc", corrupted},
+        {"bad/magic_only.prc", corrupted},
+        {"bad/wrong_magic_PRD.prc", corrupted},
+        {"bad/wrong_magic_lowercase.prc", corrupted},
+        {"bad/truncated_half.prc", corrupted},
+        {"bad/zlib_flip_geometry.prc", decompression},
+        {"bad/truncated_in_header.prc", corrupted},
+        {"bad/version_min_6299.prc", corrupted},
+        {"bad/fs_count_huge.prc", corrupted},
     };
     for (const Case& c : cases) {
         int rc = -1;
         EXPECT_EQ(RunHost("import " + kCorpus + c.file, &rc), c.dump) << c.file;
-        EXPECT_EQ(rc, 0) << c.file;
+        EXPECT_EQ(rc, 4) << c.file;
     }
 }
 
@@ -111,7 +115,7 @@ TEST(ImportDriverTest, SecondImportOfAProcessStartsClean) {
     const std::string alone = RunHost("import " + kCorpus + "bad/version_min_8138.prc", &rc);
     const std::string pair =
         RunHost("import " + kCorpus + "bad/wrong_magic_PRD.prc " + kCorpus + "bad/version_min_8138.prc", &rc);
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(rc, 4);
     const std::string second = pair.substr(pair.find("file " + kCorpus + "bad/version_min_8138.prc"));
     EXPECT_EQ(second.substr(second.find("context ")), alone);
     // The same import twice prints the same dump, byte for byte.

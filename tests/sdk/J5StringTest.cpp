@@ -124,7 +124,8 @@ TEST(j5_STRING, SetAddAndGet) {
 
     j5_STRING copy(s), assigned;
     assigned = s;
-    assigned = assigned;
+    const j5_STRING& same = assigned; // self-assignment through a reference, which the compiler does not flag
+    assigned = same;
     EXPECT_EQ(copy.Compare(s), 0);
     EXPECT_EQ(assigned.Compare(s), 0);
     EXPECT_TRUE(s.Set(u""));

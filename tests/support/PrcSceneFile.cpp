@@ -16,7 +16,9 @@ void WriteGlobalsSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteNoUserData(w);
 }
 
-void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
+} // namespace
+
+void WritePrcTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteSectionHead(w, 304);
     // One part definition: box, items, markup block (linked items, leaders, markups, annotations), views.
     w.WriteUnsignedInteger(1);
@@ -43,6 +45,8 @@ void WriteTreeSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteNoUserData(w);
 }
 
+namespace {
+
 void WriteTessellationSection(PrcTestWriter& w, const PrcTestScene& scene) {
     WriteSectionHead(w, 305);
     WriteRecords(w, scene.tessellations);
@@ -63,7 +67,7 @@ std::vector<std::uint8_t> BuildPrcSceneFile(const PrcTestScene& scene) {
     PrcTestWriter w;
     WriteGlobalsSection(w, scene);
     structure.sections.push_back(w.Finish());
-    WriteTreeSection(w, scene);
+    WritePrcTreeSection(w, scene);
     structure.sections.push_back(w.Finish());
     WriteTessellationSection(w, scene);
     structure.sections.push_back(w.Finish());

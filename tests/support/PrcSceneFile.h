@@ -28,6 +28,9 @@ struct PrcTestScene {
 // The file, its model-file data rooted at the occurrence.
 std::vector<std::uint8_t> BuildPrcSceneFile(const PrcTestScene& scene);
 
+// The tree section of the file (type code first), as the walk reads it after the globals.
+void WritePrcTreeSection(PrcTestWriter& w, const PrcTestScene& scene);
+
 // A poly-B-rep model (237) waiting for tessellation index + 1.
 void WritePolyBrepItem(PrcTestWriter& w, std::uint32_t uniqueId, std::uint32_t tessellationPlusOne, bool closed = true);
 // A markup (502) of type and subtype 0 without linked items or leaders, waiting for tessellation index + 1.

@@ -54,7 +54,7 @@ const DoubleCodes& LoadCodes() {
 
 const std::vector<PrcDoubleCodeRow>& GetDoubleCodeRows() {
     static const std::vector<PrcDoubleCodeRow> rows = [] {
-        const std::string path = std::string(VORQ_FIXTURES) + "/prc-compressed-double-codes.tsv";
+        const std::string path = VORQ_DOUBLE_CODE_TABLE;
         std::ifstream in(path);
         if (!in)
             throw std::runtime_error("cannot read " + path);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// One row of the compressed-double code table file (tests/fixtures/prc-compressed-double-codes.tsv).
+// One row of the compressed-double code table that the decoder's table is generated from
+// (KvKernel/KvKGeom/serialization/KvgDoubleCodeTable.tsv).
 struct PrcDoubleCodeRow {
     std::string code; // the code bits, first bit first
     bool exponent;    // an exponent class (value: the upper 16 bits), else a frequent value (value: the double)
@@ -78,6 +79,21 @@ private:
 
 // A fixture's writer of one record (with its type code where the list holds one).
 using PrcRecordWriter = std::function<void(PrcTestWriter&)>;
+
+// A schema as the format stores it: the entry count, then each entry's type, token count and tokens.
+struct PrcTestSchemaEntry {
+    std::uint32_t type;
+    std::vector<std::uint32_t> tokens;
+};
+inline void WritePrcSchema(PrcTestWriter& w, const std::vector<PrcTestSchemaEntry>& entries) {
+    w.WriteUnsignedInteger(static_cast<std::uint32_t>(entries.size()));
+    for (const PrcTestSchemaEntry& entry : entries) {
+        w.WriteUnsignedInteger(entry.type);
+        w.WriteUnsignedInteger(static_cast<std::uint32_t>(entry.tokens.size()));
+        for (std::uint32_t token : entry.tokens)
+            w.WriteUnsignedInteger(token);
+    }
+}
 
 // A list as the format stores it: the count, then each record.
 inline void WriteRecords(PrcTestWriter& w, const std::vector<PrcRecordWriter>& records) {

@@ -9,7 +9,7 @@
 // Own parameter = the library curve's parameter; the user mapping is plain over [t0, t1] with a = 1, b = 0.
 class TestLibraryCurve : public KvgCurve {
 public:
-    TestLibraryCurve(const Handle(Geom_Curve)& curve, double t0, double t1);
+    TestLibraryCurve(const Handle(Geom_Curve) & curve, double t0, double t1);
     TestLibraryCurve(const TestLibraryCurve& other) = default;
 
     KvStatus Clone(KvgCurve** out) const override;

@@ -1,5 +1,9 @@
 #include "TestTorusSurface.h"
 
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
+#include "TestCircleCurve.h"
+
 #include <cmath>
 
 namespace {
@@ -34,5 +38,18 @@ KvStatus TestTorusSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int 
                 KvgVector3d{rho * CosDerivative(own.x, i), rho * SinDerivative(own.x, i), height};
         }
     }
+    return kKvOk;
+}
+
+KvStatus TestTorusSurface::GetLocalIsoCurve(bool uDirection, double value, double, KvgCurve** curve) const {
+    TestCircleCurve* circle = uDirection
+                                  ? new TestCircleCurve(m_minor)
+                                  : new TestCircleCurve(m_major + m_minor * std::cos(value), m_minor * std::sin(value));
+    circle->SetParam1d(KvgPeriodicParam1d(KvgInterval(0.0, 2.0 * M_PI), 0.0, 2.0 * M_PI));
+    if (uDirection) {
+        const KvgVector3d axis{std::cos(value), std::sin(value), 0.0};
+        circle->SetTransform(KvgTransform(m_major * axis, axis, KvgVector3d{0.0, 0.0, 1.0}));
+    }
+    *curve = circle;
     return kKvOk;
 }

@@ -122,8 +122,8 @@ void BM_GeomConvertApproxCurve(benchmark::State& state) {
         result = approx.Curve();
     }
     state.counters["poles"] = result->NbPoles();
-    state.counters["deviation"] = Deviation(c, result->FirstParameter(), result->LastParameter(),
-                                            [&](double t) { return result->Value(t); });
+    state.counters["deviation"] =
+        Deviation(c, result->FirstParameter(), result->LastParameter(), [&](double t) { return result->Value(t); });
     state.counters["tolerance"] = c.tolerance;
 }
 

@@ -42,6 +42,16 @@ std::int32_t GetLoadStatusOfReadStatus(std::uint32_t status) {
     return status == 0 ? kKvLoadOk : TextOf(status).loadStatus;
 }
 
+const char16_t* GetLoadStatusMessage(std::int32_t loadStatus) {
+    for (const StatusText& text : kStatusTexts) {
+        if (text.loadStatus == loadStatus)
+            return GetMessageText(text.key, text.text);
+    }
+    if (loadStatus == kUndocumented.loadStatus)
+        return GetMessageText(kUndocumented.key, kUndocumented.text);
+    return nullptr;
+}
+
 KvDeserialization::KvDeserialization(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize)
     : KvgDeserialization(callbacks, firstBlockSize), m_qz(nullptr, 0) {
     m_qz.SetDeserialization(this);

@@ -170,3 +170,6 @@ private:
 
 // Load status of a read status word.
 std::int32_t GetLoadStatusOfReadStatus(std::uint32_t status);
+// The catalogue message of a failed read's load status (the first read status that yields it); null for a load
+// status that has none (not finished, newer format).
+const char16_t* GetLoadStatusMessage(std::int32_t loadStatus);

@@ -18,6 +18,7 @@
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvHatchingPattern.h"
 #include "KvKernel/step30/KvLinePattern.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvMarkupTessData.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvModelFile.h"
@@ -35,22 +36,11 @@
 #include "KvKernel/step30/KvSolidPattern.h"
 #include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/KvStep.h"
+#include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "KvKernel/step30/KvTextureTransformation.h"
 #include "KvKernel/step30/KvVPicturePattern.h"
-#include "KvKernel/step30/KvStepEntityReference.h"
-#include "KvKernel/step30/KvCartesianTransformation3d.h"
-#include "KvKernel/step30/KvCategory1LineStyle.h"
-#include "KvKernel/step30/KvFaceTessData.h"
-#include "KvKernel/step30/KvLinePattern.h"
-#include "KvKernel/step30/KvMarkupLinkedItem.h"
-#include "KvKernel/step30/KvMarkupTessData.h"
-#include "KvKernel/step30/KvMaterialGeneric.h"
-#include "KvKernel/step30/KvModelFile.h"
-#include "KvKernel/step30/KvModellerAttribute.h"
-#include "KvKernel/step30/KvReferenceOnTopoItem.h"
-#include "KvKernel/step30/KvStep.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
@@ -110,7 +100,7 @@ template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& read
     return entity->Read(reader);
 }
 
-// Sorted by code. Rows without a reader name classes that are not part of the reader yet.
+// Sorted by code. Rows without a reader name classes this reader does not build.
 const KvEntityFactoryRow kRows[] = {
     {1, kPrc, &ReadPRCBaseHead},
     {2, kPrc, &ReadGraphicsBaseHead},

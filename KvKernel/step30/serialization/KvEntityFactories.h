@@ -14,8 +14,8 @@ enum class KvEntityFamily {
     kKernel, // the kernel's geometry codes, SkipKernelEntityByCode
 };
 
-// One row per listed code. A row without a reader lists a code whose class is not part of the reader yet: reading
-// it fails with status 1. The issue that builds a class fills its row in the table.
+// One row per listed code. A row without a reader lists a code whose class this reader does not build: reading it
+// fails with status 1. A class plugs in by filling its row in the table.
 struct KvEntityFactoryRow {
     std::uint32_t code;
     KvEntityFamily family;

@@ -171,7 +171,7 @@ private:
     std::uint8_t m_uniqueNaming = 0;
     std::int32_t m_ownIndex = -1;
     std::vector<std::vector<std::uint8_t>> m_uncompressedFiles;
-    std::uint8_t m_uncompressedFlag = 0;
+    [[maybe_unused]] std::uint8_t m_uncompressedFlag = 0; // kept as made; nothing reads it
     std::vector<KvProductOccurenceLinks> m_occurrenceSlots;
     std::vector<KvProductOccurenceLinks> m_partDefinitionSlots;
     std::vector<KvProductOccurenceLinks> m_rootLinks;

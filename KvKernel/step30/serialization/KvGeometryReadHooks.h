@@ -1,7 +1,7 @@
 // The geometry readers that schema-driven reading reaches: a generic curve or surface head, and a curve or surface
-// read or named by its index. The geometry kernel installs them as its readers are built; until then such data
-// cannot be read past, and reading it fails with status 1. An installed hook wins over the table of curve and
-// surface readers (KvgGeometryReaders.h), which it does not consult.
+// read or named by its index. The geometry kernel installs them; while a hook is not installed such data cannot be
+// read past, and reading it fails with status 1. An installed hook wins over the table of curve and surface
+// readers (KvgGeometryReaders.h), which it does not consult.
 #pragma once
 
 #include <cstdint>

@@ -29,35 +29,33 @@ bool KvDeserialization::ReadUniqueIdRaw(KvUniqueId& id) {
 }
 
 bool KvDeserialization::ReadHeaderPrefix(KvUniqueId& id) {
+    // A signature or a version that no reader takes is corrupted data: status, load status and message.
+    const auto rejected = [this](bool failed) {
+        ReportStatus();
+        SetLoadStatus(kKvLoadCorrupted);
+        return failed;
+    };
     std::uint8_t signature[3] = {0, 0, 0};
     if (!ReadBytes(3, signature))
         return KV_READ_FAIL(*this);
-    if (signature[0] != 'P' || signature[1] != 'R' || signature[2] != 'C') {
-        SetLoadStatus(kKvLoadCorrupted);
-        return KV_READ_FAIL(*this);
-    }
+    if (signature[0] != 'P' || signature[1] != 'R' || signature[2] != 'C')
+        return rejected(KV_READ_FAIL(*this));
     std::uint32_t minimal = 0;
-    if (!ReadUInt32LittleEndian(minimal) || minimal < kVersionTypeCodes) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return KV_READ_FAIL(*this);
-    }
+    if (!ReadUInt32LittleEndian(minimal) || minimal < kVersionTypeCodes)
+        return rejected(KV_READ_FAIL(*this));
     if (minimal > KvgSerialization::kCurrentVersion) {
         SetLoadStatus(kKvLoadNewerFormat);
         return KV_READ_FAIL(*this);
     }
     std::uint32_t authoring = 0;
-    if (!ReadUInt32LittleEndian(authoring) || authoring < minimal) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return KV_READ_FAIL(*this);
-    }
+    if (!ReadUInt32LittleEndian(authoring) || authoring < minimal)
+        return rejected(KV_READ_FAIL(*this));
     KvVersionRecord& version = m_context->GetVersionRecord();
     version.authoring = authoring;
     version.minimal = minimal;
     version.header = authoring;
-    if (!ReadUniqueIdRaw(id)) {
-        SetLoadStatus(kKvLoadCorrupted);
-        return KV_READ_FAIL(*this);
-    }
+    if (!ReadUniqueIdRaw(id))
+        return rejected(KV_READ_FAIL(*this));
     if (KvFileStructure* fs = m_context->GetDescriptor().fileStructure.Get())
         fs->SetIdentifier(id);
     return true;

@@ -21,7 +21,8 @@ enum KvLoadStatus : std::int32_t {
     kKvLoadUndocumented = -1099,
 };
 
-// A record of the caller's list; the reader does not use it.
+// A record of the caller's list: a word, two string lists and three strings that only the caller gives meaning to;
+// the reader does not use it.
 struct KvInfoLoadRecord {
     std::uint32_t word = 0;
     std::vector<KvString> first;

@@ -56,6 +56,7 @@ void ReleaseUnreachedOccurrenceLinks(KvFileStructureContext& context, KvModelFil
 }
 
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFFu;
+
 // A failed phase: status 1 unless one is set; its load status and message, unless an earlier failure of the import
 // has been reported (the header's -1006 and -1007 stay).
 void ReportPhaseFailure(KvDeserialization& phase) {

@@ -14,9 +14,10 @@ public:
     ~KvReadLogManager() override;
 
 private:
-    std::uint64_t m_word1 = 0;
+    // Besides the base's counters: the caller's records and fields; nothing in the reader fills them.
+    [[maybe_unused]] std::uint64_t m_word1 = 0;
     std::vector<std::pair<KvString, KvString>> m_records;
-    std::int32_t m_index = -1;
-    std::uint32_t m_words[4] = {0, 0, 0, 0};
-    std::uint64_t m_word2 = 0;
+    [[maybe_unused]] std::int32_t m_index = -1;
+    [[maybe_unused]] std::uint32_t m_words[4] = {0, 0, 0, 0};
+    [[maybe_unused]] std::uint64_t m_word2 = 0;
 };

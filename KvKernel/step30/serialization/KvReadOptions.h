@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+// Every field belongs to the caller: the reader neither reads nor writes any of them, and the bridge leaves them at
+// these initial values.
 struct KvReadOptions {
     std::vector<std::uint32_t> firstList;
     std::uint32_t flags = 0x10001;

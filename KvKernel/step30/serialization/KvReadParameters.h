@@ -17,6 +17,8 @@ public:
     virtual std::uint32_t GetKind() const { return 0; }
 
     KvReadOptions options;
+    // flag1 to word4: settings of the caller's that no part of the reader or tessellation consults; they keep
+    // these initial values.
     std::uint16_t flag1 = 0;
     std::uint16_t flag2 = 0;
     std::uint64_t word1 = 0;
@@ -36,6 +38,7 @@ public:
 
     std::uint32_t GetKind() const override { return 24; }
 
+    // An option byte of the caller's that nothing here reads; the bridge sets it to 0.
     std::uint8_t prcFlag1 = 0;
     // When set, the globals reader copies the file's tessellation tolerances into the graphic parameters.
     std::uint8_t copyFileTolerances = 0;

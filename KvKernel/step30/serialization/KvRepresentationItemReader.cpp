@@ -289,7 +289,7 @@ bool KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObjec
             return false;
         break;
     default:
-        // Topology items (140) and geometry have no family reader yet.
+        // Topology items (140) and geometry have no family reader.
         return KV_READ_FAIL(*this);
     }
     out = DetachForCaller(entity);

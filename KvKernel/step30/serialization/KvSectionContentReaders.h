@@ -1,6 +1,6 @@
 // The readers of each section's content in a file structure: what lies between the section's PRC base and its
-// schema extension and user data. The walk calls them through this interface so that a content whose reader is
-// not part of the reader yet can be passed with the rest of its section, and tests can watch what was passed.
+// schema extension and user data. The walk calls them through this interface so that a content this reader does
+// not read can be passed with the rest of its section, and tests can watch what was passed.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +35,10 @@ public:
     [[nodiscard]] virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
                                                                 KvDeserialization& reader);
     // The topology contexts with their bodies: their count, and with none the pending bodies are resolved (the
-    // list must be empty). Topology contexts themselves are passed for now.
+    // list must be empty). Topology contexts themselves are passed over.
     [[nodiscard]] virtual KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section,
                                                             KvDeserialization& reader);
-    // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed for now.
+    // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed over.
     [[nodiscard]] virtual KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section,
                                                                  KvDeserialization& reader);
 };

@@ -207,6 +207,7 @@ bool Kv3DTessData::Read(KvDeserialization& context) {
         m_triangulatedIndices = static_cast<KvgArrayOfUInt&&>(stored);
     else
         ExpandTriangulatedIndices(stored);
+    DropNonFiniteData();
     return true;
 }
 
@@ -325,5 +326,6 @@ bool Kv3DWireTessData::Read(KvDeserialization& context) {
     if (!context.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(context);
     CheckWireIndices();
+    DropNonFiniteData();
     return true;
 }

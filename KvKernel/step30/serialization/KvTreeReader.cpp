@@ -36,7 +36,7 @@ constexpr std::uint32_t kMinSlotEntryBits = 10;
     return reader.ReadDouble(out.x) && reader.ReadDouble(out.y) && reader.ReadDouble(out.z);
 }
 
-// A list whose entries have no reader yet: only an empty one reads.
+// A list whose entries have no reader: only an empty one reads.
 [[nodiscard]] bool ReadEmptyList(KvDeserialization& reader) {
     std::uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(count) || count != 0)
@@ -445,7 +445,7 @@ int ResolveOccurrenceReference(const KvSerializationSubFileInformation& referenc
                 roots.Append(KvHandle(occurrence));
         }
     }
-    // The face graphics of the topology contexts: no topology context is held yet, so only an empty list reads.
+    // The face graphics of the topology contexts: the tree holds no topology context, so only an empty list reads.
     if (reader.GetVersion() < kVersionExtraGeometry && !ReadEmptyList(reader))
         return KV_READ_FAIL(reader);
     release.SetRead();

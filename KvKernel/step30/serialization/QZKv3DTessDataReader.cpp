@@ -358,5 +358,8 @@ int ReadCompressed3DTessData(KvDeserialization& context, Kv3DTessData& target) {
     QZKv3DTessDataReader reader(context.GetQZDeserialization(), &target);
     if (reader.ReadHeader() != 0 || reader.Decode() != 0)
         return -1;
-    return target.CheckFaceTessData(target.GetTriangulatedIndexArray(), false) ? 0 : -1;
+    if (!target.CheckFaceTessData(target.GetTriangulatedIndexArray(), false))
+        return -1;
+    target.DropNonFiniteData();
+    return 0;
 }

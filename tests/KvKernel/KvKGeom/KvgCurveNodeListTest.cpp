@@ -252,8 +252,8 @@ TEST(KvgCurveNodeListTest, AReversedRangeTakesNoParameterStep) {
 // hands out a list or a B-spline (and none leaves a node behind: the sanitized build checks for leaks).
 TEST(KvgCurveNodeListTest, BadInputEndsWithAStatusAndNoList) {
     CountingCircle circle(1.0, 0.0, 1.0);
-    for (double tolerance : {0.0, -1e-6, std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity()}) {
+    for (double tolerance :
+         {0.0, -1e-6, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         Sampled s;
         Sample(circle, 0.0, 1.0, tolerance, s);
         EXPECT_EQ(s.status, kKvInvalidInput) << tolerance;

@@ -6,6 +6,7 @@
 #include "KvKernel/KvKGeom/KvgParamFactory.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "support/TestCircleCurve.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,11 @@ TEST(CurveShape, ClosedAndPeriodicTable) {
 }
 
 TEST(CurveShape, DegenerateOnlyForAPointCurve) {
-    EXPECT_TRUE(PlainCircle(KvgInterval(0.0, 1.0), 0.0, 1.0, 0.0, 5.0)->IsDegenerate());
+    auto point = PlainCircle(KvgInterval(0.0, 1.0), 0.0, 1.0, 0.0, 5.0);
+    EXPECT_TRUE(point->IsDegenerate());
+    KvgVector3d p, t, n, b;
+    double curvature = 0.0;
+    EXPECT_EQ(ComputeCurveFrenetFrame(*point, 0.5, 1e-12, false, true, p, t, n, b, curvature), kKvSevere);
     EXPECT_FALSE(PlainCircle(KvgInterval(0.0, 1.0), 1e-3)->IsDegenerate());
     EXPECT_FALSE(KvgCurve().IsDegenerate()); // nothing to evaluate
 }
@@ -178,7 +183,7 @@ TEST(CurveBoxes, SegmentAndPlacedArc) {
     ExpectNear(box.min, KvgVector3d{0, 0, 0}, 1e-14, "segment min");
     ExpectNear(box.max, KvgVector3d{1, 2, 3}, 1e-14, "segment max");
 
-    // A periodic quarter-to-five-quarters arc crosses the seam: two own pieces, one box around both, placed.
+    // A periodic quarter-to-five-quarters arc crosses the seam: two own spans, one box around both, placed.
     auto arc = PeriodicCircle(KvgInterval(kPi / 2.0, 5.0 * kPi / 4.0 + kPi), 2.0);
     const KvgVector3d scale{3, 3, 3};
     arc->SetTransform(KvgTransform(KvgVector3d{10, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, &scale));
@@ -373,22 +378,22 @@ TEST(CurveFrame, CloneWithUnitScaleTable) {
     }
 }
 
-// A circle whose local form is handed out as another test circle over the own piece: the conversion then reverses
+// A circle whose local form is handed out as another test circle over the own span: the conversion then reverses
 // it for a < 0, maps it onto the user interval, places it, scales the deviation and keeps the dimension.
 class LocallyConvertedCircle : public TestCircleCurve {
 public:
     using TestCircleCurve::TestCircleCurve;
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
                                    KvgCurve** out) const override {
-        ++pieces;
+        ++spans;
         localTolerance = options.tolerance;
-        auto* piece = new TestCircleCurve(GetRadius(), GetHeight());
-        piece->SetParam1d(KvgParam1d(own, 1.0, 0.0));
+        auto* span = new TestCircleCurve(GetRadius(), GetHeight());
+        span->SetParam1d(KvgParam1d(own, 1.0, 0.0));
         deviation = 1e-7;
-        *out = piece;
+        *out = span;
         return kKvOk;
     }
-    mutable int pieces = 0;
+    mutable int spans = 0;
     mutable double localTolerance = 0.0;
 };
 
@@ -421,7 +426,7 @@ TEST(CurveConversion, LocalFormIsReversedReparameterizedAndPlaced) {
         ASSERT_EQ(c.ConvertToBSpline(k.interval ? &part : nullptr, options, nullptr, &made, &deviation), kKvOk)
             << k.name;
         std::unique_ptr<KvgCurve> converted(made);
-        EXPECT_EQ(c.pieces, 1) << k.name;
+        EXPECT_EQ(c.spans, 1) << k.name;
         EXPECT_NEAR(c.localTolerance, 1e-3 * std::sqrt(3.0) / scale.Length(), 1e-18) << k.name;
         EXPECT_NEAR(deviation, 1e-7 * scale.Length(), 1e-20) << k.name;
         EXPECT_EQ(converted->GetDimension(), k.dimension) << k.name;

@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgPlane.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
@@ -125,9 +126,9 @@ TEST(KvgPlaneTest, AbsorbUniformScaleKeepsThePlane) {
         KvgTransform placed(plane.GetTransform());
         placed.SetScale(c.scale);
         ASSERT_EQ(plane.SetTransform(placed), kKvOk);
-        ASSERT_EQ(plane.GetParam2d().SetParams(KvgParam1d({-12345, 12345}, c.au, 0),
-                                               KvgParam1d({-12345, 12345}, c.av, 0)),
-                  kKvOk);
+        ASSERT_EQ(
+            plane.GetParam2d().SetParams(KvgParam1d({-12345, 12345}, c.au, 0), KvgParam1d({-12345, 12345}, c.av, 0)),
+            kKvOk);
         ASSERT_EQ(plane.SetDomain(c.domain), kKvOk);
         KvgSurface* made = nullptr;
         bool changed = !c.changed;
@@ -190,6 +191,39 @@ TEST(KvgPlaneTest, UnboundedLimitAndRecentring) {
     EXPECT_EQ(moved, old);
 }
 
+// The B-spline form of a reversed or swapped plane over a box is the same patch in the same user parameters.
+TEST(KvgPlaneTest, ApproximateBSplineKeepsTheUserParameters) {
+    for (int variant = 0; variant < 4; ++variant) {
+        SCOPED_TRACE(variant);
+        KvgPlane plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        ASSERT_EQ(plane.GetParam2d().SetParams(KvgParam1d({-100, 100}, 2.0, 1.0), KvgParam1d({-100, 100}, 0.5, -3.0)),
+                  kKvOk);
+        if (variant & 1) {
+            ASSERT_EQ(plane.ReverseDirection(true), kKvOk);
+        }
+        if (variant & 2) {
+            ASSERT_EQ(plane.SwapUV(), kKvOk);
+        }
+        const KvgBox2d box(-1, 2, 3, 5);
+        KvgBSplineOptions options;
+        options.degree = 3;
+        options.maxDegree = 9;
+        options.tolerance = 1e-6;
+        KvgBSplineSurface* made = nullptr;
+        double achieved = -1;
+        const KvStatus status = plane.ApproximateBSpline(&box, options, &made, &achieved);
+        ASSERT_EQ(status, kKvOk);
+        const std::unique_ptr<KvgBSplineSurface> bspline(made);
+        EXPECT_EQ(achieved, 0.0);
+        for (const KvgVector2d uv : {KvgVector2d{-1, 2}, KvgVector2d{3, 5}, KvgVector2d{0.5, 4.25}}) {
+            KvgVector3d p, q;
+            ASSERT_EQ(plane.Evaluate(uv, p), kKvOk);
+            ASSERT_EQ(bspline->Evaluate(uv, q), kKvOk);
+            EXPECT_LE((p - q).Length(), 1e-12) << uv.x << " " << uv.y;
+        }
+    }
+}
+
 // Seeded placed and scaled planes against Open CASCADE's plane: the nearest projection of random points, the
 // generic projection in a box, iso lines and the box of a patch.
 TEST(KvgPlaneTest, ProjectionsIsoLinesAndBoxesMatchTheLibraryPlane) {
@@ -232,17 +266,26 @@ TEST(KvgPlaneTest, ProjectionsIsoLinesAndBoxesMatchTheLibraryPlane) {
             EXPECT_NEAR(record.distance, projector.LowerDistance(), 1e-10);
         }
 
-        // Iso lines: the line at user u = c passes through the plane's points (c, t) at its parameter t.
-        for (bool inU : {true, false}) {
-            KvgCurve* made = nullptr;
-            ASSERT_EQ(plane.GetIsoCurve(1.5, 1e-9, inU, &made), kKvOk);
-            const std::unique_ptr<KvgCurve> line(made);
-            EXPECT_EQ(line->GetReferenceCount(), 0u);
-            for (double t : {-3.0, 0.0, 2.5}) {
-                KvgVector3d onLine, onPlane;
-                ASSERT_EQ(line->Evaluate(t, 1e-9, false, onLine), kKvOk);
-                ASSERT_EQ(plane.Evaluate(inU ? KvgVector2d{1.5, t} : KvgVector2d{t, 1.5}, onPlane), kKvOk);
-                EXPECT_LE((onLine - onPlane).Length(), 1e-11) << inU << " " << t;
+        // Iso lines: the line at user u = c passes through the plane's points (c, t) at its parameter t, also
+        // when the directions run backwards.
+        KvgSurface* reversedCopy = nullptr;
+        ASSERT_EQ(plane.Clone(&reversedCopy), kKvOk);
+        const std::unique_ptr<KvgSurface> reversed(reversedCopy);
+        ASSERT_EQ(reversed->ReverseDirection(true), kKvOk);
+        ASSERT_EQ(reversed->ReverseDirection(false), kKvOk);
+        for (const KvgSurface* surface :
+             {static_cast<const KvgSurface*>(&plane), static_cast<const KvgSurface*>(reversed.get())}) {
+            for (bool inU : {true, false}) {
+                KvgCurve* made = nullptr;
+                ASSERT_EQ(surface->GetIsoCurve(1.5, 1e-9, inU, &made), kKvOk);
+                const std::unique_ptr<KvgCurve> line(made);
+                EXPECT_EQ(line->GetReferenceCount(), 0u);
+                for (double t : {-3.0, 0.0, 2.5}) {
+                    KvgVector3d onLine, onPlane;
+                    ASSERT_EQ(line->Evaluate(t, 1e-9, false, onLine), kKvOk);
+                    ASSERT_EQ(surface->Evaluate(inU ? KvgVector2d{1.5, t} : KvgVector2d{t, 1.5}, onPlane), kKvOk);
+                    EXPECT_LE((onLine - onPlane).Length(), 1e-11) << inU << " " << t;
+                }
             }
         }
 

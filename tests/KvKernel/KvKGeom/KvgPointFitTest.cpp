@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <gp_Ax2.hxx>
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
 
 #include <cmath>
 #include <random>

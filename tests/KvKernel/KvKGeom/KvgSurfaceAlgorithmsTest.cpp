@@ -5,11 +5,13 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "support/TestTorusSurface.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -98,7 +100,6 @@ TEST(KvgSurfaceAlgorithmsTest, ProjectPointAllOrdersCutsAndMovesCandidates) {
     // With extrapolation they stay where they are.
     ASSERT_EQ(sheet.ProjectPointAll({11, 4, 0}, false, nullptr, tol, true, list), kKvOk);
     EXPECT_EQ(Records(list), (std::vector<KvgVector2d>{{-1, -2}, {12, 4}}));
-
 }
 
 // ProjectPoint keeps a foot only within the tolerance when asked, and moves a foot outside the domain to the
@@ -141,15 +142,30 @@ TEST(KvgSurfaceAlgorithmsTest, LocalParameterScoringWithAPeriodicDirection) {
         bool found;
         KvgVector2d out;
     } cases[] = {
-        {"half a period away is dropped", {{0.1 + 0.45 * kTwoPi, 5}, {0.1 + 0.65 * kTwoPi, 5}}, {0.1, 5}, true, false,
-         true, {0.1 + 0.65 * kTwoPi, 5}},
+        {"half a period away is dropped",
+         {{0.1 + 0.45 * kTwoPi, 5}, {0.1 + 0.65 * kTwoPi, 5}},
+         {0.1, 5},
+         true,
+         false,
+         true,
+         {0.1 + 0.65 * kTwoPi, 5}},
         {"nothing left", {{0.1 + M_PI, 5}}, {0.1, 5}, true, false, false, {-7, -7}},
-        {"one period apart, no-refine", {{0.001 + kTwoPi, 5}, {1.0, 5}}, {0.001, 5}, true, false, true,
+        {"one period apart, no-refine",
+         {{0.001 + kTwoPi, 5}, {1.0, 5}},
+         {0.001, 5},
+         true,
+         false,
+         true,
          {0.001 + kTwoPi, 5}},
         {"one period apart, moved", {{0.001 + kTwoPi, 5}, {1.0, 5}}, {0.001, 5}, false, false, true, {0.001, 5}},
         {"equal scores, far one first", {{0.1 + kTwoPi - 0.2, 5}, {0.3, 5}}, {0.1, 5}, true, false, true, {0.3, 5}},
         {"equal scores, near one first", {{0.3, 5}, {0.1 + kTwoPi - 0.2, 5}}, {0.1, 5}, true, false, true, {0.3, 5}},
-        {"across the seam without no-refine", {{0.1 + kTwoPi - 0.2, 5}, {0.35, 5}}, {0.1, 5}, false, false, true,
+        {"across the seam without no-refine",
+         {{0.1 + kTwoPi - 0.2, 5}, {0.35, 5}},
+         {0.1, 5},
+         false,
+         false,
+         true,
          {0.35, 5}},
     };
     for (const Case& c : cases) {
@@ -212,11 +228,11 @@ TEST(KvgSurfaceAlgorithmsTest, UnboundedDomainByUserAndOwnEnds) {
         double a;
         bool unbounded;
     } cases[] = {
-        {{0, 6172}, 2.0, true},         // own u max 12344
-        {{0, 6171.5}, 2.0, false},      // own u max 12343
-        {{-12345, 0}, 1.0, true},       // the user end itself
+        {{0, 6172}, 2.0, true},          // own u max 12344
+        {{0, 6171.5}, 2.0, false},       // own u max 12343
+        {{-12345, 0}, 1.0, true},        // the user end itself
         {{0, 12345 - 1e-13}, 1.0, true}, // within 1e-12 of it
-        {{-6172, 0}, -2.0, true},       // a reversed mapping reaches it at its own maximum
+        {{-6172, 0}, -2.0, true},        // a reversed mapping reaches it at its own maximum
     };
     for (const auto& c : cases) {
         CandidateSurface sheet(KvgParam1d(c.u, c.a, 0.0), kTen);
@@ -246,6 +262,74 @@ TEST(KvgSurfaceAlgorithmsTest, ExtendDomainWithinPeriodsAndExtendInfo) {
     const std::uint16_t other = 6;
     EXPECT_EQ(sheet.ExtendDomain({0, 0, 1, 1}, &info), kKvOk);
     EXPECT_EQ(sheet.ExtendDomain({0, 0, 1, 1}, &other), kKvInvalidInput);
+}
+
+// Without a local singularity test the derivatives decide: a null v-derivative is singular along v, a regular
+// point is not; a uniform scale goes into a copy (no straight direction: factors 1), a non-uniform one is refused.
+TEST(KvgSurfaceAlgorithmsTest, SingularityByDerivativesAndScaleAbsorption) {
+    FoldSurface fold;
+    bool uDirection = true;
+    bool found = false;
+    ASSERT_EQ(fold.GetSingularity({0.3, 0.5}, 1e-9, uDirection, found), kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(uDirection);
+    TestTorusSurface torus(1.0, 0.3);
+    ASSERT_EQ(torus.GetParam2d().SetParams(KvgParam1d({0, kTwoPi}, 1, 0), KvgParam1d({0, kTwoPi}, 1, 0)), kKvOk);
+    ASSERT_EQ(torus.GetSingularity({0.3, 0.5}, 1e-9, uDirection, found), kKvOk);
+    EXPECT_FALSE(found);
+
+    KvgSurface* made = nullptr;
+    bool changed = true;
+    double fu = 0, fv = 0;
+    ASSERT_EQ(torus.AbsorbUniformScale(&made, changed, fu, fv), kKvOk);
+    EXPECT_EQ(made, nullptr);
+    const KvgVector3d three{3, 3, 3};
+    ASSERT_EQ(torus.SetTransform(KvgTransform({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, &three)), kKvOk);
+    ASSERT_EQ(torus.AbsorbUniformScale(&made, changed, fu, fv), kKvOk);
+    const std::unique_ptr<KvgSurface> copy(made);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(fu, 1.0);
+    EXPECT_EQ(fv, 1.0);
+    EXPECT_EQ(copy->GetTransform().GetScale(), (KvgVector3d{1, 1, 1}));
+    EXPECT_EQ(copy->GetTransform().GetOrigin(), (KvgVector3d{1, 2, 3}));
+    const KvgVector3d uneven{3, 3, 2};
+    ASSERT_EQ(torus.SetTransform(KvgTransform({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, &uneven)), kKvOk);
+    EXPECT_EQ(torus.AbsorbUniformScale(&made, changed, fu, fv), kKvSevere);
+    EXPECT_EQ(made, nullptr);
+}
+
+// Degenerate pieces of a split: of two, the degenerate one goes with all flags; of four, the pair that holds
+// one goes with its flag.
+TEST(KvgSurfaceAlgorithmsTest, DegeneratePiecesOfASplitAreDropped) {
+    const KvgBox2d flat(0, 1, 2, 1);
+    const KvgBox2d full(0, 0, 2, 3);
+    const struct Case {
+        std::vector<KvgBox2d> boxes;
+        std::vector<std::uint8_t> flags;
+        std::size_t boxesLeft;
+        std::vector<std::uint8_t> flagsLeft;
+    } cases[] = {
+        {{full, flat}, {1}, 1, {}},
+        {{full, full}, {1}, 2, {1}},
+        {{flat, full, full, full}, {0, 1}, 3, {1}},
+        {{full, full, full, flat}, {0, 1}, 3, {0}},
+        {{flat, full, full, flat}, {0, 1}, 4, {0, 1}},
+        {{flat, full, full}, {0}, 3, {0}},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfBox2d boxes;
+        for (const KvgBox2d& b : c.boxes)
+            boxes.Append(b);
+        KvgArrayOfByte flags;
+        for (std::uint8_t f : c.flags)
+            flags.Append(f);
+        KvgSurface::RemoveDegenerateBoxes(boxes, flags);
+        EXPECT_EQ(boxes.GetCount(), c.boxesLeft);
+        ASSERT_EQ(flags.GetCount(), c.flagsLeft.size());
+        for (std::size_t i = 0; i < c.flagsLeft.size(); ++i)
+            EXPECT_EQ(flags[int(i)], c.flagsLeft[i]);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the generic projection, inversion scoring, closure and domain algorithms on small stub surfaces.
 #include "KvKernel/KvKGeom/KvgSurface.h"
 
+#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgGeometryHandle.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgParamFactory.h"
@@ -178,6 +179,28 @@ TEST(KvgSurfaceTest, BaseAnswersOfPlacementEvaluationAndOrientation) {
     ASSERT_EQ(plane.ReverseDirection(true), kKvOk);
     ASSERT_EQ(plane.EvaluateNormal({1, 2}, 1e-9, false, n1), kKvOk);
     EXPECT_EQ(n1, (KvgVector3d{0, 0, -1}));
+}
+
+// Iso curves of a torus placed and mapped: across the seam of a periodic v range the circle's periodic mapping
+// follows the surface's; along a plain u range the circle is cut to it. Each passes through the surface's points.
+TEST(KvgSurfaceTest, IsoCurvesFollowTheSurfaceAcrossItsSeam) {
+    TestTorusSurface torus(1.0, 0.3);
+    ASSERT_EQ(torus.GetParam2d().SetParams(KvgParam1d({0.5, 2.5}, 1.0, 0.0),
+                                           KvgPeriodicParam1d(KvgInterval(-1.0, 1.0), 0.0, 2 * M_PI)),
+              kKvOk);
+    const KvgVector3d scale{2, 2, 2};
+    ASSERT_EQ(torus.SetTransform(KvgTransform({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, &scale)), kKvOk);
+    for (bool inU : {true, false}) {
+        KvgCurve* made = nullptr;
+        ASSERT_EQ(torus.GetIsoCurve(inU ? 0.7 : 0.4, 1e-9, inU, &made), kKvOk) << inU;
+        const std::unique_ptr<KvgCurve> curve(made);
+        for (double t : inU ? std::vector<double>{-0.9, 0.0, 0.9} : std::vector<double>{0.6, 1.5, 2.4}) {
+            KvgVector3d onCurve, onSurface;
+            ASSERT_EQ(curve->Evaluate(t, 1e-9, false, onCurve), kKvOk);
+            ASSERT_EQ(torus.Evaluate(inU ? KvgVector2d{0.7, t} : KvgVector2d{t, 0.4}, onSurface), kKvOk);
+            EXPECT_LE((onCurve - onSurface).Length(), 1e-12) << inU << " " << t;
+        }
+    }
 }
 
 // A holder makes a shared surface its own by a copy before changing it; an object it holds alone stays.

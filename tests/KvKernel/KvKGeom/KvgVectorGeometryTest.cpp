@@ -1,9 +1,20 @@
 // Line, plane and segment operations: their listed edge cases, and closed forms on seeded random input.
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <GeomConvert.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -176,6 +187,58 @@ TEST(VectorGeometry, ClosedFormsOnRandomInput) {
     EXPECT_EQ(IntersectThreePlanes(KvgVector3d{}, KvgVector3d{0, 0, 1}, KvgVector3d{0, 0, 1}, KvgVector3d{0, 0, 2},
                                    KvgVector3d{}, KvgVector3d{1, 0, 0}, meet),
               kKvSevere);
+}
+
+// The curvatures of a torus patch held as a rational B-spline surface, against Open CASCADE's local properties of
+// the same library surface.
+TEST(VectorGeometry, SurfaceCurvaturesOfATorus) {
+    const gp_Ax3 frame(gp_Pnt(1, -2, 0.5), gp_Dir(0.2, 0.3, 1.0), gp_Dir(1.0, 0.0, -0.2));
+    Handle(Geom_Surface) torus = new Geom_ToroidalSurface(frame, 5.0, 1.5);
+    Handle(Geom_Surface) patch = new Geom_RectangularTrimmedSurface(torus, 0.3, 2.5, 0.2, 4.0);
+    Handle(Geom_BSplineSurface) library = GeomConvert::SurfaceToBSplineSurface(patch);
+    KvgArrayOfVector3d poles;
+    KvgArrayOfDouble weights, uKnots, vKnots;
+    KvgArrayOfUInt uMults, vMults;
+    for (int i = 1; i <= library->NbUPoles(); ++i) {
+        for (int j = 1; j <= library->NbVPoles(); ++j) {
+            const gp_Pnt p = library->Pole(i, j);
+            poles.Append(KvgVector3d{p.X(), p.Y(), p.Z()});
+            weights.Append(library->Weight(i, j));
+        }
+    }
+    for (int i = 1; i <= library->NbUKnots(); ++i) {
+        uKnots.Append(library->UKnot(i));
+        uMults.Append(static_cast<std::uint32_t>(library->UMultiplicity(i)));
+    }
+    for (int i = 1; i <= library->NbVKnots(); ++i) {
+        vKnots.Append(library->VKnot(i));
+        vMults.Append(static_cast<std::uint32_t>(library->VMultiplicity(i)));
+    }
+    const bool notPeriodic = false;
+    KvgBSplineSurface* made = nullptr;
+    const KvStatus status =
+        KvgBSplineSurface::Create(poles, &weights, uKnots, vKnots, uMults, vMults, library->UDegree(),
+                                  library->VDegree(), &notPeriodic, &notPeriodic, &made);
+    if (status == kKvUndefinedFct)
+        GTEST_SKIP() << "the B-spline surface creator answers 22 until it is built";
+    ASSERT_EQ(status, kKvOk);
+    std::unique_ptr<KvgBSplineSurface> surface(made);
+    double u0, u1, v0, v1;
+    library->Bounds(u0, u1, v0, v1);
+    std::mt19937 rng(1729);
+    std::uniform_real_distribution<double> u(u0, u1), v(v0, v1);
+    for (int k = 0; k < 30; ++k) {
+        const double uu = u(rng), vv = v(rng);
+        double gaussian = 0.0, mean = 0.0;
+        const KvStatus evaluated = ComputeSurfaceCurvatures(*surface, uu, vv, 1e-12, false, gaussian, mean);
+        if (evaluated == kKvUndefinedFct)
+            GTEST_SKIP() << "B-spline surfaces answer 22 for their derivatives until they are built";
+        ASSERT_EQ(evaluated, kKvOk);
+        GeomLProp_SLProps props(library, uu, vv, 2, 1e-12);
+        ASSERT_TRUE(props.IsCurvatureDefined());
+        EXPECT_NEAR(gaussian, props.GaussianCurvature(), 1e-9) << uu << " " << vv;
+        EXPECT_NEAR(mean, props.MeanCurvature(), 1e-9) << uu << " " << vv;
+    }
 }
 
 } // namespace

@@ -50,7 +50,8 @@ TEST(KvString, CopiesShareOneBlockUntilOneIsWritten) {
     d = a;
     EXPECT_EQ(e.GetShareCount(), 1u);
     EXPECT_EQ(a.GetShareCount(), 2u);
-    d = d;
+    const KvString& same = d; // self-assignment through a reference, which the compiler does not flag
+    d = same;
     EXPECT_EQ(TextOf(d), u"abc");
     EXPECT_EQ(a.GetShareCount(), 2u);
 }

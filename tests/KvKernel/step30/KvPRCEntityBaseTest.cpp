@@ -129,7 +129,8 @@ TEST_F(EntityBaseTest, CopiesCarryFlaggedDataAndDeepNameRecords) {
     base.GetIdentifiers() = {1, 2, 3};
     base.AddAdditionalData(new KvPointerAttribute(500, nullptr, true, false));
     KvgArrayOfHandle* list = base.GetAdditionalDataList();
-    base = base;
+    const auto& same = base; // self-assignment through a reference, which the compiler does not flag
+    base = same;
     EXPECT_EQ(base.GetAdditionalDataList(), list);
     EXPECT_EQ(Text(base.GetName()), u"Washer");
     EXPECT_EQ(base.GetUniqueId(), 3u);

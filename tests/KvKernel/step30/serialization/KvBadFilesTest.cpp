@@ -18,12 +18,12 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithTheLoadStatusOfItsPhase) {
         bool ownReadsClean = false;
     } rows[] = {
         {"empty.prc", -1006, "PRC file is corrupted"},
-        {"magic_only.prc", -1006, ""},
-        {"wrong_magic_PRD.prc", -1006, ""},
-        {"wrong_magic_lowercase.prc", -1006, ""},
-        {"fs_header_bad_magic.prc", -1006, ""},
-        {"version_min_6299.prc", -1006, ""},
-        {"version_authoring_below_min.prc", -1006, ""},
+        {"magic_only.prc", -1006, "PRC file is corrupted"},
+        {"wrong_magic_PRD.prc", -1006, "PRC file is corrupted"},
+        {"wrong_magic_lowercase.prc", -1006, "PRC file is corrupted"},
+        {"fs_header_bad_magic.prc", -1006, "PRC file is corrupted"},
+        {"version_min_6299.prc", -1006, "PRC file is corrupted"},
+        {"version_authoring_below_min.prc", -1006, "PRC file is corrupted"},
         {"fs_count_huge.prc", -1006, "PRC file is corrupted"},
         {"fs_count_zero.prc", -1006, "PRC file is corrupted"},
         {"one_section_offset.prc", -1006, "PRC file is corrupted"},
@@ -45,8 +45,9 @@ TEST(BadFilesTest, EveryDamagedCopyEndsWithTheLoadStatusOfItsPhase) {
         // Code 0 where 306 belongs, and no schema entry that describes it.
         {"inflated_geometry_zeroed.prc", -1006, "PRC file is corrupted"},
         // Damage inside section contents that are passed here, so that these stop at root resolution as above. The
-        // tree reader catches the cut tree and the tessellation reader the flipped types; its checks empty the
-        // faces with an index out of range and the read goes on.
+        // tree reader catches the cut tree and the tessellation reader the flipped types; its check repairs a normal
+        // index out of range (it names the first normal), empties a face whose point index is out of range, and the
+        // read goes on.
         {"inflated_tree_truncated.prc", -1006, "PRC file is corrupted"},
         {"inflated_tess_type_flipped.prc", -1006, "PRC file is corrupted"},
         {"tess_triangle_index_out_of_range.prc", -1006, "PRC file is corrupted", true},

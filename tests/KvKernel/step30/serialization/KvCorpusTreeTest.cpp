@@ -115,7 +115,7 @@ TEST_F(CorpusTreeTest, NestedGroupsOfAsymptote) {
     }
     EXPECT_EQ(Slot(read, 4)->GetPart(), nullptr);
     EXPECT_EQ(root->GetPart(), nullptr);
-    // Part 3: two curve items, then five B-rep models.
+    // Part definition 3: two curve items, then five B-rep models.
     KvPartDefinition* curves = parts[3].occurrence->GetPart();
     for (std::uint32_t i = 0; i < 7; ++i)
         EXPECT_EQ(curves->GetItem(static_cast<int>(i))->GetPRCType(), i < 2 ? 233u : 232u) << i;

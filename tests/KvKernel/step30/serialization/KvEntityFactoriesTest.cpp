@@ -103,8 +103,8 @@ TEST(EntityFactoriesTest, CodesOfEachFactory) {
     EXPECT_EQ(in.Consumed(), 0u);
 }
 
-TEST(EntityFactoriesTest, CodesWhoseClassIsNotBuiltYetFail) {
-    // The issues that build these classes fill their rows and take them from this list.
+TEST(EntityFactoriesTest, CodesWithoutAReaderFail) {
+    // Codes whose rows have no reader; a class that gets one fills its row and leaves this list.
     const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153,
                                             154, 157, 205, 310, 320, 501, 502, 503, 504, 505, 506};
     const std::vector<std::uint32_t> kernel = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 77, 78,

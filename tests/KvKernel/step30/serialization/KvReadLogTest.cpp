@@ -120,7 +120,8 @@ TEST(ReadParametersTest, GraphicParametersShareTheirHandles) {
     KvArrayOfTessData* array = a.GetTessData();
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(array->GetReferenceCount(), 1u);
-    a = a;
+    const auto& same = a; // self-assignment through a reference, which the compiler does not flag
+    a = same;
     EXPECT_EQ(a.GetTessData(), array);
     EXPECT_EQ(array->GetReferenceCount(), 1u);
 

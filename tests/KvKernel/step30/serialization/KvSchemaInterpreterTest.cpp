@@ -20,19 +20,10 @@ namespace {
 using Tokens = std::vector<std::uint32_t>;
 using Data = std::function<void(PrcTestWriter&)>;
 
-struct SchemaEntry {
-    std::uint32_t type;
-    Tokens tokens;
-};
+using SchemaEntry = PrcTestSchemaEntry;
 
 void WriteSchema(PrcTestWriter& w, const std::vector<SchemaEntry>& entries) {
-    w.WriteUnsignedInteger(static_cast<std::uint32_t>(entries.size()));
-    for (const SchemaEntry& entry : entries) {
-        w.WriteUnsignedInteger(entry.type);
-        w.WriteUnsignedInteger(static_cast<std::uint32_t>(entry.tokens.size()));
-        for (std::uint32_t token : entry.tokens)
-            w.WriteUnsignedInteger(token);
-    }
+    WritePrcSchema(w, entries);
 }
 
 // The tokens in a block for data of a version.
