@@ -94,8 +94,8 @@ bool KvgCurve::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgGeometry::IsKindOf(classId);
 }
 
-int KvgCurve::Read(KvDeserialization&) {
-    return 0;
+bool KvgCurve::Read(KvgDeserialization&) {
+    return false;
 }
 
 KvStatus KvgCurve::Clone(KvgCurve** out) const {

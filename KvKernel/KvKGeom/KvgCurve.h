@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <type_traits>
 
-class KvDeserialization;
+class KvgDeserialization;
 class KvgParam1d;
 class KvgTransform;
 
@@ -47,8 +47,8 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14300, 12061, 0
     // Composes the placement (or the identity) with the transform after the optional scale triple.
     KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
-    // Reads the PRC curve head; the geometry readers provide it, and until they do this answers 0 (failure).
-    virtual int Read(KvDeserialization& reader); // slot 8
+    // Reads the PRC curve record; the base reads nothing and answers false (a class without a reader).
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
     // A new copy of the same class into *out (reference count 0); -1 here, each class makes its own.
     virtual KvStatus Clone(KvgCurve** out) const; // slot 9
     // The model point at user parameter t (clamped into the range unless noRangeCheck).

@@ -43,7 +43,7 @@ bool KvgPlane::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgSurface::IsKindOf(classId);
 }
 
-int KvgPlane::Read(KvDeserialization& reader) {
+bool KvgPlane::Read(KvgDeserialization& reader) {
     return KvgSurface::Read(reader);
 }
 

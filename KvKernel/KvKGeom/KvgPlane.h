@@ -24,7 +24,7 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 15011
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15011, 15031, 12061 and 0
 
-    int Read(KvDeserialization& reader) override;    // slot 8
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override; // slot 8
     KvStatus Clone(KvgSurface** out) const override; // slot 9
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override; // slot 33

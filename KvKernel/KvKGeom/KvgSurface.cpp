@@ -123,8 +123,8 @@ double KvgSurface::ToLocalTolerance(double tolerance) const {
 
 // ---- Slots with plain base answers -----------------------------------------------------------------------------
 
-int KvgSurface::Read(KvDeserialization&) {
-    return 0;
+bool KvgSurface::Read(KvgDeserialization&) {
+    return false;
 }
 
 KvStatus KvgSurface::Clone(KvgSurface**) const {

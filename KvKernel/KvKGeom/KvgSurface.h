@@ -14,7 +14,7 @@
 #include <cstdint>
 
 struct KvBoundingBox;
-class KvDeserialization;
+class KvgDeserialization;
 class KvgBSplineSurface;
 class KvgCurve;
 class KvgTransform;
@@ -50,8 +50,8 @@ public:
     // the composition or of the copy, the placement unchanged on failure.
     KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
 
-    // The surface header (placement, mapping, domain); 1 or 0.
-    virtual int Read(KvDeserialization& reader); // slot 8
+    // The surface record (placement, mapping, domain); the base reads nothing and answers false.
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
     // A new copy of the same class; 22 here.
     virtual KvStatus Clone(KvgSurface** out) const; // slot 9
     // Periodic or closed in user u (uDirection) or v, by the mapping or by sampling six seam points;
