@@ -100,7 +100,7 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
     fileStructureContext.SetUniqueNaming(true);
     int result = 0;
     if (reader.Begin(&fileStructureContext, modelFile))
-        result = modelFile->Read(&reader);
+        result = modelFile->Read(reader);
     if (result != 1) {
         const std::int32_t status = loadInfo.GetLoadStatus();
         if (status == kKvLoadNewerFormat) {

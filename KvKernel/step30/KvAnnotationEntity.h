@@ -20,7 +20,7 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The KvStep part and the registration in the current file-structure context. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     virtual bool IsAnnotationSet() const { return false; }
     // Appends the markups reached (each once) and, when given, the annotations visited (each once).
@@ -46,7 +46,7 @@ public:
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     void CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations) override;
     KvAnnotationEntity* Clone(const KvgArrayOfHandle* oldMarkups, const KvgArrayOfHandle* newMarkups) const override;
     KvAnnotationEntity* CloneShallow() const override;
@@ -74,7 +74,7 @@ public:
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     bool IsAnnotationSet() const override { return true; }
     void CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle* annotations) override;
     KvAnnotationEntity* Clone(const KvgArrayOfHandle* oldMarkups, const KvgArrayOfHandle* newMarkups) const override;
@@ -100,7 +100,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     std::uint32_t GetPRCType() const override;
     // The common part, then the linked items (shared). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     KvAnnotationEntity* Clone(const KvgArrayOfHandle* oldMarkups, const KvgArrayOfHandle* newMarkups) const override;
     KvAnnotationEntity* CloneShallow() const override;
     virtual bool IsReferenceFrame() const { return false; }
@@ -124,7 +124,7 @@ public:
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
     // The tree element part, schema extension 506, the user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     KvAnnotationEntity* Clone(const KvgArrayOfHandle* oldMarkups, const KvgArrayOfHandle* newMarkups) const override;
     KvAnnotationEntity* CloneShallow() const override;
     bool IsReferenceFrame() const override { return true; }
@@ -144,4 +144,4 @@ void CollectAnnotationMarkups(const KvgArrayOfHandle& annotations, KvgArrayOfHan
 
 // The annotation entity of the next record (504, 505 or 506), handed out with count 0; null for code 0 or a code
 // read past through the schema. true or false.
-[[nodiscard]] bool ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out);
+[[nodiscard]] bool ReadAnnotationEntity(KvDeserialization& reader, KvAnnotationEntity*& out);

@@ -25,8 +25,8 @@ KvgAdditionalData* KvArrayOfModellerAttributes::Clone() const {
     return new KvArrayOfModellerAttributes(*this);
 }
 
-bool KvArrayOfModellerAttributes::Read(KvgDeserialization* reader) {
-    return ReadAdditionalDataHeader(*this, *reader);
+bool KvArrayOfModellerAttributes::Read(KvgDeserialization& reader) {
+    return ReadAdditionalDataHeader(*this, reader);
 }
 
 KvModellerAttribute& KvArrayOfModellerAttributes::GetAt(int index) {

@@ -24,7 +24,7 @@ public:
     // Same id and flags, with a deep copy of the attributes.
     KvgAdditionalData* Clone() const override;
     // The plain additional-data header.
-    [[nodiscard]] bool Read(KvgDeserialization* reader);
+    [[nodiscard]] bool Read(KvgDeserialization& reader);
 
     std::uint32_t GetCount() const { return m_attributes.GetCount(); }
     // The attribute at the index; an index outside the list throws KvStrongAssertFailed.

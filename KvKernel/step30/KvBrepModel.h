@@ -28,7 +28,7 @@ public:
 
     // The item content, the has-body flag with the pending body indices, the closed flag, schema extension 232
     // and the user data (whose failure is ignored). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The array becomes exactly this model. 0.
     int CollectBrepModels(KvgArrayOfPointer& models) override;
     // True without a body.
@@ -55,7 +55,7 @@ protected:
     KvBrepModel(const KvRepresentationItem& source, ItemPartOnly) : KvRepresentationItem(source) {}
 
     // The has-body flag and, when set, the two indices recorded as a pending body. true or false.
-    [[nodiscard]] bool ReadPendingBody(KvDeserialization* reader);
+    [[nodiscard]] bool ReadPendingBody(KvDeserialization& reader);
 
 private:
     KvHandleT<KvgCountedObjectWithType> m_body;

@@ -23,7 +23,7 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The PRC base, the fields in order, the schema extension of 742. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     std::uint8_t orthographic = 0;
     KvgVector3d position{12345, 12345, 12345};

@@ -37,9 +37,9 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The PRC form; its pattern, colour and material indices are the file's. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The older record form (not used for PRC files). true or false.
-    [[nodiscard]] bool ReadLegacy(KvDeserialization* reader);
+    [[nodiscard]] bool ReadLegacy(KvDeserialization& reader);
 
     // The same object, or equal width (exact), pattern word, colour word, transparency and additional bytes; the
     // PRC base takes no part.

@@ -29,9 +29,9 @@ public:
 
     // A file's style list: an UnsignedInteger count, then per entry a type: 701 is followed by a style, which is
     // appended; another type is read past through the schema and keeps its place as an empty entry. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader);
+    [[nodiscard]] bool Read(KvDeserialization& reader);
     // The older record form (not used for PRC files): a count and that many styles. true or false.
-    [[nodiscard]] bool ReadLegacy(KvDeserialization* reader);
+    [[nodiscard]] bool ReadLegacy(KvDeserialization& reader);
 
     std::uint32_t GetCount() const { return m_styles.GetCount(); }
     const KvCategory1LineStyle& GetAt(int index) const { return m_styles[index]; }

@@ -26,7 +26,7 @@ public:
 
     // The item content, then the transformation: 202 cartesian, 207 general, any other code read past through
     // the schema (no transformation); schema extension 240 and user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // Composes the own transformation with the given one (applied first): in place when both are cartesian and
     // nobody else holds the own one, else through a new product; without one, a clone of the given one. 0.
     std::int32_t ApplyTransformation(const KvTransformation3d& transformation) override;

@@ -26,7 +26,7 @@ public:
 
     // The item content, the has-wire-body flag with the pending body indices, schema extension 233 and the user
     // data (whose failure is ignored). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // True without a wire body.
     bool IsEmpty() const override;
     KvRepresentationItem* Clone() const override;

@@ -23,7 +23,7 @@ public:
 
     // The whole curve form, then the has-origin flag, the origin, the direction, schema extension 234 and the
     // user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     KvRepresentationItem* Clone() const override;
     KvRepresentationItem* CloneSecond() const override;
 

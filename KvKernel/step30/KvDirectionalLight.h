@@ -15,7 +15,7 @@ public:
     std::uint32_t GetPRCType() const override;
     // The ambient-light record, the direction, from version 8030 on the intensity (else 1.0), the schema
     // extension of 733. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     Kind GetKind() const override { return kDirectional; }
     KvLight* Clone() const override;
 

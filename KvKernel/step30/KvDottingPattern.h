@@ -17,7 +17,7 @@ public:
     std::uint32_t GetPRCType() const override { return kPRCType; }
 
     // The common part, Double pitch, Boolean zigzag, Integer colour index (a file colour index). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The same class, zigzag and colour index; pitches equal within the relative tolerance.
     bool IsSame(const KvPattern& other) const override;
     int SplitOrigin(const KvUniqueId& fileStructureId, KvPattern** valueCopy,

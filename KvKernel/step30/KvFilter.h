@@ -27,7 +27,7 @@ public:
 
     // The PRC base, the active flag, the layer list (indices cut to 16 bits), the entity list, schema extension
     // 320 and the user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     bool IsActive() const { return m_active != 0; }
     void SetActive(bool active) { m_active = active ? 1 : 0; }
@@ -58,4 +58,4 @@ private:
 
 // One entry of a filter list: 320 and the filter, handed out counted, or a code read past through the schema (no
 // filter). true or false.
-[[nodiscard]] bool ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out);
+[[nodiscard]] bool ReadFilterRecord(KvDeserialization& reader, KvHandleT<KvFilter>& out);

@@ -18,7 +18,7 @@ public:
 
     // Vector2d first, Vector2d second, Double angle, a line-style reference mapped to the session; then the
     // derived values. true or false.
-    [[nodiscard]] virtual bool Read(KvDeserialization* reader);
+    [[nodiscard]] virtual bool Read(KvDeserialization& reader);
     // Intercepts from the angle as read (the float kept would miss 0, pi/2 and pi by far more than the tolerance)
     // and the second vector; the repeat length from the dash lengths of the style's line pattern (0 for a style
     // outside the session table or a pattern without lengths).
@@ -50,7 +50,7 @@ public:
     std::uint32_t GetPRCType() const override { return kPRCType; }
 
     // The common part, UnsignedInteger line count (checked against the stream), the lines. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The same class, line count and lines pairwise equal.
     bool IsSame(const KvPattern& other) const override;
     int SplitOrigin(const KvUniqueId& fileStructureId, KvPattern** valueCopy,

@@ -21,7 +21,7 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The PRC base, the three colour indices (each stored + 1), the schema extension of 731. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     virtual Kind GetKind() const { return kAmbient; }
     virtual std::int32_t GetAmbientColorIndex() const { return m_ambient; }
     virtual std::int32_t GetDiffuseColorIndex() const { return m_diffuse; }

@@ -26,7 +26,7 @@ public:
 
     // The PRC base, a count and that many Doubles (lengths), Double phase, Boolean real-length flag, schema
     // extension 721. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // The same object, or the same lengths, phase and flag by ordered float comparison (a NaN equals nothing).
     bool IsEqual(const KvLinePattern& other) const;

@@ -18,7 +18,7 @@ public:
 
     // Integer operator (5 and above, negatives included, become 0); a bit has-transformation, then a type: 202 is
     // followed by a cartesian transformation, which becomes owned; another type is read past through the schema.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     KvMappingType* Clone() const override;
     // Equal kinds and operators, and the same transformation object, or both present and equal within 1e-12.
     bool IsSame(const KvMappingType& other) const override;

@@ -2,7 +2,7 @@
 
 KvMappingType::~KvMappingType() = default;
 
-bool KvMappingType::Read(KvDeserialization*) {
+bool KvMappingType::Read(KvDeserialization&) {
     return true;
 }
 

@@ -14,7 +14,7 @@ public:
     ~KvMappingType() override;
 
     // A plain mapping type reads nothing: 1.
-    [[nodiscard]] virtual bool Read(KvDeserialization* reader);
+    [[nodiscard]] virtual bool Read(KvDeserialization& reader);
     // A new copy (count 0).
     virtual KvMappingType* Clone() const;
     // Equal kinds.

@@ -29,7 +29,7 @@ public:
     KvHandle* GetReferences(std::uint32_t& count) override;
 
     // The content without the user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // A new markup (count 0): linked items copied (the clone is father of their targets), leaders cloned with
     // their links re-pointed at the clone's linked items of the same index.

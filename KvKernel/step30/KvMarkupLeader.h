@@ -22,7 +22,7 @@ public:
 
     // PRC base with graphics, the registration, the optional linked item and next leader, the tessellation
     // index, schema extension 503, the user data (whose failure is ignored). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // A new leader (count 0): the points cloned, the linked item and the shared handles kept, the chain of next
     // leaders cloned.

@@ -19,7 +19,7 @@ public:
 
     // The extended reference, four control Booleans (bits 0 to 3), schema extension 204, the user data (whose
     // failure is ignored). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     std::uint8_t GetControlFlags() const { return m_controlFlags; }
     void SetControlBit0(bool on) { SetBit(0, on); }

@@ -22,7 +22,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
 
     // The older record form (not used for PRC files): from version 5286 a string that becomes the name.
-    [[nodiscard]] virtual bool ReadLegacy(KvDeserialization* reader);
+    [[nodiscard]] virtual bool ReadLegacy(KvDeserialization& reader);
     // A new copy (count 0); the base makes none.
     virtual KvMaterial* Clone() const;
     // Equality for the session merge; the base answers false.

@@ -23,9 +23,9 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The PRC base, the four indices (each stored minus 1), shininess and the four alphas, schema extension 702.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The older record form: the base's, then four Integers (indices as stored) and five Doubles.
-    [[nodiscard]] bool ReadLegacy(KvDeserialization* reader) override;
+    [[nodiscard]] bool ReadLegacy(KvDeserialization& reader) override;
     KvMaterial* Clone() const override;
     // The same object; else equal PRC bases unless ignored, then equal indices, shininess and alphas. Only a
     // generic material can be the same as a generic material.

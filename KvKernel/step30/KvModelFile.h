@@ -34,7 +34,7 @@ public:
 
     // Reads the whole file (header, file structures, model-file section) through the reader's current context.
     // true or false; a failure leaves its load status in the reader's report target and throws nothing.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // A string whose text is null sets the empty text.
     void SetName(const KvString& name) override;

@@ -26,7 +26,7 @@ public:
     void Reserve(std::uint32_t n) { m_values.Reserve(n); }
 
     // Title, entry count, entries and the schema extension of 201.
-    [[nodiscard]] bool Read(KvDeserialization* reader);
+    [[nodiscard]] bool Read(KvDeserialization& reader);
 
 private:
     // Kernel storage: every slot up to the capacity is a constructed value.

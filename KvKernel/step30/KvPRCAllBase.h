@@ -46,7 +46,7 @@ public:
     virtual KvArrayOfModellerAttributes* FindModellerAttributes() const;
 
     // Reads the attribute block and replaces the additional-data list by it; 1 on success, 0 on failure.
-    [[nodiscard]] virtual bool Read(KvDeserialization* reader);
+    [[nodiscard]] virtual bool Read(KvDeserialization& reader);
 
     // For each father recorded under id 10200: clears its references that point at this entity; then drops the
     // father list (the list itself is deleted when it becomes empty).

@@ -27,7 +27,7 @@ public:
     KvString GetNameString() const override;
     bool HasName() const override { return m_name.Get() != nullptr; }
 
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     const KvIdentifierTriple& GetIdentifiers() const { return m_ids; }
     KvIdentifierTriple& GetIdentifiers() { return m_ids; }

@@ -29,7 +29,7 @@ public:
 
     // The PRC base with graphics, the box, the items, the markup block, the views, schema extension 311 and the
     // user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // Appends the item (nothing for null), first giving it a default name record when it has none. With the mark
     // the item is marked as held by a part definition (behaviour bit 15); an item marked already is copied and the

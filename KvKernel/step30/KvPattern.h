@@ -24,7 +24,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
 
     // The PRC base, the next pattern (stored minus 1) and schema extension 722. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // Equality for the session merge; the base knows only the same object.
     virtual bool IsSame(const KvPattern& other) const;
     // The value copy (count 0) and the origin; the base makes neither and answers -1.

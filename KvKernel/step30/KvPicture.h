@@ -30,7 +30,7 @@ public:
     // of the file's uncompressed files: raw formats inflated from it, other formats a copy of its bytes; the entry
     // stays as it is), UnsignedInteger width and height, schema extension 703. Raw formats need width x height x
     // bytes per pixel bytes, checked before anything is inflated: else status 1. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // For format 9 the data (UTF-8) as text, 0; any other format 20.
     int GetFileName(KvString& out) const;
     // Bytes per pixel of a raw format (4 to 7); 0 for the others.

@@ -19,7 +19,7 @@ public:
 
     // The item content, the has-body flag with the pending body indices, schema extension 235 and the user data
     // (whose failure is ignored). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     KvRepresentationItem* Clone() const override;
     // A new plane without body or tessellation holding only a copy of the name record, the copied additional data
     // and the local coordinate system.

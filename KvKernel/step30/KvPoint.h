@@ -21,7 +21,7 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // Reads nothing: 1 for files below version 6300, else 0.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // Nothing to compute: 0.
     std::int32_t ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) override;
     KvRepresentationItem* Clone() const override;

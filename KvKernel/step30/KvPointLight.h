@@ -14,7 +14,7 @@ public:
 
     std::uint32_t GetPRCType() const override;
     // The ambient-light record, the position, the three attenuations, the schema extension of 732. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     Kind GetKind() const override { return kPoint; }
     KvLight* Clone() const override;
 

@@ -21,7 +21,7 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The item content, the point count and the points, schema extension 236 and the user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // Nothing to compute: 0.
     std::int32_t ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) override;
     KvRepresentationItem* Clone() const override;

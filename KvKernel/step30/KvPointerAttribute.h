@@ -21,7 +21,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override;
     KvgAdditionalData* Clone() const override;
     // Header, a has-object bit and, when set, a representation item that becomes the held object.
-    [[nodiscard]] bool Read(KvgDeserialization* reader);
+    [[nodiscard]] bool Read(KvgDeserialization& reader);
 
     KvgCountedObject* GetObject() const { return m_object.Get(); }
     void SetObject(KvgCountedObject* object) { m_object.Assign(object); }

@@ -22,7 +22,7 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // The item content, schema extension 238 and the user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The tessellation is the stored one: 0.
     std::int32_t ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) override;
     // True: no exact geometry.

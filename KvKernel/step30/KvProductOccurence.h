@@ -61,7 +61,7 @@ public:
     // The occurrence of the tree section: the PRC base with graphics, its links to part, prototype, external data
     // and sons (through the context's current occurrence links), flags, unit, location, entity references and the
     // lists that follow, schema extension 310 and user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // The own attributes, else the first found along the prototype chain.
     KvArrayOfModellerAttributes* GetModellerAttributes() const override;

@@ -26,7 +26,7 @@ public:
     // The topology type (from version 7046), the has-target bit, the file structure, the topology context and
     // body of the item, its index path and the schema extension of 206. A body in the file structure being read
     // is waited for; one in another file structure is looked up at once. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // The body (a KvBrepData) that holds the designated item; null until known.
     KvgCountedObject* GetBody() const { return m_body.Get(); }

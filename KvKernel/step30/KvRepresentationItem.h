@@ -27,7 +27,7 @@ public:
 
     // The content every item starts with: the PRC base with graphics, the entity's registration, the local
     // coordinate system and the pending tessellation indices, schema extension 231. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // 1; a set answers its element count.
     virtual std::uint32_t CountItems() const;

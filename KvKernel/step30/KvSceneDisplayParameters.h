@@ -31,7 +31,7 @@ public:
     // The PRC base, active, the lights, the camera, the rotation centre, the clipping planes (surfaces read by
     // the geometry reader; planes kept, other surfaces dropped), the styles, from version 8137 on the late flag,
     // the schema extension of 741. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     std::uint32_t GetLightCount() const { return std::uint32_t(m_lights.size()); }
     const KvLight& GetLight(std::uint32_t index) const { return *m_lights.at(index); }
@@ -65,4 +65,4 @@ private:
 
 // One entry of a light list: its type, then for 731-734 a light of that class read; any other type is read past
 // through the schema and gives no light. true or false.
-[[nodiscard]] bool ReadLight(KvDeserialization* reader, KvHandleT<KvLight>& out);
+[[nodiscard]] bool ReadLight(KvDeserialization& reader, KvHandleT<KvLight>& out);

@@ -26,7 +26,7 @@ public:
 
     // The item content, the element count and the elements, schema extension 239 and the user data (whose
     // failure is ignored). true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The B-rep models of the elements, recursively, in element order. 0.
     int CollectBrepModels(KvgArrayOfPointer& models) override;
     // The element count.

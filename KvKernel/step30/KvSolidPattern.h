@@ -18,7 +18,7 @@ public:
     std::uint32_t GetPRCType() const override { return kPRCType; }
 
     // The common part, Boolean is-material, UnsignedInteger index stored minus 1. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The same class and colour word.
     bool IsSame(const KvPattern& other) const override;
     int SplitOrigin(const KvUniqueId& fileStructureId, KvPattern** valueCopy,

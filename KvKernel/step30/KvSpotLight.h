@@ -14,7 +14,7 @@ public:
     std::uint32_t GetPRCType() const override;
     // The point-light record, the direction, the fall-off angle and exponent, the schema extension of 734. true or
     // false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     Kind GetKind() const override { return kSpot; }
     KvLight* Clone() const override;
 

@@ -29,10 +29,10 @@ public:
     KvString GetNameString() const override;
     bool HasName() const override;
 
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The KvStep part, then the registration in the current file-structure context; fails (status 1 unless one
     // is set) without a context. true or false.
-    [[nodiscard]] bool ReadAndRegister(KvDeserialization* reader);
+    [[nodiscard]] bool ReadAndRegister(KvDeserialization& reader);
 
     // Gathers the B-rep models under the entity; the base empties the array and answers 0.
     virtual int CollectBrepModels(KvgArrayOfPointer& models);

@@ -22,7 +22,7 @@ public:
 
     // The content (PRC base with graphics, the registration, the local coordinate system, the target, schema
     // extension 203), then the user data. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // Changes nothing; 0.
     virtual std::int32_t IdleOperation(const KvgCountedObjectWithType* object);
@@ -57,7 +57,7 @@ protected:
     KvStepEntityReference(const KvStepEntityReference& other);
 
     // The content without the user data. true or false.
-    [[nodiscard]] bool ReadContent(KvDeserialization* reader);
+    [[nodiscard]] bool ReadContent(KvDeserialization& reader);
 
 private:
     KvHandleT<KvStep>* ExtraTargetSlot();
@@ -81,7 +81,7 @@ public:
 
     // The plain content, then a second has-target flag and target, kept only when it is a product occurrence;
     // no user data of its own. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     KvHandleT<KvStep>& GetExtraTargetHandle() { return m_extraTarget; }
     const KvHandleT<KvStep>& GetExtraTargetHandle() const { return m_extraTarget; }

@@ -25,7 +25,7 @@ public:
 
     // The PRC base; material-generic index (stored minus 1); texture-definition index translated through the file
     // structure's table; next-texture and UV indices (stored minus 1); schema extension 711. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     KvMaterial* Clone() const override;
     // The same object; else only another texture application, equal PRC bases unless ignored, four equal indices.
     bool IsSame(const KvMaterial& other, bool ignoreBase) const override;

@@ -31,7 +31,7 @@ public:
 
     // The record with its range checks (out-of-range values stored as 0); the picture index translated through
     // the file structure's picture table. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // The same object; else, unless ignored, equal PRC bases; then equal values (wrapping R takes no part).
     bool IsSame(const KvTextureDefinition& other, bool ignoreBase) const;

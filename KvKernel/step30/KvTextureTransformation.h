@@ -23,7 +23,7 @@ public:
     std::uint32_t GetPRCType() const override;
 
     // Booleans flip S, flip T, is-2D; the matrix record; schema extension 713. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader);
+    [[nodiscard]] bool Read(KvDeserialization& reader);
 
     // Equal flags and matrices equal within the tolerance.
     bool IsSame(const KvTextureTransformation& other, double tolerance) const;
@@ -41,4 +41,4 @@ public:
 
 // The matrix record: a behaviour Character, then the parts its bits name, into a matrix that starts as the
 // identity. The flips negate the non-uniform scale of S and T. Mirror with non-orthogonal axes fails. true or false.
-[[nodiscard]] bool ReadTextureMatrix(KvDeserialization* reader, bool is2D, bool flipS, bool flipT, KvMatrix& out);
+[[nodiscard]] bool ReadTextureMatrix(KvDeserialization& reader, bool is2D, bool flipS, bool flipT, KvMatrix& out);

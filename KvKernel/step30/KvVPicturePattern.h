@@ -23,7 +23,7 @@ public:
     std::uint32_t GetPRCType() const override { return kPRCType; }
 
     // The common part, Vector2d, one tessellation that must be a markup tessellation. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The same class, kind word and 2D vector, and tessellation coordinates of equal counts, each pair within the
     // relative tolerance, so that two different pictures never merge.
     bool IsSame(const KvPattern& other) const override;

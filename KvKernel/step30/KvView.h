@@ -35,7 +35,7 @@ public:
     // default-view flag, the plane-deleting flag, the shared linked items and the filters; schema extension 501
     // and the user data. true or false; a partly read view keeps what it read, but leaves its targets' father lists, so
     // that nothing holds it once the failed read lets it go.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // The linked items, which the cyclic-reference clean-up of a dying target reaches.
     KvHandle* GetReferences(std::uint32_t& count) override;
@@ -69,7 +69,7 @@ public:
     void SetSceneDisplayParameters(KvSceneDisplayParameters* parameters) { m_sceneDisplayParameters = parameters; }
 
 private:
-    [[nodiscard]] bool ReadContent(KvDeserialization* reader);
+    [[nodiscard]] bool ReadContent(KvDeserialization& reader);
     // One reference of the first list: an annotation entity is shared, a linked item copied, others dropped.
     void AddReadReference(KvStep* target, KvgArrayOfHandle& markups);
 

@@ -194,12 +194,12 @@ int FuzzSection(const std::uint8_t* data, std::size_t size) {
             if (!reader.ReadUnsignedInteger(code))
                 return 0;
             KvFileStructureSection& section = *sections[kind];
-            return code == section.GetPRCType() ? section.Read(&reader) : (reader.ReadUnknownBySchema(code) ? 1 : 0);
+            return code == section.GetPRCType() ? section.Read(reader) : (reader.ReadUnknownBySchema(code) ? 1 : 0);
         }
         if (kind == 5) {
             if (version >= 7094 && !ReadSchemaMap(in.structure->GetSchemaMap(), reader))
                 return 0;
-            return ReadModelFileSection(&reader, in.modelFile.Get());
+            return ReadModelFileSection(reader, in.modelFile.Get());
         }
         // A schema, then codes read past through it until one fails.
         if (!ReadSchemaMap(in.structure->GetSchemaMap(), reader))

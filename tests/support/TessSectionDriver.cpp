@@ -42,7 +42,7 @@ TessSectionResult ReadTessellationSections(std::vector<std::uint8_t> bytes, cons
             result.stoppedAt = name + where;
             return std::move(result);
         };
-        if (phase->SeekFileStructure(i) == 0xFFFFFFFFu || !ReadFileStructureHeaderSection(phase.get()))
+        if (phase->SeekFileStructure(i) == 0xFFFFFFFFu || !ReadFileStructureHeaderSection(*phase))
             return stop(" header section");
         const KvFileStructureDescriptor& descriptor = context->GetDescriptor();
         if (descriptor.sectionOffsets.size() <= kTessellationSection)
@@ -58,7 +58,7 @@ TessSectionResult ReadTessellationSections(std::vector<std::uint8_t> bytes, cons
         std::uint32_t code = 0;
         // The section's read: PRC base, the reader's own tessellation content, schema extension, user data.
         if (!phase->ReadUnsignedInteger(code) || code != 305 ||
-            !descriptor.fileStructure->GetTessellation().Read(phase.get()))
+            !descriptor.fileStructure->GetTessellation().Read(*phase))
             return stop(" tessellation");
         KvDeserializationCallback* stream = phase->GetCallbackStream();
         if (!stream || !stream->ReadToBlockEnd())

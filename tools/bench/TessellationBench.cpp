@@ -53,7 +53,7 @@ std::unique_ptr<FileRead> ReadFile(const std::vector<std::uint8_t>& bytes) {
     KvDeserialization reader(adapter.GetCallbacks(), 0);
     reader.GetReportTarget()->loadInfo = &info;
     reader.Begin(read->top.get(), read->modelFile.Get());
-    read->result = read->modelFile->Read(&reader);
+    read->result = read->modelFile->Read(reader);
     return read;
 }
 

@@ -19,63 +19,63 @@ public:
     bool IsTooDeep() const { return g_setDepth > KvAnnotationSet::kMaxReadDepth; }
 };
 
-[[nodiscard]] bool Finish(KvDeserialization* reader, std::uint32_t prcType) {
-    if (!reader->ReadSchemaExtension(prcType))
-        return KV_READ_FAIL(*reader);
+[[nodiscard]] bool Finish(KvDeserialization& reader, std::uint32_t prcType) {
+    if (!reader.ReadSchemaExtension(prcType))
+        return KV_READ_FAIL(reader);
     // The record is read; a failure in its user data has set the status, and the next read fails there.
-    (void)reader->SkipUserData();
+    (void)reader.SkipUserData();
     return true;
 }
 
 } // namespace
 
-bool KvAnnotationEntity::Read(KvDeserialization* reader) {
+bool KvAnnotationEntity::Read(KvDeserialization& reader) {
     return ReadAndRegister(reader);
 }
 
-bool KvAnnotationItem::Read(KvDeserialization* reader) {
+bool KvAnnotationItem::Read(KvDeserialization& reader) {
     if (!KvAnnotationEntity::Read(reader))
         return false;
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, nullptr, target))
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     KvHandle held(target);
     if (target && target->IsKindOf(KvMarkup::kClassId))
         m_markup = held;
     return Finish(reader, kPRCType);
 }
 
-bool KvAnnotationSet::Read(KvDeserialization* reader) {
+bool KvAnnotationSet::Read(KvDeserialization& reader) {
     SetDepthGuard depth;
     if (depth.IsTooDeep())
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     if (!KvAnnotationEntity::Read(reader))
         return false;
     std::uint32_t count = 0;
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
     m_annotations.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvAnnotationEntity* member = nullptr;
         if (!ReadAnnotationEntity(reader, member))
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
         if (member)
             m_annotations.Append(KvHandle(member));
     }
     return Finish(reader, kPRCType);
 }
 
-bool KvAnnotationTreeElement::Read(KvDeserialization* reader) {
+bool KvAnnotationTreeElement::Read(KvDeserialization& reader) {
     if (!KvAnnotationEntity::Read(reader))
         return false;
     std::uint32_t count = 0;
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
     m_linkedItems.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvPRCAllBase* target = nullptr;
         if (!ReadReference(reader, nullptr, target))
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
         KvHandle held(target);
         if (target && target->IsKindOf(KvMarkupLinkedItem::kClassId))
             m_linkedItems.Append(held);
@@ -83,17 +83,17 @@ bool KvAnnotationTreeElement::Read(KvDeserialization* reader) {
     return true;
 }
 
-bool KvReferenceFrame::Read(KvDeserialization* reader) {
+bool KvReferenceFrame::Read(KvDeserialization& reader) {
     if (!KvAnnotationTreeElement::Read(reader))
         return false;
     return Finish(reader, kPRCType);
 }
 
-[[nodiscard]] bool ReadAnnotationEntity(KvDeserialization* reader, KvAnnotationEntity*& out) {
+[[nodiscard]] bool ReadAnnotationEntity(KvDeserialization& reader, KvAnnotationEntity*& out) {
     out = nullptr;
     std::uint32_t type = 0;
-    if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
     KvHandleT<KvAnnotationEntity> entity;
     switch (type) {
     case 0:
@@ -108,7 +108,7 @@ bool KvReferenceFrame::Read(KvDeserialization* reader) {
         entity.Assign(new KvReferenceFrame);
         break;
     default:
-        return reader->ReadUnknownBySchema(type);
+        return reader.ReadUnknownBySchema(type);
     }
     if (!entity->Read(reader))
         return false;

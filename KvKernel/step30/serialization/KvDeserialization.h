@@ -149,7 +149,7 @@ private:
     [[nodiscard]] bool ReadUncompressedFiles(KvFileStructureContext* context, std::uint64_t& bytes);
     [[nodiscard]] bool ReadUniqueIdRaw(KvUniqueId& id);
 
-    friend bool ReadFileStructureHeaderSection(KvDeserialization* reader);
+    friend bool ReadFileStructureHeaderSection(KvDeserialization& reader);
 
     KvQZDeserialization m_qz;
     KvReadingState m_state;
@@ -166,7 +166,7 @@ private:
 
 // Reads a file structure's header section (its versions, identifiers and uncompressed files) on the reader
 // bound to that structure's context. true or false.
-[[nodiscard]] bool ReadFileStructureHeaderSection(KvDeserialization* reader);
+[[nodiscard]] bool ReadFileStructureHeaderSection(KvDeserialization& reader);
 
 // Load status of a read status word.
 std::int32_t GetLoadStatusOfReadStatus(std::uint32_t status);

@@ -55,7 +55,7 @@ constexpr KvEntityFamily kKernel = KvEntityFamily::kKernel;
 // The rule: an empty object of the class, read by its read operation, released (never deleted while counted).
 template <class T> [[nodiscard]] bool ReadAndRelease(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
-    return entity->Read(&reader);
+    return entity->Read(reader);
 }
 template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
@@ -65,23 +65,23 @@ template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& read
 // The rows that read only the common head of an abstract type, into a temporary of a concrete class.
 [[nodiscard]] bool ReadPRCBaseHead(KvDeserialization& reader) {
     KvHandleT<KvLinePattern> entity(new KvLinePattern);
-    return entity->KvPRCBase::Read(&reader);
+    return entity->KvPRCBase::Read(reader);
 }
 [[nodiscard]] bool ReadGraphicsBaseHead(KvDeserialization& reader) {
     KvHandleT<KvPoint> entity(new KvPoint);
-    return entity->KvStep::Read(&reader);
+    return entity->KvStep::Read(reader);
 }
 [[nodiscard]] bool ReadItemHead(KvDeserialization& reader) {
     KvHandleT<KvCurve> entity(new KvCurve);
-    return entity->KvRepresentationItem::Read(&reader);
+    return entity->KvRepresentationItem::Read(reader);
 }
 [[nodiscard]] bool ReadFillPatternHead(KvDeserialization& reader) {
     KvHandleT<KvDottingPattern> entity(new KvDottingPattern);
-    return entity->KvPattern::Read(&reader);
+    return entity->KvPattern::Read(reader);
 }
 [[nodiscard]] bool ReadFileStructureBaseHead(KvDeserialization& reader) {
     KvHandleT<KvFileStructure> entity(new KvFileStructure);
-    return entity->KvPRCBase::Read(&reader);
+    return entity->KvPRCBase::Read(reader);
 }
 [[nodiscard]] bool ReadTessellationHead(KvDeserialization& reader) {
     KvHandleT<Kv3DTessData> entity(new Kv3DTessData);
@@ -93,7 +93,7 @@ template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& read
 }
 [[nodiscard]] bool ReadAttributeHead(KvDeserialization& reader) {
     KvHandleT<KvModellerAttribute> entity(new KvModellerAttribute);
-    return entity->Read(&reader);
+    return entity->Read(reader);
 }
 [[nodiscard]] bool ReadCartesianTransformation(KvDeserialization& reader) {
     KvHandleT<KvCartesianTransformation3d> entity(new KvCartesianTransformation3d);

@@ -32,5 +32,6 @@ const KvEntityFactoryRow* FindEntityFactoryRow(std::uint32_t code);
 [[nodiscard]] bool SkipKernelEntityByCode(KvDeserialization& reader, std::uint32_t code, bool& done);
 // What schema token 6 does with a code that SkipEntityByType does not know: a generic curve (10) or surface (75)
 // head, a kernel geometry entity, or else the schema's description of the code. The value's first byte becomes 1
-// for a generic curve of dimension 3, else 0. Without a reader: false.
+// for a generic curve of dimension 3, else 0. Without a reader: false. The reader stays a pointer because null is
+// meaningful here: with no reader the first byte is still cleared and the answer is false.
 [[nodiscard]] bool ReadKernelEntityBySchema(KvDeserialization* reader, std::uint32_t code, std::uint64_t& value);

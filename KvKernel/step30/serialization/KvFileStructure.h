@@ -26,7 +26,7 @@ public:
     // The internal data at the end of the tree section: type 302, PRC base, next available index and the root
     // occurrence index + 1 (into the descriptor of the context being read, which must hold this file structure),
     // schema extension and user data. Another type code is read past through the schema. true or false.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     KvgArrayOfHandle& GetRoots() { return m_roots; }
     std::uint32_t GetNextAvailableIndex() const { return m_nextAvailableIndex; }

@@ -37,7 +37,7 @@ private:
             return classId == kClassId || KvFileStructureSection::IsKindOf(classId);                                   \
         }                                                                                                              \
         std::uint32_t GetPRCType() const override { return kPRCType; }                                                 \
-        [[nodiscard]] bool Read(KvDeserialization* reader) override;                                                   \
+        [[nodiscard]] bool Read(KvDeserialization& reader) override;                                                   \
     }
 
 KV_FILE_STRUCTURE_SECTION(KvFileStructureTree, 1001702, 304);
@@ -63,7 +63,7 @@ public:
     std::uint32_t GetPRCType() const override { return kPRCType; }
 
     // The PRC base and the internal-version attribute, then the section's readers.
-    [[nodiscard]] bool Read(KvDeserialization* reader) override;
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     KvGraphicParameters& GetGraphicParameters() { return m_parameters; }
 

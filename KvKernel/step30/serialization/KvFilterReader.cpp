@@ -4,46 +4,46 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
 
-bool KvFilter::Read(KvDeserialization* reader) {
+bool KvFilter::Read(KvDeserialization& reader) {
     if (!KvPRCBase::Read(reader))
         return false;
     std::uint8_t flag = 0;
-    if (!reader->ReadBoolean(flag))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadBoolean(flag))
+        return KV_READ_FAIL(reader);
     m_active = flag;
     std::uint32_t count = 0;
-    if (!reader->ReadBoolean(flag))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadBoolean(flag))
+        return KV_READ_FAIL(reader);
     m_layersInclusive = flag;
     // Each index takes at least one bit: a count the section cannot hold fails before anything is sized.
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
     m_layers.Resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t layer = 0;
-        if (!reader->ReadUnsignedInteger(layer))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadUnsignedInteger(layer))
+            return KV_READ_FAIL(reader);
         m_layers[static_cast<int>(i)] = static_cast<std::uint16_t>(layer & 0xFFFFu);
     }
-    if (!reader->ReadBoolean(flag))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadBoolean(flag))
+        return KV_READ_FAIL(reader);
     m_entitiesInclusive = flag;
     if (!ReadEntityReferenceList(reader, [this](KvStepEntityReference* r) { m_entities.Append(KvHandle(r)); }))
         return false;
-    if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(reader);
     // The record is read; a failure in its user data has set the status, and the next read fails there.
-    (void)reader->SkipUserData();
+    (void)reader.SkipUserData();
     return true;
 }
 
-[[nodiscard]] bool ReadFilterRecord(KvDeserialization* reader, KvHandleT<KvFilter>& out) {
+[[nodiscard]] bool ReadFilterRecord(KvDeserialization& reader, KvHandleT<KvFilter>& out) {
     out.Release();
     std::uint32_t type = 0;
-    if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
     if (type != KvFilter::kPRCType)
-        return reader->ReadUnknownBySchema(type);
+        return reader.ReadUnknownBySchema(type);
     KvHandleT<KvFilter> filter(new KvFilter);
     if (!filter->Read(reader))
         return false;

@@ -37,5 +37,5 @@ KvGeometryReadHooks& GetGeometryReadHooks() {
     plane.reset();
     if (auto read = GetGeometryReadHooks().readClippingSurface)
         return read(reader, plane);
-    return ReadSurface(&reader, plane) == 1;
+    return ReadSurface(reader, plane) == 1;
 }

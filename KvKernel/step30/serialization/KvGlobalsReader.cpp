@@ -190,7 +190,7 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
     std::vector<KvHandleT<KvMaterial>> read(materialCount);
     std::vector<bool> waiting(materialCount, false);
     for (std::uint32_t i = 0; i < materialCount; ++i) {
-        if (!ReadMaterial(&reader, read[i]))
+        if (!ReadMaterial(reader, read[i]))
             return false;
         KvMaterial* material = read[i].Get();
         if (!material)
@@ -244,7 +244,7 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
 
     // Line styles, each merged as a copy with its indices mapped.
     KvCategory1LineStyles styles;
-    if (!styles.Read(&reader))
+    if (!styles.Read(reader))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     std::vector<std::uint32_t>& styleTable = context.GetLineStyleTable();
     styleTable.assign(styles.GetCount(), KvCategory1LineStyles::kNoStyle);
@@ -277,7 +277,7 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
     fillPatterns.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvPattern> pattern;
-        if (!ReadFillPattern(&reader, pattern)) {
+        if (!ReadFillPattern(reader, pattern)) {
             reader.SetStatusOnce(kKvReadCorrupted);
             return KV_READ_FAIL(reader, kKvReadStatusKept);
         }
@@ -330,7 +330,7 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
     systems.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle item;
-        if (!ReadRepresentationItem(&reader, item))
+        if (!ReadRepresentationItem(reader, item))
             return false;
         auto* system = dynamic_cast<KvCoordinateSystem*>(item.Get());
         systems[i] = std::uint32_t(session.FindOrAddCoordinateSystem(system, 1e-12));

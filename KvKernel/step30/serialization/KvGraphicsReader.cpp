@@ -16,33 +16,33 @@ std::uint16_t ConvertOldBehaviourFlags(std::uint8_t flags) {
     return out;
 }
 
-[[nodiscard]] bool ReadLineStyleIndex(KvDeserialization* reader, std::uint16_t& out) {
+[[nodiscard]] bool ReadLineStyleIndex(KvDeserialization& reader, std::uint16_t& out) {
     std::uint32_t value = 0;
-    if (!reader->ReadUnsignedInteger(value))
-        return KV_READ_FAIL(*reader) != 0;
-    KvFileStructureContext* context = reader->GetContext();
+    if (!reader.ReadUnsignedInteger(value))
+        return KV_READ_FAIL(reader) != 0;
+    KvFileStructureContext* context = reader.GetContext();
     out = context ? context->MapLineStyleIndex(value) : 0xFFFF;
     return true;
 }
 
-[[nodiscard]] bool ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization* reader) {
+[[nodiscard]] bool ReadGraphicsRecord(KvGraphicsRecord& out, KvDeserialization& reader) {
     std::uint32_t layer = 0;
-    if (!reader->ReadUnsignedInteger(layer))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(layer))
+        return KV_READ_FAIL(reader);
     out.layer = layer == 0 ? 0xFFFF : static_cast<std::uint16_t>((layer - 1) & 0xFFFF);
     if (!ReadLineStyleIndex(reader, out.style))
         return false;
-    if (reader->GetVersion() < kVersionAdditionalFields) {
+    if (reader.GetVersion() < kVersionAdditionalFields) {
         std::uint8_t old = 0;
-        if (!reader->ReadCharacter(old))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadCharacter(old))
+            return KV_READ_FAIL(reader);
         out.behaviour = ConvertOldBehaviourFlags(old);
         return true;
     }
     std::uint8_t low = 0;
     std::uint8_t high = 0;
-    if (!reader->ReadCharacter(low) || !reader->ReadCharacter(high))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadCharacter(low) || !reader.ReadCharacter(high))
+        return KV_READ_FAIL(reader);
     out.behaviour = static_cast<std::uint16_t>(low | (high << 8));
     return true;
 }
@@ -56,7 +56,7 @@ bool KvDeserialization::ReadGraphics(KvGraphicsRecord& out) {
         return true;
     }
     KvGraphicsRecord record;
-    if (!ReadGraphicsRecord(record, this))
+    if (!ReadGraphicsRecord(record, *this))
         return false;
     out = record;
     m_currentGraphics = record;

@@ -100,11 +100,11 @@ bool KvDeserialization::ReadUncompressedFiles(KvFileStructureContext* context, s
     return true;
 }
 
-[[nodiscard]] bool ReadFileStructureHeaderSection(KvDeserialization* reader) {
-    if (!reader->ReadFileStructureHeader(reader->m_state.word))
+[[nodiscard]] bool ReadFileStructureHeaderSection(KvDeserialization& reader) {
+    if (!reader.ReadFileStructureHeader(reader.m_state.word))
         return false;
     std::uint64_t bytes = 0;
-    return reader->ReadUncompressedFiles(reader->m_context, bytes);
+    return reader.ReadUncompressedFiles(reader.m_context, bytes);
 }
 
 bool KvDeserialization::ReadHeader() {

@@ -12,9 +12,9 @@
 
 namespace {
 
-[[nodiscard]] bool ReadFloat(KvgDeserialization* reader, float& out) {
+[[nodiscard]] bool ReadFloat(KvgDeserialization& reader, float& out) {
     double value = 0.0;
-    if (!reader->ReadDouble(value))
+    if (!reader.ReadDouble(value))
         return false;
     out = static_cast<float>(value);
     return true;
@@ -39,60 +39,60 @@ bool KvRgbColor::Read(KvgDeserialization& reader) {
     return true;
 }
 
-bool KvMaterial::ReadLegacy(KvDeserialization* reader) {
-    if (reader->GetVersion() < kVersionStyleTransparency)
+bool KvMaterial::ReadLegacy(KvDeserialization& reader) {
+    if (reader.GetVersion() < kVersionStyleTransparency)
         return true;
     KvString name;
-    if (!reader->ReadString(name))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadString(name))
+        return KV_READ_FAIL(reader);
     SetName(name);
     return true;
 }
 
-bool KvMaterialGeneric::Read(KvDeserialization* reader) {
+bool KvMaterialGeneric::Read(KvDeserialization& reader) {
     if (!KvPRCBase::Read(reader))
         return false;
     std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
     for (std::int32_t* index : indices) {
         std::uint32_t stored = 0;
-        if (!reader->ReadUnsignedInteger(stored))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadUnsignedInteger(stored))
+            return KV_READ_FAIL(reader);
         *index = static_cast<std::int32_t>(stored - 1);
     }
     float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
     for (float* value : values) {
         if (!ReadFloat(reader, *value))
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
     }
-    if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    if (!reader.ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
+bool KvMaterialGeneric::ReadLegacy(KvDeserialization& reader) {
     if (!KvMaterial::ReadLegacy(reader))
         return false;
     std::int32_t* indices[4] = {&m_ambient, &m_diffuse, &m_emissive, &m_specular};
     for (std::int32_t* index : indices) {
-        if (!reader->ReadInteger(*index))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadInteger(*index))
+            return KV_READ_FAIL(reader);
     }
     float* values[5] = {&m_shininess, &m_ambientAlpha, &m_diffuseAlpha, &m_emissiveAlpha, &m_specularAlpha};
     for (float* value : values) {
         if (!ReadFloat(reader, *value))
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
     }
     return true;
 }
 
-[[nodiscard]] bool ReadMaterial(KvDeserialization* reader, KvHandleT<KvMaterial>& out) {
+[[nodiscard]] bool ReadMaterial(KvDeserialization& reader, KvHandleT<KvMaterial>& out) {
     out = nullptr;
     std::uint32_t type = 0;
-    if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
     if (type != KvMaterialGeneric::kPRCType && type != KvTextureApplication::kPRCType) {
-        if (!reader->ReadUnknownBySchema(type))
-            return KV_READ_FAIL(*reader, kKvReadStatusKept);
+        if (!reader.ReadUnknownBySchema(type))
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
         return true;
     }
     KvHandleT<KvMaterial> material;
@@ -102,7 +102,7 @@ bool KvMaterialGeneric::ReadLegacy(KvDeserialization* reader) {
         else
             material = new KvMaterialGeneric();
     } catch (const KvgMallocException&) {
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     }
     if (!material->Read(reader))
         return false;

@@ -105,7 +105,7 @@ void EndProgress(KvDeserialization& reader) {
     std::uint32_t code = 0;
     if (!phase.ReadUnsignedInteger(code))
         return KV_READ_FAIL(phase);
-    const bool read = code == section.GetPRCType() ? section.Read(&phase) : phase.ReadUnknownBySchema(code);
+    const bool read = code == section.GetPRCType() ? section.Read(phase) : phase.ReadUnknownBySchema(code);
     if (!read)
         return KV_READ_FAIL(phase);
     phase.ResetStream();
@@ -122,11 +122,11 @@ bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) 
 // them, the edge map of the one it has).
 void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& phase) {
     for (KvProductOccurenceLinks& slot : context.GetPartDefinitionSlots())
-        FinishPartDefinition(slot, &phase);
+        FinishPartDefinition(slot, phase);
 }
 
 [[nodiscard]] bool ReadFileStructureOn(KvFileStructureContext& context, KvDeserialization& phase) {
-    if (!ReadFileStructureHeaderSection(&phase))
+    if (!ReadFileStructureHeaderSection(phase))
         return false;
     context.CreateModelFileContext();
     const KvFileStructureDescriptor& descriptor = context.GetDescriptor();
@@ -194,7 +194,7 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
     for (std::uint32_t i = 0; i < count; ++i) {
         if (phase.SeekFileStructure(i) == kNoPosition)
             return KV_READ_FAIL(phase);
-        if (!ReadFileStructure(header.GetContextByIndex(static_cast<std::int32_t>(i)), &phase))
+        if (!ReadFileStructure(header.GetContextByIndex(static_cast<std::int32_t>(i)), phase))
             return false;
         if (phase.IsAborted()) {
             EndProgress(phase);
@@ -216,7 +216,7 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
     phase.GetStream()->SetBlocks(descriptor.sectionOffsets[0], descriptor.sectionSizes.data(), 1);
     if (phase.GetVersion() >= kVersionModelFileSchema && !ReadSchemaMap(header.GetSchemaMap(), phase))
         return KV_READ_FAIL(phase);
-    if (!ReadModelFileSection(&phase, modelFile)) {
+    if (!ReadModelFileSection(phase, modelFile)) {
         KV_READ_FAIL(phase, kKvReadStatusKept);
         return KV_READ_FAIL(phase);
     }
@@ -227,14 +227,14 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
 
 } // namespace
 
-[[nodiscard]] bool ReadModelFile(KvFileStructureContext* header, KvDeserialization* reader, KvModelFile* modelFile) {
+[[nodiscard]] bool ReadModelFile(KvFileStructureContext* header, KvDeserialization& reader, KvModelFile* modelFile) {
     // A header context is read once: reading it again would replace the file structures under the readers that use
     // them (a model file met inside the data is one).
     if (!header || header->GetDescriptor().fileStructure || header->GetParent())
-        return KV_READ_FAIL(*reader);
-    std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(header));
+        return KV_READ_FAIL(reader);
+    std::unique_ptr<KvDeserialization> phase(reader.CloneForPhase(header));
     if (!phase)
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     const bool result = RunPhase(*phase, [&] { return ReadModelFileOn(*header, *phase, modelFile); });
     if (!result) {
         // The model file holds no roots through which its destructor would reach the occurrences read.
@@ -244,34 +244,34 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
     return result;
 }
 
-[[nodiscard]] bool ReadFileStructure(KvFileStructureContext* context, KvDeserialization* reader) {
+[[nodiscard]] bool ReadFileStructure(KvFileStructureContext* context, KvDeserialization& reader) {
     if (!context)
-        return KV_READ_FAIL(*reader);
-    std::unique_ptr<KvDeserialization> phase(reader->CloneForPhase(context));
+        return KV_READ_FAIL(reader);
+    std::unique_ptr<KvDeserialization> phase(reader.CloneForPhase(context));
     if (!phase)
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     return RunPhase(*phase, [&] { return ReadFileStructureOn(*context, *phase); });
 }
 
-[[nodiscard]] bool ReadModelFileSection(KvDeserialization* reader, KvModelFile* modelFile) {
-    KvFileStructureContext* context = reader->GetContext();
+[[nodiscard]] bool ReadModelFileSection(KvDeserialization& reader, KvModelFile* modelFile) {
+    KvFileStructureContext* context = reader.GetContext();
     if (!context || !modelFile)
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     std::uint32_t code = 0;
-    if (!reader->ReadUnsignedInteger(code))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(code))
+        return KV_READ_FAIL(reader);
     if (code != KvModelFile::kPRCType)
-        return reader->ReadUnknownBySchema(code);
+        return reader.ReadUnknownBySchema(code);
 
     modelFile->KvPRCBase::SetName(static_cast<const char16_t*>(nullptr));
     if (!modelFile->KvPRCBase::Read(reader))
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     ApplyInternalVersionAttribute(*modelFile, *context);
 
     std::uint8_t unitFromCad = 0;
     double unit = 0.0;
-    if (!reader->ReadBoolean(unitFromCad) || !reader->ReadDouble(unit))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadBoolean(unitFromCad) || !reader.ReadDouble(unit))
+        return KV_READ_FAIL(reader);
     KvProductInformationGeneric& information = modelFile->GetProductInformation();
     information.SetKeyFlags(kKvProductKeyUnit, unitFromCad != 0);
     information.SetUnit(unit);
@@ -279,9 +279,9 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
     // Root references: a file-structure UUID, the occurrence index + 1 and the root-index flag; at least six bits.
     KvFileStructureContext* top = context->GetTopmost();
     std::uint32_t rootCount = 0;
-    if (!reader->ReadUnsignedInteger(rootCount) || !reader->CheckCount(rootCount, 6)) {
-        KV_READ_FAIL(*reader);
-        reader->ReportStatus();
+    if (!reader.ReadUnsignedInteger(rootCount) || !reader.CheckCount(rootCount, 6)) {
+        KV_READ_FAIL(reader);
+        reader.ReportStatus();
         return false;
     }
     std::vector<KvProductOccurenceLinks>& roots = context->GetRootLinks();
@@ -291,15 +291,15 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
         KvUniqueId id;
         std::uint32_t index = 0;
         std::uint8_t flag = 0;
-        if (!ReadUniqueId(id, reader) || !reader->ReadUnsignedInteger(index) || !reader->ReadBoolean(flag)) {
-            KV_READ_FAIL(*reader);
-            reader->ReportStatus();
+        if (!ReadUniqueId(id, reader) || !reader.ReadUnsignedInteger(index) || !reader.ReadBoolean(flag)) {
+            KV_READ_FAIL(reader);
+            reader.ReportStatus();
             return false;
         }
         const std::uint32_t structure = context->FindFileStructureIndex(id);
         if (structure == kNoPosition || index == 0) {
-            KV_READ_FAIL(*reader);
-            reader->ReportStatus();
+            KV_READ_FAIL(reader);
+            reader.ReportStatus();
             return false;
         }
         root.externalData.context = top->GetContextByIndex(static_cast<std::int32_t>(structure));
@@ -317,8 +317,8 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
     std::vector<bool> taken(count, false);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t position = 0;
-        if (!reader->ReadUnsignedInteger(position) || position >= count || taken[position])
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadUnsignedInteger(position) || position >= count || taken[position])
+            return KV_READ_FAIL(reader);
         taken[position] = true;
         KvFileStructureContext* child = top->GetContextByIndex(static_cast<std::int32_t>(i));
         fileStructures[static_cast<int>(position)] = child->GetDescriptor().fileStructure.Get();
@@ -329,50 +329,50 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
         std::vector<KvProductOccurenceLinks>& slots = target->GetOccurrenceSlots();
         const auto index = static_cast<std::uint32_t>(root.externalData.index);
         if (!slots.empty() && index >= slots.size()) {
-            KV_READ_FAIL(*reader);
-            reader->ReportStatus();
+            KV_READ_FAIL(reader);
+            reader.ReportStatus();
             return false;
         }
         KvProductOccurence* occurrence = slots.empty() ? nullptr : slots[index].occurrence.Get();
         if (!occurrence) {
-            KV_READ_FAIL(*reader);
-            reader->ReportStatus();
+            KV_READ_FAIL(reader);
+            reader.ReportStatus();
             return false;
         }
         modelFile->AddRootOccurrence(occurrence, root.rootIndexFlag != 0);
     }
 
-    if (!reader->ReadSchemaExtension(KvModelFile::kPRCType)) {
-        KV_READ_FAIL(*reader, kKvReadStatusKept);
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadSchemaExtension(KvModelFile::kPRCType)) {
+        KV_READ_FAIL(reader, kKvReadStatusKept);
+        return KV_READ_FAIL(reader);
     }
-    return reader->SkipUserData();
+    return reader.SkipUserData();
 }
 
-bool KvModelFile::Read(KvDeserialization* reader) {
+bool KvModelFile::Read(KvDeserialization& reader) {
     int result = 0;
     try {
-        result = ReadModelFile(reader->GetContext(), reader, this);
+        result = ReadModelFile(reader.GetContext(), reader, this);
     } catch (const KvgMallocException&) {
-        reader->SetStatusOnce(kKvReadNoMemory);
+        reader.SetStatusOnce(kKvReadNoMemory);
     } catch (const std::bad_alloc&) {
-        reader->SetStatusOnce(kKvReadNoMemory);
+        reader.SetStatusOnce(kKvReadNoMemory);
     } catch (const KvStrongAssertFailed&) {
-        reader->SetStatusOnce(kKvReadCorrupted);
+        reader.SetStatusOnce(kKvReadCorrupted);
     }
     if (result) {
         try {
-            if (KvFileStructureContext* context = reader->GetContext())
+            if (KvFileStructureContext* context = reader.GetContext())
                 ReleaseUnreachedOccurrenceLinks(*context, *this);
         } catch (const std::bad_alloc&) {
         }
     } else {
         try {
             // A failure that no phase could report (the reader's own clone could not be made) is reported here.
-            if (reader->GetStatus() != 0)
-                ReportPhaseFailure(*reader);
-            EndProgress(*reader);
-            if (KvFileStructureContext* context = reader->GetContext())
+            if (reader.GetStatus() != 0)
+                ReportPhaseFailure(reader);
+            EndProgress(reader);
+            if (KvFileStructureContext* context = reader.GetContext())
                 ReleaseTreeLinks(*context);
         } catch (const KvgMallocException&) {
         } catch (const std::bad_alloc&) {

@@ -20,7 +20,7 @@ public:
     void SetName(const KvString& name) { m_name = name; }
 
     // From version 3148 a code count and the codes, before it one code; then the name. true or false.
-    [[nodiscard]] virtual bool Read(KvDeserialization* reader);
+    [[nodiscard]] virtual bool Read(KvDeserialization& reader);
 
 private:
     KvgArrayOfInt m_codes;

@@ -48,15 +48,15 @@ bool IsPRCTypeWithIdentifiers(std::uint32_t prcType) {
     }
 }
 
-[[nodiscard]] bool ReadUniqueId(KvUniqueId& out, KvDeserialization* reader) {
+[[nodiscard]] bool ReadUniqueId(KvUniqueId& out, KvDeserialization& reader) {
     for (std::uint32_t& word : out.words) {
-        if (!reader->ReadUnsignedInteger(word))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadUnsignedInteger(word))
+            return KV_READ_FAIL(reader);
     }
     return true;
 }
 
-bool KvPRCAllBase::Read(KvDeserialization* reader) {
+bool KvPRCAllBase::Read(KvDeserialization& reader) {
     KvgArrayOfHandle* list = nullptr;
     if (!ReadAttributes(list, reader))
         return false;
@@ -64,48 +64,48 @@ bool KvPRCAllBase::Read(KvDeserialization* reader) {
     return true;
 }
 
-bool KvPRCBase::Read(KvDeserialization* reader) {
-    if (!KvPRCAllBase::Read(reader) || !reader->ReadName(m_name))
-        return KV_READ_FAIL(*reader);
+bool KvPRCBase::Read(KvDeserialization& reader) {
+    if (!KvPRCAllBase::Read(reader) || !reader.ReadName(m_name))
+        return KV_READ_FAIL(reader);
     if (IsPRCTypeWithIdentifiers(GetPRCType())) {
-        if (reader->GetVersion() >= kVersionCadIdentifiers) {
-            if (!reader->ReadUnsignedInteger(m_ids.cadId1) || !reader->ReadUnsignedInteger(m_ids.cadId2))
-                return KV_READ_FAIL(*reader);
+        if (reader.GetVersion() >= kVersionCadIdentifiers) {
+            if (!reader.ReadUnsignedInteger(m_ids.cadId1) || !reader.ReadUnsignedInteger(m_ids.cadId2))
+                return KV_READ_FAIL(reader);
         }
-        if (!reader->ReadUnsignedInteger(m_ids.uniqueId))
-            return KV_READ_FAIL(*reader);
-        if (KvFileStructureContext* context = reader->GetContext())
+        if (!reader.ReadUnsignedInteger(m_ids.uniqueId))
+            return KV_READ_FAIL(reader);
+        if (KvFileStructureContext* context = reader.GetContext())
             context->RegisterEntity(this);
     }
-    return reader->ReadSchemaExtension(1);
+    return reader.ReadSchemaExtension(1);
 }
 
-bool KvStep::Read(KvDeserialization* reader) {
+bool KvStep::Read(KvDeserialization& reader) {
     KvgArrayOfHandle* list = nullptr;
     if (!ReadAttributes(list, reader))
         return false;
     SetAdditionalDataList(list, false);
     auto info = std::make_unique<KvNameInfo>();
-    if (!reader->ReadName(info->name))
+    if (!reader.ReadName(info->name))
         return false;
-    if (reader->GetVersion() >= kVersionCadIdentifiers) {
-        if (!reader->ReadUnsignedInteger(info->ids.cadId1) || !reader->ReadUnsignedInteger(info->ids.cadId2))
+    if (reader.GetVersion() >= kVersionCadIdentifiers) {
+        if (!reader.ReadUnsignedInteger(info->ids.cadId1) || !reader.ReadUnsignedInteger(info->ids.cadId2))
             return false;
     }
-    if (!reader->ReadUnsignedInteger(info->ids.uniqueId) || !reader->ReadSchemaExtension(1))
+    if (!reader.ReadUnsignedInteger(info->ids.uniqueId) || !reader.ReadSchemaExtension(1))
         return false;
     KvGraphicsRecord graphics;
-    if (!reader->ReadGraphics(graphics))
+    if (!reader.ReadGraphics(graphics))
         return false;
     info->SetGraphics(graphics);
     m_nameInfo = std::move(info);
-    return reader->ReadSchemaExtension(2);
+    return reader.ReadSchemaExtension(2);
 }
 
-bool KvStep::ReadAndRegister(KvDeserialization* reader) {
-    KvFileStructureContext* context = reader->GetContext();
+bool KvStep::ReadAndRegister(KvDeserialization& reader) {
+    KvFileStructureContext* context = reader.GetContext();
     if (!context || !KvStep::Read(reader))
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     context->RegisterEntity(this);
     return true;
 }
@@ -133,7 +133,7 @@ bool KvDeserialization::ReadBaseInformation(KvgGeometry* object) {
     if (!present)
         return true;
     KvgArrayOfHandle* read = nullptr;
-    if (!ReadAttributes(read, this))
+    if (!ReadAttributes(read, *this))
         return false;
     std::unique_ptr<KvgArrayOfHandle> attributes(read);
     KvOwnedWideString name;
@@ -183,13 +183,13 @@ bool KvDeserialization::ReadAdditionalData(KvgAdditionalData*& out) {
     case 1000042: {
         auto* pointer = new KvPointerAttribute(0, nullptr, true, false);
         record.reset(pointer);
-        read = pointer->Read(this);
+        read = pointer->Read(*this);
         break;
     }
     case 1001002: {
         auto* attributes = new KvArrayOfModellerAttributes;
         record.reset(attributes);
-        read = attributes->Read(this);
+        read = attributes->Read(*this);
         break;
     }
     default:

@@ -11,4 +11,4 @@ class KvDeserialization;
 bool IsPRCTypeWithIdentifiers(std::uint32_t prcType);
 
 // Four UnsignedIntegers: the file-structure id of a cross-file-structure reference. true or false.
-[[nodiscard]] bool ReadUniqueId(KvUniqueId& out, KvDeserialization* reader);
+[[nodiscard]] bool ReadUniqueId(KvUniqueId& out, KvDeserialization& reader);

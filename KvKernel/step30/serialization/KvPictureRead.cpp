@@ -43,28 +43,28 @@ void InflateOrCopy(const std::vector<std::uint8_t>& entry, KvgArrayOfByte& out) 
 
 } // namespace
 
-bool KvPicture::Read(KvDeserialization* reader) {
+bool KvPicture::Read(KvDeserialization& reader) {
     if (!KvPRCBase::Read(reader))
         return false;
     std::int32_t prcFormat = 0;
     std::uint32_t fileIndex = 0;
-    if (!reader->ReadInteger(prcFormat) || !reader->ReadUnsignedInteger(fileIndex) ||
-        !reader->ReadUnsignedInteger(width) || !reader->ReadUnsignedInteger(height))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadInteger(prcFormat) || !reader.ReadUnsignedInteger(fileIndex) ||
+        !reader.ReadUnsignedInteger(width) || !reader.ReadUnsignedInteger(height))
+        return KV_READ_FAIL(reader);
     PictureFormatFromPRC(prcFormat, format);
-    if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    if (!reader.ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     // The size a raw bitmap needs, each product checked for 32-bit overflow before any byte is inflated.
     const std::uint32_t bytesPerPixel = GetBytesPerPixel(format);
     std::uint64_t needed = 0;
     if (bytesPerPixel) {
         needed = std::uint64_t(width) * height;
         if (needed > 0xFFFFFFFFu || needed * bytesPerPixel > 0xFFFFFFFFu)
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
         needed *= bytesPerPixel;
     }
     data.Reset();
-    KvFileStructureContext* context = reader->GetContext();
+    KvFileStructureContext* context = reader.GetContext();
     if (context && fileIndex != 0 && fileIndex <= context->GetUncompressedFiles().size()) {
         const std::vector<std::uint8_t>& entry = context->GetUncompressedFiles()[fileIndex - 1];
         if (bytesPerPixel)
@@ -73,6 +73,6 @@ bool KvPicture::Read(KvDeserialization* reader) {
             CopyBytes(entry, data);
     }
     if (bytesPerPixel && needed > data.GetCount())
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     return true;
 }

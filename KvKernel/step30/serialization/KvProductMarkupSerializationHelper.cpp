@@ -37,9 +37,9 @@ private:
     KvCurrentHelpersSave m_save;
 };
 
-[[nodiscard]] bool ReadCount(KvDeserialization* reader, std::uint32_t& count) {
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
-        return KV_READ_FAIL(*reader);
+[[nodiscard]] bool ReadCount(KvDeserialization& reader, std::uint32_t& count) {
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, kMinEntryBits))
+        return KV_READ_FAIL(reader);
     return true;
 }
 
@@ -102,21 +102,21 @@ void KvProductMarkupSerializationHelper::LinkPendingTargets(KvFileStructureConte
     }
 }
 
-bool KvProductMarkupSerializationHelper::Read(KvDeserialization* reader) {
-    CurrentHelperScope scope(reader->GetContext(), this);
+bool KvProductMarkupSerializationHelper::Read(KvDeserialization& reader) {
+    CurrentHelperScope scope(reader.GetContext(), this);
     return ReadBlock(reader);
 }
 
-bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
+bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization& reader) {
     std::uint32_t count = 0;
     if (!ReadCount(reader, count))
         return false;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
         if (type != KvMarkupLinkedItem::kPRCType) {
-            if (!reader->ReadUnknownBySchema(type))
+            if (!reader.ReadUnknownBySchema(type))
                 return false;
             continue;
         }
@@ -134,10 +134,10 @@ bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     KvgArrayOfHandle leaders;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t type = 0;
-        if (!reader->ReadUnsignedInteger(type))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadUnsignedInteger(type))
+            return KV_READ_FAIL(reader);
         if (type != KvMarkupLeader::kPRCType) {
-            if (!reader->ReadUnknownBySchema(type))
+            if (!reader.ReadUnknownBySchema(type))
                 return false;
             continue;
         }
@@ -153,7 +153,7 @@ bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < m_markupCount; ++i) {
         KvHandle markup;
         if (!ReadMarkup(reader, markup))
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
         if (!markup)
             continue;
         m_markups.Append(markup);
@@ -170,11 +170,11 @@ bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization* reader) {
     for (std::uint32_t i = 0; i < count; ++i) {
         KvAnnotationEntity* entity = nullptr;
         if (!ReadAnnotationEntity(reader, entity))
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
         if (entity)
             AddOwnerAnnotation(entity);
     }
-    LinkPendingTargets(reader->GetContext());
+    LinkPendingTargets(reader.GetContext());
     return true;
 }
 

@@ -38,7 +38,7 @@ public:
     virtual void AddOwnerAnnotation(KvStep* annotation) = 0;
     virtual KvgArrayOfHandle& GetOwnerViews() = 0;
     // Linked items, leaders, markups and annotation entities, then the late links. true or false.
-    [[nodiscard]] virtual bool Read(KvDeserialization* reader);
+    [[nodiscard]] virtual bool Read(KvDeserialization& reader);
 
     // Records the item (no owner) under the key; the record index maps the item to it.
     void AddPendingRecord(const KvMarkupLinkRecord& record);
@@ -56,7 +56,7 @@ protected:
     void CollectOwnerMarkups();
 
 private:
-    [[nodiscard]] bool ReadBlock(KvDeserialization* reader);
+    [[nodiscard]] bool ReadBlock(KvDeserialization& reader);
 
     KvgArrayOfHandle m_markups;
     std::uint32_t m_markupCount = 0;
@@ -90,4 +90,4 @@ private:
 
 // A markup record in its family form: code 0 (none), 502 and the markup with its user data, or a code read past
 // through the schema. The markup is handed out counted in out. true or false.
-[[nodiscard]] bool ReadMarkup(KvDeserialization* reader, KvHandle& out);
+[[nodiscard]] bool ReadMarkup(KvDeserialization& reader, KvHandle& out);

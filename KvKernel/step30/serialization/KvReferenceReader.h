@@ -22,9 +22,9 @@ struct KvReferenceKey {
 // call); a target not registered (yet) fails without an owner and leaves target null with one. A reference on a
 // topology item gives a new KvReferenceOnTopoItem with count 0, which the caller takes over. Other kinds are read
 // past through the schema and give no target. true or false; target is null on failure.
-[[nodiscard]] bool ReadReference(KvDeserialization* reader, KvPRCAllBase* owner, KvPRCAllBase*& target);
+[[nodiscard]] bool ReadReference(KvDeserialization& reader, KvPRCAllBase* owner, KvPRCAllBase*& target);
 
 // Reads a counted list of entity references (203); entries of another type are read past through the schema. Each
 // reference read is handed to add, which takes its own count. true or false.
-[[nodiscard]] bool ReadEntityReferenceList(KvDeserialization* reader,
+[[nodiscard]] bool ReadEntityReferenceList(KvDeserialization& reader,
                                            const std::function<void(KvStepEntityReference*)>& add);

@@ -63,47 +63,47 @@ KvRepresentationItem* MakeItem(std::uint32_t type) {
     }
 }
 
-[[nodiscard]] bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
-    return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
+[[nodiscard]] bool ReadVector(KvDeserialization& reader, KvgVector3d& out) {
+    return reader.ReadDouble(out.x) && reader.ReadDouble(out.y) && reader.ReadDouble(out.z);
 }
 
 // The end of the readers that keep their result whatever the user data: schema extension, user data. 1 or 0.
-[[nodiscard]] bool EndIgnoringUserData(KvDeserialization* reader, std::uint32_t type) {
-    if (!reader->ReadSchemaExtension(type))
+[[nodiscard]] bool EndIgnoringUserData(KvDeserialization& reader, std::uint32_t type) {
+    if (!reader.ReadSchemaExtension(type))
         return false;
     // The record is read; a failure in its user data has set the status, and the next read fails there.
-    (void)reader->SkipUserData();
+    (void)reader.SkipUserData();
     return true;
 }
 
 // The end of the readers that fail with status 1 on their user data.
-int EndWithUserData(KvDeserialization* reader, std::uint32_t type) {
-    if (!reader->ReadSchemaExtension(type))
+int EndWithUserData(KvDeserialization& reader, std::uint32_t type) {
+    if (!reader.ReadSchemaExtension(type))
         return 0;
-    if (!reader->SkipUserData())
-        return KV_READ_FAIL(*reader);
+    if (!reader.SkipUserData())
+        return KV_READ_FAIL(reader);
     return 1;
 }
 
 // The has-body flag and, when set, the topology-context and body indices, recorded for the item. true or false.
-[[nodiscard]] bool ReadPendingBodyOf(KvDeserialization* reader, KvRepresentationItem* item) {
+[[nodiscard]] bool ReadPendingBodyOf(KvDeserialization& reader, KvRepresentationItem* item) {
     std::uint8_t hasBody = 0;
-    if (!reader->ReadBoolean(hasBody))
+    if (!reader.ReadBoolean(hasBody))
         return false;
     if (!hasBody)
         return true;
     std::uint32_t contextNumber = 0;
     std::uint32_t bodyIndex = 0;
-    if (!reader->ReadUnsignedInteger(contextNumber) || !reader->ReadUnsignedInteger(bodyIndex))
+    if (!reader.ReadUnsignedInteger(contextNumber) || !reader.ReadUnsignedInteger(bodyIndex))
         return false;
-    reader->GetContext()->AddPendingBody(contextNumber, bodyIndex, item);
+    reader.GetContext()->AddPendingBody(contextNumber, bodyIndex, item);
     return true;
 }
 
 } // namespace
 
-KvCoordinateSystem* ResolveLocalCoordinateSystem(KvDeserialization* reader, std::uint32_t indexPlusOne) {
-    KvFileStructureContext* context = reader->GetContext();
+KvCoordinateSystem* ResolveLocalCoordinateSystem(KvDeserialization& reader, std::uint32_t indexPlusOne) {
+    KvFileStructureContext* context = reader.GetContext();
     if (indexPlusOne == 0 || !context)
         return nullptr;
     const std::vector<std::uint32_t>& table = context->GetCoordinateSystemTable();
@@ -118,54 +118,54 @@ KvCoordinateSystem* ResolveLocalCoordinateSystem(KvDeserialization* reader, std:
     return dynamic_cast<KvCoordinateSystem*>(systems[sessionIndex].Get());
 }
 
-bool KvRepresentationItem::Read(KvDeserialization* reader) {
-    KvFileStructureContext* context = reader->GetContext();
+bool KvRepresentationItem::Read(KvDeserialization& reader) {
+    KvFileStructureContext* context = reader.GetContext();
     if (!context)
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     if (!KvStep::Read(reader))
         return false;
     context->RegisterEntity(this);
     std::uint32_t systemIndex = 0;
     std::uint32_t tessellationIndex = 0;
-    if (!reader->ReadUnsignedInteger(systemIndex) || !reader->ReadUnsignedInteger(tessellationIndex))
+    if (!reader.ReadUnsignedInteger(systemIndex) || !reader.ReadUnsignedInteger(tessellationIndex))
         return false;
     SetLocalCoordinateSystem(ResolveLocalCoordinateSystem(reader, systemIndex));
     if (tessellationIndex != 0)
         context->AddPendingTessellation(tessellationIndex, this);
-    return reader->ReadSchemaExtension(231);
+    return reader.ReadSchemaExtension(231);
 }
 
-bool KvBrepModel::Read(KvDeserialization* reader) {
+bool KvBrepModel::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader) || !ReadPendingBody(reader))
         return false;
     std::uint8_t closed = 0;
-    if (!reader->ReadBoolean(closed))
+    if (!reader.ReadBoolean(closed))
         return false;
     m_closureKind = closed ? kClosed : kOpen;
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-bool KvBrepModel::ReadPendingBody(KvDeserialization* reader) {
+bool KvBrepModel::ReadPendingBody(KvDeserialization& reader) {
     return ReadPendingBodyOf(reader, this);
 }
 
-bool KvPlane::Read(KvDeserialization* reader) {
+bool KvPlane::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader) || !ReadPendingBody(reader))
         return false;
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-bool KvCurve::Read(KvDeserialization* reader) {
+bool KvCurve::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader) || !ReadPendingBodyOf(reader, this))
         return false;
     return EndIgnoringUserData(reader, KvCurve::kPRCType);
 }
 
-bool KvDirection::Read(KvDeserialization* reader) {
+bool KvDirection::Read(KvDeserialization& reader) {
     if (!KvCurve::Read(reader))
         return false;
     std::uint8_t hasOrigin = 0;
-    if (!reader->ReadBoolean(hasOrigin))
+    if (!reader.ReadBoolean(hasOrigin))
         return false;
     if (hasOrigin) {
         // The origin record exists before its values are read; a failure leaves it in the item.
@@ -178,17 +178,17 @@ bool KvDirection::Read(KvDeserialization* reader) {
     return EndWithUserData(reader, kPRCType);
 }
 
-bool KvPoint::Read(KvDeserialization* reader) {
-    return reader->GetVersion() < kVersionTypeCodes;
+bool KvPoint::Read(KvDeserialization& reader) {
+    return reader.GetVersion() < kVersionTypeCodes;
 }
 
-bool KvPointSet::Read(KvDeserialization* reader) {
+bool KvPointSet::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader))
         return false;
     std::uint32_t count = 0;
     // A Double takes at least 2 bits, a point three of them.
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 6))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 6))
+        return KV_READ_FAIL(reader);
     m_points.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvgVector3d point;
@@ -199,28 +199,28 @@ bool KvPointSet::Read(KvDeserialization* reader) {
     return EndWithUserData(reader, kPRCType);
 }
 
-bool KvPolyBrepModel::Read(KvDeserialization* reader) {
+bool KvPolyBrepModel::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader))
         return false;
     std::uint8_t closed = 0;
-    if (!reader->ReadBoolean(closed))
+    if (!reader.ReadBoolean(closed))
         return false;
     m_closureKind = closed ? kClosed : kOpen;
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-bool KvPolyWire::Read(KvDeserialization* reader) {
+bool KvPolyWire::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader))
         return false;
     return EndWithUserData(reader, kPRCType);
 }
 
-bool KvSet::Read(KvDeserialization* reader) {
+bool KvSet::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader))
         return false;
     std::uint32_t count = 0;
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
     m_elements.Reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle element;
@@ -232,11 +232,11 @@ bool KvSet::Read(KvDeserialization* reader) {
     return EndIgnoringUserData(reader, kPRCType);
 }
 
-bool KvCoordinateSystem::Read(KvDeserialization* reader) {
+bool KvCoordinateSystem::Read(KvDeserialization& reader) {
     if (!KvRepresentationItem::Read(reader))
         return false;
     std::uint32_t type = 0;
-    if (!reader->ReadUnsignedInteger(type))
+    if (!reader.ReadUnsignedInteger(type))
         return false;
     KvHandleT<KvTransformation3d> transformation;
     if (type == KvCartesianTransformation3d::kPRCType)
@@ -244,31 +244,31 @@ bool KvCoordinateSystem::Read(KvDeserialization* reader) {
     else if (type == KvGeneralTransformation3d::kPRCType)
         transformation = new KvGeneralTransformation3d;
     if (transformation) {
-        if (!transformation->Read(*reader))
+        if (!transformation->Read(reader))
             return false;
-    } else if (!reader->ReadUnknownBySchema(type)) {
+    } else if (!reader.ReadUnknownBySchema(type)) {
         return false;
     }
     m_transformation = transformation;
     return EndWithUserData(reader, kPRCType);
 }
 
-[[nodiscard]] bool ReadRepresentationItem(KvDeserialization* reader, KvHandle& out) {
+[[nodiscard]] bool ReadRepresentationItem(KvDeserialization& reader, KvHandle& out) {
     out.Release();
     NestingGuard nesting;
     if (nesting.IsTooDeep())
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     std::uint32_t type = 0;
-    if (!reader->ReadUnsignedInteger(type))
+    if (!reader.ReadUnsignedInteger(type))
         return false;
     if (type == 0)
         return true;
     KvHandleT<KvRepresentationItem> item(MakeItem(type));
     if (!item)
-        return reader->ReadUnknownBySchema(type);
+        return reader.ReadUnknownBySchema(type);
     if (!item->Read(reader)) {
         // The item goes: nothing may wait to give it a body.
-        if (KvFileStructureContext* context = reader->GetContext())
+        if (KvFileStructureContext* context = reader.GetContext())
             context->GetContextHelper().RemovePendingBodies(item.Get());
         return false;
     }
@@ -281,11 +281,11 @@ bool KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObjec
     KvHandle entity;
     switch (family) {
     case 230:
-        if (!ReadRepresentationItem(this, entity))
+        if (!ReadRepresentationItem(*this, entity))
             return false;
         break;
     case 502:
-        if (!ReadMarkup(this, entity))
+        if (!ReadMarkup(*this, entity))
             return false;
         break;
     default:
@@ -300,49 +300,49 @@ namespace {
 
 // The has-target flag and the target reference; a target that is not a KvStep fails with status 1, a target not
 // known yet stays null. true or false.
-[[nodiscard]] bool ReadEntityReferenceTarget(KvDeserialization* reader, KvStepEntityReference* owner,
+[[nodiscard]] bool ReadEntityReferenceTarget(KvDeserialization& reader, KvStepEntityReference* owner,
                                              KvHandleT<KvStep>& slot) {
     std::uint8_t hasTarget = 0;
-    if (!reader->ReadBoolean(hasTarget))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadBoolean(hasTarget))
+        return KV_READ_FAIL(reader);
     if (!hasTarget)
         return true;
     KvPRCAllBase* target = nullptr;
     if (!ReadReference(reader, owner, target))
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     // Held while it is checked: a reference on a topology item arrives with count 0.
     KvHandle held(target);
     if (target && !target->IsKindOf(KvStep::kClassId))
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     slot.Assign(static_cast<KvStep*>(target));
     return true;
 }
 
 } // namespace
 
-bool KvStepEntityReference::ReadContent(KvDeserialization* reader) {
-    KvFileStructureContext* context = reader->GetContext();
+bool KvStepEntityReference::ReadContent(KvDeserialization& reader) {
+    KvFileStructureContext* context = reader.GetContext();
     if (!context)
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     if (!KvStep::Read(reader))
         return false;
     context->RegisterEntity(this);
     std::uint32_t systemIndex = 0;
-    if (!reader->ReadUnsignedInteger(systemIndex))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(systemIndex))
+        return KV_READ_FAIL(reader);
     m_localCoordinateSystem = ResolveLocalCoordinateSystem(reader, systemIndex);
     if (!ReadEntityReferenceTarget(reader, this, m_target))
         return false;
-    return reader->ReadSchemaExtension(kPRCType) ? true : KV_READ_FAIL(*reader);
+    return reader.ReadSchemaExtension(kPRCType) ? true : KV_READ_FAIL(reader);
 }
 
-bool KvStepEntityReference::Read(KvDeserialization* reader) {
+bool KvStepEntityReference::Read(KvDeserialization& reader) {
     if (!ReadContent(reader))
         return false;
-    return reader->SkipUserData() ? true : KV_READ_FAIL(*reader);
+    return reader.SkipUserData() ? true : KV_READ_FAIL(reader);
 }
 
-bool KvStepExtendedEntityReference::Read(KvDeserialization* reader) {
+bool KvStepExtendedEntityReference::Read(KvDeserialization& reader) {
     if (!ReadContent(reader))
         return false;
     KvHandleT<KvStep> extra;

@@ -14,13 +14,13 @@
 
 namespace {
 
-[[nodiscard]] bool ReadVector(KvDeserialization* reader, KvgVector3d& out) {
-    return reader->ReadDouble(out.x) && reader->ReadDouble(out.y) && reader->ReadDouble(out.z);
+[[nodiscard]] bool ReadVector(KvDeserialization& reader, KvgVector3d& out) {
+    return reader.ReadDouble(out.x) && reader.ReadDouble(out.y) && reader.ReadDouble(out.z);
 }
 
-[[nodiscard]] bool ReadIndexPlusOne(KvDeserialization* reader, std::int32_t& out) {
+[[nodiscard]] bool ReadIndexPlusOne(KvDeserialization& reader, std::int32_t& out) {
     std::uint32_t value = 0;
-    if (!reader->ReadUnsignedInteger(value))
+    if (!reader.ReadUnsignedInteger(value))
         return false;
     out = static_cast<std::int32_t>(value - 1);
     return true;
@@ -28,70 +28,70 @@ namespace {
 
 } // namespace
 
-bool KvLight::Read(KvDeserialization* reader) {
+bool KvLight::Read(KvDeserialization& reader) {
     if (!KvPRCBase::Read(reader))
         return false;
     if (!ReadIndexPlusOne(reader, m_ambient) || !ReadIndexPlusOne(reader, m_diffuse) ||
         !ReadIndexPlusOne(reader, m_specular))
-        return KV_READ_FAIL(*reader);
-    if (!reader->ReadSchemaExtension(KvLight::kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+        return KV_READ_FAIL(reader);
+    if (!reader.ReadSchemaExtension(KvLight::kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool KvPointLight::Read(KvDeserialization* reader) {
+bool KvPointLight::Read(KvDeserialization& reader) {
     if (!KvLight::Read(reader))
         return false;
-    if (!ReadVector(reader, m_position) || !reader->ReadDouble(m_constant) || !reader->ReadDouble(m_linear) ||
-        !reader->ReadDouble(m_quadratic))
-        return KV_READ_FAIL(*reader);
-    if (!reader->ReadSchemaExtension(KvPointLight::kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    if (!ReadVector(reader, m_position) || !reader.ReadDouble(m_constant) || !reader.ReadDouble(m_linear) ||
+        !reader.ReadDouble(m_quadratic))
+        return KV_READ_FAIL(reader);
+    if (!reader.ReadSchemaExtension(KvPointLight::kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool KvSpotLight::Read(KvDeserialization* reader) {
+bool KvSpotLight::Read(KvDeserialization& reader) {
     if (!KvPointLight::Read(reader))
         return false;
-    if (!ReadVector(reader, m_direction) || !reader->ReadDouble(m_fallOffAngle) ||
-        !reader->ReadDouble(m_fallOffExponent))
-        return KV_READ_FAIL(*reader);
-    if (!reader->ReadSchemaExtension(KvSpotLight::kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    if (!ReadVector(reader, m_direction) || !reader.ReadDouble(m_fallOffAngle) ||
+        !reader.ReadDouble(m_fallOffExponent))
+        return KV_READ_FAIL(reader);
+    if (!reader.ReadSchemaExtension(KvSpotLight::kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool KvDirectionalLight::Read(KvDeserialization* reader) {
+bool KvDirectionalLight::Read(KvDeserialization& reader) {
     if (!KvLight::Read(reader))
         return false;
     if (!ReadVector(reader, m_direction))
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     m_intensity = 1.0;
-    if (reader->GetVersion() >= kVersionIntensityAndComponents && !reader->ReadDouble(m_intensity))
-        return KV_READ_FAIL(*reader);
-    if (!reader->ReadSchemaExtension(KvDirectionalLight::kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    if (reader.GetVersion() >= kVersionIntensityAndComponents && !reader.ReadDouble(m_intensity))
+        return KV_READ_FAIL(reader);
+    if (!reader.ReadSchemaExtension(KvDirectionalLight::kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-bool KvCamera::Read(KvDeserialization* reader) {
+bool KvCamera::Read(KvDeserialization& reader) {
     if (!KvPRCBase::Read(reader))
         return false;
-    if (!reader->ReadBoolean(orthographic) || !ReadVector(reader, position) || !ReadVector(reader, lookAt) ||
-        !ReadVector(reader, up) || !reader->ReadDouble(fieldOfViewX) || !reader->ReadDouble(fieldOfViewY) ||
-        !reader->ReadDouble(aspectRatio) || !reader->ReadDouble(nearPlane) || !reader->ReadDouble(farPlane) ||
-        !reader->ReadDouble(zoomFactor))
-        return KV_READ_FAIL(*reader);
-    if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    if (!reader.ReadBoolean(orthographic) || !ReadVector(reader, position) || !ReadVector(reader, lookAt) ||
+        !ReadVector(reader, up) || !reader.ReadDouble(fieldOfViewX) || !reader.ReadDouble(fieldOfViewY) ||
+        !reader.ReadDouble(aspectRatio) || !reader.ReadDouble(nearPlane) || !reader.ReadDouble(farPlane) ||
+        !reader.ReadDouble(zoomFactor))
+        return KV_READ_FAIL(reader);
+    if (!reader.ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }
 
-[[nodiscard]] bool ReadLight(KvDeserialization* reader, KvHandleT<KvLight>& out) {
+[[nodiscard]] bool ReadLight(KvDeserialization& reader, KvHandleT<KvLight>& out) {
     out = KvHandleT<KvLight>();
     std::uint32_t type = 0;
-    if (!reader->ReadUnsignedInteger(type))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(type))
+        return KV_READ_FAIL(reader);
     KvLight* light = nullptr;
     switch (type) {
     case KvLight::kPRCType:
@@ -107,7 +107,7 @@ bool KvCamera::Read(KvDeserialization* reader) {
         light = new KvSpotLight;
         break;
     default:
-        return reader->ReadUnknownBySchema(type) ? true : KV_READ_FAIL(*reader, kKvReadStatusKept);
+        return reader.ReadUnknownBySchema(type) ? true : KV_READ_FAIL(reader, kKvReadStatusKept);
     }
     KvHandleT<KvLight> held(light);
     if (!light->Read(reader))
@@ -116,15 +116,15 @@ bool KvCamera::Read(KvDeserialization* reader) {
     return true;
 }
 
-bool KvSceneDisplayParameters::Read(KvDeserialization* reader) {
+bool KvSceneDisplayParameters::Read(KvDeserialization& reader) {
     if (!KvPRCBase::Read(reader))
         return false;
-    if (!reader->ReadBoolean(active))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadBoolean(active))
+        return KV_READ_FAIL(reader);
 
     std::uint32_t count = 0;
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
     m_lights.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvLight> light;
@@ -135,27 +135,27 @@ bool KvSceneDisplayParameters::Read(KvDeserialization* reader) {
     }
 
     KvHandleT<KvCamera> camera;
-    if (!ReadTypedEntry(*reader, KvTypedEntryForm{/*presentBit=*/true}, camera))
+    if (!ReadTypedEntry(reader, KvTypedEntryForm{/*presentBit=*/true}, camera))
         return false;
     if (camera)
         m_camera = camera.Get(); // held by the handle: the scene owns a copy
 
     std::uint32_t present = 0;
-    if (!reader->ReadBit(present))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadBit(present))
+        return KV_READ_FAIL(reader);
     if (present) {
         auto centre = std::make_unique<KvgVector3d>();
         if (!ReadVector(reader, *centre))
-            return KV_READ_FAIL(*reader);
+            return KV_READ_FAIL(reader);
         m_rotationCentre = std::move(centre);
     }
 
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 1))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
+        return KV_READ_FAIL(reader);
     m_planes.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<KvgPlane> plane;
-        if (!ReadClippingSurface(*reader, plane))
+        if (!ReadClippingSurface(reader, plane))
             return false;
         if (plane)
             m_planes.push_back(std::move(plane));
@@ -163,19 +163,19 @@ bool KvSceneDisplayParameters::Read(KvDeserialization* reader) {
 
     if (!ReadLineStyleIndex(reader, backgroundStyle) || !ReadLineStyleIndex(reader, defaultStyle))
         return false;
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, 2))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 2))
+        return KV_READ_FAIL(reader);
     typeStyles.assign(count, 0xFFFF);
     entityTypes.assign(count, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!reader->ReadUnsignedInteger(entityTypes[i]))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadUnsignedInteger(entityTypes[i]))
+            return KV_READ_FAIL(reader);
         if (!ReadLineStyleIndex(reader, typeStyles[i]))
             return false;
     }
-    if (reader->GetVersion() >= kVersionSceneLateFlag && !reader->ReadBoolean(lateFlag))
-        return KV_READ_FAIL(*reader);
-    if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(*reader, kKvReadStatusKept);
+    if (reader.GetVersion() >= kVersionSceneLateFlag && !reader.ReadBoolean(lateFlag))
+        return KV_READ_FAIL(reader);
+    if (!reader.ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     return true;
 }

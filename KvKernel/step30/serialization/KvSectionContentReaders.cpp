@@ -44,7 +44,7 @@ KvSectionRead KvSectionContentReaders::ReadGlobalsContent(KvFileStructureGlobals
 }
 
 KvSectionRead KvSectionContentReaders::ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) {
-    return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
+    return ReadTreeSectionContent(section, reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
 }
 
 KvSectionRead KvSectionContentReaders::ReadTessellationContent(KvFileStructureTessellation&,

@@ -112,7 +112,7 @@ std::uint32_t PackSessionColour(std::uint32_t index) {
             if (count != 0) {
                 // A failed style read marks the stream; the walk goes on and fails at its next read.
                 std::uint16_t style = 0xFFFF;
-                (void)ReadLineStyleIndex(&context, style);
+                (void)ReadLineStyleIndex(context, style);
                 codes[at + 2] = style;
             }
             i += count + 2;

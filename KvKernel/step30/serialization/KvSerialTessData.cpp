@@ -260,7 +260,7 @@ bool Kv3DTessData::ReadCompressed(KvDeserialization& context) {
 
 bool KvFaceTessData::Read(KvDeserialization& context) {
     if (!ReadCountedArray(context, m_lineAttributes,
-                          [&](std::uint16_t& out) { return ReadLineStyleIndex(&context, out); }))
+                          [&](std::uint16_t& out) { return ReadLineStyleIndex(context, out); }))
         return KV_READ_FAIL(context);
     if (!context.ReadUnsignedInteger(m_startWire) || !ReadUShorts(context, m_wireSizes))
         return KV_READ_FAIL(context);

@@ -13,4 +13,4 @@ class KvgPlane;
 // torus (92) is read whole and gives no plane. The other surface kinds hold curves or surfaces of their own, which
 // this reader does not build: they fail with status 1. Codes no surface class has are read past through the
 // schema. true or false; plane is null unless a plane was read.
-[[nodiscard]] bool ReadSurface(KvDeserialization* reader, std::unique_ptr<KvgPlane>& plane);
+[[nodiscard]] bool ReadSurface(KvDeserialization& reader, std::unique_ptr<KvgPlane>& plane);

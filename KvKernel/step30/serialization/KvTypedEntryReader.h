@@ -51,7 +51,7 @@ template <class T>
     out = nullptr;
     return ReadTypedEntry(reader, form, T::kPRCType, [&reader, &out] {
         KvHandleT<T> entry(new T());
-        if (!entry->Read(&reader))
+        if (!entry->Read(reader))
             return false;
         out = entry;
         return true;

@@ -17,17 +17,17 @@ namespace {
 // Every entry of the view's lists starts with an UnsignedInteger: at least one bit.
 constexpr std::uint32_t kMinEntryBits = 1;
 
-[[nodiscard]] bool ReadCount(KvDeserialization* reader, std::uint32_t& count) {
-    if (!reader->ReadUnsignedInteger(count) || !reader->CheckCount(count, kMinEntryBits))
-        return KV_READ_FAIL(*reader);
+[[nodiscard]] bool ReadCount(KvDeserialization& reader, std::uint32_t& count) {
+    if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, kMinEntryBits))
+        return KV_READ_FAIL(reader);
     return true;
 }
 
 // One reference of a view list, held by target; a null target fails. true or false.
-[[nodiscard]] bool ReadViewReference(KvDeserialization* reader, KvHandleT<KvStep>& target) {
+[[nodiscard]] bool ReadViewReference(KvDeserialization& reader, KvHandleT<KvStep>& target) {
     KvPRCAllBase* read = nullptr;
     if (!ReadReference(reader, nullptr, read) || !read)
-        return KV_READ_FAIL(*reader);
+        return KV_READ_FAIL(reader);
     // A reference on a topology item comes with nobody holding it: the handle takes it (and drops it later).
     target.Assign(static_cast<KvStep*>(read));
     return true;
@@ -35,7 +35,7 @@ constexpr std::uint32_t kMinEntryBits = 1;
 
 } // namespace
 
-bool KvView::Read(KvDeserialization* reader) {
+bool KvView::Read(KvDeserialization& reader) {
     const bool read = ReadContent(reader);
     if (!read)
         for (KvHandle& item : m_linkedItems)
@@ -44,7 +44,7 @@ bool KvView::Read(KvDeserialization* reader) {
     return read;
 }
 
-bool KvView::ReadContent(KvDeserialization* reader) {
+bool KvView::ReadContent(KvDeserialization& reader) {
     if (!ReadAndRegister(reader))
         return false;
 
@@ -73,11 +73,11 @@ bool KvView::ReadContent(KvDeserialization* reader) {
     else
         SetPlaneFromPlacement(KvgAxis2Placement());
 
-    const std::uint32_t version = reader->GetVersion();
+    const std::uint32_t version = reader.GetVersion();
     if (version >= kVersionKindAndSceneDisplay) {
         // A failed scene record fails the view here; a failed read past another type stands as it is.
         KvHandleT<KvSceneDisplayParameters> parameters;
-        if (!ReadTypedEntry(*reader,
+        if (!ReadTypedEntry(reader,
                             KvTypedEntryForm{/*presentBit=*/true, /*reportReadPast=*/false, /*failKnownRecord=*/true},
                             parameters))
             return false;
@@ -86,13 +86,13 @@ bool KvView::ReadContent(KvDeserialization* reader) {
     }
 
     m_isAnnotationView = 1;
-    if (version >= kVersionAnnotationViewFlag && !reader->ReadBoolean(m_isAnnotationView))
-        return KV_READ_FAIL(*reader);
+    if (version >= kVersionAnnotationViewFlag && !reader.ReadBoolean(m_isAnnotationView))
+        return KV_READ_FAIL(reader);
 
     if (version >= kVersionDefaultViewFlag) {
         std::uint8_t deletePlane = 0;
-        if (!reader->ReadBoolean(m_isDefaultView) || !reader->ReadBoolean(deletePlane))
-            return KV_READ_FAIL(*reader);
+        if (!reader.ReadBoolean(m_isDefaultView) || !reader.ReadBoolean(deletePlane))
+            return KV_READ_FAIL(reader);
         if (deletePlane)
             DeletePlane();
         if (!ReadCount(reader, count))
@@ -110,15 +110,15 @@ bool KvView::ReadContent(KvDeserialization* reader) {
         for (std::uint32_t i = 0; i < count; ++i) {
             KvHandleT<KvFilter> filter;
             if (!ReadFilterRecord(reader, filter))
-                return KV_READ_FAIL(*reader);
+                return KV_READ_FAIL(reader);
             if (filter)
                 m_filters.Append(KvHandle(filter.Get()));
         }
     }
 
-    if (!reader->ReadSchemaExtension(kPRCType))
-        return KV_READ_FAIL(*reader);
+    if (!reader.ReadSchemaExtension(kPRCType))
+        return KV_READ_FAIL(reader);
     // The record is read; a failure in its user data has set the status, and the next read fails there.
-    (void)reader->SkipUserData();
+    (void)reader.SkipUserData();
     return true;
 }

@@ -11,7 +11,8 @@ class KvFileStructureContext;
 // only on success. Multi-bit fields are read most significant bit first.
 class KvQZDeserialization {
 public:
-    // Built by the reader with no reader and 0, then pointed at its owner.
+    // Built by the reader with no reader and 0, then pointed at its owner: the owner is a stored pointer, null until
+    // the reader sets it.
     KvQZDeserialization(KvDeserialization* reader, std::int32_t unused);
     KvQZDeserialization(const KvQZDeserialization&) = delete;
     KvQZDeserialization& operator=(const KvQZDeserialization&) = delete;

@@ -54,5 +54,5 @@ inline void WriteGraphics(PrcTestWriter& w, std::uint32_t layer, std::uint32_t s
     std::vector<std::uint8_t> bytes = w.Finish();
     KvDeserialization reader(new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     reader.Begin(&context, nullptr);
-    return ReadReference(&reader, owner, target);
+    return ReadReference(reader, owner, target);
 }

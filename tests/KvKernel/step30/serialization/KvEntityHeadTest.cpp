@@ -67,7 +67,7 @@ TEST(EntityHeadTest, HeadsOnBothSidesOfVersion7043) {
         HeadReader in(w, version);
 
         KvHandle style(new LineStyle);
-        ASSERT_EQ(static_cast<LineStyle*>(style.Get())->Read(&in.reader), 1);
+        ASSERT_EQ(static_cast<LineStyle*>(style.Get())->Read(in.reader), 1);
         const KvIdentifierTriple& ids = static_cast<LineStyle*>(style.Get())->GetIdentifiers();
         EXPECT_EQ(ids.cadId1, cadIds ? 11u : 0u);
         EXPECT_EQ(ids.cadId2, cadIds ? 12u : 0u);
@@ -75,7 +75,7 @@ TEST(EntityHeadTest, HeadsOnBothSidesOfVersion7043) {
         EXPECT_EQ(in.context.GetEntityIndex().Find(701, 13), style.Get());
 
         KvHandle item(new Item);
-        ASSERT_EQ(static_cast<Item*>(item.Get())->Read(&in.reader), 1);
+        ASSERT_EQ(static_cast<Item*>(item.Get())->Read(in.reader), 1);
         const KvNameInfo* info = static_cast<Item*>(item.Get())->GetNameInfo();
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(Text(info->name.Get()), u"Dash");
@@ -88,7 +88,7 @@ TEST(EntityHeadTest, HeadsOnBothSidesOfVersion7043) {
         EXPECT_EQ(in.context.GetEntityIndex().Find(232, 23), nullptr);
 
         KvFileStructure fs;
-        ASSERT_EQ(fs.KvPRCBase::Read(&in.reader), 1);
+        ASSERT_EQ(fs.KvPRCBase::Read(in.reader), 1);
         EXPECT_EQ(Text(fs.GetName()), u"FS");
         EXPECT_EQ(fs.GetUniqueId(), 0u);
         EXPECT_EQ(in.Consumed(), bits);
@@ -103,7 +103,7 @@ TEST(EntityHeadTest, AttributeBlockReplacesTheAdditionalData) {
     HeadReader in(w, 8137);
     KvFileStructure fs;
     fs.AddAdditionalData(new KvPointerAttribute(500, nullptr, true, false));
-    ASSERT_EQ(fs.KvPRCBase::Read(&in.reader), 1);
+    ASSERT_EQ(fs.KvPRCBase::Read(in.reader), 1);
     EXPECT_EQ(fs.GetAdditionalDataList(), nullptr);
     EXPECT_EQ(fs.GetName(), nullptr);
 }
@@ -156,7 +156,7 @@ TEST(EntityHeadTest, OldBehaviourBytes) {
         const std::uint64_t bits = w.GetBitCount();
         HeadReader in(w, version);
         KvGraphicsRecord g;
-        ASSERT_EQ(ReadGraphicsRecord(g, &in.reader), 1);
+        ASSERT_EQ(ReadGraphicsRecord(g, in.reader), 1);
         EXPECT_EQ(g.behaviour, version < 7031 ? 0x0AAB : 0x017F);
         EXPECT_EQ(in.Consumed(), version < 7031 ? bits - 8 : bits);
     }
@@ -250,7 +250,7 @@ TEST(EntityHeadTest, AttributesOfEveryValueType) {
     const std::uint64_t bits = w.GetBitCount();
     HeadReader in(w, 8137);
     KvgArrayOfHandle* list = nullptr;
-    ASSERT_EQ(ReadAttributes(list, &in.reader), 1);
+    ASSERT_EQ(ReadAttributes(list, in.reader), 1);
     std::unique_ptr<KvgArrayOfHandle> owned(list);
     EXPECT_EQ(in.Consumed(), bits);
     ASSERT_NE(list, nullptr);
@@ -280,7 +280,7 @@ TEST(EntityHeadTest, AnAttributeOfAnotherTypeNeedsTheSchema) {
     w.WriteUnsignedInteger(202);
     HeadReader in(w, 8137);
     KvFileStructure fs;
-    EXPECT_EQ(fs.KvPRCBase::Read(&in.reader), 0);
+    EXPECT_EQ(fs.KvPRCBase::Read(in.reader), 0);
     EXPECT_EQ(in.reader.GetStatus(), 1u);
 
     // With an entry for 202 that names no newer version, there is nothing to read past.
@@ -294,7 +294,7 @@ TEST(EntityHeadTest, AnAttributeOfAnotherTypeNeedsTheSchema) {
     entry.tokens = {20, 8000, 3, 21};
     entry.versions = {8000};
     in2.context.GetSchemaMap().AddEntry(entry);
-    EXPECT_EQ(fs.KvPRCBase::Read(&in2.reader), 1);
+    EXPECT_EQ(fs.KvPRCBase::Read(in2.reader), 1);
     EXPECT_EQ(in2.reader.GetStatus(), 0u);
 }
 
@@ -332,11 +332,11 @@ TEST(EntityHeadTest, CountsInsideACompressedBlockGrowWithTheData) {
         KvgScopedAllocationLimit limit(16 << 20);
         if (which < 2) {
             KvgArrayOfHandle* list = nullptr;
-            EXPECT_EQ(ReadAttributes(list, &reader), 0);
+            EXPECT_EQ(ReadAttributes(list, reader), 0);
             EXPECT_EQ(list, nullptr);
         } else {
             KvHandle held(new KvModellerInformation);
-            EXPECT_EQ(static_cast<KvModellerInformation*>(held.Get())->Read(&reader), 0);
+            EXPECT_EQ(static_cast<KvModellerInformation*>(held.Get())->Read(reader), 0);
         }
         EXPECT_NE(reader.GetStatus(), 0u);
     }
@@ -364,7 +364,7 @@ TEST(EntityHeadTest, ModellerInformationCodes) {
         HeadReader in(w, c.version);
         KvHandle held(new KvModellerInformation);
         auto* info = static_cast<KvModellerInformation*>(held.Get());
-        EXPECT_EQ(info->Read(&in.reader), c.ok ? 1 : 0);
+        EXPECT_EQ(info->Read(in.reader), c.ok ? 1 : 0);
         EXPECT_EQ(in.reader.GetStatus(), c.ok ? 0u : 1u);
         if (!c.ok)
             continue;
@@ -412,7 +412,7 @@ TEST(EntityHeadTest, UserDataAndUniqueIds) {
     EXPECT_EQ(in.Consumed(), 1u);
     EXPECT_EQ(in.reader.SkipUserData(), 1);
     KvUniqueId id;
-    ASSERT_EQ(ReadUniqueId(id, &in.reader), 1);
+    ASSERT_EQ(ReadUniqueId(id, in.reader), 1);
     EXPECT_EQ(id.words[1], 0x80000000u);
     EXPECT_EQ(id.words[3], 0xFFFFFFFFu);
     EXPECT_EQ(in.Consumed(), bits - 10);

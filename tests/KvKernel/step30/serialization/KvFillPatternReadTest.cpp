@@ -19,7 +19,7 @@ constexpr std::uint32_t kMarker = 0xABCD;
 // Reads one fill-pattern list entry and the marker written after it.
 KvHandleT<KvPattern> ReadEntry(HeadReader& in) {
     KvHandleT<KvPattern> pattern;
-    EXPECT_EQ(ReadFillPattern(&in.reader, pattern), 1);
+    EXPECT_EQ(ReadFillPattern(in.reader, pattern), 1);
     std::uint32_t marker = 0;
     EXPECT_TRUE(in.reader.ReadUnsignedInteger(marker));
     EXPECT_EQ(marker, kMarker);
@@ -182,7 +182,7 @@ TEST(KvFillPatternReadTest, SkippedAndDamagedEntries) {
         w.WriteUnsignedInteger(722);
         HeadReader in(w, 8137);
         KvHandleT<KvPattern> pattern;
-        EXPECT_EQ(ReadFillPattern(&in.reader, pattern), 0);
+        EXPECT_EQ(ReadFillPattern(in.reader, pattern), 0);
         EXPECT_EQ(in.reader.GetStatus(), 1u);
     }
     {
@@ -193,7 +193,7 @@ TEST(KvFillPatternReadTest, SkippedAndDamagedEntries) {
         w.WriteUnsignedInteger(0x7FFFFFFF);
         HeadReader in(w, 8137);
         KvHandleT<KvPattern> pattern;
-        EXPECT_EQ(ReadFillPattern(&in.reader, pattern), 0);
+        EXPECT_EQ(ReadFillPattern(in.reader, pattern), 0);
         EXPECT_EQ(in.reader.GetStatus(), 1u);
         EXPECT_FALSE(pattern);
     }

@@ -37,7 +37,7 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 // sections handed over are noted.
 struct TreeReadingReaders : KvSectionContentReaders {
     [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
-        return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
+        return ReadTreeSectionContent(section, reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
     }
     [[nodiscard]] KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section,
                                                     KvDeserialization& reader) override {
@@ -386,7 +386,7 @@ TEST(KvGlobalsReadTest, TextureDefinitionRecords) {
         WriteDefinition(w, c.bits);
         HeadReader head(w, c.bits.version);
         KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
-        ASSERT_EQ(definition->Read(&head.reader), c.ok ? 1 : 0);
+        ASSERT_EQ(definition->Read(head.reader), c.ok ? 1 : 0);
         std::uint32_t marker = 0;
         ASSERT_TRUE(head.reader.ReadUnsignedInteger(marker));
         EXPECT_EQ(marker, 0xABCDu);
@@ -409,7 +409,7 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
         WriteDefinition(w, bits);
         HeadReader head(w, 8137);
         KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
-        EXPECT_EQ(definition->Read(&head.reader), 0) << "mirror with non-orthogonal axes";
+        EXPECT_EQ(definition->Read(head.reader), 0) << "mirror with non-orthogonal axes";
         EXPECT_EQ(head.reader.GetStatus(), 1u);
     }
     {
@@ -419,7 +419,7 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
         WriteDefinition(w, bits);
         HeadReader head(w, 8137);
         KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
-        ASSERT_EQ(definition->Read(&head.reader), 1);
+        ASSERT_EQ(definition->Read(head.reader), 1);
         EXPECT_NEAR(definition->GetRotationAngle(), M_PI / 6, 1e-12);
         EXPECT_EQ(definition->GetTranslationS(), 0.5);
         EXPECT_EQ(definition->GetTranslationT(), 0.25);
@@ -434,7 +434,7 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
         WriteDefinition(w, bits);
         HeadReader head(w, 8137);
         KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
-        ASSERT_EQ(definition->Read(&head.reader), 1);
+        ASSERT_EQ(definition->Read(head.reader), 1);
         EXPECT_NEAR(definition->GetScaleS(), scale, 1e-12);
         EXPECT_NEAR(definition->GetRotationAngle(), scale == 0.0 ? 0.0 : M_PI / 6, 1e-12);
     }
@@ -451,7 +451,7 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
         w.WriteUnsignedInteger(0x7FFFFFFF);
         HeadReader head(w, 8137);
         KvHandleT<KvTextureDefinition> definition(new KvTextureDefinition());
-        EXPECT_EQ(definition->Read(&head.reader), 0);
+        EXPECT_EQ(definition->Read(head.reader), 0);
         EXPECT_EQ(head.reader.GetStatus(), 1u);
     }
     // Wrapping R alone differs: one session entry.
@@ -464,7 +464,7 @@ TEST(KvGlobalsReadTest, TextureMatrixAndWrappingR) {
         WriteDefinition(w, bits);
         HeadReader head(w, 8137);
         read[i] = new KvTextureDefinition();
-        ASSERT_EQ(read[i]->Read(&head.reader), 1);
+        ASSERT_EQ(read[i]->Read(head.reader), 1);
         EXPECT_EQ(read[i]->wrappingR, std::uint32_t(i + 1));
     }
     KvUniqueId id;
@@ -500,14 +500,14 @@ TEST(KvGlobalsReadTest, Pictures) {
         HeadReader head(w, 8137);
         head.context.GetUncompressedFiles() = {eleven, png, zeros};
         KvHandleT<KvPicture> first(new KvPicture()), second(new KvPicture());
-        ASSERT_EQ(first->Read(&head.reader), c.ok ? 1 : 0);
+        ASSERT_EQ(first->Read(head.reader), c.ok ? 1 : 0);
         if (!c.ok) {
             EXPECT_EQ(head.reader.GetStatus(), 1u);
             continue;
         }
         EXPECT_EQ(first->data.GetCount(), c.bytes);
         // A second picture naming the same entry gets the same bytes; the entry stays.
-        ASSERT_EQ(second->Read(&head.reader), 1);
+        ASSERT_EQ(second->Read(head.reader), 1);
         EXPECT_TRUE(second->IsSame(*first, true));
     }
 }

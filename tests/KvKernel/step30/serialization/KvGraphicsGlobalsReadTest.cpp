@@ -85,7 +85,7 @@ TEST(KvGraphicsReadTest, LineStyles) {
         w.WriteBits(0x5, 3);
         HeadReader in(w, c.version);
         KvHandleT<KvCategory1LineStyle> style(new KvCategory1LineStyle());
-        ASSERT_EQ(style->Read(&in.reader), 1);
+        ASSERT_EQ(style->Read(in.reader), 1);
         EXPECT_EQ(style->GetWidth(), 0.5f);
         EXPECT_EQ(style->GetPatternWord(), c.patternWord);
         EXPECT_EQ(style->GetColorWord(), c.colorWord);
@@ -104,45 +104,45 @@ TEST(KvGraphicsReadTest, ListsAndPatternsFailOnBadCounts) {
     struct Case {
         const char* what;
         std::function<void(PrcTestWriter&)> write;
-        std::function<int(KvDeserialization*)> read;
+        std::function<int(KvDeserialization&)> read;
         int answer;
     } cases[] = {
         {"a style list longer than its section", [](PrcTestWriter& w) { w.WriteUnsignedInteger(5000000); },
-         [](KvDeserialization* r) { return KvCategory1LineStyles().Read(r); }, 0},
+         [](KvDeserialization& r) { return KvCategory1LineStyles().Read(r); }, 0},
         {"a style list ended early",
          [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(2);
              w.WriteUnsignedInteger(701);
              WriteStyle(w, 8137, {false, 0, false, 0, false, 0});
          },
-         [](KvDeserialization* r) { return KvCategory1LineStyles().Read(r); }, 0},
+         [](KvDeserialization& r) { return KvCategory1LineStyles().Read(r); }, 0},
         {"a list entry of a type the schema does not know",
          [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(1);
              w.WriteUnsignedInteger(999);
          },
-         [](KvDeserialization* r) { return KvCategory1LineStyles().Read(r); }, 0},
+         [](KvDeserialization& r) { return KvCategory1LineStyles().Read(r); }, 0},
         {"dash lengths longer than the section",
          [](PrcTestWriter& w) {
              WriteBase(w, "Dash", 8137, 2);
              w.WriteUnsignedInteger(0x7FFFFFFF);
          },
-         [](KvDeserialization* r) { return KvHandleT<KvLinePattern>(new KvLinePattern())->Read(r); }, 0},
+         [](KvDeserialization& r) { return KvHandleT<KvLinePattern>(new KvLinePattern())->Read(r); }, 0},
         {"a material of a type the schema does not know", [](PrcTestWriter& w) { w.WriteUnsignedInteger(711); },
-         [](KvDeserialization* r) {
+         [](KvDeserialization& r) {
              KvHandleT<KvMaterial> material;
              return ReadMaterial(r, material);
          },
          0},
         {"an empty style list", [](PrcTestWriter& w) { w.WriteUnsignedInteger(0); },
-         [](KvDeserialization* r) { return KvCategory1LineStyles().Read(r); }, 1},
+         [](KvDeserialization& r) { return KvCategory1LineStyles().Read(r); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrcTestWriter w;
         c.write(w);
         HeadReader in(w, 8137);
-        EXPECT_EQ(c.read(&in.reader), c.answer);
+        EXPECT_EQ(c.read(in.reader), c.answer);
         EXPECT_EQ(in.reader.GetStatus(), c.answer ? 0u : 1u);
     }
 }
@@ -181,7 +181,7 @@ TEST(KvGraphicsReadTest, ColoursMaterialsAndPatterns) {
     in.context.GetVersionRecord().authoring = 8137;
 
     KvHandleT<KvMaterial> material;
-    ASSERT_EQ(ReadMaterial(&in.reader, material), 1);
+    ASSERT_EQ(ReadMaterial(in.reader, material), 1);
     ASSERT_TRUE(material);
     ASSERT_EQ(material->GetClassId(), KvMaterialGeneric::kClassId);
     const auto& generic = static_cast<const KvMaterialGeneric&>(*material);
@@ -195,7 +195,7 @@ TEST(KvGraphicsReadTest, ColoursMaterialsAndPatterns) {
     EXPECT_EQ(std::u16string(generic.GetName()), u"Gold");
 
     KvHandleT<KvLinePattern> pattern(new KvLinePattern());
-    ASSERT_EQ(pattern->Read(&in.reader), 1);
+    ASSERT_EQ(pattern->Read(in.reader), 1);
     EXPECT_EQ(std::vector<float>(pattern->GetLengths().begin(), pattern->GetLengths().end()),
               (std::vector<float>{4, 1.5f, 0.5f}));
     EXPECT_EQ(pattern->GetPhase(), 0.25f);
@@ -264,7 +264,7 @@ TEST(KvGraphicsReadTest, OlderRecordForms) {
         c.write(w);
         HeadReader in(w, c.version);
         KvCategory1LineStyles list;
-        ASSERT_EQ(list.ReadLegacy(&in.reader), 1);
+        ASSERT_EQ(list.ReadLegacy(in.reader), 1);
         ASSERT_EQ(list.GetCount(), 1u);
         const KvCategory1LineStyle& style = list.GetAt(0);
         EXPECT_EQ(style.GetWidth(), 2.0f);
@@ -288,7 +288,7 @@ TEST(KvGraphicsReadTest, OlderMaterialRecords) {
         const std::uint64_t bits = w.GetBitCount();
         HeadReader in(w, version);
         KvHandleT<KvMaterialGeneric> material(new KvMaterialGeneric());
-        ASSERT_EQ(material->ReadLegacy(&in.reader), 1);
+        ASSERT_EQ(material->ReadLegacy(in.reader), 1);
         EXPECT_EQ(material->HasName(), version >= 5286);
         EXPECT_EQ(material->GetAmbientIndex(), 0) << "indices as stored";
         EXPECT_EQ(material->GetEmissiveIndex(), -1);
@@ -324,7 +324,7 @@ TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {
             return false;
         materials.resize(count);
         for (KvHandleT<KvMaterial>& material : materials) {
-            if (!ReadMaterial(&reader, material))
+            if (!ReadMaterial(reader, material))
                 return false;
         }
         if (!reader.ReadUnsignedInteger(count))
@@ -332,10 +332,10 @@ TEST(KvGraphicsReadTest, GlobalsOfACorpusFile) {
         for (std::uint32_t i = 0; i < count; ++i) {
             std::uint32_t type = 0;
             patterns.emplace_back(new KvLinePattern());
-            if (!reader.ReadUnsignedInteger(type) || type != 721 || !patterns.back()->Read(&reader))
+            if (!reader.ReadUnsignedInteger(type) || type != 721 || !patterns.back()->Read(reader))
                 return false;
         }
-        return styles.Read(&reader) == 1;
+        return styles.Read(reader) == 1;
     };
     // Reads into the globals content, then passes the rest of the section.
     struct GlobalsReaders : PassingSectionReaders {

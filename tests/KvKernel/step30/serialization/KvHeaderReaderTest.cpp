@@ -287,7 +287,7 @@ TEST(HeaderReaderTest, HeaderSectionOfAStructure) {
     std::unique_ptr<KvDeserialization> phase(reader.CloneForPhase(child));
     ASSERT_NE(phase, nullptr);
     EXPECT_EQ(phase->SeekFileStructure(0), 0u);
-    ASSERT_EQ(ReadFileStructureHeaderSection(phase.get()), 1);
+    ASSERT_EQ(ReadFileStructureHeaderSection(*phase), 1);
     EXPECT_EQ(child->GetVersion(), 7500u);
     EXPECT_EQ(child->GetMinimalVersion(), 7000u);
     EXPECT_EQ(child->GetOwnIndex(), 0);

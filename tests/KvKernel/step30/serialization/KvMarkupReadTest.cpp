@@ -37,7 +37,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        ASSERT_EQ(helper.Read(*file.reader), 1);
         EXPECT_EQ(file.Consumed(), bits);
         ASSERT_EQ(helper.GetMarkups().GetCount(), 1u);
         KvMarkup* markup = MarkupAt(helper, 0);
@@ -67,7 +67,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        ASSERT_EQ(helper.Read(*file.reader), 1);
         ASSERT_EQ(helper.GetMarkups().GetCount(), 2u);
         KvMarkupLinkedItem* item = ItemOf(MarkupAt(helper, 0), 0);
         EXPECT_EQ(item, ItemOf(MarkupAt(helper, 1), 0));
@@ -88,7 +88,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        ASSERT_EQ(helper.Read(*file.reader), 1);
         std::uint32_t type = 9, subType = 9;
         MarkupAt(helper, 0)->GetTypeAndSubType(type, subType);
         EXPECT_EQ(type, 2u);
@@ -108,7 +108,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        ASSERT_EQ(helper.Read(*file.reader), 1);
         EXPECT_EQ(file.Consumed(), bits);
     }
     // (f) a markup whose linked-item reference names a leader fails with status 1.
@@ -121,7 +121,7 @@ TEST(MarkupReadTest, MarkupBlocks) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        EXPECT_EQ(helper.Read(file.reader.get()), 0);
+        EXPECT_EQ(helper.Read(*file.reader), 0);
         EXPECT_EQ(file.reader->GetStatus(), 1u);
         EXPECT_EQ(file.Context(0)->GetCurrentMarkupHelper(), nullptr);
     }
@@ -138,7 +138,7 @@ TEST(MarkupReadTest, HostileCountsFail) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        EXPECT_EQ(helper.Read(file.reader.get()), 0);
+        EXPECT_EQ(helper.Read(*file.reader), 0);
         EXPECT_EQ(file.reader->GetStatus(), 1u);
     }
 }
@@ -167,7 +167,7 @@ TEST(MarkupReadTest, Annotations) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        ASSERT_EQ(helper.Read(file.reader.get()), 1);
+        ASSERT_EQ(helper.Read(*file.reader), 1);
         ASSERT_EQ(part->GetAnnotations().GetCount(), 1u);
         auto* set = static_cast<KvAnnotationSet*>(part->GetAnnotations()[0].Get());
         ASSERT_TRUE(set->IsAnnotationSet());
@@ -187,7 +187,7 @@ TEST(MarkupReadTest, Annotations) {
         file.Start(w);
         KvHandleT<KvPartDefinition> part(new KvPartDefinition);
         KvPartDefinitionMarkupSerializationHelper helper(part.Get());
-        EXPECT_EQ(helper.Read(file.reader.get()), 0);
+        EXPECT_EQ(helper.Read(*file.reader), 0);
         EXPECT_EQ(file.reader->GetStatus(), 1u);
     }
 }
@@ -224,7 +224,7 @@ TEST(MarkupReadTest, Filters) {
         TreeFile file;
         file.Start(w);
         KvHandleT<KvFilter> filter(new KvFilter);
-        ASSERT_EQ(filter->Read(file.reader.get()), c.result);
+        ASSERT_EQ(filter->Read(*file.reader), c.result);
         if (!c.result) {
             EXPECT_EQ(file.reader->GetStatus(), 1u);
             continue;

@@ -372,7 +372,7 @@ TEST(ModelFileReadTest, TheFileStructureInternalData) {
         KvHandleT<KvFileStructure> fs(new KvFileStructure);
         context.GetDescriptor().fileStructure = c.ownStructure ? fs : KvHandleT<KvFileStructure>(new KvFileStructure);
         reader.Begin(&context, nullptr);
-        EXPECT_EQ(fs->Read(&reader), c.result);
+        EXPECT_EQ(fs->Read(reader), c.result);
         EXPECT_EQ(reader.GetStatus(), c.result ? 0u : 1u);
         if (c.result) {
             EXPECT_EQ(std::u16string(fs->GetName()), u"FS");

@@ -205,7 +205,7 @@ TEST(KvReferenceRead, References) {
         Reading in(w, file);
         KvHandleT<KvProductOccurence> owner(new KvProductOccurence);
         KvPRCAllBase* target = reinterpret_cast<KvPRCAllBase*>(&file);
-        const int result = ReadReference(&in.reader, row.withOwner ? owner.Get() : nullptr, target);
+        const int result = ReadReference(in.reader, row.withOwner ? owner.Get() : nullptr, target);
         KvHandle held(target); // a new topology item is handed out with count 0
         EXPECT_EQ(result, e.result);
         EXPECT_EQ(in.reader.GetStatus(), e.status);

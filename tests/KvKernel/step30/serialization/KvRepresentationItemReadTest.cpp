@@ -208,7 +208,7 @@ TEST_F(ItemReadTest, ItemFormats) {
         }
         file.Start(w);
         KvHandle item(new KvPoint); // released by the read
-        ASSERT_EQ(ReadRepresentationItem(file.reader.get(), item), 1);
+        ASSERT_EQ(ReadRepresentationItem(*file.reader, item), 1);
         if (c.exact) {
             EXPECT_EQ(file.Consumed(), bits);
         }
@@ -243,7 +243,7 @@ TEST_F(ItemReadTest, LocalCoordinateSystemsComeFromTheSessionTable) {
         file.Context(0)->GetCoordinateSystemTable() = c.table;
         file.Start(w);
         KvHandle item;
-        ASSERT_EQ(ReadRepresentationItem(file.reader.get(), item), 1);
+        ASSERT_EQ(ReadRepresentationItem(*file.reader, item), 1);
         EXPECT_EQ(file.reader->GetStatus(), 0u);
         KvCoordinateSystem* expected =
             c.sessionEntry < 0 ? nullptr : static_cast<KvCoordinateSystem*>(session[c.sessionEntry].Get());
@@ -303,7 +303,7 @@ TEST_F(ItemReadTest, FailuresSetStatusOne) {
         TreeFile file;
         file.Start(w);
         KvHandle item;
-        EXPECT_EQ(ReadRepresentationItem(file.reader.get(), item), 0);
+        EXPECT_EQ(ReadRepresentationItem(*file.reader, item), 0);
         EXPECT_EQ(item.Get(), nullptr);
         EXPECT_EQ(file.reader->GetStatus(), 1u);
         // A dropped item leaves nothing waiting for a body.
@@ -380,7 +380,7 @@ TEST_F(ItemReadTest, EntityReferences) {
         file.Start(w);
         KvHandleT<KvStepEntityReference> reference(c.extended ? new KvStepExtendedEntityReference
                                                               : new KvStepEntityReference);
-        ASSERT_EQ(reference->Read(file.reader.get()), c.ok ? 1 : 0);
+        ASSERT_EQ(reference->Read(*file.reader), c.ok ? 1 : 0);
         if (!c.ok) {
             EXPECT_EQ(file.reader->GetStatus(), 1u);
             continue;

@@ -96,7 +96,7 @@ TEST(KvSceneReadTest, LightsReadLevelByLevel) {
                 for (std::uint32_t level : {731u, 732u, 733u, 734u})
                     AddExtensionReadingOneValue(in, level);
             KvHandleT<KvLight> light;
-            ASSERT_EQ(ReadLight(&in.reader, light), 1);
+            ASSERT_EQ(ReadLight(in.reader, light), 1);
             ASSERT_TRUE(light);
             EXPECT_EQ(in.Consumed(), bits);
             EXPECT_EQ(light->GetPRCType(), type);
@@ -132,7 +132,7 @@ TEST(KvSceneReadTest, DirectionalLightBefore8030HasIntensityOne) {
     const std::uint64_t bits = w.GetBitCount();
     HeadReader in(w, 8000);
     KvHandleT<KvLight> light;
-    ASSERT_EQ(ReadLight(&in.reader, light), 1);
+    ASSERT_EQ(ReadLight(in.reader, light), 1);
     EXPECT_EQ(static_cast<const KvDirectionalLight&>(*light).GetIntensity(), 1.0);
     EXPECT_EQ(in.Consumed(), bits);
 }
@@ -154,7 +154,7 @@ TEST(KvSceneReadTest, DefaultAndReadCamera) {
     WriteCameraFields(w, true, {1, 2, 3, 4, 5, 6, 0, 1, 0}, {0.1, 0.2, 1.5, 0.01, 100.0, 2.0});
     HeadReader in(w, 8137);
     KvCamera read;
-    ASSERT_EQ(read.Read(&in.reader), 1);
+    ASSERT_EQ(read.Read(in.reader), 1);
     EXPECT_EQ(read.orthographic, 1);
     EXPECT_EQ(read.lookAt.z, 6.0);
     EXPECT_EQ(read.up.y, 1.0);
@@ -246,7 +246,7 @@ TEST(KvSceneReadTest, SceneDisplayParameters) {
     HeadReader in(w, 8137);
     AddExtensionReadingOneValue(in, 735);
     KvSceneDisplayParameters scene;
-    ASSERT_EQ(scene.Read(&in.reader), 1);
+    ASSERT_EQ(scene.Read(in.reader), 1);
     EXPECT_EQ(in.Consumed(), size);
     EXPECT_EQ(scene.active, 1);
     EXPECT_EQ(scene.lateFlag, 1);
@@ -315,7 +315,7 @@ TEST(KvSceneReadTest, DamagedScenesFail) {
         HeadReader in(w, 8137);
         AddExtensionReadingOneValue(in, 735);
         KvSceneDisplayParameters scene;
-        EXPECT_EQ(scene.Read(&in.reader), 0);
+        EXPECT_EQ(scene.Read(in.reader), 0);
         EXPECT_EQ(in.reader.GetStatus(), 1u);
     }
 }
@@ -374,7 +374,7 @@ TEST(KvSceneReadTest, ReferencesToSceneEntriesFindLiveObjectsOrNone) {
     {
         // Read as the tree reads it, held by a counted handle that is then dropped.
         KvHandleT<KvSceneDisplayParameters> scene(new KvSceneDisplayParameters);
-        ASSERT_EQ(scene->Read(&in.reader), 1);
+        ASSERT_EQ(scene->Read(in.reader), 1);
         ASSERT_EQ(scene->GetLightCount(), 1u);
         ASSERT_NE(scene->GetCamera(), nullptr);
     }

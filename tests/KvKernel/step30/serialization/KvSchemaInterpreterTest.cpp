@@ -84,7 +84,7 @@ SectionRead ReadSectionAlone(const std::vector<SchemaEntry>& schema, const Data&
     HeadReader in(w, 9000);
     KvModelFile model;
     SectionRead read;
-    read.result = ReadSchemaMap(in.context.GetSchemaMap(), in.reader) && ReadModelFileSection(&in.reader, &model);
+    read.result = ReadSchemaMap(in.context.GetSchemaMap(), in.reader) && ReadModelFileSection(in.reader, &model);
     read.status = in.reader.GetStatus();
     read.atEnd = in.reader.GetStream()->IsAtEnd();
     read.unit = model.GetUnit();

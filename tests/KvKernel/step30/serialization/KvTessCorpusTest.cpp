@@ -86,7 +86,7 @@ public:
     [[nodiscard]] KvSectionRead ReadTreeContent(KvFileStructureTree& section, KvDeserialization& reader) override {
         if (!m_readTree)
             return PassSection(reader);
-        return ReadTreeSectionContent(section, &reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
+        return ReadTreeSectionContent(section, reader) ? KvSectionRead::kRead : KvSectionRead::kFailed;
     }
     [[nodiscard]] KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
                                                         KvDeserialization& reader) override {

@@ -57,7 +57,7 @@ KvProductOccurence* Slot(TreeFile& file, std::uint32_t i, std::uint32_t structur
 
 [[nodiscard]] bool ReadTree(TreeFile& file, std::uint32_t structure = 0) {
     KvFileStructure* fs = file.Context(structure)->GetDescriptor().fileStructure.Get();
-    return ReadTreeSectionContent(fs->GetTree(), file.reader.get());
+    return ReadTreeSectionContent(fs->GetTree(), *file.reader);
 }
 
 } // namespace

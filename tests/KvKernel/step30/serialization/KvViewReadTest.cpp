@@ -42,7 +42,7 @@ struct ViewFile {
     void Start(PrcTestWriter& w) {
         file.Start(w);
         helper = std::make_unique<KvPartDefinitionMarkupSerializationHelper>(part.Get());
-        ASSERT_EQ(helper->Read(file.reader.get()), 1);
+        ASSERT_EQ(helper->Read(*file.reader), 1);
     }
     KvMarkup* Markup(int i) { return static_cast<KvMarkup*>(helper->GetMarkups()[i].Get()); }
     KvMarkupLinkedItem* Item() { return static_cast<KvMarkupLinkedItem*>(Markup(0)->GetLinkedItems()[0].Get()); }
@@ -53,7 +53,7 @@ struct ViewFile {
             return false;
         view.Assign(new KvView);
         part->AddView(view.Get());
-        return view->Read(file.reader.get());
+        return view->Read(*file.reader);
     }
 
     TreeFile file;
@@ -268,7 +268,7 @@ TEST(ViewReadTest, SurfaceRecords) {
         TreeFile file;
         file.Start(w);
         std::unique_ptr<KvgPlane> plane;
-        ASSERT_EQ(ReadSurface(file.reader.get(), plane), c.result);
+        ASSERT_EQ(ReadSurface(*file.reader, plane), c.result);
         EXPECT_EQ(plane != nullptr, c.plane);
         if (!c.result) {
             EXPECT_EQ(file.reader->GetStatus(), 1u);
@@ -306,7 +306,7 @@ TEST(ViewReadTest, PartDefinitionViewsAndTheirLifetime) {
     file.Start(w);
     file.Context(0)->GetPartDefinitionSlots().resize(1);
     KvProductOccurenceLinks& slot = file.Context(0)->GetPartDefinitionSlots()[0];
-    ASSERT_EQ(ReadPartDefinitionRef(slot, file.reader.get()), 1);
+    ASSERT_EQ(ReadPartDefinitionRef(slot, *file.reader), 1);
     EXPECT_EQ(file.Consumed(), bits);
     KvHandleT<KvPartDefinition> part(slot.occurrence->GetPart());
     slot.occurrence.Release();
@@ -401,14 +401,14 @@ TEST(ViewReadTest, OccurrenceViewsAndItsEntityFilter) {
     file.Start(w);
     file.Context(0)->GetOccurrenceSlots().resize(1);
     KvProductOccurenceLinks& slot = file.Context(0)->GetOccurrenceSlots()[0];
-    ASSERT_EQ(ReadProductOccurenceRef(slot, file.reader.get()), 1);
+    ASSERT_EQ(ReadProductOccurenceRef(slot, *file.reader), 1);
     KvProductOccurence* occurrence = slot.occurrence.Get();
     ASSERT_EQ(occurrence->GetViews().GetCount(), 1u);
     KvFilter* own = occurrence->GetEntityFilter();
     ASSERT_NE(own, nullptr);
 
     KvPRCAllBase* found = nullptr;
-    ASSERT_EQ(ReadReference(file.reader.get(), nullptr, found), 1);
+    ASSERT_EQ(ReadReference(*file.reader, nullptr, found), 1);
     ASSERT_NE(found, nullptr);
     ASSERT_TRUE(found->IsKindOf(KvFilter::kClassId));
     auto* read = static_cast<KvFilter*>(found);

@@ -67,7 +67,7 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
         std::optional<KvgScopedAllocationLimit> limit;
         if (options.allocationLimit != 0)
             limit.emplace(options.allocationLimit);
-        result.result = result.modelFile->Read(&reader);
+        result.result = result.modelFile->Read(reader);
     }
     result.loadStatus = info.GetLoadStatus();
     result.chordHeightRatio = parameters.graphicParameters.sizeRatio;

@@ -13,14 +13,14 @@ int g_calls = 0;
 
 } // namespace
 
-[[nodiscard]] bool ReadQZBrepData(KvDeserialization* reader, KvBrepData*) {
+[[nodiscard]] bool ReadQZBrepData(KvDeserialization& reader, KvBrepData*) {
     ++g_calls;
     if (!g_succeed)
-        reader->SetStatusOnce(1);
+        reader.SetStatusOnce(1);
     return g_succeed;
 }
 
-[[nodiscard]] bool ReadQZSingleWireBody(KvDeserialization* reader, KvSingleWireBody* body) {
+[[nodiscard]] bool ReadQZSingleWireBody(KvDeserialization& reader, KvSingleWireBody* body) {
     return ReadQZBrepData(reader, reinterpret_cast<KvBrepData*>(body));
 }
 
@@ -32,10 +32,10 @@ TEST(QZSeamTest, TheReaderOwnsItsCompressedStateAndTheEntryPointsAreReachable) {
     EXPECT_EQ(reader.GetQZDeserialization().GetDeserialization(), &reader);
 
     g_succeed = true;
-    EXPECT_EQ(ReadQZBrepData(&reader, nullptr), 1);
+    EXPECT_EQ(ReadQZBrepData(reader, nullptr), 1);
     EXPECT_EQ(reader.GetStatus(), 0u);
     g_succeed = false;
-    EXPECT_EQ(ReadQZSingleWireBody(&reader, nullptr), 0);
+    EXPECT_EQ(ReadQZSingleWireBody(reader, nullptr), 0);
     EXPECT_EQ(reader.GetStatus(), 1u);
     EXPECT_EQ(g_calls, 2);
     // Nothing was consumed: the set bit is still there.
