@@ -378,8 +378,7 @@ void CollectBoundaryWires(Kv3DTessData& t, HostMesh* mesh) {
     MergeEdgeMesh(mesh, points, pairs, true);
 }
 
-bool FillWirePositions(HostMesh* mesh, const float* points, std::uint32_t count,
-                       const DirectionArrowDefinition* d) {
+bool FillWirePositions(HostMesh* mesh, const float* points, std::uint32_t count, const DirectionArrowDefinition* d) {
     if (!d || count < 2) {
         mesh->AllocatePositions(count, 1);
         if (mesh->positions && points)
@@ -624,8 +623,8 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
         if (summary && !placeholder && count)
             CountStoredTessellation(*summary, t, flags);
         DirectionArrowDefinition definition;
-        const bool direction = DirectionArrowsOnForMeshes() && ReadDirectionDefinition(item, definition) == 5 &&
-                               definition.present;
+        const bool direction =
+            DirectionArrowsOnForMeshes() && ReadDirectionDefinition(item, definition) == 5 && definition.present;
         const auto* wires = static_cast<Kv3DWireTessData*>(t);
         mesh = BuildWireMesh(*wires, attributes, direction ? &definition : nullptr);
         if (!mesh)

@@ -25,7 +25,7 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15011, 15031, 12061 and 0
 
     [[nodiscard]] bool Read(KvgDeserialization& reader) override; // slot 8
-    KvStatus Clone(KvgSurface** out) const override; // slot 9
+    KvStatus Clone(KvgSurface** out) const override;              // slot 9
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override; // slot 33
     KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,

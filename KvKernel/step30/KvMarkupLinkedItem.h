@@ -29,7 +29,8 @@ public:
 
 private:
     void SetBit(int bit, bool on) {
-        m_controlFlags = static_cast<std::uint8_t>(on ? (m_controlFlags | (1u << bit)) : (m_controlFlags & ~(1u << bit)));
+        m_controlFlags =
+            static_cast<std::uint8_t>(on ? (m_controlFlags | (1u << bit)) : (m_controlFlags & ~(1u << bit)));
     }
 
     std::uint8_t m_controlFlags = 0;

@@ -55,12 +55,12 @@ const struct {
     const char* name;
     KvgLaw* (*make)();
 } kCheckedNames[] = {
-    {"VEC", Make<KvgLawVector3dCoords>}, {"SIN", Make<KvgLawDoubleSin>},      {"COS", Make<KvgLawDoubleCos>},
-    {"TAN", Make<KvgLawDoubleTan>},      {"LN", Make<KvgLawDoubleLn>},        {"POW", Make<KvgLawDoublePow>},
+    {"VEC", Make<KvgLawVector3dCoords>}, {"SIN", Make<KvgLawDoubleSin>},       {"COS", Make<KvgLawDoubleCos>},
+    {"TAN", Make<KvgLawDoubleTan>},      {"LN", Make<KvgLawDoubleLn>},         {"POW", Make<KvgLawDoublePow>},
     {"ADD", Make<KvgLawVector3dAdd>},    {"SUBST", Make<KvgLawVector3dSubst>}, {"CROSS", Make<KvgLawVector3dCross>},
-    {"DOT", Make<KvgLawVector3dDot>},    {"==", Make<KvgLawBoolDoubleEqual>}, {"!=", Make<KvgLawBoolDoubleDiff>},
-    {"<", Make<KvgLawBoolDoubleLT>},     {">", Make<KvgLawBoolDoubleGT>},     {"<=", Make<KvgLawBoolDoubleLET>},
-    {">=", Make<KvgLawBoolDoubleGET>},   {"&&", Make<KvgLawBoolAnd>},         {"||", Make<KvgLawBoolOr>},
+    {"DOT", Make<KvgLawVector3dDot>},    {"==", Make<KvgLawBoolDoubleEqual>},  {"!=", Make<KvgLawBoolDoubleDiff>},
+    {"<", Make<KvgLawBoolDoubleLT>},     {">", Make<KvgLawBoolDoubleGT>},      {"<=", Make<KvgLawBoolDoubleLET>},
+    {">=", Make<KvgLawBoolDoubleGET>},   {"&&", Make<KvgLawBoolAnd>},          {"||", Make<KvgLawBoolOr>},
 };
 
 bool Is(const KvgLaw* law, std::uint32_t classId) {
@@ -93,8 +93,7 @@ KvStatus CurveOfIndex(const KvgLaw* indexLaw, KvgGeometryHandle& curve) {
 KvStatus CreateCurveLaw(const std::vector<KvgLaw*>& a, bool derivative, KvgLawHandle& result) {
     const std::size_t count = derivative ? 3 : 2;
     if (a.size() != count || !Is(a[0], KvgLawDoubleConstant::kClassId) ||
-        !Is(a[count - 1], KvgLawDoubleVariable::kClassId) ||
-        (derivative && !Is(a[1], KvgLawDoubleConstant::kClassId)))
+        !Is(a[count - 1], KvgLawDoubleVariable::kClassId) || (derivative && !Is(a[1], KvgLawDoubleConstant::kClassId)))
         return kKvgLawRefused;
     KvgGeometryHandle curve;
     KvStatus status = CurveOfIndex(a[0], curve);
@@ -157,8 +156,9 @@ KvStatus CreateLawForFunction(const char* name, const KvgLawList& arguments, Kvg
     auto kind = [&](std::size_t i, std::uint32_t classId) { return i < a.size() && Is(a[i], classId); };
     const bool twoDoubles = a.size() == 2 && kind(0, KvgLawDouble::kClassId) && kind(1, KvgLawDouble::kClassId);
     const bool twoVectors = a.size() == 2 && kind(0, KvgLawVector3d::kClassId) && kind(1, KvgLawVector3d::kClassId);
-    const bool vectorAndDouble = a.size() == 2 && ((kind(0, KvgLawVector3d::kClassId) && kind(1, KvgLawDouble::kClassId)) ||
-                                                   (kind(0, KvgLawDouble::kClassId) && kind(1, KvgLawVector3d::kClassId)));
+    const bool vectorAndDouble =
+        a.size() == 2 && ((kind(0, KvgLawVector3d::kClassId) && kind(1, KvgLawDouble::kClassId)) ||
+                          (kind(0, KvgLawDouble::kClassId) && kind(1, KvgLawVector3d::kClassId)));
 
     for (const auto& checked : kCheckedNames)
         if (n == checked.name) {

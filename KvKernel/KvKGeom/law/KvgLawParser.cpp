@@ -41,9 +41,8 @@ bool IsTokenText(const KvgLawParserNodeHandle& node, const char* text) {
 }
 
 const KvgLawParserToken* AsToken(const KvgLawParserNodeHandle& node) {
-    return node && node->GetClassId() == KvgLawParserToken::kClassId
-               ? static_cast<const KvgLawParserToken*>(node.Get())
-               : nullptr;
+    return node && node->GetClassId() == KvgLawParserToken::kClassId ? static_cast<const KvgLawParserToken*>(node.Get())
+                                                                     : nullptr;
 }
 
 KvgLawParserList* AsList(const KvgLawParserNodeHandle& node) {
@@ -52,9 +51,8 @@ KvgLawParserList* AsList(const KvgLawParserNodeHandle& node) {
 }
 
 KvgLawParserFunction* AsFunction(const KvgLawParserNodeHandle& node) {
-    return node && node->GetClassId() == KvgLawParserFunction::kClassId
-               ? static_cast<KvgLawParserFunction*>(node.Get())
-               : nullptr;
+    return node && node->GetClassId() == KvgLawParserFunction::kClassId ? static_cast<KvgLawParserFunction*>(node.Get())
+                                                                        : nullptr;
 }
 
 } // namespace
@@ -71,9 +69,9 @@ KvStatus KvgLawParser::DefineKeywords() {
     static const struct {
         const char* name;
         std::int32_t arity;
-    } functions[] = {{"VEC", 3},    {"TRANSFORM", 16}, {"SIN", 1},   {"COS", 1},    {"TAN", 1},   {"LN", 1},
-                     {"POW", 2},    {"CURVE", 2},      {"DCURVE", 3}, {"SUBST", 2}, {"ADD", 2},   {"MULT", 2},
-                     {"CROSS", 2},  {"DOT", 2},        {"TRANS", 2}, {"ROTATE", 2}, {"IF", 2},    {"IFELSE", 3}};
+    } functions[] = {{"VEC", 3},   {"TRANSFORM", 16}, {"SIN", 1},    {"COS", 1},    {"TAN", 1}, {"LN", 1},
+                     {"POW", 2},   {"CURVE", 2},      {"DCURVE", 3}, {"SUBST", 2},  {"ADD", 2}, {"MULT", 2},
+                     {"CROSS", 2}, {"DOT", 2},        {"TRANS", 2},  {"ROTATE", 2}, {"IF", 2},  {"IFELSE", 3}};
     for (const auto& function : functions)
         status |= AddFunctionDefinition(function.name, function.arity);
     static const struct {
@@ -211,7 +209,8 @@ KvStatus KvgLawParser::Tokenize(const char* text, Nodes& sequence) {
             std::size_t bestLength = 0;
             for (const auto& op : m_operators) {
                 const std::size_t opLength = std::strlen(op->GetText());
-                if (opLength > bestLength && opLength <= j - i && std::strncmp(text + i, op->GetText(), opLength) == 0) {
+                if (opLength > bestLength && opLength <= j - i &&
+                    std::strncmp(text + i, op->GetText(), opLength) == 0) {
                     best = op->GetText();
                     bestLength = opLength;
                 }
@@ -394,8 +393,8 @@ KvgLawParserNodeHandle KvgLawParser::BuildTreeFromPostfix(const Nodes& output, s
         return last;
     KvgLawParserNodeHandle right = BuildTreeFromPostfix(output, end);
     KvgLawParserNodeHandle left = BuildTreeFromPostfix(output, end);
-    return KvgLawParserNodeHandle(new KvgLawParserBinaryOperator(
-        static_cast<KvgLawParserOperatorDefinition*>(last.Get()), left, right));
+    return KvgLawParserNodeHandle(
+        new KvgLawParserBinaryOperator(static_cast<KvgLawParserOperatorDefinition*>(last.Get()), left, right));
 }
 
 KvStatus KvgLawParser::CreateLaw(const KvgLawParserNodeHandle& node, KvgLawHandle& result, KvgLawList& variables) {
@@ -489,8 +488,8 @@ KvStatus KvgLawParser::CreateCallLaw(const char* name, const KvgLawParserNodeHan
     }
     const std::uint32_t n = result->GetOperandCount();
     if (n != count) {
-        PrintLawMessage("%s function : bad number of arguments %d expected instead of %d\n", name,
-                        static_cast<int>(n), static_cast<int>(count));
+        PrintLawMessage("%s function : bad number of arguments %d expected instead of %d\n", name, static_cast<int>(n),
+                        static_cast<int>(count));
         return kKvgLawRefused;
     }
     if (n == 0) {

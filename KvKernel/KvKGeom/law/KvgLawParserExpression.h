@@ -32,7 +32,6 @@ private:
 
 using KvgLawParserNodeHandle = KvHandleT<KvgLawParserExpression>;
 
-
 // A name, a one-character run or an operator cut from a run.
 class KvgLawParserToken : public KvgLawParserExpression {
     KVG_CLASS_ID(KvgLawParserExpression, 14501)
@@ -131,7 +130,8 @@ class KvgLawParserOperatorDefinition : public KvgLawParserExpression {
 
 public:
     KvgLawParserOperatorDefinition(const char* text, bool binary, std::uint32_t precedence, bool left, bool right)
-        : m_text(text), m_binary(binary), m_precedence(precedence), m_leftAssociative(left), m_rightAssociative(right) {}
+        : m_text(text), m_binary(binary), m_precedence(precedence), m_leftAssociative(left), m_rightAssociative(right) {
+    }
     const char* GetText() const { return m_text; }
     bool IsBinary() const { return m_binary; }
     std::uint32_t GetPrecedence() const { return m_precedence; }

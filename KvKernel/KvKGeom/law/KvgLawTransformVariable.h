@@ -14,8 +14,8 @@ public:
     const KvgLawHandle& GetLaw(int index) const { return m_laws[index < 0 ? 0 : index > 12 ? 12 : index]; }
     const std::uint8_t* GetFlags() const { return m_flags; }
 
-    std::uint32_t GetOperandCount() const override;                                     // slot 5: 13
-    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6: 13 doubles
+    std::uint32_t GetOperandCount() const override;          // slot 5: 13
+    const KvgLawValueKind* GetOperandKinds() const override; // slot 6: 13 doubles
     // Reads 13 double laws in order, each replacing its law at once; -1 at the first missing or other one.
     KvStatus SetOperands(const KvgLawList& operands) override;                          // slot 7
     KvStatus GetOperands(KvgLawList& operands) const override;                          // slot 8

@@ -14,14 +14,36 @@ namespace {
 const KvgLawValueKind kOperandKinds[] = {kKvgLawDoubleValue};
 
 const char* const kCurveTypeNames[] = {
-    "KvgSubTrimCurve",      "KvgPeriodicCurve",    "KvgEllipse",          "KvgCircle",
-    "KvgLine",              "KvgParabola",         "KvgHyperbola",        "KvgIntersectionCurve",
-    "KvgOffsetCurve",       "KvgBBoundary",        "KvgAnalyticIsoCurve", "KvgSatVarBlendCurve",
-    "KvgCompositeCurve",    "KvgEquationCurve",    "KvgInterpolatedSpline", "KvgPolyLine",
-    "KvgHelix",             "KvgTransfoCurve",     "KvgSatIntCur",        "KvgSatSurfIntCur",
-    "KvgSatOffSurfIntCur",  "KvgSatCrvOnSurf",     "KvgSatExactIntCur",   "KvgSatOffCrvOnSurf",
-    "KvgPrcCurve",          "KvgLawCurve",         "KvgSatLawIntCur",     "KvgSatOffIntCur",
-    "KvgSatCompIntCur",     "KvgSatHelixIntCur",
+    "KvgSubTrimCurve",
+    "KvgPeriodicCurve",
+    "KvgEllipse",
+    "KvgCircle",
+    "KvgLine",
+    "KvgParabola",
+    "KvgHyperbola",
+    "KvgIntersectionCurve",
+    "KvgOffsetCurve",
+    "KvgBBoundary",
+    "KvgAnalyticIsoCurve",
+    "KvgSatVarBlendCurve",
+    "KvgCompositeCurve",
+    "KvgEquationCurve",
+    "KvgInterpolatedSpline",
+    "KvgPolyLine",
+    "KvgHelix",
+    "KvgTransfoCurve",
+    "KvgSatIntCur",
+    "KvgSatSurfIntCur",
+    "KvgSatOffSurfIntCur",
+    "KvgSatCrvOnSurf",
+    "KvgSatExactIntCur",
+    "KvgSatOffCrvOnSurf",
+    "KvgPrcCurve",
+    "KvgLawCurve",
+    "KvgSatLawIntCur",
+    "KvgSatOffIntCur",
+    "KvgSatCompIntCur",
+    "KvgSatHelixIntCur",
 };
 constexpr std::uint32_t kFirstCurveTypeId = 14301;
 } // namespace
@@ -68,8 +90,10 @@ int KvgLawVector3dCurve::Print(std::uint32_t* column) const {
     PrintLawText(column, "3dCurve(");
     m_parameter->Print(column);
     // The text is 8-bit UTF-8: "dérivée" with its two accented letters.
-    return PrintLawText(column, ",d\xC3\xA9riv\xC3\xA9" "e d'ordre %d,type %d (%s))", static_cast<int>(m_order),
-                        static_cast<int>(m_curve.object->GetClassId()),
+    return PrintLawText(column,
+                        ",d\xC3\xA9riv\xC3\xA9"
+                        "e d'ordre %d,type %d (%s))",
+                        static_cast<int>(m_order), static_cast<int>(m_curve.object->GetClassId()),
                         GetLawCurveTypeName(m_curve.object->GetClassId()));
 }
 

@@ -25,9 +25,9 @@ public:
     // The condition stays; both branches are differentiated.
     KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
     // Never folded, a constant condition included.
-    KvStatus Simplify(KvgLawHandle& result) const override;                            // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                     // slot 15
-    void CollectCurves(KvgArrayOfPointer& curves) const override;                      // slot 16
+    KvStatus Simplify(KvgLawHandle& result) const override;        // slot 12
+    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15
+    void CollectCurves(KvgArrayOfPointer& curves) const override;  // slot 16
     // 200 when the condition is false and there is no else branch.
     KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override; // slot 18
 

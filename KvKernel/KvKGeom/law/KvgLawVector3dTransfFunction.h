@@ -12,8 +12,8 @@ public:
 
     bool IsRotateOnly() const { return m_rotateOnly; }
 
-    std::uint32_t GetOperandCount() const override;            // slot 5: 2
-    const KvgLawValueKind* GetOperandKinds() const override;   // slot 6: transform, vector
+    std::uint32_t GetOperandCount() const override;          // slot 5: 2
+    const KvgLawValueKind* GetOperandKinds() const override; // slot 6: transform, vector
     // The first two laws of the list, unchecked; -1 with fewer.
     KvStatus SetOperands(const KvgLawList& operands) override; // slot 7
     KvStatus GetOperands(KvgLawList& operands) const override; // slot 8

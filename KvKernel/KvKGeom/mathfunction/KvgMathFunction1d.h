@@ -3,12 +3,11 @@
 
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgClassId.h"
-#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgCountedObjectWithType.h"
+#include "KvKernel/base/KvgExceptions.h"
 
 #include <cstdint>
 #include <memory>
-
 
 class KvgMathFunction1d : public KvgCountedObjectWithType {
 public:

@@ -25,8 +25,8 @@ public:
     virtual KvStatus EvaluatePartials(int n, const KvgVector3d* in, KvgVector3d* out) const; // slot 6
     // The derivatives of a curve image up to the order; -1 here.
     virtual KvStatus EvaluateDerivatives(int order, const KvgVector3d* in, KvgVector3d* out) const; // slot 7
-    virtual bool ReservedQuery1() const; // slot 9: false
-    virtual bool ReservedQuery2() const; // slot 10: false
+    virtual bool ReservedQuery1() const;                                                            // slot 9: false
+    virtual bool ReservedQuery2() const;                                                            // slot 10: false
 
 protected:
     KvgMathFunction3d() = default;

@@ -165,7 +165,8 @@ namespace {
 
 // A count, then that many values read by one primitive into the array.
 template <class Array, class Value, class ReadOne>
-[[nodiscard]] bool ReadCountedList(KvgDeserialization& reader, Array& array, std::uint32_t minBitsEach, ReadOne readOne) {
+[[nodiscard]] bool ReadCountedList(KvgDeserialization& reader, Array& array, std::uint32_t minBitsEach,
+                                   ReadOne readOne) {
     std::uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(count) || !CheckArrayCount(reader, array, count, minBitsEach))
         return false;

@@ -9,7 +9,6 @@
 class KvCoordinateSystem;
 class KvDeserialization;
 
-
 // Reads a type code and the item it introduces into out (whatever out held is released first). Code 0, or a code
 // the schema reads past, gives 1 with a null item; 232 to 240 make the item of that class and read it; any other
 // code, or sets nested deeper than kKvMaxItemNesting, fail with status 1. true or false.

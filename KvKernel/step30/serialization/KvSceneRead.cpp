@@ -53,8 +53,7 @@ bool KvPointLight::Read(KvDeserialization& reader) {
 bool KvSpotLight::Read(KvDeserialization& reader) {
     if (!KvPointLight::Read(reader))
         return false;
-    if (!ReadVector(reader, m_direction) || !reader.ReadDouble(m_fallOffAngle) ||
-        !reader.ReadDouble(m_fallOffExponent))
+    if (!ReadVector(reader, m_direction) || !reader.ReadDouble(m_fallOffAngle) || !reader.ReadDouble(m_fallOffExponent))
         return KV_READ_FAIL(reader);
     if (!reader.ReadSchemaExtension(KvSpotLight::kPRCType))
         return KV_READ_FAIL(reader, kKvReadStatusKept);

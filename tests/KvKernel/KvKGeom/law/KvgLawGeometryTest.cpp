@@ -100,8 +100,9 @@ TEST(KvgLawVector3dCurve, QuarterArcThroughTheLawText) {
     second.law->CollectCurves(collected);
     EXPECT_EQ(collected.GetCount(), 1u);
     const std::string printed = Printed([&] { return point.law->Print(nullptr); }).first;
-    EXPECT_EQ(printed, "3dCurve(t,d\xC3\xA9riv\xC3\xA9" "e d'ordre 0,type " + std::to_string(arc->GetClassId()) +
-                           " (Unkwnown))");
+    EXPECT_EQ(printed, "3dCurve(t,d\xC3\xA9riv\xC3\xA9"
+                       "e d'ordre 0,type " +
+                           std::to_string(arc->GetClassId()) + " (Unkwnown))");
     EXPECT_EQ(printed.substr(printed.size() - 22), "type 14033 (Unkwnown))");
 }
 
@@ -128,8 +129,7 @@ TEST(KvgLawVector3dTransfFunction, TransformAndConditionalLaws) {
         {"ROTATE(" + t + ",VEC(1,1,1))", {0, kKvOk, {1, 1, 1}}},
         {"ROTATE(TRANSFORM(1,0,0,0,1,0,0,0,1,0,0,0,1,FALSE,TRUE,FALSE),VEC(1,2,3))", {0, kKvOk, {1, 2, -3}}},
         {"ROTATE(TRANSFORM(1,0,0,0,1,0,0,0,1,0,0,0,1,TRUE,FALSE,TRUE),VEC(1,2,3))", {0, kKvOk, {1, 2, 3}}},
-        {"TRANS(TRANSFORM(0,1,0,-1,0,0,0,0,1,10,20,30,2,FALSE,FALSE,FALSE),VEC(t,0,0))",
-         {1, kKvOk, {0, 2, 0}, true}},
+        {"TRANS(TRANSFORM(0,1,0,-1,0,0,0,0,1,10,20,30,2,FALSE,FALSE,FALSE),VEC(t,0,0))", {1, kKvOk, {0, 2, 0}, true}},
         {"IFELSE(t>0,VEC(1,0,0),VEC(-1,0,0))", {2, kKvOk, {1, 0, 0}}},
         {"IFELSE(t>0,VEC(1,0,0),VEC(-1,0,0))", {-2, kKvOk, {-1, 0, 0}}},
         {"IFELSE(t>0,VEC(1,0,0),VEC(-1,0,0))", {0, kKvOk, {-1, 0, 0}}},

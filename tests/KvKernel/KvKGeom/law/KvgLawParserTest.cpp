@@ -50,11 +50,11 @@ struct Row {
     const char* text;
     KvStatus status;
     const char* printed;
-    const char* variables;             // the variable list by name, when parsed
-    std::map<std::string, double> at;  // the bindings by name
-    std::vector<double> value;         // the value there (empty: not evaluated)
-    const char* shape = nullptr;       // the tree's shape, when checked
-    bool helper = true;                // false: parsed without a current helper
+    const char* variables;            // the variable list by name, when parsed
+    std::map<std::string, double> at; // the bindings by name
+    std::vector<double> value;        // the value there (empty: not evaluated)
+    const char* shape = nullptr;      // the tree's shape, when checked
+    bool helper = true;               // false: parsed without a current helper
 };
 
 const std::string kLongName(150, 'n');
@@ -63,7 +63,12 @@ const Row kRows[] = {
     {"2*t+1", 0, "", "t", {{"t", 3}}, {7}, "Add(Mul(2,?t),1)"},
     {"x-y-z", 0, "", "x,y,z", {{"x", 10}, {"y", 3}, {"z", 2}}, {5}, "Sub(Sub(?x,?y),?z)"},
     {"a-b*c", 0, "", "a,b,c", {{"a", 10}, {"b", 3}, {"c", 2}}, {4}, "Sub(?a,Mul(?b,?c))"},
-    {"a<b&&c<d||e==f", 0, "", "a,b,c,d,e,f", {{"a", 2}, {"b", 1}, {"e", 5}, {"f", 5}}, {1},
+    {"a<b&&c<d||e==f",
+     0,
+     "",
+     "a,b,c,d,e,f",
+     {{"a", 2}, {"b", 1}, {"e", 5}, {"f", 5}},
+     {1},
      "Or(And(Lt(?a,?b),Lt(?c,?d)),Eq(?e,?f))"},
     {"-x*y", 0, "", "x,y", {{"x", 2}, {"y", 3}}, {-6}, "Mul(Opp(?x),?y)"},
     {"a*-b", 0, "", "a,b", {{"a", 2}, {"b", 3}}, {-6}, "Mul(?a,Opp(?b))"},
@@ -105,8 +110,12 @@ const Row kRows[] = {
     {"IF(x<1,VEC(1,0,0))", 0, "", "x", {{"x", 0}}, {1, 0, 0}},
     {"IF(x,VEC(1,0,0))", kKvgLawRefused, "IF function : Error in law creation\n", "", {}, {}},
     {"TRANSFORM(1,0,0,0,1,0,0,0,1,0,0,0,1,FALSE,FALSE,TRUE)", 0, "", "", {}, {}},
-    {"TRANSFORM(1,0,0,0,1,0,0,0,1,0,0,0,1,FALSE,FALSE,1<2)", kKvgLawRefused,
-     "TRANSFORM function : Error in law creation\n", "", {}, {}},
+    {"TRANSFORM(1,0,0,0,1,0,0,0,1,0,0,0,1,FALSE,FALSE,1<2)",
+     kKvgLawRefused,
+     "TRANSFORM function : Error in law creation\n",
+     "",
+     {},
+     {}},
     {"(a+b)*c", 0, "", "a,b,c", {{"a", 1}, {"b", 2}, {"c", 3}}, {9}, "Mul(Add(?a,?b),?c)"},
     {"SIN(COS(x))", 0, "", "x", {{"x", 0}}, {std::sin(1.0)}, "Sin(Cos(?x))"},
     // Operators without their operands.

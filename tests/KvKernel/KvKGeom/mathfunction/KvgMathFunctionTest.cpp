@@ -75,19 +75,51 @@ TEST(KvgMathFunction1d, TableOfFunctions) {
         double y;
     };
     const Row rows[] = {
-        {"polynomial", [] { return Polynom({1, 2, 3}); }, 2, kKvOk, 17},
+        {"polynomial",
+         [] {
+             return Polynom({1, 2, 3});
+         },
+         2, kKvOk, 17},
         {"no coefficients", [] { return Polynom({}); }, 2, kKvOk, 0},
         {"cosine at 0", [] { return std::make_unique<KvgMathTrigonometric1d>(2, 0, 1, 1); }, 0, kKvOk, 3},
         {"cosine at pi", [] { return std::make_unique<KvgMathTrigonometric1d>(2, 0, 1, 1); }, kPi, kKvOk, -1},
-        {"zero denominator", [] { return Fraction(Polynom({1}), Polynom({0, 1})); }, 0, 0xFFFFFFFFu, 0},
+        {"zero denominator",
+         [] {
+             return Fraction(Polynom({1}), Polynom({0, 1}));
+         },
+         0, 0xFFFFFFFFu, 0},
         {"no denominator", [] { return Fraction(Polynom({1}), nullptr); }, 0, kKvNullPointer, 0},
-        {"fraction", [] { return Fraction(Polynom({1}), Polynom({0, 1})); }, 4, kKvOk, 0.25},
-        {"combination", [] { return Combination(Polynom({0, 1}), {2, 3}); }, 5, kKvOk, 13},
+        {"fraction",
+         [] {
+             return Fraction(Polynom({1}), Polynom({0, 1}));
+         },
+         4, kKvOk, 0.25},
+        {"combination",
+         [] {
+             return Combination(Polynom({0, 1}), {2, 3});
+         },
+         5, kKvOk, 13},
         // As read from a file: one coefficient per function, no constant term.
-        {"combination as read", [] { return Combination(Polynom({0, 1}), {2}); }, 5, kKvOk, 10},
-        {"combination without coefficients", [] { return Combination(Polynom({0, 1}), {}); }, 5, 0xFFFFFFFFu, 0},
-        {"combination of too many", [] { return Combination(Polynom({0, 1}), {1, 2, 3}); }, 5, 0xFFFFFFFFu, 0},
-        {"combination of none", [] { return Combination(nullptr, {2, 3}); }, 5, 0xFFFFFFFFu, 0},
+        {"combination as read",
+         [] {
+             return Combination(Polynom({0, 1}), {2});
+         },
+         5, kKvOk, 10},
+        {"combination without coefficients",
+         [] {
+             return Combination(Polynom({0, 1}), {});
+         },
+         5, 0xFFFFFFFFu, 0},
+        {"combination of too many",
+         [] {
+             return Combination(Polynom({0, 1}), {1, 2, 3});
+         },
+         5, 0xFFFFFFFFu, 0},
+        {"combination of none",
+         [] {
+             return Combination(nullptr, {2, 3});
+         },
+         5, 0xFFFFFFFFu, 0},
         {"arc tangent", [] { return std::make_unique<KvgMathArctanCos1d>(1, 1, 1, 0, 99); }, 0, kKvOk, kPi / 4},
     };
     for (const Row& row : rows) {

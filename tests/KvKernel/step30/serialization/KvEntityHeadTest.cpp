@@ -1,3 +1,4 @@
+#include "HeadReader.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvMemoryStreamAdapter.h"
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
@@ -13,7 +14,6 @@
 #include "KvKernel/step30/serialization/KvGraphicsReader.h"
 #include "KvKernel/step30/serialization/KvModellerInformation.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
-#include "HeadReader.h"
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>

@@ -75,10 +75,8 @@ TEST(KvFillPatternReadTest, HatchingLines) {
         std::uint32_t styleReference;
         float x, y, repeat;
     } cases[] = {
-        {"angle 0", 0.0, 1, 0.0f, 2.0f, 5.5f},
-        {"angle pi", M_PI, 1, 0.0f, 2.0f, 5.5f},
-        {"angle pi/2", M_PI / 2, 0, 3.0f, 0.0f, 0.0f},
-        {"angle -pi/2", -M_PI / 2, 0, 3.0f, 0.0f, 0.0f},
+        {"angle 0", 0.0, 1, 0.0f, 2.0f, 5.5f},          {"angle pi", M_PI, 1, 0.0f, 2.0f, 5.5f},
+        {"angle pi/2", M_PI / 2, 0, 3.0f, 0.0f, 0.0f},  {"angle -pi/2", -M_PI / 2, 0, 3.0f, 0.0f, 0.0f},
         {"angle pi/4", M_PI / 4, 2, 1.0f, -1.0f, 0.0f},
     };
     for (const Case& c : cases) {

@@ -5,13 +5,13 @@
 #include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvPartDefinition.h"
-#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvPicture.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
-#include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 #include "ModelFileRead.h"
 #include "support/CorpusDump.h"
@@ -102,7 +102,8 @@ TEST(KvGlobalsReadTest, CorpusGlobalsFillTheContextTables) {
         const std::vector<std::uint32_t>& pictures = context.GetPictureTable();
         const std::vector<std::uint32_t>& styles = context.GetLineStyleTable();
         EXPECT_EQ(colours.size(), 3u * DumpCount(globals, "colours"));
-        EXPECT_EQ(materials.size(), DumpCount(globals, "generic materials") + DumpCount(globals, "texture applications"));
+        EXPECT_EQ(materials.size(),
+                  DumpCount(globals, "generic materials") + DumpCount(globals, "texture applications"));
         EXPECT_EQ(pictures.size(), DumpCount(globals, "pictures"));
         EXPECT_EQ(context.GetTextureDefinitionTable().size(), DumpCount(globals, "texture definitions"));
         EXPECT_EQ(styles.size(), DumpCount(globals, "line styles"));

@@ -69,9 +69,8 @@ std::vector<std::uint8_t> BuildHostileFile(const Hostile& c) {
     structure.uuid.words[0] = 3;
     structure.sections = MakeSections(file.authoringVersion);
     structure.sections[1] = Section(304, c.tree ? c.tree : Tree({{}}));
-    structure.sections[2] = Section(305, c.tessellation ? c.tessellation : [](PrcTestWriter& w) {
-        w.WriteUnsignedInteger(0);
-    });
+    structure.sections[2] = Section(
+        305, c.tessellation ? c.tessellation : [](PrcTestWriter& w) { w.WriteUnsignedInteger(0); });
     file.structures.push_back(structure);
     PrcTestWriter w;
     w.WriteUnsignedInteger(static_cast<std::uint32_t>(c.modelSchema.size()));
@@ -100,13 +99,16 @@ std::vector<std::uint8_t> BuildHostileFile(const Hostile& c) {
 
 TEST(HostileFilesTest, EachEndsWithinASecond) {
     const Hostile cases[] = {
-        {"a tessellation section claiming 2^32 - 1 entities", nullptr,
+        {"a tessellation section claiming 2^32 - 1 entities",
+         nullptr,
          [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(kMax);
              w.WriteUnsignedInteger(172);
          },
-         {}, -1006},
-        {"a 3D tessellation claiming 2^32 - 1 coordinates", nullptr,
+         {},
+         -1006},
+        {"a 3D tessellation claiming 2^32 - 1 coordinates",
+         nullptr,
          [](PrcTestWriter& w) {
              w.WriteUnsignedInteger(1);
              w.WriteUnsignedInteger(172);
@@ -114,9 +116,13 @@ TEST(HostileFilesTest, EachEndsWithinASecond) {
              w.WriteUnsignedInteger(kMax);
              w.WriteDouble(1.0);
          },
-         {}, -1006},
+         {},
+         -1006},
         // Data of a newer version after the model file's base: a repeat of 2^32 - 1 over a body that reads nothing.
-        {"a schema whose repeat body reads nothing", nullptr, nullptr, {{301, {20, 9000, 15, 26, kMax, 19, 21, 21}}},
+        {"a schema whose repeat body reads nothing",
+         nullptr,
+         nullptr,
+         {{301, {20, 9000, 15, 26, kMax, 19, 21, 21}}},
          -1006},
         // Links resolve only to occurrences read before: a son link to itself, or to one read later, is none.
         {"a product occurrence that is its own son", Tree({{0}}), nullptr, {}, 0},

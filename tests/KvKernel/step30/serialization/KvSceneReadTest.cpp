@@ -3,11 +3,11 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/step30/KvCamera.h"
 #include "KvKernel/step30/KvDirectionalLight.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/serialization/KvEntityFactories.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
-#include "KvKernel/step30/KvProductOccurence.h"
 #include "support/PrcGlobalsTestWriter.h"
 #include "support/PrcTestWriter.h"
 

@@ -50,23 +50,53 @@ TEST(KvCartesianTransformationRead, Bodies) {
     };
     const double r = 1.0 / std::sqrt(2.0);
     const Case cases[] = {
-        {"behaviour 0", [](PrcTestWriter& w) { w.WriteCharacter(0); }, 0, {}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1},
-         {1, 1, 1}, true, false},
-        {"mirror alone reads nothing more", [](PrcTestWriter& w) { w.WriteCharacter(0x04); }, 0x04, {},
-         {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, false, true},
+        {"behaviour 0",
+         [](PrcTestWriter& w) { w.WriteCharacter(0); },
+         0,
+         {},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {1, 1, 1},
+         true,
+         false},
+        {"mirror alone reads nothing more",
+         [](PrcTestWriter& w) { w.WriteCharacter(0x04); },
+         0x04,
+         {},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {1, 1, 1},
+         false,
+         true},
         {"translation alone",
          [](PrcTestWriter& w) {
              w.WriteCharacter(0x01);
              WriteVector(w, 1, -2, 3.5);
          },
-         0x01, {1, -2, 3.5}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, false, false},
+         0x01,
+         {1, -2, 3.5},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {1, 1, 1},
+         false,
+         false},
         {"rotation without translation, axes off unit length",
          [](PrcTestWriter& w) {
              w.WriteCharacter(0x02);
              WriteVector(w, 0, 3, 0);
              WriteVector(w, -2, 0, 0);
          },
-         0x02, {}, {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 1, 1}, false, false},
+         0x02,
+         {},
+         {0, 1, 0},
+         {-1, 0, 0},
+         {0, 0, 1},
+         {1, 1, 1},
+         false,
+         false},
         {"rotation with translation, Y not orthogonal",
          [](PrcTestWriter& w) {
              w.WriteCharacter(0x03);
@@ -74,26 +104,54 @@ TEST(KvCartesianTransformationRead, Bodies) {
              WriteVector(w, 2, 0, 0);
              WriteVector(w, 1, 1, 0);
          },
-         0x03, {4, 5, 6}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, false, false},
+         0x03,
+         {4, 5, 6},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {1, 1, 1},
+         false,
+         false},
         {"rotation about x by 45 degrees",
          [r](PrcTestWriter& w) {
              w.WriteCharacter(0x02);
              WriteVector(w, 1, 0, 0);
              WriteVector(w, 0, r, r);
          },
-         0x02, {}, {1, 0, 0}, {0, r, r}, {0, -r, r}, {1, 1, 1}, false, false},
+         0x02,
+         {},
+         {1, 0, 0},
+         {0, r, r},
+         {0, -r, r},
+         {1, 1, 1},
+         false,
+         false},
         {"uniform scale is one Double",
          [](PrcTestWriter& w) {
              w.WriteCharacter(0x08);
              w.WriteDouble(2.5);
          },
-         0x08, {}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2.5, 2.5, 2.5}, false, false},
+         0x08,
+         {},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {2.5, 2.5, 2.5},
+         false,
+         false},
         {"both scale bits read three scales",
          [](PrcTestWriter& w) {
              w.WriteCharacter(0x18);
              WriteVector(w, 2, 3, 4);
          },
-         0x18, {}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2, 3, 4}, false, false},
+         0x18,
+         {},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {2, 3, 4},
+         false,
+         false},
         {"every field and an unknown bit kept",
          [](PrcTestWriter& w) {
              w.WriteCharacter(0x97);
@@ -102,7 +160,14 @@ TEST(KvCartesianTransformationRead, Bodies) {
              WriteVector(w, 0, 0, 1);
              WriteVector(w, 5, 6, 7);
          },
-         0x97, {1, 2, 3}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {5, 6, 7}, false, true},
+         0x97,
+         {1, 2, 3},
+         {0, 1, 0},
+         {0, 0, 1},
+         {1, 0, 0},
+         {5, 6, 7},
+         false,
+         true},
     };
     for (const Case& c : cases) {
         PrcTestWriter w;
