@@ -16,6 +16,12 @@
 #include <random>
 #include <string>
 
+// The counting operator new below pairs with the operator delete below; GCC cannot see that through an inlined
+// library new under the sanitizers and warns of a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace {
 
 std::atomic<unsigned long long> g_allocations{0};
