@@ -6,11 +6,14 @@
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
+
+#include <set>
 
 namespace {
 
@@ -107,6 +110,22 @@ bool KvProductMarkupSerializationHelper::Read(KvDeserialization& reader) {
     return ReadBlock(reader);
 }
 
+void KvProductMarkupSerializationHelper::ReleaseUnreachedMarkups() {
+    KvgArrayOfHandle reached;
+    for (KvHandle& annotation : GetOwnerAnnotations())
+        if (annotation && static_cast<KvStep*>(annotation.Get())->IsKindOf(KvAnnotationEntity::kClassId))
+            static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(reached, nullptr);
+    std::set<const KvgCountedObject*> kept;
+    for (KvHandle& markup : reached)
+        kept.insert(markup.Get());
+    KvgArrayOfHandle unreached, none;
+    for (KvHandle& markup : m_markups)
+        if (markup && !kept.count(markup.Get()))
+            unreached.Append(markup);
+    if (unreached.GetCount() != 0)
+        ClearAnnotationAndViewTargets(none, unreached);
+}
+
 bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization& reader) {
     std::uint32_t count = 0;
     if (!ReadCount(reader, count))
@@ -184,6 +203,11 @@ KvPartDefinitionMarkupSerializationHelper::KvPartDefinitionMarkupSerializationHe
         CollectOwnerMarkups();
 }
 
+KvPartDefinitionMarkupSerializationHelper::~KvPartDefinitionMarkupSerializationHelper() {
+    if (m_owner)
+        ReleaseUnreachedMarkups();
+}
+
 KvgArrayOfHandle& KvPartDefinitionMarkupSerializationHelper::GetOwnerAnnotations() {
     return m_owner->GetAnnotations();
 }
@@ -201,6 +225,11 @@ KvProductOccurenceMarkupSerializationHelper::KvProductOccurenceMarkupSerializati
     : m_owner(owner) {
     if (m_owner && !m_owner->GetAnnotations().IsEmpty())
         CollectOwnerMarkups();
+}
+
+KvProductOccurenceMarkupSerializationHelper::~KvProductOccurenceMarkupSerializationHelper() {
+    if (m_owner)
+        ReleaseUnreachedMarkups();
 }
 
 KvgArrayOfHandle& KvProductOccurenceMarkupSerializationHelper::GetOwnerAnnotations() {

@@ -55,6 +55,11 @@ protected:
     // Collects the markups the owner's annotations reach.
     void CollectOwnerMarkups();
 
+    // A markup read here that no annotation of the owner reaches dies with the helper; its linked items may name
+    // targets that hold it as a father, so the owner's helper clears their targets as it goes, or the pair would
+    // keep itself alive.
+    void ReleaseUnreachedMarkups();
+
 private:
     [[nodiscard]] bool ReadBlock(KvDeserialization& reader);
 
@@ -67,6 +72,7 @@ private:
 class KvPartDefinitionMarkupSerializationHelper : public KvProductMarkupSerializationHelper {
 public:
     explicit KvPartDefinitionMarkupSerializationHelper(KvPartDefinition* owner);
+    ~KvPartDefinitionMarkupSerializationHelper() override;
     KvgArrayOfHandle& GetOwnerAnnotations() override;
     void AddOwnerAnnotation(KvStep* annotation) override;
     KvgArrayOfHandle& GetOwnerViews() override;
@@ -79,6 +85,7 @@ private:
 class KvProductOccurenceMarkupSerializationHelper : public KvProductMarkupSerializationHelper {
 public:
     explicit KvProductOccurenceMarkupSerializationHelper(KvProductOccurence* owner);
+    ~KvProductOccurenceMarkupSerializationHelper() override;
     KvgArrayOfHandle& GetOwnerAnnotations() override;
     void AddOwnerAnnotation(KvStep* annotation) override;
     KvgArrayOfHandle& GetOwnerViews() override;
