@@ -146,19 +146,12 @@ bool KvMappingOperator::Read(KvDeserialization& reader) {
     if (!ReadRanged(reader, 4, value))
         return KV_READ_FAIL(reader);
     m_operator = value;
-    std::uint32_t present = 0;
-    if (!reader.ReadBit(present))
-        return KV_READ_FAIL(reader);
-    if (!present)
-        return true;
-    std::uint32_t type = 0;
-    if (!reader.ReadUnsignedInteger(type))
-        return KV_READ_FAIL(reader);
-    if (type != KvCartesianTransformation3d::kPRCType)
-        return reader.ReadUnknownBySchema(type) ? true : KV_READ_FAIL(reader, kKvReadStatusKept);
-    auto* transformation = new KvCartesianTransformation3d();
-    m_transformation = transformation;
-    return transformation->Read(reader);
+    // The transformation is kept before it is read, as the texture definition keeps its own.
+    return ReadTypedEntry(reader, KvTypedEntryForm{/*presentBit=*/true}, KvCartesianTransformation3d::kPRCType, [&] {
+        auto* transformation = new KvCartesianTransformation3d();
+        m_transformation = transformation;
+        return transformation->Read(reader);
+    });
 }
 
 [[nodiscard]] bool ReadMappingType(KvDeserialization& reader, KvMappingType*& out) {
