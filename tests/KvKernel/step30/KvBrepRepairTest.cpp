@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/base/KvMapPtrToPtr.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvConnex.h"
@@ -350,6 +351,85 @@ TEST(KvBrepRepair, AnInconsistentNeighbourhoodGivesTheCoEdgeAVertexOfItsOwn) {
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found == there.Get(), known);
         EXPECT_EQ(there->GetPoints().GetCount(), 0u); // a unique vertex takes no points
+    }
+}
+
+TEST(KvBrepRepair, CoEdgeChecksReportAndRepairWhatTheyMay) {
+    enum Change { None, NoLoop, NoEdge, NoVertices, WrongDirection, CurveOff, UVOff };
+    struct Case {
+        const char* what;
+        Change change;
+        std::uint32_t flags;
+        std::int32_t status;
+        bool curveKept;
+        bool uvKept;
+    };
+    const Case cases[] = {
+        {"sound", None, 0x0C, 0, true, true},
+        {"no loop", NoLoop, 0x0C, -1, true, true},
+        {"no edge", NoEdge, 0x0C, 200, true, true},
+        {"vertices missing", NoVertices, 0x0C, 1, true, true},
+        {"vertices missing, accepted", NoVertices, 0x0E, 0, true, true},
+        {"against its partner, topology only", WrongDirection, 0x09, 2, true, true},
+        {"against its partner, too long to turn", WrongDirection, 0x0C, 2, true, true},
+        {"against its partner, not checked: the (u,v) ends miss", WrongDirection, 0x04, 0, true, false},
+        {"edge curve off, repaired", CurveOff, 0x0C, 0, false, true},
+        {"edge curve off, no repairs", CurveOff, 0x08, 0, true, true},
+        {"(u,v) curve off, repaired", UVOff, 0x0C, 0, true, false},
+        {"(u,v) curve off, no repairs", UVOff, 0x08, 6, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuadShell cube(UnitCube(), true);
+        ASSERT_EQ(cube.body->CompleteVertices(), 0);
+        KvHandleT<KvCoEdge> coedge(cube.faces[0]->GetLoop(0)->GetCoEdge(0));
+        KvHandleT<KvLoop> loop(coedge->GetLoop());
+        switch (c.change) {
+        case None:
+            break;
+        case NoLoop:
+            coedge->SetLoop(nullptr);
+            break;
+        case NoEdge:
+            coedge->SetEdge(nullptr);
+            break;
+        case NoVertices:
+            coedge->SetEdgeStartVertex(nullptr);
+            break;
+        case WrongDirection:
+            coedge->SetOrientationWithLoop(coedge->GetOrientationWithLoop() == 1 ? 0 : 1);
+            break;
+        case CurveOff: {
+            KvgLine* line = nullptr;
+            ASSERT_EQ(KvgLine::CreateThroughPoints(KvgVector3d{0, 0, 0.5}, KvgVector3d{1, 0, 0.5}, 3, &line), 0u);
+            coedge->GetEdge()->SetCurve(line);
+            break;
+        }
+        case UVOff: {
+            KvgBSplineCurve* segment = nullptr;
+            ASSERT_EQ(CreateBSplineSegment(KvgVector3d{0, 0.5, 0}, KvgVector3d{1, 0.5, 0}, 2, &segment), 0u);
+            coedge->SetUVCurve(segment);
+            break;
+        }
+        }
+        KvArrayOfCoEdgeCheckRecords report;
+        KvCoEdgeCheckRecord head;
+        for (std::uint32_t w = 0; w < 7; ++w)
+            head.words[w] = 100 + w;
+        report.Append(head);
+        KvMapPtrToPtr faceIndices;
+        cube.shell->MapCoEdgesToFaces(faceIndices);
+        EXPECT_EQ(coedge->CheckAndRepair(*cube.context, cube.shell.Get(), &faceIndices, c.flags, &report), c.status);
+        const KvEdge* edge = coedge->GetEdge();
+        EXPECT_EQ(edge ? edge->GetCurve() != nullptr : true, c.curveKept);
+        EXPECT_EQ(coedge->GetUVCurve() != nullptr, c.uvKept);
+        // Every problem but the missing loop is reported; the missing edge as "Severe".
+        const bool reported = c.status != 0 && c.change != NoLoop;
+        ASSERT_EQ(report.GetCount(), reported ? 2u : 1u);
+        if (reported) {
+            EXPECT_EQ(report[1].words[0], std::uint32_t(c.change == NoEdge ? -1 : c.status));
+            EXPECT_EQ(report[1].words[6], 106u);
+        }
     }
 }
 
