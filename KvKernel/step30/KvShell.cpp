@@ -93,12 +93,12 @@ void KvShell::MapCoEdgesToFaces(KvMapPtrToPtr& map) const {
 }
 
 std::uint32_t KvShell::CollectVertices(KvMapPtrToPtr& map) const {
-    std::uint32_t count = 0;
     auto visit = [&](const KvVertex* vertex) {
         void* value = nullptr;
         if (!vertex || map.Lookup(vertex, value))
             return;
-        map.FindOrAdd(vertex) = reinterpret_cast<void*>(std::uintptr_t(count++));
+        const std::uintptr_t index = map.GetCount();
+        map.FindOrAdd(vertex) = reinterpret_cast<void*>(index);
     };
     for (std::uint32_t f = 0; f < GetFaceCount(); ++f) {
         const KvFace& face = *GetFace(f);
@@ -111,7 +111,7 @@ std::uint32_t KvShell::CollectVertices(KvMapPtrToPtr& map) const {
                 }
         }
     }
-    return count;
+    return map.GetCount();
 }
 
 std::int32_t KvShell::UpdateClosedFlag() {

@@ -187,6 +187,31 @@ TEST(KvBrepRepair, ThreeCoEdgesOnOneEdgeFailTheTopologyCheck) {
     EXPECT_FALSE(cube.body->CheckTopology(nullptr));
 }
 
+TEST(KvBrepRepair, AVertexInTwoConnexesFailsTheTopologyCheck) {
+    QuadShell cube(UnitCube(), true);
+    ASSERT_EQ(cube.body->CompleteVertices(), 0);
+    EXPECT_TRUE(cube.body->CheckTopology(nullptr));
+    KvHandleT<KvVertex> corner;
+    cube.faces[0]->GetLoop(0)->GetCoEdge(0)->GetEdgeStartVertex(corner);
+    // A second connex whose one coedge runs on an edge from that corner.
+    KvHandleT<KvEdge> spike(new KvEdge(corner.Get(), nullptr, nullptr, KvgInterval(), 0.0));
+    KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+    coedge->SetEdge(spike.Get());
+    KvHandleT<KvLoop> loop(new KvLoop());
+    loop->AddCoEdge(coedge.Get());
+    KvHandleT<KvFace> face(new KvFace());
+    face->AddLoop(loop.Get());
+    KvHandleT<KvShell> shell(new KvShell());
+    shell->AddFace(face.Get(), 1);
+    KvHandleT<KvConnex> connex(new KvConnex());
+    connex->AddShell(shell.Get());
+    cube.body->AddConnex(connex.Get());
+    KvgArrayOfHandle problems;
+    EXPECT_FALSE(cube.body->CheckTopology(&problems));
+    ASSERT_EQ(problems.GetCount(), 1u);
+    EXPECT_EQ(problems[0].Get(), corner.Get());
+}
+
 TEST(KvBrepRepair, TheClosedFlagNeedsEveryCoEdgePartneredInTheShell) {
     QuadShell cube(UnitCube(), true);
     cube.shell->SetClosed(0);
