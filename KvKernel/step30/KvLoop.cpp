@@ -206,7 +206,8 @@ std::int32_t KvLoop::FindSubItem(std::uint32_t classId, const KvTopoItem* target
             continue;
         if (path)
             path->InsertAt(0, i);
-        out = found;
+        // Asked for loops, the answer is this loop whatever the coedge found below it.
+        out = classId == kClassId ? const_cast<KvLoop*>(this) : found;
         return 0;
     }
     return status;

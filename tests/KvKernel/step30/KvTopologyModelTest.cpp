@@ -11,10 +11,12 @@
 #include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvLoopSampleRecord.h"
 #include "KvKernel/step30/KvMultipleVertex.h"
 #include "KvKernel/step30/KvOuterLoop.h"
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvSingleWireBody.h"
+#include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/KvWireBody.h"
 #include "support/TestAnalyticSurface.h"
@@ -231,6 +233,9 @@ TEST(KvTopologyModel, TheTopologySearchFindsTheItemOfTheClassAbove) {
     EXPECT_EQ(found, coedges[5].Get());
     ASSERT_EQ(path.GetCount(), 3u);
     EXPECT_EQ(std::vector<std::uint32_t>(path.begin(), path.end()), (std::vector<std::uint32_t>{1, 0, 2}));
+    const KvLoop* loop = shell->GetFace(1)->GetLoop(0);
+    EXPECT_EQ(loop->FindSubItem(KvLoop::kClassId, end.Get(), found, nullptr), 0);
+    EXPECT_EQ(found, loop);
     EXPECT_EQ(shell->FindSubItem(KvFace::kClassId, coedges[4].Get(), found, nullptr), 0);
     EXPECT_EQ(found, shell->GetFace(1));
     EXPECT_EQ(shell->FindSubItem(KvShell::kClassId, coedges[1].Get(), found, nullptr), 0);
@@ -562,6 +567,31 @@ TEST(KvTopologyModel, CurveItemsCarryTheirCurveInASingleWireBody) {
     EXPECT_EQ(made->GetReferenceCount(), 0u);
     KvHandleT<KvSingleWireBody> held(made);
     EXPECT_EQ(context->GetBodyCount(), 1u);
+}
+
+TEST(KvTopologyModel, LoopSampleRecordsTakeTheWorkingToleranceFromTheSettings) {
+    const bool before = IsBodyToleranceUsed();
+    const double thickness = *GetTessellationThickness();
+    for (bool bodyTolerance : {true, false}) {
+        SetBodyToleranceUsed(bodyTolerance);
+        KvLoop loop;
+        KvLoopSampleRecord record;
+        // Entries left from an earlier use are freed by the next fill.
+        record.samples.entries = new KvLoopSampleEntry[2];
+        record.samples.count = record.samples.capacity = 2;
+        record.samples.entries[0].data = ::operator new(16);
+        InitLoopSampleRecord(record, &loop, 3, 1, 0, KvgBox2d(0, 0, 1, 1), 4, 5, 1, 6, 0.25);
+        EXPECT_EQ(record.loop, &loop);
+        EXPECT_EQ(record.minusOne, -1);
+        EXPECT_EQ(record.samples.count, 0u);
+        EXPECT_EQ(record.samples.entries, nullptr);
+        EXPECT_EQ(record.givenTolerance, 0.25);
+        EXPECT_EQ(record.workingTolerance, bodyTolerance ? 0.25 : thickness);
+        record.second.entries = new KvLoopSampleEntry[1];
+        record.second.count = record.second.capacity = 1;
+        EXPECT_EQ(record.second.entries[0].word, 65536u);
+    }
+    SetBodyToleranceUsed(before);
 }
 
 } // namespace
