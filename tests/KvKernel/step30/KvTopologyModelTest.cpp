@@ -440,8 +440,9 @@ TEST(KvTopologyModel, LoopsCloseInUVUpToWholePeriods) {
         EXPECT_EQ(loop->IsClosedInUV(closed, c.periodU, nullptr, &direction, &a, &b), 0);
         EXPECT_EQ(closed, c.closed);
         EXPECT_EQ(direction, c.breakDirection);
-        if (closed)
+        if (closed) {
             EXPECT_EQ(a, (KvgVector2d{c.segments[0][0], c.segments[0][1]}));
+        }
     }
     KvLoop empty;
     std::uint8_t closed = 0;
