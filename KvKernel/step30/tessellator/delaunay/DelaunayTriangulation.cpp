@@ -1,0 +1,478 @@
+#include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
+
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/base/KvgMemory.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
+#include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
+
+#include <algorithm>
+#include <utility>
+
+// The triangulation of a range is surrounded by hull triangles: one for every hull edge, whose third corner is the
+// vertex at infinity (a corner word of 0). They are bonded to each other around the hull, so the hull can be
+// walked: from the hull edge (P -> infinity) whose apex is Q, the next hull vertex counterclockwise is Q.
+namespace {
+
+// More zipping steps, or more edge deletions on one side within one step, than this: the merge gives up.
+constexpr int kMergeStepLimit = 10000;
+// Deeper than this, the quicksort sorts what is left by a method whose depth does not depend on the data.
+constexpr int kSortDepthLimit = 256;
+
+inline double Orient(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c) {
+    return Orient2d(AsPoint(a), AsPoint(b), AsPoint(c));
+}
+
+inline double Circle(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c,
+                     const DelaunayVertex* d) {
+    return InCircle(AsPoint(a), AsPoint(b), AsPoint(c), AsPoint(d));
+}
+
+// Writes the corners of t so that edge 0 runs from origin to destination.
+inline void SetCorners(DelaunayTriangle* t, const DelaunayVertex* origin, const DelaunayVertex* destination,
+                       const DelaunayVertex* apex) {
+    t->corners[1] = WordOfVertex(origin);
+    t->corners[2] = WordOfVertex(destination);
+    t->corners[0] = WordOfVertex(apex);
+}
+
+// A random index in [0, n): the state's linear congruential sequence, reset for every face.
+int RandomIndex(int n) {
+    TriangulatorState& s = GetTriangulatorState();
+    s.randomSeed = (s.randomSeed * 1366 + 150889) % 714025;
+    return s.randomSeed / (714025 / n + 1);
+}
+
+// Order on one axis, ties by the other.
+inline bool Before(const DelaunayVertex* v, double primary, double secondary, int axis) {
+    const double p = axis == 0 ? v->x : v->y;
+    const double q = axis == 0 ? v->y : v->x;
+    return p < primary || (p == primary && q < secondary);
+}
+inline bool After(const DelaunayVertex* v, double primary, double secondary, int axis) {
+    const double p = axis == 0 ? v->x : v->y;
+    const double q = axis == 0 ? v->y : v->x;
+    return p > primary || (p == primary && q > secondary);
+}
+
+// Hoare partition around a random pivot: on return [0, left) holds nothing after the pivot, (right, n) nothing
+// before it.
+void Partition(DelaunayVertex** a, int n, int axis, int& left, int& right) {
+    const DelaunayVertex* pivot = a[RandomIndex(n)];
+    const double primary = axis == 0 ? pivot->x : pivot->y;
+    const double secondary = axis == 0 ? pivot->y : pivot->x;
+    left = -1;
+    right = n;
+    while (left < right) {
+        do
+            ++left;
+        while (left <= right && Before(a[left], primary, secondary, axis));
+        do
+            --right;
+        while (left <= right && After(a[right], primary, secondary, axis));
+        if (left < right)
+            std::swap(a[left], a[right]);
+    }
+}
+
+void OrderPair(DelaunayVertex** a, int axis) {
+    if (After(a[0], axis == 0 ? a[1]->x : a[1]->y, axis == 0 ? a[1]->y : a[1]->x, axis))
+        std::swap(a[0], a[1]);
+}
+
+void SortRange(DelaunayVertex** a, int n, int depth) {
+    while (n >= 2) {
+        if (n == 2) {
+            OrderPair(a, 0);
+            return;
+        }
+        if (depth > kSortDepthLimit) {
+            std::sort(a, a + n, [](const DelaunayVertex* p, const DelaunayVertex* q) {
+                return p->x < q->x || (p->x == q->x && p->y < q->y);
+            });
+            return;
+        }
+        int left, right;
+        Partition(a, n, 0, left, right);
+        if (left > 1)
+            SortRange(a, left, depth + 1);
+        // The right part goes on in this frame, after the left one, as a recursion would take it.
+        a += right + 1;
+        n -= right + 1;
+        ++depth;
+    }
+}
+
+// Hull edges at the extremes of the y axis, for the merge across a horizontal cut (see MergeTriangulations).
+void WalkDownFromLeft(OrientedTriangle& edge) {
+    while (edge.Apex()->y < edge.Origin()->y)
+        edge = edge.NextEdge().Opposite();
+}
+void WalkUpToRight(OrientedTriangle& edge) {
+    for (;;) {
+        const OrientedTriangle check = edge.Opposite();
+        if (!(check.Apex()->y > edge.Destination()->y))
+            return;
+        edge = check.NextEdge();
+    }
+}
+
+// Deletes the edges of the left triangulation that fail the in-circle test against the base edge
+// (lowerLeft, lowerRight) and its left candidate apex; leftCand is the hull edge (lowerLeft -> infinity).
+void DeleteLeftEdges(OrientedTriangle& leftCand, DelaunayVertex* lowerLeft, DelaunayVertex* lowerRight,
+                     DelaunayVertex*& upperLeft) {
+    OrientedTriangle next = leftCand.PreviousEdge().Opposite();
+    if (IsAbsentCorner(next.ApexWord()))
+        return;
+    int retests = 0;
+    while (Circle(lowerLeft, lowerRight, upperLeft, next.Apex()) > 0.0) {
+        if (++retests > kMergeStepLimit)
+            ThrowTriangulationProblem();
+        // The real triangle (lowerLeft, upperLeft, X) and the hull triangle of (upperLeft, lowerLeft) become the
+        // two hull triangles of (X, lowerLeft) and (upperLeft, X). The hull edge (lowerLeft -> infinity) keeps its
+        // slot: its link is refreshed only when the merge bonds it.
+        DelaunayVertex* x = next.Apex();
+        const OrientedTriangle outer = leftCand.NextEdge().Opposite();
+        const OrientedTriangle top = next.NextEdge().Opposite();
+        const OrientedTriangle side = next.PreviousEdge().Opposite();
+        DelaunayTriangle* other = next.triangle;
+        leftCand.SetApex(WordOfVertex(x));
+        SetCorners(other, nullptr, upperLeft, x);
+        Bond(leftCand.NextEdge(), {other, 2});
+        Bond(leftCand.PreviousEdge(), side);
+        Bond({other, 0}, outer);
+        Bond({other, 1}, top);
+        upperLeft = x;
+        next = side;
+        if (IsAbsentCorner(next.ApexWord()))
+            return;
+    }
+}
+
+// The same on the right: rightCand is the hull edge (infinity -> lowerRight).
+void DeleteRightEdges(OrientedTriangle& rightCand, DelaunayVertex* lowerLeft, DelaunayVertex* lowerRight,
+                      DelaunayVertex*& upperRight) {
+    OrientedTriangle next = rightCand.NextEdge().Opposite();
+    if (IsAbsentCorner(next.ApexWord()))
+        return;
+    int retests = 0;
+    while (Circle(lowerLeft, lowerRight, upperRight, next.Apex()) > 0.0) {
+        if (++retests > kMergeStepLimit)
+            ThrowTriangulationProblem();
+        DelaunayVertex* x = next.Apex();
+        const OrientedTriangle outer = rightCand.PreviousEdge().Opposite();
+        const OrientedTriangle top = next.PreviousEdge().Opposite();
+        const OrientedTriangle side = next.NextEdge().Opposite();
+        DelaunayTriangle* other = next.triangle;
+        rightCand.SetApex(WordOfVertex(x));
+        SetCorners(other, nullptr, x, upperRight);
+        Bond(rightCand.NextEdge(), side);
+        Bond(rightCand.PreviousEdge(), {other, 0});
+        Bond({other, 1}, top);
+        Bond({other, 2}, outer);
+        upperRight = x;
+        next = side;
+        if (IsAbsentCorner(next.ApexWord()))
+            return;
+    }
+}
+
+// Frees the vertex address array however the build ends.
+class AddressArray {
+public:
+    explicit AddressArray(std::int32_t n) {
+        try {
+            m_data = static_cast<DelaunayVertex**>(AllocateZeroed(static_cast<std::size_t>(n) * sizeof(void*)));
+        } catch (const KvgMallocException&) {
+            ThrowTriangulationProblem();
+        }
+    }
+    ~AddressArray() { FreeMemoryNoThrow(m_data); }
+    AddressArray(const AddressArray&) = delete;
+    AddressArray& operator=(const AddressArray&) = delete;
+    DelaunayVertex** Get() const { return m_data; }
+
+private:
+    DelaunayVertex** m_data = nullptr;
+};
+
+// Removes the hull triangles around a plane triangulation, answering the number of hull edges.
+int RemoveHullTriangles(OrientedTriangle farLeft) {
+    TriangulatorState& s = GetTriangulatorState();
+    s.dummyTriangle->neighbours[0] = farLeft.PreviousEdge().Opposite().Encode();
+    const std::int32_t limit = s.trianglePool.items;
+    OrientedTriangle edge = farLeft;
+    int count = 0;
+    do {
+        if (++count > limit)
+            ThrowTriangulationProblem();
+        DelaunayTriangle* hull = edge.triangle;
+        // With every vertex on one line the triangle across is itself a hull triangle, maybe freed already.
+        const OrientedTriangle across = edge.PreviousEdge().Opposite();
+        const DelaunayWord* c = across.triangle->corners;
+        if (c[0] != 0 || c[1] != 0 || c[2] != 0)
+            Dissolve(across);
+        edge = edge.NextEdge().Opposite();
+        FreeTriangle(hull);
+    } while (edge != farLeft);
+    return count;
+}
+
+} // namespace
+
+void SortVertices(DelaunayVertex** array, int n) {
+    SortRange(array, n, 0);
+}
+
+void SelectMedianVertex(DelaunayVertex** array, int n, int median, int axis) {
+    while (n >= 2) {
+        if (n == 2) {
+            OrderPair(array, axis);
+            return;
+        }
+        int left, right;
+        Partition(array, n, axis, left, right);
+        if (left > median) {
+            n = left;
+        } else if (right < median - 1) {
+            array += right + 1;
+            median -= right + 1;
+            n -= right + 1;
+        } else {
+            return;
+        }
+    }
+}
+
+void SplitOnAlternatingAxes(DelaunayVertex** array, int n, int axis) {
+    const int divider = n / 2;
+    if (n <= 3)
+        axis = 0;
+    SelectMedianVertex(array, n, divider, axis);
+    if (n - divider >= 2) {
+        if (divider >= 2)
+            SplitOnAlternatingAxes(array, divider, 1 - axis);
+        SplitOnAlternatingAxes(array + divider, n - divider, 1 - axis);
+    }
+}
+
+void TriangulateVertexRange(DelaunayVertex** array, int n, int axis, OrientedTriangle& farLeft,
+                            OrientedTriangle& farRight) {
+    if (n == 2) {
+        // Two hull triangles back to back on the edge.
+        DelaunayTriangle* upper = MakeTriangle().triangle;
+        DelaunayTriangle* lower = MakeTriangle().triangle;
+        SetCorners(upper, array[0], array[1], nullptr);
+        SetCorners(lower, array[1], array[0], nullptr);
+        Bond({upper, 0}, {lower, 0});
+        Bond({upper, 2}, {lower, 1});
+        Bond({upper, 1}, {lower, 2});
+        farLeft = {lower, 1};
+        farRight = {lower, 2};
+        return;
+    }
+    if (n == 3) {
+        DelaunayVertex* a = array[0];
+        DelaunayVertex* b = array[1];
+        DelaunayVertex* c = array[2];
+        const double orientation = Orient(a, b, c);
+        if (orientation == 0.0) {
+            // Two edges on one line, each with a hull triangle on either side.
+            DelaunayTriangle* upperAB = MakeTriangle().triangle;
+            DelaunayTriangle* upperBC = MakeTriangle().triangle;
+            DelaunayTriangle* lowerBA = MakeTriangle().triangle;
+            DelaunayTriangle* lowerCB = MakeTriangle().triangle;
+            SetCorners(upperAB, a, b, nullptr);
+            SetCorners(upperBC, b, c, nullptr);
+            SetCorners(lowerBA, b, a, nullptr);
+            SetCorners(lowerCB, c, b, nullptr);
+            Bond({upperAB, 0}, {lowerBA, 0});
+            Bond({upperBC, 0}, {lowerCB, 0});
+            Bond({upperAB, 1}, {upperBC, 2});
+            Bond({upperBC, 1}, {lowerCB, 2});
+            Bond({lowerCB, 1}, {lowerBA, 2});
+            Bond({lowerBA, 1}, {upperAB, 2});
+            farLeft = {lowerBA, 1};
+            farRight = {lowerCB, 2};
+            return;
+        }
+        // One real triangle (p, q, r) counterclockwise from a, and a hull triangle across each of its edges.
+        DelaunayVertex* q = orientation > 0.0 ? b : c;
+        DelaunayVertex* r = orientation > 0.0 ? c : b;
+        DelaunayTriangle* inner = MakeTriangle().triangle;
+        DelaunayTriangle* hullPQ = MakeTriangle().triangle;
+        DelaunayTriangle* hullQR = MakeTriangle().triangle;
+        DelaunayTriangle* hullRP = MakeTriangle().triangle;
+        SetCorners(inner, a, q, r);
+        SetCorners(hullPQ, q, a, nullptr);
+        SetCorners(hullQR, r, q, nullptr);
+        SetCorners(hullRP, a, r, nullptr);
+        Bond({inner, 0}, {hullPQ, 0});
+        Bond({inner, 1}, {hullQR, 0});
+        Bond({inner, 2}, {hullRP, 0});
+        Bond({hullPQ, 1}, {hullRP, 2});
+        Bond({hullQR, 1}, {hullPQ, 2});
+        Bond({hullRP, 1}, {hullQR, 2});
+        farLeft = {hullPQ, 1};
+        farRight = orientation > 0.0 ? OrientedTriangle{hullQR, 2} : OrientedTriangle{hullPQ, 2};
+        return;
+    }
+    const int divider = n / 2;
+    OrientedTriangle innerLeft, innerRight;
+    TriangulateVertexRange(array, divider, 1 - axis, farLeft, innerLeft);
+    TriangulateVertexRange(array + divider, n - divider, 1 - axis, innerRight, farRight);
+    MergeTriangulations(farLeft, innerLeft, innerRight, farRight, axis);
+}
+
+// innerLeft is the hull edge (infinity -> the left side's rightmost vertex), innerRight the hull edge (the right
+// side's leftmost vertex -> infinity). Across a horizontal cut (axis 1) the left side is the lower one; the four
+// hull edges are first moved to the bottommost and topmost vertices, and farLeft and farRight are moved back to
+// the leftmost and rightmost ones at the end.
+void MergeTriangulations(OrientedTriangle& farLeft, OrientedTriangle innerLeft, OrientedTriangle innerRight,
+                         OrientedTriangle& farRight, int axis) {
+    if (axis == 1) {
+        WalkDownFromLeft(farLeft);
+        WalkUpToRight(innerLeft);
+        WalkDownFromLeft(innerRight);
+        WalkUpToRight(farRight);
+    }
+    DelaunayVertex* innerLeftDest = innerLeft.Destination();
+    DelaunayVertex* innerLeftApex = innerLeft.Apex();
+    DelaunayVertex* innerRightOrg = innerRight.Origin();
+    DelaunayVertex* innerRightApex = innerRight.Apex();
+
+    // The lower common tangent: move each side's inner vertex down its hull while the other side's sees it above.
+    bool moved;
+    do {
+        moved = false;
+        if (Orient(innerLeftDest, innerLeftApex, innerRightOrg) > 0.0) {
+            innerLeft = innerLeft.PreviousEdge().Opposite();
+            innerLeftDest = innerLeftApex;
+            innerLeftApex = innerLeft.Apex();
+            moved = true;
+        }
+        if (Orient(innerRightApex, innerRightOrg, innerLeftDest) > 0.0) {
+            innerRight = innerRight.NextEdge().Opposite();
+            innerRightOrg = innerRightApex;
+            innerRightApex = innerRight.Apex();
+            moved = true;
+        }
+    } while (moved);
+
+    OrientedTriangle leftCand = innerLeft.Opposite();
+    OrientedTriangle rightCand = innerRight.Opposite();
+    // The hull triangle below the tangent: edges (L -> inf), (inf -> R), (R -> L).
+    DelaunayTriangle* bottom = MakeTriangle().triangle;
+    SetCorners(bottom, innerLeftDest, nullptr, innerRightOrg);
+    Bond({bottom, 0}, innerLeft);
+    Bond({bottom, 1}, innerRight);
+    OrientedTriangle base{bottom, 2};
+    if (innerLeftDest == farLeft.Origin())
+        farLeft = {bottom, 0};
+    if (innerRightOrg == farRight.Destination())
+        farRight = {bottom, 1};
+
+    DelaunayVertex* lowerLeft = innerLeftDest;
+    DelaunayVertex* lowerRight = innerRightOrg;
+    DelaunayVertex* upperLeft = leftCand.Apex();
+    DelaunayVertex* upperRight = rightCand.Apex();
+    for (int step = 1;; ++step) {
+        if (step > kMergeStepLimit)
+            ThrowTriangulationProblem();
+        const bool leftFinished = Orient(upperLeft, lowerLeft, lowerRight) <= 0.0;
+        const bool rightFinished = Orient(upperRight, lowerLeft, lowerRight) <= 0.0;
+        if (leftFinished && rightFinished) {
+            // The hull triangle above: edges (LL -> LR), (LR -> inf), (inf -> LL).
+            DelaunayTriangle* topHull = MakeTriangle().triangle;
+            SetCorners(topHull, lowerLeft, lowerRight, nullptr);
+            Bond({topHull, 0}, base);
+            Bond({topHull, 1}, rightCand);
+            Bond({topHull, 2}, leftCand);
+            break;
+        }
+        if (!leftFinished)
+            DeleteLeftEdges(leftCand, lowerLeft, lowerRight, upperLeft);
+        if (!rightFinished)
+            DeleteRightEdges(rightCand, lowerLeft, lowerRight, upperRight);
+        if (leftFinished || (!rightFinished && Circle(upperLeft, lowerLeft, lowerRight, upperRight) > 0.0)) {
+            // The edge (lowerLeft, upperRight): the right candidate's hull triangle takes lowerLeft for infinity.
+            Bond(base, rightCand);
+            base = rightCand.PreviousEdge();
+            base.SetDestination(WordOfVertex(lowerLeft));
+            lowerRight = upperRight;
+            rightCand = base.Opposite();
+            upperRight = rightCand.Apex();
+        } else {
+            // The edge (upperLeft, lowerRight): the left candidate's hull triangle takes lowerRight.
+            Bond(base, leftCand);
+            base = leftCand.NextEdge();
+            base.SetOrigin(WordOfVertex(lowerRight));
+            lowerLeft = upperLeft;
+            leftCand = base.Opposite();
+            upperLeft = leftCand.Apex();
+        }
+    }
+
+    if (axis == 1) {
+        for (;;) {
+            const OrientedTriangle check = farLeft.Opposite();
+            if (!(check.Apex()->x < farLeft.Origin()->x))
+                break;
+            farLeft = check.PreviousEdge();
+        }
+        while (farRight.Apex()->x > farRight.Destination()->x)
+            farRight = farRight.PreviousEdge().Opposite();
+    }
+}
+
+int DivideAndConquerDelaunay() {
+    TriangulatorState& s = GetTriangulatorState();
+    AddressArray addresses(s.vertexCount);
+    DelaunayVertex** array = addresses.Get();
+    ResetPoolTraversal(s.vertexPool);
+    int n = 0;
+    while (n < s.vertexCount) {
+        DelaunayVertex* v = NextLiveVertex();
+        if (!v)
+            break;
+        array[n++] = v;
+    }
+    SortVertices(array, n);
+
+    // Of vertices at the same place the first after sorting is kept; the others are freed.
+    int kept = n > 0 ? 1 : 0;
+    for (int j = 1; j < n; ++j) {
+        DelaunayVertex* last = array[kept - 1];
+        DelaunayVertex* v = array[j];
+        if (v->x == last->x && v->y == last->y)
+            FreeVertex(v);
+        else
+            array[kept++] = v;
+    }
+    n = kept;
+    if (n < 2)
+        return 0;
+
+    const int divider = n / 2;
+    if (n - divider >= 2) {
+        if (divider >= 2)
+            SplitOnAlternatingAxes(array, divider, 1);
+        SplitOnAlternatingAxes(array + divider, n - divider, 1);
+    }
+    OrientedTriangle farLeft, farRight;
+    TriangulateVertexRange(array, n, 0, farLeft, farRight);
+    return RemoveHullTriangles(farLeft);
+}
+
+int BuildDelaunayTriangulation() {
+    TriangulatorState& s = GetTriangulatorState();
+    if (s.vertexCount < 3)
+        return -1;
+    s.triangulationBuilt = 0;
+    s.hullSize = DivideAndConquerDelaunay();
+    if (s.hullSize != 0) {
+        s.triangulationBuilt = 1;
+        return 0;
+    }
+    return -1;
+}
