@@ -1,9 +1,5 @@
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
 
-#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
-
-#include <cmath>
-
 // Error-free transformations of double arithmetic. Each one yields the rounded result and the exact error of the
 // rounding, so that result + error is the exact value. They hold only when every operation is rounded on its own
 // (no fused multiply-add), which the build of this file enforces.
@@ -207,27 +203,6 @@ int CompressExpansion(int elen, const double* e, double* h) {
     return top + 1;
 }
 
-double Orient2d(const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c) {
-    const double detLeft = (a.x - c.x) * (b.y - c.y);
-    const double detRight = (a.y - c.y) * (b.x - c.x);
-    const double det = detLeft - detRight;
-    double detSum;
-    if (detLeft > 0.0) {
-        if (detRight <= 0.0)
-            return det;
-        detSum = detLeft + detRight;
-    } else if (detLeft < 0.0) {
-        if (detRight >= 0.0)
-            return det;
-        detSum = -detLeft - detRight;
-    } else {
-        return det;
-    }
-    if (Exceeds(det, GetTriangulatorState().orientBoundA * detSum))
-        return det;
-    return Orient2dAdaptive(a, b, c, detSum);
-}
-
 double Orient2dAdaptive(const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c, double detsum) {
     const TriangulatorState& s = GetTriangulatorState();
     const double sp = s.splitter;
@@ -284,38 +259,6 @@ double Orient2dAdaptive(const DelaunayPoint& a, const DelaunayPoint& b, const De
     CrossDifference(acxTail, bcyTail, acyTail, bcxTail, sp, term);
     AddTo(value, 4, term);
     return value.Largest();
-}
-
-double InCircle(const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c, const DelaunayPoint& d) {
-    const double adx = a.x - d.x;
-    const double bdx = b.x - d.x;
-    const double cdx = c.x - d.x;
-    const double ady = a.y - d.y;
-    const double bdy = b.y - d.y;
-    const double cdy = c.y - d.y;
-
-    const double bdxcdy = bdx * cdy;
-    const double cdxbdy = cdx * bdy;
-    const double alift = adx * adx + ady * ady;
-    const double cdxady = cdx * ady;
-    const double adxcdy = adx * cdy;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double adxbdy = adx * bdy;
-    const double bdxady = bdx * ady;
-    const double clift = cdx * cdx + cdy * cdy;
-
-    const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-    const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
-                             (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                             (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-    const TriangulatorState& s = GetTriangulatorState();
-    const double boundA = s.inCircleBoundA * permanent;
-    if (det > boundA || -det > boundA)
-        return det;
-    const double boundB = s.inCircleBoundB * permanent;
-    if (det > boundB || -det > boundB)
-        return InCircleAdaptive(a, b, c, d, permanent);
-    return InCircleExact(a, b, c, d);
 }
 
 namespace {

@@ -43,52 +43,71 @@ int RandomIndex(int n) {
     return s.randomSeed / (714025 / n + 1);
 }
 
-// Order on one axis, ties by the other.
-inline bool Before(const DelaunayVertex* v, double primary, double secondary, int axis) {
-    const double p = axis == 0 ? v->x : v->y;
-    const double q = axis == 0 ? v->y : v->x;
-    return p < primary || (p == primary && q < secondary);
+// The key of a vertex on an axis (0 = x, 1 = y), ties broken by the other coordinate.
+template <int Axis> inline double Primary(const DelaunaySortEntry& v) {
+    return Axis == 0 ? v.x : v.y;
 }
-inline bool After(const DelaunayVertex* v, double primary, double secondary, int axis) {
-    const double p = axis == 0 ? v->x : v->y;
-    const double q = axis == 0 ? v->y : v->x;
-    return p > primary || (p == primary && q > secondary);
+template <int Axis> inline double Secondary(const DelaunaySortEntry& v) {
+    return Axis == 0 ? v.y : v.x;
 }
 
 // Hoare partition around a random pivot: on return [0, left) holds nothing after the pivot, (right, n) nothing
 // before it.
-void Partition(DelaunayVertex** a, int n, int axis, int& left, int& right) {
-    const DelaunayVertex* pivot = a[RandomIndex(n)];
-    const double primary = axis == 0 ? pivot->x : pivot->y;
-    const double secondary = axis == 0 ? pivot->y : pivot->x;
+template <int Axis> void PartitionOnAxis(DelaunaySortEntry* a, int n, int& left, int& right) {
+    const DelaunaySortEntry& pivot = a[RandomIndex(n)];
+    const double primary = Primary<Axis>(pivot);
+    const double secondary = Secondary<Axis>(pivot);
     left = -1;
     right = n;
     while (left < right) {
-        do
+        for (;;) {
             ++left;
-        while (left <= right && Before(a[left], primary, secondary, axis));
-        do
+            if (left > right)
+                break;
+            const double p = Primary<Axis>(a[left]);
+            if (!(p < primary || (p == primary && Secondary<Axis>(a[left]) < secondary)))
+                break;
+        }
+        for (;;) {
             --right;
-        while (left <= right && After(a[right], primary, secondary, axis));
+            if (left > right)
+                break;
+            const double p = Primary<Axis>(a[right]);
+            if (!(p > primary || (p == primary && Secondary<Axis>(a[right]) > secondary)))
+                break;
+        }
         if (left < right)
             std::swap(a[left], a[right]);
     }
 }
 
-void OrderPair(DelaunayVertex** a, int axis) {
-    if (After(a[0], axis == 0 ? a[1]->x : a[1]->y, axis == 0 ? a[1]->y : a[1]->x, axis))
+void Partition(DelaunaySortEntry* a, int n, int axis, int& left, int& right) {
+    if (axis == 0)
+        PartitionOnAxis<0>(a, n, left, right);
+    else
+        PartitionOnAxis<1>(a, n, left, right);
+}
+
+inline bool After(const DelaunaySortEntry& v, const DelaunaySortEntry& w, int axis) {
+    const double p = axis == 0 ? v.x : v.y;
+    const double q = axis == 0 ? w.x : w.y;
+    return p > q || (p == q && (axis == 0 ? v.y > w.y : v.x > w.x));
+}
+
+void OrderPair(DelaunaySortEntry* a, int axis) {
+    if (After(a[0], a[1], axis))
         std::swap(a[0], a[1]);
 }
 
-void SortRange(DelaunayVertex** a, int n, int depth) {
+void SortRange(DelaunaySortEntry* a, int n, int depth) {
     while (n >= 2) {
         if (n == 2) {
             OrderPair(a, 0);
             return;
         }
         if (depth > kSortDepthLimit) {
-            std::sort(a, a + n, [](const DelaunayVertex* p, const DelaunayVertex* q) {
-                return p->x < q->x || (p->x == q->x && p->y < q->y);
+            std::sort(a, a + n, [](const DelaunaySortEntry& p, const DelaunaySortEntry& q) {
+                return p.x < q.x || (p.x == q.x && p.y < q.y);
             });
             return;
         }
@@ -182,7 +201,8 @@ class AddressArray {
 public:
     explicit AddressArray(std::int32_t n) {
         try {
-            m_data = static_cast<DelaunayVertex**>(AllocateZeroed(static_cast<std::size_t>(n) * sizeof(void*)));
+            m_data = static_cast<DelaunaySortEntry*>(
+                AllocateZeroed(static_cast<std::size_t>(n) * sizeof(DelaunaySortEntry)));
         } catch (const KvgMallocException&) {
             ThrowTriangulationProblem();
         }
@@ -190,10 +210,10 @@ public:
     ~AddressArray() { FreeMemoryNoThrow(m_data); }
     AddressArray(const AddressArray&) = delete;
     AddressArray& operator=(const AddressArray&) = delete;
-    DelaunayVertex** Get() const { return m_data; }
+    DelaunaySortEntry* Get() const { return m_data; }
 
 private:
-    DelaunayVertex** m_data = nullptr;
+    DelaunaySortEntry* m_data = nullptr;
 };
 
 // Removes the hull triangles around a plane triangulation, answering the number of hull edges.
@@ -220,11 +240,11 @@ int RemoveHullTriangles(OrientedTriangle farLeft) {
 
 } // namespace
 
-void SortVertices(DelaunayVertex** array, int n) {
+void SortVertices(DelaunaySortEntry* array, int n) {
     SortRange(array, n, 0);
 }
 
-void SelectMedianVertex(DelaunayVertex** array, int n, int median, int axis) {
+void SelectMedianVertex(DelaunaySortEntry* array, int n, int median, int axis) {
     while (n >= 2) {
         if (n == 2) {
             OrderPair(array, axis);
@@ -244,7 +264,7 @@ void SelectMedianVertex(DelaunayVertex** array, int n, int median, int axis) {
     }
 }
 
-void SplitOnAlternatingAxes(DelaunayVertex** array, int n, int axis) {
+void SplitOnAlternatingAxes(DelaunaySortEntry* array, int n, int axis) {
     const int divider = n / 2;
     if (n <= 3)
         axis = 0;
@@ -256,14 +276,14 @@ void SplitOnAlternatingAxes(DelaunayVertex** array, int n, int axis) {
     }
 }
 
-void TriangulateVertexRange(DelaunayVertex** array, int n, int axis, OrientedTriangle& farLeft,
+void TriangulateVertexRange(DelaunaySortEntry* array, int n, int axis, OrientedTriangle& farLeft,
                             OrientedTriangle& farRight) {
     if (n == 2) {
         // Two hull triangles back to back on the edge.
         DelaunayTriangle* upper = MakeTriangle().triangle;
         DelaunayTriangle* lower = MakeTriangle().triangle;
-        SetCorners(upper, array[0], array[1], nullptr);
-        SetCorners(lower, array[1], array[0], nullptr);
+        SetCorners(upper, array[0].vertex, array[1].vertex, nullptr);
+        SetCorners(lower, array[1].vertex, array[0].vertex, nullptr);
         Bond({upper, 0}, {lower, 0});
         Bond({upper, 2}, {lower, 1});
         Bond({upper, 1}, {lower, 2});
@@ -272,9 +292,9 @@ void TriangulateVertexRange(DelaunayVertex** array, int n, int axis, OrientedTri
         return;
     }
     if (n == 3) {
-        DelaunayVertex* a = array[0];
-        DelaunayVertex* b = array[1];
-        DelaunayVertex* c = array[2];
+        DelaunayVertex* a = array[0].vertex;
+        DelaunayVertex* b = array[1].vertex;
+        DelaunayVertex* c = array[2].vertex;
         const double orientation = Orient(a, b, c);
         if (orientation == 0.0) {
             // Two edges on one line, each with a hull triangle on either side.
@@ -428,24 +448,24 @@ void MergeTriangulations(OrientedTriangle& farLeft, OrientedTriangle innerLeft, 
 int DivideAndConquerDelaunay() {
     TriangulatorState& s = GetTriangulatorState();
     AddressArray addresses(s.vertexCount);
-    DelaunayVertex** array = addresses.Get();
+    DelaunaySortEntry* array = addresses.Get();
     ResetPoolTraversal(s.vertexPool);
     int n = 0;
     while (n < s.vertexCount) {
         DelaunayVertex* v = NextLiveVertex();
         if (!v)
             break;
-        array[n++] = v;
+        array[n++] = {v->x, v->y, v};
     }
     SortVertices(array, n);
 
     // Of vertices at the same place the first after sorting is kept; the others are freed.
     int kept = n > 0 ? 1 : 0;
     for (int j = 1; j < n; ++j) {
-        DelaunayVertex* last = array[kept - 1];
-        DelaunayVertex* v = array[j];
-        if (v->x == last->x && v->y == last->y)
-            FreeVertex(v);
+        const DelaunaySortEntry& last = array[kept - 1];
+        const DelaunaySortEntry& v = array[j];
+        if (v.x == last.x && v.y == last.y)
+            FreeVertex(v.vertex);
         else
             array[kept++] = v;
     }
