@@ -153,6 +153,15 @@ Points WithDuplicates(std::mt19937_64& random, int n) {
     return pts;
 }
 
+// Points on a few vertical lines: long collinear runs across every cut.
+Points OnLines(std::mt19937_64& random, int n) {
+    const int lines = 2 + static_cast<int>(random() % 4);
+    Points pts(n);
+    for (ExactPoint& p : pts)
+        p = {static_cast<double>(random() % lines), static_cast<double>(random() % 1000) / 64.0};
+    return pts;
+}
+
 struct Kind {
     const char* name;
     Points (*make)(std::mt19937_64&, int);
@@ -166,6 +175,7 @@ TEST(DelaunayTriangulationTest, InvariantsHoldOverManySeedsOfEachKind) {
         {"grid", [](std::mt19937_64& r, int n) { return Grid(r, 2 + n % 24); }, 0, 1000},
         {"clustered", Clustered, 4, 250},
         {"duplicates", WithDuplicates, 8, 200},
+        {"lines", OnLines, 6, 300},
     };
     for (const Kind& kind : kinds) {
         for (int seed = 1; seed <= 100; ++seed) {
@@ -190,6 +200,14 @@ TEST(DelaunayTriangulationTest, GridGivesTwoTrianglesPerCell) {
     }
 }
 
+// n points of the line y = 3x / 4 in random order.
+Points OneLine(int n) {
+    Points pts;
+    for (int i = 0; i < n; ++i)
+        pts.push_back({4.0 * ((i * 37) % n), 3.0 * ((i * 37) % n)});
+    return pts;
+}
+
 // The small cases: each with its vertices, the build's answer, the live triangles and vertices it leaves.
 TEST(DelaunayTriangulationTest, SmallAndDegenerateSets) {
     struct Case {
@@ -208,6 +226,7 @@ TEST(DelaunayTriangulationTest, SmallAndDegenerateSets) {
         {"four on a line", {{3, 0}, {1, 0}, {0, 0}, {2, 0}}, 0, 0, 4},
         {"a duplicate", {{0, 0}, {1, 0}, {0, 1}, {1, 0}}, 0, 1, 3},
         {"all at one place", {{5, 5}, {5, 5}, {5, 5}, {5, 5}}, -1, 0, 1},
+        {"a hundred on a line", OneLine(100), 0, 0, 100},
     };
     for (const Case& c : cases) {
         ScopedTriangulatorFace face;
