@@ -224,41 +224,34 @@ double Orient2dAdaptive(const DelaunayPoint& a, const DelaunayPoint& b, const De
     const double acyTail = TwoDiffTail(a.y, c.y, acy);
     const double bcyTail = TwoDiffTail(b.y, c.y, bcy);
 
-    double term[4];
+    // value += p*q - r*t exactly; answers the largest component.
+    auto addTerm = [&](double p, double q, double r, double t, bool compress) {
+        double term[4];
+        CrossDifference(p, q, r, t, sp, term);
+        AddTo(value, 4, term);
+        if (compress)
+            Compress(value);
+        return value.Largest();
+    };
     if (acxTail == 0.0 && acyTail == 0.0) {
         if (bcxTail == 0.0 && bcyTail == 0.0)
             return det;
         if (Exceeds(det, s.orientBoundC1 * detsum))
             return det;
-        CrossDifference(acx, bcyTail, acy, bcxTail, sp, term);
-        AddTo(value, 4, term);
-        return value.Largest();
+        return addTerm(acx, bcyTail, acy, bcxTail, false);
     }
     if (bcxTail == 0.0 && bcyTail == 0.0) {
         if (Exceeds(det, s.orientBoundC1 * detsum))
             return det;
-        CrossDifference(acxTail, bcy, acyTail, bcx, sp, term);
-        AddTo(value, 4, term);
-        return value.Largest();
+        return addTerm(acxTail, bcy, acyTail, bcx, false);
     }
-
-    CrossDifference(acxTail, bcy, acyTail, bcx, sp, term);
-    AddTo(value, 4, term);
-    Compress(value);
-    det = value.Largest();
+    det = addTerm(acxTail, bcy, acyTail, bcx, true);
     if (Exceeds(det, s.orientBoundC1 * detsum))
         return det;
-
-    CrossDifference(acx, bcyTail, acy, bcxTail, sp, term);
-    AddTo(value, 4, term);
-    Compress(value);
-    det = value.Largest();
+    det = addTerm(acx, bcyTail, acy, bcxTail, true);
     if (Exceeds(det, s.orientBoundC2 * detsum))
         return det;
-
-    CrossDifference(acxTail, bcyTail, acyTail, bcxTail, sp, term);
-    AddTo(value, 4, term);
-    return value.Largest();
+    return addTerm(acxTail, bcyTail, acyTail, bcxTail, false);
 }
 
 namespace {

@@ -136,60 +136,48 @@ void WalkUpToRight(OrientedTriangle& edge) {
     }
 }
 
-// Deletes the edges of the left triangulation that fail the in-circle test against the base edge
-// (lowerLeft, lowerRight) and its left candidate apex; leftCand is the hull edge (lowerLeft -> infinity).
-void DeleteLeftEdges(OrientedTriangle& leftCand, DelaunayVertex* lowerLeft, DelaunayVertex* lowerRight,
-                     DelaunayVertex*& upperLeft) {
-    OrientedTriangle next = leftCand.PreviousEdge().Opposite();
-    if (IsAbsentCorner(next.ApexWord()))
-        return;
-    int retests = 0;
-    while (Circle(lowerLeft, lowerRight, upperLeft, next.Apex()) > 0.0) {
-        if (++retests > kMergeStepLimit)
-            ThrowTriangulationProblem();
-        // The real triangle (lowerLeft, upperLeft, X) and the hull triangle of (upperLeft, lowerLeft) become the
-        // two hull triangles of (X, lowerLeft) and (upperLeft, X). The hull edge (lowerLeft -> infinity) keeps its
-        // slot: its link is refreshed only when the merge bonds it.
-        DelaunayVertex* x = next.Apex();
-        const OrientedTriangle outer = leftCand.NextEdge().Opposite();
-        const OrientedTriangle top = next.NextEdge().Opposite();
-        const OrientedTriangle side = next.PreviousEdge().Opposite();
-        DelaunayTriangle* other = next.triangle;
-        leftCand.SetApex(WordOfVertex(x));
-        SetCorners(other, nullptr, upperLeft, x);
-        Bond(leftCand.NextEdge(), {other, 2});
-        Bond(leftCand.PreviousEdge(), side);
-        Bond({other, 0}, outer);
-        Bond({other, 1}, top);
-        upperLeft = x;
-        next = side;
-        if (IsAbsentCorner(next.ApexWord()))
-            return;
-    }
+// The edge of a candidate hull triangle that turns toward the seam between the two sides, and the one that turns
+// away from it: next and previous on the left side, the other way round on the right.
+template <bool Left> inline OrientedTriangle TowardSeam(const OrientedTriangle& t) {
+    return Left ? t.NextEdge() : t.PreviousEdge();
+}
+template <bool Left> inline OrientedTriangle AwayFromSeam(const OrientedTriangle& t) {
+    return Left ? t.PreviousEdge() : t.NextEdge();
 }
 
-// The same on the right: rightCand is the hull edge (infinity -> lowerRight).
-void DeleteRightEdges(OrientedTriangle& rightCand, DelaunayVertex* lowerLeft, DelaunayVertex* lowerRight,
-                      DelaunayVertex*& upperRight) {
-    OrientedTriangle next = rightCand.NextEdge().Opposite();
+// Deletes the edges of one side's triangulation that fail the in-circle test against the base edge
+// (lowerLeft, lowerRight) and the side's candidate apex `upper`. The candidate is the side's hull edge at the
+// base: (lowerLeft -> infinity) on the left, (infinity -> lowerRight) on the right. Each deletion turns the real
+// triangle behind the candidate's hull edge, (lower, upper, X), and the candidate into the two hull triangles of
+// (lower, X) and (X, upper); the candidate's own edge at the base keeps its slot, its link refreshed only when
+// the merge bonds it.
+template <bool Left>
+void DeleteFailingEdges(OrientedTriangle& cand, DelaunayVertex* lowerLeft, DelaunayVertex* lowerRight,
+                        DelaunayVertex*& upper) {
+    OrientedTriangle next = AwayFromSeam<Left>(cand).Opposite();
     if (IsAbsentCorner(next.ApexWord()))
         return;
     int retests = 0;
-    while (Circle(lowerLeft, lowerRight, upperRight, next.Apex()) > 0.0) {
+    while (Circle(lowerLeft, lowerRight, upper, next.Apex()) > 0.0) {
         if (++retests > kMergeStepLimit)
             ThrowTriangulationProblem();
         DelaunayVertex* x = next.Apex();
-        const OrientedTriangle outer = rightCand.PreviousEdge().Opposite();
-        const OrientedTriangle top = next.PreviousEdge().Opposite();
-        const OrientedTriangle side = next.NextEdge().Opposite();
+        const OrientedTriangle outer = TowardSeam<Left>(cand).Opposite();
+        const OrientedTriangle top = TowardSeam<Left>(next).Opposite();
+        const OrientedTriangle side = AwayFromSeam<Left>(next).Opposite();
         DelaunayTriangle* other = next.triangle;
-        rightCand.SetApex(WordOfVertex(x));
-        SetCorners(other, nullptr, x, upperRight);
-        Bond(rightCand.NextEdge(), side);
-        Bond(rightCand.PreviousEdge(), {other, 0});
+        cand.SetApex(WordOfVertex(x));
+        // other: (inf -> upper), (upper -> X), (X -> inf) on the left; (inf -> X), (X -> upper), (upper -> inf) on
+        // the right.
+        if (Left)
+            SetCorners(other, nullptr, upper, x);
+        else
+            SetCorners(other, nullptr, x, upper);
+        Bond(TowardSeam<Left>(cand), {other, Left ? 2 : 0});
+        Bond(AwayFromSeam<Left>(cand), side);
+        Bond({other, Left ? 0 : 2}, outer);
         Bond({other, 1}, top);
-        Bond({other, 2}, outer);
-        upperRight = x;
+        upper = x;
         next = side;
         if (IsAbsentCorner(next.ApexWord()))
             return;
@@ -411,9 +399,9 @@ void MergeTriangulations(OrientedTriangle& farLeft, OrientedTriangle innerLeft, 
             break;
         }
         if (!leftFinished)
-            DeleteLeftEdges(leftCand, lowerLeft, lowerRight, upperLeft);
+            DeleteFailingEdges<true>(leftCand, lowerLeft, lowerRight, upperLeft);
         if (!rightFinished)
-            DeleteRightEdges(rightCand, lowerLeft, lowerRight, upperRight);
+            DeleteFailingEdges<false>(rightCand, lowerLeft, lowerRight, upperRight);
         if (leftFinished || (!rightFinished && Circle(upperLeft, lowerLeft, lowerRight, upperRight) > 0.0)) {
             // The edge (lowerLeft, upperRight): the right candidate's hull triangle takes lowerLeft for infinity.
             Bond(base, rightCand);
