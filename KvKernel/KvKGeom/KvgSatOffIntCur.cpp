@@ -44,18 +44,13 @@ KvgSatOffIntCur::~KvgSatOffIntCur() = default;
 
 KvStatus KvgSatOffIntCur::Create(const KvgGeometryHandle& baseCurve, const double* offset, const double direction[3],
                                  KvgSatOffIntCur** out, const double* tolerance) {
-    *out = nullptr;
     const double angle = 0.0;
-    try {
-        *out = new KvgSatOffIntCur(baseCurve, offset, &angle, {}, {},
+    const KvStatus made = MakeCurveObject(out, [&] {
+        return new KvgSatOffIntCur(baseCurve, offset, &angle, {}, {},
                                    KvgVector3d{direction[0], direction[1], direction[2]});
-    } catch (...) {
-        delete *out;
-        *out = nullptr;
-        return kKvException;
-    }
-    if (*out == nullptr)
-        return kKvNullPointer;
+    });
+    if (made != kKvOk)
+        return made;
     const double none = 0.0;
     return (*out)->SetUp(tolerance != nullptr ? tolerance : &none);
 }
@@ -132,13 +127,7 @@ bool KvgSatOffIntCur::IsKindOf(std::uint32_t classId) const {
 }
 
 KvStatus KvgSatOffIntCur::Clone(KvgCurve** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgSatOffIntCur(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeCurveObject(out, [&] { return static_cast<KvgCurve*>(new KvgSatOffIntCur(*this)); });
 }
 
 KvStatus KvgSatOffIntCur::ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint,
