@@ -1,6 +1,9 @@
 #include "KvKernel/KvKGeom/KvgSurfOfRevolution.h"
 
 #include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+
+#include <cmath>
 
 KvgSurfOfRevolution::KvgSurfOfRevolution() = default;
 
@@ -148,4 +151,45 @@ KvStatus KvgSurfOfRevolution::BuildApproximation(double) const {
 void KvgSurfOfRevolution::ReleaseCaches() const {
     m_cachedBSplineSurface = nullptr;
     m_cachedBSplineProfile = nullptr;
+}
+
+bool KvgSurfOfRevolution::GetOwnPeriodWindow(bool ownU, double& periodStart, double& period) const {
+    const KvgParam1d* m = ownU ? GetParam2d().GetUParam(true) : GetParam2d().GetVParam(true);
+    if (!m || !m->IsPeriodic()) {
+        periodStart = 0.0;
+        period = 6.283185307179586;
+        return false;
+    }
+    const auto* periodic = static_cast<const KvgPeriodicParam1d*>(m);
+    periodStart = periodic->WrapParameter(periodic->GetReferenceStart(), true);
+    period = periodic->GetOwnPeriod();
+    return true;
+}
+
+double KvgSurfOfRevolution::WrapOwnParameter(bool ownU, double t, bool fromPeriodStart) const {
+    const KvgParam1d* m = ownU ? GetParam2d().GetUParam(true) : GetParam2d().GetVParam(true);
+    if (!m || !m->IsPeriodic())
+        return t;
+    return static_cast<const KvgPeriodicParam1d*>(m)->WrapParameter(t, fromPeriodStart);
+}
+
+int KvgSurfOfRevolution::QuarterTurnsInside(double lo, double hi, double angles[], int capacity) {
+    constexpr double kQuarter = 1.5707963267948966;
+    int n = 0;
+    if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi))
+        return 0;
+    for (double k = std::floor(lo / kQuarter) + 1.0; n < capacity; k += 1.0) {
+        const double a = k * kQuarter;
+        if (!(a < hi))
+            break;
+        if (a > lo)
+            angles[n++] = a;
+    }
+    return n;
+}
+
+KvStatus KvgSurfOfRevolution::MakeCircle(const KvgAxis2Placement&, double, KvgCurve** out) {
+    // Placeholder until the circle class lands: no circle can be made yet.
+    *out = nullptr;
+    return kKvUndefinedFct;
 }

@@ -85,6 +85,17 @@ public:
     const KvgBSplineSurface* GetCachedBSplineSurface() const { return m_cachedBSplineSurface.Get(); }
 
 protected:
+    // The period start (the reference start wrapped into the period window) and the own period of the own u
+    // (ownU) or v mapping; false, with 0 and 2 pi, when that mapping is not periodic.
+    bool GetOwnPeriodWindow(bool ownU, double& periodStart, double& period) const;
+    // The own parameter wrapped by that mapping from its period start or its reference start; unchanged when
+    // the mapping is not periodic.
+    double WrapOwnParameter(bool ownU, double t, bool fromPeriodStart) const;
+    // Every multiple of pi/2 strictly between lo and hi, in increasing order.
+    static int QuarterTurnsInside(double lo, double hi, double angles[], int capacity);
+    // The circle of the radius in the frame, its parameter the angle in radians from the frame's X; count 0.
+    static KvStatus MakeCircle(const KvgAxis2Placement& frame, double radius, KvgCurve** out);
+
     // The approximation of the whole surface over u in [0, 2 pi] with the local tolerance.
     KvStatus BuildApproximation(double tolerance) const;
     void ReleaseCaches() const;
