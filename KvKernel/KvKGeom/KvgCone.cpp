@@ -164,11 +164,14 @@ KvStatus KvgCone::GetLocalParameters(const KvgBox2d& box, bool nearestOnly, cons
     const KvgVector3d w = local - apex;
     const KvgVector3d axis{0.0, 0.0, s};
     KvgVector3d n = axis.Cross(w);
-    if (n.SquaredLength() <= 1e-24)
-        n = KvgVector3d{};
-    else if (!n.Normalize())
-        return kKvSevere;
-    const KvgVector3d m = n.Cross(axis);
+    KvgVector3d m{1.0, 0.0, 0.0};
+    if (n.SquaredLength() > 1e-24) {
+        if (!n.Normalize())
+            return kKvSevere;
+        m = n.Cross(axis);
+    }
+    // On the axis every meridian plane holds the point: the one at u = 0 gives the generators, which would
+    // otherwise fold onto the axis and leave the point as its own foot.
 
     // The feet of the point on the two generators of its meridian plane.
     const double sa = std::sin(m_halfAngle);
@@ -234,6 +237,9 @@ KvStatus KvgCone::GetLocalParameters(const KvgBox2d& box, bool nearestOnly, cons
     } else {
         candidates.Append(KvgVector2d{first.u, first.v});
     }
+    // At the apex every angle names the point: half a turn on as well, so that a seed anywhere finds one.
+    if (std::fabs(rho) * kPi < tolerance)
+        candidates.Append(KvgVector2d{s0 + 0.5 * period, first.v});
 
     if (!nearestOnly) {
         ConeFoot second;
