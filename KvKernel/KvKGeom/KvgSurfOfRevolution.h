@@ -104,11 +104,21 @@ protected:
     mutable KvgGeometryHandle m_profile;
     double m_tolerance = 0.0;
     mutable double m_profileBSplineDeviation = 0.0;
-    bool m_profileInMeridianPlane = true;
+    // The profile flags are refreshed whenever the profile changes, also by the const CanExtendDomain.
+    mutable bool m_profileInMeridianPlane = true;
     mutable KvHandleT<KvgBSplineSurface> m_cachedBSplineSurface;
     mutable KvHandleT<KvgBSplineCurve> m_cachedBSplineProfile;
-    // Inversion also searches the negative-X half of the meridian plane.
-    bool m_invertBothHalves = false;
+    // Some sample of the profile reaches the positive-X half of the meridian plane.
+    mutable bool m_invertBothHalves = false;
+
+private:
+    KvStatus AnalyzeProfileSamples() const;
+    // The two meridian passes of GetLocalParameters and the inversion through the approximation.
+    KvStatus GetMeridianParameters(const KvgVector3d& local, bool nearestOnly, double halfTolerance, double tolerance,
+                                   bool noClamp, KvgArrayOfVector2d& candidates, const double* wantedDistance) const;
+    KvStatus GetApproximatedParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local,
+                                       double halfTolerance, double tolerance, bool noClamp,
+                                       KvgArrayOfVector2d& candidates, const double* wantedDistance) const;
 };
 
 // The name the rest of the kernel may use for the same class.
