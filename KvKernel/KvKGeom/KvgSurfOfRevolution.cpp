@@ -2,10 +2,12 @@
 
 #include "KvKernel/KvKGeom/KvgAngleParam1d.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgCurveProjection.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgSatOffIntCur.h"
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
@@ -29,13 +31,6 @@ KvStatus PendingConvertRevolutionToBSpline(const KvgBSplineCurve&, const KvgVect
                                            const KvgBSplineOptions&, KvgBSplineSurface** out, double& deviation) {
     *out = nullptr;
     deviation = 0.0;
-    return kKvUndefinedFct;
-}
-
-// Placeholder until the offset curve on a surface lands: no offset profile can be made yet.
-KvStatus PendingCreateOffsetProfile(const KvgCurve&, const KvgSurface&, double, const KvgVector3d&, double,
-                                    KvgCurve** out) {
-    *out = nullptr;
     return kKvUndefinedFct;
 }
 
@@ -611,8 +606,10 @@ KvStatus KvgSurfOfRevolution::MakeOffset(double distance, KvgSurface** out) cons
     if (status != kKvOk)
         return status;
     const double tolerance = ((box.max - box.min).Length() + dl) * 0.001;
-    KvgCurve* offset = nullptr;
-    status = PendingCreateOffsetProfile(*profile, *this, dl, side, tolerance, &offset);
+    KvgSatOffIntCur* offset = nullptr;
+    const double direction[3] = {side.x, side.y, side.z};
+    status = KvgSatOffIntCur::Create(m_profile, &dl, direction, &offset, &tolerance);
+    KvHandleT<KvgCurve> made(offset);
     if (status != kKvOk)
         return status;
     if (!offset)
@@ -839,8 +836,14 @@ int KvgSurfOfRevolution::QuarterTurnsInside(double lo, double hi, double angles[
     return n;
 }
 
-KvStatus KvgSurfOfRevolution::MakeCircle(const KvgAxis2Placement&, double, KvgCurve** out) {
-    // Placeholder until the circle class lands: no circle can be made yet.
+KvStatus KvgSurfOfRevolution::MakeCircle(const KvgAxis2Placement& frame, double radius, KvgCurve** out) {
     *out = nullptr;
-    return kKvUndefinedFct;
+    KvgCircle* circle = nullptr;
+    const KvStatus status = KvgCircle::CreateInRadians(frame, &radius, &circle);
+    if (status != kKvOk) {
+        delete circle;
+        return status;
+    }
+    *out = circle;
+    return circle ? kKvOk : kKvNullPointer;
 }

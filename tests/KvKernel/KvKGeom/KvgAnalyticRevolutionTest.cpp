@@ -510,3 +510,109 @@ TEST(Torus, OffsetsAndSphereOffsetsMeasureTheDistanceInModelUnits) {
 }
 
 } // namespace
+
+namespace {
+
+// Every iso curve runs with the surface's own parameter: the curve at t is the surface at (value, t) or (t, value).
+TEST(AnalyticRevolutionIsoCurves, RunWithTheSurfaceParameterAlsoForNegativeRadii) {
+    std::vector<std::unique_ptr<KvgSurfOfRevolution>> surfaces;
+    surfaces.push_back(std::make_unique<KvgCylinder>(Frame({}), 1.5));
+    surfaces.push_back(std::make_unique<KvgCylinder>(Frame({}), -1.5));
+    surfaces.push_back(
+        std::make_unique<KvgCone>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0, 0.4, false));
+    surfaces.push_back(
+        std::make_unique<KvgCone>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0, -0.4, true));
+    surfaces.push_back(std::make_unique<KvgSphere>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 2.0));
+    surfaces.push_back(std::make_unique<KvgTorus>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 2.0, 0.5));
+    surfaces.push_back(
+        std::make_unique<KvgTorus>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, -2.0, 1.0));
+    surfaces.push_back(
+        std::make_unique<KvgTorus>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0, -2.0));
+    for (std::size_t k = 0; k < surfaces.size(); ++k) {
+        const KvgSurfOfRevolution& s = *surfaces[k];
+        const bool sphere = s.GetClassId() == KvgSphere::kClassId;
+        // Values of the fixed parameter; the cone's -4 lies past its apex (negative radius there).
+        for (const double value : {0.3, 1.2, -4.0}) {
+            for (const bool uFixed : {true, false}) {
+                const double fixed = sphere && !uFixed ? value / 4.0 : value;
+                KvgCurve* made = nullptr;
+                ASSERT_EQ(s.GetLocalIsoCurve(uFixed, fixed, 1e-9, &made), 0u) << k << " " << uFixed << " " << value;
+                std::unique_ptr<KvgCurve> curve(made);
+                for (const double t : {0.1, 0.9, 2.5}) {
+                    const double running = sphere && uFixed ? t / 4.0 : t;
+                    KvgVector3d on;
+                    KvgVector3d want;
+                    ASSERT_EQ(curve->Evaluate(running, 0.0, true, on), 0u);
+                    const KvgVector2d uv = uFixed ? KvgVector2d{fixed, running} : KvgVector2d{running, fixed};
+                    ASSERT_EQ(s.EvaluateLocal(uv, 0.0, true, want), 0u);
+                    EXPECT_LT((on - want).Length(), 1e-12)
+                        << "surface " << k << (uFixed ? " u = " : " v = ") << fixed << " at " << running;
+                }
+            }
+        }
+    }
+}
+
+TEST(AnalyticRevolutionIsoCurves, PolesAndTheApexGiveCirclesOfNoRadius) {
+    const KvgSphere sphere({}, {1, 0, 0}, {0, 1, 0}, 2.0);
+    KvgCurve* made = nullptr;
+    ASSERT_EQ(sphere.GetLocalIsoCurve(false, kHalfPi, 1e-9, &made), 0u);
+    std::unique_ptr<KvgCurve> pole(made);
+    KvgVector3d p;
+    ASSERT_EQ(pole->Evaluate(1.0, 0.0, true, p), 0u);
+    EXPECT_LT((p - KvgVector3d{0, 0, 2}).Length(), 1e-15);
+
+    const KvgCone cone({}, {1, 0, 0}, {0, 1, 0}, 1.0, kPi / 4.0, false);
+    ASSERT_EQ(cone.GetLocalIsoCurve(false, cone.GetApexOwnParameter(), 1e-9, &made), 0u);
+    std::unique_ptr<KvgCurve> apex(made);
+    ASSERT_EQ(apex->Evaluate(0.5, 0.0, true, p), 0u);
+    EXPECT_LT((p - KvgVector3d{0, 0, cone.GetApexOwnParameter()}).Length(), 1e-15);
+}
+
+TEST(AnalyticRevolutionIsoCurves, TheSpineCircleOfAPlacedTorusRunsWithItsU) {
+    KvgTorus* made = nullptr;
+    ASSERT_EQ(KvgTorus::Create(Frame({1, 2, 3}, {0, 1, 0}, {-1, 0, 0}), 2.0, 0.5, &made), 0u);
+    std::unique_ptr<KvgTorus> torus(made);
+    KvgCurve* spine = nullptr;
+    ASSERT_EQ(torus->GetSpineCircle(&spine), 0u);
+    std::unique_ptr<KvgCurve> circle(spine);
+    for (const double u : {0.0, 90.0, 200.0}) {
+        KvgVector3d a;
+        KvgVector3d b;
+        KvgVector3d c;
+        ASSERT_EQ(circle->Evaluate(u, 0.0, true, a), 0u);
+        ASSERT_EQ(torus->Evaluate({u, 90.0}, b), 0u);  // the top of the tube
+        ASSERT_EQ(torus->Evaluate({u, 270.0}, c), 0u); // its bottom
+        EXPECT_LT((a - 0.5 * (b + c)).Length(), 1e-12) << u;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Torus, APartOfAZeroMajorRadiusTorusConvertsOnItsSphere) {
+    const KvgTorus torus({}, {1, 0, 0}, {0, 1, 0}, 0.0, 1.0);
+    KvgBSplineOptions options;
+    options.degree = 3;
+    options.maxDegree = 9;
+    options.tolerance = 1e-6;
+    KvgBSplineSurface* out = nullptr;
+    double deviation = -1.0;
+    const KvgBox2d box(0.5, -0.5, 1.5, 0.5);
+    const KvStatus status = torus.ConvertLocalToBSpline(box, options, &out, deviation);
+    if (status == 22u)
+        GTEST_SKIP() << "no B-spline approximation of a sphere in the tree yet";
+    ASSERT_EQ(status, 0u);
+    std::unique_ptr<KvgSurface> surface(out);
+    EXPECT_GE(deviation, 0.0);
+    for (const KvgVector2d uv : {KvgVector2d{0.5, -0.5}, KvgVector2d{1.0, 0.0}, KvgVector2d{1.5, 0.4}}) {
+        KvgVector3d a;
+        KvgVector3d b;
+        ASSERT_EQ(surface->Evaluate(uv, a), 0u);
+        ASSERT_EQ(torus.EvaluateLocal(uv, 0.0, false, b), 0u);
+        EXPECT_LT((a - b).Length(), 1e-5) << uv.x << ", " << uv.y;
+    }
+}
+
+} // namespace

@@ -263,3 +263,24 @@ TEST(SurfOfRevolution, WithoutAProfileOrWithoutTheSweptFormItAnswersAStatus) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SurfOfRevolution, AnOffsetTurnsTheOffsetProfile) {
+    const auto s = Revolve(MeridianCircle(2.0));
+    KvgSurface* made = nullptr;
+    const KvStatus status = s->MakeOffset(0.1, &made);
+    if (status == 22u)
+        GTEST_SKIP() << "the offset curve on a surface does not offset yet";
+    ASSERT_EQ(status, 0u);
+    std::unique_ptr<KvgSurface> offset(made);
+    EXPECT_EQ(offset->GetClassId(), KvgSurfOfRevolution::kClassId);
+    for (const KvgVector2d uv : {KvgVector2d{0.2, 0.5}, KvgVector2d{3.0, 2.0}, KvgVector2d{5.0, 4.0}}) {
+        KvgVector3d p;
+        ASSERT_EQ(offset->EvaluateLocal(uv, 0.0, true, p), 0u);
+        const double tube = std::hypot(std::hypot(p.x, p.y) - 2.0, p.z);
+        EXPECT_NEAR(std::fabs(tube - 0.5), 0.1, 1e-6) << uv.x << ", " << uv.y;
+    }
+}
+
+} // namespace
