@@ -339,6 +339,9 @@ KvStatus KvgCone::GetLocalIsoCurve(bool uDirection, double value, double, KvgCur
             mapping->SetCoefficients(mapping->GetA(), mapping->GetB() + kPi);
         return kKvOk;
     }
+    // A cone without an apex (a half-angle of no sine, left by a default object) has no generator slope.
+    if (!(std::fabs(std::sin(m_halfAngle)) >= 1e-12))
+        return kKvSevere;
     const double cu = std::cos(value);
     const double su = std::sin(value);
     const KvgVector3d direction{cu, su, s / t};

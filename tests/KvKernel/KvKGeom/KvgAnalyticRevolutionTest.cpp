@@ -616,3 +616,50 @@ TEST(Torus, APartOfAZeroMajorRadiusTorusConvertsOnItsSphere) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Cylinder, UnboundedHeightsAreDetectedAndRecentredOnTheAxisFoot) {
+    KvgCylinder cylinder(Frame({1, 0, 0}), 2.0);
+    struct Row {
+        KvgVector3d point;
+        double radius;
+        bool reached;
+    };
+    for (const Row row : {Row{{1, 2, 0}, 0.0, false}, Row{{1, 2, 12344.0}, 0.0, false}, Row{{1, 2, 12344.0}, 2.0, true},
+                          Row{{1, 2, -12346.0}, 0.0, true}}) {
+        bool reached = !row.reached;
+        ASSERT_EQ(cylinder.ReachesUnboundedLimit(row.point, reached, &row.radius), 0u);
+        EXPECT_EQ(reached, row.reached) << row.point.z << " " << row.radius;
+    }
+    KvgVector2d factors;
+    EXPECT_EQ(cylinder.RecentreOnPoint({1, 2, 20000.0}, &factors), 22u);
+    ASSERT_EQ(cylinder.RecentreOnPoint({1, 2, 100.0}), 0u);
+    EXPECT_EQ(cylinder.GetTransform().GetOrigin(), (KvgVector3d{1, 0, 0})); // inside: unchanged
+    ASSERT_EQ(cylinder.RecentreOnPoint({3, 2, 20000.0}), 0u);
+    EXPECT_EQ(cylinder.GetTransform().GetOrigin(), (KvgVector3d{1, 0, 20000.0}));
+}
+
+TEST(AnalyticRevolution, ParametersOfAPointComeFromItsAngleAndHeight) {
+    KvgCylinder* cylinder = nullptr;
+    ASSERT_EQ(KvgCylinder::Create(Frame({0, 0, 1}), 3.0, &cylinder), 0u);
+    std::unique_ptr<KvgSurface> held(cylinder);
+    KvgVector2d user;
+    ASSERT_EQ(cylinder->GetParametersOfPoint({0, 3, 3}, user), 0u);
+    EXPECT_NEAR(user.x, 90.0, 1e-12);
+    EXPECT_EQ(user.y, 2.0);
+    KvgCone* cone = nullptr;
+    ASSERT_EQ(KvgCone::Create(Frame({}), 1.0, 30.0, true, &cone), 0u);
+    std::unique_ptr<KvgSurface> heldCone(cone);
+    ASSERT_EQ(cone->GetParametersOfPoint({-1, 0, 2}, user), 0u);
+    EXPECT_NEAR(user.x, 180.0, 1e-12);
+    EXPECT_EQ(user.y, -2.0);
+    const KvgSphere sphere({}, {1, 0, 0}, {0, 1, 0}, 1.0);
+    EXPECT_EQ(sphere.GetParametersOfPoint({1, 0, 0}, user), 0xFFFFFFFFu);
+    KvgCone empty;
+    KvgCurve* line = nullptr;
+    EXPECT_EQ(empty.GetLocalIsoCurve(true, 0.0, 1e-9, &line), 0xFFFFFFFFu);
+    EXPECT_EQ(line, nullptr);
+}
+
+} // namespace
