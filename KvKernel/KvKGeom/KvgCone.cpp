@@ -73,6 +73,7 @@ KvStatus KvgCone::SetDefinition(double radius, double halfAngle) {
     m_halfAngle = halfAngle;
     m_apexParameter = -radius * std::cos(halfAngle) / std::sin(halfAngle);
     m_reversed = false;
+    ForgetDerivedProfile();
     return kKvOk;
 }
 
@@ -377,6 +378,7 @@ KvStatus KvgCone::MakeOffset(double distance, KvgSurface** out) const {
 }
 
 KvStatus KvgCone::ScaleSize(double factor) {
+    ForgetDerivedProfile();
     m_radius *= factor;
     m_apexParameter = -m_radius * std::cos(m_halfAngle) / std::sin(m_halfAngle);
     if (KvgParam1d* v = GetParam2d().GetVParam(true))

@@ -203,6 +203,7 @@ KvStatus KvgCylinder::MakeOffset(double distance, KvgSurface** out) const {
     if (status != kKvOk)
         return status;
     auto* copy = static_cast<KvgCylinder*>(made);
+    copy->ForgetDerivedProfile();
     const double dl = ToLocalTolerance(distance);
     copy->m_radius = m_radius + dl;
     if (copy->m_radius < 0.0) {
@@ -221,6 +222,7 @@ KvStatus KvgCylinder::MakeOffset(double distance, KvgSurface** out) const {
 }
 
 KvStatus KvgCylinder::ScaleSize(double factor) {
+    ForgetDerivedProfile();
     m_radius *= factor;
     if (KvgParam1d* v = GetParam2d().GetVParam(true))
         v->SetCoefficients(v->GetA(), v->GetB() * factor);

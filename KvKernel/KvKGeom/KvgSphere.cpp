@@ -218,11 +218,13 @@ KvStatus KvgSphere::MakeOffset(double distance, KvgSurface** out) const {
         return status;
     // The model distance in local units, as the cylinder takes it.
     static_cast<KvgSphere*>(made)->m_radius = m_radius + ToLocalTolerance(distance);
+    static_cast<KvgSphere*>(made)->ForgetDerivedProfile();
     *out = made;
     return kKvOk;
 }
 
 KvStatus KvgSphere::ScaleSize(double factor) {
+    ForgetDerivedProfile();
     m_radius *= factor;
     return kKvOk;
 }

@@ -796,6 +796,12 @@ void KvgSurfOfRevolution::SetProfile(KvgCurve* profile) {
     ReleaseCaches();
 }
 
+void KvgSurfOfRevolution::ForgetDerivedProfile() const {
+    m_profile.object = nullptr;
+    m_profile.shared = true;
+    ReleaseCaches();
+}
+
 void KvgSurfOfRevolution::ReleaseCaches() const {
     m_cachedBSplineSurface = nullptr;
     m_cachedBSplineProfile = nullptr;

@@ -96,6 +96,10 @@ protected:
     // The circle of the radius in the frame, its parameter the angle in radians from the frame's X; count 0.
     static KvStatus MakeCircle(const KvgAxis2Placement& frame, double radius, KvgCurve** out);
 
+    // Drops a profile made from the closed form and the caches: the analytic classes call it when their size
+    // changes, so that the next GetProfile makes the profile of the new size.
+    void ForgetDerivedProfile() const;
+
     // The approximation of the whole surface over u in [0, 2 pi] with the local tolerance.
     KvStatus BuildApproximation(double tolerance) const;
     void ReleaseCaches() const;

@@ -406,11 +406,13 @@ KvStatus KvgTorus::MakeOffset(double distance, KvgSurface** out) const {
         return status;
     // The model distance in local units, as the cylinder takes it.
     static_cast<KvgTorus*>(made)->m_minorRadius = m_minorRadius + ToLocalTolerance(distance);
+    static_cast<KvgTorus*>(made)->ForgetDerivedProfile();
     *out = made;
     return kKvOk;
 }
 
 KvStatus KvgTorus::ScaleSize(double factor) {
+    ForgetDerivedProfile();
     m_majorRadius *= factor;
     m_minorRadius *= factor;
     return kKvOk;

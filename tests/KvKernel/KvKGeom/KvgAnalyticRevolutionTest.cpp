@@ -663,3 +663,30 @@ TEST(AnalyticRevolution, ParametersOfAPointComeFromItsAngleAndHeight) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnalyticRevolution, TheProfileMadeOnDemandFollowsChangesOfSize) {
+    KvgCylinder cylinder(Frame({}), 1.0);
+    const KvgCurve* before = cylinder.GetProfile();
+    ASSERT_NE(before, nullptr);
+    KvgVector3d p;
+    ASSERT_EQ(before->Evaluate(0.0, 0.0, true, p), 0u);
+    EXPECT_NEAR(p.x, 1.0, 1e-15);
+    ASSERT_EQ(cylinder.ScaleSize(2.0), 0u);
+    ASSERT_EQ(cylinder.GetProfile()->Evaluate(0.0, 0.0, true, p), 0u);
+    EXPECT_NEAR(p.x, 2.0, 1e-15);
+    KvgSurface* made = nullptr;
+    ASSERT_EQ(cylinder.MakeOffset(1.0, &made), 0u);
+    std::unique_ptr<KvgSurface> offset(made);
+    ASSERT_EQ(static_cast<KvgCylinder&>(*offset).GetProfile()->Evaluate(0.0, 0.0, true, p), 0u);
+    EXPECT_NEAR(p.x, 3.0, 1e-15);
+
+    KvgSphere sphere({}, {1, 0, 0}, {0, 1, 0}, 1.0);
+    ASSERT_NE(sphere.GetProfile(), nullptr);
+    sphere.SetRadius(4.0);
+    ASSERT_EQ(sphere.GetProfile()->Evaluate(0.0, 0.0, true, p), 0u);
+    EXPECT_NEAR(p.Length(), 4.0, 1e-14);
+}
+
+} // namespace
