@@ -523,6 +523,7 @@ TEST(AnalyticRevolutionIsoCurves, RunWithTheSurfaceParameterAlsoForNegativeRadii
     surfaces.push_back(
         std::make_unique<KvgCone>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0, -0.4, true));
     surfaces.push_back(std::make_unique<KvgSphere>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 2.0));
+    surfaces.push_back(std::make_unique<KvgSphere>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, -2.0));
     surfaces.push_back(std::make_unique<KvgTorus>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 2.0, 0.5));
     surfaces.push_back(
         std::make_unique<KvgTorus>(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, -2.0, 1.0));
