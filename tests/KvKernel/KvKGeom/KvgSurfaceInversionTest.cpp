@@ -2,6 +2,7 @@
 // around it.
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 
+#include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
@@ -75,6 +76,115 @@ KvgVector2d GridStart(const KvgSurface& surface, const KvgVector3d& point, int n
             }
         }
     return best;
+}
+
+// One public evaluation as the solver asked for it.
+struct EvaluationCall {
+    KvgVector2d uv;
+    int order;
+    bool sideU;
+};
+
+// Records every public evaluation of derivatives before passing it on (not those of the closure tests).
+template <class Base> class Recording : public Base {
+public:
+    using Base::Base;
+    bool IsClosed(bool uDirection, const double* tolerance = nullptr) const override {
+        m_muted = true;
+        const bool closed = Base::IsClosed(uDirection, tolerance);
+        m_muted = false;
+        return closed;
+    }
+    KvStatus EvaluateDerivatives(const KvgVector2d& uv, int order, double tolerance, bool extrapolate,
+                                 KvgVector3d* derivatives, bool sideU = true, bool sideV = true) const override {
+        if (!m_muted)
+            calls.push_back({uv, order, sideU});
+        return Base::EvaluateDerivatives(uv, order, tolerance, extrapolate, derivatives, sideU, sideV);
+    }
+    int CountOfOrder(int order) const {
+        int n = 0;
+        for (const EvaluationCall& c : calls)
+            n += c.order == order;
+        return n;
+    }
+    mutable std::vector<EvaluationCall> calls;
+
+private:
+    mutable bool m_muted = false;
+};
+
+// A surface given by the formula of its local derivatives (order i in u, j in v), with plain mappings over the box.
+class FormulaSurface : public KvgSurface {
+public:
+    using Formula = std::function<KvgVector3d(double u, double v, int i, int j)>;
+    FormulaSurface(Formula formula, const KvgBox2d& box) : m_formula(std::move(formula)) {
+        EXPECT_EQ(GetParam2d().SetParams(KvgParam1d(box.GetURange(), 1.0, 0.0), KvgParam1d(box.GetVRange(), 1.0, 0.0)),
+                  kKvOk);
+    }
+    KvStatus Clone(KvgSurface** out) const override {
+        *out = new FormulaSurface(*this);
+        return kKvOk;
+    }
+    KvStatus EvaluateLocal(const KvgVector2d& own, double, bool, KvgVector3d& point) const override {
+        point = m_formula(own.x, own.y, 0, 0);
+        return kKvOk;
+    }
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double, bool,
+                                      KvgVector3d* derivatives) const override {
+        for (int i = 0; i <= orderU; ++i)
+            for (int j = 0; j <= orderV; ++j)
+                derivatives[i * (orderV + 1) + j] = m_formula(own.x, own.y, i, j);
+        return kKvOk;
+    }
+
+private:
+    Formula m_formula;
+};
+
+// The plane (u - 0.5 v, v, 0): its tangents are not orthogonal, so a Newton step can point out of a bound along
+// which the residual is already null.
+KvgVector3d Sheared(double u, double v, int i, int j) {
+    if (i == 0 && j == 0)
+        return KvgVector3d{u - 0.5 * v, v, 0.0};
+    if (i == 1 && j == 0)
+        return KvgVector3d{1.0, 0.0, 0.0};
+    if (i == 0 && j == 1)
+        return KvgVector3d{-0.5, 1.0, 0.0};
+    return KvgVector3d();
+}
+
+// The fold (sin u, v, 0): its normal (0, 0, cos u) turns over at u = pi / 2.
+KvgVector3d Fold(double u, double v, int i, int j) {
+    if (j == 0)
+        return KvgVector3d{std::sin(u + i * M_PI / 2.0), i == 0 ? v : 0.0, 0.0};
+    if (i == 0 && j == 1)
+        return KvgVector3d{0.0, 1.0, 0.0};
+    return KvgVector3d();
+}
+
+// A B-spline of degree 2 x 1 over [0, 2] x [0, 1] whose interior knot u = 1 has the given multiplicity; the
+// surface is flat up to u = 1 and rises after it.
+BSplineSurfaceDefinition KinkedSheet(unsigned int degree, unsigned int innerMultiplicity) {
+    BSplineSurfaceDefinition d;
+    d.uDegree = degree;
+    d.vDegree = 1;
+    d.uKnots = {0.0, 1.0, 2.0};
+    d.uMults = {degree + 1, innerMultiplicity, degree + 1};
+    d.vKnots = {0.0, 1.0};
+    d.vMults = {2, 2};
+    const unsigned int count = 2 * (degree + 1) + innerMultiplicity - degree - 1;
+    for (unsigned int i = 0; i < count; ++i) {
+        const double x = 2.0 * i / (count - 1);
+        const double z = x > 1.0 ? 2.0 * (x - 1.0) : 0.0;
+        for (const double y : {0.0, 1.0})
+            d.poles.push_back(KvgVector3d{x, y, z});
+    }
+    return d;
+}
+
+KvStatus Build(KvgBSplineSurface& surface, const BSplineSurfaceDefinition& d) {
+    return surface.Build(ToKernelArray(d.poles), nullptr, ToKernelArray(d.uKnots), ToKernelArray(d.vKnots),
+                         ToKernelArray(d.uMults), ToKernelArray(d.vMults), d.uDegree, d.vDegree, nullptr, nullptr);
 }
 
 struct OracleCase {
@@ -205,6 +315,287 @@ TEST(SurfaceInversionOracle, BicubicPatchesOfTheCorpus) {
                            0.01 * (box.max - box.min).Length()};
         RunOracleTable(c, seed++, 25);
     }
+}
+
+TEST(SurfaceInversionFlags, SeamWrapsOncePeriodInsteadOfWalkingBack) {
+    Recording<TestCylinderSurface> cylinder(1.0);
+    ASSERT_EQ(cylinder.GetParam2d().SetParams(Turn(), KvgParam1d({0.0, 1.0}, 1.0, 0.0)), kKvOk);
+    const KvgVector3d target{std::cos(0.1), std::sin(0.1), 0.5};
+    bool found = false;
+    KvgVector2d uv;
+    KvgVector3d foot;
+    ASSERT_EQ(InvertPointOnSurface(cylinder, target, KvgVector2d{6.2, 0.5}, 1e-10, found, uv, foot, false, true),
+              kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(uv.x, 0.1, 1e-9);
+    // Every evaluation lies near the seam: after 6.2 the next ones are just past 0.
+    for (const EvaluationCall& c : cylinder.calls)
+        EXPECT_TRUE(c.uv.x >= 6.2 || c.uv.x <= 0.2) << c.uv.x;
+    // Without wrapping the walk is held at the seam and finds nothing there.
+    ASSERT_EQ(InvertPointOnSurface(cylinder, target, KvgVector2d{6.2, 0.5}, 1e-10, found, uv, foot), kKvOk);
+    EXPECT_FALSE(found);
+}
+
+TEST(SurfaceInversionFlags, ClipBoundaryAndFlipRules) {
+    const KvgBox2d unitBox(0.0, 0.0, 1.0, 1.0);
+    {
+        // Clip: the first step stops on u max, the walk then goes on beyond the box to the foot.
+        Recording<KvgPlane> plane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+        ASSERT_EQ(plane.SetDomain(unitBox), kKvOk);
+        bool found = false;
+        KvgVector2d uv;
+        KvgVector3d foot;
+        ASSERT_EQ(InvertPointOnSurface(plane, KvgVector3d{1.5, 0.5, 0.2}, KvgVector2d{0.25, 0.5}, 1e-10, found, uv,
+                                       foot, true),
+                  kKvOk);
+        EXPECT_TRUE(found);
+        EXPECT_NEAR(uv.x, 1.5, 1e-12);
+        ASSERT_GE(plane.calls.size(), 2u);
+        EXPECT_EQ(plane.calls[1].uv.x, 1.0);
+    }
+    {
+        // No clip: held on u max, steps pointing out each time; no foot there, so neither method finds one,
+        // and the second method stops after two steps of the same length.
+        Recording<KvgPlane> plane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+        ASSERT_EQ(plane.SetDomain(unitBox), kKvOk);
+        bool found = true;
+        KvgVector2d uv;
+        KvgVector3d foot;
+        ASSERT_EQ(
+            InvertPointOnSurface(plane, KvgVector3d{1.5, 0.3, 0.2}, KvgVector2d{1.0, 0.5}, 1e-10, found, uv, foot),
+            kKvOk);
+        EXPECT_FALSE(found);
+        EXPECT_EQ(uv.x, 1.0);
+        for (const EvaluationCall& c : plane.calls)
+            EXPECT_EQ(c.uv.x, 1.0);
+        EXPECT_EQ(plane.CountOfOrder(2), kSurfaceNewtonIterations);
+        EXPECT_EQ(plane.CountOfOrder(1), 2);
+    }
+    {
+        // Boundary flag: in the corner (u max, v max) of the sheared plane the residual along Su is null while
+        // the steps keep pointing out; accepted after more than two held iterations, and only with the flag.
+        FormulaSurface sheared(Sheared, unitBox);
+        const KvgVector3d point = Sheared(1.0, 1.0, 0, 0) + KvgVector3d{0.0, 0.3, 0.2};
+        bool found = false;
+        KvgVector2d uv;
+        KvgVector3d foot;
+        ASSERT_EQ(InvertPointOnSurface(sheared, point, KvgVector2d{1.0, 1.0}, 1e-10, found, uv, foot, false, false,
+                                       false, true),
+                  kKvOk);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(uv.x, 1.0);
+        EXPECT_EQ(uv.y, 1.0);
+        ASSERT_EQ(InvertPointOnSurface(sheared, point, KvgVector2d{1.0, 1.0}, 1e-10, found, uv, foot), kKvOk);
+        EXPECT_FALSE(found);
+    }
+    {
+        // The first Newton step (without second derivatives) jumps over the fold; the normal turned over.
+        FormulaSurface fold(Fold, KvgBox2d(0.0, 0.0, 3.0, 1.0));
+        bool found = true;
+        KvgVector2d uv;
+        KvgVector3d foot;
+        EXPECT_EQ(InvertPointOnSurface(fold, KvgVector3d{1.5, 0.5, 0.2}, KvgVector2d{1.0, 0.5}, 1e-10, found, uv, foot),
+                  kKvSevere);
+        EXPECT_FALSE(found);
+    }
+}
+
+TEST(SurfaceInversionFlags, KnotLinesOfBSplineSurfaces) {
+    {
+        // C0 line at u = 1: the step from the flat part ends 1e-12 past it, evaluated from the far side.
+        Recording<KvgBSplineSurface> sheet;
+        ASSERT_EQ(Build(sheet, KinkedSheet(2, 2)), kKvOk);
+        sheet.calls.clear();
+        bool found = false;
+        KvgVector2d uv;
+        KvgVector3d foot;
+        ASSERT_EQ(
+            InvertPointOnSurface(sheet, KvgVector3d{1.6, 0.5, 1.5}, KvgVector2d{0.2, 0.5}, 1e-10, found, uv, foot),
+            kKvOk);
+        EXPECT_TRUE(found);
+        ASSERT_GE(sheet.calls.size(), 2u);
+        EXPECT_NEAR(sheet.calls[1].uv.x, 1.0 + 1e-12, 1e-15);
+        EXPECT_GT(sheet.calls[1].uv.x, 1.0);
+        EXPECT_TRUE(sheet.calls[1].sideU);
+        EXPECT_GT(sheet.calls[2].uv.x, 1.0);
+        EXPECT_TRUE(sheet.calls[2].sideU);
+    }
+    {
+        // C1 line (cubic, inner multiplicity 2): once crossed, Newton asks for first derivatives only.
+        Recording<KvgBSplineSurface> sheet;
+        ASSERT_EQ(Build(sheet, KinkedSheet(3, 2)), kKvOk);
+        sheet.calls.clear();
+        bool found = false;
+        KvgVector2d uv;
+        KvgVector3d foot;
+        ASSERT_EQ(
+            InvertPointOnSurface(sheet, KvgVector3d{1.6, 0.5, 1.5}, KvgVector2d{0.2, 0.5}, 1e-10, found, uv, foot),
+            kKvOk);
+        EXPECT_TRUE(found);
+        std::size_t crossing = 0;
+        while (crossing < sheet.calls.size() && sheet.calls[crossing].uv.x < 1.0)
+            ++crossing;
+        ASSERT_LT(crossing, sheet.calls.size());
+        for (std::size_t i = 0; i < crossing; ++i)
+            EXPECT_EQ(sheet.calls[i].order, 2);
+        for (std::size_t i = crossing; i < sheet.calls.size(); ++i)
+            EXPECT_EQ(sheet.calls[i].order, 1);
+    }
+}
+
+TEST(SurfaceInversionFlags, TangentPlaneMethodStopsOnSlowProgressExceptClippedBSplines) {
+    // With tolerance 0 nothing converges: Newton runs its 30 iterations, then the tangent-plane walk, whose steps
+    // shrink to nothing; it stops early on the plane, and goes on to its limit on a clipped B-spline.
+    Recording<KvgPlane> plane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+    ASSERT_EQ(plane.SetDomain(KvgBox2d(0.0, 0.0, 1.0, 1.0)), kKvOk);
+    Recording<KvgBSplineSurface> sheet;
+    ASSERT_EQ(Build(sheet, KinkedSheet(2, 1)), kKvOk);
+    sheet.calls.clear();
+    bool found = true;
+    KvgVector2d uv;
+    KvgVector3d foot;
+    ASSERT_EQ(
+        InvertPointOnSurface(plane, KvgVector3d{0.4, 0.5, 0.2}, KvgVector2d{0.5, 0.5}, 0.0, found, uv, foot, true),
+        kKvOk);
+    EXPECT_FALSE(found);
+    EXPECT_LT(plane.CountOfOrder(1), kSurfaceTangentPlaneIterations);
+    ASSERT_EQ(
+        InvertPointOnSurface(sheet, KvgVector3d{0.4, 0.5, 0.2}, KvgVector2d{0.5, 0.5}, 0.0, found, uv, foot, true),
+        kKvOk);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(sheet.CountOfOrder(1), kSurfaceTangentPlaneIterations);
+}
+
+// A surface whose own projection places no point.
+class UnplaceableSurface : public TestCylinderSurface {
+public:
+    using TestCylinderSurface::TestCylinderSurface;
+    KvStatus ProjectPointAll(const KvgVector3d&, bool, const double*, double, bool,
+                             KvgArrayOfSurfaceProjection& projections, const double*) const override {
+        projections.Reset();
+        return kKvOk;
+    }
+};
+
+TEST(SurfaceSolvers, NearestProjectionsAndTheirFailures) {
+    UnplaceableSurface nowhere(1.0);
+    ASSERT_EQ(nowhere.GetParam2d().SetParams(Turn(), KvgParam1d({0.0, 1.0}, 1.0, 0.0)), kKvOk);
+    KvgVector2d uv{0.25, 0.25};
+    bool found = true;
+    EXPECT_EQ(ProjectPointOnSurfaceIterative(nowhere, KvgVector3d{2, 0, 0}, nullptr, uv, found), kKvSevere);
+    EXPECT_FALSE(found);
+    KvgVector2d second{0.0, 0.0};
+    EXPECT_EQ(ProjectPointOnSurfaceNewton(nowhere, KvgVector3d{2, 0, 0}, uv, nullptr, false, nullptr, &second),
+              kKvSevere);
+    EXPECT_EQ(second.x, -12345.0);
+    EXPECT_EQ(second.y, -12345.0);
+
+    const KvgPlane plane(KvgVector3d{0, 0, 1}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+    double distance = 0.0;
+    ASSERT_EQ(ProjectPointOnSurfaceNewton(plane, KvgVector3d{2, 3, 4}, uv, &distance), kKvOk);
+    EXPECT_NEAR(uv.x, 2.0, 1e-12);
+    EXPECT_NEAR(uv.y, 3.0, 1e-12);
+    EXPECT_NEAR(distance, 3.0, 1e-12);
+    ASSERT_EQ(ProjectPointOnSurfaceIterative(plane, KvgVector3d{-1, 0.5, 0}, nullptr, uv, found), kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(uv.x, -1.0, 1e-12);
+    EXPECT_NEAR(uv.y, 0.5, 1e-12);
+    // Not a surface at all.
+    EXPECT_EQ(ProjectPointOnSurfaceNewton(KvgLine(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, 3), KvgVector3d{}, uv),
+              kKvSevere);
+}
+
+TEST(SurfaceSolvers, InterpolationTakesTheShortWayAcrossTheSeam) {
+    TestCylinderSurface cylinder(1.0);
+    ASSERT_EQ(cylinder.GetParam2d().SetParams(Turn(), KvgParam1d({0.0, 1.0}, 1.0, 0.0)), kKvOk);
+    const KvgBox2d domain(0.0, 0.0, kTwoPi, 1.0);
+    KvgVector2d out{-1.0, -1.0};
+    InterpolateSurfaceParameters(domain, KvgVector2d{0.1, 0.2}, KvgVector2d{6.2, 0.6}, 0.5, out, &cylinder);
+    EXPECT_NEAR(out.x, (6.3 - kTwoPi) / 2.0, 1e-15);
+    EXPECT_NEAR(out.x, 0.008407346410207, 1e-15);
+    EXPECT_NEAR(out.y, 0.4, 1e-15);
+    // The open direction interpolates plainly; without a surface nothing is written.
+    InterpolateSurfaceParameters(domain, KvgVector2d{1.0, 0.0}, KvgVector2d{2.0, 1.0}, 0.25, out, &cylinder);
+    EXPECT_NEAR(out.x, 1.25, 1e-15);
+    EXPECT_NEAR(out.y, 0.25, 1e-15);
+    out = KvgVector2d{7.0, 7.0};
+    InterpolateSurfaceParameters(domain, KvgVector2d{1.0, 0.0}, KvgVector2d{2.0, 1.0}, 0.25, out, nullptr);
+    EXPECT_EQ(out.x, 7.0);
+}
+
+TEST(SurfaceSolvers, KnotSpans) {
+    KvgArrayOfDouble knots;
+    for (const double k : {0.0, 1.0, 2.0, 3.0, 5.0})
+        knots.Append(k);
+    struct Row {
+        double t;
+        int side;
+        int span;
+    };
+    const Row rows[] = {
+        {0.0, 0, 0}, {0.0, 1, 0}, {1.0, 0, 0}, {1.0, 1, 1},  {2.5, 0, 2}, {2.5, 1, 2},
+        {5.0, 0, 3}, {5.0, 1, 4}, {4.0, 1, 3}, {-1.0, 0, 0}, {9.0, 1, 3},
+    };
+    for (const Row& r : rows) {
+        int index = -1;
+        ASSERT_EQ(FindKnotSpan(r.t, knots, r.side, index), kKvOk);
+        EXPECT_EQ(index, r.span) << r.t << " side " << r.side;
+    }
+    int index = 0;
+    EXPECT_EQ(FindKnotSpan(1.0, knots, 2, index), kKvSevere);
+}
+
+TEST(SurfaceSolvers, StepClippingEnteringAndLeavingTheBox) {
+    const KvgBox2d box(0.0, 0.0, 1.0, 2.0);
+    struct Row {
+        KvgVector2d uv;
+        double du, dv;
+        double expectDu, expectDv;
+        bool clipped, negative;
+    };
+    const Row rows[] = {
+        {{0.5, 1.0}, 0.2, 0.3, 0.2, 0.3, false, false},  // inside
+        {{0.5, 1.0}, 0.8, 0.0, 0.5, 0.0, true, false},   // leaving through u max
+        {{0.5, 1.0}, -0.8, 0.0, -0.5, 0.0, true, true},  // leaving through u min
+        {{-1.0, 1.0}, 3.0, 0.0, 1.0, 0.0, true, false},  // entering through u min: ends there
+        {{2.0, 1.0}, -3.0, 0.0, -1.0, 0.0, true, true},  // entering through u max
+        {{1.0, 1.0}, 0.5, 0.0, 0.5, 0.0, false, false},  // from the bound outwards: not a crossing
+        {{0.5, 1.5}, -0.9, 1.0, -0.5, 0.5, true, false}, // both: v decides the negative flag
+        {{0.5, 0.5}, 0.9, -0.7, 0.5, -0.5, true, true},  // both, v negative
+    };
+    for (const Row& r : rows) {
+        double du = r.du;
+        double dv = r.dv;
+        bool clipped = !r.clipped;
+        bool negative = !r.negative;
+        ASSERT_EQ(box.ClipStep(r.uv, du, dv, clipped, negative), kKvOk);
+        EXPECT_DOUBLE_EQ(du, r.expectDu) << r.uv.x << " " << r.du;
+        EXPECT_DOUBLE_EQ(dv, r.expectDv) << r.uv.y << " " << r.dv;
+        EXPECT_EQ(clipped, r.clipped) << r.uv.x << " " << r.du;
+        if (r.clipped)
+            EXPECT_EQ(negative, r.negative) << r.uv.x << " " << r.du;
+    }
+}
+
+TEST(SurfaceSolvers, ProjectionSortKeepsEqualDistancesInOrder) {
+    KvgArrayOfSurfaceProjection list;
+    const double distances[] = {3.0, 1.0, 2.0, 1.0, 0.5, 2.0};
+    for (int i = 0; i < 6; ++i) {
+        KvgSurfaceProjection p;
+        p.distance = distances[i];
+        p.u = i;
+        list.Append(p);
+    }
+    SortSurfaceProjections(list);
+    const double expectedMarks[] = {4, 1, 3, 2, 5, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(list[i].u, expectedMarks[i]) << i;
+    KvgVector2d out;
+    const KvgVector2d fallback{0.0, 1.0};
+    EXPECT_TRUE(NormalizeVector2d(KvgVector2d{3.0, 4.0}, out, &fallback, 1e-24));
+    EXPECT_DOUBLE_EQ(out.x, 0.6);
+    EXPECT_FALSE(NormalizeVector2d(KvgVector2d{1e-13, 0.0}, out, &fallback, 1e-24));
+    EXPECT_EQ(out.y, 1.0);
 }
 
 } // namespace
