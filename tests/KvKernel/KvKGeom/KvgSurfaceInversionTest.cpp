@@ -572,8 +572,9 @@ TEST(SurfaceSolvers, StepClippingEnteringAndLeavingTheBox) {
         EXPECT_DOUBLE_EQ(du, r.expectDu) << r.uv.x << " " << r.du;
         EXPECT_DOUBLE_EQ(dv, r.expectDv) << r.uv.y << " " << r.dv;
         EXPECT_EQ(clipped, r.clipped) << r.uv.x << " " << r.du;
-        if (r.clipped)
+        if (r.clipped) {
             EXPECT_EQ(negative, r.negative) << r.uv.x << " " << r.du;
+        }
     }
 }
 
