@@ -1,5 +1,6 @@
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 
+#include "KvKernel/KvKGeom/KvgOffsetSurface.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
@@ -9,17 +10,17 @@
 namespace {
 constexpr double kNullSquared = 1e-24;
 constexpr double kKnotOvershoot = 1e-12;
-constexpr std::uint32_t kOffsetSurfaceClassId = 15037;
 constexpr std::uint32_t kBlendSurfaceClassId = 15039;
 
-// Stand-ins for what the offset and blend surface classes provide once they land: the base surface of an offset
-// surface (none yet), its inversion refinement switch and the blend's base-curve projection switch (no effect
-// yet).
-const KvgSurface* PendingOffsetBaseSurface(const KvgSurface&) {
-    return nullptr;
-}
-void PendingSetOffsetInversionRefinement(bool) {}
+// Stand-in for the rolling-ball blend's base-curve projection switch, which the blend class does not offer yet
+// (no effect).
 void PendingSetUseBaseCurveProjection(const KvgSurface&, bool) {}
+
+// The base surface of an offset surface.
+const KvgSurface* OffsetBaseSurface(const KvgSurface& surface) {
+    const KvgGeometry* base = static_cast<const KvgOffsetSurface&>(surface).GetBase().object.Get();
+    return base && base->IsKindOf(KvgSurface::kClassId) ? static_cast<const KvgSurface*>(base) : nullptr;
+}
 
 bool IsBSpline(const KvgSurface& surface) {
     return surface.IsKindOf(KvgBSplineSurface::kClassId);
@@ -332,10 +333,10 @@ KvStatus ProjectPointOnSurfaceIterative(const KvgSurface& surface, const KvgVect
         return status;
     if (projections.GetCount() == 0) {
         // The offset and blend surfaces have a more thorough projection for points the plain one cannot place.
-        if (surface.IsKindOf(kOffsetSurfaceClassId)) {
-            PendingSetOffsetInversionRefinement(true);
+        if (surface.IsKindOf(KvgOffsetSurface::kClassId)) {
+            SetOffsetInversionRefinement(true);
             status = surface.ProjectPointAll(point, true, nullptr, t, false, projections);
-            PendingSetOffsetInversionRefinement(false);
+            SetOffsetInversionRefinement(false);
         } else if (surface.IsKindOf(kBlendSurfaceClassId)) {
             PendingSetUseBaseCurveProjection(surface, true);
             status = surface.ProjectPointAll(point, true, nullptr, t, false, projections);
@@ -379,7 +380,7 @@ void InterpolateSurfaceParameters(const KvgBox2d& domain, const KvgVector2d& a, 
     if (endTaken)
         *endTaken = false;
     const KvgSurface* offsetBase =
-        surface->IsKindOf(kOffsetSurfaceClassId) ? PendingOffsetBaseSurface(*surface) : nullptr;
+        surface->IsKindOf(KvgOffsetSurface::kClassId) ? OffsetBaseSurface(*surface) : nullptr;
     const bool blend =
         surface->IsKindOf(kBlendSurfaceClassId) || (offsetBase && offsetBase->IsKindOf(kBlendSurfaceClassId));
     if (blend) {
