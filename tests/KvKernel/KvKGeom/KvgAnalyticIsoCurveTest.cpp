@@ -2,8 +2,11 @@
 // its cached approximation and its B-spline form.
 #include "KvKernel/KvKGeom/KvgAnalyticIsoCurve.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvHandle.h"
 #include "support/TestCylinderSurface.h"
 #include "support/TestTorusSurface.h"
@@ -72,6 +75,12 @@ TEST(AnalyticIsoCurve, TorusAndCylinderAgreeWithOpenCascade) {
     auto* cylinder = new TestCylinderSurface(2.0);
     ASSERT_EQ(cylinder->GetParam2d().SetParams(Turn(), KvgParam1d({-1.0, 3.0}, 1.0, 0.0)), kKvOk);
     CompareIsoCurves(Hold(cylinder), new Geom_CylindricalSurface(gp_Ax3(), 2.0), -1.0, 3.0);
+    // The kernel's own classes: the curve lives in the surface's local frame, so a placement does not show.
+    CompareIsoCurves(Hold(new KvgTorus(KvgVector3d{1, 2, 3}, KvgVector3d{0, 1, 0}, KvgVector3d{0, 0, 1}, 5.0, 1.0)),
+                     new Geom_ToroidalSurface(gp_Ax3(), 5.0, 1.0), 0.0, kTwoPi);
+    auto* kernelCylinder = new KvgCylinder(KvgAxis2Placement(), 2.0);
+    ASSERT_EQ(kernelCylinder->SetDomain(KvgBox2d(0.0, -1.0, kTwoPi, 3.0)), kKvOk);
+    CompareIsoCurves(Hold(kernelCylinder), new Geom_CylindricalSurface(gp_Ax3(), 2.0), -1.0, 3.0);
 }
 
 TEST(AnalyticIsoCurve, RangeFromTheSplitDomain) {

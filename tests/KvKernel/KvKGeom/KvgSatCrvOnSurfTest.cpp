@@ -2,6 +2,8 @@
 // unbounded 2D lines, the default tolerance and the inversion through the space curve.
 #include "KvKernel/KvKGeom/KvgSatCrvOnSurf.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
@@ -52,10 +54,18 @@ KvHandleT<KvgSatCrvOnSurf> Make(const KvgSurface& surface, const KvgCurve& uvCur
     return KvHandleT<KvgSatCrvOnSurf>(made);
 }
 
-TEST(CurveOnSurface, LineOnTheCorpusCylinderAgreesWithOpenCascade) {
-    const auto cylinder = CorpusCylinder();
+// The same cylinder as the kernel's own class.
+KvHandleT<KvgSurface> KernelCorpusCylinder() {
+    KvHandleT<KvgSurface> cylinder(
+        new KvgCylinder(KvgAxis2Placement(KvgVector3d{-3, 0, 0}, KvgVector3d{0, -1, 0}, KvgVector3d{1, 0, 0}), 0.5));
+    EXPECT_EQ(cylinder->SetDomain(KvgBox2d(0.0, 0.0, kTwoPi, 2.0)), kKvOk);
+    return cylinder;
+}
+
+void CheckLineOnCorpusCylinder(const KvgSurface& cylinder, const char* which) {
+    SCOPED_TRACE(which);
     const KvHandleT<KvgLine> line(new KvgLine(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0.3, 0}, {0.0, kTwoPi}, 2));
-    const auto curve = Make(*cylinder, *line, nullptr);
+    const auto curve = Make(cylinder, *line, nullptr);
     ASSERT_TRUE(curve);
     const Handle(Geom_CylindricalSurface) oracle = CorpusOracle();
     // No tolerance given: a thousandth of the diagonal of the part the curve covers (a full turn, v up to 0.6 pi).
@@ -81,6 +91,11 @@ TEST(CurveOnSurface, LineOnTheCorpusCylinderAgreesWithOpenCascade) {
     }
 }
 
+TEST(CurveOnSurface, LineOnTheCorpusCylinderAgreesWithOpenCascade) {
+    CheckLineOnCorpusCylinder(*CorpusCylinder(), "test cylinder");
+    CheckLineOnCorpusCylinder(*KernelCorpusCylinder(), "kernel cylinder");
+}
+
 TEST(CurveOnSurface, InversionThroughTheSpaceCurveRefinesOnTheExactCurve) {
     // A line on a plane, whose space curve is the 3D line itself.
     const KvHandleT<KvgPlane> plane(new KvgPlane(KvgVector3d{0, 0, 1}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}));
@@ -96,7 +111,7 @@ TEST(CurveOnSurface, InversionThroughTheSpaceCurveRefinesOnTheExactCurve) {
 }
 
 TEST(CurveOnSurface, UnboundedLineIsClippedToTheDomainOnACopy) {
-    const auto cylinder = CorpusCylinder();
+    const auto cylinder = KernelCorpusCylinder();
     const KvHandleT<KvgLine> line(new KvgLine(KvgVector3d{1, 0.5, 0}, KvgVector3d{1, 0.2, 0}, 2));
     const auto curve = Make(*cylinder, *line, nullptr);
     ASSERT_TRUE(curve);

@@ -2,10 +2,13 @@
 // around it.
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvHandle.h"
@@ -242,10 +245,19 @@ TEST(SurfaceInversionOracle, AnalyticSurfacesAgreeWithOpenCascade) {
     TestTorusSurface torus(5.0, 1.0);
     ASSERT_EQ(torus.GetParam2d().SetParams(Turn(), Turn()), kKvOk);
 
+    // The kernel's own cylinder and torus under a placement.
+    const gp_Ax3 frame(gp_Pnt(1.0, 2.0, -1.0), gp_Dir(0.0, 0.6, 0.8), gp_Dir(1.0, 0.0, 0.0));
+    KvgCylinder placedCylinder(KvgAxis2Placement(KvgVector3d{1, 2, -1}, KvgVector3d{0, 0.6, 0.8}, KvgVector3d{1, 0, 0}),
+                               2.0);
+    ASSERT_EQ(placedCylinder.SetDomain(KvgBox2d(0.0, -3.0, kTwoPi, 3.0)), kKvOk);
+    const KvgTorus placedTorus(KvgVector3d{1, 2, -1}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 0.8, -0.6}, 5.0, 1.0);
+
     const OracleCase cases[] = {
         {"plane", &bounded, new Geom_Plane(planeFrame), 0.0, 0.0, 3.0},
         {"cylinder", &cylinder, new Geom_CylindricalSurface(gp_Ax3(), 2.0), kTwoPi, 0.0, 0.5},
         {"torus", &torus, new Geom_ToroidalSurface(gp_Ax3(), 5.0, 1.0), kTwoPi, kTwoPi, 0.3},
+        {"placed cylinder", &placedCylinder, new Geom_CylindricalSurface(frame, 2.0), kTwoPi, 0.0, 0.5},
+        {"placed torus", &placedTorus, new Geom_ToroidalSurface(frame, 5.0, 1.0), kTwoPi, kTwoPi, 0.3},
     };
     unsigned seed = 11;
     for (const OracleCase& c : cases)
@@ -315,6 +327,19 @@ TEST(SurfaceInversionOracle, BicubicPatchesOfTheCorpus) {
                            0.01 * (box.max - box.min).Length()};
         RunOracleTable(c, seed++, 25);
     }
+}
+
+TEST(SurfaceInversionFlags, SeamWrapsOnTheKernelCylinder) {
+    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+    ASSERT_EQ(cylinder.SetDomain(KvgBox2d(0.0, 0.0, kTwoPi, 1.0)), kKvOk);
+    bool found = false;
+    KvgVector2d uv;
+    KvgVector3d foot;
+    ASSERT_EQ(InvertPointOnSurface(cylinder, KvgVector3d{std::cos(0.1), std::sin(0.1), 0.5}, KvgVector2d{6.2, 0.5},
+                                   1e-10, found, uv, foot, false, true),
+              kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_NEAR(uv.x, 0.1, 1e-9);
 }
 
 TEST(SurfaceInversionFlags, SeamWrapsOncePeriodInsteadOfWalkingBack) {
