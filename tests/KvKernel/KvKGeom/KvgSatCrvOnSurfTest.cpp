@@ -273,3 +273,52 @@ TEST(CurveOnSurface, DerivativeOrdersAndDroppedCandidates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CurveOnSurface, SurfaceBaseMakesCurvesOnItselfAndIsoCurvesThroughThem) {
+    // A surface no handle holds: the temporary curves on it must neither delete it nor change the caller's curve.
+    TestCylinderSurface cylinder(0.5, KvgVector3d{-3, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1});
+    ASSERT_EQ(cylinder.GetParam2d().SetParams(KvgPeriodicParam1d(KvgInterval(0.0, kTwoPi), 0.0, kTwoPi),
+                                              KvgParam1d(KvgInterval(0.0, 2.0), 1.0, 0.0)),
+              kKvOk);
+    const KvgLine line(KvgVector3d{1, 0.5, 0}, KvgVector3d{1, 0.2, 0}, 2);
+    const double tolerance = 1e-5;
+    KvgCurve* made = nullptr;
+    ASSERT_EQ(cylinder.CreateCurveOnSurface(line, KvgInterval(-1.0, kTwoPi - 1.0), &tolerance, &made), kKvOk);
+    const KvHandleT<KvgCurve> space(made);
+    ASSERT_TRUE(space);
+    EXPECT_EQ(cylinder.GetReferenceCount(), 0u);
+    EXPECT_EQ(line.GetReferenceCount(), 0u);
+    KvgInterval range;
+    ASSERT_EQ(line.GetRange(range), kKvOk);
+    EXPECT_EQ(range.max, KvgLine::kDefaultRangeLimit);
+    for (const double t : {-1.0, 0.0, 2.0, kTwoPi - 1.0}) {
+        KvgVector3d expected;
+        KvgVector3d got;
+        ASSERT_EQ(cylinder.Evaluate(KvgVector2d{1.0 + t, 0.5 + 0.2 * t}, expected), kKvOk);
+        ASSERT_EQ(space->Evaluate(t, 1e-12, false, got), kKvOk);
+        EXPECT_LE((got - expected).Length(), tolerance) << t;
+    }
+
+    // The test cylinder has no iso curve of its own: the base goes through the analytic iso curve. (Unplaced: the
+    // B-spline curve it yields does not take a placement yet.)
+    TestCylinderSurface unplaced(0.5);
+    ASSERT_EQ(unplaced.GetParam2d().SetParams(KvgPeriodicParam1d(KvgInterval(0.0, kTwoPi), 0.0, kTwoPi),
+                                              KvgParam1d(KvgInterval(0.0, 2.0), 1.0, 0.0)),
+              kKvOk);
+    KvgCurve* iso = nullptr;
+    ASSERT_EQ(unplaced.GetIsoCurve(1.0, tolerance, true, &iso), kKvOk);
+    const KvHandleT<KvgCurve> isoHeld(iso);
+    ASSERT_TRUE(isoHeld);
+    EXPECT_EQ(unplaced.GetReferenceCount(), 0u);
+    for (const double v : {0.0, 0.7, 2.0}) {
+        KvgVector3d expected;
+        KvgVector3d got;
+        ASSERT_EQ(unplaced.Evaluate(KvgVector2d{1.0, v}, expected), kKvOk);
+        ASSERT_EQ(isoHeld->Evaluate(v, 1e-12, false, got), kKvOk);
+        EXPECT_LE((got - expected).Length(), tolerance) << v;
+    }
+}
+
+} // namespace
