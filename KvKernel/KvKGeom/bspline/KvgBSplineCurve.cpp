@@ -2,9 +2,11 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineBuildRules.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineEvaluator.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBCurve.h"
 
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -263,7 +265,46 @@ KvStatus KvgBSplineCurve::SetUpRange(const bool* periodic) {
 }
 
 KvStatus KvgBSplineCurve::DropProjectionCacheEntry() {
-    // The projection cache releases its entry here once point projection onto B-spline curves stands.
+    if (m_cacheIndex == -1)
+        return kKvOk;
+    KvgProjectionCache* cache = GetCurveProjectionCache();
+    const std::int32_t index = m_cacheIndex;
+    m_cacheIndex = -1;
+    // An index left over from caches since destroyed names no entry of this curve.
+    if (!cache || index < 0 || static_cast<std::uint32_t>(index) >= cache->GetEntryCount() ||
+        cache->GetEntry(index).owner != this)
+        return kKvOk;
+    return cache->Release(index);
+}
+
+KvStatus KvgBSplineCurve::GetProjectionTree(KvgProjectPointOnBCurve*& tree) const {
+    tree = nullptr;
+    KvgProjectionCache* cache = GetCurveProjectionCache();
+    if (!cache || !m_curve)
+        return kKvNullPointer;
+    KvgBSplineCurve* self = const_cast<KvgBSplineCurve*>(this);
+    if (m_cacheIndex >= 0 && static_cast<std::uint32_t>(m_cacheIndex) < cache->GetEntryCount() &&
+        cache->GetEntry(m_cacheIndex).owner != self)
+        m_cacheIndex = -1;
+    if (m_cacheIndex != -1) {
+        KvgProjectionTree* found = nullptr;
+        const KvStatus status = cache->Lookup(m_cacheIndex, found);
+        if (status != kKvOk)
+            return status;
+        tree = static_cast<KvgProjectPointOnBCurve*>(found);
+        return kKvOk;
+    }
+    KvgProjectPointOnBCurve* built = nullptr;
+    KvStatus status = KvgProjectPointOnBCurve::Create(Handle(Geom_BSplineCurve)(m_curve), built);
+    if (status != kKvOk)
+        return status;
+    const KvHandleT<KvgProjectPointOnBCurve> held(built);
+    std::int32_t index = -1;
+    status = cache->Insert(self, built, index);
+    if (status != kKvOk)
+        return status;
+    m_cacheIndex = index;
+    tree = built;
     return kKvOk;
 }
 
