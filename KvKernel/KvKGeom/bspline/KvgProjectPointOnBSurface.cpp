@@ -1,11 +1,173 @@
 #include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBSurface.h"
 
+#include "KvKernel/KvKGeom/bspline/KvgBezierFootPoint.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
 #include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBCurve.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectionBounds.h"
+#include "KvKernel/base/KvHandle.h"
 
+#include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
+#include <Geom_Curve.hxx>
+#include <TColStd_Array1OfReal.hxx>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kSplitDepth = 30;
+constexpr double kSplitAngle = 0.017453292519943295;
+// The cones of a patch start a tenth of a degree wide.
+constexpr double kLeafStartAngle = 0.0017453292519943296;
+constexpr std::uint64_t kTreeMemoryLimit = 0x25800000u;
+
+KvgVector3d PoleOf(const Geom_BezierSurface& patch, int i, int j) {
+    const gp_Pnt p = patch.Pole(i, j);
+    return KvgVector3d{p.X(), p.Y(), p.Z()};
+}
+
+// The largest angle of a unit leg with the axis, from the start angle.
+double WidenAngle(double angle, KvgVector3d leg, const KvgVector3d& axis) {
+    if (leg.Normalize())
+        angle = std::max(angle, std::acos(ClampUnit(leg.Dot(axis))));
+    return angle;
+}
+
+// Sphere and the two cones of a patch from its control net.
+void BoundPatch(KvgSurfaceProjectionNode& leaf, const Geom_BezierSurface& patch) {
+    const int nu = patch.NbUPoles();
+    const int nv = patch.NbVPoles();
+    KvgVector3d centre;
+    KvgVector3d uLegs;
+    KvgVector3d vLegs;
+    for (int i = 1; i <= nu; ++i) {
+        for (int j = 1; j <= nv; ++j) {
+            const KvgVector3d p = PoleOf(patch, i, j);
+            centre = centre + p;
+            if (i >= 2)
+                uLegs = uLegs + (p - PoleOf(patch, i - 1, j));
+            if (j >= 2)
+                vLegs = vLegs + (p - PoleOf(patch, i, j - 1));
+        }
+    }
+    centre = (1.0 / (nu * nv)) * centre;
+    if (!uLegs.Normalize())
+        uLegs = KvgVector3d{};
+    if (!vLegs.Normalize())
+        vLegs = KvgVector3d{};
+    double radius = 0.0;
+    double uAngle = kLeafStartAngle;
+    double vAngle = kLeafStartAngle;
+    for (int i = 1; i <= nu; ++i) {
+        for (int j = 1; j <= nv; ++j) {
+            const KvgVector3d p = PoleOf(patch, i, j);
+            radius = std::max(radius, (p - centre).Length());
+            if (i >= 2)
+                uAngle = WidenAngle(uAngle, p - PoleOf(patch, i - 1, j), uLegs);
+            if (j >= 2)
+                vAngle = WidenAngle(vAngle, p - PoleOf(patch, i, j - 1), vLegs);
+        }
+    }
+    leaf.centre = centre;
+    leaf.uAxis = uLegs;
+    leaf.vAxis = vLegs;
+    leaf.radius = radius;
+    leaf.uAngle = uAngle;
+    leaf.vAngle = vAngle;
+}
+
+KvgSurfaceProjectionNode* MakeLeaf(const Handle(Geom_BezierSurface) & patch, const KvgBox2d& box,
+                                   std::uint64_t& estimate) {
+    auto leaf = std::make_unique<KvgSurfaceProjectionNode>();
+    leaf->box = box;
+    leaf->SetPatch(patch.get());
+    BoundPatch(*leaf, *patch);
+    estimate += KvgProjectPointOnBSurface::kNodeBytes +
+                KvgProjectPointOnBSurface::PatchBytes(patch->UDegree(), patch->VDegree());
+    return leaf.release();
+}
+
+void BoundInner(KvgSurfaceProjectionNode& node) {
+    node.box = node.left->box;
+    (void)node.box.Add(node.right->box);
+    UniteSpheres(node.left->centre, node.left->radius, node.right->centre, node.right->radius, node.centre,
+                 node.radius);
+    UniteCones(node.left->uAxis, node.left->uAngle, node.right->uAxis, node.right->uAngle, node.uAxis, node.uAngle);
+    UniteCones(node.left->vAxis, node.left->vAngle, node.right->vAxis, node.right->vAngle, node.vAxis, node.vAngle);
+}
+
+struct PatchIndexBox {
+    int uLo, uHi, vLo, vHi;
+};
+
+KvStatus BuildNodes(GeomConvert_BSplineSurfaceToBezierSurface& conversion, const Geom_BSplineSurface& surface,
+                    const PatchIndexBox& range, std::uint64_t& estimate, KvgSurfaceProjectionNode*& out) {
+    out = nullptr;
+    if (range.uLo == range.uHi && range.vLo == range.vHi) {
+        return CallGuarded([&]() -> KvStatus {
+            const int fu = surface.FirstUKnotIndex();
+            const int fv = surface.FirstVKnotIndex();
+            const int i = range.uLo;
+            const int j = range.vLo;
+            const Handle(Geom_BezierSurface) patch = conversion.Patch(i, j);
+            const KvgBox2d box(surface.UKnot(fu - 1 + i), surface.VKnot(fv - 1 + j), surface.UKnot(fu + i),
+                               surface.VKnot(fv + j));
+            out = MakeLeaf(patch, box, estimate);
+            return kKvOk;
+        });
+    }
+    PatchIndexBox first = range;
+    PatchIndexBox second = range;
+    if (range.uHi - range.uLo >= range.vHi - range.vLo) {
+        const int mid = range.uLo + (range.uHi - range.uLo) / 2;
+        first.uHi = mid;
+        second.uLo = mid + 1;
+    } else {
+        const int mid = range.vLo + (range.vHi - range.vLo) / 2;
+        first.vHi = mid;
+        second.vLo = mid + 1;
+    }
+    auto node = std::make_unique<KvgSurfaceProjectionNode>();
+    KvStatus status = BuildNodes(conversion, surface, first, estimate, node->left);
+    if (status != kKvOk)
+        return status;
+    status = BuildNodes(conversion, surface, second, estimate, node->right);
+    if (status != kKvOk)
+        return status;
+    BoundInner(*node);
+    estimate += KvgProjectPointOnBSurface::kNodeBytes;
+    out = node.release();
+    return kKvOk;
+}
+
+bool Overlaps(double lo, double hi, double target, double targetTolerance) {
+    return hi >= std::max(0.0, target - targetTolerance) && lo <= target + targetTolerance;
+}
+
+bool BoxHolds(const KvgBox2d& box, const KvgVector2d& uv) {
+    return !box.IsEmpty() && box.uMin <= uv.x && uv.x <= box.uMax && box.vMin <= uv.y && uv.y <= box.vMax;
+}
+
+bool SameBox(const KvgBox2d& a, const KvgBox2d& b) {
+    return a.uMin == b.uMin && a.vMin == b.vMin && a.uMax == b.uMax && a.vMax == b.vMax;
+}
+
+} // namespace
+
+struct KvgProjectPointOnBSurface::SearchArguments {
+    KvgVector3d point;
+    double tolerance = 0.0;
+    const KvgBox2d* range = nullptr;
+    const double* targetDistance = nullptr;
+    double targetTolerance = 0.0;
+    double* best = nullptr;
+    KvgArrayOfSurfaceProjection* results = nullptr;
+};
 
 KvgSurfaceProjectionNode::~KvgSurfaceProjectionNode() {
     delete left;
@@ -21,8 +183,14 @@ std::uint32_t KvgProjectPointOnBSurface::PatchBytes(int uDegree, int vDegree) {
     return 16u * static_cast<std::uint32_t>((uDegree + 2) * (vDegree + 2)) + 320u;
 }
 
-std::uint32_t KvgProjectPointOnBSurface::BoundaryCurveBytes(const Geom_BSplineCurve&) {
-    return 0;
+std::uint32_t KvgProjectPointOnBSurface::BoundaryCurveBytes(const Geom_BSplineCurve& curve) {
+    const std::uint64_t poles = static_cast<std::uint64_t>(curve.NbPoles());
+    const std::uint64_t knots = static_cast<std::uint64_t>(curve.NbKnots());
+    const std::uint64_t flat = static_cast<std::uint64_t>(curve.KnotSequence().Length());
+    std::uint64_t bytes = 48 * poles + 12 * knots + 8 * flat + 492;
+    if (curve.IsRational())
+        bytes += 16 * poles + 16;
+    return SaturatedBytes(bytes);
 }
 
 KvgProjectPointOnBSurface::KvgProjectPointOnBSurface() : KvgProjectionTree(kTreeBytes) {}
@@ -30,32 +198,345 @@ KvgProjectPointOnBSurface::KvgProjectPointOnBSurface() : KvgProjectionTree(kTree
 KvgProjectPointOnBSurface::~KvgProjectPointOnBSurface() {
     delete m_root;
     ReplaceLibraryObject(m_surface, static_cast<Geom_BSplineSurface*>(nullptr));
+    for (int k = 0; k < 4; ++k) {
+        ReplaceLibraryObject(m_boundaryCurves[k], static_cast<Geom_BSplineCurve*>(nullptr));
+        if (m_boundaryTrees[k])
+            m_boundaryTrees[k]->RemoveReference();
+    }
 }
 
-KvStatus KvgProjectPointOnBSurface::Create(const opencascade::handle<Geom_BSplineSurface>&,
+KvStatus KvgProjectPointOnBSurface::Create(const opencascade::handle<Geom_BSplineSurface>& surface,
                                            KvgProjectPointOnBSurface*& tree) {
     tree = nullptr;
-    return kKvUndefinedFct;
+    if (surface.IsNull())
+        return kKvNullPointer;
+    std::unique_ptr<KvgProjectPointOnBSurface> made;
+    const KvStatus status = CallGuarded([&]() -> KvStatus {
+        GeomConvert_BSplineSurfaceToBezierSurface conversion(surface);
+        const int nu = conversion.NbUPatches();
+        const int nv = conversion.NbVPatches();
+        if (nu < 1 || nv < 1)
+            return kKvSevere;
+        made.reset(new KvgProjectPointOnBSurface());
+        std::uint64_t estimate = kTreeBytes;
+        const KvStatus built = BuildNodes(conversion, *surface, PatchIndexBox{1, nu, 1, nv}, estimate, made->m_root);
+        if (built != kKvOk)
+            return built;
+        ReplaceLibraryObject(made->m_surface, surface.get());
+        made->m_memoryEstimate = SaturatedBytes(estimate);
+        return kKvOk;
+    });
+    if (status != kKvOk)
+        return status;
+    tree = made.release();
+    return kKvOk;
 }
 
-KvStatus KvgProjectPointOnBSurface::FindLocalFootPoints(const KvgVector3d&, double, const KvgBox2d*, const double*,
-                                                        const double*, KvgArrayOfSurfaceProjection&) {
-    return kKvUndefinedFct;
+KvStatus KvgProjectPointOnBSurface::SplitLeaf(KvgSurfaceProjectionNode& leaf) {
+    if (!leaf.patch)
+        return kKvSevere;
+    std::uint64_t estimate = m_memoryEstimate;
+    const KvStatus status = CallGuarded([&]() -> KvStatus {
+        const Geom_BezierSurface& patch = *leaf.patch;
+        const int nu = patch.NbUPoles();
+        const int nv = patch.NbVPoles();
+        double lengthU = 0.0;
+        double lengthV = 0.0;
+        for (int i = 1; i <= nu; ++i) {
+            double row = 0.0;
+            for (int j = 2; j <= nv; ++j)
+                row += (PoleOf(patch, i, j) - PoleOf(patch, i, j - 1)).Length();
+            lengthV = std::max(lengthV, row);
+        }
+        for (int j = 1; j <= nv; ++j) {
+            double column = 0.0;
+            for (int i = 2; i <= nu; ++i)
+                column += (PoleOf(patch, i, j) - PoleOf(patch, i - 1, j)).Length();
+            lengthU = std::max(lengthU, column);
+        }
+        const Handle(Geom_BezierSurface) first = Handle(Geom_BezierSurface)::DownCast(patch.Copy());
+        const Handle(Geom_BezierSurface) second = Handle(Geom_BezierSurface)::DownCast(patch.Copy());
+        if (first.IsNull() || second.IsNull())
+            return kKvSevere;
+        const KvgBox2d& box = leaf.box;
+        const KvgVector2d mid = box.Interpolate(0.5, 0.5);
+        KvgBox2d firstBox = box;
+        KvgBox2d secondBox = box;
+        if (lengthU < lengthV) {
+            first->Segment(0.0, 1.0, 0.0, 0.5);
+            second->Segment(0.0, 1.0, 0.5, 1.0);
+            firstBox.vMax = mid.y;
+            secondBox.vMin = mid.y;
+        } else {
+            first->Segment(0.0, 0.5, 0.0, 1.0);
+            second->Segment(0.5, 1.0, 0.0, 1.0);
+            firstBox.uMax = mid.x;
+            secondBox.uMin = mid.x;
+        }
+        std::unique_ptr<KvgSurfaceProjectionNode> left(MakeLeaf(first, firstBox, estimate));
+        std::unique_ptr<KvgSurfaceProjectionNode> right(MakeLeaf(second, secondBox, estimate));
+        estimate -= PatchBytes(patch.UDegree(), patch.VDegree());
+        leaf.left = left.release();
+        leaf.right = right.release();
+        leaf.SetPatch(nullptr);
+        return kKvOk;
+    });
+    if (status != kKvOk)
+        return status;
+    m_memoryEstimate = SaturatedBytes(estimate);
+    return estimate > kTreeMemoryLimit ? kKvSevere : kKvOk;
 }
 
-KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d&, double, const KvgBox2d*, const double*,
-                                                      const double*, KvgArrayOfSurfaceProjection&) {
-    return kKvUndefinedFct;
+KvStatus KvgProjectPointOnBSurface::Search(KvgSurfaceProjectionNode* node, const SearchArguments& args, int depth) {
+    if (!node)
+        return kKvOk;
+    if (args.range) {
+        KvgBox2d overlap = node->box;
+        if (overlap.Intersect(*args.range) != kKvOk)
+            return kKvOk;
+    }
+    double lo = 0.0;
+    double hi = 0.0;
+    SphereDistanceWindow(node->centre, node->radius, args.point, lo, hi);
+    if (args.best) {
+        if (*args.best > hi)
+            *args.best = hi;
+        else if (lo > *args.best + args.tolerance)
+            return kKvOk;
+    }
+    if (args.targetDistance && !Overlaps(lo, hi, *args.targetDistance, args.targetTolerance))
+        return kKvOk;
+    KvgVector3d v;
+    double d = 0.0;
+    double alpha = 0.0;
+    if (!PointSeesWholeSphere(node->centre, node->radius, args.point, v, d, alpha) &&
+        !(ConeAdmitsFootPoint(node->uAxis, node->uAngle, v, d, alpha) &&
+          ConeAdmitsFootPoint(node->vAxis, node->vAngle, v, d, alpha)))
+        return kKvOk;
+
+    if (node->IsLeaf()) {
+        const bool turns = node->uAngle > kSplitAngle || node->vAngle > kSplitAngle;
+        if (node->patch && depth < kSplitDepth && turns && node->radius > args.tolerance) {
+            const KvStatus status = SplitLeaf(*node);
+            if (status != kKvOk)
+                return status;
+        } else {
+            if (!node->patch)
+                return kKvOk;
+            const KvgBox2d& box = node->box;
+            KvgVector2d st{0.5, 0.5};
+            bool found = false;
+            KvgSurfaceProjection record;
+            const KvStatus status =
+                SolveFootPointOnBezierSurface(*node->patch, args.point, st, args.tolerance, found, record,
+                                              1.0 / (box.uMax - box.uMin), 1.0 / (box.vMax - box.vMin));
+            if (status != kKvOk || !found)
+                return status;
+            if (args.best && record.distance > *args.best + args.tolerance)
+                return kKvOk;
+            if (args.targetDistance && std::fabs(record.distance - *args.targetDistance) > args.targetTolerance)
+                return kKvOk;
+            const KvgVector2d uv = box.Interpolate(st.x, st.y);
+            record.u = uv.x;
+            record.v = uv.y;
+            args.results->Append(record);
+            if (args.best && record.distance < *args.best)
+                *args.best = record.distance;
+            return kKvOk;
+        }
+    }
+    KvgSurfaceProjectionNode* first = node->left;
+    KvgSurfaceProjectionNode* second = node->right;
+    if (args.best && (second->centre - args.point).Length() < (first->centre - args.point).Length())
+        std::swap(first, second);
+    const KvStatus status = Search(first, args, depth + 1);
+    if (status != kKvOk)
+        return status;
+    return Search(second, args, depth + 1);
 }
 
-KvStatus FindSurfaceProjectionLeaf(KvgSurfaceProjectionNode*, const KvgVector2d&, KvgSurfaceProjectionNode*& leaf,
-                                   KvgVector2d& local) {
+KvStatus KvgProjectPointOnBSurface::FindLocalFootPoints(const KvgVector3d& point, double tolerance,
+                                                        const KvgBox2d* range, const double* targetDistance,
+                                                        const double* targetTolerance,
+                                                        KvgArrayOfSurfaceProjection& results) {
+    SearchArguments args;
+    args.point = point;
+    args.tolerance = tolerance;
+    args.range = range;
+    args.targetDistance = targetDistance;
+    args.targetTolerance = targetTolerance ? *targetTolerance : tolerance;
+    args.results = &results;
+    return Search(m_root, args, 0);
+}
+
+KvStatus KvgProjectPointOnBSurface::UpdateBoundary(const KvgBox2d& box) {
+    if (SameBox(box, m_boundaryBox))
+        return kKvOk;
+    // A refill that fails part-way leaves no box, so that the next query refills again.
+    m_boundaryBox.SetEmpty();
+    const KvStatus status = CallGuarded([&]() -> KvStatus {
+        const double values[4] = {box.uMin, box.uMax, box.vMin, box.vMax};
+        for (int k = 0; k < 4; ++k) {
+            const Handle(Geom_Curve) iso = k < 2 ? m_surface->UIso(values[k]) : m_surface->VIso(values[k]);
+            const Handle(Geom_BSplineCurve) curve = Handle(Geom_BSplineCurve)::DownCast(iso);
+            if (curve.IsNull())
+                return kKvSevere;
+            std::int64_t estimate = m_memoryEstimate;
+            if (m_boundaryCurves[k])
+                estimate -= BoundaryCurveBytes(*m_boundaryCurves[k]);
+            ReplaceLibraryObject(m_boundaryCurves[k], curve.get());
+            estimate += BoundaryCurveBytes(*curve);
+            KvgProjectPointOnBCurve* tree = nullptr;
+            const KvStatus status = KvgProjectPointOnBCurve::Create(curve, tree);
+            if (status != kKvOk) {
+                m_memoryEstimate = SaturatedBytes(static_cast<std::uint64_t>(std::max<std::int64_t>(estimate, 0)));
+                return status;
+            }
+            tree->AddReference();
+            if (m_boundaryTrees[k]) {
+                estimate -= m_boundaryTrees[k]->GetMemoryEstimate();
+                m_boundaryTrees[k]->RemoveReference();
+            }
+            m_boundaryTrees[k] = tree;
+            estimate += tree->GetMemoryEstimate();
+            m_memoryEstimate = SaturatedBytes(static_cast<std::uint64_t>(std::max<std::int64_t>(estimate, 0)));
+        }
+        return kKvOk;
+    });
+    if (status == kKvOk)
+        m_boundaryBox = box;
+    return status;
+}
+
+KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, double tolerance, const KvgBox2d* range,
+                                                      const double* targetDistance, const double* targetTolerance,
+                                                      KvgArrayOfSurfaceProjection& results) {
+    if (!m_root || !m_surface)
+        return kKvNullPointer;
+    double best = DBL_MAX;
+    const double t = targetTolerance ? *targetTolerance : tolerance;
+    KvgArrayOfSurfaceProjection interior;
+    SearchArguments args;
+    args.point = point;
+    args.tolerance = tolerance;
+    args.range = range;
+    args.targetDistance = targetDistance;
+    args.targetTolerance = t;
+    args.best = &best;
+    args.results = &interior;
+    KvStatus status = Search(m_root, args, 0);
+    if (status != kKvOk)
+        return status;
+
+    KvgBox2d border;
+    if (range) {
+        border = *range;
+    } else {
+        status = CallGuarded([&]() -> KvStatus {
+            double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
+            m_surface->Bounds(u1, u2, v1, v2);
+            border = KvgBox2d(u1, v1, u2, v2);
+            return kKvOk;
+        });
+        if (status != kKvOk)
+            return status;
+    }
+    status = UpdateBoundary(border);
+    if (status != kKvOk)
+        return status;
+
+    const KvgInterval uRange = border.GetURange();
+    const KvgInterval vRange = border.GetVRange();
+    KvgArrayOfCurveProjection sides[4];
+    for (int k = 0; k < 4; ++k) {
+        const KvgInterval* sideRange = range ? (k < 2 ? &vRange : &uRange) : nullptr;
+        status = m_boundaryTrees[k]->FindNearestPoints(point, tolerance, sideRange, targetDistance, targetTolerance,
+                                                       sides[k], &best);
+        if (status != kKvOk)
+            return status;
+    }
+    const double hu = 0.5 * (border.uMax - border.uMin);
+    const double hv = 0.5 * (border.vMax - border.vMin);
+    for (std::uint32_t i = interior.GetCount(); i-- > 0;)
+        if (std::fabs(interior[static_cast<int>(i)].distance - best) > tolerance)
+            interior.RemoveAt(static_cast<int>(i));
+
+    const KvgBox2d& domain = m_root->box;
+    for (int k = 0; k < 4; ++k) {
+        for (const KvgCurveProjection& side : sides[k]) {
+            if (std::fabs(side.distance - best) > tolerance)
+                continue;
+            KvgVector2d uv;
+            switch (k) {
+            case 0:
+                uv = KvgVector2d{border.uMin, side.parameter};
+                break;
+            case 1:
+                uv = KvgVector2d{border.uMax, side.parameter};
+                break;
+            case 2:
+                uv = KvgVector2d{side.parameter, border.vMin};
+                break;
+            default:
+                uv = KvgVector2d{side.parameter, border.vMax};
+                break;
+            }
+            uv.x = std::clamp(uv.x, domain.uMin, domain.uMax);
+            uv.y = std::clamp(uv.y, domain.vMin, domain.vMax);
+            KvgSurfaceProjectionNode* leaf = nullptr;
+            KvgVector2d st;
+            if (FindSurfaceProjectionLeaf(m_root, uv, leaf, st) != kKvOk || !leaf->patch)
+                return kKvSevere;
+            const KvgBox2d& box = leaf->box;
+            bool found = false;
+            KvgVector2d step;
+            KvgSurfaceProjection record;
+            const KvStatus solved =
+                SolveFootPointOnBezierSurface(*leaf->patch, point, st, tolerance, found, record,
+                                              1.0 / (box.uMax - box.uMin), 1.0 / (box.vMax - box.vMin), &step);
+            const bool outward = (k == 0 && step.x < 0.0) || (k == 1 && step.x > 0.0) || (k == 2 && step.y < 0.0) ||
+                                 (k == 3 && step.y > 0.0);
+            if (solved == kKvOk && !found && !outward)
+                continue;
+            if (solved != kKvOk || !found)
+                record = KvgSurfaceProjection{};
+            record.distance = side.distance;
+            record.kind = 0;
+            record.u = uv.x;
+            record.v = uv.y;
+            record.point = side.point;
+            AppendDistinctSurfaceProjection(results, record, tolerance, hu, hv);
+            best = std::min(best, side.distance);
+        }
+    }
+    for (const KvgSurfaceProjection& record : interior)
+        if (std::fabs(record.distance - best) <= tolerance)
+            AppendDistinctSurfaceProjection(results, record, tolerance, hu, hv);
+    return kKvOk;
+}
+
+KvStatus FindSurfaceProjectionLeaf(KvgSurfaceProjectionNode* root, const KvgVector2d& uv,
+                                   KvgSurfaceProjectionNode*& leaf, KvgVector2d& local) {
     leaf = nullptr;
     local = KvgVector2d{};
-    return kKvUndefinedFct;
+    KvgSurfaceProjectionNode* node = root;
+    if (!node)
+        return kKvSevere;
+    while (!node->IsLeaf())
+        node = BoxHolds(node->left->box, uv) ? node->left : node->right;
+    if (!BoxHolds(node->box, uv))
+        return kKvSevere;
+    leaf = node;
+    const KvgBox2d& box = node->box;
+    local = KvgVector2d{(uv.x - box.uMin) / (box.uMax - box.uMin), (uv.y - box.vMin) / (box.vMax - box.vMin)};
+    return kKvOk;
 }
 
-void AppendDistinctSurfaceProjection(KvgArrayOfSurfaceProjection& list, const KvgSurfaceProjection& record, double,
-                                     double, double) {
+void AppendDistinctSurfaceProjection(KvgArrayOfSurfaceProjection& list, const KvgSurfaceProjection& record, double tol,
+                                     double hu, double hv) {
+    for (const KvgSurfaceProjection& kept : list)
+        if ((kept.point - record.point).Length() < tol && std::fabs(kept.u - record.u) < hu &&
+            std::fabs(kept.v - record.v) < hv)
+            return;
     list.Append(record);
 }
