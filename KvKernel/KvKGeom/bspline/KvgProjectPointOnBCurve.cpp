@@ -352,7 +352,42 @@ KvStatus KvgProjectPointOnBCurve::FindNearestPoints(const KvgVector3d& point, do
         AppendDistinctCurveProjection(results, record, tolerance, h);
         b = std::min(b, d);
     }
-    return kKvOk;
+    return AddCornerCandidates(point, tolerance, m_endInterval, h, results, b);
+}
+
+KvStatus KvgProjectPointOnBCurve::AddCornerCandidates(const KvgVector3d& point, double tolerance,
+                                                      const KvgInterval& ends, double h,
+                                                      KvgArrayOfCurveProjection& results, double& best) const {
+    // A knot where the curve is only continuous can hold the nearest point without being a foot point of either
+    // piece (their cones exclude it): it counts where the distance falls towards it from both sides.
+    return CallGuarded([&]() -> KvStatus {
+        const Geom_BSplineCurve& curve = *m_curve;
+        const int degree = curve.Degree();
+        for (int i = 2; i < curve.NbKnots(); ++i) {
+            const double knot = curve.Knot(i);
+            if (curve.Multiplicity(i) < degree || knot <= ends.min || knot >= ends.max)
+                continue;
+            gp_Pnt c;
+            gp_Vec before, after;
+            curve.LocalD1(knot, i - 1, i, c, before);
+            curve.LocalD1(knot, i, i + 1, c, after);
+            const KvgVector3d at{c.X(), c.Y(), c.Z()};
+            const KvgVector3d v = point - at;
+            const double d = v.Length();
+            if (!(d < tolerance + best))
+                continue;
+            if (v.Dot(KvgVector3d{before.X(), before.Y(), before.Z()}) < 0.0 ||
+                v.Dot(KvgVector3d{after.X(), after.Y(), after.Z()}) > 0.0)
+                continue;
+            KvgCurveProjection record;
+            record.distance = d;
+            record.parameter = knot;
+            record.point = at;
+            AppendDistinctCurveProjection(results, record, tolerance, h);
+            best = std::min(best, d);
+        }
+        return kKvOk;
+    });
 }
 
 KvStatus FindCurveProjectionLeaf(KvgCurveProjectionNode* root, double t, KvgCurveProjectionNode*& leaf, double& local) {

@@ -78,6 +78,9 @@ private:
     KvgProjectPointOnBCurve();
     KvStatus Search(KvgCurveProjectionNode* node, const SearchArguments& args, int depth);
     KvStatus SplitLeaf(KvgCurveProjectionNode& leaf);
+    // The nearest-point candidates at knots inside the interval where the curve has a corner (kind 0).
+    KvStatus AddCornerCandidates(const KvgVector3d& point, double tolerance, const KvgInterval& ends, double h,
+                                 KvgArrayOfCurveProjection& results, double& best) const;
 
     KvgCurveProjectionNode* m_root = nullptr;
     Geom_BSplineCurve* m_curve = nullptr;

@@ -450,8 +450,12 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
     KvgArrayOfCurveProjection sides[4];
     for (int k = 0; k < 4; ++k) {
         const KvgInterval* sideRange = range ? (k < 2 ? &vRange : &uRange) : nullptr;
+        // The boundary tree's growth by splits joins this tree's estimate, which its replacement subtracts.
+        const std::uint32_t before = m_boundaryTrees[k]->GetMemoryEstimate();
         status = m_boundaryTrees[k]->FindNearestPoints(point, tolerance, sideRange, targetDistance, targetTolerance,
                                                        sides[k], &best);
+        m_memoryEstimate =
+            SaturatedBytes(std::uint64_t(m_memoryEstimate) + m_boundaryTrees[k]->GetMemoryEstimate() - before);
         if (status != kKvOk)
             return status;
     }

@@ -10,6 +10,8 @@ class KvgProjectionTree : public KvgCountedObject {
 public:
     // Estimated bytes of the tree and everything it holds; computed from degrees and counts, not measured.
     std::uint32_t GetMemoryEstimate() const { return m_memoryEstimate; }
+    // Replaces the estimate: the bounds of the trees and caches can then be driven to chosen figures.
+    void SetMemoryEstimate(std::uint32_t estimate) { m_memoryEstimate = estimate; }
 
 protected:
     explicit KvgProjectionTree(std::uint32_t estimate) : m_memoryEstimate(estimate) {}

@@ -27,7 +27,6 @@ public:
         if (m_destroyed)
             ++*m_destroyed;
     }
-    void SetEstimate(std::uint32_t estimate) { m_memoryEstimate = estimate; }
 
 private:
     int* m_destroyed;
@@ -130,7 +129,7 @@ TEST_F(ProjectionCache, TreesGrownPastTheBoundAreSummedWithoutWrapping) {
     for (int i = 0; i < 7; ++i)
         Insert(i, 1000, &trees[i]);
     for (FakeTree* tree : trees)
-        tree->SetEstimate(600u * kMiB);
+        tree->SetMemoryEstimate(600u * kMiB);
     Insert(7, 1000);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(owners[i]->GetProjectionCacheIndex(), -1) << i;
