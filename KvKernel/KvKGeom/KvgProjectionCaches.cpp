@@ -128,6 +128,29 @@ KvStatus KvgProjectionCache::EvictOne() {
     return Release(victim);
 }
 
+KvStatus ReleaseOwnedEntry(KvgProjectionCache* cache, const KvgGeometry* owner, std::int32_t& index) {
+    if (index == -1)
+        return kKvOk;
+    const std::int32_t held = std::exchange(index, -1);
+    if (!cache || held < 0 || static_cast<std::uint32_t>(held) >= cache->GetEntryCount() ||
+        cache->GetEntry(held).owner != owner)
+        return kKvOk;
+    return cache->Release(held);
+}
+
+KvStatus LookUpOwnedTree(KvgProjectionCache* cache, const KvgGeometry* owner, std::int32_t& index,
+                         KvgProjectionTree*& tree) {
+    tree = nullptr;
+    if (!cache)
+        return kKvNullPointer;
+    if (index >= 0 && static_cast<std::uint32_t>(index) < cache->GetEntryCount() &&
+        cache->GetEntry(index).owner != owner)
+        index = -1;
+    if (index == -1)
+        return kKvOk;
+    return cache->Lookup(index, tree);
+}
+
 void CreateProjectionCaches() {
     DestroyProjectionCaches();
     g_curveCache = new KvgProjectionCache();

@@ -76,6 +76,15 @@ private:
     std::uint32_t m_counter = 1;
 };
 
+// The owner side of the protocol, for the B-spline curve and surface: index is the owner's cache index.
+// Releases the owner's entry when it has one (index becomes -1); an index left over from caches since destroyed
+// names no entry of this owner and is only forgotten. 0 or the cache's status.
+KvStatus ReleaseOwnedEntry(KvgProjectionCache* cache, const KvgGeometry* owner, std::int32_t& index);
+// The owner's cached tree, stamped as used; null (and 0) when the owner has none and must build one (a stale
+// index is forgotten). 200 without a cache and as Lookup answers.
+KvStatus LookUpOwnedTree(KvgProjectionCache* cache, const KvgGeometry* owner, std::int32_t& index,
+                         KvgProjectionTree*& tree);
+
 // (Re)builds both caches with free entries; the session calls it as the last step of its construction.
 void CreateProjectionCaches();
 // Destroys both caches (releasing their trees) and clears their pointers; safe when none exist.

@@ -265,47 +265,29 @@ KvStatus KvgBSplineCurve::SetUpRange(const bool* periodic) {
 }
 
 KvStatus KvgBSplineCurve::DropProjectionCacheEntry() {
-    if (m_cacheIndex == -1)
-        return kKvOk;
-    KvgProjectionCache* cache = GetCurveProjectionCache();
-    const std::int32_t index = m_cacheIndex;
-    m_cacheIndex = -1;
-    // An index left over from caches since destroyed names no entry of this curve.
-    if (!cache || index < 0 || static_cast<std::uint32_t>(index) >= cache->GetEntryCount() ||
-        cache->GetEntry(index).owner != this)
-        return kKvOk;
-    return cache->Release(index);
+    return ReleaseOwnedEntry(GetCurveProjectionCache(), this, m_cacheIndex);
 }
 
 KvStatus KvgBSplineCurve::GetProjectionTree(KvgProjectPointOnBCurve*& tree) const {
     tree = nullptr;
     KvgProjectionCache* cache = GetCurveProjectionCache();
-    if (!cache || !m_curve)
+    if (!m_curve)
         return kKvNullPointer;
-    KvgBSplineCurve* self = const_cast<KvgBSplineCurve*>(this);
-    if (m_cacheIndex >= 0 && static_cast<std::uint32_t>(m_cacheIndex) < cache->GetEntryCount() &&
-        cache->GetEntry(m_cacheIndex).owner != self)
-        m_cacheIndex = -1;
-    if (m_cacheIndex != -1) {
-        KvgProjectionTree* found = nullptr;
-        const KvStatus status = cache->Lookup(m_cacheIndex, found);
-        if (status != kKvOk)
-            return status;
-        tree = static_cast<KvgProjectPointOnBCurve*>(found);
-        return kKvOk;
+    KvgProjectionTree* cached = nullptr;
+    KvStatus status = LookUpOwnedTree(cache, this, m_cacheIndex, cached);
+    if (status != kKvOk || cached) {
+        tree = static_cast<KvgProjectPointOnBCurve*>(cached);
+        return status;
     }
     KvgProjectPointOnBCurve* built = nullptr;
-    KvStatus status = KvgProjectPointOnBCurve::Create(Handle(Geom_BSplineCurve)(m_curve), built);
+    status = KvgProjectPointOnBCurve::Create(Handle(Geom_BSplineCurve)(m_curve), built);
     if (status != kKvOk)
         return status;
     const KvHandleT<KvgProjectPointOnBCurve> held(built);
-    std::int32_t index = -1;
-    status = cache->Insert(self, built, index);
-    if (status != kKvOk)
-        return status;
-    m_cacheIndex = index;
-    tree = built;
-    return kKvOk;
+    status = cache->Insert(const_cast<KvgBSplineCurve*>(this), built, m_cacheIndex);
+    if (status == kKvOk)
+        tree = built;
+    return status;
 }
 
 KvStatus KvgBSplineCurve::GetPoles(KvgArrayOfVector3d& out) const {

@@ -29,8 +29,13 @@ struct RestrictedPolygon {
     TColgp_Array1OfPnt poles;
 };
 
-KvStatus RestrictPolygon(const KvgBSplineCurve& curve, const KvgInterval& range, RestrictedPolygon& out) {
+KvStatus RestrictPolygon(const KvgBSplineCurve& curve, const KvgInterval* interval, RestrictedPolygon& out) {
     const Geom_BSplineCurve& library = *curve.GetLibraryCurve();
+    KvgInterval range;
+    if (interval)
+        range = *interval;
+    else
+        curve.GetRange(range);
     const double a = range.min;
     const double b = range.max;
     auto pointAt = [&](double t) {
@@ -102,14 +107,9 @@ bool KvgBSplineCurve::IsDegenerate() const {
 KvStatus KvgBSplineCurve::GetBoundingBox(const KvgInterval* interval, KvBoundingBox& box) const {
     if (!m_curve)
         return kKvNullPointer;
-    KvgInterval range;
-    if (interval)
-        range = *interval;
-    else
-        GetRange(range);
     return CallGuarded([&]() -> KvStatus {
         RestrictedPolygon polygon;
-        const KvStatus status = RestrictPolygon(*this, range, polygon);
+        const KvStatus status = RestrictPolygon(*this, interval, polygon);
         if (status != kKvOk)
             return status;
         if (polygon.isPoint) {
@@ -130,14 +130,9 @@ KvStatus KvgBSplineCurve::GetBoundingBox(const KvgInterval* interval, KvBounding
 KvStatus KvgBSplineCurve::GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const {
     if (!m_curve)
         return kKvNullPointer;
-    KvgInterval range;
-    if (interval)
-        range = *interval;
-    else
-        GetRange(range);
     return CallGuarded([&]() -> KvStatus {
         RestrictedPolygon polygon;
-        KvStatus status = RestrictPolygon(*this, range, polygon);
+        KvStatus status = RestrictPolygon(*this, interval, polygon);
         if (status != kKvOk)
             return status;
         (void)box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});

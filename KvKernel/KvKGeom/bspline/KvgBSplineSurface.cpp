@@ -632,47 +632,29 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
 }
 
 KvStatus KvgBSplineSurface::ReleaseProjectionTree() {
-    if (m_cacheIndex == -1)
-        return kKvOk;
-    KvgProjectionCache* cache = GetSurfaceProjectionCache();
-    const std::int32_t index = m_cacheIndex;
-    m_cacheIndex = -1;
-    // An index left over from caches since destroyed names no entry of this surface.
-    if (!cache || index < 0 || static_cast<std::uint32_t>(index) >= cache->GetEntryCount() ||
-        cache->GetEntry(index).owner != this)
-        return kKvOk;
-    return cache->Release(index);
+    return ReleaseOwnedEntry(GetSurfaceProjectionCache(), this, m_cacheIndex);
 }
 
 KvStatus KvgBSplineSurface::GetProjectionTree(KvgProjectPointOnBSurface*& tree) const {
     tree = nullptr;
     KvgProjectionCache* cache = GetSurfaceProjectionCache();
-    if (!cache || !m_surface)
+    if (!m_surface)
         return kKvNullPointer;
-    KvgBSplineSurface* self = const_cast<KvgBSplineSurface*>(this);
-    if (m_cacheIndex >= 0 && static_cast<std::uint32_t>(m_cacheIndex) < cache->GetEntryCount() &&
-        cache->GetEntry(m_cacheIndex).owner != self)
-        m_cacheIndex = -1;
-    if (m_cacheIndex != -1) {
-        KvgProjectionTree* found = nullptr;
-        const KvStatus status = cache->Lookup(m_cacheIndex, found);
-        if (status != kKvOk)
-            return status;
-        tree = static_cast<KvgProjectPointOnBSurface*>(found);
-        return kKvOk;
+    KvgProjectionTree* cached = nullptr;
+    KvStatus status = LookUpOwnedTree(cache, this, m_cacheIndex, cached);
+    if (status != kKvOk || cached) {
+        tree = static_cast<KvgProjectPointOnBSurface*>(cached);
+        return status;
     }
     KvgProjectPointOnBSurface* built = nullptr;
-    KvStatus status = KvgProjectPointOnBSurface::Create(Handle(Geom_BSplineSurface)(m_surface), built);
+    status = KvgProjectPointOnBSurface::Create(Handle(Geom_BSplineSurface)(m_surface), built);
     if (status != kKvOk)
         return status;
     const KvHandleT<KvgProjectPointOnBSurface> held(built);
-    std::int32_t index = -1;
-    status = cache->Insert(self, built, index);
-    if (status != kKvOk)
-        return status;
-    m_cacheIndex = index;
-    tree = built;
-    return kKvOk;
+    status = cache->Insert(const_cast<KvgBSplineSurface*>(this), built, m_cacheIndex);
+    if (status == kKvOk)
+        tree = built;
+    return status;
 }
 
 KvStatus KvgBSplineSurface::GetPoles(KvgArrayOfVector3d& out) const {

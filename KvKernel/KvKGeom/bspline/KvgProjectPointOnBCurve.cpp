@@ -99,19 +99,11 @@ KvStatus BuildNodes(GeomConvert_BSplineCurveToBezierCurve& conversion, const Geo
     return kKvOk;
 }
 
-bool Overlaps(double lo, double hi, double target, double targetTolerance) {
-    return hi >= std::max(0.0, target - targetTolerance) && lo <= target + targetTolerance;
-}
-
 } // namespace
 
 struct KvgProjectPointOnBCurve::SearchArguments {
-    KvgVector3d point;
-    double tolerance = 0.0;
+    KvgProjectionSearchWindow window;
     const KvgInterval* range = nullptr;
-    const double* targetDistance = nullptr;
-    double targetTolerance = 0.0;
-    double* best = nullptr;
     KvgArrayOfCurveProjection* results = nullptr;
 };
 
@@ -198,26 +190,14 @@ KvStatus KvgProjectPointOnBCurve::Search(KvgCurveProjectionNode* node, const Sea
         if (overlap.Intersect(*args.range) != kKvOk)
             return kKvOk;
     }
-    double lo = 0.0;
-    double hi = 0.0;
-    SphereDistanceWindow(node->centre, node->radius, args.point, lo, hi);
-    if (args.best) {
-        if (*args.best > hi)
-            *args.best = hi;
-        else if (lo > *args.best + args.tolerance)
-            return kKvOk;
-    }
-    if (args.targetDistance && !Overlaps(lo, hi, *args.targetDistance, args.targetTolerance))
-        return kKvOk;
-    KvgVector3d v;
-    double d = 0.0;
-    double alpha = 0.0;
-    if (!PointSeesWholeSphere(node->centre, node->radius, args.point, v, d, alpha) &&
-        !ConeAdmitsFootPoint(node->axis, node->angle, v, d, alpha))
+    if (!NodeMayHoldFootPoint(node->centre, node->radius, args.window,
+                              [&](const KvgVector3d& v, double d, double alpha) {
+                                  return ConeAdmitsFootPoint(node->axis, node->angle, v, d, alpha);
+                              }))
         return kKvOk;
 
     if (node->IsLeaf()) {
-        if (node->piece && depth < kSplitDepth && node->angle > kSplitAngle && node->radius > args.tolerance) {
+        if (node->piece && depth < kSplitDepth && node->angle > kSplitAngle && node->radius > args.window.tolerance) {
             const KvStatus status = SplitLeaf(*node);
             if (status != kKvOk)
                 return status;
@@ -228,12 +208,10 @@ KvStatus KvgProjectPointOnBCurve::Search(KvgCurveProjectionNode* node, const Sea
             bool found = false;
             KvgCurveProjection record;
             const KvStatus status =
-                SolveFootPointOnBezierCurve(*node->piece, args.point, s, args.tolerance, found, record);
+                SolveFootPointOnBezierCurve(*node->piece, args.window.point, s, args.window.tolerance, found, record);
             if (status != kKvOk || !found)
                 return status;
-            if (args.best && record.distance > *args.best + args.tolerance)
-                return kKvOk;
-            if (args.targetDistance && std::fabs(record.distance - *args.targetDistance) > args.targetTolerance)
+            if (!WindowAccepts(args.window, record.distance))
                 return kKvOk;
             const double a = node->interval.min;
             const double b = node->interval.max;
@@ -242,8 +220,8 @@ KvStatus KvgProjectPointOnBCurve::Search(KvgCurveProjectionNode* node, const Sea
             record.extra[0] = (1.0 / width) * record.extra[0];
             record.extra[1] = (1.0 / (width * width)) * record.extra[1];
             args.results->Append(record);
-            if (args.best && record.distance < *args.best)
-                *args.best = record.distance;
+            if (args.window.best && record.distance < *args.window.best)
+                *args.window.best = record.distance;
             return kKvOk;
         }
     }
@@ -258,11 +236,9 @@ KvStatus KvgProjectPointOnBCurve::FindLocalFootPoints(const KvgVector3d& point, 
                                                       const double* targetTolerance,
                                                       KvgArrayOfCurveProjection& results) {
     SearchArguments args;
-    args.point = point;
-    args.tolerance = tolerance;
+    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance,
+                                            targetTolerance ? *targetTolerance : tolerance, nullptr};
     args.range = range;
-    args.targetDistance = targetDistance;
-    args.targetTolerance = targetTolerance ? *targetTolerance : tolerance;
     args.results = &results;
     return Search(m_root, args, 0);
 }
@@ -296,19 +272,13 @@ KvStatus KvgProjectPointOnBCurve::FindNearestPoints(const KvgVector3d& point, do
     }
 
     SearchArguments args;
-    args.point = point;
-    args.tolerance = tolerance;
+    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance, t, &b};
     args.range = range;
-    args.targetDistance = targetDistance;
-    args.targetTolerance = t;
-    args.best = &b;
     args.results = &results;
     KvStatus status = Search(m_root, args, 0);
     if (status != kKvOk)
         return status;
-    for (std::uint32_t i = results.GetCount(); i-- > 0;)
-        if (std::fabs(results[static_cast<int>(i)].distance - b) > tolerance)
-            results.RemoveAt(static_cast<int>(i));
+    RemoveFartherThanBest(results, b, tolerance);
 
     // The ends of the asked range, within the curve: a range reaching past the curve would name no leaf.
     KvgInterval ends = m_root->interval;

@@ -145,10 +145,6 @@ KvStatus BuildNodes(GeomConvert_BSplineSurfaceToBezierSurface& conversion, const
     return kKvOk;
 }
 
-bool Overlaps(double lo, double hi, double target, double targetTolerance) {
-    return hi >= std::max(0.0, target - targetTolerance) && lo <= target + targetTolerance;
-}
-
 bool BoxHolds(const KvgBox2d& box, const KvgVector2d& uv) {
     return !box.IsEmpty() && box.uMin <= uv.x && uv.x <= box.uMax && box.vMin <= uv.y && uv.y <= box.vMax;
 }
@@ -160,12 +156,8 @@ bool SameBox(const KvgBox2d& a, const KvgBox2d& b) {
 } // namespace
 
 struct KvgProjectPointOnBSurface::SearchArguments {
-    KvgVector3d point;
-    double tolerance = 0.0;
+    KvgProjectionSearchWindow window;
     const KvgBox2d* range = nullptr;
-    const double* targetDistance = nullptr;
-    double targetTolerance = 0.0;
-    double* best = nullptr;
     KvgArrayOfSurfaceProjection* results = nullptr;
 };
 
@@ -295,28 +287,16 @@ KvStatus KvgProjectPointOnBSurface::Search(KvgSurfaceProjectionNode* node, const
         if (overlap.Intersect(*args.range) != kKvOk)
             return kKvOk;
     }
-    double lo = 0.0;
-    double hi = 0.0;
-    SphereDistanceWindow(node->centre, node->radius, args.point, lo, hi);
-    if (args.best) {
-        if (*args.best > hi)
-            *args.best = hi;
-        else if (lo > *args.best + args.tolerance)
-            return kKvOk;
-    }
-    if (args.targetDistance && !Overlaps(lo, hi, *args.targetDistance, args.targetTolerance))
-        return kKvOk;
-    KvgVector3d v;
-    double d = 0.0;
-    double alpha = 0.0;
-    if (!PointSeesWholeSphere(node->centre, node->radius, args.point, v, d, alpha) &&
-        !(ConeAdmitsFootPoint(node->uAxis, node->uAngle, v, d, alpha) &&
-          ConeAdmitsFootPoint(node->vAxis, node->vAngle, v, d, alpha)))
+    if (!NodeMayHoldFootPoint(node->centre, node->radius, args.window,
+                              [&](const KvgVector3d& v, double d, double alpha) {
+                                  return ConeAdmitsFootPoint(node->uAxis, node->uAngle, v, d, alpha) &&
+                                         ConeAdmitsFootPoint(node->vAxis, node->vAngle, v, d, alpha);
+                              }))
         return kKvOk;
 
     if (node->IsLeaf()) {
         const bool turns = node->uAngle > kSplitAngle || node->vAngle > kSplitAngle;
-        if (node->patch && depth < kSplitDepth && turns && node->radius > args.tolerance) {
+        if (node->patch && depth < kSplitDepth && turns && node->radius > args.window.tolerance) {
             const KvStatus status = SplitLeaf(*node);
             if (status != kKvOk)
                 return status;
@@ -328,26 +308,25 @@ KvStatus KvgProjectPointOnBSurface::Search(KvgSurfaceProjectionNode* node, const
             bool found = false;
             KvgSurfaceProjection record;
             const KvStatus status =
-                SolveFootPointOnBezierSurface(*node->patch, args.point, st, args.tolerance, found, record,
+                SolveFootPointOnBezierSurface(*node->patch, args.window.point, st, args.window.tolerance, found, record,
                                               1.0 / (box.uMax - box.uMin), 1.0 / (box.vMax - box.vMin));
             if (status != kKvOk || !found)
                 return status;
-            if (args.best && record.distance > *args.best + args.tolerance)
-                return kKvOk;
-            if (args.targetDistance && std::fabs(record.distance - *args.targetDistance) > args.targetTolerance)
+            if (!WindowAccepts(args.window, record.distance))
                 return kKvOk;
             const KvgVector2d uv = box.Interpolate(st.x, st.y);
             record.u = uv.x;
             record.v = uv.y;
             args.results->Append(record);
-            if (args.best && record.distance < *args.best)
-                *args.best = record.distance;
+            if (args.window.best && record.distance < *args.window.best)
+                *args.window.best = record.distance;
             return kKvOk;
         }
     }
     KvgSurfaceProjectionNode* first = node->left;
     KvgSurfaceProjectionNode* second = node->right;
-    if (args.best && (second->centre - args.point).Length() < (first->centre - args.point).Length())
+    if (args.window.best &&
+        (second->centre - args.window.point).Length() < (first->centre - args.window.point).Length())
         std::swap(first, second);
     const KvStatus status = Search(first, args, depth + 1);
     if (status != kKvOk)
@@ -360,11 +339,9 @@ KvStatus KvgProjectPointOnBSurface::FindLocalFootPoints(const KvgVector3d& point
                                                         const double* targetTolerance,
                                                         KvgArrayOfSurfaceProjection& results) {
     SearchArguments args;
-    args.point = point;
-    args.tolerance = tolerance;
+    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance,
+                                            targetTolerance ? *targetTolerance : tolerance, nullptr};
     args.range = range;
-    args.targetDistance = targetDistance;
-    args.targetTolerance = targetTolerance ? *targetTolerance : tolerance;
     args.results = &results;
     return Search(m_root, args, 0);
 }
@@ -417,12 +394,8 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
     const double t = targetTolerance ? *targetTolerance : tolerance;
     KvgArrayOfSurfaceProjection interior;
     SearchArguments args;
-    args.point = point;
-    args.tolerance = tolerance;
+    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance, t, &best};
     args.range = range;
-    args.targetDistance = targetDistance;
-    args.targetTolerance = t;
-    args.best = &best;
     args.results = &interior;
     KvStatus status = Search(m_root, args, 0);
     if (status != kKvOk)
@@ -461,9 +434,7 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
     }
     const double hu = 0.5 * (border.uMax - border.uMin);
     const double hv = 0.5 * (border.vMax - border.vMin);
-    for (std::uint32_t i = interior.GetCount(); i-- > 0;)
-        if (std::fabs(interior[static_cast<int>(i)].distance - best) > tolerance)
-            interior.RemoveAt(static_cast<int>(i));
+    RemoveFartherThanBest(interior, best, tolerance);
 
     const KvgBox2d& domain = m_root->box;
     for (int k = 0; k < 4; ++k) {

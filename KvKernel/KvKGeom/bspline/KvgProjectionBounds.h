@@ -3,6 +3,8 @@
 
 #include "KvKernel/base/KvgVector3d.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // The sphere holding both spheres, measured along the line of their centres.
@@ -21,6 +23,54 @@ bool ConeAdmitsFootPoint(const KvgVector3d& axis, double angle, const KvgVector3
 
 // The distance window [lo, hi] of the sphere seen from a point.
 void SphereDistanceWindow(const KvgVector3d& centre, double radius, const KvgVector3d& point, double& lo, double& hi);
+
+// What a tree search compares nodes and found points with: the point, the tolerance, the optional target
+// distance with its tolerance, and the optional best distance (in and out).
+struct KvgProjectionSearchWindow {
+    KvgVector3d point;
+    double tolerance = 0.0;
+    const double* targetDistance = nullptr;
+    double targetTolerance = 0.0;
+    double* best = nullptr;
+};
+
+// The node tests before a search reaches a node's leaf or children: the best distance is lowered to the node's
+// outer bound or the node lies beyond it, the node's distance window meets the target's, and the point passes the
+// foot-point test (the sphere, then the cone test conesAdmit (v, d, alpha) of the node). False: passed over.
+template <class ConeTest>
+bool NodeMayHoldFootPoint(const KvgVector3d& centre, double radius, const KvgProjectionSearchWindow& w,
+                          ConeTest conesAdmit) {
+    double lo = 0.0;
+    double hi = 0.0;
+    SphereDistanceWindow(centre, radius, w.point, lo, hi);
+    if (w.best) {
+        if (*w.best > hi)
+            *w.best = hi;
+        else if (lo > *w.best + w.tolerance)
+            return false;
+    }
+    if (w.targetDistance &&
+        (hi < std::max(0.0, *w.targetDistance - w.targetTolerance) || lo > *w.targetDistance + w.targetTolerance))
+        return false;
+    KvgVector3d v;
+    double d = 0.0;
+    double alpha = 0.0;
+    return PointSeesWholeSphere(centre, radius, w.point, v, d, alpha) || conesAdmit(v, d, alpha);
+}
+
+// Whether a found point's distance lies within the best distance and the target window.
+inline bool WindowAccepts(const KvgProjectionSearchWindow& w, double distance) {
+    if (w.best && distance > *w.best + w.tolerance)
+        return false;
+    return !w.targetDistance || std::fabs(distance - *w.targetDistance) <= w.targetTolerance;
+}
+
+// Removes the records whose distance differs from the best by more than the tolerance.
+template <class List> void RemoveFartherThanBest(List& list, double best, double tolerance) {
+    for (std::uint32_t i = list.GetCount(); i-- > 0;)
+        if (std::fabs(list[static_cast<int>(i)].distance - best) > tolerance)
+            list.RemoveAt(static_cast<int>(i));
+}
 
 // x clamped to [-1, 1] for the inverse trigonometric functions.
 double ClampUnit(double x);
