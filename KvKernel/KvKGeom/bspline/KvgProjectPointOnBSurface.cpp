@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,18 @@ bool SameBox(const KvgBox2d& a, const KvgBox2d& b) {
 
 } // namespace
 
+// A crease: the iso curve at an interior knot where the surface is only continuous, and its curve tree.
+struct KvgProjectPointOnBSurface::Creases {
+    struct Crease {
+        bool inU = true; // the knot is a u knot: the curve runs in v
+        int knotIndex = 0;
+        double knot = 0.0;
+        Handle(Geom_BSplineCurve) curve;
+        KvHandleT<KvgProjectPointOnBCurve> tree;
+    };
+    std::vector<Crease> list;
+};
+
 struct KvgProjectPointOnBSurface::SearchArguments {
     KvgProjectionSearchWindow window;
     const KvgBox2d* range = nullptr;
@@ -189,6 +202,7 @@ KvgProjectPointOnBSurface::KvgProjectPointOnBSurface() : KvgProjectionTree(kTree
 
 KvgProjectPointOnBSurface::~KvgProjectPointOnBSurface() {
     delete m_root;
+    delete m_creases;
     ReplaceLibraryObject(m_surface, static_cast<Geom_BSplineSurface*>(nullptr));
     for (int k = 0; k < 4; ++k) {
         ReplaceLibraryObject(m_boundaryCurves[k], static_cast<Geom_BSplineCurve*>(nullptr));
@@ -432,9 +446,17 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
         if (status != kKvOk)
             return status;
     }
+    KvgArrayOfSurfaceProjection creases;
+    status = FindCreaseCandidates(point, tolerance, border, range != nullptr, targetDistance, targetTolerance, best,
+                                  creases);
+    if (status != kKvOk)
+        return status;
     const double hu = 0.5 * (border.uMax - border.uMin);
     const double hv = 0.5 * (border.vMax - border.vMin);
     RemoveFartherThanBest(interior, best, tolerance);
+    for (const KvgSurfaceProjection& record : creases)
+        if (std::fabs(record.distance - best) <= tolerance)
+            AppendDistinctSurfaceProjection(results, record, tolerance, hu, hv);
 
     const KvgBox2d& domain = m_root->box;
     for (int k = 0; k < 4; ++k) {
@@ -487,6 +509,111 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
     for (const KvgSurfaceProjection& record : interior)
         if (std::fabs(record.distance - best) <= tolerance)
             AppendDistinctSurfaceProjection(results, record, tolerance, hu, hv);
+    return kKvOk;
+}
+
+KvStatus KvgProjectPointOnBSurface::MakeCreases() {
+    if (m_creases)
+        return kKvOk;
+    auto made = std::make_unique<Creases>();
+    std::uint64_t added = 0;
+    const KvStatus status = CallGuarded([&]() -> KvStatus {
+        const Geom_BSplineSurface& surface = *m_surface;
+        for (int direction = 0; direction < 2; ++direction) {
+            const bool inU = direction == 0;
+            const int count = inU ? surface.NbUKnots() : surface.NbVKnots();
+            const int degree = inU ? surface.UDegree() : surface.VDegree();
+            for (int i = 2; i < count; ++i) {
+                if ((inU ? surface.UMultiplicity(i) : surface.VMultiplicity(i)) < degree)
+                    continue;
+                Creases::Crease crease;
+                crease.inU = inU;
+                crease.knotIndex = i;
+                crease.knot = inU ? surface.UKnot(i) : surface.VKnot(i);
+                crease.curve =
+                    Handle(Geom_BSplineCurve)::DownCast(inU ? surface.UIso(crease.knot) : surface.VIso(crease.knot));
+                if (crease.curve.IsNull())
+                    return kKvSevere;
+                KvgProjectPointOnBCurve* tree = nullptr;
+                const KvStatus built = KvgProjectPointOnBCurve::Create(crease.curve, tree);
+                if (built != kKvOk)
+                    return built;
+                crease.tree = tree;
+                added += BoundaryCurveBytes(*crease.curve) + tree->GetMemoryEstimate();
+                made->list.push_back(crease);
+            }
+        }
+        return kKvOk;
+    });
+    if (status != kKvOk)
+        return status;
+    m_creases = made.release();
+    m_memoryEstimate = SaturatedBytes(std::uint64_t(m_memoryEstimate) + added);
+    return kKvOk;
+}
+
+KvStatus KvgProjectPointOnBSurface::FindCreaseCandidates(const KvgVector3d& point, double tolerance,
+                                                         const KvgBox2d& box, bool ranged, const double* targetDistance,
+                                                         const double* targetTolerance, double& best,
+                                                         KvgArrayOfSurfaceProjection& found) {
+    // The cones of the patches on either side of a crease need not admit its nearest point, which is no foot point
+    // of either patch; the crease's own curve tree finds it.
+    KvStatus status = MakeCreases();
+    if (status != kKvOk)
+        return status;
+    const KvgInterval uRange = box.GetURange();
+    const KvgInterval vRange = box.GetVRange();
+    for (Creases::Crease& crease : m_creases->list) {
+        const KvgInterval& across = crease.inU ? uRange : vRange;
+        if (crease.knot <= across.min || crease.knot >= across.max)
+            continue;
+        KvgArrayOfCurveProjection along;
+        const std::uint32_t before = crease.tree->GetMemoryEstimate();
+        status = crease.tree->FindNearestPoints(point, tolerance, ranged ? (crease.inU ? &vRange : &uRange) : nullptr,
+                                                targetDistance, targetTolerance, along, &best);
+        m_memoryEstimate = SaturatedBytes(std::uint64_t(m_memoryEstimate) + crease.tree->GetMemoryEstimate() - before);
+        if (status != kKvOk)
+            return status;
+        status = CallGuarded([&]() -> KvStatus {
+            const Geom_BSplineSurface& surface = *m_surface;
+            const int lastU = surface.NbUKnots();
+            const int lastV = surface.NbVKnots();
+            for (const KvgCurveProjection& r : along) {
+                if (std::fabs(r.distance - best) > tolerance)
+                    continue;
+                const double u = crease.inU ? crease.knot : r.parameter;
+                const double v = crease.inU ? r.parameter : crease.knot;
+                // The derivatives across the crease on the spans of its two sides; the other parameter's span
+                // is located among all.
+                const int k = crease.knotIndex;
+                gp_Pnt at;
+                gp_Vec du, dv, duAfter, dvAfter;
+                if (crease.inU) {
+                    surface.LocalD1(u, v, k - 1, k, 1, lastV, at, du, dv);
+                    surface.LocalD1(u, v, k, k + 1, 1, lastV, at, duAfter, dvAfter);
+                } else {
+                    surface.LocalD1(u, v, 1, lastU, k - 1, k, at, du, dv);
+                    surface.LocalD1(u, v, 1, lastU, k, k + 1, at, duAfter, dvAfter);
+                }
+                const gp_Vec before = crease.inU ? du : dv;
+                const gp_Vec after = crease.inU ? duAfter : dvAfter;
+                const KvgVector3d v3{point.x - r.point.x, point.y - r.point.y, point.z - r.point.z};
+                if (v3.Dot(KvgVector3d{before.X(), before.Y(), before.Z()}) < 0.0 ||
+                    v3.Dot(KvgVector3d{after.X(), after.Y(), after.Z()}) > 0.0)
+                    continue;
+                KvgSurfaceProjection record;
+                record.distance = r.distance;
+                record.u = u;
+                record.v = v;
+                record.point = r.point;
+                found.Append(record);
+                best = std::min(best, r.distance);
+            }
+            return kKvOk;
+        });
+        if (status != kKvOk)
+            return status;
+    }
     return kKvOk;
 }
 

@@ -89,12 +89,21 @@ private:
     KvStatus SplitLeaf(KvgSurfaceProjectionNode& leaf);
     // Refills the boundary curves and their trees for the box when it differs from the kept one.
     KvStatus UpdateBoundary(const KvgBox2d& box);
+    // Builds, once, the iso curves and trees of the creases: interior knots of multiplicity at least the degree.
+    KvStatus MakeCreases();
+    // The nearest points on the creases inside the box where the distance falls towards the crease from both
+    // sides (kind 0), searched with the shared best distance.
+    KvStatus FindCreaseCandidates(const KvgVector3d& point, double tolerance, const KvgBox2d& box, bool ranged,
+                                  const double* targetDistance, const double* targetTolerance, double& best,
+                                  KvgArrayOfSurfaceProjection& found);
 
     KvgSurfaceProjectionNode* m_root = nullptr;
     Geom_BSplineSurface* m_surface = nullptr;
     KvgBox2d m_boundaryBox;
     Geom_BSplineCurve* m_boundaryCurves[4] = {nullptr, nullptr, nullptr, nullptr};
     KvgProjectPointOnBCurve* m_boundaryTrees[4] = {nullptr, nullptr, nullptr, nullptr};
+    struct Creases;
+    Creases* m_creases = nullptr;
 };
 
 // The leaf holding (u, v): from the root, left while the left child's box holds it (ends included), else right.

@@ -256,6 +256,39 @@ TEST(ProjectionTreeNearest, BordersCornersAndSeamsOfSurfaces) {
     EXPECT_NEAR(found[1].distance, 2.0, 1e-12);
 }
 
+TEST(ProjectionTreeNearest, CornersAndCreasesBetweenPieces) {
+    // A polyline corner and a ridge between two flat patches hold the nearest point without being a foot point of
+    // either piece.
+    BSplineCurveDefinition polyline;
+    polyline.poles = {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}};
+    polyline.knots = {0.0, 1.0, 2.0};
+    polyline.mults = {2, 1, 2};
+    polyline.degree = 1;
+    const CurveTree corner = MakeCurveTree(MakeLibraryCurve(polyline));
+    KvgArrayOfCurveProjection atCorner;
+    ASSERT_EQ(corner->FindNearestPoints(KvgVector3d{2.0, 3.0, 0.5}, 1e-8, nullptr, nullptr, nullptr, atCorner, nullptr),
+              kKvOk);
+    ASSERT_EQ(atCorner.GetCount(), 1u);
+    EXPECT_EQ(atCorner[0].parameter, 1.0);
+    EXPECT_NEAR(atCorner[0].distance, std::sqrt(4.25), 1e-12);
+
+    BSplineSurfaceDefinition ridge;
+    for (double x : {0.0, 2.0, 4.0})
+        for (double y : {0.0, 3.0})
+            ridge.poles.push_back(KvgVector3d{x, y, x == 2.0 ? 1.0 : 0.0});
+    ridge.uKnots = {0.0, 1.0, 2.0};
+    ridge.uMults = {2, 1, 2};
+    ridge.vKnots = {0.0, 1.0};
+    ridge.vMults = {2, 2};
+    const SurfaceTree tree = MakeSurfaceTree(MakeLibrarySurface(ridge));
+    KvgArrayOfSurfaceProjection found;
+    ASSERT_EQ(tree->FindNearestPoints(KvgVector3d{2.1, 1.0, 3.0}, 1e-8, nullptr, nullptr, nullptr, found), kKvOk);
+    ASSERT_EQ(found.GetCount(), 1u);
+    EXPECT_EQ(found[0].u, 1.0);
+    EXPECT_NEAR(found[0].v, 1.0 / 3.0, 1e-9);
+    EXPECT_NEAR(found[0].distance, std::sqrt(0.01 + 4.0), 1e-12);
+}
+
 TEST(ProjectionTreeNearest, BoundaryCurvesFollowTheAskedBox) {
     const SurfaceTree tree = MakeSurfaceTree(MakeLibrarySurface(ClosedTube()));
     // The estimate less what the boundary curves and their trees add.
@@ -293,8 +326,7 @@ TEST(ProjectionTreeNearest, BoundaryCurvesFollowTheAskedBox) {
 // ---- against Open CASCADE --------------------------------------------------------------------------------------
 
 // A random surface: a jittered grid over [0, 10 nu] x [0, 10 nv] with heights in [-10, 10], clamped knots whose
-// interior multiplicities lie in 1 to the degree less one (the surface stays tangent-continuous; degree 1 gets no
-// interior knot), weights in [0.3, 3] when rational.
+// interior multiplicities lie in 1 to the degree (creases where they reach it), weights in [0.3, 3] when rational.
 BSplineSurfaceDefinition RandomSurface(std::mt19937& random, unsigned int uDegree, unsigned int vDegree,
                                        bool rational) {
     std::uniform_real_distribution<double> jitter(-2.0, 2.0), height(-10.0, 10.0), weight(0.3, 3.0);
@@ -302,8 +334,8 @@ BSplineSurfaceDefinition RandomSurface(std::mt19937& random, unsigned int uDegre
     d.uDegree = uDegree;
     d.vDegree = vDegree;
     auto knots = [&](unsigned int degree, std::vector<double>& k, std::vector<unsigned int>& m) {
-        std::uniform_int_distribution<unsigned int> mult(1, std::max(1u, degree - 1)), count(0, 2);
-        const unsigned int interior = degree > 1 ? count(random) : 0;
+        std::uniform_int_distribution<unsigned int> mult(1, degree), count(0, 2);
+        const unsigned int interior = count(random);
         k = {0.0};
         m = {degree + 1};
         for (unsigned int i = 0; i < interior; ++i) {
@@ -537,8 +569,15 @@ TEST(ProjectionOracle, SurfacesAgainstOpenCascade) {
                                  {3, 1, true},  {2, 2, true},  {5, 3, true}, {1, 4, false}, {3, 5, false}};
     int missed = 0;
     int total = 0;
+    int creased = 0;
     for (const SurfaceCase& c : cases) {
         const BSplineSurfaceDefinition d = RandomSurface(random, c.uDegree, c.vDegree, c.rational);
+        bool crease = false;
+        for (size_t i = 1; i + 1 < d.uMults.size(); ++i)
+            crease = crease || d.uMults[i] == d.uDegree;
+        for (size_t i = 1; i + 1 < d.vMults.size(); ++i)
+            crease = crease || d.vMults[i] == d.vDegree;
+        creased += crease ? 1 : 0;
         const Handle(Geom_BSplineSurface) library = MakeLibrarySurface(d);
         const SurfaceTree tree = MakeSurfaceTree(library);
         ASSERT_TRUE(tree);
@@ -571,6 +610,7 @@ TEST(ProjectionOracle, SurfacesAgainstOpenCascade) {
     }
     RecordProperty("missedByOpenCascade", missed);
     EXPECT_LT(missed, total / 10);
+    EXPECT_GE(creased, 3);
 }
 
 TEST(ProjectionOracle, CorpusNurbsSurfaceAgainstOpenCascade) {
