@@ -3,6 +3,20 @@
 #include <cmath>
 #include <stdexcept>
 
+std::vector<std::uint8_t> QZTestHandBits(const std::string& bits) {
+    PrcTestWriter writer;
+    for (char c : bits)
+        writer.WriteBoolean(c == '1');
+    return writer.Finish();
+}
+
+std::string QZTestBitString(const std::vector<std::uint8_t>& bytes, std::uint64_t from, std::uint64_t to) {
+    std::string bits;
+    for (std::uint64_t i = from; i < to; ++i)
+        bits += ((bytes[i / 8] >> (7 - i % 8)) & 1u) ? '1' : '0';
+    return bits;
+}
+
 void PutQZUnsigned(PrcTestWriter& out, std::uint32_t value, std::uint32_t width) {
     if (width > 32 || (width < 32 && (std::uint64_t(value) >> width) != 0))
         throw std::runtime_error("value too wide for its field");

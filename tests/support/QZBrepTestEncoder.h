@@ -8,7 +8,13 @@
 #include "KvKernel/base/KvgVector3d.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// Bits written by hand, '0' and '1', the first written first; the last byte padded with zeros.
+std::vector<std::uint8_t> QZTestHandBits(const std::string& bits);
+// Bits from to to (exclusive) of the bytes, first bit highest, as '0' and '1'.
+std::string QZTestBitString(const std::vector<std::uint8_t>& bytes, std::uint64_t from, std::uint64_t to);
 
 // An unsigned field of width bits (0 to 32), most significant first, one Boolean per bit.
 void PutQZUnsigned(PrcTestWriter& out, std::uint32_t value, std::uint32_t width);

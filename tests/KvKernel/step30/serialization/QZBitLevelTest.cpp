@@ -406,26 +406,10 @@ TEST(QZPrimitives, VersionContextAndStatusComeFromTheReadingContext) {
 
 namespace {
 
-// Bits written by hand: a string of '0' and '1', the first written first.
-std::vector<std::uint8_t> HandBits(const std::string& bits) {
-    PrcTestWriter writer;
-    for (char c : bits)
-        writer.WriteBits(c == '1' ? 1 : 0, 1);
-    return writer.Finish();
-}
-
-// The bits the writer has written, as a string.
-std::string BitString(const std::vector<std::uint8_t>& bytes, std::uint64_t from, std::uint64_t count) {
-    std::string bits;
-    for (std::uint64_t i = from; i < from + count; ++i)
-        bits += ((bytes[i / 8] >> (7 - i % 8)) & 1u) ? '1' : '0';
-    return bits;
-}
-
 TEST(QZPrimitives, QuantisedValuesFromHandWrittenBits) {
     SetQZTolerances(1.0); // vector quantum 0.01
     const double quantum = 0.01;
-    QZTestStream in(HandBits("1011" // width 4: -3 quanta
+    QZTestStream in(QZTestHandBits("1011" // width 4: -3 quanta
                              "0"
                              "1"      // width 1: +0.0, -0.0
                              "011110" // vector width 30
@@ -494,7 +478,7 @@ TEST(QZPrimitives, QuantisedVectorWidths) {
 }
 
 TEST(QZPrimitives, WideFieldsAreRefusedWithStatusOneWithoutReading) {
-    QZTestStream in(HandBits("10100000"));
+    QZTestStream in(QZTestHandBits("10100000"));
     std::uint32_t u = 9;
     double d = 9.0;
     const double quantum = 1.0;
@@ -508,7 +492,7 @@ TEST(QZPrimitives, WideFieldsAreRefusedWithStatusOneWithoutReading) {
     EXPECT_EQ(u, 9u);
     EXPECT_EQ(d, 9.0);
     // The widest field reads as 32 bits.
-    QZTestStream wide(HandBits("11111111111111111111111111111111"));
+    QZTestStream wide(QZTestHandBits("11111111111111111111111111111111"));
     ASSERT_TRUE(wide.qz.ReadQuantisedDouble(32, &quantum, d));
     EXPECT_EQ(d, -2147483647.0);
 }
@@ -516,7 +500,7 @@ TEST(QZPrimitives, WideFieldsAreRefusedWithStatusOneWithoutReading) {
 TEST(QZPrimitives, FieldsCutByTheEndOfTheStreamFailWhereSingleBitsWould) {
     // Seven bits of a 12-bit field are there: the read takes them and fails with status 1, as seven Booleans and
     // a failing eighth would.
-    QZTestStream in(HandBits("1010101"));
+    QZTestStream in(QZTestHandBits("1010101"));
     std::uint32_t bit = 0;
     ASSERT_TRUE(in.reader.ReadBit(bit));
     std::uint32_t u = 0;
@@ -551,7 +535,7 @@ TEST(QZTestEncoder, WritesTheStoredBitStrings) {
         PrcTestWriter writer;
         c.put(writer);
         ASSERT_EQ(writer.GetBitCount(), c.bits.size()) << c.name;
-        EXPECT_EQ(BitString(writer.Finish(), 0, c.bits.size()), c.bits) << c.name;
+        EXPECT_EQ(QZTestBitString(writer.Finish(), 0, c.bits.size()), c.bits) << c.name;
     }
 }
 

@@ -35,13 +35,6 @@ std::vector<std::uint8_t> InflatedSection(const std::string& file, std::size_t o
     return out;
 }
 
-std::string Bits(const std::vector<std::uint8_t>& bytes, std::uint64_t from, std::uint64_t to) {
-    std::string bits;
-    for (std::uint64_t i = from; i < to; ++i)
-        bits += ((bytes[i / 8] >> (7 - i % 8)) & 1u) ? '1' : '0';
-    return bits;
-}
-
 // The fields of the body up to its first pole, as read.
 struct BodyStart {
     std::uint8_t hasBaseInformation = 9;
@@ -179,7 +172,7 @@ TEST(QZBodyHeaderBits, CorpusBodiesReadAndReencode) {
         PrcTestWriter writer;
         PutBodyStart(writer, s);
         ASSERT_EQ(writer.GetBitCount(), end - 80) << b.file;
-        EXPECT_EQ(Bits(writer.Finish(), 0, end - 80), Bits(section, 80, end)) << b.file;
+        EXPECT_EQ(QZTestBitString(writer.Finish(), 0, end - 80), QZTestBitString(section, 80, end)) << b.file;
     }
 }
 

@@ -25,13 +25,6 @@
 
 namespace {
 
-std::vector<std::uint8_t> HandBits(const std::string& bits) {
-    PrcTestWriter writer;
-    for (char c : bits)
-        writer.WriteBits(c == '1' ? 1 : 0, 1);
-    return writer.Finish();
-}
-
 TEST(QZRecordKinds, KindsFromHandWrittenBits) {
     struct Case {
         const char* bits;
@@ -47,7 +40,7 @@ TEST(QZRecordKinds, KindsFromHandWrittenBits) {
         {"01101", true, 1001129, 5}, {"01110", true, 1001131, 5}, {"01111", true, 1001130, 5},
     };
     for (const Case& c : cases) {
-        QZTestStream in(HandBits(std::string(c.bits) + "000"));
+        QZTestStream in(QZTestHandBits(std::string(c.bits) + "000"));
         std::uint32_t kind = 7;
         EXPECT_EQ(ReadQZRecordKind(in.qz, kind), c.reads) << c.bits;
         EXPECT_EQ(kind, c.reads ? c.kind : 7u) << c.bits;
@@ -64,7 +57,7 @@ TEST(QZRecordKinds, KindsFromHandWrittenBits) {
         ASSERT_TRUE(ReadQZRecordKind(in.qz, read)) << kind;
         EXPECT_EQ(read, kind);
     }
-    QZTestStream cut(HandBits("1"));
+    QZTestStream cut(QZTestHandBits("1"));
     cut.reader.GetStream()->SetBuffer(cut.bytes.data(), 0);
     std::uint32_t kind = 0;
     EXPECT_FALSE(ReadQZRecordKind(cut.qz, kind));
