@@ -27,6 +27,7 @@ public:
     KvStatus Evaluate(const KvgVector3d& p, KvgVector3d& out) const override;
     KvStatus EvaluatePartials(int n, const KvgVector3d* in, KvgVector3d* out) const override;
     KvStatus EvaluateDerivatives(int order, const KvgVector3d* in, KvgVector3d* out) const override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 
 private:
     KvgVector3d Wrap(const KvgVector3d& q) const;

@@ -37,6 +37,10 @@ bool KvgDeserialization::ReadSchemaExtension(std::uint32_t) {
     return false;
 }
 
+bool KvgDeserialization::ReadUnknownBySchema(std::uint32_t) {
+    return false;
+}
+
 bool KvgDeserialization::ReadCString(char*& out) {
     out = nullptr;
     return false;
