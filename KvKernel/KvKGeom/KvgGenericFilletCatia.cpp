@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgGenericFilletCatia.h"
+
+KvgGenericFilletCatia::KvgGenericFilletCatia() = default;
+
+KvgGenericFilletCatia::~KvgGenericFilletCatia() = default;

@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgHelix.h"
+
+KvgHelix::KvgHelix() = default;
+
+KvgHelix::~KvgHelix() = default;

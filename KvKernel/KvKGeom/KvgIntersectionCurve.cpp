@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
+
+KvgIntersectionCurve::KvgIntersectionCurve() = default;
+
+KvgIntersectionCurve::~KvgIntersectionCurve() = default;
