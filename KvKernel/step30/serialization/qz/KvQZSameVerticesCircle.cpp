@@ -1,5 +1,7 @@
 #include "KvKernel/step30/serialization/qz/KvQZSameVerticesCircle.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 KvQZSameVerticesCircle::~KvQZSameVerticesCircle() = default;
@@ -12,8 +14,22 @@ bool KvQZSameVerticesCircle::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvQZClassicalCircle::IsKindOf(classId);
 }
 
-bool KvQZSameVerticesCircle::Build(const KvgVector3d&, const KvgVector3d&, KvHandleT<KvgCurve>&) {
-    return false;
+bool KvQZSameVerticesCircle::Build(const KvgVector3d& start, const KvgVector3d&, KvHandleT<KvgCurve>& out) {
+    const KvgVector3d& centre = GetCentre();
+    KvgVector3d u = start - centre;
+    const double radius = u.Length();
+    if (NormalizeVector3dInPlace(u) != kKvOk || NormalizeVector3dInPlace(m_axis) != kKvOk)
+        return false;
+    KvgAxis2Placement frame;
+    if (frame.SetFromAxes(centre, u, m_axis, true) != kKvOk)
+        return false;
+    KvgCircle* made = nullptr;
+    const KvStatus status = KvgCircle::Create(frame, &radius, &made);
+    KvHandleT<KvgCurve> circle(made);
+    if (status != kKvOk || !made || circle->RestrictRange(KvgInterval(0.0, 360.0)) != kKvOk)
+        return false;
+    out = circle;
+    return true;
 }
 
 bool KvQZSameVerticesCircle::Read(KvQZDeserialization& qz) {

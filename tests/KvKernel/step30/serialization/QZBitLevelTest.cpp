@@ -410,14 +410,14 @@ TEST(QZPrimitives, QuantisedValuesFromHandWrittenBits) {
     SetQZTolerances(1.0); // vector quantum 0.01
     const double quantum = 0.01;
     QZTestStream in(QZTestHandBits("1011" // width 4: -3 quanta
-                             "0"
-                             "1"      // width 1: +0.0, -0.0
-                             "011110" // vector width 30
-                             "000000000000000000000000000101"
-                             "100000000000000000000000000001"
-                             "000000000000000000000000000000"
-                             "111111" // vector width 63: three PRC Doubles
-                             ));
+                                   "0"
+                                   "1"      // width 1: +0.0, -0.0
+                                   "011110" // vector width 30
+                                   "000000000000000000000000000101"
+                                   "100000000000000000000000000001"
+                                   "000000000000000000000000000000"
+                                   "111111" // vector width 63: three PRC Doubles
+                                   ));
     double value = 7.0;
     ASSERT_TRUE(in.qz.ReadQuantisedDouble(4, &quantum, value));
     EXPECT_DOUBLE_EQ(value, -0.03);

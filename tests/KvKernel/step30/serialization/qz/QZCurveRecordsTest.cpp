@@ -3,6 +3,7 @@
 #include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTestStream.h"
 
+#include "KvKernel/KvKGeom/KvgCompositeCurve.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/base/KvgArrays.h"
@@ -348,18 +349,29 @@ TEST_F(QZCurveRecords, CompositeOfALineAndAnArc) {
     ASSERT_TRUE(back.ok);
     ASSERT_TRUE(back.curve);
     EXPECT_EQ(back.consumed, back.written);
+    ASSERT_EQ(back.curve->GetClassId(), KvgCompositeCurve::kClassId);
     const KvgInterval range = Range(*back.curve);
-    EXPECT_NEAR(range.min, 0.0, 1e-12);
-    EXPECT_NEAR(range.max, 2.0, 1e-12);
-    EXPECT_LE((At(*back.curve, 0.0) - KvgVector3d{2, 0, 0}).Length(), 1e-12);
-    EXPECT_LE((At(*back.curve, 1.0) - KvgVector3d{1, 0, 0}).Length(), 1e-12);
-    EXPECT_LE((At(*back.curve, 2.0) - KvgVector3d{0, 1, 0}).Length(), 1e-12);
-    EXPECT_LE((At(*back.curve, 1.5) - KvgVector3d{std::sqrt(0.5), std::sqrt(0.5), 0}).Length(), 1e-12);
-    // The composite holds clones: the record keeps its own sub-curves.
+    EXPECT_EQ(range.min, 0.0);
+    EXPECT_EQ(range.max, 2.0);
+    // The composite holds clones, each run in its own sense; the record keeps its own sub-curves.
+    const auto& composite = static_cast<const KvgCompositeCurve&>(*back.curve);
+    ASSERT_EQ(composite.segments.GetCount(), 2u);
     ASSERT_EQ(QZCurveRecordList().GetCount(), 3u);
-    auto* composite = static_cast<KvQZCompositeCurve*>(QZCurveRecordList()[0]);
-    ASSERT_EQ(composite->GetSubCurves().GetCount(), 2u);
-    EXPECT_EQ(composite->GetSubCurves()[0].Get()->GetReferenceCount(), 1u);
+    auto* record = static_cast<KvQZCompositeCurve*>(QZCurveRecordList()[0]);
+    ASSERT_EQ(record->GetSubCurves().GetCount(), 2u);
+    const KvgVector3d ends[2][2] = {{{2, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}};
+    for (int i = 0; i < 2; ++i) {
+        const auto* segment = static_cast<const KvgCurve*>(composite.segments[i].object.Get());
+        const auto* own = static_cast<const KvgCurve*>(record->GetSubCurves()[i].Get());
+        EXPECT_NE(segment, own) << i;
+        EXPECT_EQ(own->GetReferenceCount(), 1u) << i;
+        EXPECT_EQ(segment->GetClassId(), own->GetClassId()) << i;
+        EXPECT_EQ(composite.senses[i], 1u) << i;
+        KvgVector3d first, last;
+        ASSERT_EQ(segment->GetEndPoints(first, last), kKvOk);
+        EXPECT_LE((first - ends[i][0]).Length(), 1e-12) << i;
+        EXPECT_LE((last - ends[i][1]).Length(), 1e-12) << i;
+    }
 }
 
 TEST_F(QZCurveRecords, FailingRecords) {
