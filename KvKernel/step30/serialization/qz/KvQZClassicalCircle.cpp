@@ -1,7 +1,5 @@
 #include "KvKernel/step30/serialization/qz/KvQZClassicalCircle.h"
 
-#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
-#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 namespace {
@@ -41,13 +39,8 @@ bool KvQZClassicalCircle::Build(const KvgVector3d& start, const KvgVector3d& end
     KvgVector3d z = m_majorArc ? -a.Cross(b) : a.Cross(b);
     if (NormalizeVector3dInPlace(x) != kKvOk || NormalizeVector3dInPlace(z) != kKvOk)
         return false;
-    KvgAxis2Placement frame;
-    if (frame.SetFromAxes(m_centre, x, z, true) != kKvOk)
-        return false;
-    KvgCircle* made = nullptr;
-    const KvStatus status = KvgCircle::Create(frame, &radius, &made);
-    KvHandleT<KvgCurve> circle(made);
-    if (status != kKvOk || !made)
+    KvHandleT<KvgCurve> circle;
+    if (!CreateCircle(m_centre, x, z, true, radius, circle))
         return false;
     double t0 = 0.0;
     double t1 = 0.0;

@@ -1,7 +1,5 @@
 #include "KvKernel/step30/serialization/qz/KvQZLineUpPointsCircle.h"
 
-#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
-#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
@@ -63,13 +61,8 @@ bool KvQZLineUpPointsCircle::Build(const KvgVector3d& start, const KvgVector3d& 
     // Y along the chord from the end to the start, X across it: the start lies on the positive Y side and the end
     // on the negative one, so the arc from the start through the point to the end never crosses 0/360.
     const KvgVector3d x = chord.Cross(axis);
-    KvgAxis2Placement frame;
-    if (frame.SetFromAxes(centre, x, chord, false) != kKvOk)
-        return false;
-    KvgCircle* made = nullptr;
-    const KvStatus status = KvgCircle::Create(frame, &radius, &made);
-    KvHandleT<KvgCurve> circle(made);
-    if (status != kKvOk || !made)
+    KvHandleT<KvgCurve> circle;
+    if (!CreateCircle(centre, x, chord, false, radius, circle))
         return false;
     double a1 = 0.0;
     double a2 = 0.0;

@@ -1,7 +1,5 @@
 #include "KvKernel/step30/serialization/qz/KvQZSameVerticesCircle.h"
 
-#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
-#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 KvQZSameVerticesCircle::~KvQZSameVerticesCircle() = default;
@@ -20,13 +18,9 @@ bool KvQZSameVerticesCircle::Build(const KvgVector3d& start, const KvgVector3d&,
     const double radius = u.Length();
     if (NormalizeVector3dInPlace(u) != kKvOk || NormalizeVector3dInPlace(m_axis) != kKvOk)
         return false;
-    KvgAxis2Placement frame;
-    if (frame.SetFromAxes(centre, u, m_axis, true) != kKvOk)
-        return false;
-    KvgCircle* made = nullptr;
-    const KvStatus status = KvgCircle::Create(frame, &radius, &made);
-    KvHandleT<KvgCurve> circle(made);
-    if (status != kKvOk || !made || circle->RestrictRange(KvgInterval(0.0, 360.0)) != kKvOk)
+    KvHandleT<KvgCurve> circle;
+    if (!CreateCircle(centre, u, m_axis, true, radius, circle) ||
+        circle->RestrictRange(KvgInterval(0.0, 360.0)) != kKvOk)
         return false;
     out = circle;
     return true;
