@@ -1,11 +1,49 @@
 #include "KvKernel/step30/serialization/qz/KvQZCurveReader.h"
 
 #include "KvKernel/base/KvStatusCodes.h"
+#include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvSingleWireBody.h"
+#include "KvKernel/step30/KvWireEdge.h"
+#include "KvKernel/step30/serialization/qz/KvQZCurveReading.h"
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
+#include "KvKernel/step30/serialization/qz/KvQZRecordLists.h"
+
+namespace {
+
+// From this format version the tolerance is stored as a Double; before it as a count of the model's key-16 value.
+constexpr std::uint32_t kVersionToleranceDouble = 6300;
+
+} // namespace
 
 KvQZCurveReader::~KvQZCurveReader() = default;
 
 bool KvQZCurveReader::Read() {
-    // The wire edge comes with the topology classes.
-    KV_REPORT_ERROR(kKvUndefinedFct);
-    return false;
+    double tolerance = 0.0;
+    if (m_qz.GetFormatVersion() < kVersionToleranceDouble) {
+        std::uint32_t count = 0;
+        if (!m_qz.ReadUnsignedInteger(count))
+            return false;
+        const KvModelFile* model = m_qz.GetModelFile();
+        if (!model)
+            return false;
+        tolerance = count * model->GetValueKey16();
+    } else if (!m_qz.ReadDouble(tolerance)) {
+        return false;
+    }
+    SetQZTolerances(tolerance);
+
+    KvHandleT<KvgCurve> curve;
+    const bool read = ReadQZCurve(m_qz, curve);
+    ReleaseQZRecords();
+    if (!read)
+        return false;
+    KvTopoContext* context = m_body->GetTopoContext();
+    if (!context)
+        return false;
+    const KvHandleT<KvWireEdge> edge(new KvWireEdge);
+    edge->SetCurve(curve.Get());
+    if (m_body->SetWireEdge(edge.Get()) != 0)
+        return false;
+    context->SetFromCompressedData(1);
+    return true;
 }

@@ -3,6 +3,8 @@
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 #include "KvKernel/step30/serialization/qz/KvQZFaceRecords.h"
@@ -103,9 +105,19 @@ bool CreateQZFace(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* fac
     } catch (const KvgMallocException&) {
         return KV_READ_FAIL(reader, kKvReadNoMemory);
     }
-    if (!record->Read(qz, body, face, orientation))
+    const bool read = record->Read(qz, body, face, orientation);
+    // A record that linked itself to the face belongs to the face now.
+    if (face && GetLinkedObject(face) == record.get())
+        static_cast<void>(record.release());
+    if (!read)
         return false;
-    if (record->IsIso())
-        RegisterQZFaceRecord(record.release());
+    if (record) {
+        if (record->IsIso())
+            RegisterQZFaceRecord(record.release());
+        else if (face && !GetLinkedObject(face))
+            SetLinkedObject(face, record.release());
+    }
+    if (face && face->GetLoopCount() == 1)
+        face->SetOuterLoopIndex(0);
     return true;
 }
