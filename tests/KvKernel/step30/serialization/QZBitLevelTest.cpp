@@ -4,6 +4,7 @@
 #include "tests/support/QZTestCoding.h"
 #include "tests/support/QZTestStream.h"
 
+#include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/serialization/QZBitArray.h"
 #include "KvKernel/step30/serialization/QZBitSequence.h"
@@ -537,6 +538,34 @@ TEST(QZTestEncoder, WritesTheStoredBitStrings) {
         ASSERT_EQ(writer.GetBitCount(), c.bits.size()) << c.name;
         EXPECT_EQ(QZTestBitString(writer.Finish(), 0, c.bits.size()), c.bits) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QZPrimitives, ResetEmptiesTheBodyTablesAndKeepsWhatTheHeaderSets) {
+    QZTestStream in({0x00});
+    KvQZDeserialization& qz = in.qz;
+    const KvHandle held(new KvgAdditionalDataBaseTypes(1, false));
+    qz.GetEdgeTable().Append(held);
+    qz.GetVertexTable().Append(held);
+    qz.GetFirstCoEdgeTable().Append(held);
+    ASSERT_EQ(held->GetReferenceCount(), 4u);
+    qz.faceKind = 1;
+    qz.legacyEdgeCounter = qz.vertexIndex = qz.isoVertexCounter = qz.anaVertexCounter = 5;
+    qz.isoVertexTotal = qz.indexWidth = 6;
+    qz.isoEdgeCounter = 7;
+    qz.anaEdgeCounter = 8;
+    qz.Reset();
+    EXPECT_EQ(held->GetReferenceCount(), 1u) << "the tables released their handles";
+    EXPECT_EQ(qz.GetEdgeTable().GetCount() + qz.GetVertexTable().GetCount() + qz.GetFirstCoEdgeTable().GetCount(), 0u);
+    EXPECT_EQ(qz.legacyEdgeCounter + qz.vertexIndex + qz.isoVertexCounter + qz.anaVertexCounter, 0u);
+    EXPECT_EQ(qz.isoVertexTotal + qz.indexWidth, 0u);
+    EXPECT_EQ(qz.isoEdgeCounter, 7u);
+    EXPECT_EQ(qz.anaEdgeCounter, 8u);
+    EXPECT_EQ(qz.faceKind, 1);
+    qz.faceKind = -1;
 }
 
 } // namespace
