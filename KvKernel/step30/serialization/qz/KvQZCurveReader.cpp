@@ -13,6 +13,14 @@ namespace {
 // From this format version the tolerance is stored as a Double; before it as a count of the model's key-16 value.
 constexpr std::uint32_t kVersionToleranceDouble = 6300;
 
+// Releases the curve records however the read ends, an exception included.
+struct RecordRelease {
+    RecordRelease() = default;
+    RecordRelease(const RecordRelease&) = delete;
+    RecordRelease& operator=(const RecordRelease&) = delete;
+    ~RecordRelease() { ReleaseQZRecords(); }
+};
+
 } // namespace
 
 KvQZCurveReader::~KvQZCurveReader() = default;
@@ -33,10 +41,11 @@ bool KvQZCurveReader::Read() {
     SetQZTolerances(tolerance);
 
     KvHandleT<KvgCurve> curve;
-    const bool read = ReadQZCurve(m_qz, curve);
-    ReleaseQZRecords();
-    if (!read)
-        return false;
+    {
+        const RecordRelease release;
+        if (!ReadQZCurve(m_qz, curve))
+            return false;
+    }
     KvTopoContext* context = m_body->GetTopoContext();
     if (!context)
         return false;
