@@ -464,6 +464,17 @@ TEST(QZPrimitives, QuantisedVectorWidths) {
         }
         EXPECT_EQ(in.reader.GetStatus(), 0u) << c.name;
     }
+    // Width 30: 29 magnitude bits, exact through the signed 32-bit value.
+    {
+        SetQZTolerances(100.0);
+        const KvgVector3d p{536870911.0, -536870911.0, 1.0};
+        PrcTestWriter writer;
+        PutQZVector(writer, p, 30, 1.0);
+        QZTestStream in(writer.Finish());
+        KvgVector3d v;
+        ASSERT_TRUE(in.qz.ReadQuantisedVector(v));
+        EXPECT_EQ(v, p);
+    }
     // 31 to 63 read three PRC Doubles, exactly.
     for (std::uint32_t width : {31u, 47u, 63u}) {
         const KvgVector3d p{15.834765997603247, 47.50429799280974, -31.669531995206487};

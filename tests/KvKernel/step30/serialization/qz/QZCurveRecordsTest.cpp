@@ -6,6 +6,7 @@
 #include "KvKernel/KvKGeom/KvgCompositeCurve.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/serialization/qz/KvQZBSplineHermiteCurve.h"
@@ -321,10 +322,14 @@ TEST_F(QZCurveRecords, HermiteCurves) {
                 EXPECT_LE(derivative.Normalized().Crossed(t[i - 1]).Magnitude(), 1e-9) << c.name << " knot " << i;
             }
         }
-        if (c.points.size() == 2) {
-            EXPECT_EQ(oracle->NbPoles(), 4);
-            EXPECT_EQ(oracle->Multiplicity(1), 4);
-            EXPECT_EQ(oracle->Multiplicity(2), 4);
+        // The kernel curve's own definition: 3n - 2 poles, multiplicities 4, 3, ..., 3, 4.
+        ASSERT_EQ(back.curve->GetClassId(), KvgBSplineCurve::kClassId) << c.name;
+        const Geom_BSplineCurve* library = static_cast<const KvgBSplineCurve&>(*back.curve).GetLibraryCurve();
+        ASSERT_NE(library, nullptr) << c.name;
+        EXPECT_EQ(library->NbPoles(), 3 * static_cast<int>(c.points.size()) - 2) << c.name;
+        EXPECT_EQ(library->Degree(), 3) << c.name;
+        for (int i = 1; i <= library->NbKnots(); ++i) {
+            EXPECT_EQ(library->Multiplicity(i), (i == 1 || i == library->NbKnots()) ? 4 : 3) << c.name << " " << i;
         }
     }
 }
