@@ -14,6 +14,8 @@
 #include "KvKernel/step30/serialization/qz/KvQZRecordLists.h"
 #include "KvKernel/step30/serialization/qz/KvQZSameVerticesCircle.h"
 
+#include <memory>
+
 namespace {
 
 // The PRC type whose schema extension follows every curve record.
@@ -80,15 +82,17 @@ bool ReadQZCurve(KvQZDeserialization& qz, KvHandleT<KvgCurve>& out) {
     std::uint32_t kind = 0;
     if (!ReadQZRecordKind(qz, kind))
         return false;
-    KvQZCurve* record = nullptr;
+    std::unique_ptr<KvQZCurve> made;
     try {
-        record = NewCurveRecord(qz, kind);
+        made.reset(NewCurveRecord(qz, kind));
     } catch (const KvgMallocException&) {
         return KV_READ_FAIL(reader, kKvReadNoMemory);
     }
-    if (!record)
+    if (!made)
         return false;
-    RegisterQZCurveRecord(record);
+    // The list owns the record from here on, whatever happens to the read.
+    RegisterQZCurveRecord(made.get());
+    KvQZCurve* record = made.release();
 
     KvgVector3d start;
     KvgVector3d end;
