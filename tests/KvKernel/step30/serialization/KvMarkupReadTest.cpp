@@ -143,6 +143,25 @@ TEST(MarkupReadTest, HostileCountsFail) {
     }
 }
 
+TEST(MarkupReadTest, ALeaderWhoseNextIsItselfFails) {
+    for (std::uint32_t next : {1u, 2u}) {
+        SCOPED_TRACE(next);
+        PrcTestWriter w;
+        WriteBlock(w, {{},
+                       {[](PrcTestWriter& x) { WriteLeader(x, 1, 0); },
+                        [next](PrcTestWriter& x) { WriteLeader(x, 2, 0, next); }},
+                       {},
+                       {}});
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        // An earlier leader is a sound next one.
+        EXPECT_EQ(helper.Read(*file.reader), next == 1 ? 1 : 0);
+        EXPECT_EQ(file.reader->GetStatus(), next == 1 ? 0u : 1u);
+    }
+}
+
 TEST(MarkupReadTest, Annotations) {
     // A set of an item naming the markup, a code-0 entry and an item naming a linked item.
     {
