@@ -1,6 +1,7 @@
 // The analytic iso curve against Open CASCADE's iso curves of the torus and the cylinder, its range, its refusals,
 // its cached approximation and its B-spline form.
 #include "KvKernel/KvKGeom/KvgAnalyticIsoCurve.h"
+#include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
@@ -102,6 +103,11 @@ TEST(AnalyticIsoCurve, RangeFromTheSplitDomain) {
 }
 
 TEST(AnalyticIsoCurve, RefusalsAndTheCachedApproximation) {
+    // Projections onto the B-spline approximation keep their trees in the session's caches.
+    struct Caches {
+        Caches() { CreateProjectionCaches(); }
+        ~Caches() { DestroyProjectionCaches(); }
+    } caches;
     auto* torus = new TestTorusSurface(5.0, 1.0);
     ASSERT_EQ(torus->GetParam2d().SetParams(Turn(), Turn()), kKvOk);
     const KvgGeometryHandle held = Hold(torus);
