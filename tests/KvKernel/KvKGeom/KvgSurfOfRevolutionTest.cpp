@@ -258,7 +258,7 @@ TEST(SurfOfRevolution, WithoutAProfileOrWithoutTheSweptFormItAnswersAStatus) {
     KvgBSplineSurface* out = nullptr;
     double deviation = 0.0;
     const KvStatus status = s->ConvertLocalToBSpline(KvgBox2d(0, 0, kHalfPi, kTwoPi), options, &out, deviation);
-    EXPECT_NE(status, 0u);
+    EXPECT_EQ(status, 22u);
     EXPECT_EQ(out, nullptr);
 }
 
