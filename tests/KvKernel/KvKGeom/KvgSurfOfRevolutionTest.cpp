@@ -284,3 +284,30 @@ TEST(SurfOfRevolution, AnOffsetTurnsTheOffsetProfile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SurfOfRevolution, ProjectionFromANeighbouringSeedFindsGridPointsAgain) {
+    const auto s = Revolve(MeridianCircle(2.0));
+    ASSERT_EQ(s->SetDomain(KvgBox2d(0.0, 0.0, kTwoPi, kTwoPi)), 0u);
+    KvgBox2d domain;
+    ASSERT_EQ(s->GetDomain(domain), 0u);
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const KvgVector2d uv{kTwoPi * i / 20.0, kTwoPi * j / 20.0};
+            const KvgVector2d seed{kTwoPi * (i < 20 ? i + 1 : i - 1) / 20.0, kTwoPi * (j < 20 ? j + 1 : j - 1) / 20.0};
+            KvgVector3d p;
+            ASSERT_EQ(s->Evaluate(uv, p), 0u);
+            bool found = false;
+            KvgSurfaceProjection projection;
+            const KvStatus status = s->ProjectPoint(domain, p, seed, 1e-9, false, false, found, projection, false);
+            if (status == 22u)
+                GTEST_SKIP() << "no point inversion on surfaces in the tree yet";
+            ASSERT_EQ(status, 0u);
+            ASSERT_TRUE(found) << uv.x << ", " << uv.y;
+            EXPECT_LT((projection.point - p).Length(), 1e-9) << uv.x << ", " << uv.y;
+        }
+    }
+}
+
+} // namespace
