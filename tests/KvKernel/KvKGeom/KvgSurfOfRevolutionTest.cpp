@@ -311,3 +311,34 @@ TEST(SurfOfRevolution, ProjectionFromANeighbouringSeedFindsGridPointsAgain) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SurfOfRevolution, IsoCurvesAreTheTurnedProfileAndTheCirclesOfItsPoints) {
+    const auto s = Revolve(MeridianCircle(2.0));
+    for (const double value : {0.0, 1.0, 4.0}) {
+        for (const bool uFixed : {true, false}) {
+            KvgCurve* made = nullptr;
+            ASSERT_EQ(s->GetLocalIsoCurve(uFixed, value, 1e-9, &made), 0u);
+            std::unique_ptr<KvgCurve> curve(made);
+            for (const double t : {0.2, 3.0, 5.5}) {
+                KvgVector3d on;
+                KvgVector3d want;
+                ASSERT_EQ(curve->Evaluate(t, 0.0, true, on), 0u);
+                ASSERT_EQ(s->EvaluateLocal(uFixed ? KvgVector2d{value, t} : KvgVector2d{t, value}, 0.0, true, want),
+                          0u);
+                EXPECT_LT((on - want).Length(), 1e-12) << (uFixed ? "u = " : "v = ") << value << " at " << t;
+            }
+        }
+    }
+    // A profile point on the axis turns into no circle.
+    KvgLine* line = nullptr;
+    ASSERT_EQ(KvgLine::CreateThroughPoints({0, 0, 0}, {1, 0, 1}, 3, &line), 0u);
+    ASSERT_EQ(line->SetParamInterval(KvgInterval(0.0, 1.0)), 0u);
+    const auto cone = Revolve(line);
+    KvgCurve* none = nullptr;
+    EXPECT_EQ(cone->GetLocalIsoCurve(false, 0.0, 1e-9, &none), 0xFFFFFFFFu);
+    EXPECT_EQ(none, nullptr);
+}
+
+} // namespace
