@@ -98,13 +98,7 @@ bool KvgSurfOfRevolution::Read(KvgDeserialization& reader) {
 }
 
 KvStatus KvgSurfOfRevolution::Clone(KvgSurface** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgSurfOfRevolution(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeNew<KvgSurfOfRevolution>(out, *this);
 }
 
 bool KvgSurfOfRevolution::UsesNumericProjection() const {
