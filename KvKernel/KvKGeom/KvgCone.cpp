@@ -181,8 +181,10 @@ KvStatus KvgCone::GetLocalParameters(const KvgBox2d& box, bool nearestOnly, cons
         if (!nearlyFlat) {
             v = s * (foot.z - apex.z) + m_apexParameter;
         } else {
+            // The radial distance names two heights, one on each side of the apex: the one on the foot's side.
+            // (With a negative half-angle the first lies below the apex.)
             v = (std::sqrt(foot.x * foot.x + foot.y * foot.y) - m_radius) / t;
-            if (s * foot.z < s * apex.z)
+            if ((s * foot.z < s * apex.z) != (v < m_apexParameter))
                 v = 2.0 * m_apexParameter - v;
         }
         // The angle of the point or the opposite one, whichever places the foot.
