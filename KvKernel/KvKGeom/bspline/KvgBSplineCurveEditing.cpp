@@ -7,6 +7,7 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
+#include "KvKernel/KvKGeom/bspline/KvgKnotMerge.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
 #include "KvKernel/base/KvHandle.h"
 
@@ -34,13 +35,8 @@ struct Pole4 {
     double w;
 };
 
-Pole4 Lerp(const Pole4& from, const Pole4& to, double ratio) {
-    return Pole4{to.p + ratio * (to.p - from.p), to.w + ratio * (to.w - from.w)};
-}
-
-} // namespace
-
-KvStatus KvgBSplineCurve::Transform(const KvgTransform& transform, const KvgVector3d* scale) {
+// A curve's definition as GetDefinition reads it.
+struct Definition {
     KvgArrayOfVector3d poles;
     KvgArrayOfDouble weights;
     KvgArrayOfDouble knots;
@@ -48,9 +44,24 @@ KvStatus KvgBSplineCurve::Transform(const KvgTransform& transform, const KvgVect
     unsigned int degree = 0;
     unsigned int dimension = 0;
     bool periodic = false;
-    KvStatus status = GetDefinition(poles, weights, knots, mults, degree, dimension, periodic);
+
+    KvStatus Read(const KvgBSplineCurve& curve) {
+        return curve.GetDefinition(poles, weights, knots, mults, degree, dimension, periodic);
+    }
+};
+
+Pole4 Lerp(const Pole4& from, const Pole4& to, double ratio) {
+    return Pole4{to.p + ratio * (to.p - from.p), to.w + ratio * (to.w - from.w)};
+}
+
+} // namespace
+
+KvStatus KvgBSplineCurve::Transform(const KvgTransform& transform, const KvgVector3d* scale) {
+    Definition def;
+    KvStatus status = def.Read(*this);
     if (status != kKvOk)
         return status;
+    auto& [poles, weights, knots, mults, degree, dimension, periodic] = def;
     const KvgVector3d o = transform.GetOrigin();
     const KvgVector3d x = transform.GetXDirection();
     const KvgVector3d y = transform.GetYDirection();
@@ -248,16 +259,11 @@ KvStatus KvgBSplineCurve::ExtendRange(const KvgInterval& interval, const std::ui
 }
 
 KvStatus KvgBSplineCurve::ExtendPolynomially(double to, bool atEnd) {
-    KvgArrayOfVector3d poles;
-    KvgArrayOfDouble weights;
-    KvgArrayOfDouble knots;
-    KvgArrayOfUInt mults;
-    unsigned int degree = 0;
-    unsigned int dimension = 0;
-    bool periodic = false;
-    KvStatus status = GetDefinition(poles, weights, knots, mults, degree, dimension, periodic);
+    Definition def;
+    KvStatus status = def.Read(*this);
     if (status != kKvOk)
         return status;
+    auto& [poles, weights, knots, mults, degree, dimension, periodic] = def;
     if (periodic)
         return kKvOk;
     const int n = static_cast<int>(knots.GetCount());
@@ -268,7 +274,7 @@ KvStatus KvgBSplineCurve::ExtendPolynomially(double to, bool atEnd) {
         const double knot = knots[adjacent];
         status = InsertKnot(&knot, degree - mults[adjacent]);
         if (status == kKvOk)
-            status = GetDefinition(poles, weights, knots, mults, degree, dimension, periodic);
+            status = def.Read(*this);
         if (status != kKvOk)
             return status;
     }
@@ -457,22 +463,7 @@ KvStatus KvgBSplineCurve::MakeCompatible(KvgBSplineCurve& other) {
         return status;
     KvgArrayOfDouble merged;
     KvgArrayOfUInt mergedMults;
-    for (std::uint32_t i = 0, j = 0; i < k1.GetCount() && j < k2.GetCount();) {
-        const double a = k1[static_cast<int>(i)];
-        const double b = k2[static_cast<int>(j)];
-        if (IsNearlyEqual(a, b)) {
-            merged.Append(a);
-            mergedMults.Append(std::max(m1[static_cast<int>(i)], m2[static_cast<int>(j)]));
-            ++i;
-            ++j;
-        } else if (a < b) {
-            merged.Append(a);
-            mergedMults.Append(m1[static_cast<int>(i++)]);
-        } else {
-            merged.Append(b);
-            mergedMults.Append(m2[static_cast<int>(j++)]);
-        }
-    }
+    MergeKnotVectors(k1, m1, k2, m2, merged, mergedMults);
     const auto fill = [&](KvgBSplineCurve& curve, const KvgArrayOfDouble& knots,
                           const KvgArrayOfUInt& mults) -> KvStatus {
         std::uint32_t at = 0;
@@ -504,16 +495,11 @@ KvStatus KvgBSplineCurve::ProjectOntoPlane(const KvgVector3d& point, const KvgVe
     if (!out)
         return kKvNullPointer;
     *out = nullptr;
-    KvgArrayOfVector3d poles;
-    KvgArrayOfDouble weights;
-    KvgArrayOfDouble knots;
-    KvgArrayOfUInt mults;
-    unsigned int degree = 0;
-    unsigned int dimension = 0;
-    bool periodic = false;
-    KvStatus status = GetDefinition(poles, weights, knots, mults, degree, dimension, periodic);
+    Definition def;
+    KvStatus status = def.Read(*this);
     if (status != kKvOk)
         return status;
+    auto& [poles, weights, knots, mults, degree, dimension, periodic] = def;
     for (KvgVector3d& p : poles) {
         KvgVector3d foot;
         status = ProjectPointOnPlane(point, normal, p, foot);

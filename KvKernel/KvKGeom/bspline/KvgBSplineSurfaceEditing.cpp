@@ -5,6 +5,7 @@
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/KvKGeom/bspline/KvgKnotMerge.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
 
 #include <GeomConvert.hxx>
@@ -330,22 +331,7 @@ KvStatus KvgBSplineSurface::MakeCompatible(bool u, KvgBSplineSurface& other) {
         return status;
     KvgArrayOfDouble merged;
     KvgArrayOfUInt mergedMults;
-    for (std::uint32_t i = 0, j = 0; i < ka.GetCount() && j < kb.GetCount();) {
-        const double x = ka[static_cast<int>(i)];
-        const double y = kb[static_cast<int>(j)];
-        if (IsNearlyEqual(x, y)) {
-            merged.Append(x);
-            mergedMults.Append(std::max(ma[static_cast<int>(i)], mb[static_cast<int>(j)]));
-            ++i;
-            ++j;
-        } else if (x < y) {
-            merged.Append(x);
-            mergedMults.Append(ma[static_cast<int>(i++)]);
-        } else {
-            merged.Append(y);
-            mergedMults.Append(mb[static_cast<int>(j++)]);
-        }
-    }
+    MergeKnotVectors(ka, ma, kb, mb, merged, mergedMults);
     const auto fill = [&](KvgBSplineSurface& surface, const KvgArrayOfDouble& knots,
                           const KvgArrayOfUInt& mults) -> KvStatus {
         for (std::uint32_t m = 0; m < merged.GetCount(); ++m) {
