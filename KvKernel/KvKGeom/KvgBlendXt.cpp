@@ -27,3 +27,26 @@ KvgBlendXt::KvgBlendXt(const KvgBlendXt& other)
                                       &fileSurface[0], &fileSurface[1]})
         handle->shared = true;
 }
+
+std::uint32_t KvgBlendXt::DrawSerial() {
+    static std::uint32_t counter = 0;
+    return ++counter;
+}
+
+KvStatus KvgBlendXt::SetDefinition(double radius0, double radius1) {
+    radius[0] = effectiveRadius[0] = radius0;
+    radius[1] = effectiveRadius[1] = radius1;
+    if (serial == 0)
+        serial = DrawSerial();
+    return kKvUndefinedFct;
+}
+
+KvStatus KvgBlendXt::SetBoundaryCurve(int side, const KvgGeometryHandle& curve) {
+    if (side != 0 && side != 1)
+        return kKvInvalidInput;
+    sideCurve[side] = curve;
+    sideCurve[side].shared = true;
+    if (serial == 0)
+        serial = DrawSerial();
+    return kKvOk;
+}

@@ -19,6 +19,16 @@ public:
     KvgBlendXt();
     // Shares every handle of the source and copies its values; the section cache starts empty.
     KvgBlendXt(const KvgBlendXt& other);
+
+    // Defines the blend on its supports and spine with the signed radii of both sides, drawing its serial number
+    // when it has none. The offset supports, the radius correction and the blend's own mapping are not built
+    // yet: 22 after the values are stored.
+    KvStatus SetDefinition(double radius0, double radius1);
+    // The curve touched by the side (0 or 1) that has no support surface; draws the serial number when there is
+    // none. 20 for another side.
+    KvStatus SetBoundaryCurve(int side, const KvgGeometryHandle& curve);
+    // The next number of the process-wide blend counter (the first is 1).
+    static std::uint32_t DrawSerial();
     ~KvgBlendXt() override;
 
     KvgGeometryHandle supportSurface[2];

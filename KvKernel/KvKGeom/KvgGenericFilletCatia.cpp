@@ -3,3 +3,9 @@
 KvgGenericFilletCatia::KvgGenericFilletCatia() = default;
 
 KvgGenericFilletCatia::~KvgGenericFilletCatia() = default;
+
+KvStatus KvgGenericFilletCatia::BuildCurves() {
+    if (sectionCount < 2)
+        return kKvInvalidInput;
+    return kKvUndefinedFct;
+}

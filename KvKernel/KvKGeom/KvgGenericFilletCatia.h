@@ -20,6 +20,10 @@ public:
     KvgGenericFilletCatia();
     ~KvgGenericFilletCatia() override;
 
+    // Fits the centre and rail curves through the sections; 20 with fewer than two sections. The fits are not
+    // built yet: 22 otherwise.
+    KvStatus BuildCurves();
+
     std::uint32_t sectionCount = 0;
     std::int32_t integers[5] = {0, 0, 0, 0, 0};
     KvgArrayOfDouble sectionParameters;

@@ -19,6 +19,12 @@ public:
     KvgHelix();
     ~KvgHelix() override;
 
+    // The frame after reading: kind 0 about the axis through firstVector along secondVector, its origin the foot
+    // of the start point and its X towards the start point, whose distance is the start radius; kind 1 from the
+    // point (origin), firstVector (Z) and secondVector (X). 20 for a null axis direction, 301 when the frame
+    // cannot be made.
+    KvStatus SetUpFrame();
+
     // 0 constant pitch and linear radius, 1 function-driven.
     std::uint8_t kind = 0;
     // Chooses the turning sense.

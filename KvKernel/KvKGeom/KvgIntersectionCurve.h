@@ -20,6 +20,13 @@ public:
     KvgIntersectionCurve();
     ~KvgIntersectionCurve() override;
 
+    // Fills the curvature radius of every chart point from the arc through its segment (0.001 for a single
+    // point); a hard end limit gives the end segments their neighbour's radius.
+    void ComputeSegmentRadii();
+    // The radius of the circle-like arc through two points with their tangents; 1000 for a straight or null span.
+    static double EstimateArcRadius(const KvgVector3d& p0, const KvgVector3d& p1, const KvgVector3d& t0,
+                                    const KvgVector3d& t1);
+
     KvgGeometryHandle surface1;
     KvgGeometryHandle surface2;
     bool surface1Flag = true;

@@ -175,22 +175,103 @@ std::int32_t KvBrepData::GetBoundingBox(KvBoundingBox& box, std::uint8_t, std::u
     return 0;
 }
 
-bool KvBrepData::CheckTopology(KvgArrayOfHandle*) {
-    return true;
+bool KvBrepData::CheckTopology(KvgArrayOfHandle* problems) {
+    bool good = true;
+    // Reports the item once; without a list the first problem ends the check (answers false to stop).
+    auto report = [&](KvTopoItem* item) {
+        good = false;
+        if (!problems)
+            return false;
+        for (const KvHandle& listed : *problems)
+            if (listed.Get() == item)
+                return true;
+        problems->Append(KvHandle(item));
+        return true;
+    };
+    KvgArrayOfHandle coedges;
+    if (GetTopoContext())
+        CollectCoEdges(coedges, nullptr);
+    KvMapPtrToPtr uses;
+    for (const KvHandle& handle : coedges)
+        uses.FindOrAdd(handle.Get()) = nullptr;
+    // Counts one use of the coedge; false when the check must stop.
+    auto use = [&](KvCoEdge* coedge) {
+        void*& count = uses.FindOrAdd(coedge);
+        const std::uintptr_t n = reinterpret_cast<std::uintptr_t>(count);
+        count = reinterpret_cast<void*>(n + 1);
+        return n < 2 || report(coedge);
+    };
+    KvgArrayOfHandle neighbours;
+    for (const KvHandle& handle : coedges) {
+        KvCoEdge* coedge = static_cast<KvCoEdge*>(handle.Get());
+        if (!use(coedge))
+            return false;
+        coedge->CollectNeighbours(neighbours);
+        for (const KvHandle& neighbour : neighbours) {
+            void* count = nullptr;
+            if (uses.Lookup(neighbour.Get(), count) && !use(static_cast<KvCoEdge*>(neighbour.Get())))
+                return false;
+        }
+    }
+    KvMapPtrToPtr earlier;
+    for (std::uint32_t c = 0; c < m_connexes.GetCount(); ++c) {
+        KvgArrayOfHandle vertices;
+        GetConnex(c)->CollectVertices(vertices);
+        for (const KvHandle& vertex : vertices) {
+            void* connex = nullptr;
+            if (earlier.Lookup(vertex.Get(), connex)) {
+                if (reinterpret_cast<std::uintptr_t>(connex) != c && !report(static_cast<KvTopoItem*>(vertex.Get())))
+                    return false;
+                continue;
+            }
+            earlier.FindOrAdd(vertex.Get()) = reinterpret_cast<void*>(std::uintptr_t(c));
+        }
+    }
+    return good;
 }
 
 std::int32_t KvBrepData::CompleteVertices() {
-    return 0;
+    std::int32_t result = 0;
+    for (std::uint32_t c = 0; c < m_connexes.GetCount(); ++c) {
+        const std::int32_t completed = GetConnex(c)->CompleteVertices(GetTopoContext());
+        if (completed == -1)
+            result = -1;
+        else if (completed == 2 && result != -1)
+            result = 2;
+    }
+    return result;
 }
 
 std::int32_t KvBrepData::OrientFaces() {
+    for (std::uint32_t c = 0; c < m_connexes.GetCount(); ++c) {
+        const KvConnex& connex = *GetConnex(c);
+        for (std::uint32_t s = 0; s < connex.GetShellCount(); ++s) {
+            const std::int32_t oriented = connex.GetShell(s)->OrientFaces(GetTopoContext());
+            if (oriented != 0)
+                return oriented;
+        }
+    }
     return 0;
 }
 
 std::int32_t KvBrepData::CheckAgainstTolerance() {
-    return 0;
+    KvgArrayOfHandle coedges;
+    CollectCoEdges(coedges, nullptr);
+    const double tolerance = GetContextTolerance();
+    std::int32_t result = 0;
+    for (const KvHandle& coedge : coedges)
+        if (static_cast<KvCoEdge*>(coedge.Get())->FitVerticesToGeometry(tolerance) == 7)
+            result = 7;
+    return result;
 }
 
 bool KvBrepData::HasFaceNeedingCheck() const {
+    if (!GetTopoContext() || !GetTopoContext()->GetBehaviourBit3())
+        return false;
+    KvgArrayOfPointer faces;
+    GetFacePointers(faces, nullptr);
+    for (void* face : faces)
+        if (static_cast<KvFace*>(face)->UsesNonBSplineGeometry())
+            return true;
     return false;
 }

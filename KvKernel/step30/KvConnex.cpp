@@ -1,10 +1,6 @@
 #include "KvKernel/step30/KvConnex.h"
 
 #include "KvKernel/base/KvMapPtrToPtr.h"
-#include "KvKernel/step30/KvCoEdge.h"
-#include "KvKernel/step30/KvEdge.h"
-#include "KvKernel/step30/KvFace.h"
-#include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvVertex.h"
 
@@ -41,30 +37,17 @@ KvShell* KvConnex::GetShell(std::uint32_t index) const {
 }
 
 std::int32_t KvConnex::CollectVertices(KvgArrayOfHandle& out) const {
+    KvMapPtrToPtr indices;
+    for (std::uint32_t s = 0; s < GetShellCount(); ++s)
+        GetShell(s)->CollectVertices(indices);
     out.Clear();
-    KvMapPtrToPtr seen;
-    auto visit = [&](KvVertex* vertex) {
-        if (!vertex)
-            return;
-        void* value = nullptr;
-        if (seen.Lookup(vertex, value))
-            return;
-        seen.FindOrAdd(vertex) = vertex;
-        out.Append(KvHandle(vertex));
-    };
-    for (std::uint32_t s = 0; s < GetShellCount(); ++s) {
-        const KvShell& shell = *GetShell(s);
-        for (std::uint32_t f = 0; f < shell.GetFaceCount(); ++f) {
-            const KvFace& face = *shell.GetFace(f);
-            for (std::uint32_t l = 0; l < face.GetLoopCount(); ++l) {
-                const KvLoop& loop = *face.GetLoop(l);
-                for (std::uint32_t e = 0; e < loop.GetCoEdgeCount(); ++e)
-                    if (const KvEdge* edge = loop.GetCoEdge(e)->GetEdge()) {
-                        visit(edge->GetStartVertex());
-                        visit(edge->GetEndVertex());
-                    }
-            }
-        }
+    out.Resize(indices.GetCount());
+    std::uintptr_t position = indices.IsEmpty() ? 0 : KvMapPtrToPtr::kStartPosition;
+    while (position != 0) {
+        void* vertex = nullptr;
+        void* index = nullptr;
+        indices.GetNextAssoc(position, vertex, index);
+        out[int(reinterpret_cast<std::uintptr_t>(index))].Assign(static_cast<KvVertex*>(vertex));
     }
     return 0;
 }

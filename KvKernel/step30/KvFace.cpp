@@ -1,10 +1,14 @@
 #include "KvKernel/step30/KvFace.h"
 
 #include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvEdge.h"
-#include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvOuterLoop.h"
 
 #include <cmath>
 
@@ -145,7 +149,67 @@ std::int32_t KvFace::ComputeUVDomain(KvTopoContext* context, bool exact) {
 }
 
 std::int32_t KvFace::BuildOuterLoop() {
-    return GetSurface() ? 0 : 200;
+    const KvgSurface* surface = GetSurface();
+    if (!surface)
+        return 200;
+    KvgBox2d domain;
+    if (surface->GetDomain(domain) != 0)
+        return 0;
+    const bool closedU = surface->IsClosed(true);
+    const bool closedV = surface->IsClosed(false);
+
+    KvHandleT<KvOuterLoop> loop(new KvOuterLoop());
+    loop->SetOrientationWithSurface(1);
+    loop->GetCoEdges().Resize(4);
+    // Sides v min, u max, v max, u min, each from its corner to the next one.
+    static const double corners[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    KvCoEdge* sides[4];
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        KvHandleT<KvCoEdge> side(new KvCoEdge());
+        loop->SetCoEdge(k, side.Get());
+        sides[k] = side.Get();
+    }
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        // On a closed direction the opposite sides run along one seam: the later one shares the edge, reversed.
+        if ((k == 2 && closedV) || (k == 3 && closedU)) {
+            sides[k - 2]->AddNeighbour(sides[k]);
+            sides[k]->SetOrientationWithLoop(0);
+        } else {
+            KvHandleT<KvEdge> edge(new KvEdge());
+            sides[k]->PropagateEdgeToNeighbours(edge.Get());
+            sides[k]->SetOrientationWithLoop(1);
+        }
+        const KvgVector2d from = domain.Interpolate(corners[k][0], corners[k][1]);
+        const KvgVector2d to = domain.Interpolate(corners[k + 1][0], corners[k + 1][1]);
+        KvgBSplineCurve* segment = nullptr;
+        if (CreateBSplineSegment(KvgVector3d{from.x, from.y, 0.0}, KvgVector3d{to.x, to.y, 0.0}, 2, &segment) != 0 ||
+            !segment)
+            return 0;
+        KvHandleT<KvgCurve> curve(segment);
+        sides[k]->SetUVCurve(curve.Get());
+        sides[k]->SetUVOrientation(1);
+    }
+    // A side collapsed in a pole or an apex: its middle and end meet its start in space.
+    for (std::uint32_t k = 4; k-- > 0;) {
+        const KvgCurve& curve = *sides[k]->GetUVCurve();
+        KvgInterval range;
+        if (curve.GetRange(range) != 0)
+            continue;
+        KvgVector3d points[3];
+        bool evaluated = true;
+        const double at[3] = {range.min, 0.5 * (range.min + range.max), range.max};
+        for (int i = 0; i < 3 && evaluated; ++i) {
+            KvgVector3d uv;
+            evaluated = curve.Evaluate(at[i], 5e-9, false, uv) == 0 &&
+                        surface->Evaluate(KvgVector2d{uv.x, uv.y}, points[i]) == 0;
+        }
+        if (evaluated && (points[1] - points[0]).Length() < 1e-6 && (points[2] - points[0]).Length() < 1e-6)
+            loop->RemoveCoEdge(k);
+    }
+    const std::uint32_t index = GetLoopCount();
+    AddLoop(loop.Get());
+    m_outerLoopIndex = std::uint16_t(index);
+    return 0;
 }
 
 std::int32_t KvFace::FindSubItem(std::uint32_t classId, const KvTopoItem* target, KvTopoItem*& out,
@@ -173,5 +237,21 @@ std::int32_t KvFace::FindSubItem(std::uint32_t classId, const KvTopoItem* target
 }
 
 bool KvFace::UsesNonBSplineGeometry() const {
+    if (const KvgSurface* surface = GetSurface()) {
+        const std::uint32_t id = surface->GetClassId();
+        if (id != KvgBSplineSurface::kClassId && id != KvgPlane::kClassId)
+            return true;
+    }
+    for (std::uint32_t l = 0; l < GetLoopCount(); ++l) {
+        const KvLoop& loop = *GetLoop(l);
+        for (std::uint32_t e = 0; e < loop.GetCoEdgeCount(); ++e) {
+            const KvCoEdge& coedge = *loop.GetCoEdge(e);
+            if (coedge.GetUVCurve() && coedge.GetUVCurve()->GetClassId() != KvgBSplineCurve::kClassId)
+                return true;
+            const KvEdge* edge = coedge.GetEdge();
+            if (edge && edge->GetCurve() && edge->GetCurve()->IsNotBSpline())
+                return true;
+        }
+    }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
@@ -116,10 +117,75 @@ bool KvLoop::AllCoEdgesHaveUVCurves() const {
     return true;
 }
 
-std::int32_t KvLoop::IsClosedInUV(std::uint8_t& closed, const double*, const double*, std::uint8_t*, KvgVector2d*,
-                                  KvgVector2d*) const {
-    closed = 0;
-    return 22;
+std::int32_t KvLoop::IsClosedInUV(std::uint8_t& closed, const double* periodU, const double* periodV,
+                                  std::uint8_t* breakDirection, KvgVector2d* pointA, KvgVector2d* pointB) const {
+    const std::uint32_t n = m_coedges.GetCount();
+    if (n == 0)
+        return -1;
+    for (std::uint32_t i = 0; i < n; ++i)
+        if (!GetCoEdge(i)->GetUVCurve())
+            return 200;
+    double period[2] = {periodU ? *periodU : 0.0, periodV ? *periodV : 0.0};
+    const bool given[2] = {periodU != nullptr, periodV != nullptr};
+    if (!given[0] || !given[1]) {
+        KvgBox2d domain;
+        if (!m_surface || m_surface->GetDomain(domain) != 0)
+            return 200;
+        if (!given[0])
+            period[0] = domain.uMax - domain.uMin;
+        if (!given[1])
+            period[1] = domain.vMax - domain.vMin;
+    }
+    // Per coedge the whole periods its (u,v) curve is shifted by, against the first coedge.
+    KvgArrayOfVector2d shifts(n);
+    for (KvgVector2d& shift : shifts)
+        shift = KvgVector2d{};
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t j = (i + 1) % n;
+        KvgVector2d end, start;
+        std::int32_t status = GetCoEdge(i)->GetUVEndPoint(end);
+        if (status == 0)
+            status = GetCoEdge(j)->GetUVStartPoint(start);
+        if (status != 0)
+            return status;
+        double* e[2] = {&end.x, &end.y};
+        double* s[2] = {&start.x, &start.y};
+        double* shiftI[2] = {&shifts[int(i)].x, &shifts[int(i)].y};
+        double* shiftJ[2] = {&shifts[int(j)].x, &shifts[int(j)].y};
+        for (int d = 0; d < 2; ++d) {
+            const double p = period[d];
+            if (std::fabs(*e[d] - *s[d]) < p / 2 && j != 0) {
+                *shiftJ[d] = *shiftI[d];
+                continue;
+            }
+            if (given[d]) {
+                *e[d] -= *shiftI[d];
+                if (j != 0) {
+                    double shift = *s[d] - *e[d];
+                    shift = std::fabs(shift) >= p / 2 && p > 0 ? p * std::round(shift / p) : 0.0;
+                    *shiftJ[d] = shift;
+                }
+                *s[d] -= *shiftJ[d];
+            }
+            if (std::fabs(*e[d] - *s[d]) > p / 10) {
+                closed = 0;
+                if (breakDirection)
+                    *breakDirection = d == 0 ? 1 : 0;
+                if (pointA)
+                    *pointA = end;
+                if (pointB)
+                    *pointB = start;
+                return 0;
+            }
+        }
+    }
+    closed = 1;
+    KvgVector2d first, last;
+    if (pointA && GetCoEdge(0)->GetUVStartPoint(first) == 0)
+        *pointA = first;
+    if (pointB && GetCoEdge(n - 1)->GetUVEndPoint(last) == 0)
+        *pointB = last;
+    return 0;
 }
 
 std::int32_t KvLoop::FindSubItem(std::uint32_t classId, const KvTopoItem* target, KvTopoItem*& out,
@@ -140,7 +206,8 @@ std::int32_t KvLoop::FindSubItem(std::uint32_t classId, const KvTopoItem* target
             continue;
         if (path)
             path->InsertAt(0, i);
-        out = found;
+        // Asked for loops, the answer is this loop whatever the coedge found below it.
+        out = classId == kClassId ? const_cast<KvLoop*>(this) : found;
         return 0;
     }
     return status;

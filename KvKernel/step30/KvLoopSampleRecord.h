@@ -7,7 +7,7 @@
 
 class KvLoop;
 
-// One sample list of the record: an owned array and a word that starts at 65536.
+// One sample list of the record: an owned array (from ::operator new) and a word that starts at 65536.
 struct KvLoopSampleEntry {
     void* data = nullptr;
     std::uint32_t count = 0;
@@ -15,7 +15,7 @@ struct KvLoopSampleEntry {
     std::uint32_t word = 65536;
 };
 
-// An owned array of sample entries.
+// An owned array of sample entries (from new[]).
 struct KvLoopSampleArray {
     KvLoopSampleEntry* entries = nullptr;
     std::uint32_t count = 0;

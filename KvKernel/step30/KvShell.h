@@ -55,7 +55,8 @@ public:
 
     // Every coedge of every loop of every face mapped to its face index (as a pointer-sized value).
     void MapCoEdgesToFaces(KvMapPtrToPtr& map) const;
-    // The distinct start and end vertices of the coedges' edges mapped to their first-visit index; the count.
+    // The distinct start and end vertices of the coedges' edges (start before end) mapped to their first-visit
+    // index, numbered on from the entries the map holds; the map's count.
     std::uint32_t CollectVertices(KvMapPtrToPtr& map) const;
 
 private:

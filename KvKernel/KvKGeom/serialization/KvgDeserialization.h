@@ -6,10 +6,29 @@
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 
 #include <cstdint>
+#include <vector>
 
 class KvgAdditionalData;
 class KvgGeometry;
 class KvString;
+
+class KvgDeserialization;
+
+// One level of nested records for as long as it lives, the object (when given) marked as being read; Entered is
+// false past the reader's nesting limit, and then nothing is counted or marked.
+class KvgNestedRecord {
+public:
+    KvgNestedRecord(KvgDeserialization& reader, const void* object);
+    ~KvgNestedRecord();
+    KvgNestedRecord(const KvgNestedRecord&) = delete;
+    KvgNestedRecord& operator=(const KvgNestedRecord&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    KvgDeserialization& m_reader;
+    const void* m_object;
+    bool m_entered;
+};
 
 class KvgDeserialization {
 public:
@@ -53,6 +72,16 @@ public:
     // With an object, a non-empty attribute block becomes the object's additional-data list; with none the
     // whole record is read past.
     [[nodiscard]] virtual bool ReadBaseInformation(KvgGeometry* object);
+    // Replaces the surface at the 0-based position (the first entry included); false when there is none.
+    virtual bool ReplaceSurface(std::uint32_t position, KvgGeometry* surface);
+
+    // The guard of nested geometry records: the objects whose records are being read, innermost last. A field may
+    // not name one of them (a reference cycle), and records nest at most kMaxGeometryNesting deep.
+    static constexpr std::uint32_t kMaxGeometryNesting = 64;
+    std::vector<const void*>& GetGeometryInProgress() { return m_inProgress; }
+    // Counts one more level of nested records (math functions, laws and geometry alike); false past the limit.
+    bool EnterNestedRecord();
+    void LeaveNestedRecord() { --m_nesting; }
 
     KvDeserializationStream* GetStream() const { return m_stream; }
     // The stream as the block reader, or null for a plain buffer.
@@ -91,4 +120,6 @@ public:
 
 private:
     KvDeserializationStream* m_stream;
+    std::vector<const void*> m_inProgress;
+    std::uint32_t m_nesting = 0;
 };
