@@ -415,19 +415,19 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
     if (status != kKvOk)
         return status;
 
+    // The borders are those of the asked range within the domain: beyond it the iso curves would continue the
+    // surface past its edges.
     KvgBox2d border;
-    if (range) {
-        border = *range;
-    } else {
-        status = CallGuarded([&]() -> KvStatus {
-            double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
-            m_surface->Bounds(u1, u2, v1, v2);
-            border = KvgBox2d(u1, v1, u2, v2);
-            return kKvOk;
-        });
-        if (status != kKvOk)
-            return status;
-    }
+    status = CallGuarded([&]() -> KvStatus {
+        double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
+        m_surface->Bounds(u1, u2, v1, v2);
+        border = KvgBox2d(u1, v1, u2, v2);
+        return kKvOk;
+    });
+    if (status != kKvOk)
+        return status;
+    if (range && border.Intersect(*range) != kKvOk)
+        return kKvOk;
     status = UpdateBoundary(border);
     if (status != kKvOk)
         return status;
