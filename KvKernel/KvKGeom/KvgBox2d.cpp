@@ -88,3 +88,46 @@ bool IntersectLineWithBox2d(const KvgBox2d& box, const KvgVector2d& p, const Kvg
         *t1 = range.max;
     return true;
 }
+
+KvgVector2d KvgBox2d::ClampPoint(const KvgVector2d& uv) const {
+    return KvgVector2d{std::min(std::max(uv.x, uMin), uMax), std::min(std::max(uv.y, vMin), vMax)};
+}
+
+bool KvgBox2d::ContainsPoint(const KvgVector2d& uv, bool strict) const {
+    if (strict)
+        return uv.x > uMin && uv.x < uMax && uv.y > vMin && uv.y < vMax;
+    return uv.x >= uMin && uv.x <= uMax && uv.y >= vMin && uv.y <= vMax;
+}
+
+namespace {
+// Cuts the step dx from x that crosses lo or hi to end on the first bound it crosses; true when it was cut.
+bool ClipStepComponent(double x, double& dx, double lo, double hi) {
+    if (dx > 0.0) {
+        if ((hi > x && x + dx > hi) || (lo > x && x + dx > lo)) {
+            dx = (lo > x ? lo : hi) - x;
+            return true;
+        }
+    } else if (dx < 0.0) {
+        if ((hi > x + dx && x > hi) || (lo > x + dx && x > lo)) {
+            dx = (x > hi ? hi : lo) - x;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+KvStatus KvgBox2d::ClipStep(const KvgVector2d& uv, double& du, double& dv, bool& clipped, bool& negative) const {
+    clipped = false;
+    const bool negativeU = du < 0.0;
+    if (ClipStepComponent(uv.x, du, uMin, uMax)) {
+        clipped = true;
+        negative = negativeU;
+    }
+    const bool negativeV = dv < 0.0;
+    if (ClipStepComponent(uv.y, dv, vMin, vMax)) {
+        clipped = true;
+        negative = negativeV;
+    }
+    return kKvOk;
+}
