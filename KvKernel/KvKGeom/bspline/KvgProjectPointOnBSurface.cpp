@@ -25,7 +25,6 @@ constexpr int kSplitDepth = 30;
 constexpr double kSplitAngle = 0.017453292519943295;
 // The cones of a patch start a tenth of a degree wide.
 constexpr double kLeafStartAngle = 0.0017453292519943296;
-constexpr std::uint64_t kTreeMemoryLimit = 0x25800000u;
 
 KvgVector3d PoleOf(const Geom_BezierSurface& patch, int i, int j) {
     const gp_Pnt p = patch.Pole(i, j);
@@ -287,10 +286,7 @@ KvStatus KvgProjectPointOnBSurface::SplitLeaf(KvgSurfaceProjectionNode& leaf) {
         leaf.SetPatch(nullptr);
         return kKvOk;
     });
-    if (status != kKvOk)
-        return status;
-    m_memoryEstimate = SaturatedBytes(estimate);
-    return estimate > kTreeMemoryLimit ? kKvSevere : kKvOk;
+    return FinishSplit(status, estimate, m_memoryEstimate);
 }
 
 KvStatus KvgProjectPointOnBSurface::Search(KvgSurfaceProjectionNode* node, const SearchArguments& args, int depth) {
