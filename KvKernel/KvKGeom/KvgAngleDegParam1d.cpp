@@ -16,6 +16,6 @@ KvStatus KvgAngleDegParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleDegParam1d>(out, *this);
 }
 
-bool KvgAngleDegParam1d::Read(KvgDeserialization&) {
-    return false;
+bool KvgAngleDegParam1d::Read(KvgDeserialization& reader) {
+    return KvgAngleParam1d::Read(reader);
 }

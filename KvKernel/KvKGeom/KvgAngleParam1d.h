@@ -26,7 +26,7 @@ public:
     KvStatus SetAngleUnit(double halfTurn, double* factor = nullptr) override;
     KvStatus SetRadians(double* factor = nullptr) override;
     KvStatus SetDegrees(double* factor = nullptr) override;
-    // A plain angle mapping has no PRC form of its own: 0.
+    // The plain record, then one whole period from 0 in the own unit, the reference start at the interval min.
     [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 
 protected:

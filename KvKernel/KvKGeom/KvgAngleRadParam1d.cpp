@@ -16,6 +16,6 @@ KvStatus KvgAngleRadParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleRadParam1d>(out, *this);
 }
 
-bool KvgAngleRadParam1d::Read(KvgDeserialization&) {
-    return false;
+bool KvgAngleRadParam1d::Read(KvgDeserialization& reader) {
+    return KvgAngleParam1d::Read(reader);
 }

@@ -58,8 +58,7 @@ public:
     virtual double Clamp(double t, bool wrap) const;
     // An own parameter clamped into the image of the interval.
     virtual double ClampOwnParameter(double t) const;
-    // Reads the PRC form of the mapping; true or false. The kernel's stream form is not read here: it answers 0 (read
-    // failure).
+    // Reads the PRC curve parameterisation record (interval, a, b); nothing changes when a field fails.
     [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
     // Stores the user interval; 0 (periodic classes refuse one longer than a period with -1).
     virtual KvStatus SetInterval(const KvgInterval& interval);

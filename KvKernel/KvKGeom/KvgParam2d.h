@@ -30,8 +30,8 @@ public:
 
     virtual std::uint32_t GetClassId() const;
     virtual bool IsKindOf(std::uint32_t classId) const;
-    // Reads the PRC form of a surface mapping; true or false. The kernel's stream form is not read here: it answers 0
-    // (read failure).
+    // Reads the PRC UV parameterisation record (swap flag, domain, a u, a v, b u, b v): two new plain mappings
+    // over the domain's ranges replace both; nothing changes when a field fails.
     [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
 
     KvgParam1d* GetUParam(bool honourSwap);

@@ -174,8 +174,8 @@ double KvgPeriodicParam1d::Clamp(double t, bool wrap) const {
     return std::fabs(wrapped - lo) < std::fabs(wrapped - hi) ? lo : hi;
 }
 
-bool KvgPeriodicParam1d::Read(KvgDeserialization&) {
-    return false;
+bool KvgPeriodicParam1d::Read(KvgDeserialization& reader) {
+    return KvgParam1d::Read(reader);
 }
 
 KvStatus KvgPeriodicParam1d::SetInterval(const KvgInterval& interval) {

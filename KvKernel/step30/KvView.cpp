@@ -73,7 +73,7 @@ KvStatus KvView::SetPlaneFromPlacement(const KvgAxis2Placement& placement) {
     return status;
 }
 
-KvStatus KvView::SetPlaneFromSurface(const KvgSurface& surface) {
+KvStatus KvView::SetPlaneFromSurface(const KvgPlane& surface) {
     m_plane.reset();
     if (!surface.HasTransform())
         return static_cast<KvStatus>(-1);

@@ -60,7 +60,7 @@ public:
     KvStatus SetPlaneFromPlacement(const KvgAxis2Placement& placement);
     // Replaces the plane by one on the plane surface's own placement: -1 and no plane when the surface has no
     // placement of its own; 0, 200 when nothing was built, 301 when building raised.
-    KvStatus SetPlaneFromSurface(const KvgSurface& surface);
+    KvStatus SetPlaneFromSurface(const KvgPlane& surface);
     void DeletePlane() { m_plane.reset(); }
 
     // Owned scene display parameters; null when the view has none.

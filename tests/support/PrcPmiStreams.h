@@ -1,8 +1,9 @@
 // Test-only writing of PMI records: references, linked items, leaders, markups and markup blocks, annotation
-// entities, filters, surface records and views.
+// entities, filters and views (surface records come from the geometry record writer).
 #pragma once
 
 #include "KvKernel/KvKGeom/serialization/KvgSerialization.h"
+#include "support/PrcGeometryWriter.h"
 #include "support/PrcTreeStreams.h"
 
 #include <cstdint>
@@ -126,34 +127,6 @@ inline void WriteFilter(PrcTestWriter& w, std::uint32_t id, bool active, bool in
     if (entities)
         entities(w);
     WriteNoUserData(w);
-}
-
-// The head of a surface record after its type code: no base information, extend info 0.
-inline void WriteSurfaceHead(PrcTestWriter& w) {
-    w.WriteBoolean(false);
-    w.WriteUnsignedInteger(0);
-}
-
-// A plane surface (86) whose transformation translates by the origin; domain and mapping follow.
-inline void WritePlaneSurface(PrcTestWriter& w, double x, double y, double z) {
-    w.WriteUnsignedInteger(86);
-    WriteSurfaceHead(w);
-    w.WriteCharacter(0x01);
-    WriteVector(w, x, y, z);
-    for (double v : {-1.0, -1.0, 1.0, 1.0, 1.0, 1.0, 0.0, 0.0})
-        w.WriteDouble(v);
-}
-
-// A surface record of code 81, 82, 88 or 92 without transformation: the mapping, then its values.
-inline void WriteAnalyticSurface(PrcTestWriter& w, std::uint32_t code, const std::vector<double>& values) {
-    w.WriteUnsignedInteger(code);
-    WriteSurfaceHead(w);
-    w.WriteBits(0, 1); // no transformation
-    w.WriteBoolean(false);
-    for (double v : {0.0, 0.0, 6.25, 1.0, 1.0, 1.0, 0.0, 0.0})
-        w.WriteDouble(v);
-    for (double v : values)
-        w.WriteDouble(v);
 }
 
 // A view (501) in the layout of its version.

@@ -28,3 +28,21 @@ template <class Array> void ReserveInSteps(Array& array, std::uint32_t total) {
         next = total;
     array.Reserve(static_cast<std::uint32_t>(next));
 }
+
+// n values appended to the array, each read by readOne (reader, value) -> bool, after the count is checked against
+// the stream (minBitsEach bits a value) and the array's limit; false at the first value that fails.
+template <class Array, class ReadOne>
+bool ReadCountedValues(KvgDeserialization& reader, std::uint64_t n, std::uint32_t minBitsEach, Array& out,
+                       ReadOne readOne) {
+    if (!CheckArrayCount(reader, out, n, minBitsEach))
+        return false;
+    const auto count = static_cast<std::uint32_t>(n);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        typename Array::ElementType value{};
+        if (!readOne(reader, value))
+            return false;
+        ReserveInSteps(out, count);
+        out.Append(value);
+    }
+    return true;
+}

@@ -37,7 +37,7 @@ bool KvgDeserialization::ReadSchemaExtension(std::uint32_t) {
     return false;
 }
 
-bool KvgDeserialization::ReadUnknownBySchema(std::uint32_t) {
+bool KvgDeserialization::ReadUnknownCode(std::uint32_t) {
     return false;
 }
 
@@ -269,4 +269,29 @@ bool KvgDeserialization::CheckRawCount(std::uint64_t count, std::uint32_t bytesE
     if (bytesEach == 0 || count <= bound / bytesEach)
         return true;
     return KV_READ_FAIL(*this, kKvReadCorrupted);
+}
+
+bool KvgDeserialization::ReplaceSurface(std::uint32_t, KvgGeometry*) {
+    return false;
+}
+
+bool KvgDeserialization::EnterNestedRecord() {
+    if (m_nesting >= kMaxGeometryNesting)
+        return false;
+    ++m_nesting;
+    return true;
+}
+
+KvgNestedRecord::KvgNestedRecord(KvgDeserialization& reader, const void* object)
+    : m_reader(reader), m_object(object), m_entered(reader.EnterNestedRecord()) {
+    if (m_entered && m_object)
+        reader.GetGeometryInProgress().push_back(m_object);
+}
+
+KvgNestedRecord::~KvgNestedRecord() {
+    if (!m_entered)
+        return;
+    if (m_object)
+        m_reader.GetGeometryInProgress().pop_back();
+    m_reader.LeaveNestedRecord();
 }

@@ -6,10 +6,29 @@
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 
 #include <cstdint>
+#include <vector>
 
 class KvgAdditionalData;
 class KvgGeometry;
 class KvString;
+
+class KvgDeserialization;
+
+// One level of nested records for as long as it lives, the object (when given) marked as being read; Entered is
+// false past the reader's nesting limit, and then nothing is counted or marked.
+class KvgNestedRecord {
+public:
+    KvgNestedRecord(KvgDeserialization& reader, const void* object);
+    ~KvgNestedRecord();
+    KvgNestedRecord(const KvgNestedRecord&) = delete;
+    KvgNestedRecord& operator=(const KvgNestedRecord&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    KvgDeserialization& m_reader;
+    const void* m_object;
+    bool m_entered;
+};
 
 class KvgDeserialization {
 public:
@@ -31,9 +50,9 @@ public:
     virtual std::uint32_t GetVersion() const = 0;
     // Reads what the file's schema describes past a reader's own data; the kernel reader knows no schema.
     [[nodiscard]] virtual bool ReadSchemaExtension(std::uint32_t prcType);
-    // Reads past a record whose code no reader knows, as the file's schema describes it; the kernel reader knows
-    // no schema and answers false.
-    [[nodiscard]] virtual bool ReadUnknownBySchema(std::uint32_t code);
+    // Reads past a record of a code no reader knows, as the schema describes it; without a description (and for
+    // the kernel reader, which knows no schema) it cannot be passed: false.
+    [[nodiscard]] virtual bool ReadUnknownCode(std::uint32_t code);
     // The PRC String as 8-bit text and as a kernel string; the reading context reads them.
     [[nodiscard]] virtual bool ReadCString(char*& out);
     [[nodiscard]] virtual bool ReadString(KvString& out);
@@ -53,6 +72,16 @@ public:
     // With an object, a non-empty attribute block becomes the object's additional-data list; with none the
     // whole record is read past.
     [[nodiscard]] virtual bool ReadBaseInformation(KvgGeometry* object);
+    // Replaces the surface at the 0-based position (the first entry included); false when there is none.
+    virtual bool ReplaceSurface(std::uint32_t position, KvgGeometry* surface);
+
+    // The guard of nested geometry records: the objects whose records are being read, innermost last. A field may
+    // not name one of them (a reference cycle), and records nest at most kMaxGeometryNesting deep.
+    static constexpr std::uint32_t kMaxGeometryNesting = 64;
+    std::vector<const void*>& GetGeometryInProgress() { return m_inProgress; }
+    // Counts one more level of nested records (math functions, laws and geometry alike); false past the limit.
+    bool EnterNestedRecord();
+    void LeaveNestedRecord() { --m_nesting; }
 
     KvDeserializationStream* GetStream() const { return m_stream; }
     // The stream as the block reader, or null for a plain buffer.
@@ -91,4 +120,6 @@ public:
 
 private:
     KvDeserializationStream* m_stream;
+    std::vector<const void*> m_inProgress;
+    std::uint32_t m_nesting = 0;
 };

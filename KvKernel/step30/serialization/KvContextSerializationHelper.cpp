@@ -39,3 +39,9 @@ bool KvContextSerializationHelper::AreItemsDeferrable() const {
     }
     return true;
 }
+
+KvContextSerialData& KvContextSerializationHelper::BeginContextSerialData() {
+    m_serialData.push_back(std::make_unique<KvContextSerialData>());
+    m_current = m_serialData.back().get();
+    return *m_current;
+}

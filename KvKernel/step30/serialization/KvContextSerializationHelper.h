@@ -3,9 +3,10 @@
 
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvPRCAllBase.h"
-#include "KvKernel/step30/serialization/KvSharedGeometryTable.h"
+#include "KvKernel/step30/serialization/KvContextSerialData.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class KvgCountedObject;
@@ -40,9 +41,12 @@ public:
     // has a tessellation; true without waiting items.
     bool AreItemsDeferrable() const;
 
-    // The shared curves and surfaces of the topology context being read.
-    KvSharedGeometryTable& GetCurveTable() { return m_curves; }
-    KvSharedGeometryTable& GetSurfaceTable() { return m_surfaces; }
+    // A new reading record for the next topology context, which becomes the current one.
+    KvContextSerialData& BeginContextSerialData();
+    // The record of the topology context being read; null outside one.
+    KvContextSerialData* GetCurrentSerialData() const { return m_current; }
+    // Leaves the current topology context (its record stays with the helper).
+    void EndContextSerialData() { m_current = nullptr; }
 
     // Set once the geometry section has attached the pending bodies.
     bool IsResolved() const { return m_resolved != 0; }
@@ -50,7 +54,7 @@ public:
 
 private:
     std::vector<PendingBody> m_pending;
-    KvSharedGeometryTable m_curves;
-    KvSharedGeometryTable m_surfaces;
+    std::vector<std::unique_ptr<KvContextSerialData>> m_serialData;
+    KvContextSerialData* m_current = nullptr;
     std::uint32_t m_resolved = 0;
 };

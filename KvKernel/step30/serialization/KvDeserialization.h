@@ -95,20 +95,24 @@ public:
     // At the end of an entity with its own type: reads what the schema describes for data newer than this
     // reader's version; no entry means nothing to read. Without a context: false.
     [[nodiscard]] bool ReadSchemaExtension(std::uint32_t prcType) override;
-    // The shared curves and surfaces live in the current context's helper; without a context the adds answer 0
-    // and the gets null.
+    // The shared curves and surfaces of the topology context being read (its KvContextSerialData); without a
+    // file-structure context or a current topology context the adds answer 0, the gets null and nothing is
+    // replaced.
     std::uint32_t AddCurve(KvgGeometry* curve, std::uint32_t position) override;
     std::uint32_t AddSurface(KvgGeometry* surface, std::uint32_t position) override;
+    bool ReplaceSurface(std::uint32_t position, KvgGeometry* surface) override;
     KvgGeometry* GetCurve(std::uint32_t index) override;
     KvgGeometry* GetSurface(std::uint32_t index) override;
     // The name and the identifier are read past; the attributes go to the object when it is given.
     [[nodiscard]] bool ReadBaseInformation(KvgGeometry* object) override;
     // Reads past a code that no reader knows: the schema must have an entry for it, else status 1 and false.
-    [[nodiscard]] bool ReadUnknownBySchema(std::uint32_t code) override;
+    [[nodiscard]] bool ReadUnknownBySchema(std::uint32_t code);
+    [[nodiscard]] bool ReadUnknownCode(std::uint32_t code) override { return ReadUnknownBySchema(code); }
     // Runs the schema interpreter over one entry.
     virtual bool InterpretSchema(const KvSchemaEntry& entry);
 
-    // Reads one entity of the family (230 representation items) and hands it out: at count 0 when nothing but
+    // Reads one entity of the family (230 representation items, 502 markups, the geometry families through the
+    // geometry readers) and hands it out: at count 0 when nothing but
     // this read held it, else still held by the others. 1, or 0 with a null entity.
     [[nodiscard]] virtual bool ReadEntityOfFamily(std::uint32_t family, KvgCountedObject*& out);
 

@@ -2,6 +2,8 @@
 
 #include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
+#include "KvKernel/KvKGeom/serialization/KvgGeometryReaders.h"
+#include "KvKernel/KvKGeom/serialization/KvgMathRecordReaders.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/Kv3DTessData.h"
@@ -100,44 +102,67 @@ template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& read
     return entity->Read(reader);
 }
 
+// The kernel's geometry codes: the record after its code, built and dropped; a curve or surface takes no table
+// position. A code whose class has no reader fails with status 1.
+template <std::uint32_t Code, KvgGeometryKind Kind> [[nodiscard]] bool ReadKernelGeometry(KvDeserialization& reader) {
+    const KvgGeometryReaderEntry* entry = FindGeometryReader(Kind, Code);
+    if (!entry)
+        return KV_READ_FAIL(reader);
+    KvHandleT<KvgGeometry> object;
+    return ReadGeometryRecord(reader, *entry, Kind, false, object);
+}
+template <std::uint32_t Code> [[nodiscard]] bool ReadKernelCurve(KvDeserialization& reader) {
+    return ReadKernelGeometry<Code, KvgGeometryKind::kCurve>(reader);
+}
+template <std::uint32_t Code> [[nodiscard]] bool ReadKernelSurface(KvDeserialization& reader) {
+    return ReadKernelGeometry<Code, KvgGeometryKind::kSurface>(reader);
+}
+template <std::uint32_t Code> [[nodiscard]] bool ReadKernelMathFunction(KvDeserialization& reader) {
+    return ReadMathFunctionRecord(reader, Code);
+}
+[[nodiscard]] bool ReadKernelLaw(KvDeserialization& reader) {
+    KvgLawHandle law;
+    return ReadLawRecord(reader, law, nullptr);
+}
+
 // Sorted by code. Rows without a reader name classes this reader does not build.
 const KvEntityFactoryRow kRows[] = {
     {1, kPrc, &ReadPRCBaseHead},
     {2, kPrc, &ReadGraphicsBaseHead},
     {3, kPrc, &ReadFileStructureBaseHead},
     // Curves.
-    {12, kKernel, nullptr},
-    {13, kKernel, nullptr},
-    {14, kKernel, nullptr},
-    {15, kKernel, nullptr},
-    {16, kKernel, nullptr},
-    {17, kKernel, nullptr},
-    {18, kKernel, nullptr},
-    {19, kKernel, nullptr},
-    {20, kKernel, nullptr},
-    {21, kKernel, nullptr},
-    {22, kKernel, nullptr},
-    {23, kKernel, nullptr},
-    {24, kKernel, nullptr},
-    {25, kKernel, nullptr},
-    {26, kKernel, nullptr},
+    {12, kKernel, &ReadKernelCurve<12>},
+    {13, kKernel, &ReadKernelCurve<13>},
+    {14, kKernel, &ReadKernelCurve<14>},
+    {15, kKernel, &ReadKernelCurve<15>},
+    {16, kKernel, &ReadKernelCurve<16>},
+    {17, kKernel, &ReadKernelCurve<17>},
+    {18, kKernel, &ReadKernelCurve<18>},
+    {19, kKernel, &ReadKernelCurve<19>},
+    {20, kKernel, &ReadKernelCurve<20>},
+    {21, kKernel, &ReadKernelCurve<21>},
+    {22, kKernel, &ReadKernelCurve<22>},
+    {23, kKernel, &ReadKernelCurve<23>},
+    {24, kKernel, &ReadKernelCurve<24>},
+    {25, kKernel, &ReadKernelCurve<25>},
+    {26, kKernel, &ReadKernelCurve<26>},
     // Surfaces.
-    {77, kKernel, nullptr},
-    {78, kKernel, nullptr},
-    {79, kKernel, nullptr},
-    {80, kKernel, nullptr},
-    {81, kKernel, nullptr},
-    {82, kKernel, nullptr},
-    {83, kKernel, nullptr},
-    {84, kKernel, nullptr},
-    {86, kKernel, nullptr},
-    {87, kKernel, nullptr},
-    {88, kKernel, nullptr},
-    {89, kKernel, nullptr},
-    {90, kKernel, nullptr},
-    {91, kKernel, nullptr},
-    {92, kKernel, nullptr},
-    {93, kKernel, nullptr},
+    {77, kKernel, &ReadKernelSurface<77>},
+    {78, kKernel, &ReadKernelSurface<78>},
+    {79, kKernel, &ReadKernelSurface<79>},
+    {80, kKernel, &ReadKernelSurface<80>},
+    {81, kKernel, &ReadKernelSurface<81>},
+    {82, kKernel, &ReadKernelSurface<82>},
+    {83, kKernel, &ReadKernelSurface<83>},
+    {84, kKernel, &ReadKernelSurface<84>},
+    {86, kKernel, &ReadKernelSurface<86>},
+    {87, kKernel, &ReadKernelSurface<87>},
+    {88, kKernel, &ReadKernelSurface<88>},
+    {89, kKernel, &ReadKernelSurface<89>},
+    {90, kKernel, &ReadKernelSurface<90>},
+    {91, kKernel, &ReadKernelSurface<91>},
+    {92, kKernel, &ReadKernelSurface<92>},
+    {93, kKernel, &ReadKernelSurface<93>},
     // Topology: the topology context, the item head (into a face), vertices to bodies.
     {141, kPrc, nullptr},
     {142, kPrc, nullptr},
@@ -217,16 +242,16 @@ const KvEntityFactoryRow kRows[] = {
     {741, kPrc, &ReadAndRelease<KvSceneDisplayParameters>},
     {742, kPrc, &ReadAndRelease<KvCamera>},
     // Math functions and laws.
-    {901, kKernel, nullptr},
-    {902, kKernel, nullptr},
-    {903, kKernel, nullptr},
-    {904, kKernel, nullptr},
-    {905, kKernel, nullptr},
-    {906, kKernel, nullptr},
-    {910, kKernel, nullptr},
-    {911, kKernel, nullptr},
-    {912, kKernel, nullptr},
-    {920, kKernel, nullptr},
+    {901, kKernel, &ReadKernelMathFunction<901>},
+    {902, kKernel, &ReadKernelMathFunction<902>},
+    {903, kKernel, &ReadKernelMathFunction<903>},
+    {904, kKernel, &ReadKernelMathFunction<904>},
+    {905, kKernel, &ReadKernelMathFunction<905>},
+    {906, kKernel, &ReadKernelMathFunction<906>},
+    {910, kKernel, &ReadKernelMathFunction<910>},
+    {911, kKernel, &ReadKernelMathFunction<911>},
+    {912, kKernel, &ReadKernelMathFunction<912>},
+    {920, kKernel, &ReadKernelLaw},
 };
 
 [[nodiscard]] bool SkipByRow(KvDeserialization& reader, std::uint32_t code, KvEntityFamily family, bool& done) {

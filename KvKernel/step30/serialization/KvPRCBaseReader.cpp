@@ -110,20 +110,38 @@ bool KvStep::ReadAndRegister(KvDeserialization& reader) {
     return true;
 }
 
+namespace {
+
+// The reading record of the topology context being read; null outside one or without a file-structure context.
+KvContextSerialData* CurrentSerialData(KvFileStructureContext* context) {
+    return context ? context->GetContextHelper().GetCurrentSerialData() : nullptr;
+}
+
+} // namespace
+
 std::uint32_t KvDeserialization::AddCurve(KvgGeometry* curve, std::uint32_t position) {
-    return m_context ? m_context->GetContextHelper().GetCurveTable().Add(curve, position) : 0;
+    KvContextSerialData* data = CurrentSerialData(m_context);
+    return data ? data->GetCurveTable().Add(curve, position) : 0;
 }
 
 std::uint32_t KvDeserialization::AddSurface(KvgGeometry* surface, std::uint32_t position) {
-    return m_context ? m_context->GetContextHelper().GetSurfaceTable().Add(surface, position) : 0;
+    KvContextSerialData* data = CurrentSerialData(m_context);
+    return data ? data->GetSurfaceTable().Add(surface, position) : 0;
+}
+
+bool KvDeserialization::ReplaceSurface(std::uint32_t position, KvgGeometry* surface) {
+    KvContextSerialData* data = CurrentSerialData(m_context);
+    return data && data->GetSurfaceTable().Replace(position, surface);
 }
 
 KvgGeometry* KvDeserialization::GetCurve(std::uint32_t index) {
-    return m_context ? m_context->GetContextHelper().GetCurveTable().Get(index) : nullptr;
+    KvContextSerialData* data = CurrentSerialData(m_context);
+    return data ? data->GetCurveTable().Get(index) : nullptr;
 }
 
 KvgGeometry* KvDeserialization::GetSurface(std::uint32_t index) {
-    return m_context ? m_context->GetContextHelper().GetSurfaceTable().Get(index) : nullptr;
+    KvContextSerialData* data = CurrentSerialData(m_context);
+    return data ? data->GetSurfaceTable().Get(index) : nullptr;
 }
 
 bool KvDeserialization::ReadBaseInformation(KvgGeometry* object) {

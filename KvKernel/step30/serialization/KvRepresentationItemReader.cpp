@@ -3,6 +3,7 @@
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvFormatVersions.h"
+#include "KvKernel/KvKGeom/serialization/KvgGeometryReaders.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
@@ -288,9 +289,11 @@ bool KvDeserialization::ReadEntityOfFamily(std::uint32_t family, KvgCountedObjec
         if (!ReadMarkup(*this, entity))
             return false;
         break;
-    default:
-        // Topology items (140) and geometry have no family reader.
+    case 140:
+        // Topology items have no family reader.
         return KV_READ_FAIL(*this);
+    default:
+        return ReadGeometryEntity(*this, family, out) || KV_READ_FAIL(*this, kKvReadStatusKept);
     }
     out = DetachForCaller(entity);
     return true;

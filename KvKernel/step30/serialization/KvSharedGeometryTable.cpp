@@ -15,3 +15,10 @@ KvgGeometry* KvSharedGeometryTable::Get(std::uint32_t index) const {
         return nullptr;
     return m_entries[index - 1].Get();
 }
+
+bool KvSharedGeometryTable::Replace(std::uint32_t position, KvgGeometry* object) {
+    if (position >= GetCount())
+        return false;
+    m_entries[position] = KvHandleT<KvgGeometry>(object);
+    return true;
+}

@@ -8,8 +8,8 @@
 #include "KvKernel/step30/KvView.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
+#include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
-#include "KvKernel/step30/serialization/KvSurfaceRecordReader.h"
 #include "KvKernel/step30/serialization/KvTypedEntryReader.h"
 
 namespace {
@@ -65,8 +65,9 @@ bool KvView::ReadContent(KvDeserialization& reader) {
     for (KvHandle& markup : markups)
         static_cast<KvMarkup*>(markup.Get())->SetView(this);
 
-    std::unique_ptr<KvgPlane> surface;
-    if (!ReadSurface(reader, surface))
+    // Any surface class reads; only a plane gives the view its plane, the others are dropped.
+    KvHandleT<KvgPlane> surface;
+    if (!ReadPlaneSurface(reader, surface))
         return false;
     if (surface)
         SetPlaneFromSurface(*surface);

@@ -3,6 +3,9 @@
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 
+#include "KvKernel/KvKGeom/serialization/KvgGeometryReaders.h"
+#include "support/PrcGeometryWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,11 +108,16 @@ TEST(EntityFactoriesTest, CodesOfEachFactory) {
 
 TEST(EntityFactoriesTest, CodesWithoutAReaderFail) {
     // Codes whose rows have no reader; a class that gets one fills its row and leaves this list.
-    const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153,
-                                            154, 157, 205, 310, 320, 501, 502, 503, 504, 505, 506};
-    const std::vector<std::uint32_t> kernel = {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 77, 78,
-                                               79, 80, 81, 82, 83, 84, 86, 87, 88, 89, 90, 91, 92, 93, 901, 902,
-                                               903, 904, 905, 906, 910, 911, 912, 920};
+    const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152,
+                                            153, 154, 157, 205, 310, 320, 501, 502, 503, 504, 505, 506};
+    // Kernel codes whose class has no record reader yet: their rows reach the geometry readers, which refuse them.
+    std::vector<std::uint32_t> kernel;
+    for (std::uint32_t code = 12; code <= 93; ++code) {
+        const KvEntityFactoryRow* row = FindEntityFactoryRow(code);
+        if (row && row->family == KvEntityFamily::kKernel && !FindGeometryReader(KvgGeometryKind::kCurve, code) &&
+            !FindGeometryReader(KvgGeometryKind::kSurface, code))
+            kernel.push_back(code);
+    }
     for (bool isKernel : {false, true}) {
         for (std::uint32_t code : isKernel ? kernel : prc) {
             SCOPED_TRACE(code);
@@ -189,7 +197,6 @@ TEST(EntityFactoriesTest, KernelCodesThroughTheSchema) {
     } cases[] = {
         {"a generic curve without its reader", 10, false, false, 0},
         {"a generic surface without its reader", 75, false, false, 0},
-        {"a listed curve without its class", 22, false, false, 0},
         {"an unknown code its entry describes", 5000, true, true, 10},
         {"an unknown code with no entry reads nothing", 5000, false, true, 0},
     };
@@ -200,13 +207,32 @@ TEST(EntityFactoriesTest, KernelCodesThroughTheSchema) {
         HeadReader in(w, 8137);
         if (c.described)
             in.context.GetSchemaMap().AddEntry({c.code, {20, 9000, 3, 21}, {9000}});
+        if (c.code == 10 || c.code == 75) {
+            hooks.readGenericCurve = nullptr;
+            hooks.readGenericSurface = nullptr;
+        }
         std::uint64_t value = 0;
         EXPECT_EQ(ReadKernelEntityBySchema(&in.reader, c.code, value), c.ok);
+        hooks = saved;
         EXPECT_EQ(in.reader.GetStatus(), c.ok ? 0u : 1u);
         EXPECT_EQ(in.Consumed(), c.consumed);
     }
     std::uint64_t value = 0;
     EXPECT_FALSE(ReadKernelEntityBySchema(nullptr, 22, value));
+
+    // A listed curve with its class reads its whole record and drops it, taking no table position.
+    PrcTestWriter w;
+    WriteCurveHead(w);
+    WriteCurveMapping(w);
+    const std::uint64_t bits = w.GetBitCount();
+    w.WriteUnsignedInteger(77);
+    HeadReader in(w, 8137);
+    in.context.GetContextHelper().BeginContextSerialData();
+    bool done = false;
+    EXPECT_TRUE(SkipKernelEntityByCode(in.reader, 22, done));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(in.Consumed(), bits);
+    EXPECT_EQ(in.reader.GetCurve(1), nullptr);
 }
 
 } // namespace

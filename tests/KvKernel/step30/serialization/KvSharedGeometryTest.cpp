@@ -2,7 +2,9 @@
 #include "KvKernel/KvKGeom/KvgGeometry.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
+#include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "support/PrcTestReader.h"
 #include "support/PrcTestWriter.h"
 
@@ -17,6 +19,12 @@ TEST(SharedGeometryTest, TablesAppendReplaceAndLookUpByOneBasedIndex) {
     HeadReader in(w, 8137);
     KvgDeserialization& reader = in.reader;
     KvHandleT<Shape> a(new Shape), b(new Shape), c(new Shape);
+    // Outside a topology context there are no tables.
+    EXPECT_EQ(reader.AddCurve(a.Get(), 0), 0u);
+    EXPECT_EQ(reader.GetCurve(1), nullptr);
+    EXPECT_EQ(a->GetReferenceCount(), 1u);
+    KvContextSerializationHelper& helper = in.context.GetContextHelper();
+    helper.BeginContextSerialData();
     EXPECT_EQ(reader.AddCurve(a.Get(), 0), 0u);
     EXPECT_EQ(reader.AddCurve(nullptr, 0), 1u); // an empty entry keeps later positions aligned
     EXPECT_EQ(reader.AddCurve(b.Get(), 0), 2u);
@@ -35,6 +43,19 @@ TEST(SharedGeometryTest, TablesAppendReplaceAndLookUpByOneBasedIndex) {
     EXPECT_EQ(reader.AddSurface(b.Get(), 0), 0u);
     EXPECT_EQ(reader.GetSurface(1), b.Get());
     EXPECT_EQ(reader.GetCurve(1), a.Get());
+    // Replacing reaches the first entry too; past the table nothing is replaced.
+    EXPECT_TRUE(reader.ReplaceSurface(0, c.Get()));
+    EXPECT_EQ(reader.GetSurface(1), c.Get());
+    EXPECT_FALSE(reader.ReplaceSurface(1, a.Get()));
+
+    // Each topology context has tables of its own; leaving it leaves none current.
+    helper.BeginContextSerialData();
+    EXPECT_EQ(reader.GetCurve(1), nullptr);
+    EXPECT_EQ(reader.AddCurve(b.Get(), 0), 0u);
+    EXPECT_EQ(reader.GetCurve(1), b.Get());
+    helper.EndContextSerialData();
+    EXPECT_EQ(reader.GetCurve(1), nullptr);
+    EXPECT_FALSE(reader.ReplaceSurface(0, a.Get()));
 
     // Without a file-structure context, and for the kernel reader alone, there are no tables.
     static const std::uint8_t byte = 0;

@@ -11,8 +11,8 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvView.h"
+#include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
 #include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
-#include "KvKernel/step30/serialization/KvSurfaceRecordReader.h"
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 
 #include <gtest/gtest.h>
@@ -249,7 +249,14 @@ TEST(ViewReadTest, SurfaceRecords) {
              WriteAnalyticSurface(x, 92, {10.0, 2.0});
          },
          1, false},
-        {"ruled", [](PrcTestWriter& x) { x.WriteUnsignedInteger(87); }, 0, false},
+        {"ruled over two empty curves",
+         [](PrcTestWriter& x) {
+             x.WriteUnsignedInteger(87);
+             WritePlacedSurfaceHead(x);
+             WriteNoGeometry(x);
+             WriteNoGeometry(x);
+         },
+         1, false},
         {"code 85", [](PrcTestWriter& x) { x.WriteUnsignedInteger(85); }, 0, false},
         {"plane cut short",
          [](PrcTestWriter& x) {
@@ -267,8 +274,8 @@ TEST(ViewReadTest, SurfaceRecords) {
         w.WriteUnsignedInteger(7); // what follows the record
         TreeFile file;
         file.Start(w);
-        std::unique_ptr<KvgPlane> plane;
-        ASSERT_EQ(ReadSurface(*file.reader, plane), c.result);
+        KvHandleT<KvgPlane> plane;
+        ASSERT_EQ(ReadPlaneSurface(*file.reader, plane), c.result);
         EXPECT_EQ(plane != nullptr, c.plane);
         if (!c.result) {
             EXPECT_EQ(file.reader->GetStatus(), 1u);

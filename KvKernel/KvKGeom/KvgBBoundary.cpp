@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgBBoundary.h"
+
+KvgBBoundary::KvgBBoundary() = default;
+
+KvgBBoundary::~KvgBBoundary() = default;

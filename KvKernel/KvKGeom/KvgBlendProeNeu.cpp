@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgBlendProeNeu.h"
+
+KvgBlendProeNeu::KvgBlendProeNeu() = default;
+
+KvgBlendProeNeu::~KvgBlendProeNeu() = default;

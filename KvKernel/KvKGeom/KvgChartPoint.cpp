@@ -1,0 +1,3 @@
+#include "KvKernel/KvKGeom/KvgChartPoint.h"
+
+KvgChartPoint::~KvgChartPoint() = default;

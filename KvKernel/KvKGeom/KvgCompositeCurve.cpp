@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgCompositeCurve.h"
+
+KvgCompositeCurve::KvgCompositeCurve() = default;
+
+KvgCompositeCurve::~KvgCompositeCurve() = default;

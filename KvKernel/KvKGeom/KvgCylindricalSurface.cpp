@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgCylindricalSurface.h"
+
+KvgCylindricalSurface::KvgCylindricalSurface() = default;
+
+KvgCylindricalSurface::~KvgCylindricalSurface() = default;

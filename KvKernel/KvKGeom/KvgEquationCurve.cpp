@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgEquationCurve.h"
+
+KvgEquationCurve::KvgEquationCurve() = default;
+
+KvgEquationCurve::~KvgEquationCurve() = default;

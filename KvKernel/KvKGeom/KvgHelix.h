@@ -1,0 +1,46 @@
+// The helix: constant pitch with a linear radius, or driven by math functions.
+#pragma once
+
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathFunction1d.h"
+#include "KvKernel/base/KvgClassId.h"
+
+#include <cstdint>
+
+// Kind 0 turns about the axis through firstVector along secondVector, starting at point; kind 1 is placed by
+// the frame made from point (origin), firstVector (Z) and secondVector (X) and driven by its three functions. Fields
+// are open to the geometry readers that fill them.
+class KvgHelix : public KvgCurve {
+    KVG_CLASS_ID(KvgCurve, 14317)
+
+public:
+    // The empty object the readers fill.
+    KvgHelix();
+    ~KvgHelix() override;
+
+    // The frame after reading: kind 0 about the axis through firstVector along secondVector, its origin the foot
+    // of the start point and its X towards the start point, whose distance is the start radius; kind 1 from the
+    // point (origin), firstVector (Z) and secondVector (X). 20 for a null axis direction, 301 when the frame
+    // cannot be made.
+    KvStatus SetUpFrame();
+
+    // 0 constant pitch and linear radius, 1 function-driven.
+    std::uint8_t kind = 0;
+    // Chooses the turning sense.
+    std::uint8_t orientation = 1;
+    KvgVector3d point{0.0, 0.0, 0.0};
+    KvgAxis2Placement frame;
+    // The distance of the start point from the axis (kind 0), computed by the frame set-up.
+    double startRadius = 0.0;
+    KvgVector3d firstVector{0.0, 0.0, 0.0};
+    KvgVector3d secondVector{0.0, 0.0, 0.0};
+    // Kind 0: axial advance and radius change per unit of the own parameter.
+    double heightPerRadian = 0.0;
+    double radiusPerRadian = 0.0;
+    // Kind 1: radius, height and range functions, then four stored values.
+    KvgOwnedMathFunction1d radiusFunction;
+    KvgOwnedMathFunction1d heightFunction;
+    KvgOwnedMathFunction1d rangeFunction;
+    double values[4] = {0.0, 0.0, 0.0, 0.0};
+};

@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgHyperbola.h"
+
+KvgHyperbola::KvgHyperbola() = default;
+
+KvgHyperbola::~KvgHyperbola() = default;

@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgParabola.h"
+
+KvgParabola::KvgParabola() = default;
+
+KvgParabola::~KvgParabola() = default;

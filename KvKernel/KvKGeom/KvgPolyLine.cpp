@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgPolyLine.h"
+
+KvgPolyLine::KvgPolyLine() = default;
+
+KvgPolyLine::~KvgPolyLine() = default;

@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgRuledSurface.h"
+
+KvgRuledSurface::KvgRuledSurface() = default;
+
+KvgRuledSurface::~KvgRuledSurface() = default;

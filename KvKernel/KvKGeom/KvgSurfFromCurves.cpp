@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgSurfFromCurves.h"
+
+KvgSurfFromCurves::KvgSurfFromCurves() = default;
+
+KvgSurfFromCurves::~KvgSurfFromCurves() = default;

@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgSurfOfExtrusion.h"
+
+KvgSurfOfExtrusion::KvgSurfOfExtrusion() = default;
+
+KvgSurfOfExtrusion::~KvgSurfOfExtrusion() = default;

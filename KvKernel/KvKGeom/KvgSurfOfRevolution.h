@@ -1,0 +1,104 @@
+// The surface of revolution: a profile curve turned about an axis; base of the cylinder, cone, sphere and torus.
+#pragma once
+
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgGeometryHandle.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/base/KvHandle.h"
+
+// Own u is the angle about the axis in radians, own v the profile's parameter: S(u, v) is the profile point C(v)
+// turned by u about the axis (origin O, direction Z), counter-clockwise seen down Z. The profile is meant to lie
+// in the meridian half-plane of X and Z; a profile that leaves that plane is inverted through a B-spline
+// approximation of the whole surface, built on first need and kept. The analytic subclasses store no profile and
+// make one on demand (GetProfile) from their iso line at u = 0.
+class KvgSurfOfRevolution : public KvgSurface {
+public:
+    static constexpr std::uint32_t kClassId = 15032;
+
+    // The default axis, no profile, tolerance 0, profile in the meridian plane; the reader fills it.
+    KvgSurfOfRevolution();
+    // The placement from origin, X and Y; the axis the local Z axis through the local origin.
+    KvgSurfOfRevolution(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection);
+    // Shares the profile, deep-copies the cached approximations.
+    KvgSurfOfRevolution(const KvgSurfOfRevolution& other);
+    ~KvgSurfOfRevolution() override; // slot 0
+
+    std::uint32_t GetClassId() const override;           // slot 1: 15032
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15032, 15031, 12061 and 0
+
+    // Appends the profile object (null too); 0.
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    // The record is read by the geometry section's table; this slot keeps the base answer.
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override; // slot 8
+    KvStatus Clone(KvgSurface** out) const override;              // slot 9
+    bool UsesNumericProjection() const override;                  // slot 31: true
+
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    // Newton inversion from the seed (GetLocalParameterByInversion).
+    KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
+                               double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
+                               bool noRefine) const override; // slot 38
+    KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection,
+                             bool& found) const override;                                  // slot 39
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;  // slot 41
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
+                              KvgCurve** curve) const override; // slot 42
+    KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                   double& deviation) const override;                          // slot 43
+    KvStatus MakeOffset(double distance, KvgSurface** out) const override;                     // slot 44
+    KvStatus ScaleSize(double factor) override;                                                // slot 47
+    KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes) override;                            // slot 48
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;             // slot 49
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override; // slot 51
+
+    // The user (u, v) of a model point by its angle and height; -1 here (the cylinder and cone answer it).
+    virtual KvStatus GetParametersOfPoint(const KvgVector3d& point, KvgVector2d& user) const; // slot 56
+    virtual bool IsProfileInMeridianPlane() const;                                            // slot 57
+
+    // The profile; made once from the iso curve at u = 0 when none is stored; null when that fails.
+    KvgCurve* GetProfile() const;
+    // Sets the meridian-plane and both-halves flags from 11 samples of the profile; 200 without a profile.
+    KvStatus AnalyzeProfile();
+
+    // Fields as the reader sets them (AnalyzeProfile runs after).
+    const KvgAxis2Placement& GetAxis() const { return m_axis; }
+    void SetAxis(const KvgAxis2Placement& axis) { m_axis = axis; }
+    // Takes one reference to the curve (null clears the profile); the caches are released.
+    void SetProfile(KvgCurve* profile);
+    double GetTolerance() const { return m_tolerance; }
+    void SetTolerance(double tolerance) { m_tolerance = tolerance; }
+    bool InvertsBothHalves() const { return m_invertBothHalves; }
+    // The cached approximation that inversion of an off-meridian profile builds; null until then.
+    const KvgBSplineSurface* GetCachedBSplineSurface() const { return m_cachedBSplineSurface.Get(); }
+
+protected:
+    // The approximation of the whole surface over u in [0, 2 pi] with the local tolerance.
+    KvStatus BuildApproximation(double tolerance) const;
+    void ReleaseCaches() const;
+
+    KvgAxis2Placement m_axis;
+    mutable KvgGeometryHandle m_profile;
+    double m_tolerance = 0.0;
+    mutable double m_profileBSplineDeviation = 0.0;
+    bool m_profileInMeridianPlane = true;
+    mutable KvHandleT<KvgBSplineSurface> m_cachedBSplineSurface;
+    mutable KvHandleT<KvgBSplineCurve> m_cachedBSplineProfile;
+    // Inversion also searches the negative-X half of the meridian plane.
+    bool m_invertBothHalves = false;
+};
+
+// The name the rest of the kernel may use for the same class.
+using KvgSurfaceOfRevolution = KvgSurfOfRevolution;

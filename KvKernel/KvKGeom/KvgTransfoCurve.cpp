@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgTransfoCurve.h"
+
+KvgTransfoCurve::KvgTransfoCurve() = default;
+
+KvgTransfoCurve::~KvgTransfoCurve() = default;

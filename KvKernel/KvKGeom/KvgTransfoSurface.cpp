@@ -1,0 +1,5 @@
+#include "KvKernel/KvKGeom/KvgTransfoSurface.h"
+
+KvgTransfoSurface::KvgTransfoSurface() = default;
+
+KvgTransfoSurface::~KvgTransfoSurface() = default;
