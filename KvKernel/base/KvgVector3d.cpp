@@ -55,3 +55,8 @@ bool NormalizeVector3d(const KvgVector3d& v, KvgVector3d& out, const KvgVector3d
     out = fallback ? *fallback : v;
     return false;
 }
+
+KvgVector3d& KvgVector3d::Divide(const KvgVector3d& v, KvgVector3d& out, double s) {
+    out = KvgVector3d{v.x / s, v.y / s, v.z / s};
+    return out;
+}

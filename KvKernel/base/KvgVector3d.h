@@ -23,6 +23,8 @@ struct KvgVector3d {
     static KvgVector3d Subtract(const KvgVector3d& a, const KvgVector3d& b) {
         return KvgVector3d{a.x - b.x, a.y - b.y, a.z - b.z};
     }
+    // out = v / s component by component; answers out.
+    static KvgVector3d& Divide(const KvgVector3d& v, KvgVector3d& out, double s);
 };
 
 inline KvgVector3d operator+(const KvgVector3d& a, const KvgVector3d& b) {
@@ -31,11 +33,21 @@ inline KvgVector3d operator+(const KvgVector3d& a, const KvgVector3d& b) {
 inline KvgVector3d operator-(const KvgVector3d& a, const KvgVector3d& b) {
     return KvgVector3d{a.x - b.x, a.y - b.y, a.z - b.z};
 }
-inline KvgVector3d operator-(const KvgVector3d& a) { return KvgVector3d{-a.x, -a.y, -a.z}; }
-inline KvgVector3d operator*(double s, const KvgVector3d& a) { return KvgVector3d{s * a.x, s * a.y, s * a.z}; }
-inline KvgVector3d operator*(const KvgVector3d& a, double s) { return KvgVector3d{s * a.x, s * a.y, s * a.z}; }
-inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) { return !(a == b); }
+inline KvgVector3d operator-(const KvgVector3d& a) {
+    return KvgVector3d{-a.x, -a.y, -a.z};
+}
+inline KvgVector3d operator*(double s, const KvgVector3d& a) {
+    return KvgVector3d{s * a.x, s * a.y, s * a.z};
+}
+inline KvgVector3d operator*(const KvgVector3d& a, double s) {
+    return KvgVector3d{s * a.x, s * a.y, s * a.z};
+}
+inline bool operator==(const KvgVector3d& a, const KvgVector3d& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+inline bool operator!=(const KvgVector3d& a, const KvgVector3d& b) {
+    return !(a == b);
+}
 
 // out = s v; answers out.
 KvgVector3d& ScaleVector3d(KvgVector3d& out, double s, const KvgVector3d& v);

@@ -1,0 +1,111 @@
+#include "KvKernel/KvKGeom/KvgCircle.h"
+
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
+
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <class Make> KvStatus MakeCircle(KvgCircle** out, Make make) {
+    *out = nullptr;
+    try {
+        *out = make();
+    } catch (...) {
+        delete *out;
+        *out = nullptr;
+        return kKvException;
+    }
+    return *out ? kKvOk : kKvNullPointer;
+}
+
+} // namespace
+
+KvgCircle::KvgCircle() = default;
+
+KvgCircle::KvgCircle(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection,
+                     const KvgInterval& interval, double radius, std::uint32_t dimension)
+    : KvgEllipse(origin, xDirection, yDirection, interval, &radius, &radius, dimension) {}
+
+KvgCircle::KvgCircle(const KvgCircle& other) = default;
+
+KvgCircle::~KvgCircle() = default;
+
+KvStatus KvgCircle::Create(const KvgAxis2Placement& frame, const double* radius, KvgCircle** out) {
+    return MakeCircle(out, [&] {
+        KvgCircle* circle = new KvgCircle(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(),
+                                          KvgInterval(0.0, 2.0 * M_PI), *radius, 3);
+        circle->SetAngleUnitDegrees(nullptr);
+        return circle;
+    });
+}
+
+KvStatus KvgCircle::CreateInRadians(const KvgAxis2Placement& frame, const double* radius, KvgCircle** out) {
+    return MakeCircle(out, [&] {
+        return new KvgCircle(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(),
+                             KvgInterval(0.0, 2.0 * M_PI), *radius, 3);
+    });
+}
+
+KvStatus KvgCircle::GetDefinition(KvgAxis2Placement* frame, double* radius, double scales[3]) const {
+    double a = 0.0;
+    return KvgEllipse::GetDefinition(frame, &a, radius, scales);
+}
+
+std::uint32_t KvgCircle::GetClassId() const {
+    return kClassId;
+}
+
+bool KvgCircle::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId || KvgEllipse::IsKindOf(classId);
+}
+
+KvStatus KvgCircle::Clone(KvgCurve** out) const {
+    KvgCircle* copy = nullptr;
+    const KvStatus status = MakeCircle(&copy, [&] { return new KvgCircle(*this); });
+    *out = copy;
+    return status;
+}
+
+KvStatus KvgCircle::GetLocalParameter(bool clamp, const KvgVector3d& local, double, bool, KvgArrayOfDouble& own,
+                                      const double*, const double*) const {
+    own.Clear();
+    if (m_param == nullptr)
+        return kKvNullPointer;
+    if (m_b == 0.0) {
+        own.Append(0.0);
+        return kKvOk;
+    }
+    const double t = std::atan2(local.y / m_b, local.x / m_a);
+    own.Append(WrapOwn(t));
+    if (!clamp)
+        own.Append(WrapOwn(t + M_PI));
+    return kKvOk;
+}
+
+KvStatus KvgCircle::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
+                                          KvgCurve** out) const {
+    *out = nullptr;
+    if (options.failInsteadOfApproximating != 0 && options.maxDegree < 9)
+        return kKvSevere;
+    double s0 = own.min - std::floor(own.min / (2.0 * M_PI)) * (2.0 * M_PI);
+    if (std::fabs(s0) < 1e-12)
+        s0 = 0.0;
+    const double span = std::min(std::max(own.max - own.min, 0.0), 2.0 * M_PI);
+    KvgBSplineCurve* arc = nullptr;
+    double error = 0.0;
+    // A negative radius is the circle of |r| turned half a turn: the same points as r (cos t, sin t).
+    KvStatus status = kKvOk;
+    if (options.failInsteadOfApproximating == 0 && options.bezierSegments == 0)
+        status = MakeRationalConicArc(s0, span, m_b, m_b, own, &arc);
+    else
+        status = PendingCreateArcBSplinePolynomial(span, m_b, options, error, &arc);
+    if (status != kKvOk)
+        return status;
+    deviation = std::max(deviation, error);
+    *out = arc;
+    return kKvOk;
+}
