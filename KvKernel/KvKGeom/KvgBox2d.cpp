@@ -88,3 +88,18 @@ bool IntersectLineWithBox2d(const KvgBox2d& box, const KvgVector2d& p, const Kvg
         *t1 = range.max;
     return true;
 }
+
+KvgVector2d KvgBox2d::ClampPoint(const KvgVector2d& uv) const {
+    return KvgVector2d{std::min(std::max(uv.x, uMin), uMax), std::min(std::max(uv.y, vMin), vMax)};
+}
+
+bool KvgBox2d::ContainsPoint(const KvgVector2d& uv, bool strict) const {
+    if (strict)
+        return uv.x > uMin && uv.x < uMax && uv.y > vMin && uv.y < vMax;
+    return uv.x >= uMin && uv.x <= uMax && uv.y >= vMin && uv.y <= vMax;
+}
+
+KvStatus KvgBox2d::ClipStep(const KvgVector2d&, double&, double&, bool& clipped, bool&) const {
+    clipped = false;
+    return kKvOk;
+}

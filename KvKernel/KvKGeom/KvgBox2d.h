@@ -37,6 +37,14 @@ struct KvgBox2d {
     KvStatus Intersect(const KvgBox2d& other);
     // ((1 - s) u min + s u max, (1 - t) v min + t v max).
     KvgVector2d Interpolate(double s, double t) const;
+    // Each coordinate clamped into [min, max].
+    KvgVector2d ClampPoint(const KvgVector2d& uv) const;
+    // Strictly inside in both directions with strict, bounds included without.
+    bool ContainsPoint(const KvgVector2d& uv, bool strict) const;
+    // Shortens the step (du, dv) from uv that crosses a bound of the box (leaving it, or entering it from outside)
+    // to end on the first bound it crosses; u first, then v. clipped tells whether a step was cut, negative
+    // whether the last cut step was negative (v overwriting u). 0.
+    KvStatus ClipStep(const KvgVector2d& uv, double& du, double& dv, bool& clipped, bool& negative) const;
 };
 
 // Clips the line p + t d (t unbounded) to the box: true with the inside range [t0, t1] (each written when

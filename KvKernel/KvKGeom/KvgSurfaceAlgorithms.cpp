@@ -6,6 +6,7 @@
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
@@ -25,14 +26,6 @@
 namespace {
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr std::uint32_t kBlendLinearVClassId = 15043;
-
-// Placeholders for the point inversion on surfaces, which this tree does not have yet: they answer 22.
-// To be replaced by InvertPointOnSurface when it lands.
-KvStatus PendingInvertPointOnSurface(const KvgSurface&, const KvgVector3d&, const KvgVector2d&, double, bool, bool,
-                                     KvgVector2d&, bool& found) {
-    found = false;
-    return kKvUndefinedFct;
-}
 
 bool Outside(const KvgBox2d& box, const KvgVector2d& uv, bool& uOut, bool& vOut) {
     uOut = uv.x < box.uMin || uv.x > box.uMax;
@@ -362,8 +355,9 @@ KvStatus KvgSurface::ProjectPoint(const KvgBox2d& box, const KvgVector3d& point,
     KvStatus status = kKvOk;
     if (UsesNumericProjection()) {
         KvgVector2d uv;
-        bool inverted = noRefine;
-        status = PendingInvertPointOnSurface(*this, point, seed, tolerance, extrapolate, noRefine, uv, inverted);
+        bool inverted = false;
+        KvgVector3d foot;
+        status = InvertPointOnSurface(*this, point, seed, tolerance, inverted, uv, foot, extrapolate, noRefine);
         if (status != kKvOk || !inverted)
             return status;
         KvgVector3d p;
@@ -520,8 +514,8 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
         GetTransform().TransformPoint(local, placed);
     KvgVector2d user;
     bool inverted = false;
-    status =
-        PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, noClamp, false, user, inverted);
+    KvgVector3d foot;
+    status = InvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, inverted, user, foot, noClamp);
     if (status != kKvOk)
         return status;
     found = inverted;
@@ -541,8 +535,9 @@ KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, cons
         f = 2.0 * std::sqrt(3.0) / GetTransform().GetScale().Length();
     }
     KvgVector2d user;
-    const KvStatus status = PendingInvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f, noClamp,
-                                                        noRefine, user, found);
+    KvgVector3d foot;
+    const KvStatus status = InvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f, found, user,
+                                                 foot, noClamp, noRefine);
     if (status != kKvOk)
         return status;
     out = MapUV(user, true);
