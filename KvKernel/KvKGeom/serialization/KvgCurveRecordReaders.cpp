@@ -13,7 +13,9 @@
 #include "KvKernel/KvKGeom/KvgParabola.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPolyLine.h"
+#include "KvKernel/KvKGeom/KvgSatCrvOnSurf.h"
 #include "KvKernel/KvKGeom/KvgSatOffIntCur.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/KvgTransfoCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
@@ -108,6 +110,27 @@ std::uint64_t CountFromLast(std::uint32_t last) {
         return KV_READ_FAIL(reader);
     curve.SetRadii(a, b);
     return EndGeometryRecord(reader, 17);
+}
+
+[[nodiscard]] bool ReadCurveOnSurface(KvgDeserialization& reader, KvgSatCrvOnSurf& curve) {
+    double tolerance = 0.0;
+    KvgGeometryHandle uvCurve;
+    KvgGeometryHandle support;
+    KvgBox2d box;
+    if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgPlainMapping))
+        return false;
+    if (!reader.ReadDouble(tolerance))
+        return KV_READ_FAIL(reader);
+    if (!ReadCurveOrReference(reader, uvCurve) || !ReadSurfaceOrReference(reader, support))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    curve.Set2dCurve(static_cast<KvgCurve*>(uvCurve.object.Get()));
+    curve.SetFirstSurface(static_cast<KvgSurface*>(support.object.Get()));
+    curve.SetOnFirst(true);
+    if (!ReadBox2d(reader, box))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    // The space curve is an approximation; its failure does not decide the record.
+    static_cast<void>(curve.ComputeSpaceCurve(tolerance, false));
+    return EndGeometryRecord(reader, 16);
 }
 
 [[nodiscard]] bool ReadOffsetCurve(KvgDeserialization& reader, KvgSatOffIntCur& curve) {
@@ -369,6 +392,7 @@ const std::vector<KvgGeometryReaderEntry>& CurveRecordReaders() {
         GeometryEntry<KvgBSplineCurve, ReadBSplineCurve>(13),
         GeometryEntry<KvgCircle, ReadCircle>(14),
         GeometryEntry<KvgCompositeCurve, ReadCompositeCurve>(15),
+        GeometryEntry<KvgSatCrvOnSurf, ReadCurveOnSurface>(16),
         GeometryEntry<KvgEllipse, ReadEllipse>(17),
         GeometryEntry<KvgEquationCurve, ReadEquationCurve>(18),
         GeometryEntry<KvgHelix, ReadHelix>(19),
