@@ -17,6 +17,7 @@ public:
     KvStatus Evaluate(const KvgVector3d& p, KvgVector3d& out) const override;
     KvStatus EvaluatePartials(int n, const KvgVector3d* in, KvgVector3d* out) const override;
     KvStatus EvaluateDerivatives(int order, const KvgVector3d* in, KvgVector3d* out) const override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 
     // Maps a point back: 0, or 303 when the matrix is singular (out untouched).
     KvStatus InverseTransformPoint(const KvgVector3d& p, KvgVector3d& out) const;

@@ -21,6 +21,7 @@ public:
     KvStatus Clone(KvgMathFunction1d*& out) const override;
     // -1 for a missing function; a function's failure is returned as it is.
     KvStatus Evaluate(const double& x, double& y) const override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 
 private:
     std::vector<KvgOwnedMathFunction1d> m_functions;

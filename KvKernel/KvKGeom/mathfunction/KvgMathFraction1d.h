@@ -16,6 +16,7 @@ public:
     KvStatus Clone(KvgMathFunction1d*& out) const override;
     // 200 for a missing part, -1 where the denominator is exactly 0.
     KvStatus Evaluate(const double& x, double& y) const override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 
 private:
     KvgOwnedMathFunction1d m_numerator;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+class KvgDeserialization;
+
 class KvgMathFunction1d : public KvgCountedObjectWithType {
 public:
     static constexpr std::uint32_t kClassId = 14500;
@@ -20,6 +22,8 @@ public:
     virtual KvStatus Clone(KvgMathFunction1d*& out) const; // slot 4
     // y, written only on success; -1 here.
     virtual KvStatus Evaluate(const double& x, double& y) const; // slot 5
+    // The fields of the PRC record after its type code; false here (no fields of its own to read).
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 6
 
 protected:
     KvgMathFunction1d() = default;

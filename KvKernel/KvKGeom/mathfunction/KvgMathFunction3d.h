@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class KvgDeserialization;
+
 // Derivative arrays: the curve form holds entries 0 to the order (entry j the j-th derivative, entry 0 the
 // point); the grid form of order n holds (n + 1) x (n + 1) entries, i derivatives in u and j in v at i + (n + 1) j.
 // The input array is the base geometry's, the output the image's; they are separate arrays.
@@ -25,8 +27,10 @@ public:
     virtual KvStatus EvaluatePartials(int n, const KvgVector3d* in, KvgVector3d* out) const; // slot 6
     // The derivatives of a curve image up to the order; -1 here.
     virtual KvStatus EvaluateDerivatives(int order, const KvgVector3d* in, KvgVector3d* out) const; // slot 7
-    virtual bool ReservedQuery1() const;                                                            // slot 9: false
-    virtual bool ReservedQuery2() const;                                                            // slot 10: false
+    // The fields of the PRC record after its type code; false here.
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
+    virtual bool ReservedQuery1() const;                         // slot 9: false
+    virtual bool ReservedQuery2() const;                         // slot 10: false
 
 protected:
     KvgMathFunction3d() = default;

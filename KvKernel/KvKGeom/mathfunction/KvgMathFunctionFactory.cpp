@@ -1,30 +1,32 @@
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFunctionFactory.h"
 
+#include "KvKernel/KvKGeom/mathfunction/KvgLinearTransfo3d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathArctanCos1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathCombination1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathFraction1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathPolynom1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathTrigonometric1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgNonLinearTransfo3d.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
-#include "KvKernel/KvKGeom/serialization/KvgMathRecordReaders.h"
+
+#include <memory>
 
 namespace {
 
-// The functions by type code: the class id and the family each answers.
-struct MathFunctionKind {
-    std::uint32_t code;
-    std::uint32_t classId;
-    std::uint32_t familyId;
-};
-
-constexpr MathFunctionKind kKinds[] = {
-    {902, 14501, kKvgMathFunction1dFamily}, {903, 14502, kKvgMathFunction1dFamily},
-    {904, 14503, kKvgMathFunction1dFamily}, {905, 14505, kKvgMathFunction1dFamily},
-    {906, 14504, kKvgMathFunction1dFamily}, {911, 14551, kKvgMathFunction3dFamily},
-    {912, 14552, kKvgMathFunction3dFamily},
-};
-
-const MathFunctionKind* FindKind(std::uint32_t code) {
-    for (const MathFunctionKind& kind : kKinds)
-        if (kind.code == code)
-            return &kind;
-    return nullptr;
+// A new empty function of the class and its family check, then the class's read slot; the reader's nesting
+// bound counts the record.
+template <class T> bool ReadAs(KvgDeserialization& reader, std::uint32_t family, KvgCountedObjectWithType*& out) {
+    std::unique_ptr<T> made(new T());
+    if (family != kKvgAnyMathFunction && !made->IsKindOf(family))
+        return KV_READ_FAIL(reader);
+    const KvgNestedRecord nested(reader, nullptr);
+    if (!nested.Entered())
+        return KV_READ_FAIL(reader);
+    if (!made->Read(reader))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    out = made.release();
+    return true;
 }
 
 } // namespace
@@ -34,21 +36,24 @@ bool ReadMathFunction(KvgDeserialization& reader, std::uint32_t family, KvgCount
     std::uint32_t code = 0;
     if (!reader.ReadUnsignedInteger(code))
         return KV_READ_FAIL(reader);
-    if (code == 0)
+    switch (code) {
+    case 0:
         return true;
-    const MathFunctionKind* kind = FindKind(code);
-    if (kind == nullptr)
-        return reader.ReadUnknownCode(code) || KV_READ_FAIL(reader, kKvReadStatusKept);
-    // The family is checked before anything of the record is read.
-    if (family != kKvgAnyMathFunction && family != kind->classId && family != kind->familyId)
-        return KV_READ_FAIL(reader);
-    KvgOwnedMathFunction1d function1d;
-    std::unique_ptr<KvgMathFunction3d> function3d;
-    if (!ReadMathFunctionRecord(reader, code, function1d, function3d))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    if (function1d)
-        out = function1d.release();
-    else
-        out = function3d.release();
-    return true;
+    case 902:
+        return ReadAs<KvgMathPolynom1d>(reader, family, out);
+    case 903:
+        return ReadAs<KvgMathTrigonometric1d>(reader, family, out);
+    case 904:
+        return ReadAs<KvgMathFraction1d>(reader, family, out);
+    case 905:
+        return ReadAs<KvgMathArctanCos1d>(reader, family, out);
+    case 906:
+        return ReadAs<KvgMathCombination1d>(reader, family, out);
+    case 911:
+        return ReadAs<KvgLinearTransfo3d>(reader, family, out);
+    case 912:
+        return ReadAs<KvgNonLinearTransfo3d>(reader, family, out);
+    default:
+        return reader.ReadUnknownBySchema(code) || KV_READ_FAIL(reader, kKvReadStatusKept);
+    }
 }

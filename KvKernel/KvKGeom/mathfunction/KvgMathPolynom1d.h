@@ -16,6 +16,7 @@ public:
 
     KvStatus Clone(KvgMathFunction1d*& out) const override;
     KvStatus Evaluate(const double& x, double& y) const override;
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
 
 private:
     KvgArrayOfDouble m_coefficients;

@@ -37,7 +37,7 @@ bool KvgDeserialization::ReadSchemaExtension(std::uint32_t) {
     return false;
 }
 
-bool KvgDeserialization::ReadUnknownCode(std::uint32_t) {
+bool KvgDeserialization::ReadUnknownBySchema(std::uint32_t) {
     return false;
 }
 

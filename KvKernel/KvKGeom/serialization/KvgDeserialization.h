@@ -50,9 +50,9 @@ public:
     virtual std::uint32_t GetVersion() const = 0;
     // Reads what the file's schema describes past a reader's own data; the kernel reader knows no schema.
     [[nodiscard]] virtual bool ReadSchemaExtension(std::uint32_t prcType);
-    // Reads past a record of a code no reader knows, as the schema describes it; without a description (and for
-    // the kernel reader, which knows no schema) it cannot be passed: false.
-    [[nodiscard]] virtual bool ReadUnknownCode(std::uint32_t code);
+    // Reads past a record whose code no reader knows, as the file's schema describes it; the kernel reader knows
+    // no schema and answers false.
+    [[nodiscard]] virtual bool ReadUnknownBySchema(std::uint32_t code);
     // The PRC String as 8-bit text and as a kernel string; the reading context reads them.
     [[nodiscard]] virtual bool ReadCString(char*& out);
     [[nodiscard]] virtual bool ReadString(KvString& out);

@@ -52,7 +52,7 @@ bool IsInProgress(KvgDeserialization& reader, const void* object) {
         return true;
     const KvgGeometryReaderEntry* entry = FindGeometryReader(kind, code);
     if (!entry) {
-        if (!reader.ReadUnknownCode(code))
+        if (!reader.ReadUnknownBySchema(code))
             return KV_READ_FAIL(reader);
         if (registerObject) {
             if (kind == KvgGeometryKind::kCurve)

@@ -19,10 +19,6 @@ class KvgLawList;
 // The record of a math function whose type code has been read, dropped after reading (901 and 910: the family
 // base, which holds only its schema hook).
 [[nodiscard]] bool ReadMathFunctionRecord(KvgDeserialization& reader, std::uint32_t code);
-// The same, keeping the function read: one of one variable in function1d, one of space in function3d.
-[[nodiscard]] bool ReadMathFunctionRecord(KvgDeserialization& reader, std::uint32_t code,
-                                          KvgOwnedMathFunction1d& function1d,
-                                          std::unique_ptr<KvgMathFunction3d>& function3d);
 
 // A law record: type (0 none, 920 a law), the law text, its curve and surface tables and the schema hook; the text
 // is parsed with the tables installed as the current law helper (removed again on every path), and the law is

@@ -106,8 +106,7 @@ public:
     // The name and the identifier are read past; the attributes go to the object when it is given.
     [[nodiscard]] bool ReadBaseInformation(KvgGeometry* object) override;
     // Reads past a code that no reader knows: the schema must have an entry for it, else status 1 and false.
-    [[nodiscard]] bool ReadUnknownBySchema(std::uint32_t code);
-    [[nodiscard]] bool ReadUnknownCode(std::uint32_t code) override { return ReadUnknownBySchema(code); }
+    [[nodiscard]] bool ReadUnknownBySchema(std::uint32_t code) override;
     // Runs the schema interpreter over one entry.
     virtual bool InterpretSchema(const KvSchemaEntry& entry);
 

@@ -24,7 +24,7 @@ class SchemaReader : public PrcTestReader {
 public:
     using PrcTestReader::PrcTestReader;
     bool ReadSchemaExtension(std::uint32_t) override { return true; }
-    bool ReadUnknownCode(std::uint32_t code) override {
+    bool ReadUnknownBySchema(std::uint32_t code) override {
         unknown.push_back(code);
         return code == readable;
     }
