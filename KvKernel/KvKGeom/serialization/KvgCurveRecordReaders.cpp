@@ -293,7 +293,9 @@ bool ChartPointsClose(const KvgArrayOfChartPoint& points) {
     }
     std::uint32_t n = 0;
     // A chart point holds twelve Doubles and a Character.
-    if (!reader.ReadUnsignedInteger(n) || n == 0 || !CheckArrayCount(reader, curve.chartPoints, n, 32))
+    if (!reader.ReadUnsignedInteger(n) || n == 0)
+        return KV_READ_FAIL(reader);
+    if (!CheckArrayCount(reader, curve.chartPoints, n, 32))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     for (std::uint32_t i = 0; i < n; ++i) {
         KvgChartPoint point;
