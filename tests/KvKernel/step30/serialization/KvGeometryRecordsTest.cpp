@@ -322,6 +322,45 @@ TEST(GeometryRecords, LawRecords) {
     EXPECT_EQ(file.reader().GetStatus(), 1u);
 }
 
+TEST(GeometryRecords, FamilyReadsHandTheirObjectOver) {
+    struct Row {
+        std::uint32_t family;
+        bool inTopologyContext;
+        Writer write;
+        bool ok;
+        bool object;
+        std::uint32_t count; // of the object handed out
+    } rows[] = {
+        {10, false, [](PrcTestWriter& w) { WriteNewRecord(w), WriteLine(w); }, true, true, 0},
+        {10, true, [](PrcTestWriter& w) { WriteNewRecord(w), WriteLine(w); }, true, true, 1}, // the table's
+        {75, true, [](PrcTestWriter& w) { WriteNoGeometry(w); }, true, false, 0},
+        {921, false, [](PrcTestWriter& w) { w.WriteUnsignedInteger(0); }, true, false, 0},
+        {921, false, [](PrcTestWriter& w) { w.WriteUnsignedInteger(902); }, false, false, 0},
+        {901, false,
+         [](PrcTestWriter& w) {
+             w.WriteUnsignedInteger(902);
+             w.WriteUnsignedInteger(0);
+         },
+         true, true, 0},
+        {901, false, [](PrcTestWriter& w) { w.WriteUnsignedInteger(911); }, false, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        PrcTestWriter w;
+        row.write(w);
+        HeadReader in(w, 8137);
+        if (row.inTopologyContext)
+            in.context.GetContextHelper().BeginContextSerialData();
+        KvgCountedObject* out = nullptr;
+        EXPECT_EQ(in.reader.ReadEntityOfFamily(row.family, out), row.ok);
+        EXPECT_EQ(out != nullptr, row.object);
+        if (out) {
+            EXPECT_EQ(out->GetReferenceCount(), row.count);
+            KvHandle adopt(out);
+        }
+    }
+}
+
 // Nested records as deep as asked: each writes its head and then the next one in its field.
 Writer NestedComposites(int depth) {
     return [depth](PrcTestWriter& w) {
