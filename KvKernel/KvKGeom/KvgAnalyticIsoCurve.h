@@ -4,6 +4,8 @@
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgGeometryHandle.h"
 
+class KvgSurface;
+
 // One own parameter of the surface is fixed, the other runs as the curve parameter (the surface's own v when
 // along-v, its own u otherwise). No placement and no mapping of its own: it evaluates the surface's local
 // primitives. Projections go through an adaptive approximation made on first use and kept.
@@ -55,6 +57,7 @@ private:
     // The approximation, made when missing; the sampler's failure.
     KvStatus EnsureApproximation() const;
     KvgVector2d OwnParameters(double t) const;
+    const KvgSurface* Surface() const;
 
     KvgGeometryHandle m_surface;
     double m_fixedValue;

@@ -99,7 +99,35 @@ bool KvgBox2d::ContainsPoint(const KvgVector2d& uv, bool strict) const {
     return uv.x >= uMin && uv.x <= uMax && uv.y >= vMin && uv.y <= vMax;
 }
 
-KvStatus KvgBox2d::ClipStep(const KvgVector2d&, double&, double&, bool& clipped, bool&) const {
+namespace {
+// Cuts the step dx from x that crosses lo or hi to end on the first bound it crosses; true when it was cut.
+bool ClipStepComponent(double x, double& dx, double lo, double hi) {
+    if (dx > 0.0) {
+        if ((hi > x && x + dx > hi) || (lo > x && x + dx > lo)) {
+            dx = (lo > x ? lo : hi) - x;
+            return true;
+        }
+    } else if (dx < 0.0) {
+        if ((hi > x + dx && x > hi) || (lo > x + dx && x > lo)) {
+            dx = (x > hi ? hi : lo) - x;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+KvStatus KvgBox2d::ClipStep(const KvgVector2d& uv, double& du, double& dv, bool& clipped, bool& negative) const {
     clipped = false;
+    const bool negativeU = du < 0.0;
+    if (ClipStepComponent(uv.x, du, uMin, uMax)) {
+        clipped = true;
+        negative = negativeU;
+    }
+    const bool negativeV = dv < 0.0;
+    if (ClipStepComponent(uv.y, dv, vMin, vMax)) {
+        clipped = true;
+        negative = negativeV;
+    }
     return kKvOk;
 }

@@ -8,22 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-template <class Make> KvStatus MakeCircle(KvgCircle** out, Make make) {
-    *out = nullptr;
-    try {
-        *out = make();
-    } catch (...) {
-        delete *out;
-        *out = nullptr;
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
-}
-
-} // namespace
-
 KvgCircle::KvgCircle() = default;
 
 KvgCircle::KvgCircle(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection,
@@ -35,7 +19,7 @@ KvgCircle::KvgCircle(const KvgCircle& other) = default;
 KvgCircle::~KvgCircle() = default;
 
 KvStatus KvgCircle::Create(const KvgAxis2Placement& frame, const double* radius, KvgCircle** out) {
-    return MakeCircle(out, [&] {
+    return MakeCurveObject(out, [&] {
         KvgCircle* circle = new KvgCircle(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(),
                                           KvgInterval(0.0, 2.0 * M_PI), *radius, 3);
         circle->SetAngleUnitDegrees(nullptr);
@@ -44,7 +28,7 @@ KvStatus KvgCircle::Create(const KvgAxis2Placement& frame, const double* radius,
 }
 
 KvStatus KvgCircle::CreateInRadians(const KvgAxis2Placement& frame, const double* radius, KvgCircle** out) {
-    return MakeCircle(out, [&] {
+    return MakeCurveObject(out, [&] {
         return new KvgCircle(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(),
                              KvgInterval(0.0, 2.0 * M_PI), *radius, 3);
     });
@@ -64,10 +48,7 @@ bool KvgCircle::IsKindOf(std::uint32_t classId) const {
 }
 
 KvStatus KvgCircle::Clone(KvgCurve** out) const {
-    KvgCircle* copy = nullptr;
-    const KvStatus status = MakeCircle(&copy, [&] { return new KvgCircle(*this); });
-    *out = copy;
-    return status;
+    return MakeCurveObject(out, [&] { return static_cast<KvgCurve*>(new KvgCircle(*this)); });
 }
 
 KvStatus KvgCircle::GetLocalParameter(bool clamp, const KvgVector3d& local, double, bool, KvgArrayOfDouble& own,
@@ -91,18 +72,11 @@ KvStatus KvgCircle::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSpli
     *out = nullptr;
     if (options.failInsteadOfApproximating != 0 && options.maxDegree < 9)
         return kKvSevere;
-    double s0 = own.min - std::floor(own.min / (2.0 * M_PI)) * (2.0 * M_PI);
-    if (std::fabs(s0) < 1e-12)
-        s0 = 0.0;
+    // A negative radius is the circle of |r| turned half a turn: the same points as r (cos t, sin t).
     const double span = std::min(std::max(own.max - own.min, 0.0), 2.0 * M_PI);
     KvgBSplineCurve* arc = nullptr;
     double error = 0.0;
-    // A negative radius is the circle of |r| turned half a turn: the same points as r (cos t, sin t).
-    KvStatus status = kKvOk;
-    if (options.failInsteadOfApproximating == 0 && options.bezierSegments == 0)
-        status = MakeRationalConicArc(s0, span, m_b, m_b, own, &arc);
-    else
-        status = PendingCreateArcBSplinePolynomial(span, m_b, options, error, &arc);
+    const KvStatus status = ConvertArc(own, span, m_b, options, error, &arc);
     if (status != kKvOk)
         return status;
     deviation = std::max(deviation, error);

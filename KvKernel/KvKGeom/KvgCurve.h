@@ -197,5 +197,18 @@ protected:
     std::uint32_t m_dimension = 3;
 };
 
+// Runs a curve maker for a factory: 0 with the curve in *out, 200 when it made none, 301 (and nothing) when it threw.
+template <class T, class Make> KvStatus MakeCurveObject(T** out, Make make) {
+    *out = nullptr;
+    try {
+        *out = make();
+    } catch (...) {
+        delete *out;
+        *out = nullptr;
+        return kKvException;
+    }
+    return *out ? kKvOk : kKvNullPointer;
+}
+
 // The three coordinates are exactly equal (so -0.0 equals 0.0).
 bool IsSamePoint(const KvgVector3d& p, const KvgVector3d& q);

@@ -59,7 +59,10 @@ public:
     KvStatus GetParametersOfPoint(const KvgVector3d& point, KvgVector2d& user) const override; // slot 56
 
     double GetRadius() const { return m_radius; }
-    void SetRadius(double radius) { m_radius = radius; }
+    void SetRadius(double radius) {
+        m_radius = radius;
+        ForgetDerivedProfile();
+    }
 
 private:
     double m_radius = 0.0;

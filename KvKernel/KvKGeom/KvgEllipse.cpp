@@ -94,16 +94,10 @@ KvgEllipse::~KvgEllipse() = default;
 
 KvStatus KvgEllipse::CreateInRadians(const KvgAxis2Placement& frame, const double* a, const double* b,
                                      KvgEllipse** out) {
-    *out = nullptr;
-    try {
-        *out = new KvgEllipse(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(),
+    return MakeCurveObject(out, [&] {
+        return new KvgEllipse(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(),
                               KvgInterval(0.0, 2.0 * M_PI), a, b, 3);
-    } catch (...) {
-        delete *out;
-        *out = nullptr;
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    });
 }
 
 KvStatus KvgEllipse::GetDefinition(KvgAxis2Placement* frame, double* a, double* b, double scales[3]) const {
@@ -128,13 +122,7 @@ bool KvgEllipse::IsKindOf(std::uint32_t classId) const {
 }
 
 KvStatus KvgEllipse::Clone(KvgCurve** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgEllipse(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeCurveObject(out, [&] { return static_cast<KvgCurve*>(new KvgEllipse(*this)); });
 }
 
 double KvgEllipse::WrapOwn(double s) const {
@@ -350,17 +338,10 @@ KvStatus KvgEllipse::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox&
 KvStatus KvgEllipse::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
                                            KvgCurve** out) const {
     *out = nullptr;
-    double s0 = own.min - std::floor(own.min / (2.0 * M_PI)) * (2.0 * M_PI);
-    if (std::fabs(s0) < 1e-12)
-        s0 = 0.0;
     const double span = std::max(own.max - own.min, 0.0);
     KvgBSplineCurve* arc = nullptr;
     double unitError = 0.0;
-    KvStatus status = kKvOk;
-    if (options.failInsteadOfApproximating == 0 && options.bezierSegments == 0)
-        status = MakeRationalConicArc(s0, span, m_a, m_b, own, &arc);
-    else
-        status = PendingCreateArcBSplinePolynomial(span, 1.0, options, unitError, &arc);
+    const KvStatus status = ConvertArc(own, span, 1.0, options, unitError, &arc);
     if (status != kKvOk)
         return status;
     double error = std::max(m_a, m_b) * unitError;
@@ -369,6 +350,16 @@ KvStatus KvgEllipse::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSpl
     deviation = std::max(deviation, error);
     *out = arc;
     return kKvOk;
+}
+
+KvStatus KvgEllipse::ConvertArc(const KvgInterval& own, double span, double polynomialRadius,
+                                const KvgBSplineOptions& options, double& error, KvgBSplineCurve** out) const {
+    double s0 = own.min - std::floor(own.min / (2.0 * M_PI)) * (2.0 * M_PI);
+    if (std::fabs(s0) < 1e-12)
+        s0 = 0.0;
+    if (options.failInsteadOfApproximating == 0 && options.bezierSegments == 0)
+        return MakeRationalConicArc(s0, span, m_a, m_b, own, out);
+    return PendingCreateArcBSplinePolynomial(span, polynomialRadius, options, error, out);
 }
 
 KvStatus KvgEllipse::ScaleSize(double factor) {

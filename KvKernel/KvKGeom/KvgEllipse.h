@@ -68,6 +68,10 @@ public:
     KvStatus CheckRange(const KvgInterval& own) override; // slot 35
 
 protected:
+    // The arc over the own interval with the span: the exact rational arc, or the polynomial approximation (of
+    // that radius, with its error) when the options ask for one.
+    KvStatus ConvertArc(const KvgInterval& own, double span, double polynomialRadius, const KvgBSplineOptions& options,
+                        double& error, KvgBSplineCurve** out) const;
     // The own parameter wrapped into the mapping's period from its period start (unchanged without one).
     double WrapOwn(double s) const;
     // The polynomial passes of the inversion: quartic seeds from the foot condition, or with a known distance the

@@ -23,18 +23,6 @@ KvgVector3d LineYAxis(const KvgVector3d& x, const KvgVector3d& tested) {
     return y;
 }
 
-template <class Make> KvStatus MakeLine(KvgLine** out, Make make) {
-    *out = nullptr;
-    try {
-        *out = make();
-    } catch (...) {
-        delete *out;
-        *out = nullptr;
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
-}
-
 } // namespace
 
 KvgLine::KvgLine(const KvgVector3d& origin, const KvgVector3d& direction, const KvgInterval& interval,
@@ -58,13 +46,13 @@ KvStatus KvgLine::Create(const KvgVector3d& origin, const KvgVector3d& direction
     *out = nullptr;
     if (!(direction.Length() > 1e-12))
         return kKvInvalidInput;
-    return MakeLine(out, [&] { return new KvgLine(origin, direction, 3); });
+    return MakeCurveObject(out, [&] { return new KvgLine(origin, direction, 3); });
 }
 
 KvgLine* KvgLine::CreateWithInterval(const KvgVector3d& origin, const KvgVector3d& direction,
                                      const KvgInterval& interval, std::uint32_t dimension) {
     KvgLine* line = nullptr;
-    MakeLine(&line, [&] { return new KvgLine(origin, direction, interval, dimension); });
+    MakeCurveObject(&line, [&] { return new KvgLine(origin, direction, interval, dimension); });
     return line;
 }
 
@@ -75,7 +63,8 @@ KvStatus KvgLine::CreateThroughPoints(const KvgVector3d& p0, const KvgVector3d& 
     const double length = unit.Length();
     if (!unit.Normalize())
         return kKvSevere;
-    const KvStatus status = MakeLine(out, [&] { return new KvgLine(p0, unit, KvgInterval(0.0, length), dimension); });
+    const KvStatus status =
+        MakeCurveObject(out, [&] { return new KvgLine(p0, unit, KvgInterval(0.0, length), dimension); });
     if (status != kKvOk)
         return status;
     const KvStatus reparameterized = (*out)->Reparameterize(KvgInterval(0.0, 1.0));
@@ -104,7 +93,7 @@ bool KvgLine::IsKindOf(std::uint32_t classId) const {
 
 KvStatus KvgLine::Clone(KvgCurve** out) const {
     KvgLine* copy = nullptr;
-    const KvStatus status = MakeLine(&copy, [&] { return new KvgLine(*this); });
+    const KvStatus status = MakeCurveObject(&copy, [&] { return new KvgLine(*this); });
     *out = copy;
     return status;
 }

@@ -1,14 +1,14 @@
 // The curve at a distance from a base curve, in a direction that turns about the base's tangent.
 #pragma once
 
-#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgGeometryHandle.h"
+#include "KvKernel/KvKGeom/KvgSatIntCur.h"
 #include "KvKernel/KvKGeom/law/KvgLawEvaluator.h"
 #include "KvKernel/base/KvHandle.h"
 
 // P(t) = C + f1 (cos f2 U1 + sin f2 U2) with C the base curve at t, U1 = unit(C' x V), U2 = unit(C' x (C' x V)),
 // f1 the offset and f2 the angle: constants, or laws of t when the offset value is the marker -1.
-class KvgSatOffIntCur : public KvgCurve {
+class KvgSatOffIntCur : public KvgSatIntCur {
 public:
     static constexpr std::uint32_t kClassId = 14321;
     static constexpr double kLawMarker = -1.0;
@@ -25,8 +25,9 @@ public:
     // 301 when making it threw.
     static KvStatus Create(const KvgGeometryHandle& baseCurve, const double* offset, const double direction[3],
                            KvgSatOffIntCur** out, const double* tolerance = nullptr);
-    // The mapping over the base's range, the tolerance, the unit direction and the sampled space curve; -1 for a
-    // null direction, 20 when no usable tolerance results.
+    // The mapping over the base's range, the tolerance (0.001 of the base's box diagonal, widened by the offset,
+    // when none is given), the unit direction and the sampled space curve; -1 for a null direction, 20 when the
+    // tolerance is not a finite positive value.
     KvStatus SetUp(const double* tolerance);
 
     void SetBaseCurve(const KvgGeometryHandle& base) { m_baseCurve = base; }
@@ -36,8 +37,6 @@ public:
     void SetOffset(double d) { m_offset = d; }
     double GetOffset() const { return m_offset; }
     double GetAngle() const { return m_angle; }
-    double GetTolerance() const { return m_tolerance; }
-    const KvgCurve* GetSpaceCurve() const { return m_spaceCurve.Get(); }
 
     // f1 and f2 with their derivatives up to the order (at most 3).
     KvStatus EvaluateOffset(double t, int order, double* values) const;
@@ -64,7 +63,4 @@ private:
     KvHandleT<KvgLawEvaluator> m_angleLaw;
     KvgVector3d m_direction{0.0, 0.0, 1.0};
     KvgGeometryHandle m_baseCurve;
-    // Stand-ins for the curve-on-surface base's tolerance and space curve.
-    double m_tolerance = 0.0;
-    KvHandleT<KvgCurve> m_spaceCurve;
 };

@@ -85,6 +85,21 @@ public:
     const KvgBSplineSurface* GetCachedBSplineSurface() const { return m_cachedBSplineSurface.Get(); }
 
 protected:
+    // The period start (the reference start wrapped into the period window) and the own period of the own u
+    // (ownU) or v mapping; false, with 0 and 2 pi, when that mapping is not periodic.
+    bool GetOwnPeriodWindow(bool ownU, double& periodStart, double& period) const;
+    // The own parameter wrapped by that mapping from its period start or its reference start; unchanged when
+    // the mapping is not periodic.
+    double WrapOwnParameter(bool ownU, double t, bool fromPeriodStart) const;
+    // Every multiple of pi/2 strictly between lo and hi, in increasing order.
+    static int QuarterTurnsInside(double lo, double hi, double angles[], int capacity);
+    // The circle of the radius in the frame, its parameter the angle in radians from the frame's X; count 0.
+    static KvStatus MakeCircle(const KvgAxis2Placement& frame, double radius, KvgCurve** out);
+
+    // Drops a profile made from the closed form and the caches: the analytic classes call it when their size
+    // changes, so that the next GetProfile makes the profile of the new size.
+    void ForgetDerivedProfile() const;
+
     // The approximation of the whole surface over u in [0, 2 pi] with the local tolerance.
     KvStatus BuildApproximation(double tolerance) const;
     void ReleaseCaches() const;
@@ -93,11 +108,21 @@ protected:
     mutable KvgGeometryHandle m_profile;
     double m_tolerance = 0.0;
     mutable double m_profileBSplineDeviation = 0.0;
-    bool m_profileInMeridianPlane = true;
+    // The profile flags are refreshed whenever the profile changes, also by the const CanExtendDomain.
+    mutable bool m_profileInMeridianPlane = true;
     mutable KvHandleT<KvgBSplineSurface> m_cachedBSplineSurface;
     mutable KvHandleT<KvgBSplineCurve> m_cachedBSplineProfile;
-    // Inversion also searches the negative-X half of the meridian plane.
-    bool m_invertBothHalves = false;
+    // Some sample of the profile reaches the positive-X half of the meridian plane.
+    mutable bool m_invertBothHalves = false;
+
+private:
+    KvStatus AnalyzeProfileSamples() const;
+    // The two meridian passes of GetLocalParameters and the inversion through the approximation.
+    KvStatus GetMeridianParameters(const KvgVector3d& local, bool nearestOnly, double halfTolerance, double tolerance,
+                                   bool noClamp, KvgArrayOfVector2d& candidates, const double* wantedDistance) const;
+    KvStatus GetApproximatedParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local,
+                                       double halfTolerance, double tolerance, bool noClamp,
+                                       KvgArrayOfVector2d& candidates, const double* wantedDistance) const;
 };
 
 // The name the rest of the kernel may use for the same class.

@@ -1,11 +1,13 @@
 // The generic answers of the surface base, built on the class's local primitives.
 #include "KvKernel/KvKGeom/KvgSurface.h"
 
+#include "KvKernel/KvKGeom/KvgAnalyticIsoCurve.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgSatCrvOnSurf.h"
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
@@ -13,11 +15,13 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgExceptions.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -26,6 +30,21 @@
 namespace {
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr std::uint32_t kBlendLinearVClassId = 15043;
+
+// Holds one extra reference on an object for the scope, so that a temporary holder never deletes an object nobody
+// held before, nor takes it as its own; the count is restored without deleting.
+class ExtraReference {
+public:
+    explicit ExtraReference(const KvgCountedObject& object) : m_object(const_cast<KvgCountedObject&>(object)) {
+        m_object.AddReference();
+    }
+    ExtraReference(const ExtraReference&) = delete;
+    ExtraReference& operator=(const ExtraReference&) = delete;
+    ~ExtraReference() { m_object.SetReferenceCount(m_object.GetReferenceCount() - 1); }
+
+private:
+    KvgCountedObject& m_object;
+};
 
 bool Outside(const KvgBox2d& box, const KvgVector2d& uv, bool& uOut, bool& vOut) {
     uOut = uv.x < box.uMin || uv.x > box.uMax;
@@ -546,6 +565,33 @@ KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, cons
 
 // ---- Curves on the surface ---------------------------------------------------------------------------------------
 
+namespace {
+// The B-spline form of the analytic iso curve at the own value (u fixed when ownU), handed out with count 0.
+KvStatus IsoCurveThroughSurface(const KvgSurface& surface, bool ownU, double value, double tolerance, KvgCurve** out) {
+    *out = nullptr;
+    const ExtraReference hold(surface);
+    KvStatus status = kKvOk;
+    try {
+        KvgGeometryHandle handle;
+        handle.object = KvHandleT<KvgGeometry>(const_cast<KvgSurface*>(&surface));
+        const KvgAnalyticIsoCurve iso(handle, ownU, value, tolerance / 2.0);
+        KvgBSplineOptions options;
+        options.failInsteadOfApproximating = 1;
+        options.degree = 3;
+        options.maxDegree = 9;
+        options.tolerance = tolerance;
+        options.factor = 1.0;
+        void* extra = nullptr;
+        status = iso.ConvertToBSpline(nullptr, options, &extra, out, nullptr);
+    } catch (const std::bad_alloc&) {
+        status = kKvException;
+    } catch (const KvgMallocException&) {
+        status = kKvException;
+    }
+    return status;
+}
+} // namespace
+
 KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const {
     *curve = nullptr;
     const bool ownU = uDirection != IsUVSwapped();
@@ -560,9 +606,12 @@ KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection
     status = GetLocalIsoCurve(ownU, ownU ? own.x : own.y, ToLocalTolerance(tolerance), &made);
     if (status == kKvSevere)
         return status;
-    if (status != kKvOk)
-        // The analytic iso curve that serves classes without their own is not in this tree yet.
-        return kKvUndefinedFct;
+    if (status != kKvOk) {
+        // No iso curve of the class's own: the analytic iso curve of this surface, in B-spline form.
+        status = IsoCurveThroughSurface(*this, ownU, ownU ? own.x : own.y, ToLocalTolerance(tolerance), &made);
+        if (status != kKvOk)
+            return status;
+    }
     std::unique_ptr<KvgCurve> result(made);
     // The other user direction's range, through its mapping as stored, as own intervals.
     const KvgParam1d* other = uDirection ? GetParam2d().GetVParam(false) : GetParam2d().GetUParam(false);
@@ -620,10 +669,21 @@ KvStatus KvgSurface::GetIsoCurve(double value, double tolerance, bool uDirection
     return kKvOk;
 }
 
-KvStatus KvgSurface::CreateCurveOnSurface(const KvgCurve&, const KvgInterval&, const double*, KvgCurve** curve) const {
-    // The curve on a surface that this builds on is not in this tree yet.
+KvStatus KvgSurface::CreateCurveOnSurface(const KvgCurve& uvCurve, const KvgInterval& interval, const double* tolerance,
+                                          KvgCurve** curve) const {
     *curve = nullptr;
-    return kKvUndefinedFct;
+    const ExtraReference holdSurface(*this);
+    const ExtraReference holdCurve(uvCurve);
+    KvgSatCrvOnSurf* made = nullptr;
+    KvStatus status = KvgSatCrvOnSurf::Create(this, &uvCurve, &made, tolerance);
+    if (status != kKvOk)
+        return status;
+    if (!made)
+        return kKvNullPointer;
+    const KvHandleT<KvgSatCrvOnSurf> onSurface(made);
+    if (const KvgCurve* space = onSurface->GetSpaceCurve())
+        return space->Clone(curve);
+    return onSurface->SampleAdaptively(&interval, tolerance ? *tolerance : onSurface->GetTolerance(), curve);
 }
 
 // ---- Boxes -------------------------------------------------------------------------------------------------------

@@ -73,6 +73,7 @@ public:
     void SetRadii(double majorRadius, double minorRadius) {
         m_majorRadius = majorRadius;
         m_minorRadius = minorRadius;
+        ForgetDerivedProfile();
     }
 
 private:

@@ -12,6 +12,8 @@ std::size_t g_allocationLimit = 0;
 std::int64_t g_heldBytes = 0;
 std::uint64_t g_ceiling = 0;
 std::int64_t g_ceilingBase = 0;
+// Allocations left before the one that fails; negative when none is to fail.
+std::int64_t g_failureCountdown = -1;
 
 void Release(void* block) noexcept {
     if (!block)
@@ -22,6 +24,8 @@ void Release(void* block) noexcept {
 } // namespace
 
 void* AllocateZeroed(std::size_t size) {
+    if (g_failureCountdown >= 0 && g_failureCountdown-- == 0)
+        throw KvgMallocException();
     if (g_allocationLimit != 0 && size > g_allocationLimit)
         throw KvgMallocException();
     if (g_ceiling != 0) {
@@ -63,5 +67,11 @@ std::int64_t GetAllocationsSinceCeiling() {
 std::size_t SetAllocationLimit(std::size_t maxBytes) {
     std::size_t previous = g_allocationLimit;
     g_allocationLimit = maxBytes;
+    return previous;
+}
+
+std::int64_t SetAllocationFailureAfter(std::int64_t count) {
+    const std::int64_t previous = g_failureCountdown;
+    g_failureCountdown = count < 0 ? -1 : count;
     return previous;
 }

@@ -30,6 +30,22 @@ private:
     std::size_t m_previous;
 };
 
+// Makes the allocation after the next count ones fail once, as if the heap were empty; a negative count (the
+// default) turns this off. Answers the previous setting. Lets tests fail each allocation site of a work in turn.
+std::int64_t SetAllocationFailureAfter(std::int64_t count);
+
+// Sets a failure count for the lifetime of the object and puts the previous one back at its end.
+class KvgScopedAllocationFailure {
+public:
+    explicit KvgScopedAllocationFailure(std::int64_t count) : m_previous(SetAllocationFailureAfter(count)) {}
+    ~KvgScopedAllocationFailure() { SetAllocationFailureAfter(m_previous); }
+    KvgScopedAllocationFailure(const KvgScopedAllocationFailure&) = delete;
+    KvgScopedAllocationFailure& operator=(const KvgScopedAllocationFailure&) = delete;
+
+private:
+    std::int64_t m_previous;
+};
+
 // The ceiling on the kernel memory one import holds: bytes taken through AllocateZeroed since the ceiling was set,
 // less those returned. A request beyond it fails as if the heap were empty. 0 means no ceiling.
 class KvgScopedAllocationCeiling {

@@ -1,6 +1,7 @@
 #include "KvKernel/step30/KvCurve.h"
 
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvWireEdge.h"
 
 KvCurve::KvCurve(const KvCurve& other) : KvRepresentationItem(other), m_wireBody(other.m_wireBody) {}
 
@@ -41,4 +42,37 @@ std::int32_t KvCurve::ClearTessellation() {
 
 KvBaseTessData* KvCurve::GetTessellation() const {
     return m_tessellation.Get();
+}
+
+KvgCurve* KvCurve::GetCurve() const {
+    const KvWireEdge* edge = m_wireBody ? m_wireBody->GetWireEdge() : nullptr;
+    return edge ? edge->GetCurve() : nullptr;
+}
+
+std::int32_t KvCurve::SetCurve(KvgCurve* curve) {
+    if (!curve) {
+        m_wireBody.Release();
+        return 0;
+    }
+    if (curve == GetCurve())
+        return 0;
+    KvHandleT<KvWireEdge> edge(new KvWireEdge(curve, KvgInterval()));
+    if (!m_wireBody) {
+        KvSingleWireBody* made = nullptr;
+        const std::int32_t status = KvSingleWireBody::Make(nullptr, 0, &made);
+        if (status != 0)
+            return status;
+        m_wireBody.Assign(made);
+    }
+    return m_wireBody->SetWireEdge(edge.Get());
+}
+
+double KvCurve::GetScale() const {
+    return m_wireBody ? m_wireBody->GetContextScale() : 1.0;
+}
+
+std::int32_t KvCurve::SetScale(const double* scale) {
+    if (!m_wireBody)
+        return 200;
+    return m_wireBody->SetContextScale(*scale);
 }

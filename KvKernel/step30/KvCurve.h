@@ -2,14 +2,13 @@
 #pragma once
 
 #include "KvKernel/base/KvHandle.h"
-#include "KvKernel/base/KvgCountedObjectWithType.h"
 #include "KvKernel/step30/KvBaseTessData.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
+#include "KvKernel/step30/KvSingleWireBody.h"
 
 #include <cstdint>
 
-// The wire body arrives when the geometry section has been read; the operations on its edge and topology
-// context come with the topology classes.
+// The wire body arrives when the geometry section has been read; the curve is its wire edge's.
 class KvCurve : public KvRepresentationItem {
 public:
     static constexpr std::uint32_t kClassId = 1000052;
@@ -36,10 +35,21 @@ public:
     std::int32_t ClearTessellation() override;
     KvBaseTessData* GetTessellation() const override;
 
-    KvgCountedObjectWithType* GetWireBody() const { return m_wireBody.Get(); }
-    void SetWireBody(KvgCountedObjectWithType* body) { m_wireBody.Assign(body); }
+    // The 3D curve of the wire body's edge; null without body or edge.
+    KvgCurve* GetCurve() const;
+    // Null releases the wire body (the item becomes empty); the current curve changes nothing; another curve
+    // becomes the curve of a new wire edge over its own range, in a new wire body when there is none (whose
+    // failure is answered). 0.
+    std::int32_t SetCurve(KvgCurve* curve);
+    // The scale of the wire body's topology context; 1.0 without body.
+    double GetScale() const;
+    // KvBody::SetContextScale of the wire body; 200 without body.
+    std::int32_t SetScale(const double* scale);
+
+    KvSingleWireBody* GetWireBody() const { return m_wireBody.Get(); }
+    void SetWireBody(KvSingleWireBody* body) { m_wireBody.Assign(body); }
 
 private:
-    KvHandleT<KvgCountedObjectWithType> m_wireBody;
+    KvHandleT<KvSingleWireBody> m_wireBody;
     KvHandleT<KvBaseTessData> m_tessellation;
 };

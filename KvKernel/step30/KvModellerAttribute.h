@@ -1,8 +1,7 @@
 // A titled PRC attribute: a list of titled, typed values.
 #pragma once
 
-#include "KvKernel/base/KvgArray.h"
-#include "KvKernel/step30/KvSingleModellerAttribute.h"
+#include "KvKernel/step30/KvgArrayOfSingleModellerAttribute.h"
 
 class KvDeserialization;
 
@@ -30,5 +29,5 @@ public:
 
 private:
     // Kernel storage: every slot up to the capacity is a constructed value.
-    KvgArray<KvSingleModellerAttribute> m_values;
+    KvgArrayOfSingleModellerAttribute m_values;
 };

@@ -2,7 +2,12 @@
 
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvAnnotationEntity.h"
+#include "KvKernel/step30/KvMarkup.h"
+#include "KvKernel/step30/KvMarkupLeader.h"
+#include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
+
+#include <set>
 
 namespace {
 
@@ -24,6 +29,21 @@ void ClearReferenceTargets(KvPRCAllBase* father) {
                      [&](KvStepEntityReference* reference) { reference->SetTargets(nullptr, nullptr, father); });
 }
 
+// The linked items of a markup's leader chains lose their targets: such an item may designate the markup itself
+// (or one that leads back to it), and the markup, its leader and the item would keep each other alive.
+void ClearLeaderItemTargets(KvPRCAllBase* father) {
+    if (!father->IsKindOf(KvMarkup::kClassId))
+        return;
+    std::set<const KvMarkupLeader*> seen;
+    for (KvHandle& handle : static_cast<KvMarkup*>(father)->GetLeaders()) {
+        for (auto* leader = static_cast<KvMarkupLeader*>(handle.Get()); leader && seen.insert(leader).second;
+             leader = leader->GetNextLeader()) {
+            if (KvMarkupLinkedItem* item = leader->GetLinkedItem())
+                item->SetTargets(nullptr, nullptr, father);
+        }
+    }
+}
+
 } // namespace
 
 void ClearAnnotationAndViewTargets(KvgArrayOfHandle& annotations, KvgArrayOfHandle& views) {
@@ -42,6 +62,8 @@ void ClearAnnotationAndViewTargets(KvgArrayOfHandle& annotations, KvgArrayOfHand
         ForEachReference(entity,
                          [&](KvStepEntityReference* reference) { reference->RemoveFatherFromTargets(entity, true); });
     }
-    for (KvHandle& father : fathers)
+    for (KvHandle& father : fathers) {
         ClearReferenceTargets(static_cast<KvPRCAllBase*>(father.Get()));
+        ClearLeaderItemTargets(static_cast<KvPRCAllBase*>(father.Get()));
+    }
 }

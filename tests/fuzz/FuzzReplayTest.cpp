@@ -51,7 +51,7 @@ TEST_P(FuzzReplay, SavedInputsEndWithoutACrash) {
     EXPECT_GT(replayed, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::Values("primitives", "section", "qztess", "import"),
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::Values("primitives", "section", "qztess", "qzwire", "import"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

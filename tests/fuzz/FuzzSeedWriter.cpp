@@ -1,8 +1,11 @@
 // Writes fuzz seeds into the folder that VORQ_WRITE_FUZZ_SEEDS names (run by hand when a writer changes; skipped
 // otherwise): the compressed tessellation seeds from the test encoder's meshes, and section seeds of markup blocks,
-// annotation entities, references and schemas made with the test writers.
+// annotation entities, references and schemas made with the test writers, and compressed single-wire bodies from
+// the compressed B-rep test encoder.
+#include "tests/fuzz/FuzzTargets.h"
 #include "tests/support/PrcPmiStreams.h"
 #include "tests/support/PrcSceneFile.h"
+#include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTessTestEncoder.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +300,61 @@ TEST(FuzzSeeds, WriteSectionSeeds) {
         w.WriteUnsignedInteger(0);
         w.WriteUnsignedInteger(0);
         WriteSeed(base + "written_schema_tokens", 6, w, 24);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FuzzSeeds, WriteCompressedWireSeeds) {
+    const char* folder = SeedFolder();
+    if (!folder)
+        GTEST_SKIP() << "VORQ_WRITE_FUZZ_SEEDS names no folder";
+    using Form = QZTestCurveRecord::Form;
+    QZTestCurveRecord arc = QZTestLine({3, 0, 1}, {0, 3, 1});
+    arc.form = Form::ClassicalCircle;
+    arc.centre = {0, 0, 1};
+    arc.vectorWidth = 20;
+    QZTestCurveRecord full = QZTestLine({4, 1, 0}, {4, 1, 0});
+    full.form = Form::SameVerticesCircle;
+    full.centre = {1, 1, 0};
+    full.axis = {0, 0, 1};
+    QZTestCurveRecord through = QZTestLine({1, 0, 0}, {0, 1, 0});
+    through.form = Form::LineUpPointsCircle;
+    through.through = {0.6, 0.8, 0};
+    QZTestCurveRecord hermite = QZTestLine({0, 0, 0}, {4, 0, 1});
+    hermite.form = Form::Hermite;
+    hermite.count = 4;
+    hermite.pointWidth = 12;
+    hermite.interior = {{1, 1, 0}, {1, 0, 1}};
+    hermite.tangentWidth = 10;
+    hermite.tangents = {{1, 1, 0}, {1, 0, 0}, {1, 0, 1}, {1, -1, 0}};
+    const QZTestCurveRecord composite =
+        QZTestComposite({QZTestLine({2, 0, 0}, {1, 0, 0}), QZTestComposite({arc, QZTestLine({0, 3, 1}, {0, 5, 1})})});
+    struct Seed {
+        const char* name;
+        std::uint8_t versionByte; // 0: 8137, 6: 6100 (a count of the key-16 value)
+        QZTestCurveRecord record;
+    };
+    const Seed seeds[] = {{"line", 0, QZTestLine({0, 0, 0}, {20000, 0, 0})},
+                          {"arc", 0, arc},
+                          {"full_circle", 0, full},
+                          {"through_point", 0, through},
+                          {"hermite", 0, hermite},
+                          {"composite", 0, composite},
+                          {"line_6100", 6, QZTestLine({0, 0, 0}, {1, 2, 3})}};
+    for (const Seed& seed : seeds) {
+        PrcTestWriter writer;
+        writer.WriteBoolean(false);
+        writer.WriteCharacter(0);
+        PutQZSingleWireBody(writer, seed.versionByte == 6 ? 6100 : 8137, 0.01, 10, seed.record);
+        std::vector<std::uint8_t> bytes = writer.Finish();
+        bytes.insert(bytes.begin(), seed.versionByte);
+        EXPECT_EQ(FuzzCompressedWireBody(bytes.data(), bytes.size()), 1) << seed.name << " reads";
+        std::ofstream out(std::string(folder) + "/" + seed.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(out.good()) << seed.name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvModelFile.h"
+#include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
@@ -18,6 +19,7 @@
 #include "KvKernel/step30/serialization/KvSchemaMap.h"
 #include "KvKernel/step30/serialization/KvTreeReader.h"
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
+#include "KvKernel/step30/serialization/qz/KvQZBodyReaders.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/MarkupFonts.h"
 
@@ -227,6 +229,18 @@ int FuzzCompressedTessellation(const std::uint8_t* data, std::size_t size) {
     });
 }
 
+int FuzzCompressedWireBody(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const std::uint32_t version = kVersions[data[0] % kVersionCount];
+    StructureReader in(data + 1, size - 1, version);
+    in.structure->GetVersionRecord().legacy = version;
+    return Guarded([&] {
+        const KvHandleT<KvSingleWireBody> body(new KvSingleWireBody);
+        return ReadQZSingleWireBody(in.reader, body.Get()) ? 1 : 0;
+    });
+}
+
 int FuzzImport(const std::uint8_t* data, std::size_t size) {
     static TestHost* host = [] {
         auto* h = new TestHost();
@@ -251,6 +265,8 @@ FuzzTargetFunction FindFuzzTarget(const std::string& name) {
         return &FuzzSection;
     if (name == "qztess")
         return &FuzzCompressedTessellation;
+    if (name == "qzwire")
+        return &FuzzCompressedWireBody;
     if (name == "import")
         return &FuzzImport;
     return nullptr;

@@ -17,6 +17,10 @@ int FuzzSection(const std::uint8_t* data, std::size_t size);
 // 3. The compressed tessellation decoder alone; the first byte chooses the authoring version.
 int FuzzCompressedTessellation(const std::uint8_t* data, std::size_t size);
 
+// 5. The compressed single-wire body (base part, tolerance and curve record); the first byte chooses the authoring
+//    version (below 6300 the tolerance is a count of the model file's key-16 value).
+int FuzzCompressedWireBody(const std::uint8_t* data, std::size_t size);
+
 // 4. The whole import of a file through the test host and the plug-in, with a memory ceiling of
 //    kFuzzImportMemoryMb. The plug-in is the one built with the targets (VORQ_PLUGIN) unless VORQ_FUZZ_PLUGIN names
 //    another.
@@ -24,5 +28,5 @@ int FuzzImport(const std::uint8_t* data, std::size_t size);
 constexpr std::uint64_t kFuzzImportMemoryMb = 1024;
 
 using FuzzTargetFunction = int (*)(const std::uint8_t*, std::size_t);
-// The target of a name ("primitives", "section", "qztess", "import"); null for another name.
+// The target of a name ("primitives", "section", "qztess", "qzwire", "import"); null for another name.
 FuzzTargetFunction FindFuzzTarget(const std::string& name);

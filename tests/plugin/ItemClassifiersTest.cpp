@@ -108,6 +108,7 @@ TEST(ClassifyItemTest, BrepModelsAndCurvesCountByErrorOrBody) {
         SCOPED_TRACE(c.what);
         KvHandleT<KvRepresentationItem> item;
         KvHandleT<KvModelFile> body(new KvModelFile()); // any counted object stands for the body here
+        KvHandleT<KvSingleWireBody> wireBody(new KvSingleWireBody());
         if (c.kind == Brep) {
             auto* b = new KvBrepModel();
             item.Assign(b);
@@ -117,7 +118,7 @@ TEST(ClassifyItemTest, BrepModelsAndCurvesCountByErrorOrBody) {
             auto* curve = new KvCurve();
             item.Assign(curve);
             if (c.body)
-                curve->SetWireBody(body.Get());
+                curve->SetWireBody(wireBody.Get());
         } else {
             item.Assign(new KvPlane());
         }

@@ -36,13 +36,15 @@ inline void WriteLinkedItem(PrcTestWriter& w, std::uint32_t id, std::uint32_t ta
     WriteNoUserData(w);
 }
 
-inline void WriteLeader(PrcTestWriter& w, std::uint32_t id, std::uint32_t itemId) {
+inline void WriteLeader(PrcTestWriter& w, std::uint32_t id, std::uint32_t itemId, std::uint32_t nextId = 0) {
     w.WriteUnsignedInteger(503);
     WriteStepHead(w, "", id);
     w.WriteBoolean(itemId != 0);
     if (itemId)
         WriteRef(w, 204, itemId);
-    w.WriteBoolean(false);
+    w.WriteBoolean(nextId != 0);
+    if (nextId)
+        WriteRef(w, 503, nextId);
     w.WriteUnsignedInteger(0);
     WriteNoUserData(w);
 }

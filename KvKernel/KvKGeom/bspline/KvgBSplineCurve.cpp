@@ -2,9 +2,11 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineBuildRules.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineEvaluator.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBCurve.h"
 
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -263,8 +265,29 @@ KvStatus KvgBSplineCurve::SetUpRange(const bool* periodic) {
 }
 
 KvStatus KvgBSplineCurve::DropProjectionCacheEntry() {
-    // The projection cache releases its entry here once point projection onto B-spline curves stands.
-    return kKvOk;
+    return ReleaseOwnedEntry(GetCurveProjectionCache(), this, m_cacheIndex);
+}
+
+KvStatus KvgBSplineCurve::GetProjectionTree(KvgProjectPointOnBCurve*& tree) const {
+    tree = nullptr;
+    KvgProjectionCache* cache = GetCurveProjectionCache();
+    if (!m_curve)
+        return kKvNullPointer;
+    KvgProjectionTree* cached = nullptr;
+    KvStatus status = LookUpOwnedTree(cache, this, m_cacheIndex, cached);
+    if (status != kKvOk || cached) {
+        tree = static_cast<KvgProjectPointOnBCurve*>(cached);
+        return status;
+    }
+    KvgProjectPointOnBCurve* built = nullptr;
+    status = KvgProjectPointOnBCurve::Create(Handle(Geom_BSplineCurve)(m_curve), built);
+    if (status != kKvOk)
+        return status;
+    const KvHandleT<KvgProjectPointOnBCurve> held(built);
+    status = cache->Insert(const_cast<KvgBSplineCurve*>(this), built, m_cacheIndex);
+    if (status == kKvOk)
+        tree = built;
+    return status;
 }
 
 KvStatus KvgBSplineCurve::GetPoles(KvgArrayOfVector3d& out) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Geom_BSplineCurve;
+class KvgProjectPointOnBCurve;
 namespace opencascade {
 template <class T> class handle;
 }
@@ -48,8 +49,33 @@ public:
     // asked for an order above 4 (orders 0 to 4 written) and for a negative order, 200 without a library curve.
     KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance, bool noRangeCheck,
                                  KvgVector3d* out, bool flag, int side) const override; // slot 11
+    // A copy, narrowed to the interval when given; with Bezier pieces demanded of a curve not made of them, -1
+    // when the options forbid approximating, else the adaptive cubic approximation within half the tolerance
+    // (the deviation set to that half). *out and *deviation are cleared first; extra is not written.
+    KvStatus ConvertToBSpline(const KvgInterval* interval, const KvgBSplineOptions& options, void** extra,
+                              KvgCurve** out, double* deviation) const override; // slot 13
+    // The poles all lie within 1e-12 of their mean (false when they cannot be read).
+    bool IsDegenerate() const override; // slot 14
     // False: this is the B-spline curve.
     bool IsNotBSpline() const override; // slot 15
+    // The library range.
+    KvStatus GetRange(KvgInterval& range) const override; // slot 16
+    // The box of the control polygon of the curve restricted to the interval (clamped into the range; a point
+    // for an interval shorter than 1e-12). 301 on a library exception.
+    KvStatus GetBoundingBox(const KvgInterval* interval, KvBoundingBox& box) const override; // slot 17
+    // The same restriction, boxed along the chord, the component of the chord's second half across it and their
+    // normal (the unit axes for a closed polygon). 301 on a library exception.
+    KvStatus GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const override; // slot 18
+    // A periodic mapping; else, with a tolerance above 1e-12, smooth closure within it.
+    bool IsPeriodic(const double* tolerance) const override; // slot 22
+    // The curve's foot points of the point through its projection tree (built and cached on first use), sorted
+    // by distance. nearestOnly keeps the nearest points (the range ends included); extendEnds (the range then
+    // unused) adds the foot points on the end tangents beyond the ends. The list is emptied first. 200 for a
+    // cache index outside 0 to 99 or an entry without a tree; other failures as they come.
+    KvStatus ProjectPointAll(const KvgInterval* range, const KvgVector3d& point, bool nearestOnly,
+                             const double* targetDistance, double tolerance, bool extendEnds,
+                             KvgArrayOfCurveProjection& list,
+                             const double* targetTolerance = nullptr) const override; // slot 25
 
     // Own slots after the curve base's 51.
     // Appends the other curve after this one's end (the other is not changed). 22 until built.
@@ -79,8 +105,13 @@ public:
     // mapping over it, periodic when *periodic (given) or, without it, when the curve closes smoothly. Drops the
     // cache entry; 0, or 301 on a library exception.
     KvStatus SetUpRange(const bool* periodic);
-    // Releases this curve's projection-cache entry when it has one. 0 (the cache fills this in later).
+    // Releases this curve's projection-cache entry when it has one (its index becomes -1); 0 or the cache's
+    // status.
     KvStatus DropProjectionCacheEntry();
+    // The curve's projection tree: the cached one (stamped as used), or a new one built and inserted into the
+    // curve cache with this curve as owner. 200 without a cache, for an index above 99 or an entry without a
+    // tree; build and insertion failures as they come. The cache keeps the tree.
+    KvStatus GetProjectionTree(KvgProjectPointOnBCurve*& tree) const;
 
     // Definition accessors: 301 when the library raises, else 0; arrays are resized to the library's count.
     KvStatus GetPoles(KvgArrayOfVector3d& out) const;
@@ -107,8 +138,13 @@ private:
     void AdoptParam1d(KvgParam1d* param);
 
     Geom_BSplineCurve* m_curve = nullptr;
-    std::int32_t m_cacheIndex = -1;
+    // Written back by the projection cache, also from const projections.
+    mutable std::int32_t m_cacheIndex = -1;
 };
+
+// Whether the curve consists of Bezier pieces: end multiplicities degree + 1 and interior ones the degree (true
+// with fewer than two knots; false when the multiplicities cannot be read).
+bool IsPiecewiseBezier(const KvgBSplineCurve& curve);
 
 // One attempt at the library curve of a definition (poles as (x, y, 0) for dimension 2): 0 with the curve in
 // out, 301 when the library refuses it.

@@ -2,9 +2,11 @@
 
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineBuildRules.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineEvaluator.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBSurface.h"
 
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -630,8 +632,29 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
 }
 
 KvStatus KvgBSplineSurface::ReleaseProjectionTree() {
-    // The projection cache releases its entry here once point projection onto B-spline surfaces stands.
-    return kKvOk;
+    return ReleaseOwnedEntry(GetSurfaceProjectionCache(), this, m_cacheIndex);
+}
+
+KvStatus KvgBSplineSurface::GetProjectionTree(KvgProjectPointOnBSurface*& tree) const {
+    tree = nullptr;
+    KvgProjectionCache* cache = GetSurfaceProjectionCache();
+    if (!m_surface)
+        return kKvNullPointer;
+    KvgProjectionTree* cached = nullptr;
+    KvStatus status = LookUpOwnedTree(cache, this, m_cacheIndex, cached);
+    if (status != kKvOk || cached) {
+        tree = static_cast<KvgProjectPointOnBSurface*>(cached);
+        return status;
+    }
+    KvgProjectPointOnBSurface* built = nullptr;
+    status = KvgProjectPointOnBSurface::Create(Handle(Geom_BSplineSurface)(m_surface), built);
+    if (status != kKvOk)
+        return status;
+    const KvHandleT<KvgProjectPointOnBSurface> held(built);
+    status = cache->Insert(const_cast<KvgBSplineSurface*>(this), built, m_cacheIndex);
+    if (status == kKvOk)
+        tree = built;
+    return status;
 }
 
 KvStatus KvgBSplineSurface::GetPoles(KvgArrayOfVector3d& out) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Geom_BSplineSurface;
+class KvgProjectPointOnBSurface;
 namespace opencascade {
 template <class T> class handle;
 }
@@ -90,8 +91,12 @@ public:
     // Clamps the library surface to its usable bounds and installs the identity mappings, periodic where
     // IsPeriodic says so. 0, or 301 when the library raises (the domain then stays as it was).
     KvStatus SetUpDomain();
-    // Releases the projection-cache entry when there is one. 0 (the cache fills this in later).
+    // Releases the projection-cache entry when there is one (its index becomes -1); 0 or the cache's status.
     KvStatus ReleaseProjectionTree();
+    // The surface's projection tree: the cached one (stamped as used), or a new one built and inserted into the
+    // surface cache with this surface as owner. 200 without a cache, for an index above 99 or an entry without a
+    // tree; build and insertion failures as they come. The cache keeps the tree.
+    KvStatus GetProjectionTree(KvgProjectPointOnBSurface*& tree) const;
 
     // Definition accessors: 301 when the library raises, else 0.
     KvStatus GetPoles(KvgArrayOfVector3d& out) const;
@@ -127,7 +132,8 @@ private:
     void SetLibrarySurface(Geom_BSplineSurface* surface);
 
     Geom_BSplineSurface* m_surface = nullptr;
-    std::int32_t m_cacheIndex = -1;
+    // Written back by the projection cache, also from const projections.
+    mutable std::int32_t m_cacheIndex = -1;
     // The periodicity cache, filled by the const periodicity query.
     mutable std::uint16_t m_periodicFlags = 0;
     mutable double m_uTolerance = DBL_MAX;

@@ -16,6 +16,7 @@ class KvgCountedObject;
 class KvInfoLoadFile;
 class KvModelFile;
 class KvPRCAllBase;
+class KvTopoContext;
 struct KvSchemaEntry;
 struct KvSessionCallbacks;
 
@@ -65,6 +66,9 @@ public:
     KvFileStructureContext* GetContext() const { return m_context; }
     void SetContext(KvFileStructureContext* context) { m_context = context; }
     KvReadProgress& GetProgress() { return m_progress; }
+    // The topology context whose bodies are being read; null outside one, and without a file-structure context.
+    KvTopoContext* GetCurrentTopoContext() const { return m_context ? m_currentTopoContext : nullptr; }
+    void SetCurrentTopoContext(KvTopoContext* context) { m_currentTopoContext = context; }
     KvQZDeserialization& GetQZDeserialization() { return m_qz; }
 
     // True when an observer is installed and its abort flag is set.
@@ -158,6 +162,7 @@ private:
     KvReadingState m_state;
     KvModelFile* m_modelFile = nullptr;
     KvFileStructureContext* m_context = nullptr;
+    KvTopoContext* m_currentTopoContext = nullptr;
     KvReadProgress m_progress;
     // The string readers' scratch buffer and the current name.
     KvPrcTextReader m_text;

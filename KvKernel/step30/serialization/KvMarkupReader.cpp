@@ -84,6 +84,10 @@ bool KvMarkupLeader::Read(KvDeserialization& reader) {
     if (!ReadOptionalReference(reader, KvMarkupLinkedItem::kClassId, item) ||
         !ReadOptionalReference(reader, kClassId, next))
         return false;
+    // The leader is registered before its references are read, so its next leader can name itself: corrupt, and
+    // holding itself it would never be freed.
+    if (next.Get() == this)
+        return KV_READ_FAIL(reader);
     m_linkedItem = item;
     m_next = next;
     if (!ReadTessellationIndex(reader, this) || !reader.ReadSchemaExtension(kPRCType))

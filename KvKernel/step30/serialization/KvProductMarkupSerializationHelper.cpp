@@ -9,6 +9,7 @@
 #include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
+#include "KvKernel/step30/KvView.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
@@ -111,19 +112,58 @@ bool KvProductMarkupSerializationHelper::Read(KvDeserialization& reader) {
 }
 
 void KvProductMarkupSerializationHelper::ReleaseUnreachedMarkups() {
-    KvgArrayOfHandle reached;
-    for (KvHandle& annotation : GetOwnerAnnotations())
-        if (annotation && static_cast<KvStep*>(annotation.Get())->IsKindOf(KvAnnotationEntity::kClassId))
-            static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(reached, nullptr);
-    std::set<const KvgCountedObject*> kept;
-    for (KvHandle& markup : reached)
-        kept.insert(markup.Get());
-    KvgArrayOfHandle unreached, none;
-    for (KvHandle& markup : m_markups)
-        if (markup && !kept.count(markup.Get()))
-            unreached.Append(markup);
-    if (unreached.GetCount() != 0)
-        ClearAnnotationAndViewTargets(none, unreached);
+    // The markups that live on: those the owner's annotations and views reach, and every markup a linked item of
+    // theirs (or of their leaders) designates, which that item holds.
+    std::set<const KvgCountedObject*> live;
+    KvgArrayOfHandle pending;
+    auto collect = [&](KvgArrayOfHandle& annotations) {
+        for (KvHandle& annotation : annotations)
+            if (annotation && static_cast<KvStep*>(annotation.Get())->IsKindOf(KvAnnotationEntity::kClassId))
+                static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(pending, nullptr);
+    };
+    auto follow = [&](KvgCountedObject* item) {
+        auto* typed = static_cast<KvgCountedObjectWithType*>(item);
+        if (!typed || !typed->IsKindOf(KvMarkupLinkedItem::kClassId))
+            return;
+        KvStep* target = static_cast<KvMarkupLinkedItem*>(typed)->GetTarget();
+        if (target && target->IsKindOf(KvMarkup::kClassId))
+            pending.Append(KvHandle(target));
+    };
+    collect(GetOwnerAnnotations());
+    for (KvHandle& view : GetOwnerViews()) {
+        if (!view || !static_cast<KvStep*>(view.Get())->IsKindOf(KvView::kClassId))
+            continue;
+        collect(static_cast<KvView*>(view.Get())->GetAnnotations());
+        for (KvHandle& item : static_cast<KvView*>(view.Get())->GetLinkedItems())
+            follow(item.Get());
+    }
+    // Each markup is expanded once, so the walk ends after at most as many steps as there are links.
+    while (pending.GetCount() != 0) {
+        KvHandle next = pending[pending.GetCount() - 1];
+        pending.Resize(pending.GetCount() - 1);
+        auto* markup = static_cast<KvMarkup*>(next.Get());
+        if (!live.insert(markup).second)
+            continue;
+        for (KvHandle& item : markup->GetLinkedItems())
+            follow(item.Get());
+        std::set<const KvMarkupLeader*> seen;
+        for (KvHandle& handle : markup->GetLeaders())
+            for (auto* leader = static_cast<KvMarkupLeader*>(handle.Get()); leader && seen.insert(leader).second;
+                 leader = leader->GetNextLeader())
+                follow(leader->GetLinkedItem());
+    }
+    // The others die with the helper. They leave the father lists of their items' targets and let go of their
+    // items and leaders, which may lead back to them; the items keep their targets, which others may share.
+    for (KvHandle& handle : m_markups) {
+        if (!handle || live.count(handle.Get()))
+            continue;
+        auto* markup = static_cast<KvMarkup*>(handle.Get());
+        for (KvHandle& item : markup->GetLinkedItems())
+            if (item)
+                static_cast<KvMarkupLinkedItem*>(item.Get())->RemoveFatherFromTargets(markup, true);
+        markup->GetLinkedItems().Clear();
+        markup->GetLeaders().Clear();
+    }
 }
 
 bool KvProductMarkupSerializationHelper::ReadBlock(KvDeserialization& reader) {

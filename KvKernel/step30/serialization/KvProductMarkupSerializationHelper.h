@@ -55,9 +55,9 @@ protected:
     // Collects the markups the owner's annotations reach.
     void CollectOwnerMarkups();
 
-    // A markup read here that no annotation of the owner reaches dies with the helper; its linked items may name
-    // targets that hold it as a father, so the owner's helper clears their targets as it goes, or the pair would
-    // keep itself alive.
+    // A markup read here that nothing of the owner reaches (its annotations, its views, the markups their linked
+    // items designate) dies with the helper. Its items' targets may hold it as a father and its items and leaders
+    // may lead back to it, so the owner's helper unlinks it as it goes, or the cycle would keep itself alive.
     void ReleaseUnreachedMarkups();
 
 private:

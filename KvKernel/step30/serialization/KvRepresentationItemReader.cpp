@@ -317,6 +317,10 @@ namespace {
     KvHandle held(target);
     if (target && !target->IsKindOf(KvStep::kClassId))
         return KV_READ_FAIL(reader);
+    // The reference is registered before its target is read, so it can name itself: a reference that designates
+    // itself is corrupt, and holding itself it would never be freed.
+    if (target == owner)
+        return KV_READ_FAIL(reader);
     slot.Assign(static_cast<KvStep*>(target));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgCurveInversion.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "support/TestCircleCurve.h"
@@ -61,11 +62,16 @@ void ExpectFootOnTheRay(const KvgVector3d& foot, const KvgVector3d& point) {
 class CorpusArc : public ::testing::Test {
 protected:
     void SetUp() override {
+        CreateProjectionCaches();
         KvStatus status = kKvOk;
         arc = MakeCorpusArc(status);
         if (status == kKvUndefinedFct)
             GTEST_SKIP() << "the B-spline curve creator answers 22 until it is built";
         ASSERT_EQ(status, kKvOk);
+    }
+    void TearDown() override {
+        arc.reset();
+        DestroyProjectionCaches();
     }
     std::unique_ptr<KvgBSplineCurve> arc;
 };

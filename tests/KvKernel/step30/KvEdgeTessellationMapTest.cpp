@@ -2,6 +2,7 @@
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
@@ -38,7 +39,7 @@ public:
 KvHandleT<KvBrepData> NewBody(KvTopoContext* context) {
     KvHandleT<KvBrepData> body(new KvBrepData());
     for (int i = 0; i < 2; ++i)
-        body->AddConnex(new KvTopoItem());
+        body->AddConnex(new KvConnex());
     EXPECT_EQ(body->SetTopoContext(context), 0);
     return body;
 }

@@ -1,9 +1,10 @@
+#include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvArrayOfCyclicReferenceFathers.h"
 #include "KvKernel/step30/KvFilter.h"
-#include "KvKernel/step30/KvMarkup.h"
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
+#include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvView.h"
 
 #include <gtest/gtest.h>
@@ -123,8 +124,8 @@ TEST(MarkupTest, FilterLayerTest) {
         std::uint16_t layer;
         bool passes;
     } cases[] = {
-        {{3, 5}, true, 5, true}, {{3, 5}, true, 4, false}, {{3, 5}, false, 5, false},
-        {{3, 5}, false, 4, true}, {{}, true, 4, false},    {{}, false, 4, true},
+        {{3, 5}, true, 5, true},  {{3, 5}, true, 4, false}, {{3, 5}, false, 5, false},
+        {{3, 5}, false, 4, true}, {{}, true, 4, false},     {{}, false, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
@@ -179,6 +180,23 @@ TEST(MarkupTest, LifetimesOfLinks) {
         }
         ASSERT_NE(leader->GetLinkedItem(), nullptr);
         EXPECT_EQ(leader->GetLinkedItem()->GetReferenceCount(), 1);
+    }
+    // A leader's linked item that designates the leader's own markup loses the target when the markup's links are
+    // cleared, so the three can go; the leader chain may loop.
+    {
+        KvHandleT<KvMarkup> markup(new KvMarkup);
+        KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader), next(new KvMarkupLeader);
+        KvHandleT<KvMarkupLinkedItem> item(new KvMarkupLinkedItem);
+        item->GetTargetHandle().Assign(markup.Get());
+        next->SetLinkedItem(item.Get());
+        leader->SetNextLeader(next.Get());
+        next->SetNextLeader(leader.Get());
+        markup->GetLeaders().Append(KvHandle(leader.Get()));
+        KvgArrayOfHandle annotations, markups;
+        markups.Append(KvHandle(markup.Get()));
+        ClearAnnotationAndViewTargets(annotations, markups);
+        EXPECT_EQ(item->GetTarget(), nullptr);
+        next->SetNextLeader(nullptr);
     }
     for (bool viewFirst : {true, false}) {
         SCOPED_TRACE(viewFirst);

@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
+#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 
@@ -9,6 +10,12 @@ namespace {
 
 double g_qzTolerance = 0.0;
 double g_qzQuantum = 0.0;
+double g_qzVectorQuantum = 0.0;
+
+// Widths of the fields whose value goes through 32-bit arithmetic.
+constexpr std::uint32_t kMaxFieldWidth = 32;
+// Point widths from this one on announce three PRC Doubles.
+constexpr std::uint32_t kFirstDoubleWidth = 31;
 
 } // namespace
 
@@ -37,9 +44,12 @@ bool KvQZDeserialization::ReadDouble(double& out) {
 }
 
 bool KvQZDeserialization::ReadUnsignedBits(std::uint32_t width, std::uint32_t& out) {
-    // One multi-bit read gives the same bits, most significant first, as width single-bit reads.
+    if (width > kMaxFieldWidth)
+        return KV_READ_FAIL(*m_reader, kKvReadCorrupted);
+    // One multi-bit read takes the same bits, most significant first, as width single-bit reads, and a stream that
+    // runs out takes its last bits and fails as the Boolean that found it empty would.
     std::uint32_t value = 0;
-    if (width > 32 || !m_reader->ReadBits(width, value))
+    if (!m_reader->ReadBits(width, value))
         return KV_READ_FAIL(*m_reader, kKvReadStatusKept);
     out = value;
     return true;
@@ -53,7 +63,8 @@ bool KvQZDeserialization::ReadWidthPrefixedUnsigned(std::uint32_t& out) {
 }
 
 bool KvQZDeserialization::ReadSignedBits(std::uint32_t width, std::int32_t& out) {
-    if (width == 0 || width > 32)
+    // The tessellation decoder passes its stored widths unchecked and sets its own status.
+    if (width == 0 || width > kMaxFieldWidth)
         return false;
     std::uint32_t sign = 0;
     std::uint32_t magnitude = 0;
@@ -64,8 +75,60 @@ bool KvQZDeserialization::ReadSignedBits(std::uint32_t width, std::int32_t& out)
     return true;
 }
 
+bool KvQZDeserialization::ReadQuantisedDouble(std::uint32_t width, const double* quantum, double& out) {
+    if (width == 0)
+        return false;
+    if (width > kMaxFieldWidth)
+        return KV_READ_FAIL(*m_reader, kKvReadCorrupted);
+    std::uint32_t sign = 0;
+    std::uint32_t magnitude = 0;
+    if (!ReadUnsignedBits(1, sign) || !ReadUnsignedBits(width - 1, magnitude))
+        return false;
+    // The magnitude has at most 31 bits: exact as a signed 32-bit value and as a double.
+    const double value = static_cast<double>(static_cast<std::int32_t>(magnitude));
+    out = value * (sign ? -1.0 : 1.0) * *quantum;
+    return true;
+}
+
+bool KvQZDeserialization::ReadQuantisedTriple(std::uint32_t width, const double* quantum, KvgVector3d& out) {
+    KvgVector3d value;
+    if (!ReadQuantisedDouble(width, quantum, value.x) || !ReadQuantisedDouble(width, quantum, value.y) ||
+        !ReadQuantisedDouble(width, quantum, value.z))
+        return false;
+    out = value;
+    return true;
+}
+
+bool KvQZDeserialization::ReadQuantisedVector(KvgVector3d& out) {
+    const double* quantum = GetQZVectorQuantum();
+    std::uint32_t width = 0;
+    if (!ReadUnsignedBits(6, width) || width == 0)
+        return false;
+    KvgVector3d value;
+    if (width < kFirstDoubleWidth) {
+        if (!ReadQuantisedTriple(width, quantum, value))
+            return false;
+    } else if (!ReadVector3d(*m_reader, value)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 std::uint32_t KvQZDeserialization::GetVersion() const {
     return m_reader->GetVersion();
+}
+
+std::uint32_t KvQZDeserialization::GetFormatVersion() const {
+    return m_reader->GetFormatVersion();
+}
+
+KvModelFile* KvQZDeserialization::GetModelFile() const {
+    return m_reader->GetModelFile();
+}
+
+KvTopoContext* KvQZDeserialization::GetCurrentTopoContext() const {
+    return m_reader->GetCurrentTopoContext();
 }
 
 KvFileStructureContext* KvQZDeserialization::GetFileStructureContext() const {
@@ -78,6 +141,18 @@ void KvQZDeserialization::SetStatus(std::uint32_t status) {
 
 std::uint32_t KvQZDeserialization::GetStatus() const {
     return m_reader->GetStatus();
+}
+
+void KvQZDeserialization::Reset() {
+    m_edges.Clear();
+    m_vertices.Clear();
+    m_firstCoEdges.Clear();
+    legacyEdgeCounter = 0;
+    vertexIndex = 0;
+    isoVertexCounter = 0;
+    anaVertexCounter = 0;
+    isoVertexTotal = 0;
+    indexWidth = 0;
 }
 
 void SetQZTolerance(double tolerance) {
@@ -94,4 +169,18 @@ void SetQZQuantum(double quantum) {
 
 const double* GetQZQuantum() {
     return &g_qzQuantum;
+}
+
+void SetQZVectorQuantum(double quantum) {
+    g_qzVectorQuantum = quantum;
+}
+
+const double* GetQZVectorQuantum() {
+    return &g_qzVectorQuantum;
+}
+
+void SetQZTolerances(double tolerance) {
+    SetQZQuantum(tolerance / 100.0);
+    SetQZTolerance(tolerance);
+    SetQZVectorQuantum(tolerance / 100.0);
 }

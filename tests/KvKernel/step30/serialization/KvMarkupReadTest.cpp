@@ -7,6 +7,7 @@
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvView.h"
 #include "KvKernel/step30/serialization/KvProductMarkupSerializationHelper.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,68 @@ TEST(MarkupReadTest, HostileCountsFail) {
         EXPECT_EQ(helper.Read(*file.reader), 0);
         EXPECT_EQ(file.reader->GetStatus(), 1u);
     }
+}
+
+TEST(MarkupReadTest, ALeaderWhoseNextIsItselfFails) {
+    for (std::uint32_t next : {1u, 2u}) {
+        SCOPED_TRACE(next);
+        PrcTestWriter w;
+        WriteBlock(w, {{},
+                       {[](PrcTestWriter& x) { WriteLeader(x, 1, 0); },
+                        [next](PrcTestWriter& x) { WriteLeader(x, 2, 0, next); }},
+                       {},
+                       {}});
+        TreeFile file;
+        file.Start(w);
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        // An earlier leader is a sound next one.
+        EXPECT_EQ(helper.Read(*file.reader), next == 1 ? 1 : 0);
+        EXPECT_EQ(file.reader->GetStatus(), next == 1 ? 0u : 1u);
+    }
+}
+
+TEST(MarkupReadTest, MarkupsNothingReachesLetGoAndTheOthersKeepTheirLinks) {
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+    KvHandleT<KvMarkup> shown(new KvMarkup), designated(new KvMarkup), orphan(new KvMarkup);
+    KvHandleT<KvMarkupLinkedItem> shownItem(new KvMarkupLinkedItem), sharedItem(new KvMarkupLinkedItem);
+    KvHandleT<KvMarkupLeader> leader(new KvMarkupLeader);
+    KvHandleT<KvView> view(new KvView);
+    {
+        KvPartDefinitionMarkupSerializationHelper helper(part.Get());
+        // Only a view's annotation shows this markup; its item designates another markup of the block.
+        shownItem->GetTargetHandle().Assign(designated.Get());
+        shown->GetLinkedItems().Append(KvHandle(shownItem.Get()));
+        shownItem->AddFatherToTargets(shown.Get(), true);
+        KvHandleT<KvAnnotationItem> annotation(new KvAnnotationItem);
+        annotation->SetMarkup(shown.Get());
+        view->AddAnnotation(annotation.Get());
+        // Nothing reaches this one: it shares its item with the view, and its leader's item leads back to it.
+        sharedItem->GetTargetHandle().Assign(designated.Get());
+        orphan->GetLinkedItems().Append(KvHandle(sharedItem.Get()));
+        sharedItem->AddFatherToTargets(orphan.Get(), true);
+        view->AddLinkedItem(sharedItem.Get());
+        KvHandleT<KvMarkupLinkedItem> back(new KvMarkupLinkedItem);
+        back->GetTargetHandle().Assign(orphan.Get());
+        leader->SetLinkedItem(back.Get());
+        orphan->GetLeaders().Append(KvHandle(leader.Get()));
+        part->AddView(view.Get());
+        for (KvMarkup* markup : {shown.Get(), designated.Get(), orphan.Get()})
+            helper.GetMarkups().Append(KvHandle(markup));
+    }
+    EXPECT_EQ(shown->GetLinkedItems().GetCount(), 1u);
+    EXPECT_EQ(shownItem->GetTarget(), designated.Get());
+    EXPECT_EQ(orphan->GetLinkedItems().GetCount(), 0u);
+    EXPECT_EQ(orphan->GetLeaders().GetCount(), 0u);
+    // The view keeps its item's target and its place among the target's fathers; the orphan left them.
+    EXPECT_EQ(sharedItem->GetTarget(), designated.Get());
+    const KvArrayOfCyclicReferenceFathers* fathers = GetCyclicReferenceFathers(designated.Get());
+    ASSERT_NE(fathers, nullptr);
+    EXPECT_GE(fathers->Find(view.Get()), 0);
+    EXPECT_GE(fathers->Find(shown.Get()), 0);
+    EXPECT_LT(fathers->Find(orphan.Get()), 0);
+    // The part's teardown clears what its own annotations reach; this markup only a view shows.
+    shownItem->SetTargets(nullptr, nullptr, shown.Get());
 }
 
 TEST(MarkupReadTest, Annotations) {

@@ -346,11 +346,14 @@ TEST_F(ItemReadTest, EntityReferences) {
         std::uint32_t targetType; // 0: no target
         bool ok;
         bool extended;
+        std::uint32_t targetId = 5;
     } cases[] = {
         {"an occurrence", 310, true, false},
         {"no target", 0, true, false},
         {"a model file, not a KvStep", 301, false, false},
         {"extended: the extra occurrence is kept", 310, true, true},
+        {"the reference itself", 203, false, false, 30},
+        {"extended: the reference itself", 203, false, true, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,7 +374,7 @@ TEST_F(ItemReadTest, EntityReferences) {
                 w.WriteUnsignedInteger(205);
                 w.WriteUnsignedInteger(c.targetType);
                 w.WriteBoolean(true);
-                w.WriteUnsignedInteger(5);
+                w.WriteUnsignedInteger(c.targetId);
             }
         }
         if (!c.extended)

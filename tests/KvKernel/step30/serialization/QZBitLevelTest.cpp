@@ -1,8 +1,10 @@
 // Bit arrays, Huffman tables, the control-bit sequence and the compressed readers' primitives, from bits written
-// by hand or by the test writers.
+// by hand or by the test writers, and the test encoder pinned on stored bit strings.
+#include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTestCoding.h"
 #include "tests/support/QZTestStream.h"
 
+#include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/serialization/QZBitArray.h"
 #include "KvKernel/step30/serialization/QZBitSequence.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -398,6 +401,182 @@ TEST(QZPrimitives, VersionContextAndStatusComeFromTheReadingContext) {
     EXPECT_EQ(in.qz.GetStatus(), 0u);
     in.qz.SetStatus(2);
     EXPECT_EQ(in.reader.GetStatus(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QZPrimitives, QuantisedValuesFromHandWrittenBits) {
+    SetQZTolerances(1.0); // vector quantum 0.01
+    const double quantum = 0.01;
+    QZTestStream in(QZTestHandBits("1011" // width 4: -3 quanta
+                                   "0"
+                                   "1"      // width 1: +0.0, -0.0
+                                   "011110" // vector width 30
+                                   "000000000000000000000000000101"
+                                   "100000000000000000000000000001"
+                                   "000000000000000000000000000000"
+                                   "111111" // vector width 63: three PRC Doubles
+                                   ));
+    double value = 7.0;
+    ASSERT_TRUE(in.qz.ReadQuantisedDouble(4, &quantum, value));
+    EXPECT_DOUBLE_EQ(value, -0.03);
+    ASSERT_TRUE(in.qz.ReadQuantisedDouble(1, &quantum, value));
+    EXPECT_EQ(value, 0.0);
+    EXPECT_FALSE(std::signbit(value));
+    ASSERT_TRUE(in.qz.ReadQuantisedDouble(1, &quantum, value));
+    EXPECT_EQ(value, 0.0);
+    EXPECT_TRUE(std::signbit(value));
+    EXPECT_EQ(in.Consumed(), 6u);
+
+    KvgVector3d v;
+    ASSERT_TRUE(in.qz.ReadQuantisedVector(v));
+    EXPECT_EQ(in.Consumed(), 6u + 6 + 90) << "width 30 reads 3 x 30 bits";
+    EXPECT_DOUBLE_EQ(v.x, 0.05);
+    EXPECT_DOUBLE_EQ(v.y, -0.01);
+    EXPECT_EQ(v.z, 0.0);
+}
+
+TEST(QZPrimitives, QuantisedVectorWidths) {
+    SetQZTolerances(2.0);
+    struct Case {
+        const char* name;
+        std::uint32_t width;
+        bool reads;
+        std::uint64_t bits; // consumed
+    };
+    const Case cases[] = {
+        {"width 0 fails after its prefix", 0, false, 6},
+        {"width 1: three sign bits", 1, true, 6 + 3},
+        {"width 30: the widest quantised triple", 30, true, 6 + 90},
+    };
+    for (const Case& c : cases) {
+        PrcTestWriter writer;
+        PutQZVector(writer, KvgVector3d{0.0, -0.0, 0.0}, c.width, 0.02);
+        writer.WriteBits(0xFFFF, 16);
+        QZTestStream in(writer.Finish());
+        KvgVector3d v{5.0, 5.0, 5.0};
+        EXPECT_EQ(in.qz.ReadQuantisedVector(v), c.reads) << c.name;
+        EXPECT_EQ(in.Consumed(), c.bits) << c.name;
+        if (!c.reads) {
+            EXPECT_EQ(v.x, 5.0) << c.name << ": a failed read leaves the output alone";
+        }
+        EXPECT_EQ(in.reader.GetStatus(), 0u) << c.name;
+    }
+    // Width 30: 29 magnitude bits, exact through the signed 32-bit value.
+    {
+        SetQZTolerances(100.0);
+        const KvgVector3d p{536870911.0, -536870911.0, 1.0};
+        PrcTestWriter writer;
+        PutQZVector(writer, p, 30, 1.0);
+        QZTestStream in(writer.Finish());
+        KvgVector3d v;
+        ASSERT_TRUE(in.qz.ReadQuantisedVector(v));
+        EXPECT_EQ(v, p);
+    }
+    // 31 to 63 read three PRC Doubles, exactly.
+    for (std::uint32_t width : {31u, 47u, 63u}) {
+        const KvgVector3d p{15.834765997603247, 47.50429799280974, -31.669531995206487};
+        PrcTestWriter writer;
+        PutQZVector(writer, p, width, 0.02);
+        const std::uint64_t written = writer.GetBitCount();
+        QZTestStream in(writer.Finish());
+        KvgVector3d v;
+        ASSERT_TRUE(in.qz.ReadQuantisedVector(v)) << width;
+        EXPECT_EQ(v, p) << width;
+        EXPECT_EQ(in.Consumed(), written) << width;
+    }
+}
+
+TEST(QZPrimitives, WideFieldsAreRefusedWithStatusOneWithoutReading) {
+    QZTestStream in(QZTestHandBits("10100000"));
+    std::uint32_t u = 9;
+    double d = 9.0;
+    const double quantum = 1.0;
+    EXPECT_FALSE(in.qz.ReadUnsignedBits(33, u));
+    EXPECT_EQ(in.reader.GetStatus(), 1u);
+    in.reader.GetStream()->SetStatus(0);
+    EXPECT_FALSE(in.qz.ReadQuantisedDouble(33, &quantum, d));
+    EXPECT_EQ(in.reader.GetStatus(), 1u);
+    EXPECT_FALSE(in.qz.ReadQuantisedDouble(0, &quantum, d)) << "width 0 fails too";
+    EXPECT_EQ(in.Consumed(), 0u);
+    EXPECT_EQ(u, 9u);
+    EXPECT_EQ(d, 9.0);
+    // The widest field reads as 32 bits.
+    QZTestStream wide(QZTestHandBits("11111111111111111111111111111111"));
+    ASSERT_TRUE(wide.qz.ReadQuantisedDouble(32, &quantum, d));
+    EXPECT_EQ(d, -2147483647.0);
+}
+
+TEST(QZPrimitives, FieldsCutByTheEndOfTheStreamFailWhereSingleBitsWould) {
+    // Seven bits of a 12-bit field are there: the read takes them and fails with status 1, as seven Booleans and
+    // a failing eighth would.
+    QZTestStream in(QZTestHandBits("1010101"));
+    std::uint32_t bit = 0;
+    ASSERT_TRUE(in.reader.ReadBit(bit));
+    std::uint32_t u = 0;
+    EXPECT_FALSE(in.qz.ReadUnsignedBits(12, u));
+    EXPECT_EQ(in.reader.GetStatus(), 1u);
+    EXPECT_EQ(in.reader.GetStream()->GetRemainingBitsBound(), 0u);
+}
+
+TEST(QZTestEncoder, WritesTheStoredBitStrings) {
+    struct Case {
+        const char* name;
+        std::function<void(PrcTestWriter&)> put;
+        std::string bits;
+    };
+    const Case cases[] = {
+        {"width 4, -0.03 in quanta of 0.01", [](PrcTestWriter& w) { PutQZQuantised(w, -0.03, 0.01, 4); }, "1011"},
+        {"width 1, +0.0", [](PrcTestWriter& w) { PutQZQuantised(w, 0.0, 0.01, 1); }, "0"},
+        {"width 1, -0.0", [](PrcTestWriter& w) { PutQZQuantised(w, -0.0, 0.01, 1); }, "1"},
+        {"width-prefixed 5", [](PrcTestWriter& w) { PutQZWidthPrefixed(w, 5); }, "00011101"},
+        {"width-prefixed 0", [](PrcTestWriter& w) { PutQZWidthPrefixed(w, 0); }, "00000"},
+        {"vector width 0", [](PrcTestWriter& w) { PutQZVector(w, KvgVector3d{}, 0, 1.0); }, "000000"},
+        {"kind 1001103", [](PrcTestWriter& w) { PutQZRecordKind(w, 1001103); }, "11100"},
+        {"the invalid curve code", [](PrcTestWriter& w) { PutQZInvalidCurveKind(w); }, "11111"},
+        {"kind 1001148", [](PrcTestWriter& w) { PutQZRecordKind(w, 1001148); }, "00000"},
+        {"kind 1001149", [](PrcTestWriter& w) { PutQZRecordKind(w, 1001149); }, "00001"},
+        {"kind 1001130", [](PrcTestWriter& w) { PutQZRecordKind(w, 1001130); }, "01111"},
+        {"kind 1001129", [](PrcTestWriter& w) { PutQZRecordKind(w, 1001129); }, "01101"},
+        {"kind 1001105", [](PrcTestWriter& w) { PutQZRecordKind(w, 1001105); }, "11101"},
+        {"kind 1001102", [](PrcTestWriter& w) { PutQZRecordKind(w, 1001102); }, "101"},
+    };
+    for (const Case& c : cases) {
+        PrcTestWriter writer;
+        c.put(writer);
+        ASSERT_EQ(writer.GetBitCount(), c.bits.size()) << c.name;
+        EXPECT_EQ(QZTestBitString(writer.Finish(), 0, c.bits.size()), c.bits) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QZPrimitives, ResetEmptiesTheBodyTablesAndKeepsWhatTheHeaderSets) {
+    QZTestStream in({0x00});
+    KvQZDeserialization& qz = in.qz;
+    const KvHandle held(new KvgAdditionalDataBaseTypes(1, false));
+    qz.GetEdgeTable().Append(held);
+    qz.GetVertexTable().Append(held);
+    qz.GetFirstCoEdgeTable().Append(held);
+    ASSERT_EQ(held->GetReferenceCount(), 4u);
+    qz.faceKind = 1;
+    qz.legacyEdgeCounter = qz.vertexIndex = qz.isoVertexCounter = qz.anaVertexCounter = 5;
+    qz.isoVertexTotal = qz.indexWidth = 6;
+    qz.isoEdgeCounter = 7;
+    qz.anaEdgeCounter = 8;
+    qz.Reset();
+    EXPECT_EQ(held->GetReferenceCount(), 1u) << "the tables released their handles";
+    EXPECT_EQ(qz.GetEdgeTable().GetCount() + qz.GetVertexTable().GetCount() + qz.GetFirstCoEdgeTable().GetCount(), 0u);
+    EXPECT_EQ(qz.legacyEdgeCounter + qz.vertexIndex + qz.isoVertexCounter + qz.anaVertexCounter, 0u);
+    EXPECT_EQ(qz.isoVertexTotal + qz.indexWidth, 0u);
+    EXPECT_EQ(qz.isoEdgeCounter, 7u);
+    EXPECT_EQ(qz.anaEdgeCounter, 8u);
+    EXPECT_EQ(qz.faceKind, 1);
+    qz.faceKind = -1;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// A stand-in for the compressed B-rep reader's entry points, so that the readers that call them can be tested
+// A stand-in for the compressed B-rep body reader's entry point, so that the readers that call it can be tested
 // before bodies are decoded: it consumes nothing and fails or succeeds as the test asks.
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -20,13 +20,9 @@ int g_calls = 0;
     return g_succeed;
 }
 
-[[nodiscard]] bool ReadQZSingleWireBody(KvDeserialization& reader, KvSingleWireBody* body) {
-    return ReadQZBrepData(reader, reinterpret_cast<KvBrepData*>(body));
-}
-
 namespace {
 
-TEST(QZSeamTest, TheReaderOwnsItsCompressedStateAndTheEntryPointsAreReachable) {
+TEST(QZSeamTest, TheReaderOwnsItsCompressedStateAndTheEntryPointIsReachable) {
     static const std::uint8_t bytes[1] = {0x80};
     KvDeserialization reader(new KvDeserializationStream(bytes, 1));
     EXPECT_EQ(reader.GetQZDeserialization().GetDeserialization(), &reader);
@@ -35,7 +31,7 @@ TEST(QZSeamTest, TheReaderOwnsItsCompressedStateAndTheEntryPointsAreReachable) {
     EXPECT_EQ(ReadQZBrepData(reader, nullptr), 1);
     EXPECT_EQ(reader.GetStatus(), 0u);
     g_succeed = false;
-    EXPECT_EQ(ReadQZSingleWireBody(reader, nullptr), 0);
+    EXPECT_EQ(ReadQZBrepData(reader, nullptr), 0);
     EXPECT_EQ(reader.GetStatus(), 1u);
     EXPECT_EQ(g_calls, 2);
     // Nothing was consumed: the set bit is still there.

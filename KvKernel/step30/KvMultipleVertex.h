@@ -1,0 +1,31 @@
+// A vertex of several nearly coincident points (PRC type 143): one per face that meets there.
+#pragma once
+
+#include "KvKernel/step30/KvVertex.h"
+
+// It stands at the mean of its points, with a tolerance equal to the largest distance between two of them.
+class KvMultipleVertex : public KvVertex {
+public:
+    static constexpr std::uint32_t kClassId = 1000003;
+    static constexpr std::uint32_t kPRCType = 143;
+
+    KvMultipleVertex() noexcept = default;
+    // Storage of the source's capacity, its points copied.
+    KvMultipleVertex(const KvMultipleVertex& other);
+    ~KvMultipleVertex() override; // slot 0
+
+    std::uint32_t GetClassId() const override;           // slot 1: 1000003
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2
+    std::uint32_t GetPRCType() const override;           // slot 3: 143
+
+    std::int32_t Clone(KvVertex** out) const override; // slot 14
+    // The mean of the points; (0, 0, 0) without points.
+    void GetPoint(KvgVector3d& out) const override; // slot 15
+    // The largest squared distance between two points; 0 for fewer than two.
+    double GetToleranceSquared() const override; // slot 16
+    KvgArrayOfVector3d& GetPoints() override;    // slot 18
+    const KvgArrayOfVector3d& GetPointArray() const { return m_points; }
+
+private:
+    KvgArrayOfVector3d m_points;
+};

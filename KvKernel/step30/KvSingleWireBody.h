@@ -1,0 +1,35 @@
+// The body of one wire edge (PRC type 153): the topology that carries the curve of a curve item.
+#pragma once
+
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvBody.h"
+#include "KvKernel/step30/KvWireEdge.h"
+
+#include <cstdint>
+
+class KvSingleWireBody : public KvBody {
+public:
+    static constexpr std::uint32_t kClassId = 1000018;
+    static constexpr std::uint32_t kPRCType = 153;
+    static constexpr std::uint32_t kCompressedPRCType = 155;
+
+    KvSingleWireBody() noexcept = default;
+    ~KvSingleWireBody() override; // slot 0
+
+    std::uint32_t GetClassId() const override;           // slot 1: 1000018
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2
+    std::uint32_t GetPRCType() const override;           // slot 3: 153
+    std::uint32_t GetCompressedPRCType() const override; // slot 14: 155
+    // The wire-edge handle, reached like a B-rep body's connexes.
+    virtual KvHandleT<KvWireEdge>& GetConnexes();             // slot 15
+    virtual const KvHandleT<KvWireEdge>& GetConnexes() const; // slot 16
+
+    // A new body bound with KvBody::BindToContext, handed out at count 0; else the binding status and null.
+    static std::int32_t Make(KvTopoContext* context, std::uint8_t behaviour, KvSingleWireBody** out);
+    // Replaces the wire edge (a KvWireEdge or a KvEdge). 0.
+    std::int32_t SetWireEdge(KvWireEdge* edge);
+    KvWireEdge* GetWireEdge() const { return m_wireEdge.Get(); }
+
+private:
+    KvHandleT<KvWireEdge> m_wireEdge;
+};

@@ -1,0 +1,33 @@
+// A vertex of one point and a tolerance (PRC type 144).
+#pragma once
+
+#include "KvKernel/step30/KvVertex.h"
+
+class KvUniqueVertex : public KvVertex {
+public:
+    static constexpr std::uint32_t kClassId = 1000004;
+    static constexpr std::uint32_t kPRCType = 144;
+
+    // Point (0, 0, 0), tolerance 0.
+    KvUniqueVertex() noexcept = default;
+    KvUniqueVertex(const KvgVector3d& point, double tolerance) noexcept : m_point(point), m_tolerance(tolerance) {}
+    KvUniqueVertex(const KvUniqueVertex& other) noexcept;
+    ~KvUniqueVertex() override; // slot 0
+
+    std::uint32_t GetClassId() const override;           // slot 1: 1000004
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2
+    std::uint32_t GetPRCType() const override;           // slot 3: 144
+
+    std::int32_t Clone(KvVertex** out) const override; // slot 14
+    void GetPoint(KvgVector3d& out) const override;    // slot 15
+    double GetToleranceSquared() const override;       // slot 16
+    double GetTolerance() const override;              // slot 17
+
+    const KvgVector3d& Point() const { return m_point; }
+    void SetPoint(const KvgVector3d& point) { m_point = point; }
+    void SetTolerance(double tolerance) { m_tolerance = tolerance; }
+
+private:
+    KvgVector3d m_point;
+    double m_tolerance = 0.0;
+};

@@ -1,0 +1,31 @@
+// The body of several wire edges (PRC type 157).
+#pragma once
+
+#include "KvKernel/base/KvgArrayOfHandle.h"
+#include "KvKernel/step30/KvBody.h"
+
+#include <cstdint>
+
+class KvWireEdge;
+
+class KvWireBody : public KvBody {
+public:
+    static constexpr std::uint32_t kClassId = 1000019;
+    static constexpr std::uint32_t kPRCType = 157;
+
+    KvWireBody() noexcept = default;
+    ~KvWireBody() override; // slot 0
+
+    std::uint32_t GetClassId() const override;           // slot 1: 1000019
+    bool IsKindOf(std::uint32_t classId) const override; // slot 2
+    std::uint32_t GetPRCType() const override;           // slot 3: 157
+    virtual KvgArrayOfHandle& GetConnexes();             // slot 15
+    virtual const KvgArrayOfHandle& GetConnexes() const; // slot 16
+    virtual std::uint32_t GetConnexCount() const;        // slot 17
+
+    // Appends a wire edge (a KvWireEdge or a KvEdge), counted.
+    void AddWireEdge(KvWireEdge* edge);
+
+private:
+    KvgArrayOfHandle m_wireEdges;
+};

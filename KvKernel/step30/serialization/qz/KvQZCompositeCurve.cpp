@@ -1,0 +1,101 @@
+#include "KvKernel/step30/serialization/qz/KvQZCompositeCurve.h"
+
+#include "KvKernel/KvKGeom/KvgCompositeCurve.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
+#include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/qz/KvQZCurveReading.h"
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
+
+namespace {
+
+// A sub-record takes at least a presence bit and a three-bit kind.
+constexpr std::uint32_t kLeastBitsPerSubRecord = 4;
+
+// Stands in for the composite curve's own factory until the curve class has one: the composite over [0, n] of the
+// curves, each shared as a segment run in its own sense, its mapping periodic when the flag is set. 0, or 200 when
+// nothing was made.
+KvStatus PendingCreateCompositeCurve(const KvgArrayOfHandle& curves, bool periodic, std::uint32_t dimension,
+                                     KvgCompositeCurve** out) {
+    *out = nullptr;
+    auto* made = new KvgCompositeCurve;
+    made->periodic = periodic ? 1 : 0;
+    for (const KvHandle& curve : curves) {
+        KvgGeometryHandle segment;
+        segment.object = static_cast<KvgGeometry*>(curve.Get());
+        made->segments.Append(segment);
+        made->senses.Append(1);
+    }
+    const double n = static_cast<double>(curves.GetCount());
+    const KvgInterval interval(0.0, n);
+    const KvStatus status = periodic ? made->SetParam1d(KvgPeriodicParam1d(interval, 0.0, n))
+                                     : made->SetParam1d(KvgParam1d(interval, 1.0, 0.0));
+    if (status != kKvOk || (dimension == 2 && made->SetDimension2d() != kKvOk)) {
+        delete made;
+        return kKvNullPointer;
+    }
+    *out = made;
+    return kKvOk;
+}
+
+} // namespace
+
+KvQZCompositeCurve::~KvQZCompositeCurve() = default;
+
+std::uint32_t KvQZCompositeCurve::GetClassId() const {
+    return kClassId;
+}
+
+bool KvQZCompositeCurve::IsKindOf(std::uint32_t classId) const {
+    return classId == kClassId || KvQZCurve::IsKindOf(classId);
+}
+
+bool KvQZCompositeCurve::Build(const KvgVector3d&, const KvgVector3d&, KvHandleT<KvgCurve>& out) {
+    // An empty composite is no curve: the caller falls back to the straight line.
+    if (m_subCurves.IsEmpty())
+        return false;
+    KvgArrayOfHandle clones;
+    for (const KvHandle& sub : m_subCurves) {
+        KvgCurve* clone = nullptr;
+        const KvStatus status = static_cast<const KvgCurve*>(sub.Get())->Clone(&clone);
+        KvHandle held(clone);
+        if (status != kKvOk || !clone)
+            return false;
+        clones.Append(held);
+    }
+    KvgCompositeCurve* made = nullptr;
+    const KvStatus status = PendingCreateCompositeCurve(clones, m_periodic != 0, m_dimension, &made);
+    KvHandleT<KvgCurve> composite(made);
+    if (status != kKvOk || !made)
+        return false;
+    out = composite;
+    return true;
+}
+
+bool KvQZCompositeCurve::Read(KvQZDeserialization& qz) {
+    KvDeserialization& reader = *qz.GetDeserialization();
+    std::uint32_t dimension = 0;
+    if (!qz.ReadUnsignedInteger(dimension))
+        return false;
+    if (dimension != 2 && dimension != 3)
+        return KV_READ_FAIL(reader);
+    m_dimension = dimension;
+    std::uint8_t periodic = 0;
+    std::uint32_t count = 0;
+    if (!qz.ReadBoolean(periodic) || !qz.ReadUnsignedInteger(count))
+        return false;
+    m_periodic = periodic;
+    // The count decides nothing before its records are there: it must fit in the bits left, and the array grows
+    // as the sub-records are read.
+    if (!reader.CheckCount(count, kLeastBitsPerSubRecord))
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandleT<KvgCurve> curve;
+        if (!ReadQZCurve(qz, curve))
+            return false;
+        m_subCurves.Append(KvHandle(curve.Get()));
+    }
+    return true;
+}

@@ -1,0 +1,212 @@
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
+
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/base/KvgMemory.h"
+#include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
+
+#include <cfloat>
+#include <cstddef>
+
+TriangulatorState g_triangulatorState;
+
+namespace {
+
+// Room for one record of the pool's item size at its alignment; the record starts at the first aligned address
+// past the raw one (an aligned raw address still moves on by a whole alignment).
+void* AllocateDummy(const DelaunayPool& pool, void*& raw) {
+    try {
+        raw = AllocateZeroed(static_cast<std::size_t>(pool.itemWords) * 8 + static_cast<std::size_t>(pool.alignBytes));
+    } catch (const KvgMallocException&) {
+        ThrowTriangulatorMemoryProblem();
+    }
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t align = static_cast<std::uintptr_t>(pool.alignBytes);
+    return reinterpret_cast<void*>(address + align - address % align);
+}
+
+DelaunayWord WordOf(const void* record) {
+    return reinterpret_cast<DelaunayWord>(record);
+}
+
+} // namespace
+
+void InitPredicateConstants(TriangulatorState& state) {
+    // Halve epsilon until 1 + epsilon rounds to 1 (or stops changing); splitter doubles every other round.
+    double epsilon = 1.0;
+    double splitter = 1.0;
+    double check = 1.0;
+    double lastCheck;
+    bool everyOther = true;
+    do {
+        lastCheck = check;
+        epsilon *= 0.5;
+        if (everyOther)
+            splitter *= 2.0;
+        everyOther = !everyOther;
+        check = 1.0 + epsilon;
+    } while (check != 1.0 && check != lastCheck);
+    splitter += 1.0;
+    const double e = epsilon;
+    state.epsilon = e;
+    state.splitter = splitter;
+    state.orientBoundA = (3.0 + 16.0 * e) * e;
+    state.orientBoundB = (2.0 + 12.0 * e) * e;
+    state.orientBoundC1 = (1.0 + 8.0 * e) * e;
+    state.orientBoundC2 = (1.0 + 6.0 * e) * e * e;
+    state.inCircleBoundA = (10.0 + 96.0 * e) * e;
+    state.inCircleBoundB = (4.0 + 48.0 * e) * e;
+    state.inCircleBoundC = (6.0 + 72.0 * e) * e * e;
+}
+
+void InitTriangulator() {
+    TriangulatorState& s = g_triangulatorState;
+    s.directionSearchCount = 0;
+    s.vertexCount = 0;
+    s.randomSeed = 1;
+    s.vertexWords = 6;
+    s.hullSize = 0;
+    s.triangulationBuilt = 0;
+    s.recentTriangle = OrientedTriangle();
+    // Whatever a failure leaves set up here is what ReleaseTriangulatorWork frees.
+    s.trianglePool = DelaunayPool();
+    s.subsegmentPool = DelaunayPool();
+    s.vertexPool = DelaunayPool();
+    s.dummyTriangle = nullptr;
+    s.dummySubsegment = nullptr;
+    s.dummyTriangleBlock = nullptr;
+    s.dummySubsegmentBlock = nullptr;
+
+    InitPool(s.trianglePool, 72, 4092, 0, 4);
+    InitPool(s.subsegmentPool, 52, 508, 0, 4);
+
+    auto* dummyTriangle = static_cast<DelaunayTriangle*>(AllocateDummy(s.trianglePool, s.dummyTriangleBlock));
+    s.dummyTriangle = dummyTriangle;
+    for (int k = 0; k < 3; ++k) {
+        dummyTriangle->neighbours[k] = WordOf(dummyTriangle);
+        dummyTriangle->corners[k] = 0;
+    }
+    auto* dummySubsegment = static_cast<DelaunaySubsegment*>(AllocateDummy(s.subsegmentPool, s.dummySubsegmentBlock));
+    s.dummySubsegment = dummySubsegment;
+    for (int k = 0; k < 2; ++k) {
+        dummySubsegment->adjacent[k] = WordOf(dummySubsegment);
+        dummySubsegment->endpoints[k] = 0;
+        dummySubsegment->triangles[k] = WordOf(dummyTriangle);
+    }
+    dummySubsegment->marker = 0;
+    for (int k = 0; k < 3; ++k)
+        dummyTriangle->subsegments[k] = WordOf(dummySubsegment);
+
+    InitPool(s.vertexPool, s.vertexWords * 8 + 4, 4092, 1, 0);
+
+    InitPredicateConstants(s);
+    ResetPoolTraversal(s.vertexPool);
+    s.scoutStepCount = 0;
+    s.vertexBox[0] = DBL_MAX;
+    s.vertexBox[1] = -DBL_MAX;
+    s.vertexBox[2] = DBL_MAX;
+    s.vertexBox[3] = -DBL_MAX;
+}
+
+void ReleaseTriangulatorWork() {
+    TriangulatorState& s = g_triangulatorState;
+    FreePoolBlocks(s.trianglePool);
+    FreePoolBlocks(s.subsegmentPool);
+    FreePoolBlocks(s.vertexPool);
+    FreeMemoryNoThrow(s.dummyTriangleBlock);
+    FreeMemoryNoThrow(s.dummySubsegmentBlock);
+    s.dummyTriangleBlock = nullptr;
+    s.dummySubsegmentBlock = nullptr;
+    s.dummyTriangle = nullptr;
+    s.dummySubsegment = nullptr;
+    s.recentTriangle = OrientedTriangle();
+}
+
+OrientedTriangle MakeTriangle() {
+    TriangulatorState& s = g_triangulatorState;
+    auto* t = static_cast<DelaunayTriangle*>(AllocateFromPool(s.trianglePool));
+    for (int k = 0; k < 3; ++k) {
+        t->neighbours[k] = WordOf(s.dummyTriangle);
+        t->corners[k] = 0;
+        t->subsegments[k] = WordOf(s.dummySubsegment);
+    }
+    return {t, 0};
+}
+
+void InsertSubsegment(const OrientedTriangle& t, int side) {
+    TriangulatorState& s = g_triangulatorState;
+    OrientedSubsegment existing = SubsegmentOf(t);
+    if (existing.subsegment == s.dummySubsegment) {
+        auto* made = static_cast<DelaunaySubsegment*>(AllocateFromPool(s.subsegmentPool));
+        made->adjacent[0] = made->adjacent[1] = WordOf(s.dummySubsegment);
+        made->endpoints[0] = WordOf(t.Destination());
+        made->endpoints[1] = WordOf(t.Origin());
+        made->marker = 0;
+        const OrientedTriangle across = t.Opposite();
+        made->triangles[0] = t.Encode();
+        made->triangles[1] = across.Encode();
+        WriteSubsegmentLink(t, {made, 0});
+        if (across.triangle != s.dummyTriangle)
+            WriteSubsegmentLink(across, {made, 1});
+        existing = {made, 0};
+    }
+    DelaunaySubsegment* segment = existing.subsegment;
+    segment->marker = segment->marker != 0 ? 3 : side + 1;
+}
+
+DelaunayTriangle* NextLiveTriangle() {
+    DelaunayPool& pool = g_triangulatorState.trianglePool;
+    while (auto* t = static_cast<DelaunayTriangle*>(TraversePool(pool)))
+        if (t->corners[0] != 0)
+            return t;
+    return nullptr;
+}
+
+DelaunayTriangle* NextTriangleWithCorners() {
+    DelaunayPool& pool = g_triangulatorState.trianglePool;
+    while (auto* t = static_cast<DelaunayTriangle*>(TraversePool(pool)))
+        if (t->corners[0] != 0 || t->corners[1] != 0 || t->corners[2] != 0)
+            return t;
+    return nullptr;
+}
+
+DelaunayVertex* NextLiveVertex() {
+    DelaunayPool& pool = g_triangulatorState.vertexPool;
+    while (auto* v = static_cast<DelaunayVertex*>(TraversePool(pool)))
+        if (v->mark != DeadVertexMark)
+            return v;
+    return nullptr;
+}
+
+DelaunaySubsegment* NextLiveSubsegment() {
+    DelaunayPool& pool = g_triangulatorState.subsegmentPool;
+    while (auto* s = static_cast<DelaunaySubsegment*>(TraversePool(pool)))
+        if (s->endpoints[0] != 0)
+            return s;
+    return nullptr;
+}
+
+DelaunayVertex* GetVertexBySerial(std::int32_t serial) {
+    return static_cast<DelaunayVertex*>(GetPoolItemByPosition(g_triangulatorState.vertexPool, serial));
+}
+
+void NumberVertices() {
+    ResetPoolTraversal(g_triangulatorState.vertexPool);
+    std::int32_t serial = 0;
+    while (DelaunayVertex* v = NextLiveVertex())
+        v->mark = ++serial;
+}
+
+bool IsTriangulationEmpty() {
+    ResetPoolTraversal(g_triangulatorState.trianglePool);
+    return NextTriangleWithCorners() == nullptr;
+}
+
+int CompareByLengthDescending(const void* a, const void* b) {
+    const double la = static_cast<const SubsegmentLengthRecord*>(a)->squaredLength;
+    const double lb = static_cast<const SubsegmentLengthRecord*>(b)->squaredLength;
+    if (la > lb)
+        return -1;
+    if (lb > la)
+        return 1;
+    return 0;
+}

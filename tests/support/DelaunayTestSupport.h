@@ -1,0 +1,21 @@
+// Test-only helpers of the face triangulator: vertices made straight in the vertex pool, and the mesh as a list.
+#pragma once
+
+#include "KvKernel/step30/tessellator/delaunay/DelaunayMesh.h"
+
+#include <vector>
+
+// A new vertex at (x, y) of the scaled plane with the next serial, as the stripe input makes them.
+DelaunayVertex* AddTriangulatorVertex(double x, double y);
+
+// The live triangles of the triangle pool, in pool order.
+std::vector<DelaunayTriangle*> LiveTriangles();
+
+// Starts a face (InitTriangulator) and releases it at the end of the scope.
+class ScopedTriangulatorFace {
+public:
+    ScopedTriangulatorFace();
+    ~ScopedTriangulatorFace();
+    ScopedTriangulatorFace(const ScopedTriangulatorFace&) = delete;
+    ScopedTriangulatorFace& operator=(const ScopedTriangulatorFace&) = delete;
+};

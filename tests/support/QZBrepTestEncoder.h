@@ -1,0 +1,83 @@
+// Test-only encoder of the compressed B-rep stream's fields and curve records, written from their stored layouts:
+// every bit one PRC Boolean, n-bit fields most significant bit first, sign and magnitude, quantised values and
+// points, record kinds, curve records and single-wire bodies.
+#pragma once
+
+#include "tests/support/PrcTestWriter.h"
+
+#include "KvKernel/base/KvgVector3d.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Bits written by hand, '0' and '1', the first written first; the last byte padded with zeros.
+std::vector<std::uint8_t> QZTestHandBits(const std::string& bits);
+// Bits from to to (exclusive) of the bytes, first bit highest, as '0' and '1'.
+std::string QZTestBitString(const std::vector<std::uint8_t>& bytes, std::uint64_t from, std::uint64_t to);
+
+// An unsigned field of width bits (0 to 32), most significant first, one Boolean per bit.
+void PutQZUnsigned(PrcTestWriter& out, std::uint32_t value, std::uint32_t width);
+// A 5-bit width, then the value in that many bits.
+void PutQZWidthPrefixed(PrcTestWriter& out, std::uint32_t value, std::uint32_t width);
+// The same with the fewest bits that hold the value (0 for 0).
+void PutQZWidthPrefixed(PrcTestWriter& out, std::uint32_t value);
+// A sign bit, then width - 1 magnitude bits.
+void PutQZSignMagnitude(PrcTestWriter& out, bool negative, std::uint32_t magnitude, std::uint32_t width);
+// value / quantum rounded to the nearest integer, sign and magnitude in width bits (the sign of -0.0 kept). Throws
+// when the magnitude does not fit.
+void PutQZQuantised(PrcTestWriter& out, double value, double quantum, std::uint32_t width);
+// x, y, z quantised with one width.
+void PutQZQuantisedTriple(PrcTestWriter& out, const KvgVector3d& v, double quantum, std::uint32_t width);
+// A 6-bit width; 1 to 30: a quantised triple of that width; 31 to 63: three PRC Doubles; 0: nothing more.
+void PutQZVector(PrcTestWriter& out, const KvgVector3d& v, std::uint32_t width, double quantum);
+// The record kind's announce bit and code; throws for a number that is no kind.
+void PutQZRecordKind(PrcTestWriter& out, std::uint32_t kind);
+// The curve code 3 + 3 that no kind has.
+void PutQZInvalidCurveKind(PrcTestWriter& out);
+
+// One curve record as it is stored.
+struct QZTestCurveRecord {
+    enum class Form { Line, ClassicalCircle, SameVerticesCircle, LineUpPointsCircle, Hermite, Composite };
+    Form form = Form::Line;
+    bool present = true;
+    KvgVector3d start;
+    KvgVector3d end;
+    // Width of every quantised vector of the record (end points, centre, axis, through point); 31 and more write
+    // PRC Doubles, which keep the values exact.
+    std::uint32_t vectorWidth = 40;
+    // Classical and same-vertices circles.
+    KvgVector3d centre;
+    bool majorArc = false;
+    KvgVector3d axis;
+    // Line-up-points circle.
+    KvgVector3d through;
+    // Hermite curve: the point count (written as given, in countWidth bits), the interior points as stored
+    // (differences from the point before) and one tangent per point, each list in its width; the quantum of both
+    // lists is half the tolerance.
+    std::uint32_t countWidth = 4;
+    std::uint32_t count = 0;
+    std::uint32_t pointWidth = 40;
+    std::vector<KvgVector3d> interior;
+    std::uint32_t tangentWidth = 40;
+    std::vector<KvgVector3d> tangents;
+    // Composite: dimension, periodic flag, the count as written and the sub-records.
+    std::uint32_t dimension = 3;
+    bool periodic = false;
+    std::uint32_t subCount = 0;
+    std::vector<QZTestCurveRecord> subRecords;
+};
+
+// Presence bit, kind, circle form bits, end points and the record's own fields. Quantised vectors use the vector
+// quantum, Hermite lists half the tolerance.
+void PutQZCurveRecord(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum, double tolerance);
+
+// The line record from start to end.
+QZTestCurveRecord QZTestLine(const KvgVector3d& start, const KvgVector3d& end);
+// A composite of the sub-records, the count being their number.
+QZTestCurveRecord QZTestComposite(std::vector<QZTestCurveRecord> subRecords, std::uint32_t dimension = 3);
+
+// A single-wire body's decode after its base part: from format 6300 the tolerance as a Double, before it a count of
+// the model file's key-16 value; then the curve record.
+void PutQZSingleWireBody(PrcTestWriter& out, std::uint32_t formatVersion, double tolerance, std::uint32_t count,
+                         const QZTestCurveRecord& record);
