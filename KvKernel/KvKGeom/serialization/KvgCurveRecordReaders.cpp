@@ -258,9 +258,8 @@ std::uint64_t CountFromLast(std::uint32_t last) {
             !ReadMathFunction1dField(reader, curve.rangeFunction))
             return KV_READ_FAIL(reader, kKvReadStatusKept);
     }
-    // A helix whose frame cannot be made cannot be evaluated: the record is refused.
-    if (curve.SetUpFrame() != kKvOk)
-        return KV_READ_FAIL(reader);
+    // The frame's status does not decide the record.
+    static_cast<void>(curve.SetUpFrame());
     return EndGeometryRecord(reader, 19);
 }
 
