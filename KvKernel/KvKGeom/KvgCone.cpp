@@ -50,20 +50,8 @@ KvStatus KvgCone::Create(const KvgAxis2Placement& frame, double radius, double h
     const double halfAngle = halfAngleDegrees * M_PI / 180.0;
     if (!(std::fabs(std::sin(halfAngle)) >= 1e-12))
         return kKvSevere;
-    try {
-        *out =
-            new KvgCone(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(), radius, halfAngle, reversed);
-    } catch (...) {
-        return kKvException;
-    }
-    if (!*out)
-        return kKvNullPointer;
-    const KvStatus status = (*out)->SetAngleUnitDegrees();
-    if (status != kKvOk) {
-        delete *out;
-        *out = nullptr;
-    }
-    return status;
+    return MakeInDegrees(out, frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(), radius, halfAngle,
+                         reversed);
 }
 
 KvStatus KvgCone::SetDefinition(double radius, double halfAngle) {
@@ -93,13 +81,7 @@ bool KvgCone::IsKindOf(std::uint32_t classId) const {
 }
 
 KvStatus KvgCone::Clone(KvgSurface** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgCone(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeNew<KvgCone>(out, *this);
 }
 
 bool KvgCone::Read(KvgDeserialization& reader) {
@@ -199,8 +181,10 @@ KvStatus KvgCone::GetLocalParameters(const KvgBox2d& box, bool nearestOnly, cons
         if (!nearlyFlat) {
             v = s * (foot.z - apex.z) + m_apexParameter;
         } else {
+            // The radial distance names two heights, one on each side of the apex: the one on the foot's side.
+            // (With a negative half-angle the first lies below the apex.)
             v = (std::sqrt(foot.x * foot.x + foot.y * foot.y) - m_radius) / t;
-            if (s * foot.z < s * apex.z)
+            if ((s * foot.z < s * apex.z) != (v < m_apexParameter))
                 v = 2.0 * m_apexParameter - v;
         }
         // The angle of the point or the opposite one, whichever places the foot.

@@ -28,20 +28,7 @@ KvgCylinder::KvgCylinder(const KvgCylinder& other) = default;
 KvgCylinder::~KvgCylinder() = default;
 
 KvStatus KvgCylinder::Create(const KvgAxis2Placement& frame, double radius, KvgCylinder** out) {
-    *out = nullptr;
-    try {
-        *out = new KvgCylinder(frame, radius);
-    } catch (...) {
-        return kKvException;
-    }
-    if (!*out)
-        return kKvNullPointer;
-    const KvStatus status = (*out)->SetAngleUnitDegrees();
-    if (status != kKvOk) {
-        delete *out;
-        *out = nullptr;
-    }
-    return status;
+    return MakeInDegrees(out, frame, radius);
 }
 
 std::uint32_t KvgCylinder::GetClassId() const {
@@ -53,13 +40,7 @@ bool KvgCylinder::IsKindOf(std::uint32_t classId) const {
 }
 
 KvStatus KvgCylinder::Clone(KvgSurface** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgCylinder(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeNew<KvgCylinder>(out, *this);
 }
 
 bool KvgCylinder::Read(KvgDeserialization& reader) {

@@ -30,25 +30,11 @@ KvgSphere::KvgSphere(const KvgSphere& other) = default;
 KvgSphere::~KvgSphere() = default;
 
 KvStatus KvgSphere::CreateInRadians(const KvgAxis2Placement& frame, double radius, KvgSphere** out) {
-    *out = nullptr;
-    try {
-        *out = new KvgSphere(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(), radius);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeNew<KvgSphere>(out, frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(), radius);
 }
 
 KvStatus KvgSphere::Create(const KvgAxis2Placement& frame, double radius, KvgSphere** out) {
-    const KvStatus made = CreateInRadians(frame, radius, out);
-    if (made != kKvOk)
-        return made;
-    const KvStatus status = (*out)->SetAngleUnitDegrees();
-    if (status != kKvOk) {
-        delete *out;
-        *out = nullptr;
-    }
-    return status;
+    return MakeInDegrees(out, frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(), radius);
 }
 
 std::uint32_t KvgSphere::GetClassId() const {
@@ -60,13 +46,7 @@ bool KvgSphere::IsKindOf(std::uint32_t classId) const {
 }
 
 KvStatus KvgSphere::Clone(KvgSurface** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgSphere(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeNew<KvgSphere>(out, *this);
 }
 
 bool KvgSphere::HasExtendInfo() const {

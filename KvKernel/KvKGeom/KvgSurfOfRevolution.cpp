@@ -98,13 +98,7 @@ bool KvgSurfOfRevolution::Read(KvgDeserialization& reader) {
 }
 
 KvStatus KvgSurfOfRevolution::Clone(KvgSurface** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgSurfOfRevolution(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeNew<KvgSurfOfRevolution>(out, *this);
 }
 
 bool KvgSurfOfRevolution::UsesNumericProjection() const {
@@ -525,6 +519,10 @@ KvStatus KvgSurfOfRevolution::ConvertLocalToBSpline(const KvgBox2d& box, const K
     KvgCurve* profile = GetProfile();
     if (!profile)
         return kKvNullPointer;
+    // The sweep is made only in the form the first option flag asks for; with the flag clear there is no swept
+    // surface, and the caller falls back to the generic approximation.
+    if (!options.failInsteadOfApproximating)
+        return kKvUndefinedFct;
     // The profile in B-spline form: the cached one when it fits the range and the tolerance.
     KvHandleT<KvgCurve> converted;
     const KvgBSplineCurve* bspline = nullptr;
@@ -549,10 +547,6 @@ KvStatus KvgSurfOfRevolution::ConvertLocalToBSpline(const KvgBox2d& box, const K
     double a = box.uMin - std::floor(box.uMin / kTwoPi) * kTwoPi;
     if (std::fabs(a) < 1e-12)
         a = 0.0;
-    // The sweep is made only in the form the first option flag asks for; with the flag clear there is no swept
-    // surface, and the caller falls back to the generic approximation.
-    if (!options.failInsteadOfApproximating)
-        return kKvUndefinedFct;
     if (options.maxDegree < 9)
         return kKvSevere;
     KvgBSplineSurface* surface = nullptr;

@@ -8,6 +8,8 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvHandle.h"
 
+#include <utility>
+
 // Own u is the angle about the axis in radians, own v the profile's parameter: S(u, v) is the profile point C(v)
 // turned by u about the axis (origin O, direction Z), counter-clockwise seen down Z. The profile is meant to lie
 // in the meridian half-plane of X and Z; a profile that leaves that plane is inverted through a B-spline
@@ -85,6 +87,29 @@ public:
     const KvgBSplineSurface* GetCachedBSplineSurface() const { return m_cachedBSplineSurface.Get(); }
 
 protected:
+    // A new T from the arguments into *out (count 0): 0, 200 when nothing was made, 301 when making it threw.
+    template <class T, class Out, class... Args> static KvStatus MakeNew(Out** out, Args&&... args) {
+        *out = nullptr;
+        try {
+            *out = new T(std::forward<Args>(args)...);
+        } catch (...) {
+            return kKvException;
+        }
+        return *out ? kKvOk : kKvNullPointer;
+    }
+    // As MakeNew, then the user angles in degrees; a failing switch releases the object and is returned.
+    template <class T, class... Args> static KvStatus MakeInDegrees(T** out, Args&&... args) {
+        const KvStatus made = MakeNew<T>(out, std::forward<Args>(args)...);
+        if (made != kKvOk)
+            return made;
+        const KvStatus status = (*out)->SetAngleUnitDegrees();
+        if (status != kKvOk) {
+            delete *out;
+            *out = nullptr;
+        }
+        return status;
+    }
+
     // The period start (the reference start wrapped into the period window) and the own period of the own u
     // (ownU) or v mapping; false, with 0 and 2 pi, when that mapping is not periodic.
     bool GetOwnPeriodWindow(bool ownU, double& periodStart, double& period) const;

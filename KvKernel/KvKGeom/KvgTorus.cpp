@@ -38,20 +38,8 @@ KvgTorus::KvgTorus(const KvgTorus& other) = default;
 KvgTorus::~KvgTorus() = default;
 
 KvStatus KvgTorus::Create(const KvgAxis2Placement& frame, double majorRadius, double minorRadius, KvgTorus** out) {
-    *out = nullptr;
-    try {
-        *out = new KvgTorus(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(), majorRadius, minorRadius);
-    } catch (...) {
-        return kKvException;
-    }
-    if (!*out)
-        return kKvNullPointer;
-    const KvStatus status = (*out)->SetAngleUnitDegrees();
-    if (status != kKvOk) {
-        delete *out;
-        *out = nullptr;
-    }
-    return status;
+    return MakeInDegrees(out, frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(), majorRadius,
+                         minorRadius);
 }
 
 KvStatus KvgTorus::GetDefinition(KvgAxis2Placement& frame, double& majorRadius, double& minorRadius, double& scaleX,
@@ -111,13 +99,7 @@ bool KvgTorus::IsKindOf(std::uint32_t classId) const {
 }
 
 KvStatus KvgTorus::Clone(KvgSurface** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgTorus(*this);
-    } catch (...) {
-        return kKvException;
-    }
-    return *out ? kKvOk : kKvNullPointer;
+    return MakeNew<KvgTorus>(out, *this);
 }
 
 bool KvgTorus::HasExtendInfo() const {

@@ -691,3 +691,29 @@ TEST(AnalyticRevolution, TheProfileMadeOnDemandFollowsChangesOfSize) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Cone, NearlyFlatConesTakeTheHeightFromTheRadialDistance) {
+    for (const double a : {kHalfPi - 0.005, -(kHalfPi - 0.005), kHalfPi - 5e-5}) {
+        const KvgCone cone({}, {1, 0, 0}, {0, 1, 0}, 1.0, a, false);
+        for (const KvgVector2d uv : {KvgVector2d{0.5, 1e-4}, KvgVector2d{2.0, 3e-4}, KvgVector2d{4.0, -2e-4}}) {
+            KvgVector3d p;
+            ASSERT_EQ(cone.EvaluateLocal(uv, 0.0, false, p), 0u);
+            KvgArrayOfVector2d list;
+            ASSERT_EQ(cone.GetLocalParameters(KvgBox2d(0.0, -1e-3, kTwoPi, 1e-3), false, p, 5e-10, 1e-9, false, list),
+                      0u);
+            ASSERT_FALSE(list.IsEmpty());
+            KvgVector3d foot;
+            ASSERT_EQ(cone.EvaluateLocal(list[0], 0.0, false, foot), 0u);
+            EXPECT_LT((foot - p).Length(), 1e-9) << a << " at " << uv.x << ", " << uv.y;
+            EXPECT_NEAR(list[0].y, uv.y, 1e-9) << a;
+            if (std::fabs(a - kHalfPi) < 1e-4) {
+                for (const KvgVector2d& c : list)
+                    EXPECT_TRUE(c.y >= -1e-3 && c.y <= 1e-3) << "kept outside the box: " << c.y;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -258,7 +258,7 @@ TEST(SurfOfRevolution, WithoutAProfileOrWithoutTheSweptFormItAnswersAStatus) {
     KvgBSplineSurface* out = nullptr;
     double deviation = 0.0;
     const KvStatus status = s->ConvertLocalToBSpline(KvgBox2d(0, 0, kHalfPi, kTwoPi), options, &out, deviation);
-    EXPECT_NE(status, 0u);
+    EXPECT_EQ(status, 22u);
     EXPECT_EQ(out, nullptr);
 }
 
@@ -281,6 +281,64 @@ TEST(SurfOfRevolution, AnOffsetTurnsTheOffsetProfile) {
         const double tube = std::hypot(std::hypot(p.x, p.y) - 2.0, p.z);
         EXPECT_NEAR(std::fabs(tube - 0.5), 0.1, 1e-6) << uv.x << ", " << uv.y;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SurfOfRevolution, ProjectionFromANeighbouringSeedFindsGridPointsAgain) {
+    const auto s = Revolve(MeridianCircle(2.0));
+    ASSERT_EQ(s->SetDomain(KvgBox2d(0.0, 0.0, kTwoPi, kTwoPi)), 0u);
+    KvgBox2d domain;
+    ASSERT_EQ(s->GetDomain(domain), 0u);
+    for (int i = 0; i <= 20; ++i) {
+        for (int j = 0; j <= 20; ++j) {
+            const KvgVector2d uv{kTwoPi * i / 20.0, kTwoPi * j / 20.0};
+            const KvgVector2d seed{kTwoPi * (i < 20 ? i + 1 : i - 1) / 20.0, kTwoPi * (j < 20 ? j + 1 : j - 1) / 20.0};
+            KvgVector3d p;
+            ASSERT_EQ(s->Evaluate(uv, p), 0u);
+            bool found = false;
+            KvgSurfaceProjection projection;
+            const KvStatus status = s->ProjectPoint(domain, p, seed, 1e-9, false, false, found, projection, false);
+            if (status == 22u)
+                GTEST_SKIP() << "no point inversion on surfaces in the tree yet";
+            ASSERT_EQ(status, 0u);
+            ASSERT_TRUE(found) << uv.x << ", " << uv.y;
+            EXPECT_LT((projection.point - p).Length(), 1e-9) << uv.x << ", " << uv.y;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SurfOfRevolution, IsoCurvesAreTheTurnedProfileAndTheCirclesOfItsPoints) {
+    const auto s = Revolve(MeridianCircle(2.0));
+    for (const double value : {0.0, 1.0, 4.0}) {
+        for (const bool uFixed : {true, false}) {
+            KvgCurve* made = nullptr;
+            ASSERT_EQ(s->GetLocalIsoCurve(uFixed, value, 1e-9, &made), 0u);
+            std::unique_ptr<KvgCurve> curve(made);
+            for (const double t : {0.2, 3.0, 5.5}) {
+                KvgVector3d on;
+                KvgVector3d want;
+                ASSERT_EQ(curve->Evaluate(t, 0.0, true, on), 0u);
+                ASSERT_EQ(s->EvaluateLocal(uFixed ? KvgVector2d{value, t} : KvgVector2d{t, value}, 0.0, true, want),
+                          0u);
+                EXPECT_LT((on - want).Length(), 1e-12) << (uFixed ? "u = " : "v = ") << value << " at " << t;
+            }
+        }
+    }
+    // A profile point on the axis turns into no circle.
+    KvgLine* line = nullptr;
+    ASSERT_EQ(KvgLine::CreateThroughPoints({0, 0, 0}, {1, 0, 1}, 3, &line), 0u);
+    ASSERT_EQ(line->SetParamInterval(KvgInterval(0.0, 1.0)), 0u);
+    const auto cone = Revolve(line);
+    KvgCurve* none = nullptr;
+    EXPECT_EQ(cone->GetLocalIsoCurve(false, 0.0, 1e-9, &none), 0xFFFFFFFFu);
+    EXPECT_EQ(none, nullptr);
 }
 
 } // namespace

@@ -403,58 +403,119 @@ TEST(KvBrepRepair, CoEdgeChecksReportAndRepairWhatTheyMay) {
         {"(u,v) curve off, repaired", UVOff, 0x0C, 0, true, false},
         {"(u,v) curve off, no repairs", UVOff, 0x08, 6, true, true},
     };
+    for (const Case& c : cases)
+        for (bool withMap : {true, false}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(withMap ? "faces from the map" : "faces from the shell search");
+            QuadShell cube(UnitCube(), true);
+            ASSERT_EQ(cube.body->CompleteVertices(), 0);
+            KvHandleT<KvCoEdge> coedge(cube.faces[0]->GetLoop(0)->GetCoEdge(0));
+            KvHandleT<KvLoop> loop(coedge->GetLoop());
+            switch (c.change) {
+            case None:
+                break;
+            case NoLoop:
+                coedge->SetLoop(nullptr);
+                break;
+            case NoEdge:
+                coedge->SetEdge(nullptr);
+                break;
+            case NoVertices:
+                coedge->SetEdgeStartVertex(nullptr);
+                break;
+            case WrongDirection:
+                coedge->SetOrientationWithLoop(coedge->GetOrientationWithLoop() == 1 ? 0 : 1);
+                break;
+            case CurveOff: {
+                KvgLine* line = nullptr;
+                ASSERT_EQ(KvgLine::CreateThroughPoints(KvgVector3d{0, 0, 0.5}, KvgVector3d{1, 0, 0.5}, 3, &line), 0u);
+                coedge->GetEdge()->SetCurve(line);
+                break;
+            }
+            case UVOff: {
+                KvgBSplineCurve* segment = nullptr;
+                ASSERT_EQ(CreateBSplineSegment(KvgVector3d{0, 0.5, 0}, KvgVector3d{1, 0.5, 0}, 2, &segment), 0u);
+                coedge->SetUVCurve(segment);
+                break;
+            }
+            }
+            KvArrayOfCoEdgeCheckRecords report;
+            KvCoEdgeCheckRecord head;
+            for (std::uint32_t w = 0; w < 7; ++w)
+                head.words[w] = 100 + w;
+            report.Append(head);
+            KvMapPtrToPtr faceIndices;
+            cube.shell->MapCoEdgesToFaces(faceIndices);
+            EXPECT_EQ(coedge->CheckAndRepair(*cube.context, cube.shell.Get(), withMap ? &faceIndices : nullptr, c.flags,
+                                             &report),
+                      c.status);
+            const KvEdge* edge = coedge->GetEdge();
+            EXPECT_EQ(edge ? edge->GetCurve() != nullptr : true, c.curveKept);
+            EXPECT_EQ(coedge->GetUVCurve() != nullptr, c.uvKept);
+            // Every problem but the missing loop is reported; the missing edge as "Severe".
+            const bool reported = c.status != 0 && c.change != NoLoop;
+            ASSERT_EQ(report.GetCount(), reported ? 2u : 1u);
+            if (reported) {
+                EXPECT_EQ(report[1].words[0], std::uint32_t(c.change == NoEdge ? -1 : c.status));
+                EXPECT_EQ(report[1].words[6], 106u);
+            }
+        }
+}
+
+TEST(KvBrepRepair, AnEdgeWithinTheToleranceTurnsToAgreeWithItsPartner) {
+    QuadShell cube(UnitCube(), true);
+    ASSERT_EQ(cube.body->CompleteVertices(), 0);
+    cube.context->tolerance = 2.0; // the unit edges are short now
+    KvCoEdge& coedge = *cube.faces[0]->GetLoop(0)->GetCoEdge(0);
+    const std::uint8_t right = coedge.GetOrientationWithLoop();
+    coedge.SetOrientationWithLoop(right == 1 ? 0 : 1);
+    EXPECT_EQ(coedge.CheckAndRepair(*cube.context, cube.shell.Get(), nullptr, 0x0C, nullptr), 0);
+    EXPECT_EQ(coedge.GetOrientationWithLoop(), right);
+    EXPECT_EQ(coedge.GetEdge()->GetStartVertex()->GetPoints().GetCount(), 6u); // the end's three points joined
+}
+
+TEST(KvBrepRepair, MergingTheEndVertexIntoTheStart) {
+    enum Kind { Unique, Multiple };
+    struct Case {
+        const char* what;
+        Kind start, end;
+        double startTolerance, endTolerance;
+        std::uint32_t startPoints;
+        double widened;
+    };
+    // The start at the origin, the end at (0.3, 0.4, 0) (0.5 away), the context tolerance 0.001.
+    const Case cases[] = {
+        {"two multiple vertices: the points join", Multiple, Multiple, 0, 0, 2, 0},
+        {"a unique end: a point beyond it", Multiple, Unique, 0, 0.25, 2, 0},
+        {"a unique start widens", Unique, Unique, 0.1, 0.25, 0, 0.75},
+        {"a unique start wide enough", Unique, Multiple, 0.6, 0, 0, 0.6},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QuadShell cube(UnitCube(), true);
-        ASSERT_EQ(cube.body->CompleteVertices(), 0);
-        KvHandleT<KvCoEdge> coedge(cube.faces[0]->GetLoop(0)->GetCoEdge(0));
-        KvHandleT<KvLoop> loop(coedge->GetLoop());
-        switch (c.change) {
-        case None:
-            break;
-        case NoLoop:
-            coedge->SetLoop(nullptr);
-            break;
-        case NoEdge:
-            coedge->SetEdge(nullptr);
-            break;
-        case NoVertices:
-            coedge->SetEdgeStartVertex(nullptr);
-            break;
-        case WrongDirection:
-            coedge->SetOrientationWithLoop(coedge->GetOrientationWithLoop() == 1 ? 0 : 1);
-            break;
-        case CurveOff: {
-            KvgLine* line = nullptr;
-            ASSERT_EQ(KvgLine::CreateThroughPoints(KvgVector3d{0, 0, 0.5}, KvgVector3d{1, 0, 0.5}, 3, &line), 0u);
-            coedge->GetEdge()->SetCurve(line);
-            break;
+        auto make = [](Kind kind, const KvgVector3d& p, double tolerance) -> KvVertex* {
+            if (kind == Unique)
+                return new KvUniqueVertex(p, tolerance);
+            auto* vertex = new KvMultipleVertex();
+            vertex->GetPoints().Append(p);
+            return vertex;
+        };
+        KvHandleT<KvVertex> start(make(c.start, KvgVector3d{0, 0, 0}, c.startTolerance));
+        KvHandleT<KvVertex> end(make(c.end, KvgVector3d{0.3, 0.4, 0}, c.endTolerance));
+        KvHandleT<KvEdge> edge(new KvEdge(start.Get(), end.Get(), nullptr, KvgInterval(), 0.0));
+        KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+        coedge->SetEdge(edge.Get());
+        KvHandleT<KvTopoContext> context(new KvTopoContext());
+        KvHandleT<KvShell> shell(new KvShell());
+        EXPECT_EQ(coedge->MergeEndVertexIntoStart(*context, *shell), 0);
+        EXPECT_EQ(start->GetPoints().GetCount(), c.startPoints);
+        if (c.start == Unique) {
+            EXPECT_DOUBLE_EQ(start->GetTolerance(), c.widened);
+        } else if (c.end == Unique) {
+            const KvgVector3d beyond = start->GetPoints()[1];
+            EXPECT_NEAR((beyond - KvgVector3d{0.6 * 1.25, 0.8 * 1.25, 0}).Length(), 0.0, 1e-15);
         }
-        case UVOff: {
-            KvgBSplineCurve* segment = nullptr;
-            ASSERT_EQ(CreateBSplineSegment(KvgVector3d{0, 0.5, 0}, KvgVector3d{1, 0.5, 0}, 2, &segment), 0u);
-            coedge->SetUVCurve(segment);
-            break;
-        }
-        }
-        KvArrayOfCoEdgeCheckRecords report;
-        KvCoEdgeCheckRecord head;
-        for (std::uint32_t w = 0; w < 7; ++w)
-            head.words[w] = 100 + w;
-        report.Append(head);
-        KvMapPtrToPtr faceIndices;
-        cube.shell->MapCoEdgesToFaces(faceIndices);
-        EXPECT_EQ(coedge->CheckAndRepair(*cube.context, cube.shell.Get(), &faceIndices, c.flags, &report), c.status);
-        const KvEdge* edge = coedge->GetEdge();
-        EXPECT_EQ(edge ? edge->GetCurve() != nullptr : true, c.curveKept);
-        EXPECT_EQ(coedge->GetUVCurve() != nullptr, c.uvKept);
-        // Every problem but the missing loop is reported; the missing edge as "Severe".
-        const bool reported = c.status != 0 && c.change != NoLoop;
-        ASSERT_EQ(report.GetCount(), reported ? 2u : 1u);
-        if (reported) {
-            EXPECT_EQ(report[1].words[0], std::uint32_t(c.change == NoEdge ? -1 : c.status));
-            EXPECT_EQ(report[1].words[6], 106u);
-        }
+        edge->SetEndVertex(nullptr);
+        EXPECT_EQ(coedge->MergeEndVertexIntoStart(*context, *shell), 20);
     }
 }
 
