@@ -7,6 +7,7 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
 
 #include "support/BSplineTestSupport.h"
@@ -417,6 +418,134 @@ TEST_F(SurfaceEditing, RecognitionOfTheCorpusQuarterArc) {
         KvgInterval r;
         made->GetRange(r);
         EXPECT_NEAR(r.max, 90.0, 1e-7);
+    }
+}
+
+} // namespace
+
+namespace {
+
+BSplineSurfaceDefinition Biquadratic() {
+    BSplineSurfaceDefinition d;
+    d.uDegree = d.vDegree = 2;
+    d.uKnots = {0, 0.3, 1};
+    d.uMults = {3, 1, 3};
+    d.vKnots = {0, 1, 2};
+    d.vMults = {3, 1, 3};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            d.poles.push_back(KvgVector3d{double(i), double(j), 0.1 * i * j - 0.2 * j});
+    return d;
+}
+
+TEST_F(SurfaceEditing, DomainChangesAndTheirCaches) {
+    const BSplineSurfaceDefinition d = Biquadratic();
+    {
+        // A box equal to the domain up to rounding: caches stay.
+        const auto s = Make(d);
+        (void)s->IsPeriodic(true, nullptr);
+        KvgProjectPointOnBSurface* tree = nullptr;
+        ASSERT_EQ(s->GetProjectionTree(tree), kKvOk);
+        const std::int32_t entry = s->GetProjectionCacheIndex();
+        ASSERT_GE(entry, 0);
+        const std::uint16_t flags = s->GetPeriodicityFlags();
+        ASSERT_EQ(s->RestrictDomain(KvgBox2d(1e-13, 0, 1, 2 - 1e-13)), kKvOk);
+        EXPECT_EQ(s->GetProjectionCacheIndex(), entry);
+        EXPECT_EQ(s->GetPeriodicityFlags(), flags);
+        ASSERT_EQ(s->Segment(KvgBox2d(0, 0, 1, 2)), kKvOk);
+        EXPECT_EQ(s->GetProjectionCacheIndex(), entry);
+        ASSERT_EQ(s->RestrictDomain(KvgBox2d(0.3 + 5e-11, 0, 1, 2)), kKvOk);
+        EXPECT_EQ(DomainOf(*s).uMin, 0.3);
+        EXPECT_EQ(s->GetProjectionCacheIndex(), -1);
+        // The reset answers are asked again by the domain's set-up: known, not periodic.
+        EXPECT_EQ(s->GetPeriodicityFlags(), 0x5u);
+        EXPECT_EQ(s->RestrictDomain(KvgBox2d(0.5, 0, 0.5, 2)), kKvSevere);
+    }
+    {
+        const auto s = Make(d);
+        ASSERT_EQ(s->Reparameterize(KvgBox2d(0, 10, 1, 14)), kKvOk);
+        KvgArrayOfDouble knots;
+        ASSERT_EQ(s->GetKnots(false, knots, nullptr), kKvOk);
+        ASSERT_EQ(knots.GetCount(), 3u);
+        EXPECT_EQ(knots[0], 10.0);
+        EXPECT_EQ(knots[1], 12.0);
+        EXPECT_EQ(knots[2], 14.0);
+    }
+    {
+        // The u answers (bits 0 and 1) become the v answers (bits 2 and 3).
+        const auto s = Make(d);
+        (void)s->IsPeriodic(true, nullptr);
+        const std::uint16_t u = s->GetPeriodicityFlags() & 0x3;
+        ASSERT_EQ(u & 0x1, 0x1);
+        ASSERT_EQ(s->SwapUV(), kKvOk);
+        EXPECT_EQ(s->GetPeriodicityFlags() & 0xC, u << 2);
+    }
+}
+
+TEST_F(SurfaceEditing, DegeneracyAtACollapsedEdge) {
+    // The u = 0 edge of a bilinear patch is one point.
+    BSplineSurfaceDefinition d;
+    d.uKnots = d.vKnots = {0, 1};
+    d.uMults = d.vMults = {2, 2};
+    d.poles = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    const auto s = Make(d);
+    const double tolerance = 1e-9;
+    bool inU = false;
+    EXPECT_TRUE(s->IsDegenerateAt(KvgVector2d{0, 0.5}, &inU, &tolerance) && !inU);
+    EXPECT_FALSE(s->IsDegenerateAt(KvgVector2d{0.5, 0.5}, &inU, &tolerance));
+}
+
+TEST_F(SurfaceEditing, ExtrusionOfACurve) {
+    BSplineCurveDefinition c;
+    c.degree = 2;
+    c.poles = {{0, 0, 0}, {1, 2, 0}, {2, 0, 1}};
+    c.knots = {0, 1};
+    c.mults = {3, 3};
+    auto curve = std::make_unique<KvgBSplineCurve>();
+    const KvgArrayOfDouble none;
+    ASSERT_EQ(
+        curve->Build(ToKernelArray(c.poles), &none, ToKernelArray(c.knots), ToKernelArray(c.mults), 2, 3, nullptr),
+        kKvOk);
+    const double direction[3] = {0, 0, 2};
+    const double range[2] = {0, 5};
+    KvgBSplineSurface* made = nullptr;
+    ASSERT_EQ(CreateExtrusionBSplineSurface(*curve, direction, range, &made), kKvOk);
+    const std::unique_ptr<KvgBSplineSurface> s(made);
+    EXPECT_EQ(DomainOf(*s).uMin, 0.0);
+    EXPECT_EQ(DomainOf(*s).uMax, 1.0);
+    for (int i = 0; i <= 10; ++i) {
+        KvgVector3d p;
+        ASSERT_EQ(curve->Evaluate(i / 10.0, 1e-12, false, p), kKvOk);
+        EXPECT_LE((At(*s, i / 10.0, 0) - p).Length(), 1e-12);
+        EXPECT_LE((At(*s, i / 10.0, 5) - (p + KvgVector3d{0, 0, 5})).Length(), 1e-12);
+    }
+    const double null[3] = {0, 0, 0};
+    EXPECT_EQ(CreateExtrusionBSplineSurface(*curve, null, range, &made), kKvException);
+}
+
+TEST_F(SurfaceEditing, RationalBoundaryBoundHoldsTheSampledDerivatives) {
+    BSplineSurfaceDefinition d = Biquadratic();
+    d.weights.clear();
+    for (int i = 0; i < 16; ++i)
+        d.weights.push_back(0.5 + 0.25 * (i % 5));
+    const auto s = Make(d);
+    const KvgBox2d dom = DomainOf(*s);
+    for (int side = 1; side <= 4; ++side) {
+        double bound = 0;
+        ASSERT_EQ(s->BoundaryDerivativeBound(side, bound), kKvOk);
+        double largest = 0;
+        for (int i = 0; i <= 50; ++i) {
+            const double t = i / 50.0;
+            const KvgVector2d uv =
+                side <= 2 ? KvgVector2d{side == 1 ? dom.uMin : dom.uMax, dom.vMin + t * (dom.vMax - dom.vMin)}
+                          : KvgVector2d{dom.uMin + t * (dom.uMax - dom.uMin), side == 3 ? dom.vMin : dom.vMax};
+            KvgVector3d table[4];
+            ASSERT_EQ(s->EvaluateDerivatives(uv, 1, 1e-12, false, table, true, true), kKvOk);
+            largest = std::max(largest, (side <= 2 ? table[2] : table[1]).Length());
+        }
+        EXPECT_LE(largest, bound * (1 + 1e-12)) << "side " << side;
+        // Tight: a bound from the weighted poles is met along the side where one row dominates.
+        EXPECT_GE(largest, 0.3 * bound) << "side " << side;
     }
 }
 
