@@ -1105,12 +1105,313 @@ KvStatus KvgIntersectionCurve::ProjectPoint(const KvgInterval* range, const KvgV
     return self.ProjectPointOnChart(range, point, start, hint != 0, tolerance, noRangeCheck, found, record, wrap);
 }
 
-KvStatus KvgIntersectionCurve::FindNearestChartParameter(bool, const KvgVector3d&, double, double, double*) {
+KvStatus KvgIntersectionCurve::FindNearestChartParameter(bool filter, const KvgVector3d& X, double maxDistance,
+                                                         double hint, double* out) {
+    const int n = static_cast<int>(chartPoints.GetCount());
+    // A one-point chart has no chord: its point is the nearest place.
+    if (n == 1) {
+        *out = chartPoints[0].parameter;
+        return kKvOk;
+    }
+    const int s = std::max(0, std::min(FindChartSegment(hint), n - 2));
+    if (cacheParameter == hint) {
+        if ((X - cachePoint).Length() <= (X - chartPoints[s].point).Length())
+            *out = hint;
+        return kKvOk;
+    }
+    std::vector<double> d(static_cast<std::size_t>(n - 1)), c(static_cast<std::size_t>(n - 1));
+    std::vector<int> candidates;
+    int nearest = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        double f = 0.0;
+        const KvStatus status =
+            ProjectPointOnSegment(chartPoints[i].point, chartPoints[i + 1].point, X, d[i], f, nullptr);
+        if (status != kKvOk)
+            return status;
+        c[i] = chartPoints[i].parameter + f * (chartPoints[i + 1].parameter - chartPoints[i].parameter);
+        if (d[i] < d[nearest])
+            nearest = i;
+        if (i == 1 && d[1] > d[0])
+            candidates.push_back(0);
+        if (i >= 2 && d[i] > d[i - 1]) {
+            int j = i - 2;
+            while (j >= 0 && d[j] == d[i - 1])
+                --j;
+            if (j < 0 || d[j] > d[i - 1])
+                candidates.push_back(i - 1);
+        }
+        if (i >= 2 && i == n - 2 && d[i] <= d[i - 1])
+            candidates.push_back(i);
+    }
+    if (candidates.empty())
+        candidates.push_back(nearest);
+    int chosen = -1;
+    for (const int i : candidates) {
+        if (filter && d[i] > maxDistance + tolerance)
+            continue;
+        if (chosen < 0 || std::fabs(hint - c[i]) < std::fabs(hint - c[chosen]))
+            chosen = i;
+    }
+    if (chosen >= 0)
+        *out = c[chosen];
     return kKvOk;
 }
+
+namespace {
+
+void WriteProjection(KvgCurveProjection& out, double t, const KvgVector3d& p, double distance) {
+    out.distance = distance;
+    out.kind = 0;
+    out.parameter = t;
+    out.point = p;
+}
+
+// S x T derivative of the cross product of the two surfaces' (non-unit) normals.
+struct SecondOrder {
+    KvgVector3d d[9];
+    const KvgVector3d& P() const { return d[0]; }
+    const KvgVector3d& Sv() const { return d[1]; }
+    const KvgVector3d& Svv() const { return d[2]; }
+    const KvgVector3d& Su() const { return d[3]; }
+    const KvgVector3d& Suv() const { return d[4]; }
+    const KvgVector3d& Suu() const { return d[6]; }
+};
+
+} // namespace
 
 KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, const KvgVector3d& X, double start,
                                                    bool filter, double tol, bool noRangeCheck, bool& found,
                                                    KvgCurveProjection& out, bool wrap) {
+    const int n = static_cast<int>(chartPoints.GetCount());
+    if (n == 0)
+        ThrowStrongAssertFailed();
+    const double t0 = chartPoints[0].parameter, tN = chartPoints[n - 1].parameter;
+    const bool periodic = m_param && m_param->IsKindOf(KvgPeriodicParam1d::kClassId) && tN > t0;
+    auto wrapped = [&](double t) {
+        return periodic && (t < t0 || t > tN) ? t - std::floor((t - t0) / (tN - t0)) * (tN - t0) : t;
+    };
+    // On a periodic curve the start is wrapped before the chart search too, so that the candidate nearest the
+    // start does not depend on the period the start was given in.
+    double t = wrapped(start);
+    if (!chartStartGiven) {
+        const KvStatus status = FindNearestChartParameter(filter, X, tol, t, &t);
+        if (status != kKvOk) {
+            chartStartGiven = 0;
+            return status;
+        }
+    }
+    chartStartGiven = 0;
+    if (n == 1) {
+        WriteProjection(out, chartPoints[0].parameter, chartPoints[0].point, (X - chartPoints[0].point).Length());
+        found = true;
+        return kKvOk;
+    }
+    t = wrapped(t);
+    int s = FindChartSegment(t);
+    const double quarter = tol / 4.0;
+    const double whole[2] = {t0, tN};
+    const bool closed = IsClosedLoop(whole, 0.0);
+    const KvgInterval r = range ? *range : KvgInterval{t0, tN};
+    auto chart = [&](int i) -> const KvgChartPoint& { return chartPoints[i]; };
+    auto chordFoot = [&](int i, double& dAlong, double& length) {
+        const KvgVector3d c = chart(i + 1).point - chart(i).point;
+        length = c.Length();
+        dAlong = length > 0.0 ? (X - chart(i).point).Dot(c) / length : 0.0;
+        return length > 0.0 ? c * (1.0 / length) : c;
+    };
+    // Hard ends: a point up to a chord before the start or beyond the end projects onto the extended end chord.
+    if (startLimit.kind == 1) {
+        double dd = 0.0, L = 0.0;
+        const KvgVector3d c = chordFoot(0, dd, L);
+        if (-L <= dd && dd < L && t <= chart(1).parameter && !(closed && std::fabs(t - tN) < std::fabs(t - t0))) {
+            const KvgVector3d p = chart(0).point + c * dd;
+            WriteProjection(out, t0 + (chart(1).parameter - t0) * dd / L, p, (X - p).Length());
+            found = true;
+            return kKvOk;
+        }
+    }
+    if (endLimit.kind == 1) {
+        double dd = 0.0, L = 0.0;
+        const KvgVector3d c = chordFoot(n - 2, dd, L);
+        if (0.0 <= dd && dd < 2.0 * L && t >= chart(n - 2).parameter &&
+            !(closed && std::fabs(t - r.min) < std::fabs(t - r.max))) {
+            const KvgVector3d p = chart(n - 2).point + c * dd;
+            WriteProjection(out, chart(n - 2).parameter + (tN - chart(n - 2).parameter) * dd / L, p, (X - p).Length());
+            found = true;
+            return kKvOk;
+        }
+    }
+    if (!HasBothPairs(chart(s)) || (s + 1 < n && !HasBothPairs(chart(s + 1))))
+        return kKvOk;
+    auto footAt = [&](int i) { return std::fabs((X - chart(i).point).Dot(chart(i).tangent)) < tol; };
+    auto answerChart = [&](int i) {
+        WriteProjection(out, chart(i).parameter, chart(i).point, (X - chart(i).point).Length());
+        found = true;
+        return kKvOk;
+    };
+    const KvgSurface* surf[2] = {Surface(0), Surface(1)};
+    const KvgBox2d box[2] = {DomainOf(surf[0]), DomainOf(surf[1])};
+    KvgVector2d pair[2];
+    KvgVector3d D{0.0, 0.0, 0.0};
+    if (noRangeCheck && (t < r.min || t > r.max)) {
+        pair[0] = pair[1] = KvgVector2d{0.0, 0.0};
+    } else if (s + 1 >= n || std::fabs(t - tN) < 1e-8) {
+        s = n - 1;
+        pair[0] = chart(n - 1).uv1;
+        pair[1] = chart(n - 1).uv2;
+        if (footAt(n - 1))
+            return answerChart(n - 1);
+        D = chart(n - 1).point - chart(n - 2).point;
+    } else if (t <= t0 || std::fabs(t - t0) < 1e-8) {
+        pair[0] = chart(0).uv1;
+        pair[1] = chart(0).uv2;
+        if (footAt(0))
+            return answerChart(0);
+        D = chart(1).point - chart(0).point;
+    } else {
+        if (footAt(s))
+            return answerChart(s);
+        if (footAt(s + 1))
+            return answerChart(s + 1);
+        double tLow = chart(s).parameter, tHigh = chart(s + 1).parameter, f = 0.0;
+        KvgVector2d low[2] = {chart(s).uv1, chart(s).uv2}, high[2] = {chart(s + 1).uv1, chart(s + 1).uv2};
+        chart(s).GetSubPointBracket(&t, &tLow, &tHigh, low, high, &f);
+        InterpolateSurfaceParameters(box[0], low[0], high[0], f, pair[0], surf[0]);
+        InterpolateSurfaceParameters(box[1], low[1], high[1], f, pair[1], surf[1]);
+        D = chart(s + 1).point - chart(s).point;
+    }
+    if (cacheParameter == t) {
+        pair[0] = cacheUV1;
+        pair[1] = cacheUV2;
+    }
+    const int sa = std::min(s, n - 2);
+    // Newton on both surfaces: the surfaces meet (three rows) and X - M is normal to the tangent (fourth row).
+    bool converged = false;
+    KvgVector3d M;
+    bool sideU[2] = {true, true};
+    for (int pass = 0; pass < kIterations && !converged; ++pass) {
+        SecondOrder e[2];
+        bool failed = false;
+        for (int i = 0; i < 2 && !failed; ++i)
+            failed = surf[i]->EvaluateDerivatives(pair[i], 2, quarter, true, e[i].d, sideU[i], true) != kKvOk;
+        if (failed)
+            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+        M = (e[0].P() + e[1].P()) * 0.5;
+        const KvgVector3d N1 = e[0].Su().Cross(e[0].Sv());
+        const KvgVector3d N2 = e[1].Su().Cross(e[1].Sv());
+        KvgVector3d T = N1.Cross(N2);
+        double sign = 1.0;
+        if (T.Dot(D) < 0.0) {
+            sign = -1.0;
+            (void)GetOrientation(&quarter);
+        }
+        T = T * sign;
+        const double lengthT = T.Length();
+        if (lengthT < 1e-12)
+            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+        const KvgVector3d u = T * (1.0 / lengthT);
+        const KvgVector3d XM = X - M;
+        if (std::fabs(u.Dot(XM)) < tol / 2.0 && (e[0].P() - e[1].P()).Length() < tol / 2.0) {
+            converged = true;
+            break;
+        }
+        const KvgVector3d dN1[2] = {e[0].Suu().Cross(e[0].Sv()) + e[0].Su().Cross(e[0].Suv()),
+                                    e[0].Suv().Cross(e[0].Sv()) + e[0].Su().Cross(e[0].Svv())};
+        const KvgVector3d dN2[2] = {e[1].Suu().Cross(e[1].Sv()) + e[1].Su().Cross(e[1].Suv()),
+                                    e[1].Suv().Cross(e[1].Sv()) + e[1].Su().Cross(e[1].Svv())};
+        const KvgVector3d dT[4] = {dN1[0].Cross(N2) * sign, dN1[1].Cross(N2) * sign, N1.Cross(dN2[0]) * sign,
+                                   N1.Cross(dN2[1]) * sign};
+        const KvgVector3d dS[4] = {e[0].Su(), e[0].Sv(), e[1].Su(), e[1].Sv()};
+        math_Matrix A(1, 4, 1, 4, 0.0);
+        math_Vector b(1, 4, 0.0), x(1, 4, 0.0);
+        const KvgVector3d gap = e[1].P() - e[0].P();
+        const double gaps[3] = {gap.x, gap.y, gap.z};
+        for (int j = 0; j < 4; ++j) {
+            const KvgVector3d col = j < 2 ? dS[j] : -dS[j];
+            A(1, j + 1) = col.x;
+            A(2, j + 1) = col.y;
+            A(3, j + 1) = col.z;
+            const KvgVector3d du = (dT[j] - u * u.Dot(dT[j])) * (1.0 / lengthT);
+            A(4, j + 1) = XM.Dot(du) - 0.5 * u.Dot(dS[j]);
+        }
+        for (int k = 0; k < 3; ++k)
+            b(k + 1) = gaps[k];
+        b(4) = -XM.Dot(u);
+        if (SolveLinearSystemGauss(A, b, x) != kKvOk)
+            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+        for (int i = 0; i < 2; ++i) {
+            double du = x(2 * i + 1), dv = x(2 * i + 2);
+            bool clipped = false, negative = false;
+            if (box[i].ClipStep(pair[i], du, dv, clipped, negative) != kKvOk)
+                return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+            if (clipped)
+                sideU[i] = negative;
+            pair[i] = KvgVector2d{pair[i].x + du, pair[i].y + dv};
+        }
+    }
+    if (!converged)
+        return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+    // The converged point gets a parameter from the chords that hold it.
+    const double dM = (X - M).Length();
+    const double d0 = (X - chart(sa).point).Length();
+    const double d1 = (X - chart(sa + 1).point).Length();
+    if (d0 < d1 && d0 < dM)
+        return answerChart(sa);
+    if (d1 <= d0 && d1 < dM)
+        return answerChart(sa + 1);
+    const double reach = std::max(1e-4, tolerance);
+    std::vector<double> candidates;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (chart(i).parameter < r.min || chart(i + 1).parameter > r.max)
+            continue;
+        const KvgVector3d c = chart(i + 1).point - chart(i).point;
+        const double L = c.Length();
+        if (L == 0.0)
+            continue;
+        const double e = (M - chart(i).point).Dot(c) / L;
+        if (e < 0.0 || e > L)
+            continue;
+        const KvgVector3d foot = chart(i).point + c * (e / L);
+        if ((M - foot).SquaredLength() <= reach * reach)
+            candidates.push_back(chart(i).parameter + (chart(i + 1).parameter - chart(i).parameter) * e / L);
+    }
+    auto accept = [&](double parameter) {
+        WriteProjection(out, parameter, M, dM);
+        found = true;
+        WriteCache(parameter, tol, FindChartSegment(parameter), M, pair[0], pair[1]);
+        return kKvOk;
+    };
+    if (candidates.size() == 1)
+        return accept(candidates[0]);
+    if (candidates.size() > 1) {
+        KvgVector3d n1, n2;
+        if (ComputeSurfaceUnitNormal(surf[0], pair[0], quarter, &n1) == kKvOk &&
+            ComputeSurfaceUnitNormal(surf[1], pair[1], quarter, &n2) == kKvOk) {
+            KvgVector3d tangent = Unit(n1.Cross(n2));
+            if (GetOrientation(&quarter) == 1)
+                tangent = -tangent;
+            int best = -1;
+            for (std::size_t k = 0; k < candidates.size(); ++k) {
+                const int i = FindChartSegment(candidates[k]);
+                const KvgVector3d chord =
+                    i + 1 < n ? Unit(chart(i + 1).point - chart(i).point) : Unit(chart(n - 1).tangent);
+                const double cosine = std::max(-1.0, std::min(1.0, chord.Dot(tangent)));
+                if (cosine < 0.0 || std::acos(cosine) > angularTolerance)
+                    continue;
+                if (best < 0 || std::fabs(start - candidates[k]) < std::fabs(start - candidates[best]))
+                    best = static_cast<int>(k);
+            }
+            if (best >= 0)
+                return accept(candidates[best]);
+        }
+    }
+    double before = 0.0, L0 = 0.0;
+    chordFoot(0, before, L0);
+    const KvgVector3d cEnd = chart(n - 1).point - chart(n - 2).point;
+    const double lEnd = cEnd.Length();
+    if (L0 > 0.0 && (M - chart(0).point).Dot(chart(1).point - chart(0).point) < 0.0 && startLimit.kind == 1)
+        return answerChart(0);
+    if (lEnd > 0.0 && (M - chart(n - 2).point).Dot(cEnd) / lEnd > lEnd && endLimit.kind == 1)
+        return answerChart(n - 1);
     return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
 }

@@ -109,7 +109,7 @@ std::unique_ptr<KvgIntersectionCurve> MakeChartCurve(KvgSurface* s1, KvgSurface*
         (void)made->SetParam1d(KvgPeriodicParam1d(KvgInterval{t0, t1}, t0, t1 - t0));
     else
         (void)made->SetParam1d(KvgParam1d(KvgInterval{t0, t1}, 1.0, 0.0));
-    made->tolerance = 1e-6;
+    made->tolerance = 0.003;
     made->angularTolerance = 0.01;
     made->ComputeSegmentRadii();
     return made;

@@ -38,8 +38,8 @@ using ClosedForm = std::function<KvgVector3d(double)>;
 std::unique_ptr<KvgIntersectionCurve> MakeChartCurve(KvgSurface* s1, KvgSurface* s2, const ClosedForm& curve, double t0,
                                                      double t1, int count, bool counted = false);
 
-// The charts are dense enough that the chord midpoints lie within 0.003 of the curve, the drift allowance of the
-// refinement.
+// The charts are dense enough that the chords lie within 0.003 of the curve, the curve tolerance they are given:
+// the drift allowance of the refinement and the reach of a chord in the projection.
 // Fixture A: plane z = 0.5 and cylinder r 2 about Z, parameter = arc length; full (closed) or half circle.
 std::unique_ptr<KvgIntersectionCurve> MakeCircleChart(bool full, int count, bool counted = false);
 // Fixture B: cylinders r 2 about Z and r 1.5 about X, the loop x > 0 parameterised by the angle on the second.

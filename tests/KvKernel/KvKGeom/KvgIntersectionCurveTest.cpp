@@ -329,4 +329,96 @@ TEST(KvgIntersectionCurveEvaluate, MarchClosesTheLoop) {
     EXPECT_EQ(half->chartPoints.GetCount(), 33u);
 }
 
+// Seeded points project onto the circle's exact foot, and evaluating the found parameter gives it back.
+TEST(KvgIntersectionCurveProject, SeededPointsFindTheExactFoot) {
+    auto full = MakeCircleChart(true, 65);
+    std::mt19937 random(204);
+    std::uniform_real_distribution<double> angle(0.0, 2.0 * kPi), radius(0.5, 4.0), height(-2.0, 2.0);
+    for (int k = 0; k < 1000; ++k) {
+        const double a = angle(random), r = radius(random);
+        const KvgVector3d X{r * std::cos(a), r * std::sin(a), height(random)};
+        bool found = false;
+        KvgCurveProjection out;
+        ASSERT_EQ(full->ProjectPoint(nullptr, X, 2.0 * a, 0, 1e-9, false, found, out, false), kKvOk) << k;
+        ASSERT_TRUE(found) << k;
+        const KvgVector3d foot{2.0 * std::cos(a), 2.0 * std::sin(a), 0.5};
+        ASSERT_LT((out.point - foot).Length(), 1e-8) << k;
+        std::int32_t seg = 0;
+        KvgVector3d back;
+        KvgVector2d u1, u2;
+        ASSERT_EQ(full->EvaluatePoint(out.parameter, false, 1e-9, &seg, &back, u1, u2), kKvOk);
+        ASSERT_LT((back - foot).Length(), 1e-8) << k;
+        // Periods of the start parameter give the same answer.
+        KvgCurveProjection shifted;
+        found = false;
+        ASSERT_EQ(full->ProjectPoint(nullptr, X, 2.0 * a + 8.0 * kPi, 0, 1e-9, false, found, shifted, false), kKvOk);
+        ASSERT_TRUE(found);
+        ASSERT_LT((shifted.point - out.point).Length(), 1e-8)
+            << k << " " << a << " " << out.parameter << " " << shifted.parameter;
+    }
+}
+
+TEST(KvgIntersectionCurveProject, ChartFeetHardStartsOnePointChartsAndHelpers) {
+    auto half = MakeCircleChart(false, 33, true);
+    CountingSurface& s1 = Counter(half->surface1);
+    const KvgChartPoint& p5 = half->chartPoints[5];
+    const KvgVector3d X = p5.point * 1.5;
+    bool found = false;
+    KvgCurveProjection out;
+    const int calls = s1.calls;
+    ASSERT_EQ(half->ProjectPoint(nullptr, X, p5.parameter, 0, 1e-9, false, found, out, false), kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(out.parameter, p5.parameter);
+    EXPECT_EQ(out.point, p5.point);
+    EXPECT_EQ(s1.calls, calls);
+
+    // A kind-1 start limit: a point before the first chart point lands on the extended first chord.
+    half->startLimit.kind = 1;
+    half->startLimit.point = half->chartPoints[0].point;
+    const KvgVector3d P0 = half->chartPoints[0].point, P1 = half->chartPoints[1].point;
+    const KvgVector3d ahead = P0 - (P1 - P0) * 0.5 + KvgVector3d{0.0, 0.0, 0.3};
+    found = false;
+    ASSERT_EQ(half->ProjectPoint(nullptr, ahead, 0.0, 0, 1e-9, false, found, out, false), kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_LT(out.parameter, 0.0);
+    EXPECT_NEAR(out.parameter, -0.5 * half->chartPoints[1].parameter, 1e-12);
+    EXPECT_LT((out.point - (P0 - (P1 - P0) * 0.5)).Length(), 1e-12);
+
+    // The orientation is computed once.
+    const double tol = 1e-9;
+    EXPECT_EQ(half->GetOrientation(&tol), 0u);
+    const int afterFirst = s1.calls;
+    EXPECT_EQ(half->GetOrientation(&tol), 0u);
+    EXPECT_EQ(s1.calls, afterFirst);
+
+    // No crossing within the tolerance across the curve: the inputs stay.
+    KvgVector2d a = half->chartPoints[5].uv1, b = half->chartPoints[5].uv2;
+    const KvgVector2d a0 = a, b0 = b;
+    const KvgVector3d away = p5.point + KvgVector3d{0.0, 0.0, 1.0};
+    KvgVector3d where = away;
+    const double h = 1e-3;
+    const KvgVector3d chord = half->chartPoints[6].point - p5.point;
+    const auto* surface1 = static_cast<const KvgSurface*>(half->surface1.object.Get());
+    const auto* surface2 = static_cast<const KvgSurface*>(half->surface2.object.Get());
+    ASSERT_EQ(FindIntersectionStartPoint(surface1, surface2, &h, &away, &chord, a, b, &where), kKvOk);
+    EXPECT_EQ(where, away);
+    EXPECT_EQ(a.x, a0.x);
+    EXPECT_EQ(b.y, b0.y);
+
+    // A one-point chart answers its point to every parameter and every projection.
+    auto one = MakeCircleChart(false, 2);
+    one->chartPoints.Resize(1);
+    one->ComputeSegmentRadii();
+    std::int32_t seg = 0;
+    KvgVector3d p;
+    for (double t : {-3.0, 0.0, 5.0}) {
+        ASSERT_EQ(one->EvaluatePoint(t, false, 1e-9, &seg, &p, a, b), kKvOk);
+        EXPECT_EQ(p, one->chartPoints[0].point);
+    }
+    found = false;
+    ASSERT_EQ(one->ProjectPoint(nullptr, X, 1.0, 1, 1e-9, false, found, out, false), kKvOk);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(out.point, one->chartPoints[0].point);
+}
+
 } // namespace
