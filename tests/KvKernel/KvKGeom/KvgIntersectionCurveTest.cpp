@@ -205,6 +205,21 @@ TEST(KvgIntersectionCurveRefine, ExactStartsTangentSurfacesAndLooseTolerance) {
     EXPECT_EQ(line->RefinePoint(0.7, 1e-9, &Q, &across, &zero, &q, l1, l2), 0xFFFFFFFFu);
     EXPECT_EQ(line->cacheParameter, 12355.0);
 
+    // A first three-plane step with an error sum of 2 or more leaves the first stage; the projections solve it.
+    {
+        const KvgChartPoint& b = circle->chartPoints[3];
+        const KvgChartPoint& c = circle->chartPoints[4];
+        const KvgVector3d Q = (b.point + c.point) * 0.5;
+        const KvgVector3d chord = c.point - b.point;
+        KvgVector3d x = Q;
+        KvgVector2d q1 = b.uv1, q2{b.uv2.x + 1.2, b.uv2.y};
+        const std::int32_t three = 3;
+        bool once = true;
+        ASSERT_EQ(circle->RefinePoint(0.2, 1e-9, &Q, &chord, &three, &x, q1, q2, &once), kKvOk);
+        EXPECT_FALSE(once);
+        EXPECT_LT(std::max(OnPlaneZ(x), OnCylinderZ(x)), 1e-8);
+    }
+
     // With a tolerance of 1 or more a failed first stage answers success with the inputs unchanged.
     const KvgVector3d far{50.0, 50.0, 50.0};
     KvgVector3d f = far;
@@ -250,6 +265,13 @@ TEST(KvgIntersectionCurveEvaluate, SeededParametersLandOnBothSurfaces) {
             const KvgVector3d lin = P0 + (P1 - P0) * frac;
             ASSERT_LT(std::fabs((p - lin).Dot(P1 - P0)) / (P1 - P0).Length(), 1e-8) << t;
         }
+        if (c.curve == polar.get()) {
+            // Both sphere directions turn back across the poles: those segments were refined from both ends.
+            int reversed = 0;
+            for (int i = 0; i < n; ++i)
+                reversed += (c.curve->chartPoints[i].kind & 0x60) == 0x60;
+            EXPECT_EQ(reversed, 2);
+        }
         for (int i = 0; i < n; ++i) {
             std::int32_t seg = 0;
             KvgVector3d p;
@@ -281,6 +303,11 @@ TEST(KvgIntersectionCurveEvaluate, EndsPeriodsAndCache) {
     EXPECT_EQ(again, p);
     ASSERT_EQ(half->EvaluatePoint(1.3, false, 1e-10, &seg, &again, a, b), kKvOk);
     EXPECT_GT(s1.calls, calls);
+
+    // A segment without valid pairs fails and leaves the cache empty.
+    half->chartPoints[20].kind = 4;
+    EXPECT_EQ(half->EvaluatePoint(half->chartPoints[20].parameter + 0.01, false, 1e-9, &seg, &p, a, b), 0xFFFFFFFFu);
+    EXPECT_EQ(half->cacheParameter, 12355.0);
 
     auto full = MakeCircleChart(true, 65);
     const double period = 4.0 * kPi;
