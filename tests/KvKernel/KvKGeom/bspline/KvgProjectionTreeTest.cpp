@@ -242,6 +242,20 @@ TEST(ProjectionTreeNearest, BordersCornersAndSeamsOfSurfaces) {
     EXPECT_NEAR(found[0].u, 1.0, 1e-12);
     EXPECT_NEAR(found[0].v, 1.0, 1e-12);
     EXPECT_NEAR(found[0].distance, std::sqrt(3.0), 1e-12);
+    // A range reaching past the domain answers as no range does.
+    const KvgBox2d wide(-1.0, -1.0, 2.0, 2.0);
+    KvgArrayOfSurfaceProjection ranged;
+    ASSERT_EQ(flat->FindNearestPoints(KvgVector3d{5.0, 3.0, 1.0}, 1e-8, &wide, nullptr, nullptr, ranged), kKvOk);
+    ASSERT_EQ(ranged.GetCount(), 1u);
+    EXPECT_EQ(ranged[0].u, found[0].u);
+    EXPECT_EQ(ranged[0].v, found[0].v);
+    EXPECT_EQ(ranged[0].distance, found[0].distance);
+    // Its borders are the domain's: none of the surface's continuation beyond them answers.
+    ranged.Reset();
+    ASSERT_EQ(flat->FindNearestPoints(KvgVector3d{10.0, 0.5, 0.0}, 1e-8, &wide, nullptr, nullptr, ranged), kKvOk);
+    ASSERT_EQ(ranged.GetCount(), 1u);
+    EXPECT_NEAR(ranged[0].distance, 6.0, 1e-12);
+    EXPECT_EQ(ranged[0].u, 1.0);
     // Beyond one border: the border point alone.
     found.Reset();
     ASSERT_EQ(flat->FindNearestPoints(KvgVector3d{2.0, -1.0, 1.0}, 1e-8, nullptr, nullptr, nullptr, found), kKvOk);
