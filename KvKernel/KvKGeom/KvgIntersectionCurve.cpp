@@ -1398,7 +1398,7 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
                 const double cosine = std::max(-1.0, std::min(1.0, chord.Dot(tangent)));
                 if (cosine < 0.0 || std::acos(cosine) > angularTolerance)
                     continue;
-                if (best < 0 || std::fabs(start - candidates[k]) < std::fabs(start - candidates[best]))
+                if (best < 0 || std::fabs(t - candidates[k]) < std::fabs(t - candidates[best]))
                     best = static_cast<int>(k);
             }
             if (best >= 0)

@@ -348,10 +348,19 @@ TEST(KvgIntersectionCurveEvaluate, MarchClosesTheLoop) {
         ASSERT_EQ(half->EvaluatePoint(t + period, true, 1e-9, &seg, &q, a, b), kKvOk);
         EXPECT_LT((p - q).Length(), 1e-9);
     }
-    auto half = MakeCircleChart(false, 33);
+    // A curve trimmed before (user = own / 2) keeps its coefficients when the march closes it.
+    auto trimmed = MakeCircleChart(false, 33);
+    ASSERT_EQ(trimmed->SetParam1d(KvgParam1d(KvgInterval{0.0, kPi}, 2.0, 0.0)), kKvOk);
     std::int32_t seg = 0;
     KvgVector3d p;
     KvgVector2d a, b;
+    ASSERT_EQ(trimmed->EvaluatePoint(2.0 * kPi + 7.0, true, 1e-9, &seg, &p, a, b), kKvOk);
+    ASSERT_TRUE(trimmed->GetParam1d()->IsKindOf(14411));
+    EXPECT_EQ(trimmed->GetParam1d()->GetA(), 2.0);
+    EXPECT_EQ(trimmed->GetParam1d()->GetB(), 0.0);
+    EXPECT_NEAR(trimmed->GetParam1d()->MapParameter(1.0), 2.0, 1e-12);
+
+    auto half = MakeCircleChart(false, 33);
     EXPECT_EQ(half->EvaluatePoint(20000.0, true, 1e-9, &seg, &p, a, b), 0xFFFFFFFFu);
     EXPECT_EQ(half->chartPoints.GetCount(), 33u);
 }
