@@ -28,9 +28,10 @@ bool NormaliseIfLong(PrcPt& v) {
 
 } // namespace
 
-double ApproxLength(const PrcPt& v) {
-    const double s = v.x * v.x + v.y * v.y + v.z * v.z;
-    const float f = static_cast<float>(s);
+namespace {
+
+// The Newton steps on a squared length in single precision.
+double LengthOfSquare(float f) {
     float g = f;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
@@ -48,6 +49,31 @@ double ApproxLength(const PrcPt& v) {
         guess = next;
     }
     return -1.0;
+}
+
+} // namespace
+
+double ApproxLength(const PrcPt& v) {
+    const double s = v.x * v.x + v.y * v.y + v.z * v.z;
+    const float f = static_cast<float>(s);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    // The length depends on the single-precision square alone, and meshes repeat their lengths: the recent ones
+    // are kept by square (a key of all ones stands for an empty entry, so that square is never kept).
+    struct Entry {
+        std::uint32_t key;
+        double length;
+    };
+    static constexpr std::uint32_t kEntries = 1024;
+    thread_local Entry recent[kEntries] = {};
+    if (bits == 0xFFFFFFFFu)
+        return LengthOfSquare(f);
+    Entry& entry = recent[(bits * 2654435761u) >> 22];
+    if (entry.key != ~bits) {
+        entry.key = ~bits;
+        entry.length = LengthOfSquare(f);
+    }
+    return entry.length;
 }
 
 double ApproxCos(double x) {
