@@ -69,6 +69,15 @@ void ExpectSameShape(const KvgSurface& original, const KvgSurface& edited,
     }
 }
 
+// The degree-1 patch of four poles, u-major.
+BSplineSurfaceDefinition Bilinear(std::vector<KvgVector3d> poles) {
+    BSplineSurfaceDefinition d;
+    d.uKnots = d.vKnots = {0, 1};
+    d.uMults = d.vMults = {2, 2};
+    d.poles = std::move(poles);
+    return d;
+}
+
 BSplineSurfaceDefinition Bicubic(std::mt19937& random, std::vector<double> vKnots, std::vector<unsigned int> vMults) {
     std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
     BSplineSurfaceDefinition d;
@@ -226,10 +235,7 @@ TEST_F(SurfaceEditing, JoinTwoCorpusPatchesAlongTheirSharedEdge) {
 }
 
 TEST_F(SurfaceEditing, JoinRefusesRationalAndOtherSurfaces) {
-    BSplineSurfaceDefinition d;
-    d.uKnots = d.vKnots = {0, 1};
-    d.uMults = d.vMults = {2, 2};
-    d.poles = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+    BSplineSurfaceDefinition d = Bilinear({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}});
     const auto plain = Make(d);
     d.weights = {1, 2, 1, 1};
     const auto rational = Make(d);
@@ -251,10 +257,7 @@ public:
 };
 
 TEST_F(SurfaceEditing, LibraryExceptionsGiveStatus301) {
-    BSplineSurfaceDefinition d;
-    d.uKnots = d.vKnots = {0, 1};
-    d.uMults = d.vMults = {2, 2};
-    d.poles = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+    BSplineSurfaceDefinition d = Bilinear({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}});
     const Handle(Geom_BSplineSurface) plain = MakeLibrarySurface(d);
     Handle(Geom_BSplineSurface) raising = new RaisingSurface(plain->Poles(), plain->UKnots(), plain->VKnots(),
                                                              plain->UMultiplicities(), plain->VMultiplicities(), 1, 1);
@@ -268,10 +271,7 @@ TEST_F(SurfaceEditing, LibraryExceptionsGiveStatus301) {
 }
 
 TEST_F(SurfaceEditing, BoxesOfTheBilinearPatch) {
-    BSplineSurfaceDefinition d;
-    d.uKnots = d.vKnots = {0, 1};
-    d.uMults = d.vMults = {2, 2};
-    d.poles = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+    BSplineSurfaceDefinition d = Bilinear({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}});
     const auto s = Make(d);
     for (const KvgBox2d& uv : {KvgBox2d(0, 0, 1, 1), KvgBox2d(-1, -1, 2, 2)}) {
         KvBoundingBox box;
@@ -484,10 +484,7 @@ TEST_F(SurfaceEditing, DomainChangesAndTheirCaches) {
 
 TEST_F(SurfaceEditing, DegeneracyAtACollapsedEdge) {
     // The u = 0 edge of a bilinear patch is one point.
-    BSplineSurfaceDefinition d;
-    d.uKnots = d.vKnots = {0, 1};
-    d.uMults = d.vMults = {2, 2};
-    d.poles = {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    BSplineSurfaceDefinition d = Bilinear({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     const auto s = Make(d);
     const double tolerance = 1e-9;
     bool inU = false;
