@@ -17,8 +17,6 @@ namespace {
 // Searches split a leaf while its cone is wider than a degree, at most this many levels deep.
 constexpr int kSplitDepth = 30;
 constexpr double kSplitAngle = 0.017453292519943295;
-// A split that takes the estimate of a tree above this many bytes (600 MiB) fails the search.
-constexpr std::uint64_t kTreeMemoryLimit = 0x25800000u;
 
 // Sphere and cone of a Bezier piece from its control polygon (weights not used).
 void BoundPiece(KvgCurveProjectionNode& leaf, const Geom_BezierCurve& piece) {
@@ -176,10 +174,7 @@ KvStatus KvgProjectPointOnBCurve::SplitLeaf(KvgCurveProjectionNode& leaf) {
         leaf.SetPiece(nullptr);
         return kKvOk;
     });
-    if (status != kKvOk)
-        return status;
-    m_memoryEstimate = SaturatedBytes(estimate);
-    return estimate > kTreeMemoryLimit ? kKvSevere : kKvOk;
+    return FinishSplit(status, estimate, m_memoryEstimate);
 }
 
 KvStatus KvgProjectPointOnBCurve::Search(KvgCurveProjectionNode* node, const SearchArguments& args, int depth) {

@@ -25,7 +25,6 @@ constexpr int kSplitDepth = 30;
 constexpr double kSplitAngle = 0.017453292519943295;
 // The cones of a patch start a tenth of a degree wide.
 constexpr double kLeafStartAngle = 0.0017453292519943296;
-constexpr std::uint64_t kTreeMemoryLimit = 0x25800000u;
 
 KvgVector3d PoleOf(const Geom_BezierSurface& patch, int i, int j) {
     const gp_Pnt p = patch.Pole(i, j);
@@ -287,10 +286,7 @@ KvStatus KvgProjectPointOnBSurface::SplitLeaf(KvgSurfaceProjectionNode& leaf) {
         leaf.SetPatch(nullptr);
         return kKvOk;
     });
-    if (status != kKvOk)
-        return status;
-    m_memoryEstimate = SaturatedBytes(estimate);
-    return estimate > kTreeMemoryLimit ? kKvSevere : kKvOk;
+    return FinishSplit(status, estimate, m_memoryEstimate);
 }
 
 KvStatus KvgProjectPointOnBSurface::Search(KvgSurfaceProjectionNode* node, const SearchArguments& args, int depth) {
@@ -415,19 +411,19 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
     if (status != kKvOk)
         return status;
 
+    // The borders are those of the asked range within the domain: beyond it the iso curves would continue the
+    // surface past its edges.
     KvgBox2d border;
-    if (range) {
-        border = *range;
-    } else {
-        status = CallGuarded([&]() -> KvStatus {
-            double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
-            m_surface->Bounds(u1, u2, v1, v2);
-            border = KvgBox2d(u1, v1, u2, v2);
-            return kKvOk;
-        });
-        if (status != kKvOk)
-            return status;
-    }
+    status = CallGuarded([&]() -> KvStatus {
+        double u1 = 0.0, u2 = 0.0, v1 = 0.0, v2 = 0.0;
+        m_surface->Bounds(u1, u2, v1, v2);
+        border = KvgBox2d(u1, v1, u2, v2);
+        return kKvOk;
+    });
+    if (status != kKvOk)
+        return status;
+    if (range && border.Intersect(*range) != kKvOk)
+        return kKvOk;
     status = UpdateBoundary(border);
     if (status != kKvOk)
         return status;

@@ -70,3 +70,11 @@ void SphereDistanceWindow(const KvgVector3d& centre, double radius, const KvgVec
 std::uint32_t SaturatedBytes(std::uint64_t bytes) {
     return bytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(bytes);
 }
+
+KvStatus FinishSplit(KvStatus split, std::uint64_t grown, std::uint32_t& estimate) {
+    constexpr std::uint64_t kTreeMemoryLimit = 0x25800000u;
+    if (split != kKvOk)
+        return split;
+    estimate = SaturatedBytes(grown);
+    return grown > kTreeMemoryLimit ? kKvSevere : kKvOk;
+}

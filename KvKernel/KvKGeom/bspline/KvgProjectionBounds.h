@@ -1,6 +1,7 @@
 // Bounding spheres and cones of the projection tree nodes: unions of two nodes and the foot-point test.
 #pragma once
 
+#include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgVector3d.h"
 
 #include <algorithm>
@@ -71,6 +72,10 @@ template <class List> void RemoveFartherThanBest(List& list, double best, double
         if (std::fabs(list[static_cast<int>(i)].distance - best) > tolerance)
             list.RemoveAt(static_cast<int>(i));
 }
+
+// The end of a leaf split: the split's status when it failed; otherwise the tree's estimate takes the grown one,
+// and -1 when that exceeds the 600 MiB a tree may reach (the new leaves stay).
+KvStatus FinishSplit(KvStatus split, std::uint64_t grown, std::uint32_t& estimate);
 
 // x clamped to [-1, 1] for the inverse trigonometric functions.
 double ClampUnit(double x);

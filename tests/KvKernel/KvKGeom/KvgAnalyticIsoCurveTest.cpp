@@ -7,6 +7,7 @@
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvHandle.h"
 #include "support/TestCylinderSurface.h"
@@ -126,12 +127,19 @@ TEST(AnalyticIsoCurve, RefusalsAndTheCachedApproximation) {
     EXPECT_EQ(empty.Evaluate(1.0, 1e-9, false, out[0]), kKvNullPointer);
 
     // The first projection makes the approximation, the second uses it; a copy starts without one.
+    // B-spline projections keep their trees in the process-wide caches of an import.
+    CreateProjectionCaches();
+    struct CachesGone {
+        ~CachesGone() { DestroyProjectionCaches(); }
+    } cachesGone;
     EXPECT_EQ(curve.GetApproximation(), nullptr);
     KvgArrayOfCurveProjection list;
-    ASSERT_EQ(curve.ProjectPointAll(nullptr, KvgVector3d{6.5, 0, 0}, true, nullptr, 1e-8, false, list), kKvOk);
+    KvgInterval range;
+    ASSERT_EQ(curve.GetRange(range), kKvOk);
+    ASSERT_EQ(curve.ProjectPointAll(&range, KvgVector3d{6.5, 0, 0}, true, nullptr, 1e-8, false, list), kKvOk);
     const KvgCurve* first = curve.GetApproximation();
     ASSERT_NE(first, nullptr);
-    ASSERT_EQ(curve.ProjectPointAll(nullptr, KvgVector3d{0, 6.5, 0}, true, nullptr, 1e-8, false, list), kKvOk);
+    ASSERT_EQ(curve.ProjectPointAll(&range, KvgVector3d{0, 6.5, 0}, true, nullptr, 1e-8, false, list), kKvOk);
     EXPECT_EQ(curve.GetApproximation(), first);
     KvgCurve* copy = nullptr;
     ASSERT_EQ(curve.Clone(&copy), kKvOk);

@@ -8,6 +8,7 @@
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/base/KvHandle.h"
 #include "support/TestCylinderSurface.h"
@@ -88,6 +89,21 @@ void CheckLineOnCorpusCylinder(const KvgSurface& cylinder, const char* which) {
         KvgVector3d approximate;
         ASSERT_EQ(space->Evaluate(t, 1e-12, false, approximate), kKvOk);
         EXPECT_LE((approximate - point).Length(), curve->GetTolerance()) << t;
+    }
+    // Inversion through the B-spline space curve, refined on the exact curve.
+    // B-spline projections keep their trees in the process-wide caches of an import.
+    CreateProjectionCaches();
+    struct CachesGone {
+        ~CachesGone() { DestroyProjectionCaches(); }
+    } cachesGone;
+    for (const double t : {0.5, 2.0, 5.5}) {
+        KvgVector3d point;
+        ASSERT_EQ(curve->Evaluate(t, 1e-12, false, point), kKvOk);
+        KvgArrayOfDouble own;
+        ASSERT_EQ(curve->GetLocalParameter(true, point, 1e-10, false, own, nullptr, nullptr), kKvOk);
+        ASSERT_GE(own.GetCount(), 1u) << t;
+        // The curve projection that refines works to 5e-9 in distance; |C'| is about 0.58 here.
+        EXPECT_NEAR(own[0], t, 2e-8);
     }
 }
 

@@ -165,6 +165,28 @@ KvgVector3d Fold(double u, double v, int i, int j) {
     return KvgVector3d();
 }
 
+// The sheet (u + v, u^2, 0): its tangents are parallel along u = 0, where its normal is taken as (0, 0, 1).
+KvgVector3d ParallelAtZero(double u, double v, int i, int j) {
+    if (i == 0 && j == 0)
+        return KvgVector3d{u + v, u * u, 0.0};
+    if (i == 1 && j == 0)
+        return KvgVector3d{1.0, 2.0 * u, 0.0};
+    if (i == 0 && j == 1)
+        return KvgVector3d{1.0, 0.0, 0.0};
+    if (i == 2 && j == 0)
+        return KvgVector3d{0.0, 2.0, 0.0};
+    return KvgVector3d();
+}
+
+class ParallelEdgeSurface : public FormulaSurface {
+public:
+    ParallelEdgeSurface() : FormulaSurface(ParallelAtZero, KvgBox2d(0.0, 0.0, 1.0, 1.0)) {}
+    KvStatus EvaluateLocalNormal(const KvgVector2d&, bool, bool, double, bool, KvgVector3d& normal) const override {
+        normal = KvgVector3d{0.0, 0.0, 1.0};
+        return kKvOk;
+    }
+};
+
 // A B-spline of degree 2 x 1 over [0, 2] x [0, 1] whose interior knot u = 1 has the given multiplicity; the
 // surface is flat up to u = 1 and rises after it.
 BSplineSurfaceDefinition KinkedSheet(unsigned int degree, unsigned int innerMultiplicity) {
@@ -423,6 +445,18 @@ TEST(SurfaceInversionFlags, ClipBoundaryAndFlipRules) {
                   kKvSevere);
         EXPECT_FALSE(found);
     }
+}
+
+TEST(SurfaceInversionFlags, ParallelTangentsStopTheTangentPlaneMethod) {
+    // From a start left of the domain Newton is held on u = 0 short of the foot (which lies at u = -0.3); the
+    // tangent-plane walk then starts on the clamped start, where the tangents are parallel.
+    const ParallelEdgeSurface sheet;
+    const KvgVector3d point = ParallelAtZero(-0.3, 0.5, 0, 0) + KvgVector3d{0.0, 0.0, 0.2};
+    bool found = true;
+    KvgVector2d uv;
+    KvgVector3d foot;
+    EXPECT_EQ(InvertPointOnSurface(sheet, point, KvgVector2d{-0.5, 0.5}, 1e-10, found, uv, foot), kKvNoSolution);
+    EXPECT_FALSE(found);
 }
 
 TEST(SurfaceInversionFlags, KnotLinesOfBSplineSurfaces) {

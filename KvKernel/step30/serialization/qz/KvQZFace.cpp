@@ -49,27 +49,6 @@ KvQZFace* NewFaceRecord(std::uint32_t kind) {
     }
 }
 
-bool IsFaceKind(std::uint32_t kind) {
-    switch (kind) {
-    case kKvQZIsoPlaneKind:
-    case kKvQZIsoCylinderKind:
-    case kKvQZIsoTorusKind:
-    case kKvQZIsoSphereKind:
-    case kKvQZIsoConeKind:
-    case kKvQZIsoBSplineSurfaceKind:
-    case kKvQZAnaPlaneKind:
-    case kKvQZAnaCylinderKind:
-    case kKvQZAnaTorusKind:
-    case kKvQZAnaSphereKind:
-    case kKvQZAnaConeKind:
-    case kKvQZAnaBSplineSurfaceKind:
-    case kKvQZAnaGenericFaceKind:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 KvQZFace::~KvQZFace() = default;
@@ -97,14 +76,15 @@ bool CreateQZFace(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* fac
     std::uint32_t kind = 0;
     if (!ReadQZRecordKind(qz, kind))
         return false;
-    if (!IsFaceKind(kind))
-        return KV_READ_FAIL(reader, kKvReadCorrupted);
     std::unique_ptr<KvQZFace> record;
     try {
         record.reset(NewFaceRecord(kind));
     } catch (const KvgMallocException&) {
         return KV_READ_FAIL(reader, kKvReadNoMemory);
     }
+    // An escape, a curve kind or a kind without a class: faces never start with one.
+    if (!record)
+        return KV_READ_FAIL(reader, kKvReadCorrupted);
     const bool read = record->Read(qz, body, face, orientation);
     // A record that linked itself to the face belongs to the face now.
     if (face && GetLinkedObject(face) == record.get())

@@ -12,6 +12,9 @@ using DelaunayWord = std::uintptr_t;
 // Bits a link word carries beside its address: edge number, subsegment side, periodic tags, mark bits.
 inline constexpr DelaunayWord kDelaunayTagBits = 3;
 
+// Pool items start on 8-byte boundaries, so an address leaves its two low bits free for tags.
+static_assert(kDelaunayTagBits < 8, "the tags fit below the 8-byte item alignment");
+
 // Mark of a vertex that was freed or dropped as a duplicate.
 inline constexpr std::int32_t DeadVertexMark = static_cast<std::int32_t>(0xC0000000u);
 
@@ -46,6 +49,8 @@ struct DelaunayVertex {
 };
 static_assert(offsetof(DelaunayVertex, mark) == 48, "the mark follows six words of coordinates");
 static_assert(sizeof(DelaunayVertex) == 56, "a vertex record takes seven words");
+static_assert(alignof(DelaunayTriangle) <= 8 && alignof(DelaunaySubsegment) <= 8 && alignof(DelaunayVertex) <= 8,
+              "8-byte pool items hold every record");
 
 // Edge k runs from corner nextIndex[k] to corner previousIndex[k].
 inline constexpr int kNextIndex[3] = {1, 2, 0};

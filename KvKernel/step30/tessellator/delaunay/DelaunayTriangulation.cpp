@@ -215,11 +215,9 @@ int RemoveHullTriangles(OrientedTriangle farLeft) {
         if (++count > limit)
             ThrowTriangulationProblem();
         DelaunayTriangle* hull = edge.triangle;
-        // With every vertex on one line the triangle across is itself a hull triangle, maybe freed already.
-        const OrientedTriangle across = edge.PreviousEdge().Opposite();
-        const DelaunayWord* c = across.triangle->corners;
-        if (c[0] != 0 || c[1] != 0 || c[2] != 0)
-            Dissolve(across);
+        // The real triangle's hull edge loses its link (with every vertex on one line the triangle across is a
+        // hull triangle itself, and its link back is the dummy by then).
+        Dissolve(edge.PreviousEdge().Opposite());
         edge = edge.NextEdge().Opposite();
         FreeTriangle(hull);
     } while (edge != farLeft);

@@ -244,6 +244,26 @@ TEST_F(CorpusQuarterArc, EndsExtendAlongTheirTangents) {
     EXPECT_NEAR(found[0].distance, 0.2 * end[1].Length(), 1e-9 * r);
 }
 
+TEST_F(CorpusQuarterArc, ATargetDistanceKeepsOnlyPointsAtIt) {
+    // A point of the arc with target distance 0: only the point itself, found on the arc or, with the end
+    // extension, not doubled by a tangent foot farther than the tolerance.
+    KvgVector3d on;
+    ASSERT_EQ(arc->Evaluate(0.37, 1e-12, false, on), kKvOk);
+    const double zero = 0.0, within = 1e-7;
+    for (bool extend : {false, true}) {
+        KvgArrayOfCurveProjection found;
+        ASSERT_EQ(arc->ProjectPointAll(nullptr, on, true, &zero, 1e-8, extend, found, &within), kKvOk);
+        ASSERT_EQ(found.GetCount(), 1u) << extend;
+        EXPECT_NEAR(found[0].parameter, 0.37, 1e-9);
+        EXPECT_LE(found[0].distance, within);
+    }
+    // A target of r - 1 from the centre admits no point of the arc.
+    KvgArrayOfCurveProjection none;
+    const double inside = r - 1.0;
+    ASSERT_EQ(arc->ProjectPointAll(nullptr, centre, false, &inside, 1e-8, false, none, &within), kKvOk);
+    EXPECT_TRUE(none.IsEmpty());
+}
+
 TEST_F(CorpusQuarterArc, BoxOfTheThreePoles) {
     KvBoundingBox box;
     const KvgInterval whole(0.0, 1.0);

@@ -16,6 +16,9 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 
 #include <algorithm>
 #include <cfloat>
@@ -239,6 +242,20 @@ TEST(ProjectionTreeNearest, BordersCornersAndSeamsOfSurfaces) {
     EXPECT_NEAR(found[0].u, 1.0, 1e-12);
     EXPECT_NEAR(found[0].v, 1.0, 1e-12);
     EXPECT_NEAR(found[0].distance, std::sqrt(3.0), 1e-12);
+    // A range reaching past the domain answers as no range does.
+    const KvgBox2d wide(-1.0, -1.0, 2.0, 2.0);
+    KvgArrayOfSurfaceProjection ranged;
+    ASSERT_EQ(flat->FindNearestPoints(KvgVector3d{5.0, 3.0, 1.0}, 1e-8, &wide, nullptr, nullptr, ranged), kKvOk);
+    ASSERT_EQ(ranged.GetCount(), 1u);
+    EXPECT_EQ(ranged[0].u, found[0].u);
+    EXPECT_EQ(ranged[0].v, found[0].v);
+    EXPECT_EQ(ranged[0].distance, found[0].distance);
+    // Its borders are the domain's: none of the surface's continuation beyond them answers.
+    ranged.Reset();
+    ASSERT_EQ(flat->FindNearestPoints(KvgVector3d{10.0, 0.5, 0.0}, 1e-8, &wide, nullptr, nullptr, ranged), kKvOk);
+    ASSERT_EQ(ranged.GetCount(), 1u);
+    EXPECT_NEAR(ranged[0].distance, 6.0, 1e-12);
+    EXPECT_EQ(ranged[0].u, 1.0);
     // Beyond one border: the border point alone.
     found.Reset();
     ASSERT_EQ(flat->FindNearestPoints(KvgVector3d{2.0, -1.0, 1.0}, 1e-8, nullptr, nullptr, nullptr, found), kKvOk);
@@ -631,6 +648,38 @@ TEST(ProjectionOracle, CorpusNurbsSurfaceAgainstOpenCascade) {
             ExpectNearestOnSurface(library, *tree, p, "corpus point " + std::to_string(i), missed);
         }
     }
+}
+
+TEST(ProjectionOracle, PeriodicLibrarySurface) {
+    // A smooth closed loop swept along z, made periodic in u by the library.
+    const int n = 8;
+    TColgp_Array2OfPnt poles(1, n, 1, 3);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < 3; ++j)
+            poles(i + 1, j + 1) = gp_Pnt(2.0 * std::cos(2 * M_PI * i / n), 1.5 * std::sin(2 * M_PI * i / n), 1.5 * j);
+    TColStd_Array1OfReal uKnots(1, n + 1), vKnots(1, 2);
+    TColStd_Array1OfInteger uMults(1, n + 1), vMults(1, 2);
+    for (int i = 0; i <= n; ++i) {
+        uKnots(i + 1) = i;
+        uMults(i + 1) = 1;
+    }
+    vKnots(1) = 0.0;
+    vKnots(2) = 1.0;
+    vMults(1) = vMults(2) = 3;
+    const Handle(Geom_BSplineSurface) library =
+        new Geom_BSplineSurface(poles, uKnots, vKnots, uMults, vMults, 3, 2, true, false);
+    ASSERT_TRUE(library->IsUPeriodic());
+    const SurfaceTree tree = MakeSurfaceTree(library);
+    ASSERT_TRUE(tree);
+    std::mt19937 random(31);
+    std::uniform_real_distribution<double> angle(0.0, 2 * M_PI), radius(2.5, 6.0), height(-1.0, 4.0);
+    int missed = 0;
+    for (int i = 0; i < 40; ++i) {
+        const double a = angle(random), r = radius(random);
+        const gp_Pnt p(r * std::cos(a), r * std::sin(a), height(random));
+        ExpectNearestOnSurface(library, *tree, p, "periodic point " + std::to_string(i), missed);
+    }
+    EXPECT_LT(missed, 4);
 }
 
 TEST(ProjectionCorpus, SpherePatchesGiveTheRadialDistance) {

@@ -3,7 +3,10 @@
 #include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTestStream.h"
 
+#include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvgArrayOfSingleModellerAttribute.h"
 #include "KvKernel/step30/serialization/qz/KvQZBSplineHermiteCurve.h"
 #include "KvKernel/step30/serialization/qz/KvQZCompositeCurve.h"
@@ -202,6 +205,39 @@ TEST(QZRecordLists, ReleaseDeletesListedRecordsWhateverTheirCount) {
     EXPECT_EQ(deaths, 2);
     EXPECT_EQ(QZCurveRecordList().GetCount(), 0u);
     EXPECT_EQ(QZFaceRecordList().GetCount(), 0u);
+}
+
+TEST(QZRecordLists, LinkedRecordsAndFaceMarkers) {
+    const KvHandleT<KvFace> face(new KvFace);
+    EXPECT_EQ(GetQZLinkedRecord(nullptr), nullptr);
+    EXPECT_EQ(GetQZLinkedRecord(face.Get()), nullptr);
+    auto* record = new KvQZAnaPlane;
+    SetLinkedObject(face.Get(), record);
+    EXPECT_EQ(GetQZLinkedRecord(face.Get()), record);
+    EXPECT_EQ(record->GetReferenceCount(), 1u) << "the link owns the record";
+    SetLinkedObject(face.Get(), nullptr);
+    EXPECT_EQ(GetQZLinkedRecord(face.Get()), nullptr);
+
+    const std::uint32_t value = 42;
+    EXPECT_EQ(AddQZFaceMarker(face.Get(), nullptr), 0);
+    EXPECT_EQ(AddQZFaceMarker(face.Get(), &value), 0);
+    ASSERT_NE(face->GetAdditionalDataList(), nullptr);
+    std::vector<KvgAdditionalDataHandle> markers;
+    for (std::uint32_t i = 0; i < face->GetAdditionalDataList()->GetCount(); ++i) {
+        const KvgAdditionalDataHandle data = face->GetAdditionalDataAt(static_cast<int>(i));
+        if (data && data->GetTypeId() == 109)
+            markers.push_back(data);
+    }
+    ASSERT_EQ(markers.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const KvgAdditionalDataHandle& marker = markers[i];
+        EXPECT_TRUE(marker->GetCopyFlag());
+        auto& types = static_cast<KvgAdditionalDataBaseTypes&>(*marker);
+        ASSERT_EQ(types.GetBytes().GetCount(), 1u);
+        EXPECT_EQ(types.GetBytes()[0], 73u);
+        EXPECT_EQ(types.GetIntegers().GetCount(), i == 0 ? 0u : 1u);
+    }
+    EXPECT_EQ(static_cast<KvgAdditionalDataBaseTypes&>(*markers[1]).GetIntegers()[0], 42);
 }
 
 TEST(QZModellerAttributes, CreateSizesAndCopies) {

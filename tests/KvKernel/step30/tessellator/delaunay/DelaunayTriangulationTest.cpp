@@ -238,6 +238,11 @@ TEST(DelaunayTriangulationTest, SmallAndDegenerateSets) {
         EXPECT_EQ(IsTriangulationEmpty(), c.triangles == 0) << c.name;
         EXPECT_EQ(s.vertexPool.items, c.liveVertices) << c.name;
         EXPECT_EQ(s.vertexCount, static_cast<int>(c.pts.size())) << c.name << ": vertexCount is never lowered";
+        // The freed hull triangles stay a sound dead stack: taking them all back never hands out the dummy.
+        const std::int32_t freed = s.trianglePool.maxItems - s.trianglePool.items;
+        for (std::int32_t i = 0; i <= freed; ++i)
+            ASSERT_NE(MakeTriangle().triangle, s.dummyTriangle) << c.name;
+        EXPECT_EQ(s.trianglePool.maxItems, s.trianglePool.items) << c.name;
     }
 }
 
