@@ -168,6 +168,7 @@ bool ReadTopologicalContext(KvContextSerialData& record, KvDeserialization& read
             break;
         }
         record.SetBodyType(i, type);
+        record.SetBodiesRead(i + 1);
         if (body)
             record.SetBody(i + 1, body.Get());
         if (reader.HasReportedError()) {
@@ -261,7 +262,8 @@ bool ReadGeometrySummary(KvContextSerialData& record, KvDeserialization& reader)
                         record.SetBody(i + 1, body.Get());
                     }
                 }
-            } else if (type != record.GetBodyType(i)) {
+            } else if (i < record.GetBodiesRead() && type != record.GetBodyType(i)) {
+                // Only the types of the bodies read are known.
                 return KV_READ_FAIL(reader);
             }
         }

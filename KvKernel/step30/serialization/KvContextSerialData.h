@@ -49,6 +49,9 @@ public:
     // section cannot be read.
     bool IsReadStopped() const { return m_readStopped != 0; }
     void SetReadStopped() { m_readStopped = 1; }
+    // The body records the geometry section has read (all of them unless the read stopped).
+    std::uint32_t GetBodiesRead() const { return m_bodiesRead; }
+    void SetBodiesRead(std::uint32_t count) { m_bodiesRead = count; }
 
     // The body slots: one type per body (0 for an empty slot), grown to the count given.
     std::uint32_t GetBodyTypeCount() const { return static_cast<std::uint32_t>(m_bodyTypes.size()); }
@@ -99,6 +102,7 @@ private:
     std::vector<std::uint32_t> m_bodyTypes;
     std::uint8_t m_contextRead = 0;
     std::uint8_t m_readStopped = 0;
+    std::uint32_t m_bodiesRead = 0;
 };
 
 // A new empty body of the type: 153 and 155 a single-wire body, 154 and 156 a B-rep body, 157 a wire body; any
