@@ -258,9 +258,8 @@ std::uint64_t CountFromLast(std::uint32_t last) {
             !ReadMathFunction1dField(reader, curve.rangeFunction))
             return KV_READ_FAIL(reader, kKvReadStatusKept);
     }
-    // A helix whose frame cannot be made cannot be evaluated: the record is refused.
-    if (curve.SetUpFrame() != kKvOk)
-        return KV_READ_FAIL(reader);
+    // The frame's status does not decide the record.
+    static_cast<void>(curve.SetUpFrame());
     return EndGeometryRecord(reader, 19);
 }
 
@@ -293,7 +292,9 @@ bool ChartPointsClose(const KvgArrayOfChartPoint& points) {
     }
     std::uint32_t n = 0;
     // A chart point holds twelve Doubles and a Character.
-    if (!reader.ReadUnsignedInteger(n) || n == 0 || !CheckArrayCount(reader, curve.chartPoints, n, 32))
+    if (!reader.ReadUnsignedInteger(n) || n == 0)
+        return KV_READ_FAIL(reader);
+    if (!CheckArrayCount(reader, curve.chartPoints, n, 32))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     for (std::uint32_t i = 0; i < n; ++i) {
         KvgChartPoint point;

@@ -8,6 +8,7 @@
 #include "KvKernel/KvKGeom/mathfunction/KvgMathArctanCos1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathCombination1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFraction1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathFunctionFactory.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathPolynom1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathTrigonometric1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgNonLinearTransfo3d.h"
@@ -64,28 +65,6 @@ template <class Owned>
     return out->Read(reader) || KV_READ_FAIL(reader, kKvReadStatusKept);
 }
 
-// A function field of one family: the code, then its record; a code of the other family, or of no class, fails.
-template <class Owned>
-[[nodiscard]] bool ReadFunctionField(KvgDeserialization& reader, bool (*inFamily)(std::uint32_t),
-                                     bool (*readRecord)(KvgDeserialization&, std::uint32_t, Owned&), Owned& out) {
-    out.reset();
-    std::uint32_t code = 0;
-    if (!reader.ReadUnsignedInteger(code))
-        return KV_READ_FAIL(reader);
-    if (code == 0)
-        return true;
-    if (!inFamily(code))
-        return KV_READ_FAIL(reader);
-    KvgNestedRecord nested(reader, nullptr);
-    if (!nested.Entered())
-        return KV_READ_FAIL(reader);
-    Owned read;
-    if (!readRecord(reader, code, read))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    out = std::move(read);
-    return true;
-}
-
 // Restores the law helper slot and frees what the parse used, whatever the outcome.
 class LawParse {
 public:
@@ -135,11 +114,21 @@ private:
 }
 
 [[nodiscard]] bool ReadMathFunction1dField(KvgDeserialization& reader, KvgOwnedMathFunction1d& out) {
-    return ReadFunctionField(reader, IsFunction1dCode, ReadFunctionRecord<KvgOwnedMathFunction1d>, out);
+    out.reset();
+    KvgCountedObjectWithType* made = nullptr;
+    if (!ReadMathFunction(reader, kKvgMathFunction1dFamily, made))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    out.reset(static_cast<KvgMathFunction1d*>(made));
+    return true;
 }
 
 [[nodiscard]] bool ReadMathFunction3dField(KvgDeserialization& reader, std::unique_ptr<KvgMathFunction3d>& out) {
-    return ReadFunctionField(reader, IsFunction3dCode, ReadFunctionRecord<std::unique_ptr<KvgMathFunction3d>>, out);
+    out.reset();
+    KvgCountedObjectWithType* made = nullptr;
+    if (!ReadMathFunction(reader, kKvgMathFunction3dFamily, made))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    out.reset(static_cast<KvgMathFunction3d*>(made));
+    return true;
 }
 
 [[nodiscard]] bool ReadLaw(KvgDeserialization& reader, KvgLawHandle& out, KvgLawList* list) {
