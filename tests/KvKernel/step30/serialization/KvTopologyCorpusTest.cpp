@@ -200,3 +200,63 @@ TEST(TopologyCorpusTest, CubeFacesAreBilinearPatchesHeldByTheirItems) {
         EXPECT_EQ(poles.GetCount(), 4u);
     }
 }
+
+// A compressed body cannot be decoded yet: it is recorded empty with its type, its context is marked compressed,
+// and the rest of the geometry section is left unread; the file still reads and nothing is printed.
+TEST(TopologyCorpusTest, CompressedBodiesEndTheGeometryRead) {
+    struct Case {
+        const char* name;
+        // The bodies of the contexts read before the compressed one, and the compressed context's position.
+        std::vector<std::uint32_t> bodiesBefore;
+        double serialTolerance;
+    };
+    const std::vector<Case> cases = {
+        {"asy_groups_nested.prc", {2, 4, 1, 2, 5}, 0.01},
+        {"asy_labels_text.prc", {}, 0.01},
+        {"asy_large_patches.prc", {}, 0.01},
+        {"asy_materials_transparency.prc", {}, 0.01},
+        {"asy_patches_compressed.prc", {}, 0.01},
+        {"prclib_groups_transforms.prc", {}, 0.001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (FindCorpusFile(c.name).empty())
+            continue;
+        ModelFileReadResult read = ReadCorpusFile(c.name);
+        ASSERT_EQ(read.result, 1) << read.printed;
+        EXPECT_EQ(read.printed, "");
+        KvContextSerializationHelper& helper = read.top->GetContextByIndex(0)->GetContextHelper();
+        EXPECT_TRUE(helper.IsResolved());
+        const std::uint32_t stopped = static_cast<std::uint32_t>(c.bodiesBefore.size()) + 1;
+        ASSERT_GE(helper.GetSerialDataCount(), stopped);
+        for (std::uint32_t k = 1; k < stopped; ++k) {
+            const KvContextSerialData& record = *helper.GetSerialData(k);
+            EXPECT_FALSE(record.IsReadStopped());
+            EXPECT_EQ(record.GetBodiesRead(), c.bodiesBefore[k - 1]);
+            EXPECT_EQ(record.GetTopoContext()->IsFromCompressedData(), 0);
+        }
+        const KvContextSerialData& record = *helper.GetSerialData(stopped);
+        EXPECT_TRUE(record.IsReadStopped());
+        EXPECT_EQ(record.GetBodiesRead(), 1u);
+        EXPECT_EQ(record.GetTopoContext()->IsFromCompressedData(), 1);
+        const KvBody* body = record.GetBody(1);
+        ASSERT_NE(body, nullptr);
+        ASSERT_TRUE(body->IsKindOf(KvBrepData::kClassId));
+        EXPECT_EQ(static_cast<const KvBrepData*>(body)->GetConnexCount(), 0u);
+        std::uint32_t type = 0;
+        double tolerance = 0.0;
+        ASSERT_TRUE(record.GetBodyTypeAndTolerance(1, type, tolerance));
+        EXPECT_EQ(type, 156u);
+        EXPECT_EQ(tolerance, c.serialTolerance);
+        // The contexts after it were not read.
+        for (std::uint32_t k = stopped + 1; k <= helper.GetSerialDataCount(); ++k)
+            EXPECT_FALSE(helper.GetSerialData(k)->IsContextRead());
+        // Items of the empty body stay empty; those of plain bodies read before hold theirs.
+        for (const KvContextSerializationHelper::PendingBody& pending : helper.GetPendingBodies()) {
+            if (!pending.item->IsKindOf(KvBrepModel::kClassId))
+                continue;
+            const auto* model = static_cast<const KvBrepModel*>(pending.item.Get());
+            EXPECT_EQ(model->IsEmpty(), pending.contextNumber >= stopped);
+        }
+    }
+}
