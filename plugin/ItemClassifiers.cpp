@@ -3,6 +3,7 @@
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgObjectWithAdditionalData.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvBody.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvPlane.h"
@@ -10,14 +11,27 @@
 
 namespace {
 
-// Whether a body was decoded from compressed data. The bodies do not say so yet: none is.
-bool IsBodyFromCompressedData(const KvgCountedObjectWithType*) {
-    return false;
+// The body as a topology body bound to its context; null for anything else.
+const KvBody* AsBoundBody(const KvgCountedObjectWithType* body) {
+    if (!body || !body->IsKindOf(KvBody::kClassId))
+        return nullptr;
+    const auto* topology = static_cast<const KvBody*>(body);
+    return topology->GetTopoContext() ? topology : nullptr;
 }
 
-// The tolerance of a compressed body's topology context times its scale; false while bodies hold no context.
-bool GetBodyContextTolerance(const KvgCountedObjectWithType*, double&) {
-    return false;
+// Whether a body's topology context holds compressed data.
+bool IsBodyFromCompressedData(const KvgCountedObjectWithType* body) {
+    const KvBody* bound = AsBoundBody(body);
+    return bound && bound->IsFromCompressedData() != 0;
+}
+
+// The tolerance of a body's topology context times its scale; false without a context.
+bool GetBodyContextTolerance(const KvgCountedObjectWithType* body, double& tolerance) {
+    const KvBody* bound = AsBoundBody(body);
+    if (!bound)
+        return false;
+    tolerance = bound->GetContextTolerance() * bound->GetContextScale();
+    return true;
 }
 
 } // namespace

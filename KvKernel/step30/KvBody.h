@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvBody : public KvTopoItem {
 public:
     static constexpr std::uint32_t kClassId = 1000020;
@@ -20,6 +22,8 @@ public:
 
     std::uint32_t GetClassId() const override;           // slot 1: 1000020
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The PRC type of the body's compressed form; 140 (none) here.
     virtual std::uint32_t GetCompressedPRCType() const; // slot 14
 

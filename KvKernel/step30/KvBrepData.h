@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 struct KvBoundingBox;
 class KvArrayOfTessData;
 class KvConnex;
@@ -30,6 +32,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000012
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 154
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     std::uint32_t GetCompressedPRCType() const override; // slot 14: 156
     virtual KvgArrayOfHandle& GetConnexes();             // slot 15
     virtual const KvgArrayOfHandle& GetConnexes() const; // slot 16

@@ -1,5 +1,7 @@
 #include "KvKernel/step30/KvBrepModel.h"
 
+#include "KvKernel/step30/KvBrepData.h"
+
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 
@@ -29,7 +31,12 @@ int KvBrepModel::CollectBrepModels(KvgArrayOfPointer& models) {
 }
 
 bool KvBrepModel::IsEmpty() const {
-    return !m_body;
+    // A body left empty (a compressed body not decoded) is no content either.
+    if (!m_body)
+        return true;
+    if (!m_body->IsKindOf(KvBrepData::kClassId))
+        return false;
+    return static_cast<const KvBrepData*>(m_body.Get())->GetConnexCount() == 0;
 }
 
 KvRepresentationItem* KvBrepModel::Clone() const {

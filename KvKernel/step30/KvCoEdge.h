@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvLoop;
 class KvMapPtrToPtr;
 class KvShell;
@@ -50,6 +52,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000007
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 147
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     KvLoop* GetLoop() const { return m_loop; }
     void SetLoop(KvLoop* loop) { m_loop = loop; }

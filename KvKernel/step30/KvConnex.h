@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvShell;
 class KvTopoContext;
 
@@ -20,6 +22,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000011
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 151
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // Appends the shell (counted). 0.
     std::int32_t AddShell(KvShell* shell);

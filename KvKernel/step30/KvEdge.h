@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 // Not kind of its base's class id 1000017, yet accepted wherever a wire edge is.
 class KvEdge : public KvWireEdge {
 public:
@@ -22,6 +24,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000006
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: not 1000017
     std::uint32_t GetPRCType() const override;           // slot 3: 146
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     KvVertex* GetStartVertex() const { return m_start.Get(); }
     KvVertex* GetEndVertex() const { return m_end.Get(); }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvLoop;
 class KvTopoContext;
 class KvgSurface;
@@ -30,6 +32,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000009
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 149
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // A deep copy handed out at count 0; 22 until face cloning is built.
     virtual std::int32_t Clone(KvFace** out) const; // slot 14
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvArrayOfStripes;
 class KvCoEdge;
 class KvFace;
@@ -30,6 +32,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000008
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 148
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The face tessellator's sampling of the loop's coedges into the record; 22 until the tessellator builds it.
     virtual std::int32_t Discretise(KvLoopSampleRecord& record); // slot 14
     // The face tessellator's cutting of the loop into stripes; 22 until the tessellator builds it.

@@ -3,6 +3,8 @@
 
 #include "KvKernel/step30/KvVertex.h"
 
+class KvDeserialization;
+
 // It stands at the mean of its points, with a tolerance equal to the largest distance between two of them.
 class KvMultipleVertex : public KvVertex {
 public:
@@ -17,6 +19,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000003
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 143
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     std::int32_t Clone(KvVertex** out) const override; // slot 14
     // The mean of the points; (0, 0, 0) without points.

@@ -108,6 +108,8 @@ struct ContextUse {
     KvTopoContext* context = nullptr;
     std::vector<KvHandle> items;
     bool ownedByPart = true;
+    // Set when one of its items was left without a tessellation: its exact bodies are all it has.
+    bool itemUntessellated = false;
 };
 
 KvBrepData* BrepBodyOf(void* model) {
@@ -134,7 +136,7 @@ int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellati
             auto use = std::find_if(contexts.begin(), contexts.end(),
                                     [context](const ContextUse& c) { return c.context == context; });
             if (use == contexts.end())
-                use = contexts.insert(contexts.end(), ContextUse{context, {}, true});
+                use = contexts.insert(contexts.end(), ContextUse{context, {}, true, false});
             use->items.push_back(handle);
         }
     }
@@ -163,12 +165,14 @@ int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellati
             const auto range =
                 std::equal_range(use->items.begin(), use->items.end(), handle,
                                  [](const KvHandle& a, const KvHandle& b) { return AddressOf(a) < AddressOf(b); });
+            if (range.first != range.second && !static_cast<KvRepresentationItem*>(handle.Get())->GetTessellation())
+                use->itemUntessellated = true;
             use->items.erase(range.first, range.second);
             if (!use->items.empty()) {
                 ++use;
                 continue;
             }
-            if (use->ownedByPart)
+            if (use->ownedByPart && !use->itemUntessellated)
                 for (std::uint32_t b = 0; b < use->context->GetBodyCount(); ++b) {
                     KvBody* body = use->context->GetBody(int(b));
                     if (body->IsKindOf(KvBrepData::kClassId))

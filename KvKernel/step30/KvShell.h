@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvFace;
 class KvMapPtrToPtr;
 class KvTopoContext;
@@ -24,6 +26,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000010
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 150
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // -1 for an orientation above 2 (nothing added); else appends the face (counted) and its orientation. 0.
     std::int32_t AddFace(KvFace* face, const std::uint8_t& orientation);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvSingleWireBody : public KvBody {
 public:
     static constexpr std::uint32_t kClassId = 1000018;
@@ -19,6 +21,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000018
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 153
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     std::uint32_t GetCompressedPRCType() const override; // slot 14: 155
     // The wire-edge handle, reached like a B-rep body's connexes.
     virtual KvHandleT<KvWireEdge>& GetConnexes();             // slot 15

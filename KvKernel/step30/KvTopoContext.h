@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvBody;
 
 // Where a walk first met an item: its face within the shell, loop within the face, coedge within the loop.
@@ -39,6 +41,8 @@ public:
     std::uint32_t GetClassId() const override;           // 1000014
     bool IsKindOf(std::uint32_t classId) const override; // 1000014, 1000044, 1000040
     std::uint32_t GetPRCType() const override;           // 141
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     // -1 when the body points to another context; 0 when it is listed already; else appends it, 0. The body's own
     // handle is not set here.

@@ -3,6 +3,8 @@
 
 #include "KvKernel/step30/KvVertex.h"
 
+class KvDeserialization;
+
 class KvUniqueVertex : public KvVertex {
 public:
     static constexpr std::uint32_t kClassId = 1000004;
@@ -17,6 +19,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000004
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 144
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     std::int32_t Clone(KvVertex** out) const override; // slot 14
     void GetPoint(KvgVector3d& out) const override;    // slot 15

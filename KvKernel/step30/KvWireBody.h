@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvWireEdge;
 
 class KvWireBody : public KvBody {
@@ -19,6 +21,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000019
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 157
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
     virtual KvgArrayOfHandle& GetConnexes();             // slot 15
     virtual const KvgArrayOfHandle& GetConnexes() const; // slot 16
     virtual std::uint32_t GetConnexCount() const;        // slot 17

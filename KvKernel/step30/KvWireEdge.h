@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class KvDeserialization;
+
 class KvWireEdge : public KvTopoItem {
 public:
     static constexpr std::uint32_t kClassId = 1000017;
@@ -22,6 +24,8 @@ public:
     std::uint32_t GetClassId() const override;           // slot 1: 1000017
     bool IsKindOf(std::uint32_t classId) const override; // slot 2
     std::uint32_t GetPRCType() const override;           // slot 3: 145
+    // The record after its type code; true or false.
+    [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
     KvgCurve* GetCurve() const { return m_curve.Get(); }
     // Replaces the curve; nothing for the same pointer.

@@ -8,23 +8,30 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCamera.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvCategory1LineStyle.h"
+#include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
 #include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvDirection.h"
 #include "KvKernel/step30/KvDirectionalLight.h"
 #include "KvKernel/step30/KvDottingPattern.h"
+#include "KvKernel/step30/KvEdge.h"
+#include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvHatchingPattern.h"
 #include "KvKernel/step30/KvLinePattern.h"
+#include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvMarkupTessData.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvModellerAttribute.h"
+#include "KvKernel/step30/KvMultipleVertex.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvPicture.h"
 #include "KvKernel/step30/KvPlane.h"
@@ -35,6 +42,8 @@
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvShell.h"
+#include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvSolidPattern.h"
 #include "KvKernel/step30/KvSpotLight.h"
 #include "KvKernel/step30/KvStep.h"
@@ -42,7 +51,11 @@
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "KvKernel/step30/KvTextureTransformation.h"
+#include "KvKernel/step30/KvTopoContext.h"
+#include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/KvVPicturePattern.h"
+#include "KvKernel/step30/KvWireBody.h"
+#include "KvKernel/step30/KvWireEdge.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
@@ -58,6 +71,17 @@ constexpr KvEntityFamily kKernel = KvEntityFamily::kKernel;
 template <class T> [[nodiscard]] bool ReadAndRelease(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
     return entity->Read(reader);
+}
+
+// The base part of a topology item, read into a face, and that of a body, read into a B-rep body.
+[[nodiscard]] bool ReadTopoItemHead(KvDeserialization& reader) {
+    const KvHandleT<KvFace> face(new KvFace);
+    return face->KvTopoItem::Read(reader);
+}
+
+[[nodiscard]] bool ReadBodyHead(KvDeserialization& reader) {
+    const KvHandleT<KvBrepData> body(new KvBrepData);
+    return body->KvBody::Read(reader);
 }
 template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& reader) {
     KvHandleT<T> entity(new T);
@@ -164,21 +188,21 @@ const KvEntityFactoryRow kRows[] = {
     {92, kKernel, &ReadKernelSurface<92>},
     {93, kKernel, &ReadKernelSurface<93>},
     // Topology: the topology context, the item head (into a face), vertices to bodies.
-    {141, kPrc, nullptr},
-    {142, kPrc, nullptr},
-    {143, kPrc, nullptr},
-    {144, kPrc, nullptr},
-    {145, kPrc, nullptr},
-    {146, kPrc, nullptr},
-    {147, kPrc, nullptr},
-    {148, kPrc, nullptr},
-    {149, kPrc, nullptr},
-    {150, kPrc, nullptr},
-    {151, kPrc, nullptr},
-    {152, kPrc, nullptr},
-    {153, kPrc, nullptr},
-    {154, kPrc, nullptr},
-    {157, kPrc, nullptr},
+    {141, kPrc, &ReadAndRelease<KvTopoContext>},
+    {142, kPrc, &ReadTopoItemHead},
+    {143, kPrc, &ReadAndRelease<KvMultipleVertex>},
+    {144, kPrc, &ReadAndRelease<KvUniqueVertex>},
+    {145, kPrc, &ReadAndRelease<KvWireEdge>},
+    {146, kPrc, &ReadAndRelease<KvEdge>},
+    {147, kPrc, &ReadAndRelease<KvCoEdge>},
+    {148, kPrc, &ReadAndRelease<KvLoop>},
+    {149, kPrc, &ReadAndRelease<KvFace>},
+    {150, kPrc, &ReadAndRelease<KvShell>},
+    {151, kPrc, &ReadAndRelease<KvConnex>},
+    {152, kPrc, &ReadBodyHead},
+    {153, kPrc, &ReadAndRelease<KvSingleWireBody>},
+    {154, kPrc, &ReadAndRelease<KvBrepData>},
+    {157, kPrc, &ReadAndRelease<KvWireBody>},
     // Tessellation.
     {171, kPrc, &ReadTessellationHead},
     {172, kPrc, &ReadAndReleaseTess<Kv3DTessData>},

@@ -13,26 +13,14 @@ namespace {
 
 KvSectionContentReaders* g_installed = nullptr;
 
-// The count of topology contexts; with none the section's content ends there.
-[[nodiscard]] KvSectionRead ReadTopologyContextCount(KvDeserialization& reader, bool geometry) {
-    std::uint32_t count = 0;
-    if (!reader.ReadUnsignedInteger(count)) {
-        KV_READ_FAIL(reader);
-        return KvSectionRead::kFailed;
-    }
-    if (count != 0)
-        return PassSection(reader);
+// The context helper of the reader's file-structure context; null without one, after a failure report.
+KvContextSerializationHelper* ContextHelper(KvDeserialization& reader) {
     KvFileStructureContext* context = reader.GetContext();
-    if (geometry && context) {
-        // Without topology contexts no pending body can be named.
-        KvContextSerializationHelper& helper = context->GetContextHelper();
-        if (!helper.GetPendingBodies().empty()) {
-            KV_READ_FAIL(reader);
-            return KvSectionRead::kFailed;
-        }
-        helper.SetResolved();
+    if (!context) {
+        KV_READ_FAIL(reader);
+        return nullptr;
     }
-    return KvSectionRead::kRead;
+    return &context->GetContextHelper();
 }
 
 } // namespace
@@ -60,12 +48,20 @@ KvSectionRead KvSectionContentReaders::ReadTessellationContent(KvFileStructureTe
 }
 
 KvSectionRead KvSectionContentReaders::ReadGeometryContent(KvFileStructureGeometry&, KvDeserialization& reader) {
-    return ReadTopologyContextCount(reader, true);
+    KvContextSerializationHelper* helper = ContextHelper(reader);
+    bool stopped = false;
+    if (!helper || !helper->ReadTopologyContexts(reader, stopped))
+        return KvSectionRead::kFailed;
+    // After a body that could not be decoded the rest of the section cannot be read.
+    return stopped ? PassSection(reader) : KvSectionRead::kRead;
 }
 
 KvSectionRead KvSectionContentReaders::ReadExtraGeometryContent(KvFileStructureExtraGeometry&,
                                                                 KvDeserialization& reader) {
-    return ReadTopologyContextCount(reader, false);
+    KvContextSerializationHelper* helper = ContextHelper(reader);
+    if (!helper || !helper->ReadTopologyContextsExtra(reader))
+        return KvSectionRead::kFailed;
+    return KvSectionRead::kRead;
 }
 
 KvSectionRead PassSection(KvDeserialization& reader) {

@@ -34,11 +34,11 @@ public:
     // The tessellations of the file structure, linked to the items that wait for them.
     [[nodiscard]] virtual KvSectionRead ReadTessellationContent(KvFileStructureTessellation& section,
                                                                 KvDeserialization& reader);
-    // The topology contexts with their bodies: their count, and with none the pending bodies are resolved (the
-    // list must be empty). Topology contexts themselves are passed over.
+    // The topology contexts with their bodies, then the pending bodies are attached; after a compressed body that
+    // cannot be decoded the rest is passed.
     [[nodiscard]] virtual KvSectionRead ReadGeometryContent(KvFileStructureGeometry& section,
                                                             KvDeserialization& reader);
-    // The topology contexts' summaries and graphics: their count; topology contexts themselves are passed over.
+    // The topology contexts' body summaries and face graphics.
     [[nodiscard]] virtual KvSectionRead ReadExtraGeometryContent(KvFileStructureExtraGeometry& section,
                                                                  KvDeserialization& reader);
 };

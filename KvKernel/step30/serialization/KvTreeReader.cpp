@@ -36,14 +36,6 @@ constexpr std::uint32_t kMinSlotEntryBits = 10;
     return reader.ReadDouble(out.x) && reader.ReadDouble(out.y) && reader.ReadDouble(out.z);
 }
 
-// A list whose entries have no reader: only an empty one reads.
-[[nodiscard]] bool ReadEmptyList(KvDeserialization& reader) {
-    std::uint32_t count = 0;
-    if (!reader.ReadUnsignedInteger(count) || count != 0)
-        return KV_READ_FAIL(reader);
-    return true;
-}
-
 // A counted list whose entries of the type are read by read(); entries of other types are read past through the
 // schema.
 template <class Read> [[nodiscard]] bool ReadListOfType(KvDeserialization& reader, std::uint32_t type, Read read) {
@@ -445,9 +437,9 @@ int ResolveOccurrenceReference(const KvSerializationSubFileInformation& referenc
                 roots.Append(KvHandle(occurrence));
         }
     }
-    // The face graphics of the topology contexts: the tree holds no topology context, so only an empty list reads.
-    if (reader.GetVersion() < kVersionExtraGeometry && !ReadEmptyList(reader))
-        return KV_READ_FAIL(reader);
+    // Older files end the tree with the face graphics of the topology contexts.
+    if (reader.GetVersion() < kVersionExtraGeometry && !context->GetContextHelper().ReadTopologyContextsExtra(reader))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
     release.SetRead();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvConnex.h"
@@ -29,10 +30,14 @@ public:
     std::int32_t ComputeTessellation(std::uint32_t, KvProductTessellation* request) override {
         seenMap = request && request->GetEdgeMap();
         seen = ConnexCounts(*static_cast<KvBody*>(GetBody())->GetTopoContext());
-        return -1;
+        if (!makesTessellation)
+            return -1;
+        SetTessellation(new Kv3DTessData());
+        return 0;
     }
     std::string seen;
     bool seenMap = false;
+    bool makesTessellation = true;
 };
 
 // A body of two connexes in the context.
@@ -171,14 +176,17 @@ TEST(EdgeTessellationMapTest, ContextsLoseTheirTopologyAfterTheirLastItem) {
         const char* name;
         std::uint32_t release;
         bool bodyOfAnotherPart;
+        // Whether the second item is left without a tessellation, its exact body all it has.
+        bool secondUntessellated;
         const char* firstSaw;
         const char* secondSaw;
         const char* after;
     };
     const Case cases[] = {
-        {"kept at release 0", 0, false, "2,2", "2,2", "2,2"},
-        {"released after the second item", 2, false, "2,2", "2,2", "0,0"},
-        {"shared with another part", 2, true, "2,2,2", "2,2,2", "2,2,2"},
+        {"kept at release 0", 0, false, false, "2,2", "2,2", "2,2"},
+        {"released after the second item", 2, false, false, "2,2", "2,2", "0,0"},
+        {"shared with another part", 2, true, false, "2,2,2", "2,2,2", "2,2,2"},
+        {"kept for an item without tessellation", 2, false, true, "2,2", "2,2", "2,2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +195,7 @@ TEST(EdgeTessellationMapTest, ContextsLoseTheirTopologyAfterTheirLastItem) {
         KvHandleT<KvBrepData> firstBody = NewBody(context.Get()), secondBody = NewBody(context.Get());
         first->SetBody(firstBody.Get());
         second->SetBody(secondBody.Get());
+        second->makesTessellation = !c.secondUntessellated;
         KvPartDefinition part;
         part.AddRepresentationItem(first.Get(), false);
         part.AddRepresentationItem(second.Get(), false);

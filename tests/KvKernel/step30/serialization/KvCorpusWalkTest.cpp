@@ -26,6 +26,16 @@ void ExpectNoInternalVersionAttribute(const KvPRCAllBase& entity, const std::str
     EXPECT_TRUE(!attributes || attributes->FindByTitle(u"__PRC_RESERVED_ATTRIBUTE_PRCInternalVersion") < 0) << where;
 }
 
+// Whether the dumper found compressed bodies in the geometry section.
+bool HasCompressedBodies(const CorpusFile& dump) {
+    for (const CorpusBlock& section : dump.sections)
+        if (section.name == "geometry")
+            for (const std::string& line : section.details)
+                if (line.rfind("body 155", 0) == 0 || line.rfind("body 156", 0) == 0)
+                    return true;
+    return false;
+}
+
 TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
     int files = 0;
     for (const CorpusFile& dump : GetCorpusDump()) {
@@ -42,11 +52,10 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         EXPECT_EQ(read.loadStatus, -1006);
         EXPECT_NE(read.printed.find("PRC file is corrupted"), std::string::npos) << read.printed;
         std::vector<std::string> passed = {"tree", "tessellation"};
-        // Without topology contexts the geometry contents are read through, schema extension and user data too.
-        if (dump.topologyContexts != 0) {
+        // The geometry contents are read through, schema extension and user data too, unless a compressed body
+        // that cannot be decoded yet ends the geometry read.
+        if (HasCompressedBodies(dump))
             passed.push_back("geometry");
-            passed.push_back("extra geometry");
-        }
         EXPECT_EQ(read.passed, passed);
 
         const CorpusHeader& header = dump.header;
@@ -122,8 +131,6 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         ModelFileReadResult skipped = ReadModelFileBytes(ReadWholeFile(path), bridge);
         EXPECT_EQ(skipped.loadStatus, -1006);
         passed = {"tree", "tessellation"};
-        if (dump.topologyContexts != 0)
-            passed.push_back("extra geometry");
         EXPECT_EQ(skipped.passed, passed);
         EXPECT_EQ(skipped.top->GetRootLinks().size(), 1u);
 

@@ -108,8 +108,7 @@ TEST(EntityFactoriesTest, CodesOfEachFactory) {
 
 TEST(EntityFactoriesTest, CodesWithoutAReaderFail) {
     // Codes whose rows have no reader; a class that gets one fills its row and leaves this list.
-    const std::vector<std::uint32_t> prc = {141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152,
-                                            153, 154, 157, 205, 310, 320, 501, 502, 503, 504, 505, 506};
+    const std::vector<std::uint32_t> prc = {205, 310, 320, 501, 502, 503, 504, 505, 506};
     // Kernel codes whose class has no record reader yet: their rows reach the geometry readers, which refuse them.
     std::vector<std::uint32_t> kernel;
     for (std::uint32_t code = 12; code <= 93; ++code) {
