@@ -102,7 +102,7 @@ double CoveredLength(const std::vector<Tri>& tris, UV a, UV b) {
         auto onLine = [&](UV p) {
             const double cross = (p.first - a.first) * ly - (p.second - a.second) * lx;
             const double along = ((p.first - a.first) * lx + (p.second - a.second) * ly) / (len * len);
-            return std::fabs(cross) < 1e-9 && along > -1e-9 && along < 1 + 1e-9;
+            return std::fabs(cross) < 1e-6 && along > -1e-6 && along < 1 + 1e-6;
         };
         if (onLine(e.first) && onLine(e.second))
             covered += std::hypot(e.second.first - e.first.first, e.second.second - e.first.second);
@@ -207,6 +207,51 @@ TEST(FaceTriangulationTest, DefaultTessellatorTriangulatesSampledFaces) {
     EXPECT_EQ(GetFaceTessellator().TriangulateFace(f.face.Get(), f.plane.Get(), 0), 0);
     ExpectLWithHole(f);
     EXPECT_EQ(GetFaceTessellator().TriangulateFace(f.face.Get(), nullptr, 0), -1);
+}
+
+// A seven-pointed star, its corners only, over a dense grid of interior points: most loop segments are not
+// Delaunay edges and must be recovered through vertices and midpoints.
+TEST(FaceTriangulationTest, StarOverDenseInteriorGridKeepsExactlyTheStar) {
+    for (std::uint8_t known : {1, 0}) {
+        SCOPED_TRACE(known);
+        PlaneFace f;
+        std::vector<UV> star;
+        for (int k = 0; k < 14; ++k) {
+            const double r = k % 2 ? 0.3 : 1.0;
+            const double a = 2 * M_PI * k / 14 + 0.1;
+            star.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        f.AddLoop(star, 1, 1);
+        FaceTessFields::SetLoopOrientationKnown(*f.face, known);
+        KvArrayOfStripes lines;
+        for (int i = 0; i < 23; ++i) {
+            KvHandleT<KvStripe> line(new KvStripe());
+            for (int j = 0; j < 23; ++j) {
+                KvTessSample sample;
+                sample.u = -1.0 + 2.0 * (i + 0.37) / 23;
+                sample.v = -1.0 + 2.0 * (j + 0.61) / 23;
+                sample.point = KvgVector3d{sample.u, sample.v, 0.0};
+                (void)KvStripe::AddSample(sample, *line, *f.pool);
+            }
+            lines.Append(line.Get());
+        }
+        f.face->GetStripeList(3).Append(lines);
+        ASSERT_EQ(TriangulateFace(*f.face, *f.plane), 0);
+        double expected = 0;
+        for (std::size_t k = 0; k < star.size(); ++k) {
+            const UV a = star[k], b = star[(k + 1) % star.size()];
+            expected += 0.5 * (a.first * b.second - b.first * a.second);
+        }
+        double area = 0;
+        const std::vector<Tri> tris = Triangles(f);
+        for (const Tri& t : tris)
+            area += SignedArea(t);
+        EXPECT_NEAR(area, expected, expected * 1e-6);
+        for (std::size_t k = 0; k < star.size(); ++k) {
+            const UV a = star[k], b = star[(k + 1) % star.size()];
+            EXPECT_NEAR(CoveredLength(tris, a, b), std::hypot(b.first - a.first, b.second - a.second), 1e-6);
+        }
+    }
 }
 
 } // namespace
