@@ -3,6 +3,9 @@
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -36,12 +39,85 @@ double NearestPeriodicDifference(double d, double period) {
     return d;
 }
 
+// Cells of 1e-6 over the scaled plane holding the serials of the vertices made by FindOrAddVertex, so that the
+// search looks at the nine cells around a point instead of every vertex. It answers for a face only while it
+// holds every vertex of the pool and no direction is periodic; otherwise the search scans the pool.
+class VertexGrid {
+public:
+    static constexpr double kCell = 1e-6;
+
+    // Called once the vertex is in the pool: it joins the grid when the grid held every earlier vertex.
+    void Add(const DelaunayVertex& v) {
+        const TriangulatorState& s = GetTriangulatorState();
+        if (s.vertexPool.items == 1 && s.vertexCount == 1) {
+            m_cells.clear();
+            m_count = 0;
+        }
+        if (m_count < 0 || m_count + 1 != s.vertexPool.items || s.vertexPool.items != s.vertexCount || s.periodicU ||
+            s.periodicV) {
+            m_count = -1;
+            return;
+        }
+        m_cells[Key(Cell(v.x), Cell(v.y))].push_back(v.mark);
+        ++m_count;
+    }
+    // Stops the grid answering until the next face.
+    void Invalidate() { m_count = -1; }
+    // Empties the grid when the pool has no vertex (a new face).
+    bool IsValid() {
+        const TriangulatorState& s = GetTriangulatorState();
+        if (s.vertexPool.items == 0 && s.vertexCount == 0 && m_count != 0) {
+            m_cells.clear();
+            m_count = 0;
+        }
+        return m_count == s.vertexPool.items && s.vertexPool.items == s.vertexCount && !s.periodicU && !s.periodicV;
+    }
+    // The smallest serial within 1e-6 of (x, y): the first in pool order, as the scan finds.
+    std::int32_t Find(double x, double y) const {
+        const std::int64_t cx = Cell(x);
+        const std::int64_t cy = Cell(y);
+        std::int32_t best = 0;
+        for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
+            for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
+                const auto it = m_cells.find(Key(i, j));
+                if (it == m_cells.end())
+                    continue;
+                for (const std::int32_t serial : it->second) {
+                    const DelaunayVertex* v = GetVertexBySerial(serial);
+                    const double du = v->x - x;
+                    const double dv = v->y - y;
+                    if (du * du + dv * dv < 1e-12 && (best == 0 || serial < best))
+                        best = serial;
+                }
+            }
+        return best;
+    }
+
+private:
+    static std::int64_t Cell(double c) { return static_cast<std::int64_t>(std::floor(c / kCell)); }
+    static std::uint64_t Key(std::int64_t i, std::int64_t j) {
+        return static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(j);
+    }
+
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> m_cells;
+    std::int32_t m_count = 0;
+};
+
+VertexGrid g_grid;
+
+// Scaled coordinates beyond this are not gridded (their cell numbers would not fit).
+bool IsGriddable(double x, double y) {
+    return std::fabs(x) < 1e9 && std::fabs(y) < 1e9;
+}
+
 } // namespace
 
 std::int32_t FindVertexAt(double u, double v) {
     TriangulatorState& s = GetTriangulatorState();
     const double x = u * s.scaleU;
     const double y = v * s.scaleV;
+    if (g_grid.IsValid() && IsGriddable(x, y))
+        return g_grid.Find(x, y);
     ResetPoolTraversal(s.vertexPool);
     while (DelaunayVertex* vertex = NextLiveVertex()) {
         double du = vertex->x - x;
@@ -76,6 +152,10 @@ std::int32_t FindOrAddVertex(double u, double v, const double point[3], std::int
         s.vertexBox[2] = vertex->y;
     if (vertex->y > s.vertexBox[3])
         s.vertexBox[3] = vertex->y;
+    if (IsGriddable(vertex->x, vertex->y))
+        g_grid.Add(*vertex);
+    else
+        g_grid.Invalidate();
     return vertex->mark;
 }
 

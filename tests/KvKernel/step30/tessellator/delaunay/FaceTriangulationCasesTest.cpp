@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,40 @@ TEST(FaceTriangulationCasesTest, StripeInputPoleRunsAndSharedVertices) {
     EXPECT_EQ(GetVertexBySerial(1)->pointIndex, 0);
     EXPECT_EQ(GetVertexBySerial(7)->pointIndex, static_cast<std::int32_t>(pole->GetOffsets()[0]));
     EXPECT_DOUBLE_EQ(GetVertexBySerial(8)->x, 0.3);
+}
+
+// Near-coincident samples around cell borders of any search structure: the answer is always the first vertex in
+// pool order within 1e-6, as a plain scan finds it.
+TEST(FaceTriangulationCasesTest, VertexSearchAnswersTheFirstVertexWithinTolerance) {
+    ScopedTriangulatorFace scope;
+    TriangulatorState& s = GetTriangulatorState();
+    s.scaleU = 3.0;
+    s.scaleV = 0.5;
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> jitter(-1.2e-6, 1.2e-6);
+    std::vector<UV> made;
+    const double point[3] = {0, 0, 0};
+    for (int i = 0; i < 3000; ++i) {
+        const double bu = (i % 7) * 1e-6 / 3.0;
+        const double bv = (i % 5) * 2e-6;
+        const double u = bu + jitter(random) / 3.0;
+        const double v = bv + jitter(random) * 2.0;
+        std::int32_t expected = 0;
+        for (std::size_t k = 0; k < made.size() && expected == 0; ++k) {
+            const double du = made[k].first - u * s.scaleU;
+            const double dv = made[k].second - v * s.scaleV;
+            if (du * du + dv * dv < 1e-12)
+                expected = static_cast<std::int32_t>(k) + 1;
+        }
+        const std::int32_t serial = FindOrAddVertex(u, v, point, 0);
+        if (expected != 0) {
+            ASSERT_EQ(serial, expected) << i;
+        } else {
+            ASSERT_EQ(serial, static_cast<std::int32_t>(made.size()) + 1) << i;
+            made.push_back({u * s.scaleU, v * s.scaleV});
+        }
+    }
+    EXPECT_GT(made.size(), 20u);
 }
 
 // A pool matching the support's vertices: point n at 3n with the vertex's (x, y, z).

@@ -209,6 +209,32 @@ TEST(FaceTriangulationTest, DefaultTessellatorTriangulatesSampledFaces) {
     EXPECT_EQ(GetFaceTessellator().TriangulateFace(f.face.Get(), nullptr, 0), -1);
 }
 
+// A pole inside a square: its ten-vertex chain is doubly constrained, so it neither starts a flood nor counts in a
+// parity walk. Of the 34 triangles (26 vertices, 16 on the hull) the 18 along the chain repeat the pole's pool
+// point and are not written; the other 16 are all kept.
+TEST(FaceTriangulationTest, PoleChainStartsNoFloodAndCountsInNoWalk) {
+    for (std::uint8_t known : {1, 0}) {
+        SCOPED_TRACE(known);
+        PlaneFace f;
+        f.AddLoop({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
+        KvHandleT<KvStripe> pole(new KvStripe());
+        KvTessSample sample;
+        sample.u = 0.3;
+        sample.v = 0.5;
+        sample.point = KvgVector3d{0.5, 0.5, 0.0};
+        (void)KvStripe::AddSample(sample, *pole, *f.pool);
+        sample.u = 0.7;
+        (void)KvStripe::AddSample(sample, *pole, *f.pool);
+        KvArrayOfStripes loop;
+        loop.Append(pole.Get());
+        f.face->GetStripeArrayList().Append(loop);
+        f.face->GetLoopBytes().Append(1);
+        FaceTessFields::SetLoopOrientationKnown(*f.face, known);
+        ASSERT_EQ(TriangulateFace(*f.face, *f.plane), 0);
+        EXPECT_EQ(f.face->GetTriangles().GetCount(), 16u);
+    }
+}
+
 // A seven-pointed star, its corners only, over a dense grid of interior points: most loop segments are not
 // Delaunay edges and must be recovered through vertices and midpoints.
 TEST(FaceTriangulationTest, StarOverDenseInteriorGridKeepsExactlyTheStar) {
