@@ -354,6 +354,12 @@ TEST(FaceTriangulationCasesTest, FailureIsRetriedUnscaledOnlyWhenUOutscalesV) {
         std::uint32_t triangles;
     } cases[] = {{1e-4, 1e4, 0, 2}, {1e4, 1e-4, -1, 0}};
     for (const Case& c : cases) {
+        {
+            // A face first, so that the lists kept between faces exist and the counts below are the face's own.
+            Face warm;
+            FillFace(warm);
+            ASSERT_EQ(TriangulateFace(*warm.face, *plane), 0);
+        }
         Face f;
         f.AddLoop({{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}});
         ScopedMessageCapture capture;
