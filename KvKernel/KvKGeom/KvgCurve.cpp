@@ -8,6 +8,7 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/KvKGeom/serialization/KvgGeometryHeadReaders.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvgExceptions.h"
 
@@ -94,8 +95,8 @@ bool KvgCurve::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgGeometry::IsKindOf(classId);
 }
 
-bool KvgCurve::Read(KvgDeserialization&) {
-    return false;
+bool KvgCurve::Read(KvgDeserialization& reader) {
+    return ReadCurveHead(reader, *this);
 }
 
 KvStatus KvgCurve::Clone(KvgCurve** out) const {

@@ -47,7 +47,8 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14300, 12061, 0
     // Composes the placement (or the identity) with the transform after the optional scale triple.
     KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
-    // Reads the PRC curve record; the base reads nothing and answers false (a class without a reader).
+    // Reads the head of the PRC curve record (ReadCurveHead); the class records read the rest through the table of
+    // KvgCurveRecordReaders.
     [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
     // A new copy of the same class into *out (reference count 0); -1 here, each class makes its own.
     virtual KvStatus Clone(KvgCurve** out) const; // slot 9

@@ -50,7 +50,8 @@ public:
     // the composition or of the copy, the placement unchanged on failure.
     KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
 
-    // The surface record (placement, mapping, domain); the base reads nothing and answers false.
+    // Reads the head of the PRC surface record (ReadSurfaceHead: placement, mapping, domain); the class records read
+    // the rest through the table of KvgSurfaceRecordReaders.
     [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
     // A new copy of the same class; 22 here.
     virtual KvStatus Clone(KvgSurface** out) const; // slot 9

@@ -14,20 +14,14 @@
 
 namespace {
 
-// The nesting of the reads in progress: fractions, combinations and non-linear transforms read their parts
-// through the factory.
-thread_local int g_nesting = 0;
-
-struct NestingGuard {
-    NestingGuard() { ++g_nesting; }
-    ~NestingGuard() { --g_nesting; }
-    NestingGuard(const NestingGuard&) = delete;
-    NestingGuard& operator=(const NestingGuard&) = delete;
-};
-
+// A new empty function of the class and its family check, then the class's read slot; the reader's nesting
+// bound counts the record.
 template <class T> bool ReadAs(KvgDeserialization& reader, std::uint32_t family, KvgCountedObjectWithType*& out) {
     std::unique_ptr<T> made(new T());
     if (family != kKvgAnyMathFunction && !made->IsKindOf(family))
+        return KV_READ_FAIL(reader);
+    const KvgNestedRecord nested(reader, nullptr);
+    if (!nested.Entered())
         return KV_READ_FAIL(reader);
     if (!made->Read(reader))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
@@ -42,12 +36,9 @@ bool ReadMathFunction(KvgDeserialization& reader, std::uint32_t family, KvgCount
     std::uint32_t code = 0;
     if (!reader.ReadUnsignedInteger(code))
         return KV_READ_FAIL(reader);
-    if (code == 0)
-        return true;
-    const NestingGuard nesting;
-    if (g_nesting > kKvgMaxMathFunctionNesting)
-        return KV_READ_FAIL(reader);
     switch (code) {
+    case 0:
+        return true;
     case 902:
         return ReadAs<KvgMathPolynom1d>(reader, family, out);
     case 903:
@@ -63,8 +54,6 @@ bool ReadMathFunction(KvgDeserialization& reader, std::uint32_t family, KvgCount
     case 912:
         return ReadAs<KvgNonLinearTransfo3d>(reader, family, out);
     default:
-        if (reader.ReadUnknownBySchema(code))
-            return true;
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
+        return reader.ReadUnknownBySchema(code) || KV_READ_FAIL(reader, kKvReadStatusKept);
     }
 }

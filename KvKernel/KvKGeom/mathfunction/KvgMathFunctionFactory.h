@@ -12,11 +12,9 @@ inline constexpr std::uint32_t kKvgMathFunction1dFamily = 14500;
 inline constexpr std::uint32_t kKvgMathFunction3dFamily = 14550;
 inline constexpr std::uint32_t kKvgLinearMathFunction3dFamily = 14551;
 
-// Functions nest through fractions, combinations and non-linear transforms; deeper records fail the read.
-inline constexpr int kKvgMaxMathFunctionNesting = 64;
-
 // Reads the type code and the function it names into out (a KvgMathFunction1d or KvgMathFunction3d the caller
 // owns, count 0). Code 0 is success with no function; a code outside the table is read past by the file's schema,
-// success with no function. A function outside the family, an unreadable record or a record nested too deep
-// fails: nothing returned, the failure reported with 0xFFFFFFFF.
+// success with no function. A function outside the family, an unreadable record or a record nested deeper than the
+// reader's nesting limit (fractions, combinations and non-linear transforms hold functions) fails: nothing
+// returned, the failure reported with 0xFFFFFFFF.
 [[nodiscard]] bool ReadMathFunction(KvgDeserialization& reader, std::uint32_t family, KvgCountedObjectWithType*& out);

@@ -22,12 +22,6 @@ public:
     std::unique_ptr<KvgLinearTransfo3d>& GetInner() { return m_inner; }
     std::unique_ptr<KvgLinearTransfo3d>& GetOuter() { return m_outer; }
     void SetWrapFactor(double k) { m_wrap = k; }
-    // The second Double and the three 16-bit values of the file record, stored only.
-    void SetStoredValues(double value, const std::int16_t integers[3]) {
-        m_unused = value;
-        for (int i = 0; i < 3; ++i)
-            m_unusedIntegers[i] = integers[i];
-    }
 
     KvStatus Clone(KvgMathFunction3d*& out) const override;
     KvStatus Evaluate(const KvgVector3d& p, KvgVector3d& out) const override;

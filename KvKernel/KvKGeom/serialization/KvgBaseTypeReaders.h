@@ -31,7 +31,7 @@ class KvgTransform;
 [[nodiscard]] bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform);
 // The cartesian transformation record of files from version 6300: a behaviour Character, then the origin (bit
 // 0x01), the X and Y directions (bit 0x02), both as Vector3d or, in 2D form, Vector2d with z = 0, and the scale
-// Double (bit 0x08). The frame is set from the axes when bit 0x0true or falsex02 is given; the scale factors become
+// Double (bit 0x08). The frame is set from the axes when bit 0x01 or 0x02 is given; the scale factors become
 // (s, s, s), the last negated under the mirror bit 0x04. Bit 0x10 (non-uniform scale) fails before any vector.
 [[nodiscard]] bool ReadCartesianTransformation(KvgDeserialization& reader, KvgTransform& transform, bool is3d);
 // A new transform (identity, scale 1) read as axes before version 6300, else as the cartesian transformation

@@ -2,7 +2,9 @@
 
 #include "KvKernel/KvKGeom/KvgBBoundary.h"
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCompositeCurve.h"
+#include "KvKernel/KvKGeom/KvgEllipse.h"
 #include "KvKernel/KvKGeom/KvgEquationCurve.h"
 #include "KvKernel/KvKGeom/KvgHelix.h"
 #include "KvKernel/KvKGeom/KvgHyperbola.h"
@@ -11,6 +13,9 @@
 #include "KvKernel/KvKGeom/KvgParabola.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPolyLine.h"
+#include "KvKernel/KvKGeom/KvgSatCrvOnSurf.h"
+#include "KvKernel/KvKGeom/KvgSatOffIntCur.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/KvgTransfoCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
@@ -84,6 +89,69 @@ std::uint64_t CountFromLast(std::uint32_t last) {
     if (!reader.ReadUnsignedInteger(knotType) || !reader.ReadUnsignedInteger(form))
         return KV_READ_FAIL(reader);
     return EndGeometryRecord(reader, 13);
+}
+
+[[nodiscard]] bool ReadCircle(KvgDeserialization& reader, KvgCircle& curve) {
+    double radius = 0.0;
+    if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgRadianMapping))
+        return false;
+    if (!reader.ReadDouble(radius))
+        return KV_READ_FAIL(reader);
+    curve.SetRadii(radius, radius);
+    return EndGeometryRecord(reader, 14);
+}
+
+[[nodiscard]] bool ReadEllipse(KvgDeserialization& reader, KvgEllipse& curve) {
+    double a = 0.0;
+    double b = 0.0;
+    if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgRadianMapping))
+        return false;
+    if (!reader.ReadDouble(a) || !reader.ReadDouble(b))
+        return KV_READ_FAIL(reader);
+    curve.SetRadii(a, b);
+    return EndGeometryRecord(reader, 17);
+}
+
+[[nodiscard]] bool ReadCurveOnSurface(KvgDeserialization& reader, KvgSatCrvOnSurf& curve) {
+    double tolerance = 0.0;
+    KvgGeometryHandle uvCurve;
+    KvgGeometryHandle support;
+    KvgBox2d box;
+    if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgPlainMapping))
+        return false;
+    if (!reader.ReadDouble(tolerance))
+        return KV_READ_FAIL(reader);
+    if (!ReadCurveOrReference(reader, uvCurve) || !ReadSurfaceOrReference(reader, support))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    curve.Set2dCurve(static_cast<KvgCurve*>(uvCurve.object.Get()));
+    curve.SetFirstSurface(static_cast<KvgSurface*>(support.object.Get()));
+    curve.SetOnFirst(true);
+    if (!ReadBox2d(reader, box))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    // The space curve is an approximation; its failure does not decide the record.
+    static_cast<void>(curve.ComputeSpaceCurve(tolerance, false));
+    return EndGeometryRecord(reader, 16);
+}
+
+[[nodiscard]] bool ReadOffsetCurve(KvgDeserialization& reader, KvgSatOffIntCur& curve) {
+    KvgGeometryHandle base;
+    KvgVector3d direction;
+    double offset = 0.0;
+    if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgPlainMapping))
+        return false;
+    if (!ReadCurveOrReference(reader, base) || !ReadVector3d(reader, direction))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    if (!reader.ReadDouble(offset))
+        return KV_READ_FAIL(reader);
+    curve.SetBaseCurve(base);
+    curve.SetDirection(direction);
+    curve.SetOffset(offset);
+    if (!EndGeometryRecord(reader, 23))
+        return false;
+    // The set-up's status does not decide the record.
+    const double tolerance = 0.0;
+    static_cast<void>(curve.SetUp(&tolerance));
+    return true;
 }
 
 [[nodiscard]] bool ReadLineRecord(KvgDeserialization& reader, KvgLine& line) {
@@ -190,9 +258,8 @@ std::uint64_t CountFromLast(std::uint32_t last) {
             !ReadMathFunction1dField(reader, curve.rangeFunction))
             return KV_READ_FAIL(reader, kKvReadStatusKept);
     }
-    // A helix whose frame cannot be made cannot be evaluated: the record is refused.
-    if (curve.SetUpFrame() != kKvOk)
-        return KV_READ_FAIL(reader);
+    // The frame's status does not decide the record.
+    static_cast<void>(curve.SetUpFrame());
     return EndGeometryRecord(reader, 19);
 }
 
@@ -225,7 +292,9 @@ bool ChartPointsClose(const KvgArrayOfChartPoint& points) {
     }
     std::uint32_t n = 0;
     // A chart point holds twelve Doubles and a Character.
-    if (!reader.ReadUnsignedInteger(n) || n == 0 || !CheckArrayCount(reader, curve.chartPoints, n, 32))
+    if (!reader.ReadUnsignedInteger(n) || n == 0)
+        return KV_READ_FAIL(reader);
+    if (!CheckArrayCount(reader, curve.chartPoints, n, 32))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     for (std::uint32_t i = 0; i < n; ++i) {
         KvgChartPoint point;
@@ -322,12 +391,16 @@ const std::vector<KvgGeometryReaderEntry>& CurveRecordReaders() {
     static const std::vector<KvgGeometryReaderEntry> readers = {
         GeometryEntry<KvgBBoundary, ReadBBoundary>(12),
         GeometryEntry<KvgBSplineCurve, ReadBSplineCurve>(13),
+        GeometryEntry<KvgCircle, ReadCircle>(14),
         GeometryEntry<KvgCompositeCurve, ReadCompositeCurve>(15),
+        GeometryEntry<KvgSatCrvOnSurf, ReadCurveOnSurface>(16),
+        GeometryEntry<KvgEllipse, ReadEllipse>(17),
         GeometryEntry<KvgEquationCurve, ReadEquationCurve>(18),
         GeometryEntry<KvgHelix, ReadHelix>(19),
         GeometryEntry<KvgHyperbola, ReadHyperbola>(20),
         GeometryEntry<KvgIntersectionCurve, ReadIntersectionCurve>(21),
         GeometryEntry<KvgLine, ReadLineRecord>(22),
+        GeometryEntry<KvgSatOffIntCur, ReadOffsetCurve>(23),
         GeometryEntry<KvgParabola, ReadParabola>(24),
         GeometryEntry<KvgPolyLine, ReadPolyLine>(25),
         GeometryEntry<KvgTransfoCurve, ReadTransfoCurve>(26),

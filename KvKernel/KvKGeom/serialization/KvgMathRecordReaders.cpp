@@ -8,6 +8,7 @@
 #include "KvKernel/KvKGeom/mathfunction/KvgMathArctanCos1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathCombination1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFraction1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgMathFunctionFactory.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathPolynom1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathTrigonometric1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgNonLinearTransfo3d.h"
@@ -24,139 +25,6 @@ constexpr std::uint32_t kFunction1dBase = 901;
 constexpr std::uint32_t kFunction3dBase = 910;
 constexpr std::uint32_t kLawRecord = 920;
 
-[[nodiscard]] bool ReadDoubles(KvgDeserialization& reader, double* values, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!reader.ReadDouble(values[i]))
-            return KV_READ_FAIL(reader);
-    return true;
-}
-
-[[nodiscard]] bool ReadPolynom(KvgDeserialization& reader, KvgMathPolynom1d& function) {
-    std::uint32_t n = 0;
-    if (!reader.ReadUnsignedInteger(n))
-        return KV_READ_FAIL(reader);
-    return ReadCountedValues(reader, n, 2, function.GetCoefficients(),
-                             [](KvgDeserialization& r, double& c) { return r.ReadDouble(c); }) ||
-           KV_READ_FAIL(reader, kKvReadStatusKept);
-}
-
-[[nodiscard]] bool ReadCombination(KvgDeserialization& reader, KvgMathCombination1d& function) {
-    std::uint32_t n = 0;
-    KvgArrayOfDouble& coefficients = function.GetCoefficients();
-    // A pair holds a Double and a function code: at least eleven bits.
-    if (!reader.ReadUnsignedInteger(n) || !CheckArrayCount(reader, coefficients, n, 11))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        double c = 0.0;
-        KvgOwnedMathFunction1d item;
-        if (!reader.ReadDouble(c))
-            return KV_READ_FAIL(reader);
-        ReserveInSteps(coefficients, n);
-        coefficients.Append(c);
-        if (!ReadMathFunction1dField(reader, item))
-            return KV_READ_FAIL(reader, kKvReadStatusKept);
-        function.GetFunctions().push_back(std::move(item));
-    }
-    return true;
-}
-
-[[nodiscard]] bool ReadFunction1dRecord(KvgDeserialization& reader, std::uint32_t code, KvgOwnedMathFunction1d& out) {
-    if (!reader.ReadSchemaExtension(kFunction1dBase))
-        return KV_READ_FAIL(reader);
-    switch (code) {
-    case 902: {
-        auto function = std::make_unique<KvgMathPolynom1d>();
-        if (!ReadPolynom(reader, *function))
-            return false;
-        out = std::move(function);
-        break;
-    }
-    case 903: {
-        double v[4] = {};
-        if (!ReadDoubles(reader, v, 4))
-            return false;
-        out = std::make_unique<KvgMathTrigonometric1d>(v[0], v[1], v[2], v[3]);
-        break;
-    }
-    case 904: {
-        auto function = std::make_unique<KvgMathFraction1d>();
-        if (!ReadMathFunction1dField(reader, function->GetNumerator()) ||
-            !ReadMathFunction1dField(reader, function->GetDenominator()))
-            return KV_READ_FAIL(reader, kKvReadStatusKept);
-        out = std::move(function);
-        break;
-    }
-    case 905: {
-        double v[5] = {};
-        if (!ReadDoubles(reader, v, 5))
-            return false;
-        out = std::make_unique<KvgMathArctanCos1d>(v[0], v[1], v[2], v[3], v[4]);
-        break;
-    }
-    case 906: {
-        auto function = std::make_unique<KvgMathCombination1d>();
-        if (!ReadCombination(reader, *function))
-            return false;
-        out = std::move(function);
-        break;
-    }
-    default:
-        return KV_READ_FAIL(reader);
-    }
-    return reader.ReadSchemaExtension(code) || KV_READ_FAIL(reader);
-}
-
-[[nodiscard]] bool ReadLinearTransfo(KvgDeserialization& reader, std::unique_ptr<KvgMathFunction3d>& out) {
-    double matrix[9] = {};
-    double translation[3] = {};
-    if (!ReadDoubles(reader, matrix, 9) || !ReadDoubles(reader, translation, 3))
-        return false;
-    out = std::make_unique<KvgLinearTransfo3d>(matrix, translation);
-    return true;
-}
-
-// A field of the non-linear transform: empty or a linear transform.
-[[nodiscard]] bool ReadLinearPart(KvgDeserialization& reader, std::unique_ptr<KvgLinearTransfo3d>& out) {
-    std::unique_ptr<KvgMathFunction3d> read;
-    if (!ReadMathFunction3dField(reader, read))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    if (read && !read->IsKindOf(KvgLinearTransfo3d::kClassId))
-        return KV_READ_FAIL(reader);
-    out.reset(static_cast<KvgLinearTransfo3d*>(read.release()));
-    return true;
-}
-
-[[nodiscard]] bool ReadNonLinearTransfo(KvgDeserialization& reader, std::unique_ptr<KvgMathFunction3d>& out) {
-    auto function = std::make_unique<KvgNonLinearTransfo3d>();
-    double wrap = 0.0;
-    double stored = 0.0;
-    std::int16_t integers[3] = {};
-    if (!ReadLinearPart(reader, function->GetInner()) || !ReadLinearPart(reader, function->GetOuter()))
-        return false;
-    if (!reader.ReadDouble(wrap) || !reader.ReadDouble(stored))
-        return KV_READ_FAIL(reader);
-    for (std::int16_t& value : integers) {
-        std::int32_t read = 0;
-        if (!reader.ReadInteger(read))
-            return KV_READ_FAIL(reader);
-        value = static_cast<std::int16_t>(read);
-    }
-    function->SetWrapFactor(wrap);
-    function->SetStoredValues(stored, integers);
-    out = std::move(function);
-    return true;
-}
-
-[[nodiscard]] bool ReadFunction3dRecord(KvgDeserialization& reader, std::uint32_t code,
-                                        std::unique_ptr<KvgMathFunction3d>& out) {
-    if (!reader.ReadSchemaExtension(kFunction3dBase))
-        return KV_READ_FAIL(reader);
-    const bool read = code == 911 ? ReadLinearTransfo(reader, out) : ReadNonLinearTransfo(reader, out);
-    if (!read)
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    return reader.ReadSchemaExtension(code) || KV_READ_FAIL(reader);
-}
-
 bool IsFunction1dCode(std::uint32_t code) {
     return code >= 902 && code <= 906;
 }
@@ -165,26 +33,36 @@ bool IsFunction3dCode(std::uint32_t code) {
     return code == 911 || code == 912;
 }
 
-// A function field of one family: the code, then its record; a code of the other family, or of no class, fails.
+// An empty function of the code's class; null for a code of no class.
+KvgCountedObjectWithType* MakeFunction(std::uint32_t code) {
+    switch (code) {
+    case 902:
+        return new KvgMathPolynom1d;
+    case 903:
+        return new KvgMathTrigonometric1d;
+    case 904:
+        return new KvgMathFraction1d;
+    case 905:
+        return new KvgMathArctanCos1d;
+    case 906:
+        return new KvgMathCombination1d;
+    case 911:
+        return new KvgLinearTransfo3d;
+    case 912:
+        return new KvgNonLinearTransfo3d;
+    default:
+        return nullptr;
+    }
+}
+
+// The record of a function of the family's class after its code, by the class's read slot.
 template <class Owned>
-[[nodiscard]] bool ReadFunctionField(KvgDeserialization& reader, bool (*inFamily)(std::uint32_t),
-                                     bool (*readRecord)(KvgDeserialization&, std::uint32_t, Owned&), Owned& out) {
-    out.reset();
-    std::uint32_t code = 0;
-    if (!reader.ReadUnsignedInteger(code))
-        return KV_READ_FAIL(reader);
-    if (code == 0)
-        return true;
-    if (!inFamily(code))
-        return KV_READ_FAIL(reader);
-    KvgNestedRecord nested(reader, nullptr);
-    if (!nested.Entered())
-        return KV_READ_FAIL(reader);
-    Owned read;
-    if (!readRecord(reader, code, read))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    out = std::move(read);
-    return true;
+[[nodiscard]] bool ReadFunctionRecord(KvgDeserialization& reader, std::uint32_t code, Owned& out) {
+    using Function = typename Owned::element_type;
+    out.reset(static_cast<Function*>(MakeFunction(code)));
+    if (!out)
+        return KV_READ_FAIL(reader, kKvReadNoMemory);
+    return out->Read(reader) || KV_READ_FAIL(reader, kKvReadStatusKept);
 }
 
 // Restores the law helper slot and frees what the parse used, whatever the outcome.
@@ -226,21 +104,31 @@ private:
         return KV_READ_FAIL(reader);
     if (IsFunction1dCode(code)) {
         KvgOwnedMathFunction1d read;
-        return ReadFunction1dRecord(reader, code, read) || KV_READ_FAIL(reader, kKvReadStatusKept);
+        return ReadFunctionRecord(reader, code, read);
     }
     if (IsFunction3dCode(code)) {
         std::unique_ptr<KvgMathFunction3d> read;
-        return ReadFunction3dRecord(reader, code, read) || KV_READ_FAIL(reader, kKvReadStatusKept);
+        return ReadFunctionRecord(reader, code, read);
     }
     return KV_READ_FAIL(reader);
 }
 
 [[nodiscard]] bool ReadMathFunction1dField(KvgDeserialization& reader, KvgOwnedMathFunction1d& out) {
-    return ReadFunctionField(reader, IsFunction1dCode, ReadFunction1dRecord, out);
+    out.reset();
+    KvgCountedObjectWithType* made = nullptr;
+    if (!ReadMathFunction(reader, kKvgMathFunction1dFamily, made))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    out.reset(static_cast<KvgMathFunction1d*>(made));
+    return true;
 }
 
 [[nodiscard]] bool ReadMathFunction3dField(KvgDeserialization& reader, std::unique_ptr<KvgMathFunction3d>& out) {
-    return ReadFunctionField(reader, IsFunction3dCode, ReadFunction3dRecord, out);
+    out.reset();
+    KvgCountedObjectWithType* made = nullptr;
+    if (!ReadMathFunction(reader, kKvgMathFunction3dFamily, made))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    out.reset(static_cast<KvgMathFunction3d*>(made));
+    return true;
 }
 
 [[nodiscard]] bool ReadLaw(KvgDeserialization& reader, KvgLawHandle& out, KvgLawList* list) {

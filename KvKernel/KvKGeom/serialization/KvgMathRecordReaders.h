@@ -10,9 +10,8 @@
 class KvgDeserialization;
 class KvgLawList;
 
-// A math function field: its type code (0 none; 902 to 906 one-dimensional, 911 and 912 three-dimensional),
-// then the record of its class, which must belong to the field's family. Nested functions count towards the
-// reader's nesting limit; counts are checked against the stream before anything is reserved.
+// A math function field of one family through the math-function factory (ReadMathFunction): its type code, then
+// the record of its class, which must belong to the family.
 [[nodiscard]] bool ReadMathFunction1dField(KvgDeserialization& reader, KvgOwnedMathFunction1d& out);
 [[nodiscard]] bool ReadMathFunction3dField(KvgDeserialization& reader, std::unique_ptr<KvgMathFunction3d>& out);
 

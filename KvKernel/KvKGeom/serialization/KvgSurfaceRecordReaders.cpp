@@ -7,6 +7,7 @@
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgCylindricalSurface.h"
 #include "KvKernel/KvKGeom/KvgGenericFilletCatia.h"
+#include "KvKernel/KvKGeom/KvgOffsetSurface.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgRuledSurface.h"
@@ -215,6 +216,25 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
            EndGeometryRecord(reader, 91);
 }
 
+[[nodiscard]] bool ReadOffsetSurface(KvgDeserialization& reader, KvgOffsetSurface& surface) {
+    double distance = 0.0;
+    if (!ReadSurfaceHead(reader, surface))
+        return false;
+    if (!ReadSurfaceOrReference(reader, surface.GetBaseHandle()))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    if (!reader.ReadDouble(distance))
+        return KV_READ_FAIL(reader);
+    const auto* base = static_cast<const KvgSurface*>(surface.GetBase().object.Get());
+    if (!InstallSurfaceMapping(reader, surface, kKvgPeriodicMapping, nullptr, 0.0, kKvgPeriodicMapping, nullptr, 0.0,
+                               base))
+        return false;
+    // The distance goes to the flattened distance too; the flattening starts from the base itself.
+    surface.SetDistance(distance);
+    static_cast<void>(surface.Flatten());
+    surface.DetectDegenerateBoundaries();
+    return EndGeometryRecord(reader, 84);
+}
+
 [[nodiscard]] bool ReadCylindricalSurface(KvgDeserialization& reader, KvgCylindricalSurface& surface) {
     double tolerance = 0.0;
     if (!ReadSurfaceHead(reader, surface))
@@ -367,6 +387,7 @@ const std::vector<KvgGeometryReaderEntry>& SurfaceRecordReaders() {
         GeometryEntry<KvgCone, ReadCone>(81),
         GeometryEntry<KvgCylinder, ReadCylinder>(82),
         GeometryEntry<KvgCylindricalSurface, ReadCylindricalSurface>(83),
+        GeometryEntry<KvgOffsetSurface, ReadOffsetSurface>(84),
         GeometryEntry<KvgPlane, ReadPlane>(86),
         GeometryEntry<KvgRuledSurface, ReadRuledSurface>(87),
         GeometryEntry<KvgSphere, ReadSphere>(88),

@@ -221,6 +221,37 @@ TEST(Conics, InversionHoldsTheNearestFootOfOpenCascade) {
     }
 }
 
+TEST(Conics, InversionAtAKnownDistance) {
+    // Each foot the oracle lists, asked for by its distance: the answer holds it, and every answer lies at that
+    // distance.
+    std::mt19937 rng(5150);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const ConicRow& row : MakeTable()) {
+        if (row.a == row.b || row.a / row.b > 50.0 || row.b / row.a > 50.0)
+            continue;
+        for (int k = 0; k < 10; ++k) {
+            const KvgVector3d local{unit(rng) * 1.5 * row.a, unit(rng) * 1.5 * row.b, unit(rng) * 0.3};
+            KvgVector3d model;
+            row.curve->GetTransform().TransformPoint(local, model);
+            GeomAPI_ProjectPointOnCurve oracle(P(model), row.oracle, 0.0, 2.0 * M_PI);
+            for (int i = 1; i <= oracle.NbPoints(); ++i) {
+                const double d = oracle.Distance(i);
+                KvgArrayOfDouble own;
+                ASSERT_EQ(row.curve->GetLocalParameter(false, local, 1e-11, false, own, &d, nullptr), kKvOk);
+                const KvgVector3d foot = V(oracle.Point(i).XYZ());
+                double gap = 1e300;
+                for (double s : own) {
+                    KvgVector3d p;
+                    row.curve->Evaluate(s, 1e-12, true, p);
+                    gap = std::min(gap, (p - foot).Length());
+                    EXPECT_NEAR((p - model).Length(), d, 1e-7 * (1.0 + row.a)) << row.name;
+                }
+                EXPECT_LT(gap, 1e-7 * (1.0 + row.a)) << row.name << " foot " << i;
+            }
+        }
+    }
+}
+
 TEST(Conics, ZeroRadiusCircleAndCircleLikeEllipseCentre) {
     // A zero-radius circle answers 0 for every point.
     KvgCircle point(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, KvgInterval(0.0, 2.0 * M_PI), 0.0, 3);

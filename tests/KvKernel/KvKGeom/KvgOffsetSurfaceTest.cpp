@@ -207,6 +207,25 @@ TEST(OffsetSurface, BoxGrowsByTheDistanceAndParametersOfAPoint) {
     for (const KvgVector2d& c : candidates)
         found = found || (std::fabs(c.x - uv.x) < 1e-6 && std::fabs(c.y - uv.y) < 1e-6);
     EXPECT_TRUE(found) << candidates.GetCount();
+
+    // With the refinement switch on, each candidate is refined on the offset itself and stays the foot.
+    SetOffsetInversionRefinement(true);
+    const KvStatus refined =
+        offset->GetLocalParameters(box, false, point, 1e-9, 2e-9, false, candidates, &wanted, nullptr);
+    SetOffsetInversionRefinement(false);
+    ASSERT_EQ(refined, kKvOk);
+    ASSERT_GT(candidates.GetCount(), 0u);
+    found = false;
+    for (const KvgVector2d& c : candidates)
+        found = found || (std::fabs(c.x - uv.x) < 1e-6 && std::fabs(c.y - uv.y) < 1e-6);
+    EXPECT_TRUE(found);
+    // One pair from a seed.
+    bool one = false;
+    KvgVector2d at;
+    ASSERT_EQ(offset->GetLocalParameter(point, KvgVector2d{0.5, 0.5}, box, 1e-9, 2e-9, false, one, at, false), kKvOk);
+    EXPECT_TRUE(one);
+    EXPECT_NEAR(at.x, uv.x, 1e-6);
+    EXPECT_NEAR(at.y, uv.y, 1e-6);
 }
 
 TEST(UnitVectorDerivatives, MatchCentralDifferences) {

@@ -1,6 +1,8 @@
 // Outer loops built along the (u,v) domain of loop-less faces, on a plane and on closed, pole and apex surfaces.
 #include "KvKernel/step30/KvOuterLoop.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
@@ -103,6 +105,36 @@ TEST(KvOuterLoop, SidesFollowTheDomainSharingSeamsAndDroppingCollapsedOnes) {
             }
         }
     }
+}
+
+TEST(KvOuterLoop, AFailureWhileTheSidesAreMadeLeavesTheLoopsAsTheyWere) {
+    // Every allocation of the build fails in turn, the segment maker's among them: the face keeps no partial loop.
+    KvHandleT<KvgSurface> plane(new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}));
+    int failures = 0;
+    for (std::int64_t after = 0;; ++after) {
+        SCOPED_TRACE(after);
+        KvHandleT<KvFace> face(new KvFace());
+        face->SetSurface(plane.Get());
+        const auto outerBefore = face->GetOuterLoopIndex();
+        bool failed = false;
+        {
+            KvgScopedAllocationFailure failure(after);
+            try {
+                EXPECT_EQ(face->BuildOuterLoop(), 0);
+            } catch (const KvgMallocException&) {
+                failed = true;
+            }
+        }
+        if (!failed && face->GetLoopCount() == 1) {
+            EXPECT_EQ(face->GetLoop(0)->GetCoEdgeCount(), 4u);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(face->GetLoopCount(), 0u);
+        EXPECT_EQ(face->GetOuterLoopIndex(), outerBefore);
+        ASSERT_LT(after, 1000);
+    }
+    EXPECT_GT(failures, 4);
 }
 
 TEST(KvOuterLoop, TheLoopGoesAfterTheHoles) {

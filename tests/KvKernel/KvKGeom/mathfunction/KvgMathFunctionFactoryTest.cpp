@@ -235,11 +235,11 @@ TEST(MathFunctionFactory, NestingIsBounded) {
         };
     };
     bool ok = false;
-    auto f = Read(nested(kKvgMaxMathFunctionNesting), kKvgMathFunction1dFamily, ok);
+    auto f = Read(nested(static_cast<int>(KvgDeserialization::kMaxGeometryNesting)), kKvgMathFunction1dFamily, ok);
     ASSERT_TRUE(ok);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(At(*f, 0.0), 0.5); // 63 fractions of 1 over the next, around 2
-    f = Read(nested(kKvgMaxMathFunctionNesting + 1), kKvgMathFunction1dFamily, ok);
+    f = Read(nested(static_cast<int>(KvgDeserialization::kMaxGeometryNesting) + 1), kKvgMathFunction1dFamily, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(f, nullptr);
     f = Read(nested(100000), kKvgMathFunction1dFamily, ok);

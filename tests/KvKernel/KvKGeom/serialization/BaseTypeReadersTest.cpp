@@ -1,6 +1,9 @@
 #include "tests/support/PrcTestReader.h"
 #include "tests/support/PrcTestWriter.h"
 
+#include "KvKernel/KvKGeom/KvgAngleDegParam1d.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgParam2d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
@@ -264,6 +267,48 @@ TEST(AdditionalDataReaders, TheKernelReaderCannotReadAdditionalData) {
     EXPECT_FALSE(in.reader.ReadAdditionalData(out));
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(in.reader.GetStatus(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BaseTypeReaders, ParameterisationRecords) {
+    // The UV record builds two plain mappings over the domain's ranges.
+    PrcTestWriter w;
+    w.WriteBoolean(true);
+    for (double v : {0.0, -1.0, 2.0, 1.0, 2.0, 1.0, 0.5, 0.0})
+        w.WriteDouble(v);
+    // A degree-angle mapping: the plain record, then a whole turn from 0 with the reference start at a min + b.
+    for (double v : {0.0, 90.0, 1.0, 30.0})
+        w.WriteDouble(v);
+    w.WriteDouble(1.0); // a curve record cut after its interval's min
+    PrcBufferReader in(w.Finish());
+    KvgParam2d uv;
+    ASSERT_TRUE(uv.Read(in.reader));
+    EXPECT_TRUE(uv.IsSwapped());
+    const KvgParam1d* u = uv.GetUParam(false);
+    const KvgParam1d* v = uv.GetVParam(false);
+    ASSERT_TRUE(u && v);
+    EXPECT_EQ(u->GetInterval().min, 0.0);
+    EXPECT_EQ(u->GetInterval().max, 2.0);
+    EXPECT_EQ(u->GetA(), 2.0);
+    EXPECT_EQ(u->GetB(), 0.5);
+    EXPECT_EQ(v->GetInterval().min, -1.0);
+    EXPECT_EQ(v->GetA(), 1.0);
+    EXPECT_EQ(v->GetB(), 0.0);
+    KvgAngleDegParam1d degrees(KvgInterval(5.0, 6.0));
+    ASSERT_TRUE(degrees.Read(in.reader));
+    EXPECT_EQ(degrees.GetInterval().max, 90.0);
+    EXPECT_EQ(degrees.GetPeriodStart(), 0.0);
+    EXPECT_EQ(degrees.GetOwnPeriod(), 360.0);
+    EXPECT_EQ(degrees.GetHalfTurn(), 180.0);
+    EXPECT_EQ(degrees.GetReferenceStart(), 30.0);
+    // A failing field changes nothing.
+    KvgParam1d plain(KvgInterval(3.0, 4.0), 2.0, 1.0);
+    EXPECT_FALSE(plain.Read(in.reader));
+    EXPECT_EQ(plain.GetInterval().min, 3.0);
+    EXPECT_EQ(plain.GetA(), 2.0);
 }
 
 } // namespace
