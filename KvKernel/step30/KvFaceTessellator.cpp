@@ -1,5 +1,8 @@
 #include "KvKernel/step30/KvFaceTessellator.h"
 
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
+
 namespace {
 
 class RefusingTessellator : public KvFaceTessellator {
@@ -7,7 +10,12 @@ public:
     std::uint32_t TessellateFaces(KvBrepData*, KvGraphicParameters&, KvHandleT<KvArrayOfTessData>&) override {
         return kKvBodyRefused;
     }
-    std::int32_t TriangulateFace(KvTessData*, const KvgSurface*, std::uint32_t) override { return -1; }
+    // A sampled face becomes triangles; anything else is left alone (-1).
+    std::int32_t TriangulateFace(KvTessData* face, const KvgSurface* surface, std::uint32_t) override {
+        if (!face || !surface || !face->IsKindOf(KvSolidFaceTessData::kClassId) || !face->GetPoolOfPoints())
+            return -1;
+        return ::TriangulateFace(*static_cast<KvSolidFaceTessData*>(face), *surface);
+    }
 };
 
 RefusingTessellator g_refusing;

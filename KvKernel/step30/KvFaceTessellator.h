@@ -27,7 +27,7 @@ public:
     virtual std::int32_t TriangulateFace(KvTessData* face, const KvgSurface* surface, std::uint32_t faceIndex) = 0;
 };
 
-// The installed tessellator. The default refuses every body and triangulates nothing (-1).
+// The installed tessellator. The default refuses every body and triangulates sampled faces.
 KvFaceTessellator& GetFaceTessellator();
 // Installs a tessellator (not owned); null puts the default back.
 void SetFaceTessellator(KvFaceTessellator* tessellator);

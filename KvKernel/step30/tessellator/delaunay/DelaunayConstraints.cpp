@@ -1,0 +1,342 @@
+#include "KvKernel/step30/tessellator/delaunay/DelaunayConstraints.h"
+
+#include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
+#include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxScoutSteps = 500;
+constexpr int kMaxMidpointDepth = 500;
+
+DelaunayVertex* g_constraintEnds[2] = {nullptr, nullptr};
+
+// A vertex made by the constraint insertion: its 3D point is appended to the pool.
+DelaunayVertex* NewConstraintVertex(double x, double y, const double point[3], KvPoolOfPoints& pool) {
+    TriangulatorState& s = GetTriangulatorState();
+    auto* v = static_cast<DelaunayVertex*>(AllocateFromPool(s.vertexPool));
+    v->x = x;
+    v->y = y;
+    for (int k = 0; k < 3; ++k)
+        v->point[k] = point[k];
+    v->normalIndex = -1;
+    KvgArrayOfFloat& coordinates = pool.GetCoordinates();
+    v->pointIndex = static_cast<std::int32_t>(coordinates.GetCount());
+    for (int k = 0; k < 3; ++k)
+        coordinates.Append(static_cast<float>(point[k]));
+    v->mark = ++s.vertexCount;
+    return v;
+}
+
+// A fold of a periodic coordinate once into [lower, upper).
+double FoldOnce(double value, bool periodic, double lower, double upper, double period) {
+    if (!periodic)
+        return value;
+    if (value < lower)
+        return value + period;
+    if (value >= upper)
+        return value - period;
+    return value;
+}
+
+// The coordinate moved by a period toward the reference when it lies more than half a period away.
+double BringNear(double value, double reference, bool periodic, double period) {
+    if (!periodic)
+        return value;
+    if (reference - value > 0.5 * period)
+        return value + period;
+    if (value - reference > 0.5 * period)
+        return value - period;
+    return value;
+}
+
+void LocateVertexOrThrow(DelaunayVertex* v, OrientedTriangle& t, const OrientedTriangle* start) {
+    PrepareSearchTriangle(*v, t, start);
+    if (LocatePoint(*v, t, nullptr, nullptr) != kLocatedOnVertex)
+        ThrowTriangulationProblem();
+}
+
+} // namespace
+
+void SetCurrentConstraint(DelaunayVertex* e1, DelaunayVertex* e2) {
+    g_constraintEnds[0] = e1;
+    g_constraintEnds[1] = e2;
+}
+
+void InsertSegments(KvPoolOfPoints& pool, const TriangulatorSerialList& segments,
+                    const TriangulatorSerialList& vertices) {
+    const int n = static_cast<int>(vertices.GetCount());
+    if (n > 2) {
+        std::int32_t direction = vertices[0];
+        for (int i = 1; i + 1 < n;) {
+            if (vertices[i + 1] < 0) {
+                if (i + 2 >= n)
+                    break;
+                direction = vertices[i + 2];
+                i += 3;
+                continue;
+            }
+            const std::int32_t a = vertices[i];
+            const std::int32_t b = vertices[i + 1];
+            if (a != b)
+                (void)(direction == 0 ? InsertSegmentBySerial(a, b, pool) : InsertSegmentBySerial(b, a, pool));
+            ++i;
+        }
+    }
+    const int m = static_cast<int>(segments.GetCount());
+    if (m >= 2) {
+        int runStart = 0;
+        for (int i = 0; i <= m; ++i) {
+            if (i < m && segments[i] >= 0) {
+                if (i > runStart) {
+                    (void)InsertSegmentBySerial(segments[i - 1], segments[i], pool);
+                    (void)InsertSegmentBySerial(segments[i], segments[i - 1], pool);
+                }
+                continue;
+            }
+            if (i - 1 > runStart) {
+                (void)InsertSegmentBySerial(segments[i - 1], segments[runStart], pool);
+                (void)InsertSegmentBySerial(segments[runStart], segments[i - 1], pool);
+            }
+            runStart = i + 1;
+        }
+    }
+    CheckConstraintVertices();
+}
+
+int InsertSegmentBySerial(std::int32_t from, std::int32_t to, KvPoolOfPoints& pool) {
+    if (from == 0 || to == 0)
+        return -1;
+    if (from == to)
+        return 0;
+    InsertConstraint(GetVertexBySerial(from), GetVertexBySerial(to), pool);
+    return 0;
+}
+
+void InsertConstraint(DelaunayVertex* e1, DelaunayVertex* e2, KvPoolOfPoints& pool) {
+    TriangulatorState& s = GetTriangulatorState();
+    SetCurrentConstraint(e1, e2);
+    OrientedTriangle t;
+    LocateVertexOrThrow(e1, t, nullptr);
+    s.directionSearchCount = 0;
+    s.scoutStepCount = 0;
+    if (ScoutSegment(t, e2, pool, 1))
+        return;
+    DelaunayVertex* reached1 = t.Origin();
+    OrientedTriangle back;
+    LocateVertexOrThrow(e2, back, &t);
+    s.directionSearchCount = 0;
+    s.scoutStepCount = 0;
+    if (ScoutSegment(back, reached1, pool, 0))
+        return;
+    InsertSegment(reached1, back.Origin(), 0, pool);
+}
+
+int ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool, int side) {
+    TriangulatorState& s = GetTriangulatorState();
+    for (;;) {
+        const int direction = FindDirectionPeriodic(t, *target);
+        DelaunayVertex* apex = t.Apex();
+        DelaunayVertex* destination = t.Destination();
+        if (s.scoutStepCount > kMaxScoutSteps) {
+            s.scoutStepCount = 0;
+            ThrowTriangulationProblem();
+        }
+        ++s.scoutStepCount;
+        if (apex == target) {
+            t = t.PreviousEdge();
+            InsertSubsegment(t, 1 - side);
+            return 1;
+        }
+        if (destination == target) {
+            InsertSubsegment(t, side);
+            return 1;
+        }
+        if (direction == kDirectionApexCollinear) {
+            t = t.PreviousEdge();
+            InsertSubsegment(t, 1 - side);
+            SnapVertexToSegment(apex, pool);
+            continue;
+        }
+        if (direction == kDirectionDestinationCollinear) {
+            InsertSubsegment(t, side);
+            t = t.NextEdge();
+            SnapVertexToSegment(destination, pool);
+            continue;
+        }
+        const OrientedTriangle crossed = t.NextEdge();
+        if (!HasSubsegment(crossed))
+            return 0;
+        t = SplitAtIntersection(crossed, target, pool);
+        InsertSubsegment(t, 1 - side);
+    }
+}
+
+OrientedTriangle SplitAtIntersection(const OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool) {
+    TriangulatorState& s = GetTriangulatorState();
+    DelaunayVertex* start = t.Apex();
+    const DelaunayVertex* o = t.Origin();
+    const DelaunayVertex* d = t.Destination();
+    const double tu = BringNear(target->x, start->x, s.periodicU != 0, s.periodU);
+    const double tv = BringNear(target->y, start->y, s.periodicV != 0, s.periodV);
+    const double denominator = (d->y - o->y) * (tu - start->x) - (d->x - o->x) * (tv - start->y);
+    if (denominator == 0.0)
+        ThrowTriangulationProblem();
+    const double f = ((o->x - tu) * (tv - start->y) - (o->y - tv) * (tu - start->x)) / denominator;
+    double point[3];
+    for (int k = 0; k < 3; ++k)
+        point[k] = (1.0 - f) * o->point[k] + f * d->point[k];
+    const double x =
+        FoldOnce(o->x + f * (d->x - o->x), s.periodicU != 0, s.parameterDomain[0], s.parameterDomain[2], s.periodU);
+    const double y =
+        FoldOnce(o->y + f * (d->y - o->y), s.periodicV != 0, s.parameterDomain[1], s.parameterDomain[3], s.periodV);
+    DelaunayVertex* v = NewConstraintVertex(x, y, point, pool);
+    s.constraintConflict = 1;
+    OrientedTriangle split = t;
+    if (InsertVertex(v, split, true) != kVertexInserted)
+        ThrowTriangulationProblem();
+    (void)FindDirectionPeriodic(split, *start);
+    if (split.Apex() == start)
+        return split.PreviousEdge().Opposite();
+    if (split.Destination() != start)
+        ThrowTriangulationProblem();
+    return split;
+}
+
+void SnapVertexToSegment(DelaunayVertex* vertex, KvPoolOfPoints& pool) {
+    const DelaunayVertex* p1 = g_constraintEnds[0];
+    const DelaunayVertex* p2 = g_constraintEnds[1];
+    if (!p1 || !p2)
+        return;
+    double d[3];
+    for (int k = 0; k < 3; ++k)
+        d[k] = p2->point[k] - p1->point[k];
+    if (std::fabs(d[0]) < 1e-12 && std::fabs(d[1]) < 1e-12 && std::fabs(d[2]) < 1e-12)
+        return;
+    double along = 0.0;
+    double length = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        along += (vertex->point[k] - p1->point[k]) * d[k];
+        length += d[k] * d[k];
+    }
+    const double f = along / length;
+    KvgArrayOfFloat& coordinates = pool.GetCoordinates();
+    for (int k = 0; k < 3; ++k) {
+        vertex->point[k] = p1->point[k] + f * d[k];
+        coordinates[vertex->pointIndex + k] = static_cast<float>(vertex->point[k]);
+    }
+}
+
+void InsertSegment(DelaunayVertex* e1, DelaunayVertex* e2, int depth, KvPoolOfPoints& pool) {
+    TriangulatorState& s = GetTriangulatorState();
+    if (depth > kMaxMidpointDepth)
+        ThrowTriangulationProblem();
+    s.scoutStepCount = 0;
+    const double x2 = BringNear(e2->x, e1->x, s.periodicU != 0, s.periodU);
+    const double y2 = BringNear(e2->y, e1->y, s.periodicV != 0, s.periodV);
+    double point[3];
+    for (int k = 0; k < 3; ++k)
+        point[k] = 0.5 * (e1->point[k] + e2->point[k]);
+    const double x =
+        FoldOnce(0.5 * (e1->x + x2), s.periodicU != 0, s.parameterDomain[0], s.parameterDomain[2], s.periodU);
+    const double y =
+        FoldOnce(0.5 * (e1->y + y2), s.periodicV != 0, s.parameterDomain[1], s.parameterDomain[3], s.periodV);
+    DelaunayVertex* middle = NewConstraintVertex(x, y, point, pool);
+    OrientedTriangle t;
+    PrepareSearchTriangle(*middle, t, nullptr);
+    const int inserted = InsertVertex(middle, t, false);
+    if (inserted == kVertexDuplicate) {
+        FreeVertex(middle);
+        middle = t.Origin();
+    } else if (inserted == kVertexOnSubsegment) {
+        if (InsertVertex(middle, t, true) != kVertexInserted)
+            ThrowTriangulationProblem();
+    }
+    s.directionSearchCount = 0;
+    const int reachedFirst = ScoutSegment(t, e1, pool, 0);
+    DelaunayVertex* m1 = t.Origin();
+    OrientedTriangle second;
+    LocateVertexOrThrow(middle, second, &t);
+    s.directionSearchCount = 0;
+    const int reachedSecond = ScoutSegment(second, e2, pool, 1);
+    DelaunayVertex* m2 = second.Origin();
+    if (!reachedFirst)
+        InsertSegment(e1, m1, depth + 1, pool);
+    if (!reachedSecond && m2 != e1)
+        InsertSegment(m2, e2, depth + 1, pool);
+}
+
+void CheckConstraintVertices() {
+    TriangulatorState& s = GetTriangulatorState();
+    if (s.constraintConflict)
+        return;
+    ResetPoolTraversal(s.subsegmentPool);
+    while (DelaunaySubsegment* seg = NextLiveSubsegment()) {
+        VertexOfWord(seg->endpoints[0])->mark = 0;
+        VertexOfWord(seg->endpoints[1])->mark = 0;
+    }
+    std::int32_t largest = 0;
+    ResetPoolTraversal(s.subsegmentPool);
+    while (DelaunaySubsegment* seg = NextLiveSubsegment()) {
+        for (int e = 0; e < 2; ++e) {
+            DelaunayVertex* v = VertexOfWord(seg->endpoints[e]);
+            if (++v->mark > largest)
+                largest = v->mark;
+        }
+    }
+    if (largest < 4)
+        return;
+    ResetPoolTraversal(s.subsegmentPool);
+    while (DelaunaySubsegment* seg = NextLiveSubsegment()) {
+        for (int e = 0; e < 2 && !s.constraintConflict; ++e) {
+            DelaunayVertex* v = VertexOfWord(seg->endpoints[e]);
+            if (v->mark > 3 && v->mark % 2 == 0) {
+                CheckConstraintAlternation(v);
+                v->mark = 0;
+            }
+        }
+        if (s.constraintConflict)
+            break;
+    }
+    if (s.constraintConflict) {
+        ResetPoolTraversal(s.subsegmentPool);
+        while (DelaunaySubsegment* seg = NextLiveSubsegment()) {
+            VertexOfWord(seg->endpoints[0])->mark = 0;
+            VertexOfWord(seg->endpoints[1])->mark = 0;
+        }
+    }
+}
+
+void CheckConstraintAlternation(DelaunayVertex* vertex) {
+    TriangulatorState& s = GetTriangulatorState();
+    OrientedTriangle start;
+    PrepareSearchTriangle(*vertex, start, nullptr);
+    if (LocatePoint(*vertex, start, nullptr, nullptr) != kLocatedOnVertex)
+        return;
+    for (int pass = 0; pass < 2; ++pass) {
+        OrientedTriangle t = start;
+        int previous = -1;
+        for (int steps = 0; steps < 100000; ++steps) {
+            if (HasSubsegment(t)) {
+                int value = SubsegmentOf(t).subsegment->marker == 2 ? 1 : 0;
+                if (pass == 1)
+                    value = 1 - value;
+                if (value == previous) {
+                    s.constraintConflict = 1;
+                    return;
+                }
+                previous = value;
+            }
+            const OrientedTriangle next = pass == 0 ? t.Opposite().NextEdge() : t.PreviousEdge().Opposite();
+            const OrientedTriangle reached = pass == 0 ? t.Opposite() : next;
+            if (reached.triangle == s.dummyTriangle)
+                break;
+            t = next;
+            if (t == start)
+                return;
+        }
+    }
+}

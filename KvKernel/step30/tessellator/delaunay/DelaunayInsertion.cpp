@@ -1,0 +1,375 @@
+#include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
+
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
+#include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxWalkCrossings = 20000;
+constexpr int kMaxDirectionTurns = 1001;
+constexpr int kMaxCircleTests = 10000;
+
+bool SamePosition(const DelaunayVertex& a, const DelaunayVertex* b) {
+    return a.x == b->x && a.y == b->y;
+}
+
+// A new triangle with the given corners at edge 0 (origin, destination, apex).
+OrientedTriangle NewTriangle(DelaunayVertex* origin, DelaunayVertex* destination, DelaunayVertex* apex) {
+    OrientedTriangle t = MakeTriangle();
+    t.SetOrigin(WordOfVertex(origin));
+    t.SetDestination(WordOfVertex(destination));
+    t.SetApex(WordOfVertex(apex));
+    return t;
+}
+
+// What lies across an edge: the neighbour and the subsegment.
+struct EdgeLinks {
+    OrientedTriangle neighbour;
+    OrientedSubsegment subsegment;
+};
+
+EdgeLinks ReadLinks(const OrientedTriangle& t) {
+    return {t.Opposite(), SubsegmentOf(t)};
+}
+
+// Gives edge t the neighbour and subsegment another edge had.
+void WriteLinks(const OrientedTriangle& t, const EdgeLinks& links) {
+    TriangulatorState& s = GetTriangulatorState();
+    if (links.neighbour.triangle == s.dummyTriangle)
+        Dissolve(t);
+    else
+        Bond(t, links.neighbour);
+    if (links.subsegment.subsegment == s.dummySubsegment)
+        WriteSubsegmentLink(t, {s.dummySubsegment, 0});
+    else
+        BondSubsegment(t, links.subsegment);
+}
+
+// Copies the infected flag and side mark of a split triangle to a piece of it.
+void CopyMarks(const DelaunayTriangle* from, DelaunayTriangle* to) {
+    to->subsegments[0] = (to->subsegments[0] & ~DelaunayWord(2)) | (from->subsegments[0] & 2);
+    to->subsegments[1] = (to->subsegments[1] & ~DelaunayWord(2)) | (from->subsegments[1] & 2);
+}
+
+// Lawson flips around a new vertex: every queued edge has the new vertex as its apex.
+OrientedTriangle RestoreDelaunay(std::vector<OrientedTriangle>& queue, OrientedTriangle any) {
+    TriangulatorState& s = GetTriangulatorState();
+    int tests = 0;
+    while (!queue.empty()) {
+        OrientedTriangle t = queue.back();
+        queue.pop_back();
+        const OrientedTriangle across = t.Opposite();
+        if (across.triangle == s.dummyTriangle || (s.triangulationBuilt && HasSubsegment(t)))
+            continue;
+        DelaunayVertex* o = t.Origin();
+        DelaunayVertex* d = t.Destination();
+        DelaunayVertex* v = t.Apex();
+        DelaunayVertex* f = across.Apex();
+        if (++tests > kMaxCircleTests)
+            ThrowTriangulationProblem();
+        if (!(InCircle(AsPoint(d), AsPoint(v), AsPoint(o), AsPoint(f)) > 0.0))
+            continue;
+        // The quadrilateral o, f, d, v: the diagonal o-d becomes f-v.
+        const EdgeLinks of = ReadLinks(across.NextEdge());
+        const EdgeLinks fd = ReadLinks(across.PreviousEdge());
+        const EdgeLinks dv = ReadLinks(t.NextEdge());
+        const EdgeLinks vo = ReadLinks(t.PreviousEdge());
+        OrientedTriangle first{t.triangle, 0};
+        OrientedTriangle second{across.triangle, 0};
+        first.SetOrigin(WordOfVertex(o));
+        first.SetDestination(WordOfVertex(f));
+        first.SetApex(WordOfVertex(v));
+        second.SetOrigin(WordOfVertex(f));
+        second.SetDestination(WordOfVertex(d));
+        second.SetApex(WordOfVertex(v));
+        WriteLinks(first, of);
+        WriteLinks(first.PreviousEdge(), vo);
+        WriteLinks(second, fd);
+        WriteLinks(second.NextEdge(), dv);
+        Bond(first.NextEdge(), second.PreviousEdge());
+        WriteSubsegmentLink(first.NextEdge(), {s.dummySubsegment, 0});
+        WriteSubsegmentLink(second.PreviousEdge(), {s.dummySubsegment, 0});
+        queue.push_back(first);
+        queue.push_back(second);
+        any = first;
+    }
+    return any;
+}
+
+} // namespace
+
+void BondSubsegment(const OrientedTriangle& t, const OrientedSubsegment& s) {
+    WriteSubsegmentLink(t, s);
+    s.subsegment->triangles[s.side] = t.Encode();
+}
+
+bool HasSubsegment(const OrientedTriangle& t) {
+    return SubsegmentOf(t).subsegment != GetTriangulatorState().dummySubsegment;
+}
+
+bool IsInfected(const DelaunayTriangle* t) {
+    return (t->subsegments[0] & 2) != 0;
+}
+
+void SetInfected(DelaunayTriangle* t, bool infected) {
+    t->subsegments[0] = infected ? (t->subsegments[0] | 2) : (t->subsegments[0] & ~DelaunayWord(2));
+}
+
+bool HasOutsideMark(const DelaunayTriangle* t) {
+    return (t->subsegments[1] & 2) != 0;
+}
+
+void SetOutsideMark(DelaunayTriangle* t, bool outside) {
+    t->subsegments[1] = outside ? (t->subsegments[1] | 2) : (t->subsegments[1] & ~DelaunayWord(2));
+}
+
+void PrepareSearchTriangle(const DelaunayVertex& point, OrientedTriangle& t, const OrientedTriangle* start) {
+    TriangulatorState& s = GetTriangulatorState();
+    if (start) {
+        t = *start;
+    } else if (s.recentTriangle.triangle && s.recentTriangle.triangle->corners[0] != 0) {
+        t = {s.recentTriangle.triangle, 0};
+    } else {
+        s.recentTriangle = {};
+        ResetPoolTraversal(s.trianglePool);
+        DelaunayTriangle* first = NextLiveTriangle();
+        if (!first)
+            ThrowTriangulationProblem();
+        t = {first, 0};
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (Orient2d(AsPoint(t.Origin()), AsPoint(t.Destination()), AsPoint(&point)) >= 0.0)
+            return;
+        t = t.NextEdge();
+    }
+}
+
+int LocatePoint(const DelaunayVertex& point, OrientedTriangle& t, std::int32_t* counter, const double* tolerance) {
+    TriangulatorState& s = GetTriangulatorState();
+    if (counter)
+        *counter = 0;
+    if (SamePosition(point, t.Origin()))
+        return kLocatedOnVertex;
+    if (SamePosition(point, t.Destination())) {
+        t = t.NextEdge();
+        return kLocatedOnVertex;
+    }
+    const DelaunayPoint centroid{(t.Origin()->x + t.Destination()->x + t.Apex()->x) / 3.0,
+                                 (t.Origin()->y + t.Destination()->y + t.Apex()->y) / 3.0};
+    const DelaunayPoint& p = AsPoint(&point);
+    for (int crossings = 0; crossings < kMaxWalkCrossings; ++crossings) {
+        if (counter && IsInfected(t.triangle)) {
+            s.recentTriangle = t;
+            return kLocatedOutside;
+        }
+        if (SamePosition(point, t.Apex())) {
+            s.recentTriangle = t;
+            t = t.PreviousEdge();
+            return kLocatedOnVertex;
+        }
+        const double d1 = Orient2d(AsPoint(t.Origin()), AsPoint(t.Apex()), p);
+        const double d2 = Orient2d(AsPoint(t.Apex()), AsPoint(t.Destination()), p);
+        OrientedTriangle exit;
+        if (d1 > 0.0 && d2 > 0.0)
+            exit = Orient2d(centroid, p, AsPoint(t.Apex())) > 0.0 ? t.NextEdge() : t.PreviousEdge();
+        else if (d1 > 0.0)
+            exit = t.PreviousEdge();
+        else if (d2 > 0.0)
+            exit = t.NextEdge();
+        else {
+            s.recentTriangle = t;
+            if (d1 == 0.0) {
+                t = t.PreviousEdge();
+                return kLocatedOnEdge;
+            }
+            if (d2 == 0.0) {
+                t = t.NextEdge();
+                return kLocatedOnEdge;
+            }
+            return kLocatedInside;
+        }
+        if (counter && *counter >= 0) {
+            const DelaunayVertex* a = exit.Origin();
+            const DelaunayVertex* b = exit.Destination();
+            if (tolerance && a != b && std::fabs(a->point[0] - b->point[0]) < *tolerance &&
+                std::fabs(a->point[1] - b->point[1]) < *tolerance &&
+                std::fabs(a->point[2] - b->point[2]) < *tolerance) {
+                *counter = -1;
+                return kLocatedOutside;
+            }
+            const OrientedSubsegment crossed = SubsegmentOf(exit);
+            if (crossed.subsegment != s.dummySubsegment && crossed.subsegment->marker != 3)
+                ++*counter;
+        }
+        const OrientedTriangle next = exit.Opposite();
+        if (next.triangle == s.dummyTriangle) {
+            if (counter) {
+                s.recentTriangle = t;
+                return kLocatedOutside;
+            }
+            // Along the hull: the crossed edge becomes the base edge.
+            t = exit;
+            const double e1 = Orient2d(AsPoint(t.Origin()), AsPoint(t.Apex()), p);
+            const double e2 = Orient2d(AsPoint(t.Apex()), AsPoint(t.Destination()), p);
+            if (e1 < 0.0 && e2 < 0.0) {
+                s.recentTriangle = t;
+                return kLocatedOutside;
+            }
+            continue;
+        }
+        t = next;
+    }
+    return kLocatedOutside;
+}
+
+int FindDirectionPeriodic(OrientedTriangle& t, const DelaunayVertex& target) {
+    TriangulatorState& s = GetTriangulatorState();
+    const double n = ++s.directionSearchCount;
+    const double tolerance = n * n * 1e-10;
+    const DelaunayPoint& p = AsPoint(&target);
+    const DelaunayVertex* start = t.Origin();
+    double left = Orient2d(p, AsPoint(start), AsPoint(t.Apex()));
+    double right = Orient2d(AsPoint(start), p, AsPoint(t.Destination()));
+    bool turnLeft = left > 0.0;
+    bool turnRight = right > 0.0;
+    if (turnLeft && turnRight) {
+        if (t.PreviousEdge().Opposite().triangle == s.dummyTriangle)
+            turnLeft = false;
+        else
+            turnRight = false;
+    }
+    for (int turns = 0; turnLeft; ++turns) {
+        if (turns >= kMaxDirectionTurns)
+            ThrowTriangulationProblem();
+        const OrientedTriangle next = t.PreviousEdge().Opposite();
+        if (next.triangle == s.dummyTriangle)
+            ThrowTriangulationProblem();
+        t = next;
+        right = left;
+        left = Orient2d(p, AsPoint(start), AsPoint(t.Apex()));
+        turnLeft = left > 0.0;
+    }
+    for (int turns = 0; turnRight; ++turns) {
+        if (turns >= kMaxDirectionTurns)
+            ThrowTriangulationProblem();
+        const OrientedTriangle across = t.Opposite();
+        if (across.triangle == s.dummyTriangle)
+            ThrowTriangulationProblem();
+        t = across.NextEdge();
+        left = right;
+        right = Orient2d(AsPoint(start), p, AsPoint(t.Destination()));
+        turnRight = right > 0.0;
+    }
+    if (-tolerance <= left && left <= tolerance)
+        return kDirectionApexCollinear;
+    if (-tolerance <= right && right <= tolerance)
+        return kDirectionDestinationCollinear;
+    return kDirectionWithin;
+}
+
+int InsertVertex(DelaunayVertex* vertex, OrientedTriangle& t, bool splitSubsegment) {
+    TriangulatorState& s = GetTriangulatorState();
+    int where = kLocatedOnEdge;
+    if (!splitSubsegment) {
+        where = LocatePoint(*vertex, t, nullptr, nullptr);
+        if (where == kLocatedOnVertex)
+            return kVertexDuplicate;
+    }
+    std::vector<OrientedTriangle> queue;
+    OrientedTriangle any;
+    if (where == kLocatedInside) {
+        // o, d, a becomes o, d, v with d, a, v and a, o, v beside it.
+        DelaunayVertex* o = t.Origin();
+        DelaunayVertex* d = t.Destination();
+        DelaunayVertex* a = t.Apex();
+        const EdgeLinks da = ReadLinks(t.NextEdge());
+        const EdgeLinks ao = ReadLinks(t.PreviousEdge());
+        OrientedTriangle second = NewTriangle(d, a, vertex);
+        OrientedTriangle third = NewTriangle(a, o, vertex);
+        CopyMarks(t.triangle, second.triangle);
+        CopyMarks(t.triangle, third.triangle);
+        t.SetApex(WordOfVertex(vertex));
+        WriteLinks(second, da);
+        WriteLinks(third, ao);
+        WriteSubsegmentLink(t.NextEdge(), {s.dummySubsegment, 0});
+        WriteSubsegmentLink(t.PreviousEdge(), {s.dummySubsegment, 0});
+        Bond(t.NextEdge(), second.PreviousEdge());
+        Bond(t.PreviousEdge(), third.NextEdge());
+        Bond(second.NextEdge(), third.PreviousEdge());
+        queue = {t, second, third};
+        any = t;
+    } else {
+        if (s.triangulationBuilt && !splitSubsegment && HasSubsegment(t))
+            return kVertexOnSubsegment;
+        // Base edge o-d of o, d, a (and d, o, b across) split at v: v, d, a and o, v, a (d, v, b and v, o, b).
+        OrientedSubsegment split{s.dummySubsegment, 0};
+        if (splitSubsegment)
+            split = SubsegmentOf(t);
+        DelaunayVertex* o = t.Origin();
+        DelaunayVertex* a = t.Apex();
+        OrientedTriangle across = t.Opposite();
+        const bool mirrored = across.triangle != s.dummyTriangle;
+        const EdgeLinks ao = ReadLinks(t.PreviousEdge());
+        OrientedTriangle top = NewTriangle(o, vertex, a);
+        CopyMarks(t.triangle, top.triangle);
+        t.SetOrigin(WordOfVertex(vertex));
+        WriteLinks(top.PreviousEdge(), ao);
+        WriteSubsegmentLink(t.PreviousEdge(), {s.dummySubsegment, 0});
+        Bond(t.PreviousEdge(), top.NextEdge());
+        queue = {t, top};
+        if (mirrored) {
+            DelaunayVertex* b = across.Apex();
+            const EdgeLinks ob = ReadLinks(across.NextEdge());
+            OrientedTriangle bottom = NewTriangle(vertex, o, b);
+            CopyMarks(across.triangle, bottom.triangle);
+            across.SetDestination(WordOfVertex(vertex));
+            WriteLinks(bottom.NextEdge(), ob);
+            WriteSubsegmentLink(across.NextEdge(), {s.dummySubsegment, 0});
+            Bond(across.NextEdge(), bottom.PreviousEdge());
+            Bond(t, across);
+            Bond(top, bottom);
+            WriteSubsegmentLink(top, {s.dummySubsegment, 0});
+            WriteSubsegmentLink(bottom, {s.dummySubsegment, 0});
+            queue.push_back(across);
+            queue.push_back(bottom);
+        } else {
+            Dissolve(top);
+            WriteSubsegmentLink(top, {s.dummySubsegment, 0});
+            ++s.hullSize;
+        }
+        if (split.subsegment != s.dummySubsegment) {
+            // Seen from the side it was handed in at, the subsegment keeps its origin (d) and ends at v; the
+            // half from v to o gets a new subsegment on the same side.
+            DelaunaySubsegment* old = split.subsegment;
+            const int marker = old->marker;
+            old->endpoints[1 - split.side] = WordOfVertex(vertex);
+            BondSubsegment(t, split);
+            if (mirrored)
+                BondSubsegment(across, {old, 1 - split.side});
+            else
+                old->triangles[1 - split.side] = OrientedTriangle{s.dummyTriangle, 0}.Encode();
+            WriteSubsegmentLink(top, {s.dummySubsegment, 0});
+            if (mirrored)
+                WriteSubsegmentLink(top.Opposite(), {s.dummySubsegment, 0});
+            const int side = split.side == 0 ? (marker == 2 ? 1 : 0) : (marker != 2 ? 1 : 0);
+            InsertSubsegment(top, side);
+            if (marker == 3)
+                SubsegmentOf(top).subsegment->marker = 3;
+        }
+        any = t;
+    }
+    // Every queued edge lies opposite the new vertex.
+    for (OrientedTriangle& q : queue) {
+        while (q.Apex() != vertex)
+            q = q.NextEdge();
+    }
+    any = RestoreDelaunay(queue, any);
+    while (any.Origin() != vertex)
+        any = any.NextEdge();
+    t = any;
+    return kVertexInserted;
+}

@@ -1,0 +1,61 @@
+// Named access to the working values of a face tessellation that the face triangulation reads.
+#pragma once
+
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+
+#include <cstdint>
+#include <cstring>
+
+// The stripe sampling fills these; the triangulation only reads them. The counts weigh u against v in the
+// scaling (0xFFFF: not given), the offset turns stripe (u,v) into surface parameters, the two tolerances size the
+// outside classification, and the oriented-loop byte allows the classification by constraint marks.
+namespace FaceTessFields {
+
+inline std::uint8_t GetTessFlags(const KvSolidFaceTessData& f) {
+    return f.m_byte;
+}
+inline std::uint8_t GetSameSense(const KvSolidFaceTessData& f) {
+    return f.GetFlag();
+}
+inline std::uint16_t GetUSampleCount(const KvSolidFaceTessData& f) {
+    return static_cast<std::uint16_t>(f.m_last32 & 0xFFFFu);
+}
+inline std::uint16_t GetVSampleCount(const KvSolidFaceTessData& f) {
+    return static_cast<std::uint16_t>(f.m_last32 >> 16);
+}
+inline void SetSampleCounts(KvSolidFaceTessData& f, std::uint16_t u, std::uint16_t v) {
+    f.m_last32 = std::uint32_t(u) | (std::uint32_t(v) << 16);
+}
+inline double GetDouble64(const std::uint64_t& word) {
+    double d;
+    std::memcpy(&d, &word, sizeof d);
+    return d;
+}
+inline void SetDouble64(std::uint64_t& word, double d) {
+    std::memcpy(&word, &d, sizeof d);
+}
+inline double GetUVOffset(const KvSolidFaceTessData& f, int k) {
+    return GetDouble64(f.m_values64[k]);
+}
+inline void SetUVOffset(KvSolidFaceTessData& f, double u, double v) {
+    SetDouble64(f.m_values64[0], u);
+    SetDouble64(f.m_values64[1], v);
+}
+inline double GetTolerance(const KvSolidFaceTessData& f) {
+    return f.m_doubles[0];
+}
+inline double GetMaxVertexTolerance(const KvSolidFaceTessData& f) {
+    return f.m_doubles[1];
+}
+inline void SetTolerances(KvSolidFaceTessData& f, double tolerance, double maxVertexTolerance) {
+    f.m_doubles[0] = tolerance;
+    f.m_doubles[1] = maxVertexTolerance;
+}
+inline std::uint8_t GetLoopOrientationKnown(const KvSolidFaceTessData& f) {
+    return static_cast<std::uint8_t>(f.m_values64[2] & 0xFF);
+}
+inline void SetLoopOrientationKnown(KvSolidFaceTessData& f, std::uint8_t known) {
+    f.m_values64[2] = known;
+}
+
+} // namespace FaceTessFields
