@@ -25,6 +25,12 @@ public:
     KvgChartPoint& operator=(const KvgChartPoint& other) = default;
     virtual ~KvgChartPoint();
 
+    // Inserts the record before the first sub-point of a greater parameter.
+    void AddSubPoint(const KvgChartSubPoint& record);
+    // Narrows the caller's bracket (this point to the next) to the sub-points around t; fraction of t in it.
+    void GetSubPointBracket(const double* t, double* tLow, double* tHigh, KvgVector2d uvLow[2], KvgVector2d uvHigh[2],
+                            double* fraction) const;
+
     KvgVector3d point{0.0, 0.0, 0.0};
     KvgVector2d uv1{0.0, 0.0};
     KvgVector2d uv2{0.0, 0.0};

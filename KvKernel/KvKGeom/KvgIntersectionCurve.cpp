@@ -1,11 +1,40 @@
 #include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgLinearSolve.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
+#include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
+#include "KvKernel/KvKGeom/KvgVectorGeometry.h"
+#include "KvKernel/base/KvgExceptions.h"
+
+#include <math_Matrix.hxx>
+#include <math_Vector.hxx>
+
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+
+std::uint8_t useBaseCurveProjection = 0;
+std::uint8_t chartStartGiven = 0;
+
+void SetUseBaseCurveProjection(bool on) {
+    useBaseCurveProjection = on ? 1 : 0;
+}
 
 namespace {
 
 constexpr double kNullSquared = 1e-24;
 constexpr double kStraightRadius = 1000.0;
+constexpr double kEmptyCache = 12355.0;
+constexpr std::uint32_t kBlendSurfaceClassId = 15039;
+constexpr int kIterations = 30;
+// 2 cos(77 degrees): the chord of an arc of 26 degrees on a unit circle.
+const double kMarchChord = 2.0 * std::cos(1.3439035240356338);
 
 KvgVector3d Unit(const KvgVector3d& v) {
     const double squared = v.SquaredLength();
@@ -14,11 +43,1004 @@ KvgVector3d Unit(const KvgVector3d& v) {
     return v * (1.0 / std::sqrt(squared));
 }
 
+KvgVector2d Lerp(const KvgVector2d& a, const KvgVector2d& b, double f) {
+    return KvgVector2d{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
+}
+
+bool HasBothPairs(const KvgChartPoint& p) {
+    return (p.kind & 0x03) == 0x03;
+}
+
+// First derivatives from an order-1 evaluation: P, Sv, Su, Suv.
+struct FirstOrder {
+    KvgVector3d d[4];
+    const KvgVector3d& P() const { return d[0]; }
+    const KvgVector3d& Su() const { return d[2]; }
+    const KvgVector3d& Sv() const { return d[1]; }
+};
+
+KvStatus EvaluateFirst(const KvgSurface* s, const KvgVector2d& uv, double tol, FirstOrder& out, bool sideU = true,
+                       bool sideV = true) {
+    return s->EvaluateDerivatives(uv, 1, tol, true, out.d, sideU, sideV);
+}
+
+KvStatus EvaluatePointOnly(const KvgSurface* s, const KvgVector2d& uv, double tol, KvgVector3d& p) {
+    KvgVector3d d[1];
+    const KvStatus status = s->EvaluateDerivatives(uv, 0, tol, true, d, true, true);
+    if (status == kKvOk)
+        p = d[0];
+    return status;
+}
+
+KvgBox2d DomainOf(const KvgSurface* s) {
+    KvgBox2d box;
+    if (s->GetDomain(box) != kKvOk)
+        box = KvgBox2d{};
+    return box;
+}
+
 } // namespace
+
+KvStatus ComputeSurfaceUnitNormal(const KvgSurface* surface, const KvgVector2d& uv, double tolerance, KvgVector3d* out,
+                                  const KvgVector3d* derivatives) {
+    KvgVector3d d[4];
+    if (!derivatives) {
+        const KvStatus status = surface->EvaluateDerivatives(uv, 1, tolerance, true, d, true, true);
+        if (status != kKvOk)
+            return status;
+        derivatives = d;
+    }
+    KvgVector3d n = derivatives[2].Cross(derivatives[1]);
+    if (n.SquaredLength() < kNullSquared) {
+        const KvStatus status = surface->EvaluateNormal(uv, tolerance, true, n);
+        if (status != kKvOk)
+            return status;
+    }
+    *out = Unit(n);
+    return kKvOk;
+}
+
+KvStatus FindIntersectionStartPoint(const KvgSurface* s1, const KvgSurface* s2, const double* tolerance,
+                                    const KvgVector3d* P, const KvgVector3d* C, KvgVector2d& uv1, KvgVector2d& uv2,
+                                    KvgVector3d* point, const KvgVector3d* near) {
+    const double h = *tolerance;
+    KvgVector3d n1, n2;
+    KvStatus status = s1->EvaluateNormal(uv1, 5e-9, true, n1);
+    if (status != kKvOk)
+        return status;
+    status = s2->EvaluateNormal(uv2, 5e-9, true, n2);
+    if (status != kKvOk)
+        return status;
+    const KvgVector3d B = Unit(n1.Dot(n2) < 0.0 ? n1 - n2 : n1 + n2);
+    // Both tangent planes must be regular enough to carry the step across the curve.
+    const KvgSurface* surfaces[2] = {s1, s2};
+    const KvgVector2d* pairs[2] = {&uv1, &uv2};
+    const KvgVector3d* normals[2] = {&n1, &n2};
+    for (int i = 0; i < 2; ++i) {
+        FirstOrder f;
+        status = EvaluateFirst(surfaces[i], *pairs[i], 5e-9, f);
+        if (status != kKvOk)
+            return status;
+        const KvgVector3d across = Unit(normals[i]->Cross(*C)) * h;
+        double x1 = 0.0, x2 = 0.0;
+        status = ComputePlaneCoordinates(f.P(), f.Su(), f.Sv(), across, x1, x2);
+        if (status != kKvOk)
+            return status;
+    }
+    const KvgVector3d E = Unit(B.Cross(*C));
+    const KvgBox2d box1 = DomainOf(s1);
+    const KvgBox2d box2 = DomainOf(s2);
+    struct Crossing {
+        KvgVector2d a, b;
+        KvgVector3d p;
+    };
+    std::vector<Crossing> crossings;
+    bool havePrevious = false;
+    double gPrevious = 0.0;
+    KvgVector2d aPrevious, bPrevious;
+    KvgVector3d mPrevious;
+    for (int k = -5; k <= 5; ++k) {
+        const KvgVector3d q = *P + E * (k / 5.0 * h);
+        bool found1 = false, found2 = false;
+        KvgSurfaceProjection r1, r2;
+        if (s1->ProjectPoint(box1, q, uv1, 5e-9, false, false, found1, r1, false) != kKvOk || !found1)
+            continue;
+        if (s2->ProjectPoint(box2, q, uv2, 5e-9, false, false, found2, r2, false) != kKvOk || !found2)
+            continue;
+        const KvgVector2d a{r1.u, r1.v}, b{r2.u, r2.v};
+        KvgVector3d p1, p2;
+        status = EvaluatePointOnly(s1, a, 5e-9, p1);
+        if (status != kKvOk)
+            return status;
+        status = EvaluatePointOnly(s2, b, 5e-9, p2);
+        if (status != kKvOk)
+            return status;
+        const KvgVector3d m = (p1 + p2) * 0.5;
+        const double g = (p2 - p1).Dot(B);
+        if (havePrevious && ((g > 0.0 && gPrevious < 0.0) || (g < 0.0 && gPrevious > 0.0))) {
+            const double wa = std::fabs(gPrevious), wb = std::fabs(g);
+            const double sum = wa + wb;
+            Crossing c;
+            c.a = KvgVector2d{(wa * a.x + wb * aPrevious.x) / sum, (wa * a.y + wb * aPrevious.y) / sum};
+            c.b = KvgVector2d{(wa * b.x + wb * bPrevious.x) / sum, (wa * b.y + wb * bPrevious.y) / sum};
+            c.p = (mPrevious * wb + m * wa) * (1.0 / sum);
+            crossings.push_back(c);
+        }
+        havePrevious = true;
+        gPrevious = g;
+        aPrevious = a;
+        bPrevious = b;
+        mPrevious = m;
+    }
+    if (crossings.empty())
+        return kKvOk;
+    std::size_t chosen = 0;
+    if (near) {
+        double best = 10000.0;
+        for (std::size_t i = 0; i < crossings.size(); ++i) {
+            const double d = (crossings[i].p - *near).Length();
+            if (d < best) {
+                best = d;
+                chosen = i;
+            }
+        }
+    }
+    uv1 = crossings[chosen].a;
+    uv2 = crossings[chosen].b;
+    *point = crossings[chosen].p;
+    return kKvOk;
+}
 
 KvgIntersectionCurve::KvgIntersectionCurve() = default;
 
+KvgIntersectionCurve::KvgIntersectionCurve(const KvgIntersectionCurve& other)
+    : KvgCurve(other), surface1Flag(other.surface1Flag), surface2Flag(other.surface2Flag) {
+    surface1.object = other.surface1.object;
+    surface2.object = other.surface2.object;
+    for (std::uint32_t i = 0; i < other.chartPoints.GetCount(); ++i)
+        chartPoints.Append(other.chartPoints[static_cast<int>(i)]);
+    trailingFlag = other.trailingFlag;
+    startLimit = other.startLimit;
+    endLimit = other.endLimit;
+    tolerance = other.tolerance;
+    angularTolerance = other.angularTolerance;
+    formatFlag = other.formatFlag;
+    orientation = other.orientation;
+}
+
 KvgIntersectionCurve::~KvgIntersectionCurve() = default;
+
+KvStatus KvgIntersectionCurve::CollectReferencedGeometry(KvgArrayOfPointer& referenced) const {
+    referenced.Append(static_cast<void*>(const_cast<KvgGeometry*>(surface1.object.Get())));
+    referenced.Append(static_cast<void*>(const_cast<KvgGeometry*>(surface2.object.Get())));
+    return kKvOk;
+}
+
+KvStatus KvgIntersectionCurve::Clone(KvgCurve** out) const {
+    *out = new KvgIntersectionCurve(*this);
+    return *out ? kKvOk : kKvNullPointer;
+}
+
+KvStatus KvgIntersectionCurve::ComputeCurvatureRadius(double t, bool, double& radius) const {
+    radius = chartPoints[FindChartSegment(t)].curvatureRadius;
+    return kKvOk;
+}
+
+bool KvgIntersectionCurve::IsClosed(const double* tolerance) const {
+    KvgInterval range;
+    if (GetRange(range) != kKvOk)
+        return false;
+    const double r[2] = {range.min, range.max};
+    return IsClosedLoop(r, tolerance ? *tolerance : 1e-12);
+}
+
+KvStatus KvgIntersectionCurve::EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const {
+    // Evaluation fills the cache, the chart and the reversal bits of a curve that callers hold as const.
+    auto& self = const_cast<KvgIntersectionCurve&>(*this);
+    std::int32_t segment = 0;
+    KvgVector2d a, b;
+    return self.EvaluatePoint(s, noRangeCheck, tolerance, &segment, &local, a, b);
+}
+
+const KvgSurface* KvgIntersectionCurve::Surface(int i) const {
+    const KvgGeometry* g = (i == 0 ? surface1 : surface2).object.Get();
+    if (!g || !g->IsKindOf(KvgSurface::kClassId))
+        ThrowStrongAssertFailed();
+    return static_cast<const KvgSurface*>(g);
+}
+
+int KvgIntersectionCurve::FindChartSegment(double t) const {
+    const int n = static_cast<int>(chartPoints.GetCount());
+    if (n == 1)
+        return 0;
+    int lo = 0, hi = n;
+    while (true) {
+        const int mid = (lo + hi) / 2;
+        if (mid < 0 || mid > n - 1)
+            ThrowStrongAssertFailed();
+        if (t < chartPoints[mid].parameter || std::isnan(t))
+            hi = mid;
+        else
+            lo = mid;
+        if (lo + 1 == hi)
+            return lo;
+    }
+}
+
+bool KvgIntersectionCurve::CheckLimitSegment(int i, bool requireShort) const {
+    const int n = static_cast<int>(chartPoints.GetCount());
+    bool hard = false;
+    if (i <= 0 && startLimit.kind == 1 && IsSamePoint(startLimit.point, chartPoints[0].point))
+        hard = true;
+    if (!hard) {
+        if (i + 2 < n || endLimit.kind != 1)
+            return false;
+        if (!IsSamePoint(endLimit.point, chartPoints[n - 1].point))
+            return false;
+    }
+    if (!requireShort)
+        return true;
+    return (chartPoints[i + 1].point - chartPoints[i].point).Length() < 0.001;
+}
+
+bool KvgIntersectionCurve::IsClosedLoop(const double range[2], double tolerance) const {
+    const int n = static_cast<int>(chartPoints.GetCount());
+    if (n == 0)
+        ThrowStrongAssertFailed();
+    const KvgInterval c{chartPoints[0].parameter, chartPoints[n - 1].parameter};
+    const KvgInterval r{range[0], range[1]};
+    if (!c.Contains(r, false) || !r.Contains(c, false))
+        return false;
+    const double d = (chartPoints[n - 1].point - chartPoints[0].point).Length();
+    return d < (tolerance == 0.0 ? 1e-8 : tolerance) && n >= 3;
+}
+
+bool KvgIntersectionCurve::IsSegmentReversedOnSurface(std::uint8_t s, int i, const KvgGeometryHandle surfaces[2],
+                                                      KvgArrayOfChartPoint& chart) {
+    const std::uint8_t valid = s == 0 ? 0x01 : 0x02;
+    const std::uint8_t result = s == 0 ? 0x08 : 0x20;
+    const std::uint8_t known = s == 0 ? 0x10 : 0x40;
+    KvgChartPoint& p = chart[i];
+    if (p.kind & known)
+        return (p.kind & result) != 0;
+    if (!(p.kind & valid))
+        return false;
+    const KvgChartPoint& q = chart[i + 1];
+    if (!(q.kind & valid))
+        return false;
+    const KvgGeometry* g = surfaces[s].object.Get();
+    if (!g || !g->IsKindOf(KvgSurface::kClassId))
+        ThrowStrongAssertFailed();
+    const auto* surface = static_cast<const KvgSurface*>(g);
+    FirstOrder a, b;
+    if (EvaluateFirst(surface, s == 0 ? p.uv1 : p.uv2, 5e-9, a, false, false) != kKvOk ||
+        EvaluateFirst(surface, s == 0 ? q.uv1 : q.uv2, 5e-9, b, false, false) != kKvOk) {
+        chart[i].kind = static_cast<std::uint8_t>((chart[i].kind | known) & ~result);
+        return false;
+    }
+    const bool reversed = Unit(a.Su()).Dot(Unit(b.Su())) < -0.7 && Unit(a.Sv()).Dot(Unit(b.Sv())) < -0.7;
+    chart[i].kind = static_cast<std::uint8_t>((chart[i].kind | known) & ~result);
+    if (reversed)
+        chart[i].kind = static_cast<std::uint8_t>(chart[i].kind | result);
+    return reversed;
+}
+
+KvStatus KvgIntersectionCurve::GetOrientation(const double* tolerance) {
+    if (orientation == 0 || orientation == 1)
+        return orientation;
+    const int n = static_cast<int>(chartPoints.GetCount());
+    int first = -1, last = -1;
+    for (int i = 0; i < n; ++i) {
+        if (chartPoints[i].kind & 0x04) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    const int m = first >= 0 && first != last ? (first + last) / 2 : n / 2;
+    const double tol = tolerance ? *tolerance : 5e-9;
+    KvgVector3d n1, n2;
+    KvStatus status = ComputeSurfaceUnitNormal(Surface(0), chartPoints[m].uv1, tol, &n1);
+    if (status != kKvOk)
+        return status;
+    status = ComputeSurfaceUnitNormal(Surface(1), chartPoints[m].uv2, tol, &n2);
+    if (status != kKvOk)
+        return status;
+    KvgVector3d chord{0.0, 0.0, 0.0};
+    if (m + 1 < n)
+        chord = chartPoints[m + 1].point - chartPoints[m].point;
+    else if (m > 0)
+        chord = chartPoints[m].point - chartPoints[m - 1].point;
+    chord = Unit(chord);
+    orientation = n1.Cross(n2).Dot(chord) < 0.0 ? 1 : 0;
+    return orientation;
+}
+
+namespace {
+
+// The step (du, dv) with w = du Su + dv Sv in the tangent plane.
+KvStatus TangentStep(const KvgVector3d& su, const KvgVector3d& sv, const KvgVector3d& w, double& du, double& dv) {
+    const double lu = su.SquaredLength(), lv = sv.SquaredLength();
+    du = dv = 0.0;
+    const bool uOnly = lv < kNullSquared || (su.Cross(sv).SquaredLength() < kNullSquared && lu > lv);
+    const bool vOnly = lu < kNullSquared || (su.Cross(sv).SquaredLength() < kNullSquared && lv > lu);
+    if (lu < kNullSquared) {
+        dv = lv < kNullSquared ? 0.0 : sv.Dot(w) / lv;
+        return kKvOk;
+    }
+    if (uOnly) {
+        du = su.Dot(w) / lu;
+        return kKvOk;
+    }
+    if (vOnly) {
+        dv = sv.Dot(w) / lv;
+        return kKvOk;
+    }
+    double a = 0.0, b = 0.0;
+    const KvStatus status = ComputeClosestLineParameters(KvgVector3d{0.0, 0.0, 0.0}, su, w, sv, a, b);
+    if (status != kKvOk)
+        return status;
+    du = a;
+    dv = -b;
+    return kKvOk;
+}
+
+} // namespace
+
+KvStatus KvgIntersectionCurve::RefinePoint(double t, double tol, const KvgVector3d* Q, const KvgVector3d* D,
+                                           const std::int32_t* segment, KvgVector3d* point, KvgVector2d& uv1,
+                                           KvgVector2d& uv2, bool* firstIteration, const bool* startAtQ,
+                                           KvgVector3d* tangent) {
+    if (firstIteration)
+        *firstIteration = false;
+    KvgVector3d d = *D;
+    if (d.SquaredLength() >= kNullSquared)
+        d = Unit(d);
+    const std::int32_t s = *segment;
+    const int n = static_cast<int>(chartPoints.GetCount());
+    const bool segmentFlag = s < 0 || s + 1 >= n || !(chartPoints[s].kind & 0x04) || !(chartPoints[s + 1].kind & 0x04);
+    const double dtol = std::max(0.003, tolerance);
+    const double half = tol / 2.0;
+    const KvgSurface* surf[2] = {Surface(0), Surface(1)};
+    KvgVector2d* outPair[2] = {&uv1, &uv2};
+    KvgVector2d w[2] = {uv1, uv2};
+    bool sideU[2] = {true, true};
+    bool sideV[2] = {true, true};
+    double e1 = 1.0, e2 = 1.0, p1 = 2.0, p2 = 2.0;
+    KvgVector3d X = *point;
+    KvgVector3d previousP[2];
+    KvgVector2d previousPair[2];
+    bool clippedLast = false;
+    const bool blend[2] = {surf[0]->IsKindOf(kBlendSurfaceClassId), surf[1]->IsKindOf(kBlendSurfaceClassId)};
+    KvStatus status = kKvOk;
+    auto fail = [&](KvStatus st) {
+        ClearCache();
+        return st;
+    };
+
+    for (int k = 1; k <= kIterations; ++k) {
+        FirstOrder f[2];
+        for (int i = 0; i < 2; ++i) {
+            status = EvaluateFirst(surf[i], w[i], half, f[i], sideU[i], sideV[i]);
+            if (status != kKvOk)
+                return fail(status);
+            if (k >= 2 && !segmentFlag && (*Q - f[i].P()).Length() > dtol && (*Q - X).Length() < dtol) {
+                KvgArrayOfSurfaceProjection projections;
+                status = surf[i]->ProjectPointAll(X, true, nullptr, tol, true, projections);
+                if (status != kKvOk)
+                    return fail(status);
+                if (projections.GetCount() > 0) {
+                    w[i] = KvgVector2d{projections[0].u, projections[0].v};
+                    status = EvaluateFirst(surf[i], w[i], half, f[i], sideU[i], sideV[i]);
+                    if (status != kKvOk)
+                        return fail(status);
+                }
+            }
+        }
+        if (k >= 2) {
+            // Line search: an update that did not halve the distance to X is tried at the best point of its line.
+            for (int i = 0; i < 2; ++i) {
+                if ((X - f[i].P()).SquaredLength() <= 0.25 * (X - previousP[i]).SquaredLength())
+                    continue;
+                const KvgVector3d step = f[i].P() - previousP[i];
+                const KvgVector3d toX = X - previousP[i];
+                if (step.SquaredLength() <= tol)
+                    continue;
+                const double r = step.Dot(toX) / step.SquaredLength();
+                if (std::fabs(r) >= 1.0)
+                    continue;
+                const KvgVector2d trial = Lerp(previousPair[i], w[i], r);
+                FirstOrder g;
+                status = EvaluateFirst(surf[i], trial, half, g, sideU[i], sideV[i]);
+                if (status != kKvOk)
+                    return fail(status);
+                if ((g.P() - X).Length() < (f[i].P() - X).Length()) {
+                    w[i] = trial;
+                    f[i] = g;
+                }
+            }
+        }
+        KvgVector3d N1, N2;
+        status = ComputeSurfaceUnitNormal(surf[0], w[0], half, &N1, f[0].d);
+        if (status != kKvOk)
+            return fail(status);
+        status = ComputeSurfaceUnitNormal(surf[1], w[1], half, &N2, f[1].d);
+        if (status != kKvOk)
+            return fail(status);
+        if (std::fabs(N1.SquaredLength() - 1.0) > 1e-12 || std::fabs(N2.SquaredLength() - 1.0) > 1e-12 ||
+            std::fabs(d.SquaredLength() - 1.0) > 1e-12)
+            return fail(kKvSevere);
+        const KvgVector3d& P1 = f[0].P();
+        const KvgVector3d& P2 = f[1].P();
+        if (k == 1 && startAtQ && *startAtQ) {
+            X = *Q;
+        } else {
+            const double det = N1.Dot(N2.Cross(d));
+            if (std::fabs(det) >= 1e-6) {
+                X = (N2.Cross(d) * N1.Dot(P1) + d.Cross(N1) * N2.Dot(P2) + N1.Cross(N2) * d.Dot(*Q)) * (1.0 / det);
+            } else {
+                // The three planes nearly share a line: the line common to the first tangent plane and the
+                // cutting plane, pinned by the tangent line of the nearer chart point.
+                int i = s < 0 ? 0 : (s >= n - 1 ? s - 1 : s);
+                i = std::max(0, std::min(i, n - 1));
+                int c = i;
+                if (i + 1 < n && (chartPoints[i + 1].point - *Q).Length() < (chartPoints[i].point - *Q).Length())
+                    c = i + 1;
+                KvgVector3d L0, Ld;
+                status = IntersectCoplanarLines(P1, N1, *Q, d, L0, Ld);
+                if (status != kKvOk)
+                    return fail(status);
+                double b = 0.0, other = 0.0;
+                status = ComputeClosestLineParameters(L0, Ld, chartPoints[c].point, chartPoints[c].tangent, b, other);
+                if (status != kKvOk)
+                    return fail(status);
+                X = L0 + Ld * b;
+            }
+        }
+        bool failedMark = false;
+        if (!clippedLast) {
+            p1 = e1;
+            p2 = e2;
+        }
+        e1 = (P1 - X).Length();
+        e2 = (P2 - X).Length();
+        const double e = e1 + e2;
+        int kk = k;
+        if (std::fabs(e) >= std::fabs(p1 + p2) && !clippedLast) {
+            failedMark = true;
+            kk = kIterations;
+        }
+        if (e < tol && !clippedLast) {
+            if (!segmentFlag && (X - *Q).Length() > dtol + tol)
+                break;
+            if (k == 1 && firstIteration)
+                *firstIteration = true;
+            uv1 = w[0];
+            uv2 = w[1];
+            *point = X;
+            if (tangent)
+                *tangent = N1.Cross(N2);
+            if (kk == kIterations)
+                break;
+            WriteCache(t, tol, s, X, w[0], w[1]);
+            return kKvOk;
+        }
+        bool clippedNow = false;
+        for (int i = 0; i < 2; ++i) {
+            KvgVector3d wv = X - f[i].P();
+            RemoveComponentAlong(wv, i == 0 ? N1 : N2);
+            double du = 0.0, dv = 0.0;
+            status = TangentStep(f[i].Su(), f[i].Sv(), wv, du, dv);
+            if (status != kKvOk)
+                return fail(status);
+            if (!blend[i]) {
+                bool clipped = false, negative = false;
+                status = DomainOf(surf[i]).ClipStep(w[i], du, dv, clipped, negative);
+                if (status != kKvOk)
+                    return fail(status);
+                if (clipped) {
+                    sideU[i] = negative;
+                    clippedNow = true;
+                }
+            }
+            previousP[i] = f[i].P();
+            previousPair[i] = w[i];
+            w[i] = KvgVector2d{w[i].x + du, w[i].y + dv};
+        }
+        clippedLast = clippedNow;
+        if (failedMark)
+            break;
+    }
+    (void)outPair;
+    if (tol >= 1.0) {
+        WriteCache(t, tol, s, *point, uv1, uv2);
+        return kKvOk;
+    }
+    status = RefineStages23(t, tol, *Q, d, s, segmentFlag, point, uv1, uv2, tangent);
+    if (status != kKvOk)
+        ClearCache();
+    return status;
+}
+
+KvStatus KvgIntersectionCurve::RefineStages23(double t, double tol, const KvgVector3d& Q, const KvgVector3d& D,
+                                              std::int32_t s, bool segmentFlag, KvgVector3d* point, KvgVector2d& uv1,
+                                              KvgVector2d& uv2, KvgVector3d* tangent) {
+    const double half = tol / 2.0;
+    const KvgSurface* surf[2] = {Surface(0), Surface(1)};
+    const KvgVector2d start1 = uv1, start2 = uv2;
+    KvgVector2d* pair[2] = {&uv1, &uv2};
+    KvStatus status = kKvOk;
+    // Stage 2: alternating projections with the three-plane step.
+    double previousSum = DBL_MAX;
+    for (int k = 1; k <= kIterations; ++k) {
+        double dist[2] = {0.0, 0.0};
+        for (int i = 0; i < 2; ++i) {
+            bool found = false;
+            KvgSurfaceProjection r;
+            status = surf[i]->ProjectPoint(DomainOf(surf[i]), *point, *pair[i], half, false, false, found, r, false);
+            if (status == kKvOk && found) {
+                *pair[i] = KvgVector2d{r.u, r.v};
+                dist[i] = r.distance;
+                continue;
+            }
+            KvgArrayOfSurfaceProjection all;
+            status = surf[i]->ProjectPointAll(*point, true, nullptr, half, false, all);
+            if (status != kKvOk)
+                return status;
+            if (all.GetCount() == 0)
+                return kKvSevere;
+            *pair[i] = KvgVector2d{all[0].u, all[0].v};
+            dist[i] = all[0].distance;
+            if (i == 1) {
+                status = ProjectPointOnSurfaceNewton(*surf[i], *point, *pair[i], &dist[i]);
+                if (status != kKvOk)
+                    return status;
+            }
+        }
+        const double e = dist[0] + dist[1];
+        if (e > previousSum)
+            break;
+        previousSum = e;
+        if (e < tol) {
+            if (!segmentFlag && (*point - Q).Length() > tol + tolerance)
+                break;
+            KvgVector3d N1, N2;
+            status = ComputeSurfaceUnitNormal(surf[0], uv1, half, &N1);
+            if (status != kKvOk)
+                return status;
+            status = ComputeSurfaceUnitNormal(surf[1], uv2, half, &N2);
+            if (status != kKvOk)
+                return status;
+            if (tangent)
+                *tangent = N1.Cross(N2);
+            if (k == kIterations)
+                break;
+            WriteCache(t, tol, s, *point, uv1, uv2);
+            return kKvOk;
+        }
+        KvgVector3d P[2], N[2];
+        for (int i = 0; i < 2; ++i) {
+            status = EvaluatePointOnly(surf[i], *pair[i], half, P[i]);
+            if (status != kKvOk)
+                return status;
+            status = surf[i]->EvaluateNormal(*pair[i], half, true, N[i]);
+            if (status != kKvOk)
+                return status;
+        }
+        status = IntersectThreePlanes(P[0], N[0], P[1], N[1], Q, D, *point);
+        if (status != kKvOk)
+            return status;
+    }
+
+    // Stage 3: Newton on the six variables of both pairs and the cutting plane's (s, t).
+    KvgAxis2Placement frame;
+    status = frame.SetOriginAndDirection(Q, D);
+    if (status != kKvOk)
+        return status;
+    KvgPlane* plane = nullptr;
+    status = KvgPlane::Create(frame, &plane);
+    if (status != kKvOk)
+        return status;
+    KvHandleT<KvgPlane> planeHandle(plane);
+    uv1 = start1;
+    uv2 = start2;
+    KvgVector2d st{0.0, 0.0};
+    double previousE = 0.0;
+    KvgVector2d previous1 = uv1, previous2 = uv2;
+    auto finish = [&](const KvgVector3d& X) -> KvStatus {
+        *point = X;
+        KvgVector3d N1, N2;
+        KvStatus result = ComputeSurfaceUnitNormal(surf[0], uv1, half, &N1);
+        if (result != kKvOk)
+            return result;
+        result = ComputeSurfaceUnitNormal(surf[1], uv2, half, &N2);
+        if (result != kKvOk)
+            return result;
+        if (tangent)
+            *tangent = N1.Cross(N2);
+        WriteCache(t, tol, s, X, uv1, uv2);
+        return kKvOk;
+    };
+    for (int k = 1; k <= kIterations; ++k) {
+        KvgVector3d a[9], b[9], p[4];
+        status = surf[0]->EvaluateDerivatives(uv1, 2, half, true, a, true, true);
+        if (status != kKvOk)
+            return status;
+        status = surf[1]->EvaluateDerivatives(uv2, 2, half, true, b, true, true);
+        if (status != kKvOk)
+            return status;
+        status = plane->EvaluateDerivatives(st, 1, half, true, p, true, true);
+        if (status != kKvOk)
+            return status;
+        const double e = (a[0] - p[0]).Length() + (b[0] - p[0]).Length();
+        if (e < tol) {
+            const KvgVector3d X = (a[0] + b[0]) * 0.5;
+            if (k == kIterations || (!segmentFlag && (X - Q).Length() > tol + tolerance))
+                return kKvSevere;
+            return finish(X);
+        }
+        if (k >= 2 && e >= previousE) {
+            if (e >= 1e-6)
+                return kKvSevere;
+            uv1 = previous1;
+            uv2 = previous2;
+            const KvgVector3d X = (a[0] + b[0]) * 0.5;
+            if (k == kIterations || (!segmentFlag && (X - Q).Length() > tolerance))
+                return kKvSevere;
+            return finish(X);
+        }
+        previousE = e;
+        previous1 = uv1;
+        previous2 = uv2;
+        // F = 1/2 (|P1 - P2|^2 + |P1 - Pp|^2 + |P2 - Pp|^2); order-2 layout P, Sv, Svv, Su, Suv, Suvv, Suu.
+        const KvgVector3d A1 = a[0] * 2.0 - b[0] - p[0];
+        const KvgVector3d A2 = b[0] * 2.0 - a[0] - p[0];
+        const KvgVector3d Ap = p[0] * 2.0 - a[0] - b[0];
+        const KvgVector3d J[6] = {a[3], a[1], b[3], b[1], p[2], p[1]};
+        const KvgVector3d residual[6] = {A1, A1, A2, A2, Ap, Ap};
+        math_Matrix H(1, 6, 1, 6, 0.0);
+        math_Vector g(1, 6, 0.0), x(1, 6, 0.0);
+        const int group[6] = {0, 0, 1, 1, 2, 2};
+        for (int i = 0; i < 6; ++i) {
+            g(i + 1) = J[i].Dot(residual[i]);
+            for (int j = 0; j < 6; ++j)
+                H(i + 1, j + 1) = (group[i] == group[j] ? 2.0 : -1.0) * J[i].Dot(J[j]);
+        }
+        // Second-derivative terms of both surfaces (the plane has none).
+        H(1, 1) += a[6].Dot(A1);
+        H(1, 2) += a[4].Dot(A1);
+        H(2, 1) += a[4].Dot(A1);
+        H(2, 2) += a[2].Dot(A1);
+        H(3, 3) += b[6].Dot(A2);
+        H(3, 4) += b[4].Dot(A2);
+        H(4, 3) += b[4].Dot(A2);
+        H(4, 4) += b[2].Dot(A2);
+        status = SolveLinearSystemGauss(H, g, x);
+        if (status != kKvOk)
+            return status;
+        uv1 = KvgVector2d{uv1.x - x(1), uv1.y - x(2)};
+        uv2 = KvgVector2d{uv2.x - x(3), uv2.y - x(4)};
+        st = KvgVector2d{st.x - x(5), st.y - x(6)};
+    }
+    return kKvSevere;
+}
+
+KvStatus KvgIntersectionCurve::CopyChartPoint(int i, double t, std::int32_t s, std::int32_t* segment,
+                                              KvgVector3d* point, KvgVector2d& uv1, KvgVector2d& uv2) {
+    const KvgChartPoint& p = chartPoints[i];
+    *point = p.point;
+    uv1 = p.uv1;
+    uv2 = p.uv2;
+    *segment = s;
+    WriteCache(t, cacheTolerance, s, p.point, p.uv1, p.uv2);
+    return kKvOk;
+}
+
+KvStatus KvgIntersectionCurve::EvaluatePoint(double t, bool extrapolate, double tol, std::int32_t* segment,
+                                             KvgVector3d* point, KvgVector2d& uv1, KvgVector2d& uv2) {
+    if (cacheParameter == t && tol >= cacheTolerance) {
+        *segment = cacheSegment;
+        *point = cachePoint;
+        uv1 = cacheUV1;
+        uv2 = cacheUV2;
+        return kKvOk;
+    }
+    const int n = static_cast<int>(chartPoints.GetCount());
+    if (n == 0)
+        ThrowStrongAssertFailed();
+    Surface(0);
+    Surface(1);
+    const double t0 = chartPoints[0].parameter;
+    const double tN = chartPoints[n - 1].parameter;
+    double tp = t;
+    if (t < t0 || t > tN) {
+        if (m_param && m_param->IsKindOf(KvgPeriodicParam1d::kClassId) && tN > t0)
+            tp = t - std::floor((t - t0) / (tN - t0)) * (tN - t0);
+        else if (t < t0 && startLimit.kind == 1)
+            tp = t0;
+        else if (t > tN && endLimit.kind == 1)
+            tp = tN;
+    }
+    KvStatus status = kKvOk;
+    if (extrapolate && (tN < t0 || tp < t0 || tp > tN)) {
+        status = March(tp, extrapolate, tol, segment, point, uv1, uv2);
+    } else {
+        const int s = FindChartSegment(tp);
+        *segment = s;
+        // Without extrapolation a parameter within 1e-12 of an end gives that end; an inner chart parameter gives
+        // its chart point as it stands, without a refinement that would move it by rounding.
+        if (!HasBothPairs(chartPoints[s]))
+            status = kKvSevere;
+        else if (s + 1 == n)
+            return CopyChartPoint(n - 1, tp, s, segment, point, uv1, uv2);
+        else if (!HasBothPairs(chartPoints[s + 1]))
+            status = kKvSevere;
+        else if (!extrapolate && std::fabs(tp - tN) < 1e-12)
+            return CopyChartPoint(n - 1, tp, s, segment, point, uv1, uv2);
+        else if (!extrapolate && (tp <= t0 || std::fabs(tp - t0) < 1e-12))
+            return CopyChartPoint(0, tp, 0, segment, point, uv1, uv2);
+        else if (tp == t0 || tp == chartPoints[s].parameter)
+            return CopyChartPoint(s, tp, s, segment, point, uv1, uv2);
+        else
+            status = EvaluateInside(tp, tol, s, false, segment, point, uv1, uv2);
+    }
+    // A failed evaluation leaves no result behind for a later call at the same parameter.
+    if (status != kKvOk)
+        ClearCache();
+    return status;
+}
+
+KvStatus KvgIntersectionCurve::EvaluateInside(double t, double tol, int s, bool marched, std::int32_t* segment,
+                                              KvgVector3d* point, KvgVector2d& uv1, KvgVector2d& uv2) {
+    *segment = s;
+    const KvgChartPoint& a = chartPoints[s];
+    const KvgChartPoint& b = chartPoints[s + 1];
+    const double frac = (t - a.parameter) / (b.parameter - a.parameter);
+    const KvgVector3d C = b.point - a.point;
+    const double L = C.Length();
+    const KvgVector3d pLin = a.point + C * frac;
+    if (!marched && CheckLimitSegment(s, false)) {
+        *point = pLin;
+        uv1 = Lerp(a.uv1, b.uv1, frac);
+        uv2 = Lerp(a.uv2, b.uv2, frac);
+        WriteCache(t, cacheTolerance, s, *point, uv1, uv2);
+        return kKvOk;
+    }
+    const KvgSurface* s1 = Surface(0);
+    const KvgSurface* s2 = Surface(1);
+    const KvgBox2d box1 = DomainOf(s1);
+    const KvgBox2d box2 = DomainOf(s2);
+    KvgVector3d D = C;
+    KvgVector3d pTan = pLin;
+    bool interpolated = false;
+    KvgVector2d start1, start2;
+    KvStatus status = kKvOk;
+    if (marched) {
+        D = a.tangent;
+        InterpolateSurfaceParameters(box1, a.uv1, b.uv1, frac, start1, s1);
+        InterpolateSurfaceParameters(box2, a.uv2, b.uv2, frac, start2, s2);
+    } else {
+        const double along = a.tangent.Dot(C);
+        if (along != 0.0)
+            pTan = a.point + a.tangent * (L * frac / along);
+        const KvgGeometryHandle handles[2] = {surface1, surface2};
+        const bool reversed = IsSegmentReversedOnSurface(0, s, handles, chartPoints) ||
+                              IsSegmentReversedOnSurface(1, s, handles, chartPoints);
+        if (reversed) {
+            // Both parameter directions turn back: refine from both ends and keep the result nearer the first
+            // chart point's tangent line.
+            const KvgChartPoint ca = chartPoints[s];
+            const KvgChartPoint cb = chartPoints[s + 1];
+            const std::int32_t seg = s;
+            KvgVector3d pa = pLin, pb = pLin;
+            KvgVector2d a1 = ca.uv1, a2 = ca.uv2, b1 = cb.uv1, b2 = cb.uv2;
+            const bool okA = RefinePoint(t, tol, &pLin, &C, &seg, &pa, a1, a2) == kKvOk;
+            const bool okB = RefinePoint(t, tol, &pLin, &C, &seg, &pb, b1, b2) == kKvOk;
+            bool takeB = okB;
+            if (okA && okB) {
+                double dA = 0.0, dB = 0.0;
+                status = ComputePointLineDistance(ca.point, ca.tangent, pa, dA);
+                if (status != kKvOk)
+                    return status;
+                status = ComputePointLineDistance(ca.point, ca.tangent, pb, dB);
+                if (status != kKvOk)
+                    return status;
+                takeB = dB <= dA;
+            } else if (!okA && !okB) {
+                return kKvSevere;
+            }
+            *point = takeB ? pb : pa;
+            uv1 = takeB ? b1 : a1;
+            uv2 = takeB ? b2 : a2;
+            WriteCache(t, tol, s, *point, uv1, uv2);
+            return kKvOk;
+        }
+        double tLow = a.parameter, tHigh = b.parameter, f = 0.0;
+        KvgVector2d low[2] = {a.uv1, a.uv2}, high[2] = {b.uv1, b.uv2};
+        a.GetSubPointBracket(&t, &tLow, &tHigh, low, high, &f);
+        InterpolateSurfaceParameters(box1, low[0], high[0], f, start1, s1);
+        InterpolateSurfaceParameters(box2, low[1], high[1], f, start2, s2);
+        interpolated = true;
+    }
+    const std::int32_t seg = s;
+    *point = pLin;
+    uv1 = start1;
+    uv2 = start2;
+    KvgVector3d tr;
+    status = RefinePoint(t, tol, &pLin, &D, &seg, point, uv1, uv2, nullptr, nullptr, &tr);
+    if (status == kKvOk) {
+        const KvStatus o = GetOrientation(&tol);
+        if (o > 1)
+            return kKvOk;
+        const KvgVector3d c = Unit(C);
+        if ((tr.Dot(c) < 0.0) == (o == 1))
+            return kKvOk;
+    }
+    // Fallback: a crossing of both surfaces across the curve near the estimate, then one more refinement.
+    uv1 = start1;
+    uv2 = start2;
+    status = FindIntersectionStartPoint(s1, s2, &tolerance, &pLin, &C, uv1, uv2, point, interpolated ? &pTan : nullptr);
+    if (status != kKvOk)
+        return kKvSevere;
+    status = RefinePoint(t, tol, &pLin, &D, &seg, point, uv1, uv2);
+    if (status == kKvOk) {
+        KvgChartSubPoint sub;
+        sub.point = *point;
+        sub.uv1 = uv1;
+        sub.uv2 = uv2;
+        sub.parameter = t;
+        chartPoints[s].AddSubPoint(sub);
+        return kKvOk;
+    }
+    if (CheckLimitSegment(s, true)) {
+        const KvgChartPoint& la = chartPoints[s];
+        const KvgChartPoint& lb = chartPoints[s + 1];
+        *point = la.point + (lb.point - la.point) * frac;
+        uv1 = Lerp(la.uv1, lb.uv1, frac);
+        uv2 = Lerp(la.uv2, lb.uv2, frac);
+        WriteCache(t, cacheTolerance, s, *point, uv1, uv2);
+        return kKvOk;
+    }
+    return kKvSevere;
+}
+
+KvStatus KvgIntersectionCurve::March(double t, bool extrapolate, double tol, std::int32_t* segment, KvgVector3d* point,
+                                     KvgVector2d& uv1, KvgVector2d& uv2) {
+    if (std::fabs(t) > 12345.0)
+        return kKvSevere;
+    const bool before = t < chartPoints[0].parameter;
+    std::int32_t s = before ? -1 : static_cast<std::int32_t>(chartPoints.GetCount()) - 1;
+    const KvgSurface* s1 = Surface(0);
+    const KvgSurface* s2 = Surface(1);
+    int added = 0;
+    bool closing = false;
+    KvStatus status = kKvOk;
+    while (t < chartPoints[0].parameter || t > chartPoints[static_cast<int>(chartPoints.GetCount()) - 1].parameter) {
+        const int count = static_cast<int>(chartPoints.GetCount());
+        if (added > 1000) {
+            (before ? startLimit : endLimit).kind = 1;
+            return kKvSevere;
+        }
+        const KvgChartPoint E = chartPoints[before ? 0 : count - 1];
+        double h = kMarchChord * E.curvatureRadius;
+        if (count > 1) {
+            const double span = before ? chartPoints[1].parameter - chartPoints[0].parameter
+                                       : chartPoints[count - 1].parameter - chartPoints[count - 2].parameter;
+            h = std::min(h, 2.0 * span);
+        }
+        const double sign = before ? -1.0 : 1.0;
+        double tNew = 0.0;
+        KvgVector3d X;
+        KvgVector2d a, b;
+        bool refined = false;
+        for (int attempt = 0; attempt < 5 && !refined; ++attempt, h *= 0.25) {
+            tNew = E.parameter + sign * h;
+            const KvgVector3d pTry = E.point + E.tangent * (sign * h);
+            X = pTry;
+            a = E.uv1;
+            b = E.uv2;
+            refined = RefinePoint(tNew, 1e-8, &pTry, &E.tangent, &s, &X, a, b) == kKvOk;
+        }
+        if (!refined)
+            return kKvSevere;
+        // Closing test: the far end lies between the last two points of the march.
+        const KvgVector3d O = chartPoints[before ? count - 1 : 0].point;
+        const KvgVector3d A = before ? X : E.point;
+        const KvgVector3d B = before ? E.point : X;
+        double lineDistance = 0.0;
+        if ((B - A).Dot(O - A) > 0.0 && (A - B).Dot(O - B) > 0.0 &&
+            ComputePointLineDistance(A, B - A, O, lineDistance) == kKvOk && lineDistance < (B - A).Length() / 2.0) {
+            const double sigma = (O - E.point).Dot(E.tangent);
+            const double tc = E.parameter + sigma;
+            const KvgVector3d xc = E.point + E.tangent * sigma;
+            KvgVector3d pc = xc;
+            KvgVector2d ca = E.uv1, cb = E.uv2;
+            status = RefinePoint(tc, 1e-8, &xc, &E.tangent, &s, &pc, ca, cb);
+            if (status != kKvOk)
+                return status;
+            if ((pc - O).Length() < 5e-9) {
+                X = pc;
+                a = ca;
+                b = cb;
+                tNew = tc;
+                closing = true;
+            }
+        }
+        KvgChartPoint made;
+        made.point = X;
+        made.uv1 = a;
+        made.uv2 = b;
+        made.parameter = tNew;
+        made.parameterPerLength = 1.0;
+        made.kind = 3;
+        KvgVector3d n1, n2;
+        status = s1->EvaluateNormal(a, 1e-8, true, n1);
+        if (status != kKvOk)
+            return status;
+        status = s2->EvaluateNormal(b, 1e-8, true, n2);
+        if (status != kKvOk)
+            return status;
+        KvgVector3d tangent = n1.Cross(n2);
+        if (count > 1) {
+            KvgVector3d chord = before ? chartPoints[1].point - chartPoints[0].point
+                                       : chartPoints[count - 1].point - chartPoints[count - 2].point;
+            if (tangent.SquaredLength() < kNullSquared) {
+                tangent = chord;
+                RemoveComponentAlong(tangent, n1);
+            }
+            status = NormalizeVector3dInPlace(tangent);
+            if (status != kKvOk)
+                return status;
+            status = NormalizeVector3dInPlace(chord);
+            if (status != kKvOk)
+                return status;
+            if (tangent.Dot(chord) < 0.0)
+                tangent = -tangent;
+        } else {
+            status = NormalizeVector3dInPlace(tangent);
+            if (status != kKvOk)
+                return status;
+        }
+        made.tangent = tangent;
+        made.curvatureRadius = EstimateArcRadius(X, E.point, tangent, E.tangent);
+        if (before) {
+            chartPoints.InsertAt(0, made);
+            const double length = (chartPoints[1].point - chartPoints[0].point).Length();
+            if (length == 0.0)
+                return kKvSevere;
+            chartPoints[0].parameterPerLength = (chartPoints[1].parameter - chartPoints[0].parameter) / length;
+        } else {
+            const double length = (X - chartPoints[count - 1].point).Length();
+            if (length == 0.0)
+                return kKvSevere;
+            chartPoints.Append(made);
+            chartPoints[count - 1].parameterPerLength = (tNew - chartPoints[count - 1].parameter) / length;
+            ++s;
+        }
+        ++added;
+        if (closing) {
+            // The march met the other end: the curve becomes periodic over the grown chart. A mapping set before
+            // (a trimmed edge) keeps its coefficients, so user parameters keep their meaning.
+            const int grown = static_cast<int>(chartPoints.GetCount());
+            const double c0 = chartPoints[0].parameter;
+            const double c1 = chartPoints[grown - 1].parameter;
+            const double ca = m_param ? m_param->GetA() : 1.0;
+            const double cb = m_param ? m_param->GetB() : 0.0;
+            KvgPeriodicParam1d periodic(KvgInterval{c0, c1}, c0, c1 - c0);
+            if (ca != 1.0 || cb != 0.0) {
+                periodic.SetCoefficients(ca, cb);
+                const double u0 = (c0 - cb) / ca, u1 = (c1 - cb) / ca;
+                periodic.SetInterval(KvgInterval{std::min(u0, u1), std::max(u0, u1)});
+            }
+            status = SetParam1d(periodic);
+            if (status != kKvOk)
+                return status;
+            return EvaluatePoint(t, extrapolate, tol, segment, point, uv1, uv2);
+        }
+    }
+    const int count = static_cast<int>(chartPoints.GetCount());
+    return EvaluateInside(t, tol, before ? 0 : count - 2, true, segment, point, uv1, uv2);
+}
 
 double KvgIntersectionCurve::EstimateArcRadius(const KvgVector3d& p0, const KvgVector3d& p1, const KvgVector3d& t0,
                                                const KvgVector3d& t1) {
@@ -67,4 +1089,329 @@ void KvgIntersectionCurve::ComputeSegmentRadii() {
         chartPoints[n - 2].curvatureRadius = chartPoints[n - 1].curvatureRadius = chartPoints[n - 3].curvatureRadius;
     if (startLimit.kind == 1)
         chartPoints[1].curvatureRadius = chartPoints[0].curvatureRadius = chartPoints[2].curvatureRadius;
+}
+
+KvStatus KvgIntersectionCurve::BaseProjection(const KvgInterval* range, const KvgVector3d& X, double start, bool filter,
+                                              double tol, bool noRangeCheck, bool& found, KvgCurveProjection& out,
+                                              bool wrap) const {
+    return KvgCurve::ProjectPoint(range, X, start, filter ? 1 : 0, tol, noRangeCheck, found, out, wrap);
+}
+
+KvStatus KvgIntersectionCurve::ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint,
+                                            double tolerance, bool noRangeCheck, bool& found,
+                                            KvgCurveProjection& record, bool wrap) const {
+    // The projection fills the cache and the orientation of a curve that callers hold as const.
+    auto& self = const_cast<KvgIntersectionCurve&>(*this);
+    return self.ProjectPointOnChart(range, point, start, hint != 0, tolerance, noRangeCheck, found, record, wrap);
+}
+
+KvStatus KvgIntersectionCurve::FindNearestChartParameter(bool filter, const KvgVector3d& X, double maxDistance,
+                                                         double hint, double* out) {
+    const int n = static_cast<int>(chartPoints.GetCount());
+    // A one-point chart has no chord: its point is the nearest place.
+    if (n == 1) {
+        *out = chartPoints[0].parameter;
+        return kKvOk;
+    }
+    const int s = std::max(0, std::min(FindChartSegment(hint), n - 2));
+    if (cacheParameter == hint) {
+        if ((X - cachePoint).Length() <= (X - chartPoints[s].point).Length())
+            *out = hint;
+        return kKvOk;
+    }
+    std::vector<double> d(static_cast<std::size_t>(n - 1)), c(static_cast<std::size_t>(n - 1));
+    std::vector<int> candidates;
+    int nearest = 0;
+    for (int i = 0; i + 1 < n; ++i) {
+        double f = 0.0;
+        const KvStatus status =
+            ProjectPointOnSegment(chartPoints[i].point, chartPoints[i + 1].point, X, d[i], f, nullptr);
+        if (status != kKvOk)
+            return status;
+        c[i] = chartPoints[i].parameter + f * (chartPoints[i + 1].parameter - chartPoints[i].parameter);
+        if (d[i] < d[nearest])
+            nearest = i;
+        if (i == 1 && d[1] > d[0])
+            candidates.push_back(0);
+        if (i >= 2 && d[i] > d[i - 1]) {
+            int j = i - 2;
+            while (j >= 0 && d[j] == d[i - 1])
+                --j;
+            if (j < 0 || d[j] > d[i - 1])
+                candidates.push_back(i - 1);
+        }
+        if (i >= 2 && i == n - 2 && d[i] <= d[i - 1])
+            candidates.push_back(i);
+    }
+    if (candidates.empty())
+        candidates.push_back(nearest);
+    int chosen = -1;
+    for (const int i : candidates) {
+        if (filter && d[i] > maxDistance + tolerance)
+            continue;
+        if (chosen < 0 || std::fabs(hint - c[i]) < std::fabs(hint - c[chosen]))
+            chosen = i;
+    }
+    if (chosen >= 0)
+        *out = c[chosen];
+    return kKvOk;
+}
+
+namespace {
+
+void WriteProjection(KvgCurveProjection& out, double t, const KvgVector3d& p, double distance) {
+    out.distance = distance;
+    out.kind = 0;
+    out.parameter = t;
+    out.point = p;
+}
+
+// S x T derivative of the cross product of the two surfaces' (non-unit) normals.
+struct SecondOrder {
+    KvgVector3d d[9];
+    const KvgVector3d& P() const { return d[0]; }
+    const KvgVector3d& Sv() const { return d[1]; }
+    const KvgVector3d& Svv() const { return d[2]; }
+    const KvgVector3d& Su() const { return d[3]; }
+    const KvgVector3d& Suv() const { return d[4]; }
+    const KvgVector3d& Suu() const { return d[6]; }
+};
+
+} // namespace
+
+KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, const KvgVector3d& X, double start,
+                                                   bool filter, double tol, bool noRangeCheck, bool& found,
+                                                   KvgCurveProjection& out, bool wrap) {
+    const int n = static_cast<int>(chartPoints.GetCount());
+    if (n == 0)
+        ThrowStrongAssertFailed();
+    const double t0 = chartPoints[0].parameter, tN = chartPoints[n - 1].parameter;
+    const bool periodic = m_param && m_param->IsKindOf(KvgPeriodicParam1d::kClassId) && tN > t0;
+    auto wrapped = [&](double t) {
+        return periodic && (t < t0 || t > tN) ? t - std::floor((t - t0) / (tN - t0)) * (tN - t0) : t;
+    };
+    // On a periodic curve the start is wrapped before the chart search too, so that the candidate nearest the
+    // start does not depend on the period the start was given in.
+    double t = wrapped(start);
+    if (!chartStartGiven) {
+        const KvStatus status = FindNearestChartParameter(filter, X, tol, t, &t);
+        if (status != kKvOk) {
+            chartStartGiven = 0;
+            return status;
+        }
+    }
+    chartStartGiven = 0;
+    if (n == 1) {
+        WriteProjection(out, chartPoints[0].parameter, chartPoints[0].point, (X - chartPoints[0].point).Length());
+        found = true;
+        return kKvOk;
+    }
+    t = wrapped(t);
+    int s = FindChartSegment(t);
+    const double quarter = tol / 4.0;
+    const double whole[2] = {t0, tN};
+    const bool closed = IsClosedLoop(whole, 0.0);
+    const KvgInterval r = range ? *range : KvgInterval{t0, tN};
+    auto chart = [&](int i) -> const KvgChartPoint& { return chartPoints[i]; };
+    auto chordFoot = [&](int i, double& dAlong, double& length) {
+        const KvgVector3d c = chart(i + 1).point - chart(i).point;
+        length = c.Length();
+        dAlong = length > 0.0 ? (X - chart(i).point).Dot(c) / length : 0.0;
+        return length > 0.0 ? c * (1.0 / length) : c;
+    };
+    // Hard ends: a point up to a chord before the start or beyond the end projects onto the extended end chord.
+    if (startLimit.kind == 1) {
+        double dd = 0.0, L = 0.0;
+        const KvgVector3d c = chordFoot(0, dd, L);
+        if (-L <= dd && dd < L && t <= chart(1).parameter && !(closed && std::fabs(t - tN) < std::fabs(t - t0))) {
+            const KvgVector3d p = chart(0).point + c * dd;
+            WriteProjection(out, t0 + (chart(1).parameter - t0) * dd / L, p, (X - p).Length());
+            found = true;
+            return kKvOk;
+        }
+    }
+    if (endLimit.kind == 1) {
+        double dd = 0.0, L = 0.0;
+        const KvgVector3d c = chordFoot(n - 2, dd, L);
+        if (0.0 <= dd && dd < 2.0 * L && t >= chart(n - 2).parameter &&
+            !(closed && std::fabs(t - r.min) < std::fabs(t - r.max))) {
+            const KvgVector3d p = chart(n - 2).point + c * dd;
+            WriteProjection(out, chart(n - 2).parameter + (tN - chart(n - 2).parameter) * dd / L, p, (X - p).Length());
+            found = true;
+            return kKvOk;
+        }
+    }
+    if (!HasBothPairs(chart(s)) || (s + 1 < n && !HasBothPairs(chart(s + 1))))
+        return kKvOk;
+    auto footAt = [&](int i) { return std::fabs((X - chart(i).point).Dot(chart(i).tangent)) < tol; };
+    auto answerChart = [&](int i) {
+        WriteProjection(out, chart(i).parameter, chart(i).point, (X - chart(i).point).Length());
+        found = true;
+        return kKvOk;
+    };
+    const KvgSurface* surf[2] = {Surface(0), Surface(1)};
+    const KvgBox2d box[2] = {DomainOf(surf[0]), DomainOf(surf[1])};
+    KvgVector2d pair[2];
+    KvgVector3d D{0.0, 0.0, 0.0};
+    if (noRangeCheck && (t < r.min || t > r.max)) {
+        pair[0] = pair[1] = KvgVector2d{0.0, 0.0};
+    } else if (s + 1 >= n || std::fabs(t - tN) < 1e-8) {
+        s = n - 1;
+        pair[0] = chart(n - 1).uv1;
+        pair[1] = chart(n - 1).uv2;
+        if (footAt(n - 1))
+            return answerChart(n - 1);
+        D = chart(n - 1).point - chart(n - 2).point;
+    } else if (t <= t0 || std::fabs(t - t0) < 1e-8) {
+        pair[0] = chart(0).uv1;
+        pair[1] = chart(0).uv2;
+        if (footAt(0))
+            return answerChart(0);
+        D = chart(1).point - chart(0).point;
+    } else {
+        if (footAt(s))
+            return answerChart(s);
+        if (footAt(s + 1))
+            return answerChart(s + 1);
+        double tLow = chart(s).parameter, tHigh = chart(s + 1).parameter, f = 0.0;
+        KvgVector2d low[2] = {chart(s).uv1, chart(s).uv2}, high[2] = {chart(s + 1).uv1, chart(s + 1).uv2};
+        chart(s).GetSubPointBracket(&t, &tLow, &tHigh, low, high, &f);
+        InterpolateSurfaceParameters(box[0], low[0], high[0], f, pair[0], surf[0]);
+        InterpolateSurfaceParameters(box[1], low[1], high[1], f, pair[1], surf[1]);
+        D = chart(s + 1).point - chart(s).point;
+    }
+    if (cacheParameter == t) {
+        pair[0] = cacheUV1;
+        pair[1] = cacheUV2;
+    }
+    const int sa = std::min(s, n - 2);
+    // Newton on both surfaces: the surfaces meet (three rows) and X - M is normal to the tangent (fourth row).
+    bool converged = false;
+    KvgVector3d M;
+    bool sideU[2] = {true, true};
+    for (int pass = 0; pass < kIterations && !converged; ++pass) {
+        SecondOrder e[2];
+        bool failed = false;
+        for (int i = 0; i < 2 && !failed; ++i)
+            failed = surf[i]->EvaluateDerivatives(pair[i], 2, quarter, true, e[i].d, sideU[i], true) != kKvOk;
+        if (failed)
+            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+        M = (e[0].P() + e[1].P()) * 0.5;
+        const KvgVector3d N1 = e[0].Su().Cross(e[0].Sv());
+        const KvgVector3d N2 = e[1].Su().Cross(e[1].Sv());
+        KvgVector3d T = N1.Cross(N2);
+        double sign = 1.0;
+        if (T.Dot(D) < 0.0) {
+            sign = -1.0;
+            (void)GetOrientation(&quarter);
+        }
+        T = T * sign;
+        const double lengthT = T.Length();
+        if (lengthT < 1e-12)
+            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+        const KvgVector3d u = T * (1.0 / lengthT);
+        const KvgVector3d XM = X - M;
+        if (std::fabs(u.Dot(XM)) < tol / 2.0 && (e[0].P() - e[1].P()).Length() < tol / 2.0) {
+            converged = true;
+            break;
+        }
+        const KvgVector3d dN1[2] = {e[0].Suu().Cross(e[0].Sv()) + e[0].Su().Cross(e[0].Suv()),
+                                    e[0].Suv().Cross(e[0].Sv()) + e[0].Su().Cross(e[0].Svv())};
+        const KvgVector3d dN2[2] = {e[1].Suu().Cross(e[1].Sv()) + e[1].Su().Cross(e[1].Suv()),
+                                    e[1].Suv().Cross(e[1].Sv()) + e[1].Su().Cross(e[1].Svv())};
+        const KvgVector3d dT[4] = {dN1[0].Cross(N2) * sign, dN1[1].Cross(N2) * sign, N1.Cross(dN2[0]) * sign,
+                                   N1.Cross(dN2[1]) * sign};
+        const KvgVector3d dS[4] = {e[0].Su(), e[0].Sv(), e[1].Su(), e[1].Sv()};
+        math_Matrix A(1, 4, 1, 4, 0.0);
+        math_Vector b(1, 4, 0.0), x(1, 4, 0.0);
+        const KvgVector3d gap = e[1].P() - e[0].P();
+        const double gaps[3] = {gap.x, gap.y, gap.z};
+        for (int j = 0; j < 4; ++j) {
+            const KvgVector3d col = j < 2 ? dS[j] : -dS[j];
+            A(1, j + 1) = col.x;
+            A(2, j + 1) = col.y;
+            A(3, j + 1) = col.z;
+            const KvgVector3d du = (dT[j] - u * u.Dot(dT[j])) * (1.0 / lengthT);
+            A(4, j + 1) = XM.Dot(du) - 0.5 * u.Dot(dS[j]);
+        }
+        for (int k = 0; k < 3; ++k)
+            b(k + 1) = gaps[k];
+        b(4) = -XM.Dot(u);
+        if (SolveLinearSystemGauss(A, b, x) != kKvOk)
+            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+        for (int i = 0; i < 2; ++i) {
+            double du = x(2 * i + 1), dv = x(2 * i + 2);
+            bool clipped = false, negative = false;
+            if (box[i].ClipStep(pair[i], du, dv, clipped, negative) != kKvOk)
+                return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+            if (clipped)
+                sideU[i] = negative;
+            pair[i] = KvgVector2d{pair[i].x + du, pair[i].y + dv};
+        }
+    }
+    if (!converged)
+        return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+    // The converged point gets a parameter from the chords that hold it.
+    const double dM = (X - M).Length();
+    const double d0 = (X - chart(sa).point).Length();
+    const double d1 = (X - chart(sa + 1).point).Length();
+    if (d0 < d1 && d0 < dM)
+        return answerChart(sa);
+    if (d1 <= d0 && d1 < dM)
+        return answerChart(sa + 1);
+    const double reach = std::max(1e-4, tolerance);
+    std::vector<double> candidates;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (chart(i).parameter < r.min || chart(i + 1).parameter > r.max)
+            continue;
+        const KvgVector3d c = chart(i + 1).point - chart(i).point;
+        const double L = c.Length();
+        if (L == 0.0)
+            continue;
+        const double e = (M - chart(i).point).Dot(c) / L;
+        if (e < 0.0 || e > L)
+            continue;
+        const KvgVector3d foot = chart(i).point + c * (e / L);
+        if ((M - foot).SquaredLength() <= reach * reach)
+            candidates.push_back(chart(i).parameter + (chart(i + 1).parameter - chart(i).parameter) * e / L);
+    }
+    auto accept = [&](double parameter) {
+        WriteProjection(out, parameter, M, dM);
+        found = true;
+        WriteCache(parameter, tol, FindChartSegment(parameter), M, pair[0], pair[1]);
+        return kKvOk;
+    };
+    if (candidates.size() == 1)
+        return accept(candidates[0]);
+    if (candidates.size() > 1) {
+        KvgVector3d n1, n2;
+        if (ComputeSurfaceUnitNormal(surf[0], pair[0], quarter, &n1) == kKvOk &&
+            ComputeSurfaceUnitNormal(surf[1], pair[1], quarter, &n2) == kKvOk) {
+            KvgVector3d tangent = Unit(n1.Cross(n2));
+            if (GetOrientation(&quarter) == 1)
+                tangent = -tangent;
+            int best = -1;
+            for (std::size_t k = 0; k < candidates.size(); ++k) {
+                const int i = FindChartSegment(candidates[k]);
+                const KvgVector3d chord =
+                    i + 1 < n ? Unit(chart(i + 1).point - chart(i).point) : Unit(chart(n - 1).tangent);
+                const double cosine = std::max(-1.0, std::min(1.0, chord.Dot(tangent)));
+                if (cosine < 0.0 || std::acos(cosine) > angularTolerance)
+                    continue;
+                if (best < 0 || std::fabs(t - candidates[k]) < std::fabs(t - candidates[best]))
+                    best = static_cast<int>(k);
+            }
+            if (best >= 0)
+                return accept(candidates[best]);
+        }
+    }
+    double before = 0.0, L0 = 0.0;
+    chordFoot(0, before, L0);
+    const KvgVector3d cEnd = chart(n - 1).point - chart(n - 2).point;
+    const double lEnd = cEnd.Length();
+    if (L0 > 0.0 && (M - chart(0).point).Dot(chart(1).point - chart(0).point) < 0.0 && startLimit.kind == 1)
+        return answerChart(0);
+    if (lEnd > 0.0 && (M - chart(n - 2).point).Dot(cEnd) / lEnd > lEnd && endLimit.kind == 1)
+        return answerChart(n - 1);
+    return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
 }

@@ -1,5 +1,6 @@
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 #include "KvKernel/KvKGeom/KvgOffsetSurface.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
@@ -11,10 +12,6 @@ namespace {
 constexpr double kNullSquared = 1e-24;
 constexpr double kKnotOvershoot = 1e-12;
 constexpr std::uint32_t kBlendSurfaceClassId = 15039;
-
-// Stand-in for the rolling-ball blend's base-curve projection switch, which the blend class does not offer yet
-// (no effect).
-void PendingSetUseBaseCurveProjection(const KvgSurface&, bool) {}
 
 // The base surface of an offset surface.
 const KvgSurface* OffsetBaseSurface(const KvgSurface& surface) {
@@ -338,9 +335,9 @@ KvStatus ProjectPointOnSurfaceIterative(const KvgSurface& surface, const KvgVect
             status = surface.ProjectPointAll(point, true, nullptr, t, false, projections);
             SetOffsetInversionRefinement(false);
         } else if (surface.IsKindOf(kBlendSurfaceClassId)) {
-            PendingSetUseBaseCurveProjection(surface, true);
+            SetUseBaseCurveProjection(true);
             status = surface.ProjectPointAll(point, true, nullptr, t, false, projections);
-            PendingSetUseBaseCurveProjection(surface, false);
+            SetUseBaseCurveProjection(false);
         }
         if (status != kKvOk)
             return status;

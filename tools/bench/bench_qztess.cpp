@@ -1,5 +1,7 @@
 // Decoding speed of the compressed tessellation: grids of n x n squares (2 n^2 triangles) and fans of n
-// triangles around one vertex, written by the test encoder and read back into a 3D tessellation.
+// triangles around one vertex, written by the test encoder and read back into a 3D tessellation. For scale, the
+// same run inflates each grid's block deflated with zlib. The grid decodes report the heap they take at their
+// peak per triangle (every malloc of the process is counted), and the part of it the tessellation keeps.
 //   bench_qztess [benchmark options]
 #include "tests/support/QZTessTestEncoder.h"
 #include "tests/support/QZTestStream.h"
@@ -8,9 +10,74 @@
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstddef>
 #include <map>
+
+// Every heap block of the process goes through these, so that the peak counts what any part of the decode holds.
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
+}
+
+namespace {
+
+std::int64_t g_heapBytes = 0;
+std::int64_t g_heapPeak = 0;
+
+void* Counted(void* block) {
+    if (block) {
+        g_heapBytes += static_cast<std::int64_t>(malloc_usable_size(block));
+        if (g_heapBytes > g_heapPeak)
+            g_heapPeak = g_heapBytes;
+    }
+    return block;
+}
+
+void Uncount(void* block) {
+    if (block)
+        g_heapBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
+}
+
+} // namespace
+
+extern "C" {
+void* malloc(std::size_t size) {
+    return Counted(__libc_malloc(size));
+}
+void* calloc(std::size_t count, std::size_t size) {
+    return Counted(__libc_calloc(count, size));
+}
+void* realloc(void* block, std::size_t size) {
+    Uncount(block);
+    void* grown = __libc_realloc(block, size);
+    if (!grown && block && size) {
+        Counted(block); // the old block stays
+        return nullptr;
+    }
+    return Counted(grown);
+}
+void free(void* block) {
+    Uncount(block);
+    __libc_free(block);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    return Counted(__libc_memalign(alignment, size));
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+    return Counted(__libc_memalign(alignment, size));
+}
+int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
+    *block = Counted(__libc_memalign(alignment, size));
+    return *block || !size ? 0 : 12; // ENOMEM
+}
+}
 
 namespace {
 
@@ -32,21 +99,68 @@ const std::vector<std::uint8_t>& EncodedGrid(std::uint32_t n, bool textured) {
     return grids[{n, textured}] = writer.Finish();
 }
 
+// The heap one decode adds at its peak over what was held before it, and what the decoded tessellation keeps.
+struct DecodeHeap {
+    std::int64_t peak = 0;
+    std::int64_t kept = 0;
+};
+
 void BM_DecodeGrid(benchmark::State& state) {
     const std::uint32_t n = static_cast<std::uint32_t>(state.range(0));
     const bool textured = state.range(1) != 0;
     const std::vector<std::uint8_t>& bytes = EncodedGrid(n, textured);
+    DecodeHeap heap;
     for (auto _ : state) {
         QZTestStream in(bytes);
+        const std::int64_t before = g_heapBytes;
+        g_heapPeak = before;
         Kv3DTessData tess;
         if (ReadCompressed3DTessData(in.reader, tess) != 0) {
             state.SkipWithError("the grid did not decode");
             return;
         }
+        heap.peak = g_heapPeak - before;
+        heap.kept = g_heapBytes - before;
         benchmark::DoNotOptimize(tess.GetTriangulatedIndexArray().GetData());
     }
+    const double triangles = 2.0 * n * n;
     state.SetItemsProcessed(std::int64_t(state.iterations()) * 2 * n * n);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+    state.counters["peak_B_per_tri"] = double(heap.peak) / triangles;
+    state.counters["work_B_per_tri"] = double(heap.peak - heap.kept) / triangles;
+}
+
+// The grid's block deflated, as a file holds it.
+const std::vector<std::uint8_t>& DeflatedGrid(std::uint32_t n) {
+    static std::map<std::uint32_t, std::vector<std::uint8_t>> blocks;
+    auto found = blocks.find(n);
+    if (found != blocks.end())
+        return found->second;
+    const std::vector<std::uint8_t>& plain = EncodedGrid(n, false);
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    std::vector<std::uint8_t> deflated(size);
+    if (compress(deflated.data(), &size, plain.data(), static_cast<uLong>(plain.size())) != Z_OK)
+        deflated.clear();
+    deflated.resize(size);
+    return blocks[n] = deflated;
+}
+
+// Inflating the grid's block alone: the scale the decode is measured against.
+void BM_InflateGrid(benchmark::State& state) {
+    const std::uint32_t n = static_cast<std::uint32_t>(state.range(0));
+    const std::vector<std::uint8_t>& deflated = DeflatedGrid(n);
+    std::vector<std::uint8_t> out(EncodedGrid(n, false).size());
+    for (auto _ : state) {
+        uLongf size = static_cast<uLongf>(out.size());
+        if (uncompress(out.data(), &size, deflated.data(), static_cast<uLong>(deflated.size())) != Z_OK ||
+            size != out.size()) {
+            state.SkipWithError("the grid's block did not inflate");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 2 * n * n);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(out.size()));
 }
 
 // A disc of n triangles around one centre vertex: the centre meets every edge of the mesh.
@@ -90,6 +204,8 @@ void BM_DecodeFan(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodeFan)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_InflateGrid)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_DecodeGrid)
     ->Args({100, 0})

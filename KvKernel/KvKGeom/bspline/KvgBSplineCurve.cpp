@@ -119,30 +119,6 @@ bool KvgBSplineCurve::IsNotBSpline() const {
     return false;
 }
 
-KvStatus KvgBSplineCurve::Join(KvgBSplineCurve&, const double*) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineCurve::GetContinuity(unsigned int*) const {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineCurve::ConvertToLineOrCircle(const double*, KvgCurve**) const {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineCurve::IncreaseDegree(unsigned int) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineCurve::InsertKnot(const double*, unsigned int) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineCurve::MakeCompatible(KvgBSplineCurve&) {
-    return kKvUndefinedFct;
-}
-
 KvStatus KvgBSplineCurve::Build(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
                                 const KvgArrayOfDouble& knots, const KvgArrayOfUInt& mults, unsigned int degree,
                                 unsigned int dimension, const bool* periodic) {

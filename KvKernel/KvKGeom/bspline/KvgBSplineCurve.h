@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class Geom_BSplineCurve;
+class KvgAxis2Placement;
 class KvgProjectPointOnBCurve;
 namespace opencascade {
 template <class T> class handle;
@@ -37,6 +38,10 @@ public:
 
     std::uint32_t GetClassId() const override;           // slot 1: 14033
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14033, 14300, 12061, 0
+    // Scales every pole by the optional factors, then places it in the transform's frame (origin + x X + y Y +
+    // z Z; the transform's own scale factors are not used) and rebuilds the library curve with the same weights
+    // and knots. Drops the cache entry; the build's status (301 when refused).
+    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
 
     // A copy into *out: 0; 200 when nothing was made; 301 when allocating or copying raised.
     KvStatus Clone(KvgCurve** out) const override; // slot 9
@@ -77,19 +82,56 @@ public:
                              KvgArrayOfCurveProjection& list,
                              const double* targetTolerance = nullptr) const override; // slot 25
 
+    // The same curve run backwards over the same range; drops the cache entry. 0, or 301.
+    KvStatus Reverse() override; // slot 45
+    // Narrows the curve to the interval (ends within 1e-10 relative of a knot snap to it; a shorter interval gives
+    // the point curve there). A periodic curve takes any interval up to one period, across its seam too, and is
+    // then mapped onto the asked interval. -1 for an empty or reversed interval or one longer than the period.
+    KvStatus RestrictRange(const KvgInterval& interval) override; // slot 46
+    // Continues the curve past the ends the interval goes beyond, by the extend kind (the given one, else the
+    // curve's own without its lowest bit): 2 and 12 continue the end polynomial, 4 and 6 the end tangent, others
+    // nothing. A periodic curve is not continued polynomially. The old range keeps its shape.
+    KvStatus ExtendRange(const KvgInterval& interval, const std::uint16_t* extendInfo) override; // slot 47
+    // Maps the knots linearly onto the interval (the shape is unchanged). 20 for an interval shorter than 1e-12
+    // unless the curve is a point (then [a, a + 1]); 301 on a library exception.
+    KvStatus Reparameterize(const KvgInterval& interval) override; // slot 48
+
     // Own slots after the curve base's 51.
-    // Appends the other curve after this one's end (the other is not changed). 22 until built.
-    virtual KvStatus Join(KvgBSplineCurve& other, const double* tolerance); // slot 51
-    // The library continuity class. 22 until built.
+    // Appends the other curve after this one's end (the other is not changed; its parameters continue this
+    // curve's range). The ends must meet within the tolerance, at least (|m| + 1) x 1e-12 with m the largest
+    // absolute coordinate of both: else -1; -1 when the library refuses the join; 301 on a library exception.
+    virtual KvStatus AppendCurve(KvgBSplineCurve& other, const double* tolerance); // slot 51
+    // The library continuity class (GeomAbs_Shape). 0, or 301.
     virtual KvStatus GetContinuity(unsigned int* out) const; // slot 52
-    // A line or circle of the same shape when the curve is one. 22 until built.
-    virtual KvStatus ConvertToLineOrCircle(const double* tolerance, KvgCurve** out) const; // slot 53
-    // Library degree elevation. 22 until built.
+    // *out cleared, then a new KvgLine or KvgCircle (degrees) of the curve over the range when the curve is one
+    // within the tolerance (without one, about 1e-12 relative at a point inside); stays null otherwise, status 0.
+    // uniform also asks that the parameter runs proportionally to arc length (never asked of a rational
+    // quadratic's circle). Evaluation, restriction and construction failures are returned.
+    virtual KvStatus ConvertToLineOrCircle(const KvgInterval& range, bool uniform, const double* tolerance,
+                                           KvgCurve** out) const; // slot 53
+    // Library degree elevation (a lower degree is refused: 301). Shape and parameters unchanged.
     virtual KvStatus IncreaseDegree(unsigned int degree); // slot 54
-    // Library knot insertion; multiplicity 0 gives 20. 22 until built.
+    // Library knot insertion, the multiplicity added to an existing knot's; multiplicity 0 gives 20; 301.
     virtual KvStatus InsertKnot(const double* u, unsigned int multiplicity); // slot 55
-    // Gives both curves one range, degree and knot vector. 22 until built.
+    // Gives both curves one range (the lower start to the lower end), degree and knot vector; changes both.
     virtual KvStatus MakeCompatible(KvgBSplineCurve& other); // slot 56
+
+    // AppendCurve under the name the conversions use.
+    KvStatus Join(KvgBSplineCurve& other, const double* tolerance) { return AppendCurve(other, tolerance); }
+
+    // The circular arc from startAngle to endAngle (radians, from the frame's X axis towards its Y axis, centred
+    // at its origin) as a rational quadratic over [0, 1] of 1 to 4 segments; periodic for a sweep of exactly
+    // 2 pi. 303 when a segment's end tangents are parallel; the creation's status otherwise.
+    static KvStatus CreateArc(const KvgAxis2Placement& frame, double radius, double startAngle, double endAngle,
+                              unsigned int dimension, KvgBSplineCurve** out);
+    // The conic arc from start to end, tangent to the two tangent lines there and through the shoulder, as a
+    // quadratic over [0, 1] (rational unless the shoulder's middle weight is not positive). The status of the
+    // line computations (-1, 303) or of the creation.
+    static KvStatus CreateConic(const KvgVector3d& start, const KvgVector3d& startTangent, const KvgVector3d& end,
+                                const KvgVector3d& endTangent, const KvgVector3d& shoulder, KvgBSplineCurve** out);
+    // A new curve whose poles are this one's projected orthogonally onto the plane (the weights kept; the map is
+    // affine); this curve is unchanged.
+    KvStatus ProjectOntoPlane(const KvgVector3d& point, const KvgVector3d& normal, KvgBSplineCurve** out) const;
 
     // Fills this default-constructed curve from a definition: checks and rescales the weights (20 for a ratio
     // above 1e6 or a negative weight), builds the library curve, repairs a refused definition once (301 when the
@@ -132,6 +174,14 @@ public:
     void SetProjectionCacheIndex(std::int32_t index) { m_cacheIndex = index; }
 
 private:
+    // The restriction of a curve taken as it is (no wrap-around) to [a, b] within the range [lo, hi].
+    KvStatus RestrictDirect(double a, double b, double lo, double hi);
+    // The restriction of a periodic curve over range [lo, hi] to an interval that leaves the range.
+    KvStatus RestrictPeriodic(double a, double b, double lo, double hi);
+    // The end polynomial continued to the parameter (atEnd: beyond the last knot, else before the first).
+    KvStatus ExtendPolynomially(double to, bool atEnd);
+    // A straight segment along the end tangent joined at that end, out to the parameter.
+    KvStatus ExtendStraight(double to, bool atEnd, double lo, double hi);
     // Replaces the library curve (reference moved to the new one).
     void SetLibraryCurve(Geom_BSplineCurve* curve);
     // Replaces the mapping by the given one, which the curve takes over.

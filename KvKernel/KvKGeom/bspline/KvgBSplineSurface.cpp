@@ -484,30 +484,6 @@ bool KvgBSplineSurface::UsesNumericProjection() const {
     return true;
 }
 
-KvStatus KvgBSplineSurface::Segment(const KvgBox2d&) {
-    return kKvUndefinedFct;
-}
-
-bool KvgBSplineSurface::IsDegenerateAt(const KvgVector2d&, bool*, const double*) const {
-    return false;
-}
-
-KvStatus KvgBSplineSurface::IncreaseDegree(bool, unsigned int) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineSurface::InsertKnot(bool, const double*, unsigned int) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineSurface::MakeCompatible(bool, KvgBSplineSurface&) {
-    return kKvUndefinedFct;
-}
-
-KvStatus KvgBSplineSurface::Join(const KvgSurface&, bool, KvgBSplineSurface**) const {
-    return kKvUndefinedFct;
-}
-
 KvStatus KvgBSplineSurface::BuildWithRepair(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
                                             const KvgArrayOfDouble& uKnots, const KvgArrayOfDouble& vKnots,
                                             const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults,

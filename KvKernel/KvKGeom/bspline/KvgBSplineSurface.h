@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Geom_BSplineSurface;
+class KvgBSplineCurve;
 class KvgProjectPointOnBSurface;
 namespace opencascade {
 template <class T> class handle;
@@ -40,6 +41,10 @@ public:
 
     std::uint32_t GetClassId() const override;           // slot 1: 15002
     bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15002, 15031, 12061, 0
+    // Scales every pole by the optional factors, then places it in the transform's frame (its own scale factors
+    // are not used); the weights stay. The identity frame without factors changes nothing. Releases the
+    // projection tree; 0, or 301 when the library raises (the surface then unchanged).
+    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
 
     // A copy into *out: 0; 200 when nothing was made; 301 when allocating or copying raised.
     KvStatus Clone(KvgSurface** out) const override; // slot 9
@@ -56,23 +61,51 @@ public:
     // (cusps). 0; -1 when evaluation fails or a vector cannot be normalised; 303 when both tangents vanish.
     KvStatus EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extend,
                             KvgVector3d& normal) const override; // slot 15
+    // The iso-parameter line u = value (a curve running in v) when uDirection is set, else v = value, as a new
+    // KvgBSplineCurve of dimension 3. The tolerance is not used. 0; 301 when the library raises.
+    KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const override; // slot 18
     // The library bounds (u first, v first, u last, v last); the mapping's domain before Build.
     KvStatus GetDomain(KvgBox2d& box) const override; // slot 20
-    bool UsesNumericProjection() const override;      // slot 31: true
+    // Segments the surface to the box, its ends snapped to knots within 1e-10 relative; a box equal to the
+    // domain (1e-12 relative) changes nothing. -1 for an empty or inverted box; 301 when the library raises.
+    KvStatus RestrictDomain(const KvgBox2d& box) override; // slot 21
+    // The same surface run backwards in one direction over the same range. 0, or 301.
+    KvStatus ReverseDirection(bool uDirection) override; // slot 22
+    // Maps each direction's knots linearly onto the box's range. SetUpDomain's status; 301 on a library refusal.
+    KvStatus Reparameterize(const KvgBox2d& box) override; // slot 23
+    // The axis-aligned box of the surface over the parameter box (clamped into the domain), from the library's
+    // bounding of the restricted net. 0 (the reset box when the parameter box misses the domain); 301.
+    KvStatus GetBoundingBox(const KvgBox2d& box, KvBoundingBox& out) const override; // slot 24
+    // The box of the restricted control net along the net's mean edges (the unit axes when the u edges cancel),
+    // with side samples where a side lies just inside the surface's edge. The first failing status.
+    KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 25
+    // Exchanges u and v in the control net and in the periodicity answers, then sets up the domain (its status);
+    // 301 when the library raises (the surface then unchanged).
+    KvStatus SwapUV() override;                  // slot 26
+    bool UsesNumericProjection() const override; // slot 31: true
 
     // Own slots after the surface base's 56.
-    // Segments the library surface to the box. 22 until built.
+    // Segments the library surface to the box exactly (no snap, no early exit). -1 for an empty or inverted box;
+    // 301 when the library raises.
     virtual KvStatus Segment(const KvgBox2d& box); // slot 56
-    // Whether the surface collapses to a point along a parameter line through uv. False until built.
+    // Whether the surface collapses along a parameter line through uv: a first derivative shorter than the
+    // tolerance and, over the domain's width, a millionth of the other one or below 1e-10. *inU tells which.
     virtual bool IsDegenerateAt(const KvgVector2d& uv, bool* inU, const double* tolerance) const; // slot 57
-    // Library degree elevation in one direction. 22 until built.
+    // Library degree elevation in one direction (a lower degree is refused: 301).
     virtual KvStatus IncreaseDegree(bool u, unsigned int degree); // slot 58
-    // Library knot insertion in one direction; multiplicity 0 gives 20. 22 until built.
+    // Library knot insertion in one direction, the multiplicity added (within 1e-12 of a knot: that knot);
+    // multiplicity 0 gives 20; 301.
     virtual KvStatus InsertKnot(bool u, const double* knot, unsigned int multiplicity); // slot 59
-    // Gives both surfaces one range, degree and knot vector in the direction. 22 until built.
+    // Gives both surfaces one range (the union of both), degree and knot vector in the direction.
     virtual KvStatus MakeCompatible(bool u, KvgBSplineSurface& other); // slot 60
-    // A new surface of this one followed by the other in the direction. 22 until built.
+    // A new surface of this one followed by the other in the direction (the inputs unchanged). 20 when the other
+    // is not a B-spline surface or either is rational (the joining conversion is polynomial); -1 when the joined
+    // patches do not convert back; 301 when the library raises.
     virtual KvStatus Join(const KvgSurface& other, bool u, KvgBSplineSurface** result) const; // slot 61
+
+    // An upper bound of the first derivative across side 1 to 4 (u min, u max, v min, v max) of the domain, from
+    // the control net. -1 for another side; GetDefinition's status.
+    KvStatus BoundaryDerivativeBound(int side, double& bound) const;
 
     // A new surface (reference count 0) from a definition: the library build, one repair and retry when refused,
     // the wrapping, then the periodic requests (flag byte not 0) recorded as known answers. 20 for bad weights,
@@ -130,6 +163,8 @@ private:
                                     unsigned int vDegree, const bool* uPeriodic, const bool* vPeriodic,
                                     opencascade::handle<Geom_BSplineSurface>& out);
     void SetLibrarySurface(Geom_BSplineSurface* surface);
+    // After segmenting: the caches forgotten when the box differs from the domain before, then SetUpDomain.
+    KvStatus FinishSegment(const KvgBox2d& before, const KvgBox2d& box);
 
     Geom_BSplineSurface* m_surface = nullptr;
     // Written back by the projection cache, also from const projections.
@@ -139,3 +174,8 @@ private:
     mutable double m_uTolerance = DBL_MAX;
     mutable double m_vTolerance = DBL_MAX;
 };
+
+// The linear extrusion of the curve along the unit direction over the curve's range in u and vRange (distance
+// along the direction) in v, as a new B-spline surface. 0; 301 when the library raises (a null direction too).
+KvStatus CreateExtrusionBSplineSurface(const KvgBSplineCurve& curve, const double direction[3], const double vRange[2],
+                                       KvgBSplineSurface** surface);

@@ -8,85 +8,148 @@
 
 namespace {
 
-// The edge between x and y, or a new one from the pool (created set; not in any list yet); its end a is the lower
-// point index (y when both are equal). Every edge made is put in the lists of both its ends before the next
-// triangle, so the shorter of the two lists is walked: a fan around one vertex stays linear.
-QZTessEdge* FindOrMakeEdge(QZTessVertex& x, std::int32_t xi, QZTessVertex& y, std::int32_t yi, bool& created) {
-    const std::int32_t lower = xi < yi ? xi : yi;
-    const std::int32_t upper = xi < yi ? yi : xi;
-    const QZTessVertex& shorter = y.edgeCount < x.edgeCount ? y : x;
-    created = false;
-    for (const QZTessEdgeNode* node = &shorter.edges; node && node->edge; node = node->next) {
-        if (node->edge->endA == lower && node->edge->endB == upper)
-            return node->edge;
+// Edge indices fit the links and the table's capacity.
+constexpr std::uint32_t kMaxEdges =
+    QZTessEdge::kLink < KvgArray<QZTessEdge>::kCapacityLimit ? QZTessEdge::kLink : KvgArray<QZTessEdge>::kCapacityLimit;
+
+// Walks both end lists of the edge x-y side by side: edges join every list in the order they are made, so the
+// first match in either list is the earliest edge between the two, and a fan around one vertex stays linear.
+std::uint32_t FindEdge(const QZTessEdge* edges, const QZTessVertexEdges* lists, std::int32_t x, std::int32_t y) {
+    const std::int32_t lower = x < y ? x : y;
+    const std::int32_t upper = x < y ? y : x;
+    std::uint32_t ex = lists[x].first;
+    std::uint32_t ey = lists[y].first;
+    while (ex != QZTessEdge::kNoLink && ey != QZTessEdge::kNoLink) {
+        const QZTessEdge& a = edges[ex];
+        if (a.endA == lower && a.endB == upper)
+            return ex;
+        const QZTessEdge& b = edges[ey];
+        if (b.endA == lower && b.endB == upper)
+            return ey;
+        ex = a.NextAt(x);
+        ey = b.NextAt(y);
     }
-    QZTessEdge* edge = GetQZTessPools()->edges.Allocate();
-    edge->endA = lower;
-    edge->endB = upper;
-    created = true;
-    return edge;
+    return kQZTessNone;
+}
+
+} // namespace
+
+// The edge between x and y, or a new one (created set; not in any list yet); its end A is the lower point index.
+std::uint32_t QZKv3DTessDataReader::FindOrMakeEdge(std::int32_t x, std::int32_t y, bool& created) {
+    const std::uint32_t found = FindEdge(m_edges.GetData(), m_vertexEdges.GetData(), x, y);
+    created = found == kQZTessNone;
+    if (!created)
+        return found;
+    if (m_edges.GetCount() >= kMaxEdges)
+        return kQZTessNone;
+    QZTessEdge edge;
+    edge.endA = x < y ? x : y;
+    edge.endB = x < y ? y : x;
+    edge.triangle = -1;
+    edge.nextAtA = edge.nextAtB = QZTessEdge::kNoLink;
+    return static_cast<std::uint32_t>(m_edges.Append(edge));
 }
 
 // Puts a new edge at the end of the lists of its ends (one list when both ends are one vertex); an edge found
 // before is in both lists already.
-void AddEdgeToEnds(QZTessVertex* vertices, QZTessEdge* edge, bool created) {
+void QZKv3DTessDataReader::AddEdgeToEnds(std::uint32_t index, bool created) {
     if (!created)
         return;
-    for (std::int32_t end : {edge->endA, edge->endB}) {
-        QZTessVertex& vertex = vertices[end];
-        QZTessEdgeNode* last = vertex.edgeTail;
-        last->edge = edge;
-        last->next = GetQZTessPools()->edgeNodes.Allocate();
-        vertex.edgeTail = last->next;
-        ++vertex.edgeCount;
-        if (edge->endB == edge->endA)
+    QZTessEdge* edges = m_edges.GetData();
+    const QZTessEdge& edge = edges[index];
+    for (std::int32_t end : {edge.endA, edge.endB}) {
+        QZTessVertexEdges& list = m_vertexEdges.GetData()[end];
+        if (list.last == QZTessEdge::kNoLink) {
+            list.first = index;
+        } else {
+            QZTessEdge& last = edges[list.last];
+            std::uint32_t& link = last.endA == end ? last.nextAtA : last.nextAtB;
+            link = (link & QZTessEdge::kFlag) | index;
+        }
+        list.last = index;
+        if (edge.endB == edge.endA)
             break;
     }
 }
 
-// -1 when both slots are taken: the edge would border a third triangle.
-int SetEdgeTriangle(QZTessEdge& edge, std::int32_t triangle, std::int32_t face) {
-    for (QZTessEdge::Slot& slot : edge.slots) {
-        if (slot.triangle == -1) {
-            slot.triangle = triangle;
-            slot.face = face;
-            return 0;
-        }
+namespace {
+
+// -1 when both sides are taken: the edge would border a third triangle.
+int SetEdgeTriangle(QZTessEdge& edge, std::int32_t triangle) {
+    if (edge.triangle == -1) {
+        edge.triangle = triangle;
+        return 0;
     }
-    return -1;
+    if (edge.HasSecondTriangle())
+        return -1;
+    edge.nextAtB |= QZTessEdge::kFlag;
+    return 0;
 }
 
 } // namespace
 
 int QZKv3DTessDataReader::Decode() {
     ReleaseWork();
-    m_pools = new QZTessPools;
-    SetQZTessPools(m_pools);
 
     const std::uint64_t coordinates = m_coordinates.GetCount();
     if (coordinates * 3 > 0xFFFFFFFFu)
         return -1;
     const std::uint32_t points = static_cast<std::uint32_t>(coordinates / 3);
-    m_vertices.Clear();
-    m_vertices.Resize(points);
-    for (QZTessVertex& vertex : m_vertices) {
-        vertex = QZTessVertex(); // kernel arrays of plain records start zero-filled, not constructed
-        vertex.edgeTail = &vertex.edges;
-    }
     m_points.Clear();
     m_points.Resize(points);
     m_cornerCapacity = static_cast<std::uint32_t>(coordinates * 3);
     const std::uint32_t triangles =
         m_faceIndexes.GetCount() < coordinates ? m_faceIndexes.GetCount() : static_cast<std::uint32_t>(coordinates);
+
+    // Each table once, sized from the counts the header holds: a seed makes at most three edges and takes three
+    // vertices, every other triangle makes at most two and takes one.
+    m_vertexEdges.Clear();
+    m_vertexEdges.Resize(points);
+    for (QZTessVertexEdges& list : m_vertexEdges)
+        list.first = list.last = QZTessEdge::kNoLink;
+    const std::uint64_t takes = m_reuseFlags.GetCount();
+    const std::uint64_t seeds = takes > triangles ? (takes - triangles) / 2 + 1 : 1;
+    std::uint64_t edges = 2 * std::uint64_t(triangles) + seeds;
+    if (edges > 3 * std::uint64_t(triangles))
+        edges = 3 * std::uint64_t(triangles);
+    m_edges.Clear();
+    m_edges.Reserve(static_cast<std::uint32_t>(edges < kMaxEdges ? edges : kMaxEdges));
+    m_stack.Clear();
+    m_vertexNormals.Clear();
+    m_ownNormals.Clear();
+    if (!m_mustRecalculateNormals)
+        m_vertexNormals.Resize(points); // zero: no normal yet
+    bool textured = false;
+    for (std::uint32_t layers : m_faceTextureLayers)
+        textured = textured || layers != 0;
+    m_uvVertices.Clear();
+    m_textureList.Clear();
+    if (textured) {
+        m_pools = new QZTessPools;
+        SetQZTessPools(m_pools);
+        m_uvVertices.Resize(points);
+        std::uint64_t values = 0;
+        const std::uint32_t entries = m_faceTextureLayers.GetCount();
+        for (std::uint32_t t = 0; t < triangles; ++t) {
+            const std::uint32_t face = static_cast<std::uint32_t>(m_faceIndexes.GetData()[t]);
+            const std::uint32_t entry = m_hasFaces ? face : 0;
+            if (entry < entries)
+                values += 6 * std::uint64_t(m_faceTextureLayers.GetData()[entry]);
+        }
+        if (values <= KvgArrayOfDouble::kCapacityLimit)
+            m_textureList.Reserve(static_cast<std::uint32_t>(values));
+    }
+
     m_cornerList.Clear();
     m_cornerList.Reserve(3 * triangles);
-    m_triangles.Clear();
-    m_triangles.Reserve(triangles);
+    m_seedSwapped.Clear();
+    m_seedSwapped.Resize(triangles / 32 + 1);
     m_decodedNormals.Clear();
     m_decodedNormals.Reserve(9 * triangles);
-    m_textureList.Clear();
     m_lineRecords.Clear();
+    m_lineRecords.Reserve(m_lineAttributeValues.GetCount() < triangles ? m_lineAttributeValues.GetCount() : triangles);
     m_colourRecords.Clear();
+    m_colourRecords.Reserve(m_colourBytes.GetCount() / 15 < triangles ? m_colourBytes.GetCount() / 15 : triangles);
     m_faceNormalKnown.Clear();
     m_faceNormalKnown.Resize(m_faceCount);
     m_faceNormals.Clear();
@@ -94,7 +157,6 @@ int QZKv3DTessDataReader::Decode() {
     m_entrySeen.Clear();
     m_entrySeen.Resize(m_hasFaces ? m_faceCount : 1);
     m_nextCoordinate = m_nextReuseFlag = m_nextReused = m_pointsDecoded = m_triangleCount = 0;
-    m_cornerNumber = 0;
     m_nextLineAttribute = m_colourOffset = m_uvReuseCursor = m_uvValueCursor = 0;
     m_angleCursor = 0;
     m_normalBits.Rewind();
@@ -102,7 +164,15 @@ int QZKv3DTessDataReader::Decode() {
     m_texture.reuseBits.bitPosition = 0;
     m_texture.reuseBits.nextWordIndex = 0;
 
-    if (Traverse() != 0)
+    const int traversed = Traverse();
+    // What only the traversal needs goes before the output is made.
+    m_stack.Clear();
+    m_edges.Clear();
+    m_vertexEdges.Clear();
+    m_vertexNormals.Clear();
+    m_ownNormals.Clear();
+    ReleaseWork();
+    if (traversed != 0)
         return -1;
     return m_target ? Output() : 0;
 }
@@ -139,26 +209,20 @@ int QZKv3DTessDataReader::TakeNewPoint(const PrcPt& base, bool predicted, const 
     } else {
         p = base + PrcPt{x, y, z};
     }
-    QZTessVertex& vertex = m_vertices.GetData()[point];
-    vertex.pointIndex = static_cast<std::int32_t>(point);
-    vertex.decoded = 1;
     return 0;
 }
 
 int QZKv3DTessDataReader::Traverse() {
     const PrcPt none;
-    KvgArray<QZTessEdge*> stack;
-    QZTessVertex* vertices = m_vertices.GetData();
     const PrcPt* p = m_points.GetData();
     for (;;) {
         if (m_pointsDecoded == m_points.GetCount() && m_nextReused == m_reusedIndexes.GetCount())
             return 0;
         if (m_triangleCount >= m_faceIndexes.GetCount() || 3 * std::uint64_t(m_triangleCount + 1) > m_cornerCapacity)
             return -1;
-        const std::int32_t face = m_faceIndexes.GetData()[m_triangleCount];
         const std::int32_t triangle = static_cast<std::int32_t>(m_triangleCount);
 
-        if (stack.IsEmpty()) {
+        if (m_stack.IsEmpty()) {
             std::uint32_t corner[3] = {0, 0, 0};
             for (int j = 0; j < 3; ++j) {
                 bool isNew = false;
@@ -174,31 +238,34 @@ int QZKv3DTessDataReader::Traverse() {
             const std::int32_t b = static_cast<std::int32_t>(corner[1]);
             const std::int32_t c = static_cast<std::int32_t>(corner[2]);
             bool newAB = false, newAC = false, newBC = false;
-            QZTessEdge* ab = FindOrMakeEdge(vertices[a], a, vertices[b], b, newAB);
-            QZTessEdge* ac = FindOrMakeEdge(vertices[a], a, vertices[c], c, newAC);
-            QZTessEdge* bc = FindOrMakeEdge(vertices[b], b, vertices[c], c, newBC);
-            AddEdgeToEnds(vertices, ab, newAB);
-            AddEdgeToEnds(vertices, ac, newAC);
-            AddEdgeToEnds(vertices, bc, newBC);
-            if (SetEdgeTriangle(*ab, triangle, face) != 0 || SetEdgeTriangle(*ac, triangle, face) != 0 ||
-                SetEdgeTriangle(*bc, triangle, face) != 0)
+            const std::uint32_t ab = FindOrMakeEdge(a, b, newAB);
+            const std::uint32_t ac = FindOrMakeEdge(a, c, newAC);
+            const std::uint32_t bc = FindOrMakeEdge(b, c, newBC);
+            if (ab == kQZTessNone || ac == kQZTessNone || bc == kQZTessNone)
                 return -1;
-            const std::uint32_t lo = static_cast<std::uint32_t>(ab->endA);
-            const std::uint32_t hi = static_cast<std::uint32_t>(ab->endB);
-            QZTessEdge* loNew = lo == corner[0] ? ac : bc;
-            QZTessEdge* hiNew = loNew == ac ? bc : ac;
-            if (DecodeTriangle(lo, hi, corner[2], corner, lo != corner[0], loNew, hiNew, stack) != 0)
+            AddEdgeToEnds(ab, newAB);
+            AddEdgeToEnds(ac, newAC);
+            AddEdgeToEnds(bc, newBC);
+            QZTessEdge* edges = m_edges.GetData();
+            if (SetEdgeTriangle(edges[ab], triangle) != 0 || SetEdgeTriangle(edges[ac], triangle) != 0 ||
+                SetEdgeTriangle(edges[bc], triangle) != 0)
+                return -1;
+            const std::uint32_t lo = static_cast<std::uint32_t>(edges[ab].endA);
+            const std::uint32_t hi = static_cast<std::uint32_t>(edges[ab].endB);
+            const std::uint32_t loNew = lo == corner[0] ? ac : bc;
+            const std::uint32_t hiNew = loNew == ac ? bc : ac;
+            if (DecodeTriangle(lo, hi, corner[2], corner, lo != corner[0], loNew, hiNew) != 0)
                 return -1;
             continue;
         }
 
-        QZTessEdge* edge = stack.GetData()[stack.GetCount() - 1];
-        stack.Resize(stack.GetCount() - 1);
-        if (edge->slots[0].triangle != -1 && edge->slots[1].triangle != -1)
+        const QZTessEdge& edge = m_edges.GetData()[m_stack.GetData()[m_stack.GetCount() - 1]];
+        m_stack.Resize(m_stack.GetCount() - 1);
+        if (edge.HasSecondTriangle())
             continue; // both sides decoded: dropped
-        const std::int32_t old = edge->slots[0].triangle != -1 ? edge->slots[0].triangle : edge->slots[1].triangle;
-        const std::uint32_t lo = static_cast<std::uint32_t>(edge->endA);
-        const std::uint32_t hi = static_cast<std::uint32_t>(edge->endB);
+        const std::int32_t old = edge.triangle;
+        const std::uint32_t lo = static_cast<std::uint32_t>(edge.endA);
+        const std::uint32_t hi = static_cast<std::uint32_t>(edge.endB);
         const std::uint32_t* oldCorners = m_cornerList.GetData() + 3 * old;
         std::int32_t opposite = -1;
         for (int j = 0; j < 3 && opposite < 0; ++j) {
@@ -240,21 +307,24 @@ int QZKv3DTessDataReader::Traverse() {
         }
         const std::int32_t ni = static_cast<std::int32_t>(added);
         bool new1 = false, new2 = false;
-        QZTessEdge* e1 = FindOrMakeEdge(vertices[lo], static_cast<std::int32_t>(lo), vertices[added], ni, new1);
-        QZTessEdge* e2 = FindOrMakeEdge(vertices[hi], static_cast<std::int32_t>(hi), vertices[added], ni, new2);
-        AddEdgeToEnds(vertices, e1, new1);
-        AddEdgeToEnds(vertices, e2, new2);
-        if (SetEdgeTriangle(*e1, triangle, face) != 0 || SetEdgeTriangle(*e2, triangle, face) != 0)
+        const std::uint32_t e1 = FindOrMakeEdge(static_cast<std::int32_t>(lo), ni, new1);
+        const std::uint32_t e2 = FindOrMakeEdge(static_cast<std::int32_t>(hi), ni, new2);
+        if (e1 == kQZTessNone || e2 == kQZTessNone)
+            return -1;
+        AddEdgeToEnds(e1, new1);
+        AddEdgeToEnds(e2, new2);
+        QZTessEdge* edges = m_edges.GetData();
+        if (SetEdgeTriangle(edges[e1], triangle) != 0 || SetEdgeTriangle(edges[e2], triangle) != 0)
             return -1;
         const std::uint32_t corners[3] = {lo, hi, added};
-        if (DecodeTriangle(lo, hi, added, corners, false, e1, e2, stack) != 0)
+        if (DecodeTriangle(lo, hi, added, corners, false, e1, e2) != 0)
             return -1;
     }
 }
 
 int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std::uint32_t added,
-                                         const std::uint32_t corners[3], bool seedSwapped, QZTessEdge* loNew,
-                                         QZTessEdge* hiNew, KvgArray<QZTessEdge*>& stack) {
+                                         const std::uint32_t corners[3], bool seedSwapped, std::uint32_t loNew,
+                                         std::uint32_t hiNew) {
     const std::uint32_t t = m_triangleCount;
     const std::int32_t face = m_faceIndexes.GetData()[t];
     if (face < 0 || static_cast<std::uint32_t>(face) >= m_faceCount)
@@ -290,22 +360,23 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
         normals[0] = normals[1] = normals[2] = flip ? -ng : ng;
     } else {
         const bool single = m_faceSingleNormal.GetData()[face] != 0;
-        QZTessVertex* v = m_vertices.GetData();
+        QZTessVertexNormals* v = m_vertexNormals.GetData();
+        const std::uint16_t* angles = m_normalAngles.GetData();
         const std::uint32_t end = m_normalAngles.GetCount();
         if (single && m_faceNormalKnown.GetData()[face]) {
             normals[0] = normals[1] = normals[2] = m_faceNormals.GetData()[face];
         } else {
-            if (DecodeCornerNormal(v[lo].firstNormal, m_cornerNumber++, p0, p1, p2, m_normalBits,
-                                   m_normalAngles.GetData(), m_angleCursor, end, normals[0]) != 0)
+            if (DecodeCornerNormal(v[lo], m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
+                                   normals[0]) != 0)
                 return -1;
             if (single) {
                 m_faceNormals.GetData()[face] = normals[0];
                 m_faceNormalKnown.GetData()[face] = 1;
                 normals[1] = normals[2] = normals[0];
-            } else if (DecodeCornerNormal(v[hi].firstNormal, m_cornerNumber++, p0, p1, p2, m_normalBits,
-                                          m_normalAngles.GetData(), m_angleCursor, end, normals[1]) != 0 ||
-                       DecodeCornerNormal(v[added].firstNormal, m_cornerNumber++, p0, p1, p2, m_normalBits,
-                                          m_normalAngles.GetData(), m_angleCursor, end, normals[2]) != 0) {
+            } else if (DecodeCornerNormal(v[hi], m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
+                                          normals[1]) != 0 ||
+                       DecodeCornerNormal(v[added], m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
+                                          normals[2]) != 0) {
                 return -1;
             }
         }
@@ -321,32 +392,28 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
     if (t >= m_masks.GetCount())
         return -1;
     const std::uint8_t mask = m_masks.GetData()[t];
-    QZTessEdge* first = flip ? loNew : hiNew;
-    QZTessEdge* second = flip ? hiNew : loNew;
-    if ((mask & 1u) && !(first->flags & QZTessEdge::kPushed)) {
-        first->flags |= QZTessEdge::kPushed;
-        stack.Append(first);
+    QZTessEdge* edges = m_edges.GetData();
+    const std::uint32_t first = flip ? loNew : hiNew;
+    const std::uint32_t second = flip ? hiNew : loNew;
+    if ((mask & 1u) && !edges[first].IsPushed()) {
+        edges[first].nextAtA |= QZTessEdge::kFlag;
+        m_stack.Append(first);
     }
-    if ((mask & 2u) && !(second->flags & QZTessEdge::kPushed)) {
-        second->flags |= QZTessEdge::kPushed;
-        stack.Append(second);
+    if ((mask & 2u) && !edges[second].IsPushed()) {
+        edges[second].nextAtA |= QZTessEdge::kFlag;
+        m_stack.Append(second);
     }
 
     const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
-    if (layers &&
-        DecodeTriangleUV(m_texture, m_vertices.GetData()[lo], m_vertices.GetData()[hi], m_vertices.GetData()[added],
-                         layers, m_uvReuseCursor, m_uvValueCursor, m_textureList) != 0)
-        return -1;
+    if (layers) {
+        QZTessVertex* uv = m_uvVertices.GetData();
+        if (DecodeTriangleUV(m_texture, uv[lo], uv[hi], uv[added], layers, m_uvReuseCursor, m_uvValueCursor,
+                             m_textureList) != 0)
+            return -1;
+    }
 
-    QZTessTriangleRecord record;
-    record.corners[0] = corners[0];
-    record.corners[1] = corners[1];
-    record.corners[2] = corners[2];
-    record.face = face;
-    record.triangle = t;
-    record.textureStart = -1;
-    record.seedSwapped = seedSwapped ? 1 : 0;
-    m_triangles.Append(record);
+    if (seedSwapped)
+        m_seedSwapped.GetData()[t / 32] |= 1u << (t % 32);
     ++m_triangleCount;
     return 0;
 }

@@ -9,6 +9,16 @@
 
 #include <algorithm>
 
+namespace {
+
+template <class Record> void SortRecordsByFace(KvgArray<Record>& records) {
+    const auto byFace = [](const Record& a, const Record& b) { return a.face < b.face; };
+    if (!std::is_sorted(records.begin(), records.end(), byFace))
+        std::stable_sort(records.begin(), records.end(), byFace);
+}
+
+} // namespace
+
 int QZKv3DTessDataReader::Output() {
     Kv3DTessData& target = *m_target;
     const std::uint32_t points = m_pointsDecoded;
@@ -23,20 +33,43 @@ int QZKv3DTessDataReader::Output() {
     }
     target.GetWireIndexArray().Clear();
 
+    // Triangles go out face after face, in decoding order within a face.
+    const std::uint32_t triangles = m_triangleCount;
+    const std::int32_t* faceOf = m_faceIndexes.GetData();
     std::int32_t largest = 0;
-    for (const QZTessTriangleRecord& record : m_triangles)
-        largest = std::max(largest, record.face);
+    bool inOrder = true;
+    for (std::uint32_t t = 0; t < triangles; ++t) {
+        inOrder = inOrder && (t == 0 || faceOf[t - 1] <= faceOf[t]);
+        largest = std::max(largest, faceOf[t]);
+    }
     KvgArrayOfFaceTessData& faces = target.GetFaces();
     faces.Clear();
     faces.Resize(m_hasFaces ? static_cast<std::uint32_t>(largest) + 1 : 1);
 
+    KvgArrayOfUInt order;
+    if (!inOrder) {
+        KvgArrayOfUInt starts;
+        starts.Resize(static_cast<std::uint32_t>(largest) + 2);
+        for (std::uint32_t t = 0; t < triangles; ++t)
+            ++starts.GetData()[faceOf[t] + 1];
+        for (std::uint32_t f = 1; f < starts.GetCount(); ++f)
+            starts.GetData()[f] += starts.GetData()[f - 1];
+        order.Resize(triangles);
+        for (std::uint32_t t = 0; t < triangles; ++t)
+            order.GetData()[starts.GetData()[faceOf[t]]++] = t;
+    }
+
+    // The first texture index of each triangle, counted in decoding order.
     std::uint64_t layersTotal = 0;
-    for (QZTessTriangleRecord& record : m_triangles) {
-        const std::uint32_t layers = m_faceTextureLayers.GetData()[m_hasFaces ? record.face : 0];
-        record.textureStart = layers ? static_cast<std::int32_t>(layersTotal) : -1;
+    KvgArrayOfUInt textureStart;
+    if (m_textureList.GetCount())
+        textureStart.Resize(triangles);
+    for (std::uint32_t t = 0; t < triangles; ++t) {
+        const std::uint32_t layers = m_faceTextureLayers.GetData()[m_hasFaces ? faceOf[t] : 0];
+        if (layers)
+            textureStart.GetData()[t] = static_cast<std::uint32_t>(layersTotal);
         layersTotal += layers;
     }
-    std::sort(m_triangles.begin(), m_triangles.end(), CompareTriangleRecords);
 
     target.GetNormalArray() = std::move(m_decodedNormals);
     KvgArrayOfFloat& textures = target.GetTextureArray();
@@ -45,14 +78,15 @@ int QZKv3DTessDataReader::Output() {
     for (std::uint32_t i = 0; i < m_textureList.GetCount(); ++i)
         textures.GetData()[i] = static_cast<float>(m_textureList.GetData()[i]);
 
-    const std::uint64_t indexCount = 3 * layersTotal + 6 * std::uint64_t(m_triangles.GetCount());
+    const std::uint64_t indexCount = 3 * layersTotal + 6 * std::uint64_t(triangles);
     if (indexCount > KvgArrayOfUInt::kCapacityLimit)
         return -1;
     KvgArrayOfUInt& indices = target.GetTriangulatedIndexArray();
     indices.Clear();
     indices.Resize(static_cast<std::uint32_t>(indexCount));
-    std::sort(m_colourRecords.begin(), m_colourRecords.end(), CompareColourRecords);
-    std::sort(m_lineRecords.begin(), m_lineRecords.end(), CompareLineAttributeRecords);
+    // Records are made in decoding order: a stable sort by face puts them in output order.
+    SortRecordsByFace(m_colourRecords);
+    SortRecordsByFace(m_lineRecords);
 
     const float* normals = target.GetNormalArray().GetData();
     const PrcPt* p = m_points.GetData();
@@ -61,12 +95,13 @@ int QZKv3DTessDataReader::Output() {
     std::uint32_t nextLine = 0;
     KvFaceTessData* face = nullptr;
     std::int32_t previousFace = 0;
-    for (std::uint32_t r = 0; r < m_triangles.GetCount(); ++r) {
-        const QZTessTriangleRecord& record = m_triangles.GetData()[r];
-        const std::uint32_t entry = m_hasFaces ? static_cast<std::uint32_t>(record.face) : 0;
+    for (std::uint32_t r = 0; r < triangles; ++r) {
+        const std::uint32_t triangle = inOrder ? r : order.GetData()[r];
+        const std::int32_t faceIndex = faceOf[triangle];
+        const std::uint32_t entry = m_hasFaces ? static_cast<std::uint32_t>(faceIndex) : 0;
         const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
-        const bool newFace = r == 0 || (m_hasFaces && record.face != previousFace);
-        previousFace = record.face;
+        const bool newFace = r == 0 || (m_hasFaces && faceIndex != previousFace);
+        previousFace = faceIndex;
         if (newFace) {
             face = &faces.GetData()[entry];
             face->SetStartWire(0);
@@ -83,22 +118,23 @@ int QZKv3DTessDataReader::Output() {
         }
 
         // Winding: the corner order whose geometric normal agrees with the sum of the stored normals.
-        const std::uint32_t* c = record.corners;
+        const std::uint32_t* c = m_cornerList.GetData() + 3 * std::uint64_t(triangle);
+        const bool seedSwapped = (m_seedSwapped.GetData()[triangle / 32] >> (triangle % 32)) & 1u;
         const PrcPt a = p[c[1]] - p[c[0]];
         const PrcPt b = p[c[2]] - p[c[1]];
-        const float* n = normals + 9 * std::uint64_t(record.triangle);
+        const float* n = normals + 9 * std::uint64_t(triangle);
         const float sx = n[0] + n[3] + n[6];
         const float sy = n[1] + n[4] + n[7];
         const float sz = n[2] + n[5] + n[8];
         const PrcPt sum{sx, sy, sz};
         const int positions[3] = {0, Dot(Cross(a, b), sum) > 0 ? 1 : 2, Dot(Cross(a, b), sum) > 0 ? 2 : 1};
         for (int position : positions) {
-            const std::uint32_t role = record.seedSwapped && position < 2 ? 1 - position : position;
+            const std::uint32_t role = seedSwapped && position < 2 ? 1 - position : position;
             if (std::uint64_t(w) + 2 + layers > indices.GetCount())
                 return -1;
-            indices.GetData()[w++] = 9 * record.triangle + 3 * role;
+            indices.GetData()[w++] = 9 * triangle + 3 * role;
             for (std::uint32_t l = 0; l < layers; ++l)
-                indices.GetData()[w++] = 6 * static_cast<std::uint32_t>(record.textureStart) + 2 * (role * layers + l);
+                indices.GetData()[w++] = 6 * textureStart.GetData()[triangle] + 2 * (role * layers + l);
             indices.GetData()[w++] = 3 * c[position];
         }
 

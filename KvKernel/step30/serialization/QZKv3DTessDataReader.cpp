@@ -124,18 +124,6 @@ int ReadRawByteArray(KvQZDeserialization& stream, KvgArrayOfByte& bytes) {
     return 0;
 }
 
-bool CompareTriangleRecords(const QZTessTriangleRecord& a, const QZTessTriangleRecord& b) {
-    return a.face != b.face ? a.face < b.face : a.triangle < b.triangle;
-}
-
-bool CompareLineAttributeRecords(const QZTessLineAttributeRecord& a, const QZTessLineAttributeRecord& b) {
-    return a.face != b.face ? a.face < b.face : a.streamIndex < b.streamIndex;
-}
-
-bool CompareColourRecords(const QZTessColourRecord& a, const QZTessColourRecord& b) {
-    return a.face != b.face ? a.face < b.face : a.ordinal < b.ordinal;
-}
-
 QZKv3DTessDataReader::QZKv3DTessDataReader(KvQZDeserialization& stream, Kv3DTessData* target)
     : m_stream(stream), m_target(target) {}
 
@@ -144,7 +132,7 @@ QZKv3DTessDataReader::~QZKv3DTessDataReader() {
 }
 
 void QZKv3DTessDataReader::ReleaseWork() {
-    m_vertices.Clear();
+    m_uvVertices.Clear();
     if (m_pools) {
         if (GetQZTessPools() == m_pools)
             SetQZTessPools(nullptr);

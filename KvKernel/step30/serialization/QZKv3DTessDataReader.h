@@ -8,25 +8,16 @@
 #include "KvKernel/step30/serialization/QZBitSequence.h"
 #include "KvKernel/step30/serialization/QZTessGeometry.h"
 #include "KvKernel/step30/serialization/QZTessTextureSection.h"
+#include "KvKernel/step30/serialization/QZTessTopology.h"
 
 #include <cstdint>
 
 class Kv3DTessData;
 class KvDeserialization;
 class KvQZDeserialization;
-struct QZTessEdge;
 struct QZTessPools;
-struct QZTessVertex;
 
 // Records the traversal collects for the output.
-struct QZTessTriangleRecord {
-    std::uint32_t corners[3]; // point indices in corner-list order
-    std::int32_t face;
-    std::uint32_t triangle;
-    std::int32_t textureStart; // -1 without texture
-    std::uint8_t seedSwapped;  // a seed whose first corner is the hi end of its first edge: roles 1, 0, 2
-};
-
 struct QZTessLineAttributeRecord {
     std::uint16_t value;
     std::uint32_t streamIndex;
@@ -38,10 +29,6 @@ struct QZTessColourRecord {
     std::uint32_t ordinal;
     std::int32_t face;
 };
-
-bool CompareTriangleRecords(const QZTessTriangleRecord& a, const QZTessTriangleRecord& b);
-bool CompareLineAttributeRecords(const QZTessLineAttributeRecord& a, const QZTessLineAttributeRecord& b);
-bool CompareColourRecords(const QZTessColourRecord& a, const QZTessColourRecord& b);
 
 class QZKv3DTessDataReader : public KvMemoryManageableObject {
 public:
@@ -83,7 +70,7 @@ public:
     // What the traversal decoded.
     const KvgArray<PrcPt>& GetPoints() const { return m_points; }
     std::uint32_t GetPointsDecoded() const { return m_pointsDecoded; }
-    const KvgArray<QZTessTriangleRecord>& GetTriangleRecords() const { return m_triangles; }
+    std::uint32_t GetTriangleCount() const { return m_triangleCount; }
     // Three per triangle, in the corner order lo, hi, new.
     const KvgArrayOfFloat& GetDecodedNormals() const { return m_decodedNormals; }
     const KvgArrayOfDouble& GetTextureList() const { return m_textureList; }
@@ -98,7 +85,11 @@ private:
     // The traversal and its per-triangle steps.
     int Traverse();
     int DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std::uint32_t added, const std::uint32_t corners[3],
-                       bool seedSwapped, QZTessEdge* loNew, QZTessEdge* hiNew, KvgArray<QZTessEdge*>& stack);
+                       bool seedSwapped, std::uint32_t loNew, std::uint32_t hiNew);
+    // The index of the edge x-y, of a new one when there is none (created set), kQZTessNone when the edge table
+    // is full.
+    std::uint32_t FindOrMakeEdge(std::int32_t x, std::int32_t y, bool& created);
+    void AddEdgeToEnds(std::uint32_t edge, bool created);
     int TakeNewPoint(const PrcPt& base, bool predicted, const PrcPt& u, const PrcPt& v, const PrcPt& n,
                      std::uint32_t& point);
     int TakeVertex(bool& isNew, std::uint32_t& point);
@@ -137,12 +128,17 @@ private:
     std::uint32_t m_reusedCount = 0;
 
     // Work of one decode.
-    QZTessPools* m_pools = nullptr;
-    KvgArray<QZTessVertex> m_vertices;
+    QZTessPools* m_pools = nullptr; // only for textured faces
     KvgArray<PrcPt> m_points;
+    KvgArray<QZTessEdge> m_edges;
+    KvgArray<QZTessVertexEdges> m_vertexEdges;
+    KvgArray<QZTessVertexNormals> m_vertexNormals;
+    KvgArray<QZTessNormal> m_ownNormals;
+    KvgArray<QZTessVertex> m_uvVertices;
+    KvgArrayOfUInt m_stack; // edges to grow across
     KvgArrayOfUInt m_cornerList;
     std::uint32_t m_cornerCapacity = 0;
-    KvgArray<QZTessTriangleRecord> m_triangles;
+    KvgArrayOfUInt m_seedSwapped; // a bit per triangle: a seed whose first corner is the hi end of its first edge
     KvgArray<QZTessLineAttributeRecord> m_lineRecords;
     KvgArray<QZTessColourRecord> m_colourRecords;
     KvgArrayOfDouble m_textureList;
@@ -154,7 +150,6 @@ private:
     std::uint32_t m_nextReused = 0;
     std::uint32_t m_pointsDecoded = 0;
     std::uint32_t m_triangleCount = 0;
-    std::int32_t m_cornerNumber = 0;
     std::uint32_t m_nextLineAttribute = 0;
     std::uint32_t m_colourOffset = 0;
     std::uint32_t m_uvReuseCursor = 0;

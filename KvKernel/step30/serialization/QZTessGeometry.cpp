@@ -28,9 +28,10 @@ bool NormaliseIfLong(PrcPt& v) {
 
 } // namespace
 
-double ApproxLength(const PrcPt& v) {
-    const double s = v.x * v.x + v.y * v.y + v.z * v.z;
-    const float f = static_cast<float>(s);
+namespace {
+
+// The Newton steps on a squared length in single precision.
+double LengthOfSquare(float f) {
     float g = f;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
@@ -48,6 +49,31 @@ double ApproxLength(const PrcPt& v) {
         guess = next;
     }
     return -1.0;
+}
+
+} // namespace
+
+double ApproxLength(const PrcPt& v) {
+    const double s = v.x * v.x + v.y * v.y + v.z * v.z;
+    const float f = static_cast<float>(s);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    // The length depends on the single-precision square alone, and meshes repeat their lengths: the recent ones
+    // are kept by square (a key of all ones stands for an empty entry, so that square is never kept).
+    struct Entry {
+        std::uint32_t key;
+        double length;
+    };
+    static constexpr std::uint32_t kEntries = 1024;
+    thread_local Entry recent[kEntries] = {};
+    if (bits == 0xFFFFFFFFu)
+        return LengthOfSquare(f);
+    Entry& entry = recent[(bits * 2654435761u) >> 22];
+    if (entry.key != ~bits) {
+        entry.key = ~bits;
+        entry.length = LengthOfSquare(f);
+    }
+    return entry.length;
 }
 
 double ApproxCos(double x) {
@@ -92,12 +118,14 @@ bool FrameFromDirection(const PrcPt& u, PrcPt& v, PrcPt& n) {
         return false;
     const PrcPt unit = u / length;
     n = Cross(unit, PrcPt{0.0, 1.0, 0.0});
-    if (ApproxLength(n) < kQZTessEpsilon) {
+    double ln = ApproxLength(n);
+    if (ln < kQZTessEpsilon) {
         n = Cross(unit, PrcPt{1.0, 0.0, 0.0});
-        if (ApproxLength(n) < kQZTessEpsilon)
+        ln = ApproxLength(n);
+        if (ln < kQZTessEpsilon)
             return false;
     }
-    n = n / ApproxLength(n);
+    n = n / ln;
     v = Cross(n, unit);
     return NormaliseIfLong(v);
 }
@@ -119,9 +147,10 @@ bool FallbackTriangleFrame(const PrcPt& x, PrcPt& y, PrcPt& z) {
     return true;
 }
 
-bool AngleBetween(const PrcPt& u, const PrcPt& v, double& angle) {
-    const double lu = ApproxLength(u);
-    const double lv = ApproxLength(v);
+namespace {
+
+// The angle between u and v of the given lengths.
+bool AngleBetweenOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv, double& angle) {
     if (lu < kQZTessEpsilon || lv < kQZTessEpsilon)
         return false;
     const PrcPt a = u / lu;
@@ -135,6 +164,12 @@ bool AngleBetween(const PrcPt& u, const PrcPt& v, double& angle) {
     return true;
 }
 
+} // namespace
+
+bool AngleBetween(const PrcPt& u, const PrcPt& v, double& angle) {
+    return AngleBetweenOfLengths(u, ApproxLength(u), v, ApproxLength(v), angle);
+}
+
 bool ComputeTriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, PrcPt& x,
                           PrcPt& y, PrcPt& z) {
     PrcPt ea = p1 - p0;
@@ -143,7 +178,12 @@ bool ComputeTriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
     if (!NormaliseIfLong(ea) || !NormaliseIfLong(eb) || !NormaliseIfLong(ec))
         return false;
     double a0 = 0.0, a1 = 0.0, a2 = 0.0;
-    if (!AngleBetween(ea, eb, a0) || !AngleBetween(ec, -ea, a1) || !AngleBetween(-eb, -ec, a2))
+    // A vector and its negation have one length: each edge's is taken once.
+    const double la = ApproxLength(ea);
+    const double lb = ApproxLength(eb);
+    const double lc = ApproxLength(ec);
+    if (!AngleBetweenOfLengths(ea, la, eb, lb, a0) || !AngleBetweenOfLengths(ec, lc, -ea, la, a1) ||
+        !AngleBetweenOfLengths(-eb, lb, -ec, lc, a2))
         return false;
     const double d0 = std::fabs(std::fabs(a0) - kQZHalfPi);
     const double d1 = std::fabs(std::fabs(a1) - kQZHalfPi);
@@ -158,17 +198,19 @@ bool ComputeTriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
         x = -eb;
         z = Cross(eb, ec);
     }
-    if (ApproxLength(z) < kQZTessEpsilon) {
+    const double lz = ApproxLength(z);
+    if (lz < kQZTessEpsilon) {
         if (!FallbackTriangleFrame(x, y, z))
             return false;
     } else {
-        z = z / ApproxLength(z);
+        z = z / lz;
     }
     if (orientation == 1)
         z = -z;
     y = Cross(z, x);
-    if (ApproxLength(y) < kQZTessEpsilon)
+    const double ly = ApproxLength(y);
+    if (ly < kQZTessEpsilon)
         return FallbackTriangleFrame(x, y, z);
-    y = y / ApproxLength(y);
+    y = y / ly;
     return true;
 }

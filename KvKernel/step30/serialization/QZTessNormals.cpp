@@ -1,7 +1,5 @@
 #include "KvKernel/step30/serialization/QZTessNormals.h"
 
-#include "KvKernel/step30/serialization/QZTessPools.h"
-
 namespace {
 
 std::uint32_t g_angleBits = 1;
@@ -12,7 +10,6 @@ int ReadOwnNormal(QZTessNormal& record, const PrcPt& p0, const PrcPt& p1, const 
     std::uint32_t orientation = 0, s0 = 0, s1 = 0;
     if (bits.ReadBit(orientation) != 0 || bits.ReadBit(s0) != 0 || bits.ReadBit(s1) != 0)
         return -1;
-    record.orientation = static_cast<std::uint8_t>(orientation);
     if (cursor > end || end - cursor < 2)
         return -1;
     const std::uint16_t a = angles[cursor];
@@ -58,56 +55,50 @@ int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
     return 0;
 }
 
-int DecodeCornerNormal(QZTessNormal& first, std::int32_t corner, const PrcPt& p0, const PrcPt& p1, const PrcPt& p2,
-                       QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end,
-                       PrcPt& normal) {
-    if (first.corner == -1) {
+int DecodeCornerNormal(QZTessVertexNormals& vertex, KvgArray<QZTessNormal>& own, const PrcPt& p0, const PrcPt& p1,
+                       const PrcPt& p2, QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor,
+                       std::uint32_t end, PrcPt& normal) {
+    if (vertex.ownCount == 0) {
         std::uint32_t several = 0;
-        if (bits.ReadBit(several) == 0)
-            first.severalNormals = static_cast<std::uint8_t>(several);
-        first.corner = corner;
-        first.used = 1;
-        first.lastOwn = &first;
-        first.ownCount = 1;
+        if (bits.ReadBit(several) != 0)
+            several = 0;
+        vertex.ownCount = 1 | (several ? QZTessVertexNormals::kSeveral : 0u);
+        vertex.lastOwn = kQZTessNone;
+        QZTessNormal first;
         if (ReadOwnNormal(first, p0, p1, p2, bits, angles, cursor, end) != 0)
             return -1;
-        normal = first.normal;
+        vertex.first = first.normal;
+        normal = vertex.first;
         return 0;
     }
-    if (first.used && !first.severalNormals) {
-        normal = first.normal;
+    if (!(vertex.ownCount & QZTessVertexNormals::kSeveral)) {
+        normal = vertex.first;
         return 0;
     }
-    QZTessNormal* record = GetQZTessPools()->normals.Allocate();
-    record->corner = corner;
-    record->used = 1;
     std::uint32_t repeat = 0;
     if (bits.ReadBit(repeat) != 0)
         return -1;
-    QZTessNormal* last = first.last ? first.last : &first;
-    last->next = record;
-    record->previous = last;
-    first.last = record;
+    const std::uint32_t ownCount = vertex.ownCount & ~QZTessVertexNormals::kSeveral;
     if (repeat) {
         // Index 0 names the most recent own normal, own count - 1 the first.
         std::uint32_t index = 0;
-        if (bits.ReadIndex(first.ownCount - 1, index) != 0)
+        if (bits.ReadIndex(ownCount - 1, index) != 0)
             return -1;
-        record->backReference = static_cast<std::int32_t>(index);
-        const QZTessNormal* named = first.lastOwn;
-        for (std::uint32_t i = 0; named && i < index; ++i)
-            named = named->previousOwn;
-        if (!named)
-            return -1;
-        record->normal = named->normal;
-        normal = record->normal;
+        std::uint32_t named = vertex.lastOwn;
+        for (std::uint32_t i = 0; i < index; ++i) {
+            if (named == kQZTessNone)
+                return -1;
+            named = own.GetData()[named].previousOwn;
+        }
+        normal = named == kQZTessNone ? vertex.first : own.GetData()[named].normal;
         return 0;
     }
-    record->previousOwn = first.lastOwn;
-    first.lastOwn = record;
-    ++first.ownCount;
-    if (ReadOwnNormal(*record, p0, p1, p2, bits, angles, cursor, end) != 0)
+    QZTessNormal record;
+    record.previousOwn = vertex.lastOwn;
+    if (ReadOwnNormal(record, p0, p1, p2, bits, angles, cursor, end) != 0)
         return -1;
-    normal = record->normal;
+    vertex.lastOwn = static_cast<std::uint32_t>(own.Append(record));
+    vertex.ownCount = (ownCount + 1) | QZTessVertexNormals::kSeveral;
+    normal = record.normal;
     return 0;
 }

@@ -2,6 +2,7 @@
 // in a frame built from the triangle.
 #pragma once
 
+#include "KvKernel/base/KvgArray.h"
 #include "KvKernel/step30/serialization/QZBitSequence.h"
 #include "KvKernel/step30/serialization/QZTessTopology.h"
 
@@ -13,13 +14,13 @@ void SetNormalAngleBits(std::uint32_t bits);
 std::uint32_t GetNormalAngleBits();
 std::uint32_t GetNormalAngleMax();
 
-// The normal of one corner on the records of its vertex (first the vertex's embedded record). p0, p1 and p2 are
-// the points of lo, hi and new of the triangle whichever corner is decoded; the angle cursor advances past the
-// angles taken. 0, or -1 when a control bit or angles are missing, a repeat names no earlier normal or the frame
-// is degenerate.
-int DecodeCornerNormal(QZTessNormal& first, std::int32_t corner, const PrcPt& p0, const PrcPt& p1, const PrcPt& p2,
-                       QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end,
-                       PrcPt& normal);
+// The normal of one corner on the normals of its vertex; further own normals are appended to the decoder's table
+// of them. p0, p1 and p2 are the points of lo, hi and new of the triangle whichever corner is decoded; the angle
+// cursor advances past the angles taken. 0, or -1 when a control bit or angles are missing, a repeat names no
+// earlier normal or the frame is degenerate.
+int DecodeCornerNormal(QZTessVertexNormals& vertex, KvgArray<QZTessNormal>& own, const PrcPt& p0, const PrcPt& p1,
+                       const PrcPt& p2, QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor,
+                       std::uint32_t end, PrcPt& normal);
 
 // The unit normal of angles a and b in the triangle's frame; sign bit 0 negates the X part, sign bit 1 the Y part.
 int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,

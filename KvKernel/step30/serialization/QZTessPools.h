@@ -1,5 +1,5 @@
-// Block pools of the compressed tessellation decoder: edges, edge-list nodes, (u, v) records, (u, v) list nodes
-// and normal records, handed out from blocks of 500 and released all at once.
+// Block pools of the compressed tessellation decoder: (u, v) records and (u, v) list nodes, handed out from blocks
+// of 500 and released all at once.
 #pragma once
 
 #include "KvKernel/base/KvgMemory.h"
@@ -57,11 +57,8 @@ private:
 };
 
 struct QZTessPools : KvgMemoryObject {
-    QZBlockPool<QZTessEdge> edges;
-    QZBlockPool<QZTessEdgeNode> edgeNodes;
     QZBlockPool<QZTessUV> uvRecords;
     QZBlockPool<QZTessUVNode> uvNodes;
-    QZBlockPool<QZTessNormal> normals;
 };
 
 // The pools of the decode in progress (one decode at a time), or null.

@@ -1,29 +1,53 @@
-// Vertex, edge, normal and (u, v) records of the compressed tessellation decoder; vertices are addressed by point
-// index, the other records come from the decoder's block pools.
+// Vertex, edge, normal and (u, v) records of the compressed tessellation decoder. Edges, vertex states and normal
+// records live in tables of the decoder addressed by index; (u, v) records come from the decoder's block pools.
 #pragma once
 
 #include "KvKernel/step30/serialization/QZTessGeometry.h"
 
 #include <cstdint>
 
-struct QZTessEdge {
-    // The triangle bordering the edge on one side, with its face index; triangle -1 when the slot is empty.
-    struct Slot {
-        std::int32_t triangle = -1;
-        std::int32_t face = -1;
-    };
-    static constexpr std::uint8_t kPushed = 0x01;
+// No record: the end of a list.
+inline constexpr std::uint32_t kQZTessNone = 0xFFFFFFFFu;
 
-    std::int32_t endA = -1; // the end with the lower point index
-    std::int32_t endB = -1;
-    Slot slots[2];
-    std::uint8_t flags = 0;
+// An edge and its place in the edge lists of its two ends. The top bits of the two links hold the flags, so
+// edge indices stay below 2^31.
+struct QZTessEdge {
+    static constexpr std::uint32_t kFlag = 0x80000000u;
+    static constexpr std::uint32_t kLink = 0x7FFFFFFFu;
+    static constexpr std::uint32_t kNoLink = kLink;
+
+    std::int32_t endA; // the end with the lower point index
+    std::int32_t endB;
+    std::int32_t triangle; // the first triangle bordering the edge; -1 while there is none
+    std::uint32_t nextAtA; // the next edge in the list of end A; flag: pushed to grow across
+    std::uint32_t nextAtB; // the next edge in the list of end B; flag: a second triangle borders the edge
+
+    std::uint32_t NextAt(std::int32_t end) const { return (end == endA ? nextAtA : nextAtB) & kLink; }
+    bool IsPushed() const { return (nextAtA & kFlag) != 0; }
+    bool HasSecondTriangle() const { return (nextAtB & kFlag) != 0; }
 };
 
-// Edge list of a vertex: ends with a node whose edge is null.
-struct QZTessEdgeNode {
-    QZTessEdge* edge = nullptr;
-    QZTessEdgeNode* next = nullptr;
+// The edge list of a vertex, first and last edge (kNoLink when empty), in the order the edges were made.
+struct QZTessVertexEdges {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+// One own normal beyond a vertex's first: decoded from angles, the one before it among the vertex's own normals
+// (kQZTessNone: the first normal).
+struct QZTessNormal {
+    PrcPt normal;
+    std::uint32_t previousOwn = kQZTessNone;
+};
+
+// The normals of a vertex: its first normal, the most recent of its further own normals and how many own normals
+// it has (0 before its first corner).
+struct QZTessVertexNormals {
+    static constexpr std::uint32_t kSeveral = 0x80000000u; // in ownCount: corners do not all repeat the first
+
+    PrcPt first;
+    std::uint32_t lastOwn;
+    std::uint32_t ownCount;
 };
 
 // One (u, v) of a vertex; next is the record of the next texture layer.
@@ -38,30 +62,7 @@ struct QZTessUVNode {
     QZTessUVNode* next = nullptr;
 };
 
-// One normal of a vertex. A record decoded from angles is an own record (back-reference -1); a repeat names an
-// earlier own record.
-struct QZTessNormal {
-    PrcPt normal;
-    QZTessNormal* next = nullptr;
-    QZTessNormal* previous = nullptr;
-    std::int32_t corner = -1; // -1 while empty
-    std::int32_t backReference = -1;
-    std::uint8_t orientation = 0;
-    std::uint8_t used = 0;
-    std::uint8_t severalNormals = 0;     // first record only: 0 = every corner repeats the first normal
-    QZTessNormal* previousOwn = nullptr; // own records: the own record before this one
-    // First record only: the list's last record, its most recent own record and the number of own records.
-    QZTessNormal* last = nullptr;
-    QZTessNormal* lastOwn = nullptr;
-    std::uint32_t ownCount = 0;
-};
-
+// The (u, v) records of a vertex.
 struct QZTessVertex {
-    QZTessEdgeNode edges;
-    QZTessEdgeNode* edgeTail = nullptr; // the list's terminal node
-    std::uint32_t edgeCount = 0;
-    QZTessNormal firstNormal;
     QZTessUVNode* uvList = nullptr;
-    std::int32_t pointIndex = -1;
-    std::uint8_t decoded = 0;
 };

@@ -178,7 +178,27 @@ TEST(BSplineCurveConversion, BezierPiecesByApproximationOrNotAtAll) {
 }
 
 TEST(BSplineCurveConversion, ARangeRestrictsTheCopy) {
-    GTEST_SKIP() << "waits for the B-spline curve's own RestrictRange (B-spline editing: segmenting the library curve)";
+    const auto curve = Build(Bezier({{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 0, 0}}));
+    KvgBSplineOptions options;
+    options.tolerance = 1e-6;
+    const KvgInterval part(0.25, 0.75);
+    KvgCurve* out = nullptr;
+    double error = -1.0;
+    ASSERT_EQ(curve->ConvertToBSpline(&part, options, nullptr, &out, &error), kKvOk);
+    KvHandleT<KvgCurve> made(out);
+    KvgInterval range;
+    ASSERT_EQ(made->GetRange(range), kKvOk);
+    EXPECT_EQ(range.min, 0.25);
+    EXPECT_EQ(range.max, 0.75);
+    for (int i = 0; i <= 20; ++i) {
+        const double t = 0.25 + 0.5 * i / 20.0;
+        KvgVector3d p, q;
+        ASSERT_EQ(made->Evaluate(t, 1e-12, false, p), kKvOk);
+        ASSERT_EQ(curve->Evaluate(t, 1e-12, false, q), kKvOk);
+        ExpectPoint(p, q, 1e-12, "restricted copy");
+    }
+    ASSERT_EQ(curve->GetRange(range), kKvOk);
+    EXPECT_EQ(range.max, 1.0);
 }
 
 // The rational quarter arc of asy_curves_exact.prc (Asymptote, shared corpus), from its B-spline table.

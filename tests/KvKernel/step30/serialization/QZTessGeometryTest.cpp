@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,25 @@ TEST(QZTessGeometry, ApproxLength) {
     const double rounded = static_cast<float>(v.x * v.x + v.y * v.y + v.z * v.z);
     EXPECT_NEAR(ApproxLength(v), std::sqrt(rounded), 1e-6 * std::sqrt(rounded));
     EXPECT_NEAR(ApproxLength({1e-3, 0.0, 0.0}), 1e-3, 1e-10) << "an exponent below the bias starts from the square";
+}
+
+// Lengths asked before are answered from the recent ones: the answer must not depend on what was asked before, for
+// squares far more than are kept and for squares one unit apart in single precision.
+TEST(QZTessGeometry, ApproxLengthDoesNotDependOnEarlierLengths) {
+    std::vector<PrcPt> vectors;
+    for (int i = 0; i < 5000; ++i)
+        vectors.push_back({0.37 * i, 1.0 + std::nextafter(1.0f, 2.0f) * (i % 7), -0.001 * i});
+    for (float f = 1.0f; vectors.size() < 6000; f = std::nextafter(f, 2.0f))
+        vectors.push_back({std::sqrt(double(f)), 0.0, 0.0});
+    std::vector<double> forward;
+    for (const PrcPt& v : vectors)
+        forward.push_back(ApproxLength(v));
+    for (std::size_t i = vectors.size(); i-- > 0;)
+        ASSERT_EQ(ApproxLength(vectors[i]), forward[i]) << i;
+    for (std::size_t i = 0; i < vectors.size(); i += 2) {
+        ASSERT_EQ(ApproxLength({0.0, 0.0, 0.0}), -1.0);
+        ASSERT_EQ(ApproxLength(vectors[i]), forward[i]) << i;
+    }
 }
 
 TEST(QZTessGeometry, ApproxCosAndSin) {
