@@ -1,5 +1,6 @@
 // Curve and surface records of files by independent writers, read where an independent decode of their geometry
 // sections places them (tests/fixtures/corpus, DUMP.txt).
+#include "GeometrySection.h"
 #include "KvKernel/KvKGeom/KvgBlendProeNeu.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCone.h"
@@ -19,7 +20,6 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
-#include "support/CorpusDump.h"
 
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -34,74 +34,6 @@
 #include <memory>
 
 namespace {
-
-// The inflated geometry section of a corpus file, read through a reading context of the file's version with a
-// fresh current topology context.
-class GeometrySection {
-public:
-    explicit GeometrySection(const std::string& name) {
-        for (const CorpusFile& file : GetCorpusDump()) {
-            if (file.name != name)
-                continue;
-            const std::vector<std::uint8_t> image = ReadWholeFile(FindCorpusFile(name));
-            for (const CorpusBlock& block : file.sections) {
-                if (block.name != "geometry")
-                    continue;
-                m_bytes.resize(block.inflated + 1);
-                uLongf size = static_cast<uLongf>(m_bytes.size());
-                if (image.size() >= block.offset + block.compressed &&
-                    uncompress(m_bytes.data(), &size, image.data() + block.offset, block.compressed) == Z_OK)
-                    m_bytes.resize(size);
-                else
-                    m_bytes.clear();
-            }
-            m_version = file.header.authoringVersion;
-        }
-        reader = std::make_unique<KvDeserialization>(
-            new KvDeserializationStream(m_bytes.data(), static_cast<std::uint32_t>(m_bytes.size())));
-        context.GetVersionRecord().authoring = m_version;
-        context.GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
-        context.CreateModelFileContext();
-        reader->Begin(&context, nullptr);
-        context.GetContextHelper().BeginContextSerialData();
-    }
-    bool Loaded() const { return !m_bytes.empty(); }
-    std::uint64_t Consumed() const { return m_bytes.size() * 8 - reader->GetStream()->GetRemainingBitsBound(); }
-    // Moves on to the bit position (from the section's start).
-    void SkipTo(std::uint64_t bit) {
-        std::uint64_t left = bit - Consumed();
-        std::uint32_t unused = 0;
-        while (left > 0) {
-            const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, 32));
-            ASSERT_TRUE(reader->ReadBits(n, unused));
-            left -= n;
-        }
-    }
-    // The surface (or curve) record at the bit, and the bits it took.
-    KvHandleT<KvgGeometry> ReadAt(std::uint64_t bit, bool surface, std::uint64_t* length = nullptr) {
-        SkipTo(bit);
-        KvHandleT<KvgGeometry> out;
-        const bool read = surface ? ReadSurfaceOrReference(*reader, out) : ReadCurveOrReference(*reader, out);
-        EXPECT_TRUE(read) << "at bit " << bit;
-        EXPECT_EQ(reader->GetStatus(), 0u);
-        if (length)
-            *length = Consumed() - bit;
-        return out;
-    }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    std::uint32_t m_version = 0;
-
-public:
-    KvFileStructureContext context;
-    std::unique_ptr<KvDeserialization> reader;
-};
-
-template <class T> const T& As(const KvHandleT<KvgGeometry>& object) {
-    EXPECT_TRUE(object && object->IsKindOf(T::kClassId));
-    return static_cast<const T&>(*object);
-}
 
 void ExpectDomain(const KvgSurface& surface, double u0, double v0, double u1, double v1) {
     const KvgBox2d& box = surface.GetParam2d().GetDomain();
@@ -239,13 +171,7 @@ TEST(GeometryCorpusRecords, PlacedAnalyticSurfacesAndThreeCurveBlends) {
     const KvgBlendProeNeu& splineBlend = As<KvgBlendProeNeu>(overSplines);
     for (const KvgGeometryHandle* field : {&splineBlend.centreCurve, &splineBlend.originCurve}) {
         const KvgBSplineCurve& spline = As<KvgBSplineCurve>(field->object);
-        EXPECT_EQ(spline.GetDegree(), 3u);
-        KvgArrayOfDouble knots;
-        KvgArrayOfUInt mults;
-        ASSERT_EQ(spline.GetKnots(knots), 0u);
-        ASSERT_EQ(spline.GetMultiplicities(mults), 0u);
-        EXPECT_EQ(std::vector<double>(knots.begin(), knots.end()), (std::vector<double>{1, 2}));
-        EXPECT_EQ(std::vector<std::uint32_t>(mults.begin(), mults.end()), (std::vector<std::uint32_t>{4, 4}));
+        ExpectCubicBezierOnOneTwo(spline);
     }
 }
 
