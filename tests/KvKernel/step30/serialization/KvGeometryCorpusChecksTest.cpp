@@ -11,6 +11,7 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBSurface.h"
 #include "KvKernel/KvKGeom/law/KvgLaw.h"
 #include "KvKernel/KvKGeom/law/KvgLawList.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFunction1d.h"
@@ -19,6 +20,7 @@
 #include "KvKernel/KvKGeom/serialization/KvgMathRecordReaders.h"
 #include "KvKernel/base/KvBoundingBox.h"
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -260,6 +262,82 @@ TEST(GeometryCorpusChecks, SpherePatchesAreSegmentedToTheirKnotsAndLieOnTheSpher
             EXPECT_GT(normal.Dot(near) / near.Length(), 0.999);
         }
     }
+}
+
+TEST(GeometryCorpusChecks, SpherePatchTreesFindTheRadialFoot) {
+    // Points 10 to 100 from the origin in directions inside a patch: the nearest point is on the ray, at
+    // | |P| - R | from P, whether P is inside or outside the sphere.
+    Caches caches;
+    GeometrySection section("asy_sphere_nurbs.prc");
+    ASSERT_TRUE(section.Loaded());
+    constexpr double kRadius = 55.69835407042749;
+    std::mt19937 random(7338);
+    std::uniform_real_distribution<double> unit(0.05, 0.95), distance(10.0, 100.0);
+    for (std::uint64_t bit : {153u, 2548u, 4943u, 7338u}) {
+        SCOPED_TRACE(bit);
+        const KvHandleT<KvgGeometry> read = section.ReadAt(bit, true);
+        const KvgBSplineSurface& patch = As<KvgBSplineSurface>(read);
+        const KvgBox2d& domain = patch.GetParam2d().GetDomain();
+        KvgProjectPointOnBSurface* tree = nullptr;
+        ASSERT_EQ(patch.GetProjectionTree(tree), 0u);
+        ASSERT_NE(tree, nullptr);
+        for (int i = 0; i < 50; ++i) {
+            SCOPED_TRACE(i);
+            KvgVector3d on;
+            ASSERT_EQ(patch.Evaluate(domain.Interpolate(unit(random), unit(random)), on), 0u);
+            const double d = distance(random);
+            const KvgVector3d point = on * (d / on.Length());
+            KvgArrayOfSurfaceProjection results;
+            ASSERT_EQ(tree->FindNearestPoints(point, 1e-8, nullptr, nullptr, nullptr, results), 0u);
+            ASSERT_GT(results.GetCount(), 0u);
+            double nearest = results[0].distance;
+            for (const KvgSurfaceProjection& r : results)
+                nearest = std::min(nearest, r.distance);
+            EXPECT_NEAR(nearest, std::abs(d - kRadius), 1e-9 * std::abs(d - kRadius));
+        }
+    }
+}
+
+TEST(GeometryCorpusChecks, RationalSurfaceTreeFindsTheLibrarysNearestPoint) {
+    // Points off the rational surface along its normal: the tree's nearest distance is at most the offset and
+    // never above Open CASCADE's on the same library surface (it may find a border minimum the library misses).
+    Caches caches;
+    GeometrySection section("asy_nurbs_surface.prc");
+    ASSERT_TRUE(section.Loaded());
+    const KvHandleT<KvgGeometry> read = section.ReadAt(156, true);
+    const KvgBSplineSurface& surface = As<KvgBSplineSurface>(read);
+    const KvgBox2d& domain = surface.GetParam2d().GetDomain();
+    KvgProjectPointOnBSurface* tree = nullptr;
+    ASSERT_EQ(surface.GetProjectionTree(tree), 0u);
+    ASSERT_NE(tree, nullptr);
+    const Handle(Geom_BSplineSurface) library(tree->GetSurface());
+    std::mt19937 random(156);
+    std::uniform_real_distribution<double> unit(0.0, 1.0), offset(-5.0, 5.0);
+    int agreeing = 0;
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        const KvgVector2d uv = domain.Interpolate(unit(random), unit(random));
+        KvgVector3d on, normal;
+        ASSERT_EQ(surface.Evaluate(uv, on), 0u);
+        if (surface.EvaluateNormal(uv, 0.0, false, normal) != 0)
+            continue;
+        const double h = offset(random);
+        const KvgVector3d point = on + normal * h;
+        KvgArrayOfSurfaceProjection results;
+        ASSERT_EQ(tree->FindNearestPoints(point, 1e-8, nullptr, nullptr, nullptr, results), 0u);
+        ASSERT_GT(results.GetCount(), 0u);
+        double nearest = results[0].distance;
+        for (const KvgSurfaceProjection& r : results)
+            nearest = std::min(nearest, r.distance);
+        EXPECT_LE(nearest, std::abs(h) * (1 + 1e-9) + 1e-12);
+        GeomAPI_ProjectPointOnSurf oracle(gp_Pnt(point.x, point.y, point.z), library);
+        if (oracle.NbPoints() == 0)
+            continue;
+        const double theirs = oracle.LowerDistance();
+        EXPECT_LE(nearest, theirs * (1 + 1e-9) + 1e-12);
+        agreeing += std::abs(nearest - theirs) <= 1e-9 * std::max(1.0, theirs);
+    }
+    EXPECT_GT(agreeing, 80);
 }
 
 TEST(GeometryCorpusChecks, CubeFacesAreClampedLinearPatchesOnTheSixSides) {
