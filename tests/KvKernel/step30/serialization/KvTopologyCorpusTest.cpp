@@ -178,6 +178,47 @@ TEST(TopologyCorpusTest, PlainBodiesAreReadAsTheDumperFoundThem) {
 }
 
 // The faces of asy_cube_tessellated are degree-1 B-spline patches of 2 x 2 poles, one per B-rep model.
+TEST(TopologyCorpusTest, PatchFilesBuildEveryPatchOnItsKnots) {
+    // The bicubic Bezier patches of the large file on knots 1, 2; the dots' sphere patches segmented to their
+    // library bounds [1/3, 1/2] x [0, 1].
+    struct Case {
+        const char* name;
+        std::uint32_t patches;
+        double uMin, uMax, vMin, vMax;
+    } cases[] = {
+        {"asy_large_nurbs.prc", 3600, 1.0, 2.0, 1.0, 2.0},
+        {"asy_dots_pixels.prc", 12, 1.0 / 3, 0.5, 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelFileReadResult read = ReadCorpusFile(c.name);
+        ASSERT_EQ(read.result, 1) << read.printed;
+        KvContextSerializationHelper& helper = read.top->GetContextByIndex(0)->GetContextHelper();
+        std::uint32_t patches = 0;
+        for (std::uint32_t k = 1; k <= helper.GetSerialDataCount(); ++k) {
+            const KvContextSerialData& record = *helper.GetSerialData(k);
+            for (std::uint32_t b = 1; b <= record.GetBodyTypeCount(); ++b) {
+                const KvBody* body = record.GetBody(b);
+                ASSERT_NE(body, nullptr);
+                ASSERT_TRUE(body->IsKindOf(KvBrepData::kClassId));
+                const auto* brep = static_cast<const KvBrepData*>(body);
+                for (std::uint32_t f = 0; f < brep->GetFaceCount(); ++f) {
+                    const KvgSurface* surface = brep->GetFace(f, nullptr, nullptr)->GetSurface();
+                    ASSERT_NE(surface, nullptr);
+                    ASSERT_EQ(surface->GetClassId(), KvgBSplineSurface::kClassId);
+                    const KvgBox2d& domain = surface->GetParam2d().GetDomain();
+                    EXPECT_NEAR(domain.uMin, c.uMin, 1e-15);
+                    EXPECT_NEAR(domain.uMax, c.uMax, 1e-15);
+                    EXPECT_NEAR(domain.vMin, c.vMin, 1e-15);
+                    EXPECT_NEAR(domain.vMax, c.vMax, 1e-15);
+                    ++patches;
+                }
+            }
+        }
+        EXPECT_EQ(patches, c.patches);
+    }
+}
+
 TEST(TopologyCorpusTest, CubeFacesAreBilinearPatchesHeldByTheirItems) {
     ModelFileReadResult read = ReadCorpusFile("asy_cube_tessellated.prc");
     ASSERT_EQ(read.result, 1);
