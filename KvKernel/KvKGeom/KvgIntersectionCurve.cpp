@@ -30,7 +30,6 @@ namespace {
 
 constexpr double kNullSquared = 1e-24;
 constexpr double kStraightRadius = 1000.0;
-constexpr double kEmptyCache = 12355.0;
 constexpr std::uint32_t kBlendSurfaceClassId = 15039;
 constexpr int kIterations = 30;
 // 2 cos(77 degrees): the chord of an arc of 26 degrees on a unit circle.
