@@ -1,6 +1,7 @@
 #include "KvKernel/step30/KvFaceTessellator.h"
 
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvStripe.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 
 namespace {
@@ -26,6 +27,12 @@ std::uint32_t g_uLines = 0;
 } // namespace
 
 KvFaceTessellator::~KvFaceTessellator() = default;
+
+std::int32_t KvFaceTessellator::SampleWireCurve(const KvgCurve* curve, const KvgInterval*, KvGraphicParameters&,
+                                                KvgArrayOfTessSample& samples) {
+    samples.Clear();
+    return curve ? 0 : -1;
+}
 
 KvFaceTessellator& GetFaceTessellator() {
     return *g_tessellator;

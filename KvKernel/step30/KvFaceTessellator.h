@@ -9,6 +9,9 @@ class KvArrayOfTessData;
 class KvBrepData;
 class KvGraphicParameters;
 class KvTessData;
+class KvgArrayOfTessSample;
+class KvgCurve;
+class KvgInterval;
 class KvgSurface;
 
 // The answer of TessellateFaces for a body it refuses (a body without faces).
@@ -25,6 +28,10 @@ public:
                                           KvHandleT<KvArrayOfTessData>& array) = 0;
     // Triangulates one face's tessellation data on its surface.
     virtual std::int32_t TriangulateFace(KvTessData* face, const KvgSurface* surface, std::uint32_t faceIndex) = 0;
+    // Samples a bare 3D curve over the interval (its own range when null) into samples carrying a parameter and a
+    // point. 0 on success, -1 for a null curve. The default makes no samples.
+    virtual std::int32_t SampleWireCurve(const KvgCurve* curve, const KvgInterval* interval,
+                                         KvGraphicParameters& parameters, KvgArrayOfTessSample& samples);
 };
 
 // The installed tessellator. The default refuses every body and triangulates sampled faces.
