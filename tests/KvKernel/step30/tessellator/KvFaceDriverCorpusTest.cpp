@@ -333,3 +333,54 @@ TEST(FaceDriverCorpus, UnitSpheresAndCylindersAtAFixedChordGiveKnownSides) {
         EXPECT_GE(cylinders, 1u);
     }
 }
+
+TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
+    CorpusBodies read = ReadBodies("asy_curves_exact.prc");
+    SetTessellationGranularity(read.granularity > 0 ? read.granularity : 0.001);
+    std::uint32_t curves = 0;
+    std::uint32_t checked = 0;
+    for (KvBody* body : read.bodies) {
+        if (!body->IsKindOf(KvSingleWireBody::kClassId))
+            continue;
+        const KvWireEdge* edge = static_cast<KvSingleWireBody*>(body)->GetWireEdge();
+        ASSERT_NE(edge, nullptr);
+        const KvgCurve* curve = edge->GetCurve();
+        ASSERT_NE(curve, nullptr);
+        SCOPED_TRACE(curve->GetClassId());
+        KvgInterval range;
+        edge->GetInterval(range);
+        ++curves;
+        // The chord is 1/600 of the curve's own box, from 65 points. Curve classes whose evaluation is not built
+        // yet (the polylines) are left out.
+        KvBoundingBox box;
+        bool evaluates = true;
+        for (int i = 0; i <= 64 && evaluates; ++i) {
+            KvgVector3d p;
+            evaluates = curve->Evaluate(range.min + (range.max - range.min) * i / 64.0, 1e-9, false, p) == 0;
+            box.AddPoint(p, true);
+        }
+        if (!evaluates)
+            continue;
+        ++checked;
+        KvGraphicParameters parameters;
+        parameters.chordTolerance = Distance(box.min, box.max) / 600.0;
+        KvgArrayOfTessSample samples;
+        ASSERT_EQ(GetFaceTessellator().SampleWireCurve(curve, &range, parameters, samples), 0);
+        ASSERT_GE(samples.GetCount(), 3u);
+        EXPECT_EQ(samples[0].parameter, range.min);
+        EXPECT_EQ(samples[int(samples.GetCount()) - 1].parameter, range.max);
+        const double granularity = *GetTessellationGranularity();
+        for (int i = 1; i < int(samples.GetCount()); ++i) {
+            const KvgVector3d& a = samples[i - 1].point;
+            const KvgVector3d& b = samples[i].point;
+            if (Distance(a, b) <= 2 * granularity)
+                continue;
+            KvgVector3d m;
+            ASSERT_EQ(curve->Evaluate((samples[i - 1].parameter + samples[i].parameter) / 2, 1e-9, false, m), 0u);
+            ExpectMidpointWithin(a, m, b, parameters.chordTolerance, 20.0);
+        }
+    }
+    // 13 wire bodies; the four NURBS curves among them are checked now, the polylines once they evaluate.
+    EXPECT_EQ(curves, 13u);
+    EXPECT_GE(checked, 4u);
+}
