@@ -20,6 +20,7 @@
 #include "KvKernel/step30/KvWireEdge.h"
 #include "KvKernel/step30/serialization/KvContextSerialData.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+#include "support/BrepGridBox.h"
 #include "support/CorpusDump.h"
 
 #include <gtest/gtest.h>
@@ -63,24 +64,6 @@ double Distance(const KvgVector3d& a, const KvgVector3d& b) {
     return std::sqrt((a - b).SquaredLength());
 }
 
-// The body's box from a 17 x 17 grid on every face's surface domain.
-double BoxDiagonal(const KvBrepData& body) {
-    KvBoundingBox box;
-    for (std::uint32_t f = 0; f < body.GetFaceCount(); ++f) {
-        const KvgSurface* surface = body.GetFace(f, nullptr, nullptr)->GetSurface();
-        KvgBox2d d;
-        if (!surface || surface->GetDomain(d) != 0)
-            continue;
-        for (int i = 0; i <= 16; ++i)
-            for (int j = 0; j <= 16; ++j) {
-                KvgVector3d p;
-                if (surface->Evaluate(d.Interpolate(i / 16.0, j / 16.0), p) == 0)
-                    box.AddPoint(p, true);
-            }
-    }
-    return box.IsValid() ? Distance(box.min, box.max) : 0.0;
-}
-
 KvgVector3d PoolPoint(const KvPoolOfPoints& pool, std::uint32_t offset) {
     const KvgArrayOfFloat& c = pool.GetCoordinates();
     return KvgVector3d{c[int(offset)], c[int(offset + 1)], c[int(offset + 2)]};
@@ -115,7 +98,7 @@ BodyRun Tessellate(KvBrepData& body, double granularity, double chord) {
     BodyRun run;
     KvGraphicParameters parameters;
     parameters.tolerance2 = 40.0;
-    run.chord = chord > 0 ? chord : BoxDiagonal(body) / 600.0;
+    run.chord = chord > 0 ? chord : GetBrepGridBoxDiagonal(body, 16) / 600.0;
     parameters.chordTolerance = run.chord;
     parameters.modeBits = 1;
     SetTessellationGranularity(granularity > 0 ? granularity : 0.001);
@@ -146,7 +129,7 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
     EXPECT_TRUE(pool->IsKindOf(KvNormalizedPoolOfPoints::kClassId));
     EXPECT_EQ(pool->m_value1, pool->GetCoordinates().GetCount());
     EXPECT_EQ(pool->m_value2, 0xFFFFFFFFu);
-    const double diagonal = BoxDiagonal(body);
+    const double diagonal = GetBrepGridBoxDiagonal(body, 16);
     const double granularity = *GetTessellationGranularity();
     for (std::uint32_t g = 0; g < n; ++g) {
         SCOPED_TRACE(g);
