@@ -10,6 +10,7 @@
 #include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvCoEdge.h"
@@ -218,6 +219,11 @@ TEST(FaceDriver, EachFaceTakesItsPath) {
         EXPECT_EQ(array->GetTessData().GetCount(), 0u);
         EXPECT_EQ(array->GetSharedPool(), nullptr);
         EXPECT_NE(parameters.GetEdgeMap(), nullptr);
+        KvHandleT<KvArrayOfTessData> none;
+        EXPECT_THROW(empty.body->TessellateFaces(parameters, none), KvStrongAssertFailed);
+        // A rerun of the passes needs the records of an earlier run.
+        parameters.modeBits = 4;
+        EXPECT_THROW(empty.body->TessellateFaces(parameters, array), KvStrongAssertFailed);
     }
     const KvgVector3d o{0, 0, 0};
     struct PathCase {

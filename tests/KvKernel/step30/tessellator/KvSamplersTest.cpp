@@ -11,8 +11,12 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
 
@@ -195,6 +199,30 @@ TEST(KvSamplers, CurveAndSegmentCases) {
              KvgArrayOfTessSample s;
              ASSERT_EQ(SampleWireCurve(circle.Get(), nullptr, Tolerances(0.0), s), 0);
              EXPECT_EQ(s.GetCount(), 1025u);
+         }},
+        {"the ends snap to the edge's vertices, exchanged against the edge",
+         [] {
+             KvHandleT<KvVertex> a(new KvUniqueVertex(KvgVector3d{0, 0, 0.001}, 0.01));
+             KvHandleT<KvVertex> b(new KvUniqueVertex(KvgVector3d{1, 0, -0.001}, 0.01));
+             KvHandleT<KvgLine> line(
+                 KvgLine::CreateWithInterval(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgInterval(0, 1), 3));
+             KvHandleT<KvCoEdge> coedge(new KvCoEdge);
+             coedge->SetEdge(KvHandleT<KvEdge>(new KvEdge(a.Get(), b.Get(), line.Get(), KvgInterval(0, 1), 0.0)).Get());
+             KvgArrayOfTessSample s;
+             ASSERT_EQ(SampleEdgeCurve(line.Get(), nullptr, false, false, Tolerances(0.01), s, nullptr, nullptr), 0);
+             s[0].poolOffset = 6;
+             ASSERT_EQ(SnapSamplesToVertices(*coedge, true, s), 0);
+             EXPECT_EQ(s[0].point.z, 0.001);
+             EXPECT_EQ(s[1].point.z, -0.001);
+             EXPECT_EQ(s[0].poolOffset, 6u);
+             EXPECT_EQ(s[1].parameter, 1.0);
+             ASSERT_EQ(SnapSamplesToVertices(*coedge, false, s), 0);
+             EXPECT_EQ(s[0].point.x, 1.0);
+             EXPECT_EQ(s[1].point.x, 0.0);
+             KvgArrayOfTessSample empty;
+             EXPECT_THROW(SnapSamplesToVertices(*coedge, true, empty), KvStrongAssertFailed);
+             coedge->GetEdge()->SetEndVertex(nullptr);
+             EXPECT_THROW(SnapSamplesToVertices(*coedge, true, s), KvStrongAssertFailed);
          }},
         {"wrapping into the domain, and an empty interval refused",
          [] {
