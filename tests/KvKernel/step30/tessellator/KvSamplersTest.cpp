@@ -19,6 +19,7 @@
 #include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
+#include "support/IntersectionChartFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,33 @@ TEST(KvSamplers, CurveAndSegmentCases) {
              KvgArrayOfTessSample s;
              ASSERT_EQ(SampleWireCurve(circle.Get(), nullptr, Tolerances(0.0), s), 0);
              EXPECT_EQ(s.GetCount(), 1025u);
+         }},
+        {"an intersection edge keeps the (u,v) of each sample on both surfaces, in parallel arrays",
+         [] {
+             std::unique_ptr<KvgIntersectionCurve> curve = MakeCircleChart(false, 40);
+             KvgInterval range;
+             ASSERT_EQ(curve->GetRange(range), 0u);
+             for (std::uint8_t side : {std::uint8_t(0), std::uint8_t(1)}) {
+                 SCOPED_TRACE(int(side));
+                 KvgArrayOfVector2d second;
+                 second.Append(KvgVector2d{-7, -7});
+                 KvgArrayOfTessSample s;
+                 ASSERT_EQ(SampleEdgeCurve(curve.get(), nullptr, false, false, Tolerances(0.01), s, &second, &side), 0);
+                 ASSERT_GT(s.GetCount(), 8u);
+                 ASSERT_EQ(second.GetCount(), s.GetCount() + 1);
+                 EXPECT_EQ(second[0].x, -7.0);
+                 const KvgSurface* first = static_cast<const KvgSurface*>(curve->surface1.object.Get());
+                 const KvgSurface* other = static_cast<const KvgSurface*>(curve->surface2.object.Get());
+                 if (side)
+                     std::swap(first, other);
+                 for (int i = 0; i < int(s.GetCount()); ++i) {
+                     KvgVector3d p, q;
+                     ASSERT_EQ(first->Evaluate(KvgVector2d{s[i].u, s[i].v}, p), 0u);
+                     ASSERT_EQ(other->Evaluate(second[i + 1], q), 0u);
+                     EXPECT_LT(std::sqrt((p - s[i].point).SquaredLength()), 1e-6) << i;
+                     EXPECT_LT(std::sqrt((q - s[i].point).SquaredLength()), 1e-6) << i;
+                 }
+             }
          }},
         {"the ends snap to the edge's vertices, exchanged against the edge",
          [] {
