@@ -364,14 +364,22 @@ TEST(FaceDriver, AFailedFaceIsDroppedAndItsEdgesAreSampledAfreshByTheNeighbour) 
         failing->fail = firstFails;
         Body::AddLoop(b.AddFace(failing), {shared.Get()});
         Body::AddLoop(b.AddFace(UnitPlane()), {shared.Get()});
-        // A loop-less face whose sides cannot be sampled is dropped too.
+        // A loop-less face whose sides cannot be sampled is dropped too, and so is one on an empty domain.
         auto* bad = new FailingPlane;
         bad->fail = firstFails;
         b.AddFace(bad);
+        auto* empty = new FailingPlane;
+        empty->fail = false;
+        if (firstFails)
+            EXPECT_EQ(empty->SetDomain(KvgBox2d()), 0);
+        else
+            EXPECT_EQ(empty->SetDomain(KvgBox2d(0, 0, 1, 1)), 0);
+        b.AddFace(empty);
         KvGraphicParameters parameters = Parameters();
         KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
-        ASSERT_EQ(b.body->TessellateFaces(parameters, array), firstFails ? 2u : 0u);
-        ASSERT_EQ(array->GetTessData().GetCount(), 3u);
+        ASSERT_EQ(b.body->TessellateFaces(parameters, array), firstFails ? 3u : 0u);
+        ASSERT_EQ(array->GetTessData().GetCount(), 4u);
+        EXPECT_EQ(array->GetEntry(3) == nullptr, firstFails);
         EXPECT_EQ(array->GetEntry(0) == nullptr, firstFails);
         EXPECT_NE(array->GetEntry(1), nullptr);
         EXPECT_EQ(array->GetEntry(2) == nullptr, firstFails);
