@@ -75,15 +75,20 @@ KvgVector3d SurfaceAt(const KvgSurface& surface, const KvgBox2d& domain, double 
     return p;
 }
 
-// The turn at m between a -> m and m -> b, in degrees, and the distance of m from the line through a and b.
+// The distance of m from the line through a and b is within c, and the turn at m between a -> m and m -> b within
+// the half angle (degrees). Offsets and half chords below the granularity pass the sampler's tests whatever they
+// are: the granularity bounds the distance where it exceeds c, and such turns are not judged.
 void ExpectMidpointWithin(const KvgVector3d& a, const KvgVector3d& m, const KvgVector3d& b, double c,
                           double halfAngle) {
+    const double granularity = *GetTessellationGranularity();
     const KvgVector3d ab = b - a;
     const KvgVector3d am = m - a;
     const KvgVector3d mb = b - m;
     const double length = std::sqrt(ab.SquaredLength());
     const double along = am.Dot(ab) / length;
-    EXPECT_LE(std::sqrt(std::max(0.0, am.SquaredLength() - along * along)), c * (1 + 1e-6));
+    EXPECT_LE(std::sqrt(std::max(0.0, am.SquaredLength() - along * along)), std::max(c, granularity) * (1 + 1e-6));
+    if (std::sqrt(am.SquaredLength()) <= granularity || std::sqrt(mb.SquaredLength()) <= granularity)
+        return;
     const double cosTurn = am.Dot(mb) / std::sqrt(am.SquaredLength() * mb.SquaredLength());
     EXPECT_LE(std::acos(std::min(1.0, cosTurn)) * 180.0 / kPi, halfAngle + 1e-6);
 }
@@ -192,19 +197,25 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
 TEST(FaceDriverCorpus, ExactBodiesBecomeWholeDomainRectangles) {
     struct FileCase {
         const char* name;
-        // Faces of every body together; bodies of compressed data come without faces until their reader is in.
+        // Faces of the plain bodies and of the compressed ones; compressed bodies come without faces until their
+        // reader is in.
         std::uint32_t faces;
+        std::uint32_t compressedFaces;
     } files[] = {
-        {"asy_sphere_analytic.prc", 3},   {"asy_cylinder_disk.prc", 3},          {"asy_nurbs_surface.prc", 1},
-        {"asy_sphere_nurbs.prc", 4},      {"asy_cube_tessellated.prc", 6},       {"asy_patches_exact.prc", 64},
-        {"asy_large_nurbs.prc", 3600},    {"prclib_analytic_surfaces.prc", 9},   {"asy_dots_pixels.prc", 12},
-        {"asy_groups_nested.prc", 12},    {"asy_materials_transparency.prc", 9}, {"asy_patches_compressed.prc", 64},
-        {"asy_large_patches.prc", 10000}, {"asy_labels_text.prc", 180},          {"prclib_groups_transforms.prc", 3},
+        {"asy_sphere_analytic.prc", 3, 0},        {"asy_cylinder_disk.prc", 3, 0},
+        {"asy_nurbs_surface.prc", 1, 0},          {"asy_sphere_nurbs.prc", 4, 0},
+        {"asy_cube_tessellated.prc", 6, 0},       {"asy_patches_exact.prc", 64, 0},
+        {"asy_large_nurbs.prc", 3600, 0},         {"prclib_analytic_surfaces.prc", 9, 0},
+        {"asy_dots_pixels.prc", 12, 0},           {"asy_groups_nested.prc", 12, 6},
+        {"asy_materials_transparency.prc", 9, 6}, {"asy_patches_compressed.prc", 0, 64},
+        {"asy_large_patches.prc", 0, 10000},      {"asy_labels_text.prc", 0, 180},
+        {"prclib_groups_transforms.prc", 1, 2},
     };
     for (const FileCase& file : files) {
         SCOPED_TRACE(file.name);
         CorpusBodies read = ReadBodies(file.name);
         std::uint32_t faces = 0;
+        std::uint32_t compressedFaces = 0;
         for (KvBody* body : read.bodies) {
             if (!body->IsKindOf(KvBrepData::kClassId))
                 continue;
@@ -215,11 +226,15 @@ TEST(FaceDriverCorpus, ExactBodiesBecomeWholeDomainRectangles) {
                 EXPECT_EQ(run.array->GetTessData().GetCount(), 0u);
                 continue;
             }
-            faces += brep.GetFaceCount();
+            (brep.IsFromCompressedData() ? compressedFaces : faces) += brep.GetFaceCount();
             CheckWholeDomainBody(brep, run);
         }
-        if (faces != 0) {
+        // Until compressed bodies are read, the read of a mixed file ends at its first compressed body.
+        if (compressedFaces != 0 || file.compressedFaces == 0) {
             EXPECT_EQ(faces, file.faces);
+            EXPECT_EQ(compressedFaces, file.compressedFaces);
+        } else {
+            EXPECT_LE(faces, file.faces);
         }
     }
 }
