@@ -28,7 +28,7 @@ KvStatus InterpolateBSplineCurve(unsigned int dimension, const KvgArrayOfDouble&
 KvStatus FitBSplineSurface(KvgArrayOfVector3d& rightHandSides, const KvgArrayOfDouble& uParameters, const KvgBox2d& box,
                            KvgBSplineSurface** out);
 // The curve's 3k x 3 collocation rows from a degree-5 basis table of order 2: for parameter i its value, first
-// and second derivative rows (reversed for the last one), three coefficients each from column 3 i (the last
-// parameter's from 3 (k - 2), functions 3 to 5). 0.
+// and second derivative rows (reversed for the last one), three coefficients each from column 3 i: the span's
+// functions 0 to 2, or for the last parameter the last span's functions 3 to 5. 0.
 KvStatus AssembleHermiteRows(unsigned int k, const KvgBasisTable& table, std::vector<double>& coefficients,
                              std::vector<int>& firstColumns);
