@@ -82,7 +82,7 @@ KvStatus ExpandKnots(const KvgArrayOfUInt& mults, const KvgArrayOfDouble& values
         return kKvOk;
     const std::uint32_t n = values.GetCount();
     const std::uint32_t p = mults[0] - 1;
-    if (n < p + 2 || total < 2 * (p + 1))
+    if (total < 2 * (p + 1))
         return kKvOk;
     for (std::uint32_t i = 0; i <= p; ++i) {
         flatKnots[int(i)] = values[0];
