@@ -5,6 +5,7 @@
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCone.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgEllipse.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
@@ -142,6 +143,31 @@ TEST(ArcConversion, CirclesConvertToPolynomialArcsWhenAsked) {
         EXPECT_LE(deviation, 2e-7 * r);
         for (double t : {0.0, 1.0, 2.5, 6.0})
             EXPECT_LT((At(arc, t) - KvgVector3d{r * std::cos(t), r * std::sin(t), 0.0}).Length(), 1e-6 * r + 1e-300);
+    }
+}
+
+TEST(ArcConversion, AnEllipseArcIsTheUnitArcTurnedAndStretched) {
+    // a = 3, b = 1 over [0.5, 4]: the unit arc turned to 0.5, scaled by (3, 1, 1), mapped onto the interval.
+    const double a = 3.0, b = 1.0;
+    KvgEllipse* ellipse = nullptr;
+    ASSERT_EQ(KvgEllipse::CreateInRadians(KvgAxis2Placement(), &a, &b, &ellipse), kKvOk);
+    std::unique_ptr<KvgEllipse> held(ellipse);
+    const KvgInterval part(0.5, 4.0);
+    KvgCurve* out = nullptr;
+    double deviation = 0.0;
+    ASSERT_EQ(ellipse->ConvertToBSpline(&part, PolynomialOptions(1e-3), nullptr, &out, &deviation), kKvOk);
+    std::unique_ptr<KvgCurve> curve(out);
+    ASSERT_TRUE(curve->IsKindOf(KvgBSplineCurve::kClassId));
+    KvgInterval range;
+    ASSERT_EQ(curve->GetRange(range), kKvOk);
+    EXPECT_NEAR(range.min, 0.5, 1e-12);
+    EXPECT_NEAR(range.max, 4.0, 1e-12);
+    EXPECT_GT(deviation, 0.0);
+    for (int i = 0; i <= 1000; ++i) {
+        const double t = 0.5 + 3.5 * i / 1000.0;
+        const KvgVector3d p = At(*curve, t);
+        EXPECT_LT((p - KvgVector3d{a * std::cos(t), b * std::sin(t), 0.0}).Length(), 1e-5) << t;
+        EXPECT_LT(std::fabs(std::hypot(p.x / a, p.y / b) - 1.0), 1e-7) << t;
     }
 }
 
