@@ -55,11 +55,7 @@ Corpus& Patches() {
     static Corpus c = [] {
         Corpus made;
         for (const BSplineSurfaceDefinition& d : LoadCorpusSurfaces("asy_large_nurbs.surfaces.gz")) {
-            KvgBSplineSurface* s = nullptr;
-            const KvgArrayOfDouble weights = ToKernelArray(d.weights);
-            if (KvgBSplineSurface::Create(ToKernelArray(d.poles), &weights, ToKernelArray(d.uKnots),
-                                          ToKernelArray(d.vKnots), ToKernelArray(d.uMults), ToKernelArray(d.vMults),
-                                          d.uDegree, d.vDegree, nullptr, nullptr, &s) == kKvOk)
+            if (KvgBSplineSurface* s = MakeKernelSurface(d))
                 made.surfaces.emplace_back(s);
         }
         if (made.surfaces.empty()) {
@@ -205,10 +201,15 @@ void BM_GridApproximationOpenCascade(benchmark::State& state) {
     state.counters["poles"] = double(last->NbUPoles() * last->NbVPoles());
     const bool cone = state.range(0) == 2;
     const double scale = cone ? 1.0 / std::cos(0.4899573262537283) : 1.0;
-    state.counters["max_deviation"] = Deviation(*a.ours, a.box, [&](double u, double v) {
-        const gp_Pnt p = last->Value(u, v * scale);
-        return KvgVector3d{p.X(), p.Y(), p.Z()};
-    });
+    // Measured against the library twin it approximated, at the same grid of parameters.
+    double worst = 0.0;
+    for (int i = 0; i <= 100; ++i) {
+        for (int j = 0; j <= 100; ++j) {
+            const KvgVector2d uv = a.box.Interpolate(i / 100.0, j / 100.0);
+            worst = std::max(worst, last->Value(uv.x, uv.y * scale).Distance(a.theirs->Value(uv.x, uv.y * scale)));
+        }
+    }
+    state.counters["max_deviation"] = worst;
 }
 
 } // namespace

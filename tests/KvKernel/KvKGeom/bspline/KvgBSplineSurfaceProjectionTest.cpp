@@ -24,13 +24,9 @@ protected:
 };
 
 std::unique_ptr<KvgBSplineSurface> Make(const BSplineSurfaceDefinition& d) {
-    KvgBSplineSurface* made = nullptr;
-    const KvgArrayOfDouble weights = ToKernelArray(d.weights);
-    EXPECT_EQ(KvgBSplineSurface::Create(ToKernelArray(d.poles), &weights, ToKernelArray(d.uKnots),
-                                        ToKernelArray(d.vKnots), ToKernelArray(d.uMults), ToKernelArray(d.vMults),
-                                        d.uDegree, d.vDegree, nullptr, nullptr, &made),
-              kKvOk);
-    return std::unique_ptr<KvgBSplineSurface>(made);
+    std::unique_ptr<KvgBSplineSurface> made(MakeKernelSurface(d));
+    EXPECT_NE(made, nullptr);
+    return made;
 }
 
 // A bicubic over [0, 1]^2 with a gentle random height.
