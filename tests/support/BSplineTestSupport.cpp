@@ -213,7 +213,7 @@ std::vector<BSplineSurfaceDefinition> LoadCorpusSurfaces(const char* fixtureName
     return out;
 }
 
-KvgBSplineSurface* MakeKernelSurface(const BSplineSurfaceDefinition& d) {
+KvgBSplineSurface* CreateKernelSurface(const BSplineSurfaceDefinition& d) {
     KvgBSplineSurface* s = nullptr;
     const KvgArrayOfDouble weights = ToKernelArray(d.weights);
     if (KvgBSplineSurface::Create(ToKernelArray(d.poles), &weights, ToKernelArray(d.uKnots), ToKernelArray(d.vKnots),

@@ -55,7 +55,7 @@ Corpus& Patches() {
     static Corpus c = [] {
         Corpus made;
         for (const BSplineSurfaceDefinition& d : LoadCorpusSurfaces("asy_large_nurbs.surfaces.gz")) {
-            if (KvgBSplineSurface* s = MakeKernelSurface(d))
+            if (KvgBSplineSurface* s = CreateKernelSurface(d))
                 made.surfaces.emplace_back(s);
         }
         if (made.surfaces.empty()) {

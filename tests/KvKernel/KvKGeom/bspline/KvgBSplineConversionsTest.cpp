@@ -343,6 +343,67 @@ TEST(GridApproximation, KnotAndCellCases) {
     EXPECT_LE(uk.GetCount() + vk.GetCount(), 6u);
 }
 
+// S(u, v) = (u, v, a u^4 + b v^4 + u v); with second derivatives refused when asked.
+class QuarticSurface : public KvgSurface {
+public:
+    QuarticSurface(bool secondOrder, double a = 1.0, double b = 1.0) : m_secondOrder(secondOrder), m_a(a), m_b(b) {}
+    KvStatus EvaluateDerivatives(const KvgVector2d& uv, int order, double, bool, KvgVector3d* out, bool,
+                                 bool) const override {
+        if (order > 1 && !m_secondOrder)
+            return kKvSevere;
+        const double u = uv.x, v = uv.y;
+        const int n = order + 1;
+        for (int k = 0; k < n * n; ++k)
+            out[k] = KvgVector3d{};
+        out[0] = KvgVector3d{u, v, m_a * std::pow(u, 4) + m_b * std::pow(v, 4) + u * v};
+        if (order >= 1) {
+            out[1] = KvgVector3d{0, 1, 4 * m_b * v * v * v + u}; // d/dv
+            out[n] = KvgVector3d{1, 0, 4 * m_a * u * u * u + v}; // d/du
+            out[n + 1] = KvgVector3d{0, 0, 1};                   // twist
+        }
+        if (order >= 2) {
+            out[2] = KvgVector3d{0, 0, 12 * m_b * v * v};
+            out[2 * n] = KvgVector3d{0, 0, 12 * m_a * u * u};
+        }
+        return kKvOk;
+    }
+
+private:
+    bool m_secondOrder;
+    double m_a, m_b;
+};
+
+TEST(GridApproximation, TheSplitGoesAcrossTheDirectionThatBendsAndACornerWithoutSecondDerivativesHasNoTwist) {
+    // Bending only in v: the v halves fit better, the cell splits in v at its middle.
+    const QuarticSurface alongV(true, 0.0, 1.0);
+    const double tol = 1e-9;
+    bool accepted = true, preferU = true;
+    ASSERT_EQ(TestCellPatch(alongV, KvgBox2d(0, 0, 1, 1), &tol, accepted, preferU), kKvOk);
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(preferU);
+    KvgArrayOfDouble u, v;
+    u.Append(0.0);
+    u.Append(1.0);
+    v = u;
+    KvgArrayOfBox2d queue;
+    ASSERT_EQ(RefineCell(alongV, KvgBox2d(0, 0, 1, 1), u, v, &tol, queue), kKvOk);
+    ASSERT_EQ(v.GetCount(), 3u);
+    EXPECT_EQ(v[1], 0.5);
+    EXPECT_EQ(queue.GetCount(), 2u);
+    const QuarticSurface alongU(true, 1.0, 0.0);
+    ASSERT_EQ(TestCellPatch(alongU, KvgBox2d(0, 0, 1, 1), &tol, accepted, preferU), kKvOk);
+    EXPECT_TRUE(preferU);
+
+    const QuarticSurface symmetric(true);
+    const QuarticSurface firstOrder(false);
+    KvgArrayOfVector3d with, without;
+    ASSERT_EQ(ComputeBicubicCellPatch(symmetric, KvgBox2d(0, 0, 1, 1), with), kKvOk);
+    ASSERT_EQ(ComputeBicubicCellPatch(firstOrder, KvgBox2d(0, 0, 1, 1), without), kKvOk);
+    EXPECT_EQ(without[5], without[4] + without[1] - without[0]);
+    EXPECT_NE(with[5], without[5]);
+    EXPECT_EQ(with[4], without[4]); // the tangents come from the first order
+}
+
 TEST(GridApproximation, APlanePatchIsOneCell) {
     KvgArrayOfVector3d poles;
     for (int i = 0; i < 2; ++i) {

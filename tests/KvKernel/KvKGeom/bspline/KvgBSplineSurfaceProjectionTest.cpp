@@ -24,7 +24,7 @@ protected:
 };
 
 std::unique_ptr<KvgBSplineSurface> Make(const BSplineSurfaceDefinition& d) {
-    std::unique_ptr<KvgBSplineSurface> made(MakeKernelSurface(d));
+    std::unique_ptr<KvgBSplineSurface> made(CreateKernelSurface(d));
     EXPECT_NE(made, nullptr);
     return made;
 }
@@ -208,6 +208,21 @@ TEST_F(BSplineSurfaceProjection, DomainExtensionCases) {
         EXPECT_NEAR(d.uMax, 1.25, 1e-12);
         EXPECT_NEAR(d.vMin, -0.25, 1e-12);
         EXPECT_LT((At(*s, 0.6, 0.4) - inside).Length(), 1e-12);
+    }
+    {
+        // Type 2 on a surface closed in v that needs no u extension: the columns still pass through the curve
+        // extension and the surface is rebuilt with its shape.
+        const KvgTorus torus({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 0.3);
+        const double tol = 1e-3;
+        KvgBSplineSurface* made = nullptr;
+        ASSERT_EQ(
+            ApproximateSurfaceByBSpline(torus, KvgBox2d(0, 0, M_PI, 2 * M_PI), &tol, nullptr, nullptr, &made, nullptr),
+            kKvOk);
+        std::unique_ptr<KvgBSplineSurface> tube(made);
+        ASSERT_TRUE(tube->IsClosed(false));
+        const KvgVector3d inside = At(*tube, 1.0, 2.0);
+        ASSERT_EQ(tube->ExtendDomain(KvgBox2d(0.5, 0, M_PI, 2 * M_PI), &rows), kKvOk);
+        EXPECT_LT((At(*tube, 1.0, 2.0) - inside).Length(), 1e-12);
     }
     {
         // A surface closed in both directions (the corpus torus approximated) extended by rows beyond its v range
