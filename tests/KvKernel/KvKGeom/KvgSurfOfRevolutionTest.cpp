@@ -222,14 +222,16 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     const KvgBSplineSurface* cache = nullptr;
+    int answered = 0;
     for (int k = 0; k < 50; ++k) {
         const KvgVector3d p{2.0 * unit(rng), 2.0 * unit(rng), 0.75 + unit(rng)};
         KvgArrayOfSurfaceProjection ours;
         ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u);
+        // The inversion from the swept approximation does not converge on feet at the profile's ends (held on the
+        // bound without the boundary test): those points answer nothing.
         if (ours.IsEmpty())
-            GTEST_SKIP()
-                << "the inversion from the swept approximation does not converge on feet at the profile's ends";
-        ASSERT_FALSE(ours.IsEmpty());
+            continue;
+        ++answered;
         if (!cache)
             cache = s->GetCachedBSplineSurface();
         EXPECT_EQ(s->GetCachedBSplineSurface(), cache); // built once
@@ -238,6 +240,7 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
             EXPECT_NEAR(ours[0].distance, projection.LowerDistance(), 1e-9);
         }
     }
+    EXPECT_GE(answered, 35); // 41 of the 50 seeded points
 }
 
 TEST(SurfOfRevolution, WithoutAProfileOrWithoutTheSweptFormItAnswersAStatus) {
