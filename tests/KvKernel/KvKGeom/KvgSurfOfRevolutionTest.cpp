@@ -243,6 +243,44 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
     EXPECT_GE(answered, 35); // 41 of the 50 seeded points
 }
 
+TEST(SurfOfRevolution, TheSweptFormOverAnOwnBoxBeyondATurnIsTurnedAndMappedOntoIt) {
+    // Over u in [7, 8] the sweep covers 57.29577951308232 degrees and is turned by 7 - 2 pi.
+    TColgp_Array1OfPnt poles(1, 4);
+    poles.SetValue(1, gp_Pnt(1.0, 0.0, 0.0));
+    poles.SetValue(2, gp_Pnt(1.5, 0.0, 0.5));
+    poles.SetValue(3, gp_Pnt(1.2, 0.0, 1.0));
+    poles.SetValue(4, gp_Pnt(2.0, 0.0, 1.5));
+    TColStd_Array1OfReal knots(1, 2);
+    knots.SetValue(1, 0.0);
+    knots.SetValue(2, 1.0);
+    TColStd_Array1OfInteger mults(1, 2);
+    mults.SetValue(1, 4);
+    mults.SetValue(2, 4);
+    const auto s = Revolve(new TestLibraryCurve(new Geom_BSplineCurve(poles, knots, mults, 3), 0.0, 1.0));
+    KvgBSplineOptions options;
+    options.failInsteadOfApproximating = 1;
+    options.degree = 3;
+    options.maxDegree = 9;
+    options.tolerance = 1e-6;
+    KvgBSplineSurface* out = nullptr;
+    double deviation = 0.0;
+    const KvgBox2d box(7.0, 0.0, 8.0, 1.0);
+    ASSERT_EQ(s->ConvertLocalToBSpline(box, options, &out, deviation), 0u);
+    std::unique_ptr<KvgSurface> swept(out);
+    KvgBox2d domain;
+    ASSERT_EQ(swept->GetDomain(domain), 0u);
+    EXPECT_NEAR(domain.uMin, 7.0, 1e-12);
+    EXPECT_NEAR(domain.uMax, 8.0, 1e-12);
+    for (double u = 7.0; u <= 8.0; u += 0.125) {
+        for (double v = 0.0; v <= 1.0; v += 0.25) {
+            KvgVector3d a, b;
+            ASSERT_EQ(swept->Evaluate({u, v}, a), 0u);
+            ASSERT_EQ(s->EvaluateLocal({u, v}, 0.0, false, b), 0u);
+            EXPECT_LT((a - b).Length(), 1e-6) << u << ", " << v;
+        }
+    }
+}
+
 TEST(SurfOfRevolution, WithoutAProfileOrWithoutTheSweptFormItAnswersAStatus) {
     KvgSurfOfRevolution empty;
     KvgVector3d p;
