@@ -23,6 +23,7 @@
 #include <gp_Ax3.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -54,6 +55,20 @@ std::unique_ptr<KvgSurfOfRevolution> Revolve(KvgCurve* profile) {
     EXPECT_EQ(s->GetParam2d().SetParams(KvgAngleRadParam1d(KvgInterval(0.0, kTwoPi)), KvgParam1d(range, 1.0, 0.0)), 0u);
     EXPECT_EQ(s->AnalyzeProfile(), 0u);
     return s;
+}
+
+// The cubic Bezier profile over [0, 1] of the four poles.
+Handle(Geom_BSplineCurve) CubicBezierProfile(const std::array<gp_Pnt, 4>& points) {
+    TColgp_Array1OfPnt poles(1, 4);
+    for (int i = 0; i < 4; ++i)
+        poles.SetValue(i + 1, points[std::size_t(i)]);
+    TColStd_Array1OfReal knots(1, 2);
+    knots.SetValue(1, 0.0);
+    knots.SetValue(2, 1.0);
+    TColStd_Array1OfInteger mults(1, 2);
+    mults.SetValue(1, 4);
+    mults.SetValue(2, 4);
+    return new Geom_BSplineCurve(poles, knots, mults, 3);
 }
 
 TEST(SurfOfRevolution, ACircleProfileIsTheTorusToTheThirdDerivative) {
@@ -202,18 +217,8 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
         Caches() { CreateProjectionCaches(); }
         ~Caches() { DestroyProjectionCaches(); }
     } caches;
-    TColgp_Array1OfPnt poles(1, 4);
-    poles.SetValue(1, gp_Pnt(1.0, 0.0, 0.0));
-    poles.SetValue(2, gp_Pnt(1.5, 0.4, 0.5));
-    poles.SetValue(3, gp_Pnt(1.2, -0.3, 1.0));
-    poles.SetValue(4, gp_Pnt(2.0, 0.2, 1.5));
-    TColStd_Array1OfReal knots(1, 2);
-    knots.SetValue(1, 0.0);
-    knots.SetValue(2, 1.0);
-    TColStd_Array1OfInteger mults(1, 2);
-    mults.SetValue(1, 4);
-    mults.SetValue(2, 4);
-    const Handle(Geom_BSplineCurve) profile = new Geom_BSplineCurve(poles, knots, mults, 3);
+    const Handle(Geom_BSplineCurve) profile = CubicBezierProfile(
+        {gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.5, 0.4, 0.5), gp_Pnt(1.2, -0.3, 1.0), gp_Pnt(2.0, 0.2, 1.5)});
     auto s = Revolve(new TestLibraryCurve(profile, 0.0, 1.0));
     s->SetTolerance(1e-7);
     ASSERT_EQ(s->AnalyzeProfile(), 0u);
@@ -245,18 +250,9 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
 
 TEST(SurfOfRevolution, TheSweptFormOverAnOwnBoxBeyondATurnIsTurnedAndMappedOntoIt) {
     // Over u in [7, 8] the sweep covers 57.29577951308232 degrees and is turned by 7 - 2 pi.
-    TColgp_Array1OfPnt poles(1, 4);
-    poles.SetValue(1, gp_Pnt(1.0, 0.0, 0.0));
-    poles.SetValue(2, gp_Pnt(1.5, 0.0, 0.5));
-    poles.SetValue(3, gp_Pnt(1.2, 0.0, 1.0));
-    poles.SetValue(4, gp_Pnt(2.0, 0.0, 1.5));
-    TColStd_Array1OfReal knots(1, 2);
-    knots.SetValue(1, 0.0);
-    knots.SetValue(2, 1.0);
-    TColStd_Array1OfInteger mults(1, 2);
-    mults.SetValue(1, 4);
-    mults.SetValue(2, 4);
-    const auto s = Revolve(new TestLibraryCurve(new Geom_BSplineCurve(poles, knots, mults, 3), 0.0, 1.0));
+    const auto s = Revolve(new TestLibraryCurve(CubicBezierProfile({gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.5, 0.0, 0.5),
+                                                                    gp_Pnt(1.2, 0.0, 1.0), gp_Pnt(2.0, 0.0, 1.5)}),
+                                                0.0, 1.0));
     KvgBSplineOptions options;
     options.failInsteadOfApproximating = 1;
     options.degree = 3;
