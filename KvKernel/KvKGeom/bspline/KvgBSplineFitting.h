@@ -48,7 +48,8 @@ KvStatus SolveBandedSystem(unsigned int n, unsigned int w, const std::vector<int
 // at the parameters) or C2 through knot averaging without; three points give a quadratic, two a segment. Chord
 // length parameters over [0, 1] when none are given; a given parameter array comes back holding the curve's
 // distinct knots. -1 for tangents neither 0 nor n in number or a parameter count other than n; 20 for fewer than
-// two points, a zero chord length or a singular system; else CreateBSplineCurve's status.
+// two points, a zero chord length, parameters that do not increase or a singular system; else
+// CreateBSplineCurve's status.
 KvStatus FitBSplineCurve(unsigned int dimension, const KvgArrayOfVector3d& points, const KvgArrayOfVector3d* tangents,
                          KvgBSplineCurve** out, KvgArrayOfDouble* parameters = nullptr);
 // The quadratic Bezier through three points, the middle one reached at s = (t1 - t0) / (t2 - t0) of the given
