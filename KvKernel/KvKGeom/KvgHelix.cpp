@@ -4,7 +4,39 @@
 
 KvgHelix::KvgHelix() = default;
 
+KvgHelix::KvgHelix(const KvgHelix& other)
+    : KvgCurve(other), kind(other.kind), orientation(other.orientation), point(other.point), frame(other.frame),
+      startRadius(other.startRadius), firstVector(other.firstVector), secondVector(other.secondVector) {
+    if (kind == 1) {
+        radiusFunction = CloneMathPart(other.radiusFunction);
+        heightFunction = CloneMathPart(other.heightFunction);
+        rangeFunction = CloneMathPart(other.rangeFunction);
+        for (int i = 0; i < 4; ++i)
+            values[i] = other.values[i];
+    } else {
+        heightPerRadian = other.heightPerRadian;
+        radiusPerRadian = other.radiusPerRadian;
+    }
+}
+
 KvgHelix::~KvgHelix() = default;
+
+KvStatus KvgHelix::Clone(KvgCurve** out) const {
+    return MakeCurveObject(out, [&] { return static_cast<KvgCurve*>(new KvgHelix(*this)); });
+}
+
+KvStatus KvgHelix::EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const {
+    return KvgCurve::EvaluateLocal(s, tolerance, noRangeCheck, local);
+}
+
+KvStatus KvgHelix::EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
+                                            KvgVector3d* out) const {
+    return KvgCurve::EvaluateLocalDerivatives(s, order, flag, tolerance, noRangeCheck, out);
+}
+
+KvStatus KvgHelix::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const {
+    return KvgCurve::GetLocalOrientedBox(own, box);
+}
 
 KvStatus KvgHelix::SetUpFrame() {
     if (kind == 1) {

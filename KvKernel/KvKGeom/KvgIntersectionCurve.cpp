@@ -1414,3 +1414,29 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
         return answerChart(n - 1);
     return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
 }
+
+KvStatus KvgIntersectionCurve::ProjectPointAllRefined(const KvgInterval* range, const KvgVector3d& point,
+                                                      double precision, double limit, const double* knownDistance,
+                                                      bool noRangeCheck, KvgArrayOfCurveProjection& list) const {
+    return KvgCurve::ProjectPointAllRefined(range, point, precision, limit, knownDistance, noRangeCheck, list);
+}
+
+KvStatus KvgIntersectionCurve::GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance,
+                                                 bool noRangeCheck, KvgArrayOfDouble& own, const double* knownDistance,
+                                                 const double* secondTolerance) const {
+    return KvgCurve::GetLocalParameter(clamp, local, tolerance, noRangeCheck, own, knownDistance, secondTolerance);
+}
+
+KvStatus KvgIntersectionCurve::EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance,
+                                                        bool noRangeCheck, KvgVector3d* out) const {
+    return KvgCurve::EvaluateLocalDerivatives(s, order, flag, tolerance, noRangeCheck, out);
+}
+
+KvStatus KvgIntersectionCurve::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const {
+    return KvgCurve::GetLocalOrientedBox(own, box);
+}
+
+KvStatus KvgIntersectionCurve::GetChartPointsInRange(const double*, const double*, const bool*, KvgArrayOfDouble*,
+                                                     KvgArrayOfVector3d*, KvgArrayOfVector3d*) {
+    return kKvUndefinedFct;
+}
