@@ -2029,6 +2029,9 @@ KvStatus KvgIntersectionCurve::GetChartPointsInRange(const double range[2], cons
             return status;
         bool started = false;
         for (int k = 1; k < n; ++k) {
+            // The copies of a closed chart meet at the seam point twice.
+            if (L[k] == L[k - 1])
+                continue;
             if (!started) {
                 if (t0 >= L[k])
                     continue;
@@ -2104,6 +2107,8 @@ KvStatus KvgIntersectionCurve::GetChartPointsInRange(const double range[2], cons
     bool started = false;
     for (int i = 0; i + 1 < n; ++i) {
         const int j = i + 1;
+        if (L[j] == L[i])
+            continue;
         if (!started) {
             if (t0 >= L[j])
                 continue;
