@@ -313,3 +313,29 @@ TEST_F(IntersectionDerivatives, LocalBoxesHoldTheCurve) {
 }
 
 } // namespace
+
+namespace {
+
+// The base projection and the candidate check that evaluate the curve's first derivative.
+TEST_F(IntersectionDerivatives, BaseProjectionNewtonUsesTheDerivatives) {
+    auto circle = MakeCircleChart(true, 65);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> angle(0.0, 2.0 * kPi), lift(-1.0, 1.0);
+    for (int k = 0; k < 50; ++k) {
+        const double a = angle(random);
+        const KvgVector3d X{3.0 * std::cos(a), 3.0 * std::sin(a), 0.5 + lift(random)};
+        bool found = false;
+        KvgCurveProjection record;
+        const double start = std::fmod(2.0 * a + 0.05, 4.0 * kPi);
+        ASSERT_EQ(circle->KvgCurve::ProjectPoint(nullptr, X, start, 0, 1e-9, false, found, record, true), kKvOk);
+        ASSERT_TRUE(found) << k;
+        const KvgVector3d foot{2.0 * std::cos(a), 2.0 * std::sin(a), 0.5};
+        EXPECT_LT((record.point - foot).Length(), 1e-7) << k;
+        // The chart-guided projection agrees.
+        ASSERT_EQ(circle->ProjectPoint(nullptr, X, start, 0, 1e-9, false, found, record, true), kKvOk);
+        ASSERT_TRUE(found) << k;
+        EXPECT_LT((record.point - foot).Length(), 1e-7) << k;
+    }
+}
+
+} // namespace
