@@ -234,8 +234,20 @@ KvStatus KvgPolyLine::GetLocalParameter(bool clamp, const KvgVector3d& local, do
             distances.Append(dn);
         }
     }
-    for (std::uint32_t k = 0; k < parameters.GetCount(); ++k)
-        if (!knownDistance || distances[static_cast<int>(k)] < *knownDistance + tolerance)
-            own.Append(parameters[static_cast<int>(k)]);
+    int nearest = -1;
+    for (std::uint32_t k = 0; k < parameters.GetCount(); ++k) {
+        const int i = static_cast<int>(k);
+        if (knownDistance && !(distances[i] < *knownDistance + tolerance))
+            continue;
+        // clamp asks for one answer: the nearest, the first on ties.
+        if (clamp) {
+            if (nearest < 0 || distances[i] < distances[nearest])
+                nearest = i;
+            continue;
+        }
+        own.Append(parameters[i]);
+    }
+    if (nearest >= 0)
+        own.Append(parameters[nearest]);
     return kKvOk;
 }

@@ -24,7 +24,7 @@ public:
 
     KvStatus Clone(KvgCurve** out) const override; // slot 9
     // Feet on the segments (a shared vertex once), the extended end segments when noRangeCheck, the nearer end
-    // when clamp; segments shorter than 1e-12 are skipped.
+    // when clamp, which also asks for the nearest answer alone; segments shorter than 1e-12 are skipped.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
                                const double* secondTolerance) const override; // slot 28

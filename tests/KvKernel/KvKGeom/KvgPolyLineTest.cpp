@@ -100,6 +100,9 @@ TEST(PolyLine, InversionOnSegmentsSharedVerticesAndExtensions) {
         {{4.0, 0.0, 0.0}, false, false, {1.0}},
         // 2 beyond P0 on the line of the 4 long first segment.
         {{-2.0, 0.0, 0.0}, false, true, {-0.5}},
+        // Two feet, or the nearer one alone when one answer is asked for.
+        {{2.0, 1.0, 0.0}, false, false, {0.5, 1.1}},
+        {{2.0, 1.0, 0.0}, true, false, {0.5}},
         // Behind the start and without a foot: the nearer end when asked for one answer.
         {{-1.0, -1.0, 0.0}, true, false, {0.0}},
     };

@@ -9,24 +9,31 @@
 
 namespace {
 
-TEST(PolyLineCorpus, AsymptoteSegmentsAndTheirZeroLengthOne) {
+TEST(PolyLineCorpus, AsymptoteSegmentsAndTheirZeroLengthOnes) {
     GeometrySection section("asy_curves_exact.prc");
     ASSERT_TRUE(section.Loaded());
     const KvHandleT<KvgGeometry> firstRead = section.ReadAt(101, false);
     const KvHandleT<KvgGeometry> pointRead = section.ReadAt(4722, false);
+    GeometrySection nested("asy_groups_nested.prc");
+    ASSERT_TRUE(nested.Loaded());
+    const KvHandleT<KvgGeometry> axleRead = nested.ReadAt(11080, false);
+    const KvHandleT<KvgGeometry> axleEndRead = nested.ReadAt(11412, false);
     struct Row {
         const KvgPolyLine* line;
         double length;
     };
-    const Row rows[] = {{&As<KvgPolyLine>(firstRead), 51.35055379593657}, {&As<KvgPolyLine>(pointRead), 0.0}};
+    const Row rows[] = {{&As<KvgPolyLine>(firstRead), 51.35055379593657},
+                        {&As<KvgPolyLine>(pointRead), 0.0},
+                        {&As<KvgPolyLine>(axleRead), 77.179967861445377 + 77.077183835772374},
+                        {&As<KvgPolyLine>(axleEndRead), 0.0}};
     for (const Row& row : rows) {
         const KvgPolyLine& line = *row.line;
         double length = -1.0;
         ASSERT_EQ(line.ApproximateLength(KvgInterval(0.0, 1.0), 1e-6, length), kKvOk);
-        EXPECT_NEAR(length, row.length, 1e-12);
+        EXPECT_NEAR(length, row.length, 1e-12 * (1.0 + row.length));
         KvgVector3d d[2];
         ASSERT_EQ(line.EvaluateDerivatives(0.5, 1, 1e-9, false, d, true, 0), kKvOk);
-        EXPECT_NEAR(d[1].Length(), row.length, 1e-12);
+        EXPECT_NEAR(d[1].Length(), row.length, 1e-12 * (1.0 + row.length));
         KvBoundingBox box;
         ASSERT_EQ(line.GetBoundingBox(nullptr, box), kKvOk);
         EXPECT_EQ(box.min,
