@@ -2,6 +2,7 @@
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgEquationCurve.h"
 #include "KvKernel/KvKGeom/KvgHelix.h"
+#include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/KvgTransfoCurve.h"
@@ -9,6 +10,7 @@
 #include "KvKernel/KvKGeom/mathfunction/KvgLinearTransfo3d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathPolynom1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathTrigonometric1d.h"
+#include "KvKernel/KvKGeom/mathfunction/KvgNonLinearTransfo3d.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,38 @@ TEST_F(TransfoCurve, ALinearFunctionMapsPointsDerivativesPolesAndFeet) {
         curve->Evaluate(list[0].parameter, 0.0, false, q);
         EXPECT_NEAR((q - X).Length(), list[0].distance, 1e-12);
     }
+}
+
+TEST(TransfoCurveWrap, TheWrapIsUndoneOnTheRightSide) {
+    // The line x = 2, y in [-pi, pi] wrapped by (x cos y, x sin y, z): the circle of radius 2.
+    KvgGeometryHandle line;
+    line.object = KvHandleT<KvgGeometry>(
+        new KvgLine(KvgVector3d{2.0, -M_PI, 0.0}, KvgVector3d{0.0, 2.0 * M_PI, 0.0}, KvgInterval(0.0, 1.0), 3));
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double none[3] = {0, 0, 0};
+    auto* wrap = new KvgNonLinearTransfo3d;
+    wrap->GetInner() = std::make_unique<KvgLinearTransfo3d>(identity, none);
+    wrap->GetOuter() = std::make_unique<KvgLinearTransfo3d>(identity, none);
+    wrap->SetWrapFactor(1.0);
+    KvgTransfoCurve* made = nullptr;
+    ASSERT_EQ(KvgTransfoCurve::Create(line, wrap, &made), kKvOk);
+    KvHandleT<KvgCurve> circle(made);
+    for (const KvgVector3d X :
+         {KvgVector3d{0.0, -3.0, 0.0}, KvgVector3d{0.0, 3.0, 0.0}, KvgVector3d{-1.0, -1.0, 0.5}}) {
+        KvgArrayOfCurveProjection list;
+        ASSERT_EQ(circle->ProjectPointAll(nullptr, X, true, nullptr, 1e-9, false, list), kKvOk);
+        ASSERT_FALSE(list.IsEmpty());
+        const double r = std::sqrt(X.x * X.x + X.y * X.y);
+        EXPECT_NEAR(list[0].distance, std::sqrt((r - 2.0) * (r - 2.0) + X.z * X.z), 1e-9) << X.y;
+    }
+    // A wrap without its transforms answers their status.
+    auto* broken = new KvgNonLinearTransfo3d;
+    broken->SetWrapFactor(1.0);
+    ASSERT_EQ(KvgTransfoCurve::Create(line, broken, &made), kKvOk);
+    KvHandleT<KvgCurve> held(made);
+    KvgArrayOfCurveProjection list;
+    EXPECT_EQ(held->ProjectPointAll(nullptr, KvgVector3d{0.0, 3.0, 0.0}, true, nullptr, 1e-9, false, list),
+              kKvNullPointer);
 }
 
 } // namespace
