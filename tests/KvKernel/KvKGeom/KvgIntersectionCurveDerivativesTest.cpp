@@ -87,6 +87,23 @@ TEST_F(IntersectionDerivatives, CircleLoopAndChartSpeed) {
         EXPECT_LT((across - secondAcross).Length(), 3e-2 * secondAcross.Length() + 1e-6) << t;
         EXPECT_NEAR(d[2].Dot(d[1]), 0.0, 1e-8 * d[2].Length() * d[1].Length() + 1e-12) << t;
     }
+    // Where C' runs along the first cylinder's axis (C' . Su = 0) C'' comes from one surface and the other's normal
+    // condition; it joins its neighbours.
+    for (double t : {kPi, 0.0, 2.0 * kPi}) {
+        KvgVector3d at[3], near[3];
+        ASSERT_EQ(loop->EvaluateLocalDerivatives(t, 2, true, 1e-10, false, at), kKvOk) << t;
+        const double beside = t < kPi ? t + 1e-5 : t - 1e-5;
+        ASSERT_EQ(loop->EvaluateLocalDerivatives(beside, 2, true, 1e-10, false, near), kKvOk) << t;
+        EXPECT_LT((at[2] - near[2]).Length(), 1e-3 * near[2].Length()) << t;
+    }
+    // The great circle through the sphere's poles: C'' points at the centre with |C'|^2, across the poles too.
+    auto polar = MakePolarCircleChart(49);
+    for (int k = 0; k < 100; ++k) {
+        const double t = std::uniform_real_distribution<double>(0.0, 2.0 * kPi)(random);
+        KvgVector3d g[3];
+        ASSERT_EQ(polar->EvaluateLocalDerivatives(t, 2, true, 1e-10, false, g), kKvOk) << t;
+        EXPECT_LT((g[2] + g[0] * g[1].SquaredLength()).Length(), 1e-7) << t;
+    }
     KvgVector3d d[4];
     EXPECT_EQ(circle->EvaluateLocalDerivatives(1.0, 3, true, 1e-10, false, d), 0xFFFFFFFFu);
 }
