@@ -21,9 +21,9 @@ public:
 
     std::unique_ptr<KvgLinearTransfo3d>& GetInner() { return m_inner; }
     std::unique_ptr<KvgLinearTransfo3d>& GetOuter() { return m_outer; }
+    void SetWrapFactor(double k) { m_wrap = k; }
     const KvgLinearTransfo3d* GetInnerTransform() const { return m_inner.get(); }
     const KvgLinearTransfo3d* GetOuterTransform() const { return m_outer.get(); }
-    void SetWrapFactor(double k) { m_wrap = k; }
     double GetWrapFactor() const { return m_wrap; }
 
     KvStatus Clone(KvgMathFunction3d*& out) const override;
