@@ -348,8 +348,7 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
         KvgInterval range;
         edge->GetInterval(range);
         ++curves;
-        // The chord is 1/600 of the curve's own box, from 65 points. Curve classes whose evaluation is not built
-        // yet (the polylines) are left out.
+        // The chord is 1/600 of the curve's own box, from 65 points.
         KvBoundingBox box;
         bool evaluates = true;
         for (int i = 0; i <= 64 && evaluates; ++i) {
@@ -364,7 +363,8 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
         parameters.chordTolerance = Distance(box.min, box.max) / 600.0;
         KvgArrayOfTessSample samples;
         ASSERT_EQ(GetFaceTessellator().SampleWireCurve(curve, &range, parameters, samples), 0);
-        ASSERT_GE(samples.GetCount(), 3u);
+        // One of the polylines is a single point: its two ends.
+        ASSERT_GE(samples.GetCount(), 2u);
         EXPECT_EQ(samples[0].parameter, range.min);
         EXPECT_EQ(samples[int(samples.GetCount()) - 1].parameter, range.max);
         const double granularity = *GetTessellationGranularity();
@@ -378,7 +378,7 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
             ExpectMidpointWithin(a, m, b, parameters.chordTolerance, 20.0);
         }
     }
-    // 13 wire bodies; the four NURBS curves among them are checked now, the polylines once they evaluate.
+    // 13 wire bodies: the four NURBS curves and the polylines, every one of which evaluates.
     EXPECT_EQ(curves, 13u);
-    EXPECT_GE(checked, 4u);
+    EXPECT_EQ(checked, 13u);
 }
