@@ -1,5 +1,8 @@
 #include "KvKernel/step30/tessellator/KvFaceStripePaths.h"
 
+#include "KvKernel/step30/tessellator/KvFaceInteriorLines.h"
+#include "KvKernel/step30/tessellator/KvFaceIsoLines.h"
+
 namespace {
 
 KvFaceStripePaths g_defaultPaths;
@@ -22,13 +25,14 @@ std::int32_t KvFaceStripePaths::TessellateFaceInStripes(KvFace&, KvTopoContext*,
     return -1;
 }
 
-// The passes are not built yet: they add no lines and keep every face.
-std::int32_t KvFaceStripePaths::BuildFaceInteriorLines(KvSolidFaceTessData&, const KvgSurface&, KvGraphicParameters&) {
-    return 0;
+std::int32_t KvFaceStripePaths::BuildFaceInteriorLines(KvSolidFaceTessData& record, const KvgSurface& surface,
+                                                       KvGraphicParameters& parameters) {
+    return BuildInteriorLines(surface, parameters, record);
 }
 
-std::int32_t KvFaceStripePaths::BuildFaceIsoLines(KvSolidFaceTessData&, const KvgSurface&, KvGraphicParameters&) {
-    return 0;
+std::int32_t KvFaceStripePaths::BuildFaceIsoLines(KvSolidFaceTessData& record, const KvgSurface& surface,
+                                                  KvGraphicParameters& parameters) {
+    return BuildIsoLines(surface, parameters, record);
 }
 
 KvFaceStripePaths& GetFaceStripePaths() {

@@ -150,6 +150,48 @@ TEST(SolidFaceTessDataTest, OuterLoop) {
     EXPECT_EQ(apart->GetOuterLoopIndex(), 1);
 }
 
+TEST(SolidFaceTessDataTest, InsideStripeListParity) {
+    auto* pool = new KvPoolOfPoints;
+    KvHandleT<KvSolidFaceTessData> face(new KvSolidFaceTessData(pool, 0, 0xFFFF, 0));
+    KvgArrayOfArrayOfStripes& lists = face->GetStripeArrayList();
+    lists.Append(Loop(*pool, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    lists.Append(Loop(*pool, {{4, 4}, {6, 4}, {6, 6}, {4, 6}}));
+    lists.Append(KvArrayOfStripes());
+    // A list whose last stripe has no points.
+    KvArrayOfStripes emptyLast = Loop(*pool, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    emptyLast.Append(new KvStripe);
+    lists.Append(emptyLast);
+    // A square closed through its stripe's trailing side list.
+    KvArrayOfStripes sided = Loop(*pool, {{0, 0}, {10, 0}, {10, 10}}, false);
+    for (KvUVPair p : {KvUVPair{10, 10}, KvUVPair{0, 10}, KvUVPair{0, 0}})
+        sided.GetStripe(0)->AppendToSide(p, false);
+    lists.Append(sided);
+    struct Case {
+        const char* what;
+        std::uint32_t list;
+        KvUVPair p;
+        bool inside;
+    } cases[] = {
+        {"inside the square", 0, {5, 2}, true},
+        {"outside the square", 0, {12, 5}, false},
+        {"below the square", 0, {5, -1}, false},
+        {"in the hole: inside both the square and the hole", 0, {5, 5}, true},
+        {"in the hole", 1, {5, 5}, true},
+        {"between the hole and the square", 1, {5, 2}, false},
+        {"on the bottom segment: that segment does not count, the top one does", 0, {5, 0}, true},
+        {"on the right segment: no segment counts", 0, {10, 5}, false},
+        {"an empty list", 2, {5, 2}, false},
+        {"a last stripe without points", 3, {5, 2}, false},
+        {"a list index past the end", 5, {5, 2}, false},
+        {"closed through the side list: inside", 4, {5, 5}, true},
+        {"closed through the side list: below, crossing the bottom and the side's top", 4, {5, -1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(face->IsInsideStripeList(c.list, c.p), c.inside);
+    }
+}
+
 TEST(SolidFaceTessDataTest, StripeContinuity) {
     auto* pool = new KvPoolOfPoints;
     KvHandleT<KvSolidFaceTessData> face(new KvSolidFaceTessData(pool, 0, 0xFFFF, 0));

@@ -1,6 +1,6 @@
 // The exact bodies of the corpus files, read through the reader and tessellated by the face driver: every face a
 // whole-domain rectangle whose sides follow their surface within the tolerances, checked by code of its own.
-#include "ModelFileRead.h"
+#include "CorpusBodies.h"
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
@@ -18,8 +18,6 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvWireEdge.h"
-#include "KvKernel/step30/serialization/KvContextSerialData.h"
-#include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "support/BrepGridBox.h"
 #include "support/CorpusDump.h"
 
@@ -33,32 +31,6 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
-
-struct CorpusBodies {
-    ModelFileReadResult read;
-    std::vector<KvBody*> bodies;
-    double granularity = 0.0;
-};
-
-CorpusBodies ReadBodies(const std::string& name) {
-    CorpusBodies out;
-    ModelFileReadOptions options;
-    options.passContents = false;
-    out.read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
-    EXPECT_EQ(out.read.result, 1) << out.read.printed;
-    if (!out.read.top)
-        return out;
-    KvContextSerializationHelper& helper = out.read.top->GetContextByIndex(0)->GetContextHelper();
-    for (std::uint32_t k = 1; k <= helper.GetSerialDataCount(); ++k) {
-        const KvContextSerialData& record = *helper.GetSerialData(k);
-        if (const KvTopoContext* context = record.GetTopoContext())
-            out.granularity = context->GetGranularity();
-        for (std::uint32_t b = 1; b <= record.GetBodyTypeCount(); ++b)
-            if (KvBody* body = record.GetBody(b))
-                out.bodies.push_back(body);
-    }
-    return out;
-}
 
 double Distance(const KvgVector3d& a, const KvgVector3d& b) {
     return std::sqrt((a - b).SquaredLength());

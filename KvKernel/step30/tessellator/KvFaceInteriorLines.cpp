@@ -1,0 +1,437 @@
+#include "KvKernel/step30/tessellator/KvFaceInteriorLines.h"
+
+#include "KvKernel/KvKGeom/KvgArrayOfBox2d.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCone.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgSphere.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTiny = 1e-12;
+constexpr std::uint32_t kDivisionCap = 1000;
+// The record class of faces whose loops close through a periodic parameter.
+constexpr std::uint32_t kPeriodicClosedRecordId = 1000083;
+
+std::uint16_t SaturatedCount(std::uint64_t count) {
+    return static_cast<std::uint16_t>(std::min<std::uint64_t>(count, 65534));
+}
+
+std::uint16_t RoundedCount(double value) {
+    if (!(value > 0.0))
+        return 0;
+    return SaturatedCount(static_cast<std::uint64_t>(std::min(std::floor(value + 0.5), 65534.0)));
+}
+
+// The largest scale factor of the surface's placement: radii are local, tolerances are in model units.
+double ModelScale(const KvgSurface& surface) {
+    if (!surface.HasTransform())
+        return 1.0;
+    const KvgVector3d s = surface.GetTransform().GetScale();
+    return std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+}
+
+// The angle whose chord on a circle of the radius deviates by the chord tolerance, bounded by the angle tolerance.
+double AngularStep(double angle, double chord, double radius) {
+    if (radius < kTiny)
+        return angle;
+    const double x = std::clamp(1.0 - chord / radius, -1.0, 1.0);
+    return std::min(angle, 2.0 * std::acos(x));
+}
+
+// The period of the user direction; a turn when the direction has none.
+double DirectionPeriod(const KvgSurface& surface, bool uDirection) {
+    const KvgParam1d* p = uDirection ? surface.GetParam2d().GetUParam(true) : surface.GetParam2d().GetVParam(true);
+    double period = 0.0;
+    if (!p || p->GetPeriod(period) != 0 || !(period > 0.0))
+        return 2.0 * kPi;
+    return period;
+}
+
+bool HasDirections(const KvgSurface& surface) {
+    return surface.GetParam2d().GetUParam(true) && surface.GetParam2d().GetVParam(true);
+}
+
+// Adds the surface's point at (u,v) to the stripe, the pool and the tessellation box.
+std::int32_t AddGridPoint(const KvgSurface& surface, const KvgBox2d& domain, double u, double v, KvPoolOfPoints& pool,
+                          KvStripe& stripe) {
+    KvTessSample sample;
+    sample.u = float(u);
+    sample.v = float(v);
+    if (const std::int32_t status = EvaluateSurfaceSample(surface, domain, float(u), float(v), sample.point))
+        return status;
+    KvStripe::AddSample(sample, stripe, pool);
+    ExtendTessellationBoundingBox(sample.point);
+    return 0;
+}
+
+void AppendLine(KvSolidFaceTessData& record, KvStripe* stripe) {
+    if (stripe->GetPointCount() == 0)
+        return;
+    KvArrayOfStripes line;
+    line.Append(stripe);
+    record.GetInteriorLineList().Append(line);
+}
+
+// Lines through the grid points (i, j) of the box divided nu by nv, i in [i0, i1] and j in [j0, j1]: one line per
+// j running in u when along u, else one per i running in v.
+std::int32_t BuildGridLines(const KvgSurface& surface, const KvgBox2d& box, std::uint32_t nu, std::uint32_t nv,
+                            std::uint32_t i0, std::uint32_t i1, std::uint32_t j0, std::uint32_t j1, bool alongU,
+                            KvSolidFaceTessData& record) {
+    KvPoolOfPoints* pool = record.GetPoolOfPoints();
+    KvgBox2d domain;
+    if (!pool || surface.GetDomain(domain) != 0)
+        return -1;
+    auto at = [](double lo, double hi, std::uint32_t k, std::uint32_t n) {
+        return k == n ? hi : lo + (hi - lo) * double(k) / double(n);
+    };
+    const std::uint32_t outer0 = alongU ? j0 : i0, outer1 = alongU ? j1 : i1;
+    const std::uint32_t inner0 = alongU ? i0 : j0, inner1 = alongU ? i1 : j1;
+    for (std::uint32_t a = outer0; a <= outer1 && outer1 >= outer0; ++a) {
+        KvHandleT<KvStripe> stripe(new KvStripe);
+        stripe->ReservePoints(inner1 >= inner0 ? inner1 - inner0 + 1 : 0);
+        for (std::uint32_t b = inner0; b <= inner1 && inner1 >= inner0; ++b) {
+            const std::uint32_t i = alongU ? b : a, j = alongU ? a : b;
+            if (const std::int32_t status = AddGridPoint(surface, domain, at(box.uMin, box.uMax, i, nu),
+                                                         at(box.vMin, box.vMax, j, nv), *pool, *stripe))
+                return status;
+        }
+        AppendLine(record, stripe.Get());
+    }
+    return 0;
+}
+
+std::int32_t BuildCylinderInteriorLines(const KvgCylinder& cylinder, const KvgBox2d& box, double angle, double,
+                                        KvSolidFaceTessData& record) {
+    const bool swapped = cylinder.IsUVSwapped();
+    const double angular = swapped ? box.vMax - box.vMin : box.uMax - box.uMin;
+    const double axial = swapped ? box.uMax - box.uMin : box.vMax - box.vMin;
+    const double period = DirectionPeriod(cylinder, !swapped);
+    const double radius = cylinder.GetRadius() * ModelScale(cylinder);
+    const std::uint32_t n = ComputeAnalyticDivisions(angular, period, angle, nullptr);
+    const double arc = 2.0 * angular * radius * kPi / period;
+    double along = arc > 0.0 ? axial / (arc / double(n)) : (axial > 0.0 ? double(kDivisionCap) : 1.0);
+    along = std::clamp(std::floor(along), 1.0, double(kDivisionCap));
+    const std::uint32_t m = std::uint32_t(along);
+    // Interior points only, lines along the direction with more divisions.
+    const std::uint32_t nu = swapped ? m : n, nv = swapped ? n : m;
+    if (nu > 1 && nv > 1)
+        if (const std::int32_t status = BuildGridLines(cylinder, box, nu, nv, 1, nu - 1, 1, nv - 1, nu >= nv, record))
+            return status;
+    std::uint16_t& angularCount = swapped ? record.vSampleCount : record.uSampleCount;
+    std::uint16_t& axialCount = swapped ? record.uSampleCount : record.vSampleCount;
+    if (m <= n) {
+        angularCount = 1000;
+        axialCount = 1;
+    } else {
+        const double f = std::fabs(period - 2.0 * kPi) < kTiny ? 57.29577951308232 : 1.0;
+        axialCount = arc > 0.0 ? RoundedCount(f * axial / arc) : 65534;
+    }
+    return 0;
+}
+
+std::int32_t BuildSphereInteriorLines(const KvgSphere& sphere, const KvgBox2d& box, double angle, double chord,
+                                      KvSolidFaceTessData& record) {
+    const double radius = sphere.GetRadius() * ModelScale(sphere);
+    if (radius == 0.0 || !HasDirections(sphere))
+        return -1;
+    KvPoolOfPoints* pool = record.GetPoolOfPoints();
+    KvgBox2d domain;
+    if (!pool || sphere.GetDomain(domain) != 0)
+        return -1;
+    const double step = AngularStep(angle, chord, radius);
+    const std::uint32_t nu =
+        ComputeAnalyticDivisions(box.uMax - box.uMin, DirectionPeriod(sphere, true), step, nullptr);
+    const std::uint32_t nv =
+        ComputeAnalyticDivisions(box.vMax - box.vMin, DirectionPeriod(sphere, false), step, nullptr);
+    // The stripe from pole to pole at the middle u comes first, so that the triangulation reaches both poles.
+    KvHandleT<KvStripe> poles(new KvStripe);
+    const double middle = 0.5 * (box.uMin + box.uMax);
+    if (const std::int32_t status = AddGridPoint(sphere, domain, middle, box.vMin, *pool, *poles))
+        return status;
+    if (const std::int32_t status = AddGridPoint(sphere, domain, middle, box.vMax, *pool, *poles))
+        return status;
+    AppendLine(record, poles.Get());
+    if (const std::int32_t status = BuildGridLines(sphere, box, nu, nv, 0, nu, 0, nv, nu >= nv, record))
+        return status;
+    record.uSampleCount = 1;
+    record.vSampleCount = 1;
+    return 0;
+}
+
+std::int32_t BuildTorusInteriorLines(const KvgTorus& torus, const KvgBox2d& box, double angle, double chord,
+                                     KvSolidFaceTessData& record) {
+    if (!HasDirections(torus))
+        return -1;
+    const double scale = ModelScale(torus);
+    const bool swapped = torus.IsUVSwapped();
+    const double major = torus.GetMajorRadius() * scale, minor = torus.GetMinorRadius() * scale;
+    const double stepU = AngularStep(angle, chord, swapped ? minor : major);
+    const double stepV = AngularStep(angle, chord, swapped ? major : minor);
+    double ratioU = 0.0, ratioV = 0.0;
+    const std::uint32_t nu =
+        ComputeAnalyticDivisions(box.uMax - box.uMin, DirectionPeriod(torus, true), stepU, &ratioU);
+    const std::uint32_t nv =
+        ComputeAnalyticDivisions(box.vMax - box.vMin, DirectionPeriod(torus, false), stepV, &ratioV);
+    if (const std::int32_t status = BuildGridLines(torus, box, nu, nv, 0, nu, 0, nv, nu >= nv, record))
+        return status;
+    // Each box adds its counts: the raw ratio where doubling overshot it by more than 4 divisions.
+    auto count = [](std::uint32_t n, double ratio) -> std::uint64_t {
+        const double rounded = std::floor(std::min(ratio, 1e9) + 0.5);
+        return std::fabs(double(n) - rounded) > 4.0 ? std::uint64_t(std::max(rounded, 0.0)) : n;
+    };
+    record.uSampleCount = SaturatedCount(record.uSampleCount + count(nu, ratioU));
+    record.vSampleCount = SaturatedCount(record.vSampleCount + count(nv, ratioV));
+    return 0;
+}
+
+struct Counters {
+    std::uint64_t runningU = 0, runningV = 0;
+    std::uint64_t accumulatedU = 0, accumulatedV = 0;
+};
+
+// Lines at the parameters of the direction whose probes gave more samples.
+std::int32_t BuildProbedInteriorLines(const KvgSurface& surface, const KvgBox2d& box,
+                                      const KvGraphicParameters& parameters, KvSolidFaceTessData& record,
+                                      Counters& counters) {
+    std::uint32_t uCount = 0, vCount = 0;
+    KvgArrayOfDouble uParameters, vParameters;
+    if (const std::int32_t status =
+            ComputeGridParameters(surface, box, parameters, uCount, vCount, uParameters, vParameters))
+        return status;
+    counters.runningU += uCount;
+    counters.runningV += vCount;
+    const bool constantU = vCount < uCount;
+    const KvgArrayOfDouble& at = constantU ? uParameters : vParameters;
+    const std::uint32_t n = at.GetCount();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const double first = at[0], last = at[int(n) - 1];
+        const double f = last != first ? (at[int(i)] - first) / (last - first) : 0.0;
+        KvUVPair start, end;
+        if (constantU) {
+            const double u = (1.0 - f) * box.uMin + f * box.uMax;
+            start = {float(u), float(box.vMin)};
+            end = {float(u), float(box.vMax)};
+        } else {
+            const double v = (1.0 - f) * box.vMin + f * box.vMax;
+            start = {float(box.uMin), float(v)};
+            end = {float(box.uMax), float(v)};
+        }
+        KvArrayOfStripes line;
+        if (const std::int32_t status = AddInteriorLine(record, surface, start, end, parameters, line, true))
+            return status;
+        if (line.GetCount() == 0)
+            continue;
+        record.GetInteriorLineList().Append(line);
+        std::uint64_t& other = constantU ? counters.runningV : counters.runningU;
+        other = std::max<std::uint64_t>(other, line.GetStripe(0)->GetPointCount());
+    }
+    counters.accumulatedU += counters.runningU;
+    counters.accumulatedV += counters.runningV;
+    return 0;
+}
+
+} // namespace
+
+std::uint32_t ComputeAnalyticDivisions(double extent, double period, double step, double* ratio) {
+    const double wanted = step > 0.0 && period > 0.0 ? (2.0 * extent * kPi / period) / step : HUGE_VAL;
+    if (ratio)
+        *ratio = wanted;
+    std::uint32_t n = 4;
+    while (double(n) < wanted && n < kDivisionCap)
+        n *= 2;
+    return std::min(n, kDivisionCap);
+}
+
+void ApplyAccumulatedStepCounts(KvSolidFaceTessData& record, std::uint64_t uAccumulated, std::uint64_t vAccumulated) {
+    if (record.uSampleCount == 0 && uAccumulated >= 2)
+        record.uSampleCount = SaturatedCount(uAccumulated - 2);
+    if (record.vSampleCount == 0 && vAccumulated >= 2)
+        record.vSampleCount = SaturatedCount(vAccumulated - 2);
+}
+
+std::int32_t ComputeStripeBoxes(KvSolidFaceTessData& record, const KvgSurface& surface, KvgArrayOfBox2d& boxes) {
+    boxes.Reset();
+    KvgArrayOfArrayOfStripes& lists = record.GetStripeArrayList();
+    auto addList = [](const KvArrayOfStripes& list, KvgBox2d& box) {
+        for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
+            const KvStripe* stripe = list.GetStripe(int(s));
+            if (!stripe)
+                continue;
+            const KvgArrayOfUVPair& uv = stripe->GetUV();
+            for (std::uint32_t i = 0; i + 1 < uv.GetCount(); ++i)
+                box.AddPoint(KvgVector2d{uv[int(i)].u, uv[int(i)].v}, true);
+        }
+    };
+    if (record.IsKindOf(kPeriodicClosedRecordId)) {
+        KvgArrayOfUInt outer;
+        KvgBox2d domain;
+        if (record.GetOuterLoops(outer) != 0 || surface.GetDomain(domain) != 0)
+            return 0;
+        for (std::uint32_t k : outer) {
+            if (k >= lists.GetCount())
+                continue;
+            KvgBox2d box;
+            addList(lists[int(k)], box);
+            if (box.IsEmpty())
+                continue;
+            // An edge beyond the domain by more than the parameter tolerance is moved onto it.
+            if (box.uMin < domain.uMin - 1e-6)
+                box.uMin = domain.uMin;
+            if (box.uMax > domain.uMax + 1e-6)
+                box.uMax = domain.uMax;
+            if (box.vMin < domain.vMin - 1e-6)
+                box.vMin = domain.vMin;
+            if (box.vMax > domain.vMax + 1e-6)
+                box.vMax = domain.vMax;
+            boxes.Append(box);
+        }
+        return 0;
+    }
+    KvgBox2d box;
+    for (const KvArrayOfStripes& list : lists)
+        addList(list, box);
+    if (!box.IsEmpty())
+        boxes.Append(box);
+    return 0;
+}
+
+std::int32_t BuildStripeFromSegment(const KvgSurface& surface, const KvgBox2d* box, const KvUVPair& start,
+                                    const KvUVPair& end, const KvGraphicParameters& parameters, KvPoolOfPoints& pool,
+                                    KvStripe& stripe, bool interiorOnly) {
+    KvgArrayOfTessSample samples;
+    if (const std::uint32_t status = SampleSurfaceSegment(&surface, box, start, end, parameters, samples))
+        return std::int32_t(status);
+    const std::uint32_t n = samples.GetCount();
+    const std::uint32_t skip = interiorOnly && n >= 3 ? 1 : 0;
+    stripe.ReservePoints(n - 2 * skip);
+    for (std::uint32_t i = skip; i + skip < n; ++i) {
+        KvStripe::AddSample(samples[int(i)], stripe, pool);
+        ExtendTessellationBoundingBox(samples[int(i)].point);
+    }
+    return 0;
+}
+
+std::int32_t AddInteriorLine(KvSolidFaceTessData& record, const KvgSurface& surface, const KvUVPair& start,
+                             const KvUVPair& end, const KvGraphicParameters& parameters, KvArrayOfStripes& stripes,
+                             bool interiorOnly) {
+    KvPoolOfPoints* pool = record.GetPoolOfPoints();
+    if (!pool)
+        return -1;
+    const bool ordered = std::fabs(double(start.u) - end.u) < kTiny ? start.v <= end.v : start.u < end.u;
+    KvHandleT<KvStripe> stripe(new KvStripe);
+    const std::int32_t status = BuildStripeFromSegment(surface, nullptr, ordered ? start : end, ordered ? end : start,
+                                                       parameters, *pool, *stripe, interiorOnly);
+    if (stripe->GetPointCount() > 0)
+        stripes.Append(stripe.Get());
+    return status;
+}
+
+std::int32_t ProbeSegmentParameters(const KvgSurface& surface, const KvgBox2d& box, const KvUVPair& start,
+                                    const KvUVPair& end, const KvGraphicParameters& parameters,
+                                    std::uint32_t& bestCount, KvgArrayOfDouble& bestParameters,
+                                    std::uint32_t& sampleCount, double* lengthPerParameter) {
+    KvgArrayOfTessSample samples;
+    sampleCount = 0;
+    if (const std::uint32_t status = SampleSurfaceSegment(&surface, &box, start, end, parameters, samples))
+        return std::int32_t(status);
+    sampleCount = samples.GetCount();
+    if (sampleCount > bestCount) {
+        bestCount = sampleCount;
+        bestParameters.Reset();
+        for (const KvTessSample& s : samples)
+            bestParameters.Append(s.parameter);
+    }
+    if (lengthPerParameter) {
+        double length = 0.0;
+        for (std::uint32_t i = 1; i < sampleCount; ++i)
+            length += std::sqrt((samples[int(i)].point - samples[int(i) - 1].point).SquaredLength());
+        const double span = std::max(std::fabs(double(end.u) - start.u), std::fabs(double(end.v) - start.v));
+        *lengthPerParameter = span > 0.0 ? length / span : 0.0;
+    }
+    return 0;
+}
+
+std::int32_t ComputeGridParameters(const KvgSurface& surface, const KvgBox2d& box,
+                                   const KvGraphicParameters& parameters, std::uint32_t& uCount, std::uint32_t& vCount,
+                                   KvgArrayOfDouble& uParameters, KvgArrayOfDouble& vParameters) {
+    uCount = vCount = 0;
+    uParameters.Reset();
+    vParameters.Reset();
+    if (std::hypot(box.uMax - box.uMin, box.vMax - box.vMin) < kTiny)
+        return 0;
+    static const double kFractions[3] = {0.05, 0.5, 0.95};
+    for (double f : kFractions) {
+        const float v = float(box.vMin + f * (box.vMax - box.vMin));
+        std::uint32_t samples = 0;
+        if (const std::int32_t status =
+                ProbeSegmentParameters(surface, box, KvUVPair{float(box.uMin), v}, KvUVPair{float(box.uMax), v},
+                                       parameters, uCount, uParameters, samples, nullptr))
+            return status;
+    }
+    for (double f : kFractions) {
+        const float u = float(box.uMin + f * (box.uMax - box.uMin));
+        std::uint32_t samples = 0;
+        if (const std::int32_t status =
+                ProbeSegmentParameters(surface, box, KvUVPair{u, float(box.vMin)}, KvUVPair{u, float(box.vMax)},
+                                       parameters, vCount, vParameters, samples, nullptr))
+            return status;
+    }
+    return 0;
+}
+
+std::int32_t BuildInteriorLines(const KvgSurface& surface, const KvGraphicParameters& parameters,
+                                KvSolidFaceTessData& record) {
+    const std::uint32_t id = surface.GetClassId();
+    if (id == KvgPlane::kClassId)
+        return 0;
+    const bool swapped = surface.IsUVSwapped();
+    if (id == KvgCone::kClassId || (id == KvgCylinder::kClassId && record.GetStripeArrayList().GetCount() < 101)) {
+        record.uSampleCount = swapped ? 1 : 1000;
+        record.vSampleCount = swapped ? 1000 : 1;
+        return 0;
+    }
+    if (id == KvgCylinder::kClassId) {
+        record.uSampleCount = swapped ? 1 : 65535;
+        record.vSampleCount = swapped ? 65535 : 1;
+    }
+    KvgArrayOfBox2d boxes;
+    if (const std::int32_t status = ComputeStripeBoxes(record, surface, boxes))
+        return status;
+    const double angle = parameters.tolerance2 * kPi / 180.0;
+    const double chord = parameters.chordTolerance;
+    Counters counters;
+    for (const KvgBox2d& box : boxes) {
+        std::int32_t status = 0;
+        // Rolling-ball blends take the probed lines until their sections along the spine are built.
+        if (id == KvgCylinder::kClassId) {
+            status = BuildCylinderInteriorLines(static_cast<const KvgCylinder&>(surface), box, angle, chord, record);
+            if (status == 0 && record.uSampleCount + record.vSampleCount == 1001)
+                return 0;
+        } else if (id == KvgTorus::kClassId) {
+            status = BuildTorusInteriorLines(static_cast<const KvgTorus&>(surface), box, angle, chord, record);
+        } else if (id == KvgSphere::kClassId) {
+            status = BuildSphereInteriorLines(static_cast<const KvgSphere&>(surface), box, angle, chord, record);
+        } else {
+            status = BuildProbedInteriorLines(surface, box, parameters, record, counters);
+        }
+        if (status != 0)
+            return status;
+    }
+    ApplyAccumulatedStepCounts(record, counters.accumulatedU, counters.accumulatedV);
+    return 0;
+}
