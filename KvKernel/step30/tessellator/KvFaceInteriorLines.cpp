@@ -1,15 +1,18 @@
 #include "KvKernel/step30/tessellator/KvFaceInteriorLines.h"
 
 #include "KvKernel/KvKGeom/KvgArrayOfBox2d.h"
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCone.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
@@ -196,6 +199,44 @@ std::int32_t BuildTorusInteriorLines(const KvgTorus& torus, const KvgBox2d& box,
     };
     record.uSampleCount = SaturatedCount(record.uSampleCount + count(nu, ratioU));
     record.vSampleCount = SaturatedCount(record.vSampleCount + count(nv, ratioV));
+    return 0;
+}
+
+// One section across the blend per chart point of its spine in the box's u range, from v = 0 to v = 1; a
+// section whose contact points coincide keeps its two ends.
+std::int32_t BuildBlendInteriorLines(const KvgBlendXt& blend, const KvgIntersectionCurve& spine, const KvgBox2d& box,
+                                     double angleDegrees, KvSolidFaceTessData& record) {
+    KvPoolOfPoints* pool = record.GetPoolOfPoints();
+    KvgBox2d domain;
+    if (!pool || blend.GetDomain(domain) != 0)
+        return -1;
+    const double wanted = angleDegrees > 0.0 ? std::floor(320.0 / angleDegrees) : double(kDivisionCap);
+    const std::uint32_t points = std::uint32_t(std::clamp(wanted, 3.0, double(kDivisionCap)));
+    std::uint32_t sections = 0;
+    for (const KvgChartPoint& chart : spine.chartPoints) {
+        const double u = chart.parameter;
+        if (u < box.uMin || u > box.uMax)
+            continue;
+        ++sections;
+        KvgVector3d ends[2];
+        for (int side = 0; side < 2; ++side)
+            if (const KvStatus status = blend.Evaluate(domain.ClampPoint(KvgVector2d{u, double(side)}), ends[side]))
+                return std::int32_t(status);
+        const bool coincide = std::fabs(ends[0].x - ends[1].x) <= kTiny && std::fabs(ends[0].y - ends[1].y) <= kTiny &&
+                              std::fabs(ends[0].z - ends[1].z) <= kTiny;
+        const std::uint32_t n = coincide ? 2 : points;
+        KvHandleT<KvStripe> stripe(new KvStripe);
+        stripe->ReservePoints(n);
+        for (std::uint32_t k = 0; k < n; ++k)
+            if (const std::int32_t status =
+                    AddGridPoint(blend, domain, u, k + 1 == n ? 1.0 : double(k) / double(n - 1), *pool, *stripe))
+                return status;
+        AppendLine(record, stripe.Get());
+    }
+    if (sections == 0) {
+        record.uSampleCount = SaturatedCount(spine.chartPoints.GetCount());
+        record.vSampleCount = SaturatedCount(points);
+    }
     return 0;
 }
 
@@ -417,8 +458,17 @@ std::int32_t BuildInteriorLines(const KvgSurface& surface, const KvGraphicParame
     Counters counters;
     for (const KvgBox2d& box : boxes) {
         std::int32_t status = 0;
-        // Rolling-ball blends take the probed lines until their sections along the spine are built.
-        if (id == KvgCylinder::kClassId) {
+        // A rolling-ball blend along an intersection curve gets one section per chart point of its spine (the
+        // sections refined between chart points are not built: those blends take the plain sections too).
+        const KvgGeometry* spine =
+            id == KvgBlendXt::kClassId ? static_cast<const KvgBlendXt&>(surface).spine.object.Get() : nullptr;
+        if (id == KvgBlendXt::kClassId)
+            KV_STRONG_ASSERT(spine);
+        if (spine && spine->GetClassId() == KvgIntersectionCurve::kClassId) {
+            status = BuildBlendInteriorLines(static_cast<const KvgBlendXt&>(surface),
+                                             static_cast<const KvgIntersectionCurve&>(*spine), box,
+                                             parameters.tolerance2, record);
+        } else if (id == KvgCylinder::kClassId) {
             status = BuildCylinderInteriorLines(static_cast<const KvgCylinder&>(surface), box, angle, chord, record);
             if (status == 0 && record.uSampleCount + record.vSampleCount == 1001)
                 return 0;

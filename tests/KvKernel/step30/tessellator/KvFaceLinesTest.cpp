@@ -3,7 +3,9 @@
 #include "CorpusBodies.h"
 
 #include "KvKernel/KvKGeom/KvgArrayOfBox2d.h"
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
@@ -408,5 +410,62 @@ TEST(FaceLines, StepCountsOfDegenerateAndLargeFaces) {
                 EXPECT_GT(record->uSampleCount, 4);
             }
         }
+    }
+}
+
+namespace {
+
+// A blend whose sections run straight across, of width |u - 4| / 4: the contact points meet at u = 4.
+class PinchedBlend : public KvgBlendXt {
+public:
+    KvStatus Evaluate(const KvgVector2d& uv, KvgVector3d& point) const override {
+        point = KvgVector3d{uv.x, uv.y * std::fabs(uv.x - 4.0) / 4.0, 0.0};
+        return 0;
+    }
+    KvStatus GetDomain(KvgBox2d& domain) const override {
+        domain = KvgBox2d(0, 0, 12, 1);
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(FaceLines, RollingBallBlendSectionsAtTheSpinesChartPoints) {
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    KvHandleT<PinchedBlend> blend(new PinchedBlend);
+    auto* spine = new KvgIntersectionCurve;
+    for (double t : {0.0, 2.0, 4.0, 6.0, 8.0, 10.0}) {
+        KvgChartPoint chart;
+        chart.parameter = t;
+        spine->chartPoints.Append(chart);
+    }
+    blend->spine.object = KvHandleT<KvgGeometry>(spine);
+    struct Case {
+        const char* what;
+        float u0, u1;
+        std::vector<std::pair<float, std::uint32_t>> sections;
+        std::uint16_t uCount, vCount;
+    } cases[] = {
+        {"three chart points in the box, the pinched one with its two ends", 1, 7, {{2, 8}, {4, 2}, {6, 8}}, 0, 0},
+        {"bounds included", 2, 6, {{2, 8}, {4, 2}, {6, 8}}, 0, 0},
+        {"no chart point in the box: the spine's and a section's counts", 10.5f, 11.5f, {}, 6, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KvHandleT<KvSolidFaceTessData> record(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+        record->GetStripeArrayList().Append(SquareLoop(*pool, c.u0, 0, c.u1, 1));
+        ASSERT_EQ(BuildInteriorLines(*blend, Tolerances(0.01), *record), 0);
+        KvgArrayOfArrayOfStripes& lines = record->GetInteriorLineList();
+        ASSERT_EQ(lines.GetCount(), c.sections.size());
+        for (std::uint32_t i = 0; i < lines.GetCount(); ++i) {
+            const KvStripe& section = *lines[int(i)].GetStripe(0);
+            ASSERT_EQ(section.GetPointCount(), c.sections[i].second);
+            EXPECT_EQ(section.GetUV()[0].u, c.sections[i].first);
+            EXPECT_EQ(section.GetUV()[0].v, 0.0f);
+            EXPECT_EQ(section.GetUV()[int(section.GetPointCount()) - 1].v, 1.0f);
+        }
+        ExpectLinesOnSurface(*record, *blend, lines, 10.0);
+        EXPECT_EQ(record->uSampleCount, c.uCount);
+        EXPECT_EQ(record->vSampleCount, c.vCount);
     }
 }
