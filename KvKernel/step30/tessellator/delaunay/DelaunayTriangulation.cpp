@@ -482,3 +482,15 @@ int BuildDelaunayTriangulation() {
     }
     return -1;
 }
+
+void MergePeriodicSeam(OrientedTriangle, OrientedTriangle&, OrientedTriangle&, OrientedTriangle, int) {
+    ThrowTriangulationProblem();
+}
+
+void ClosePeriodicTorus(OrientedTriangle, OrientedTriangle) {
+    ThrowTriangulationProblem();
+}
+
+int TorusFlipBudget(int vertexCount) {
+    return 10000 + 100 * vertexCount;
+}
