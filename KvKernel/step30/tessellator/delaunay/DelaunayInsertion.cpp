@@ -1,5 +1,6 @@
 #include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
 
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
@@ -55,6 +56,17 @@ void CopyMarks(const DelaunayTriangle* from, DelaunayTriangle* to) {
     to->subsegments[1] = (to->subsegments[1] & ~DelaunayWord(2)) | (from->subsegments[1] & 2);
 }
 
+// The four corners of the quadrilateral across an edge in the edge's triangle frame: origin, destination, apex
+// and the far apex.
+struct Quadrilateral {
+    PeriodShift o, d, a, f;
+};
+
+Quadrilateral QuadrilateralAt(const OrientedTriangle& t) {
+    return {ShiftOfTags(t.OriginWord()), ShiftOfTags(t.DestinationWord()), ShiftOfTags(t.ApexWord()),
+            FarApexShift(t, {})};
+}
+
 // Lawson flips around a new vertex: every queued edge has the new vertex as its apex.
 OrientedTriangle RestoreDelaunay(std::vector<OrientedTriangle>& queue, OrientedTriangle any) {
     TriangulatorState& s = GetTriangulatorState();
@@ -65,34 +77,13 @@ OrientedTriangle RestoreDelaunay(std::vector<OrientedTriangle>& queue, OrientedT
         const OrientedTriangle across = t.Opposite();
         if (across.triangle == s.dummyTriangle || (s.triangulationBuilt && HasSubsegment(t)))
             continue;
-        DelaunayVertex* o = t.Origin();
-        DelaunayVertex* d = t.Destination();
-        DelaunayVertex* v = t.Apex();
-        DelaunayVertex* f = across.Apex();
         if (++tests > kMaxCircleTests)
             ThrowTriangulationProblem();
-        if (!(InCircle(AsPoint(d), AsPoint(v), AsPoint(o), AsPoint(f)) > 0.0))
+        if (!IsEdgeNonDelaunay(t))
             continue;
-        // The quadrilateral o, f, d, v: the diagonal o-d becomes f-v.
-        const EdgeLinks of = ReadLinks(across.NextEdge());
-        const EdgeLinks fd = ReadLinks(across.PreviousEdge());
-        const EdgeLinks dv = ReadLinks(t.NextEdge());
-        const EdgeLinks vo = ReadLinks(t.PreviousEdge());
-        OrientedTriangle first{t.triangle, 0};
-        OrientedTriangle second{across.triangle, 0};
-        first.SetOrigin(WordOfVertex(o));
-        first.SetDestination(WordOfVertex(f));
-        first.SetApex(WordOfVertex(v));
-        second.SetOrigin(WordOfVertex(f));
-        second.SetDestination(WordOfVertex(d));
-        second.SetApex(WordOfVertex(v));
-        WriteLinks(first, of);
-        WriteLinks(first.PreviousEdge(), vo);
-        WriteLinks(second, fd);
-        WriteLinks(second.NextEdge(), dv);
-        Bond(first.NextEdge(), second.PreviousEdge());
-        WriteSubsegmentLink(first.NextEdge(), {s.dummySubsegment, 0});
-        WriteSubsegmentLink(second.PreviousEdge(), {s.dummySubsegment, 0});
+        OrientedTriangle first, second;
+        if (!FlipEdge(t, first, second))
+            continue;
         queue.push_back(first);
         queue.push_back(second);
         any = first;
@@ -101,6 +92,98 @@ OrientedTriangle RestoreDelaunay(std::vector<OrientedTriangle>& queue, OrientedT
 }
 
 } // namespace
+
+bool IsEdgeNonDelaunay(const OrientedTriangle& t) {
+    const Quadrilateral q = QuadrilateralAt(t);
+    const OrientedTriangle across = t.Opposite();
+    return InCircle(ShiftedPosition(t.Origin(), q.o), ShiftedPosition(t.Destination(), q.d),
+                    ShiftedPosition(t.Apex(), q.a), ShiftedPosition(across.Apex(), q.f)) > 0.0;
+}
+
+bool FlipEdge(const OrientedTriangle& t, OrientedTriangle& first, OrientedTriangle& second) {
+    TriangulatorState& s = GetTriangulatorState();
+    const OrientedTriangle across = t.Opposite();
+    const Quadrilateral q = QuadrilateralAt(t);
+    // The quadrilateral o, f, d, v: the diagonal o-d becomes f-v, as (o, f, v) and (f, d, v).
+    const PeriodShift firstShifts[3] = {q.a, q.o, q.f};  // corners: apex v, origin o, destination f
+    const PeriodShift secondShifts[3] = {q.a, q.f, q.d}; // corners: apex v, origin f, destination d
+    PeriodShift check[3] = {firstShifts[0], firstShifts[1], firstShifts[2]};
+    DelaunayTriangle probe{};
+    if (!WriteRelativeTags(&probe, check))
+        return false;
+    PeriodShift check2[3] = {secondShifts[0], secondShifts[1], secondShifts[2]};
+    if (!WriteRelativeTags(&probe, check2))
+        return false;
+    DelaunayVertex* o = t.Origin();
+    DelaunayVertex* d = t.Destination();
+    DelaunayVertex* v = t.Apex();
+    DelaunayVertex* f = across.Apex();
+    const OrientedTriangle oldOF = across.NextEdge();
+    const OrientedTriangle oldFD = across.PreviousEdge();
+    const OrientedTriangle oldDV = t.NextEdge();
+    const OrientedTriangle oldVO = t.PreviousEdge();
+    EdgeLinks of = ReadLinks(oldOF);
+    EdgeLinks fd = ReadLinks(oldFD);
+    EdgeLinks dv = ReadLinks(oldDV);
+    EdgeLinks vo = ReadLinks(oldVO);
+    first = {t.triangle, 0};
+    second = {across.triangle, 0};
+    // On a torus with few vertices the two triangles may also meet across an outer edge: such a link moves with
+    // the edge it names.
+    const OrientedTriangle newOF = first, newVO = first.PreviousEdge(), newFD = second, newDV = second.NextEdge();
+    for (EdgeLinks* links : {&of, &fd, &dv, &vo}) {
+        OrientedTriangle& n = links->neighbour;
+        if (n == oldOF)
+            n = newOF;
+        else if (n == oldFD)
+            n = newFD;
+        else if (n == oldDV)
+            n = newDV;
+        else if (n == oldVO)
+            n = newVO;
+    }
+    first.SetOrigin(WordOfVertex(o));
+    first.SetDestination(WordOfVertex(f));
+    first.SetApex(WordOfVertex(v));
+    second.SetOrigin(WordOfVertex(f));
+    second.SetDestination(WordOfVertex(d));
+    second.SetApex(WordOfVertex(v));
+    (void)WriteRelativeTags(first.triangle, firstShifts);
+    (void)WriteRelativeTags(second.triangle, secondShifts);
+    WriteLinks(first, of);
+    WriteLinks(first.PreviousEdge(), vo);
+    WriteLinks(second, fd);
+    WriteLinks(second.NextEdge(), dv);
+    Bond(first.NextEdge(), second.PreviousEdge());
+    WriteSubsegmentLink(first.NextEdge(), {s.dummySubsegment, 0});
+    WriteSubsegmentLink(second.PreviousEdge(), {s.dummySubsegment, 0});
+    return true;
+}
+
+void RestoreDelaunayWithFlips(std::vector<DelaunayTriangle*>& work, int budget) {
+    TriangulatorState& s = GetTriangulatorState();
+    int flips = 0;
+    while (!work.empty()) {
+        DelaunayTriangle* triangle = work.back();
+        bool flipped = false;
+        for (int k = 0; k < 3 && !flipped; ++k) {
+            const OrientedTriangle t{triangle, k};
+            if (t.Opposite().triangle == s.dummyTriangle || IsAbsentCorner(t.Opposite().ApexWord()))
+                continue;
+            if (!IsEdgeNonDelaunay(t))
+                continue;
+            OrientedTriangle first, second;
+            if (!FlipEdge(t, first, second))
+                continue;
+            if (++flips > budget)
+                ThrowTriangulationProblem();
+            flipped = true;
+            work.push_back(second.triangle);
+        }
+        if (!flipped)
+            work.pop_back();
+    }
+}
 
 void BondSubsegment(const OrientedTriangle& t, const OrientedSubsegment& s) {
     WriteSubsegmentLink(t, s);

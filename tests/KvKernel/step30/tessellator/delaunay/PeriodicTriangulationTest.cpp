@@ -1,0 +1,229 @@
+#include "ExactOracle.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
+#include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
+#include "support/DelaunayTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// A face domain [0, width) x [0, height) closed in u, in v or in both, set up as the face driver leaves it before
+// the build.
+void SetPeriodicDomain(bool closedU, bool closedV, double width, double height) {
+    TriangulatorState& s = GetTriangulatorState();
+    s.periodicU = closedU ? 1 : 0;
+    s.periodicV = closedV ? 1 : 0;
+    s.periodU = closedU ? width : 0.0;
+    s.periodV = closedV ? height : 0.0;
+    s.parameterDomain[0] = 0.0;
+    s.parameterDomain[1] = 0.0;
+    s.parameterDomain[2] = width;
+    s.parameterDomain[3] = height;
+}
+
+void ClearPeriodicDomain() {
+    TriangulatorState& s = GetTriangulatorState();
+    s.periodicU = s.periodicV = 0;
+    s.periodU = s.periodV = 0.0;
+}
+
+ExactPoint At(DelaunayWord word) {
+    const DelaunayPoint p = TaggedPosition(word);
+    return {p.x, p.y};
+}
+
+struct PeriodicCheck {
+    std::string failure; // empty when every invariant holds
+    int triangles = 0;
+    int edges = 0;
+    int borderEdges = 0;
+    int seamTriangles = 0;
+    double area = 0.0;
+};
+
+// The invariants of a periodic build, checked exactly: no hull triangle left, hull size 1, symmetric links whose
+// two sides agree on the vertices and on their relative shifts, normalised tags, counterclockwise triangles and
+// locally Delaunay edges on tag-shifted coordinates.
+PeriodicCheck CheckPeriodicBuild() {
+    PeriodicCheck c;
+    const TriangulatorState& s = GetTriangulatorState();
+    auto fail = [&](const std::string& what) {
+        if (c.failure.empty())
+            c.failure = what;
+    };
+    if (s.hullSize != 1)
+        fail("hull size " + std::to_string(s.hullSize));
+    int halfEdges = 0;
+    for (DelaunayTriangle* t : LiveTriangles()) {
+        ++c.triangles;
+        bool tagged = false;
+        for (int k = 0; k < 3; ++k) {
+            if (IsAbsentCorner(t->corners[k]))
+                fail("a corner without a vertex");
+            tagged = tagged || (t->corners[k] & kDelaunayTagBits) != 0;
+        }
+        if ((t->corners[0] & t->corners[1] & t->corners[2] & kDelaunayTagBits) != 0)
+            fail("a tag bit on all three corners");
+        c.seamTriangles += tagged ? 1 : 0;
+        const OrientedTriangle e0{t, 0};
+        const ExactPoint o = At(e0.OriginWord()), d = At(e0.DestinationWord()), a = At(e0.ApexWord());
+        if (ExactOrientSign(o, d, a) <= 0)
+            fail("a triangle not counterclockwise after its tag shifts");
+        c.area += 0.5 * ((d.x - o.x) * (a.y - o.y) - (a.x - o.x) * (d.y - o.y));
+        for (int k = 0; k < 3; ++k) {
+            const OrientedTriangle e{t, k};
+            const OrientedTriangle across = e.Opposite();
+            if (across.triangle == s.dummyTriangle) {
+                ++c.borderEdges;
+                continue;
+            }
+            ++halfEdges;
+            if (across.Opposite() != e)
+                fail("neighbour links not symmetric");
+            if (across.Origin() != e.Destination() || across.Destination() != e.Origin())
+                fail("neighbours disagree on their shared edge");
+            const PeriodShift viaDestination = FrameOfNeighbour(e, {});
+            const PeriodShift viaOrigin = ShiftOfTags(e.OriginWord()) - ShiftOfTags(across.DestinationWord());
+            if (viaDestination != viaOrigin)
+                fail("neighbours disagree on the shift between their shared corners");
+            const DelaunayPoint far = ShiftedPosition(across.Apex(), FarApexShift(e, {}));
+            if (ExactInCircleSign(At(e.OriginWord()), At(e.DestinationWord()), At(e.ApexWord()), {far.x, far.y}) > 0)
+                fail("an edge not locally Delaunay on shifted coordinates");
+        }
+    }
+    c.edges = c.borderEdges + halfEdges / 2;
+    return c;
+}
+
+int LiveVertexCount() {
+    return GetTriangulatorState().vertexPool.items;
+}
+
+using Points = std::vector<std::pair<double, double>>;
+
+// A cylinder band's (u,v) samples: two rim rows and interior points.
+Points CylinderBand(int columns, int rows, double width, double height) {
+    Points p;
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i < columns; ++i)
+            p.push_back({width * i / columns, height * j / rows});
+    return p;
+}
+
+TEST(PeriodicTriangulationTest, CylinderBandIsKnittedAcrossTheSeam) {
+    for (const auto& [columns, rows] : std::vector<std::pair<int, int>>{{24, 6}, {7, 1}, {40, 3}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        ScopedTriangulatorFace face;
+        SetPeriodicDomain(true, false, kTwoPi, 2.0);
+        for (const auto& [u, v] : CylinderBand(columns, rows, kTwoPi, 2.0))
+            AddTriangulatorVertex(u, v);
+        ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+        const PeriodicCheck c = CheckPeriodicBuild();
+        EXPECT_EQ(c.failure, "");
+        // A closed band: the rims are its only border, V - E + F = 0, and it covers the whole period.
+        EXPECT_EQ(c.borderEdges, 2 * columns);
+        EXPECT_EQ(LiveVertexCount() - c.edges + c.triangles, 0);
+        EXPECT_NEAR(c.area, kTwoPi * 2.0, 1e-9);
+        EXPECT_GT(c.seamTriangles, 0);
+        ClearPeriodicDomain();
+    }
+}
+
+TEST(PeriodicTriangulationTest, FullTorusIsAClosedDelaunayManifold) {
+    for (const auto& [columns, rows] : std::vector<std::pair<int, int>>{{16, 12}, {5, 3}, {30, 7}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        ScopedTriangulatorFace face;
+        SetPeriodicDomain(true, true, kTwoPi, kTwoPi);
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i)
+                AddTriangulatorVertex(kTwoPi * i / columns, kTwoPi * j / rows);
+        ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+        const PeriodicCheck c = CheckPeriodicBuild();
+        EXPECT_EQ(c.failure, "");
+        EXPECT_EQ(c.borderEdges, 0);
+        EXPECT_EQ(LiveVertexCount() - c.edges + c.triangles, 0);
+        EXPECT_EQ(c.triangles, 2 * columns * rows);
+        EXPECT_NEAR(c.area, kTwoPi * kTwoPi, 1e-9);
+        ClearPeriodicDomain();
+    }
+}
+
+// Tag errors show only in some configurations: random vertex sets on each kind of domain, many seeds. The band
+// closed in u has rim rows (its border is known); the one closed in v only has none, so its seam meets itself at
+// the extreme vertices.
+TEST(PeriodicTriangulationTest, RandomCylindersAndToriKeepTheInvariants) {
+    struct Kind {
+        const char* name;
+        bool closedU, closedV, rims;
+        double width, height;
+    };
+    for (const Kind& kind :
+         {Kind{"band closed in u", true, false, true, 5.0, 1.0}, Kind{"band closed in v", false, true, false, 1.0, 5.0},
+          Kind{"torus", true, true, false, 3.0, 2.0}})
+        for (unsigned seed = 1; seed <= 120; ++seed) {
+            SCOPED_TRACE(std::string(kind.name) + ", seed " + std::to_string(seed));
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            const int count = 20 + static_cast<int>(random() % 200);
+            ScopedTriangulatorFace face;
+            SetPeriodicDomain(kind.closedU, kind.closedV, kind.width, kind.height);
+            if (kind.rims)
+                for (int i = 0; i < 12; ++i) {
+                    AddTriangulatorVertex(kind.width * i / 12, 0.0);
+                    AddTriangulatorVertex(kind.width * (i + 0.5) / 12, kind.height);
+                }
+            for (int i = 0; i < count; ++i)
+                AddTriangulatorVertex(kind.width * unit(random), kind.height * unit(random));
+            ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+            const PeriodicCheck c = CheckPeriodicBuild();
+            EXPECT_EQ(c.failure, "");
+            EXPECT_EQ(LiveVertexCount() - c.edges + c.triangles, 0);
+            if (kind.rims || kind.closedU == kind.closedV) {
+                EXPECT_EQ(c.borderEdges, kind.rims ? 24 : 0);
+                EXPECT_NEAR(c.area, kind.width * kind.height, 1e-9);
+            }
+            ClearPeriodicDomain();
+        }
+}
+
+// Few or badly spread vertices on a torus: the build ends, either valid or with the triangulator's exception.
+TEST(PeriodicTriangulationTest, SparseToriEndValidOrThrow) {
+    int valid = 0;
+    for (int count = 3; count <= 8; ++count)
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE(std::to_string(count) + " vertices, seed " + std::to_string(seed));
+            std::mt19937 random(seed * 31 + count);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            ScopedTriangulatorFace face;
+            SetPeriodicDomain(true, true, 1.0, 1.0);
+            // Half of them crowded into a corner of the domain.
+            for (int i = 0; i < count; ++i) {
+                const double spread = seed % 2 ? 1.0 : 0.1;
+                AddTriangulatorVertex(spread * unit(random), spread * unit(random));
+            }
+            try {
+                if (BuildDelaunayTriangulation() == 0) {
+                    const PeriodicCheck c = CheckPeriodicBuild();
+                    EXPECT_EQ(c.failure, "");
+                    EXPECT_EQ(LiveVertexCount() - c.edges + c.triangles, 0);
+                    valid += c.failure.empty() ? 1 : 0;
+                }
+            } catch (const KvDelaunayException&) {
+            }
+            ClearPeriodicDomain();
+        }
+    EXPECT_GT(valid, 0);
+}
+
+} // namespace
