@@ -1,4 +1,5 @@
 #include "ExactOracle.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
@@ -224,6 +225,37 @@ TEST(PeriodicTriangulationTest, SparseToriEndValidOrThrow) {
             ClearPeriodicDomain();
         }
     EXPECT_GT(valid, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The flip repair has a budget: a triangulation that needs one flip more than it allows fails with the
+// triangulator's exception instead of flipping on.
+TEST(PeriodicTriangulationTest, FlipRepairStopsAtItsBudget) {
+    ScopedTriangulatorFace face;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {3, 0.2}, {3.1, 2}, {0.2, 1.7}})
+        AddTriangulatorVertex(x, y);
+    ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+    std::vector<DelaunayTriangle*> triangles = LiveTriangles();
+    ASSERT_EQ(triangles.size(), 2u);
+    // Turn the diagonal into the other one, which fails the in-circle test.
+    OrientedTriangle diagonal{triangles[0], 0};
+    while (diagonal.Opposite().triangle != triangles[1])
+        diagonal = diagonal.NextEdge();
+    OrientedTriangle first, second;
+    ASSERT_TRUE(FlipEdge(diagonal, first, second));
+    ASSERT_TRUE(IsEdgeNonDelaunay(first.NextEdge()) || IsEdgeNonDelaunay(first) ||
+                IsEdgeNonDelaunay(first.PreviousEdge()));
+    std::vector<DelaunayTriangle*> work = LiveTriangles();
+    EXPECT_THROW(RestoreDelaunayWithFlips(work, 0), KvDelaunayException);
+    work = LiveTriangles();
+    RestoreDelaunayWithFlips(work, 1);
+    for (DelaunayTriangle* t : LiveTriangles())
+        for (int k = 0; k < 3; ++k)
+            if (OrientedTriangle{t, k}.Opposite().triangle != GetTriangulatorState().dummyTriangle)
+                EXPECT_FALSE(IsEdgeNonDelaunay({t, k}));
 }
 
 } // namespace
