@@ -254,8 +254,9 @@ TEST(PeriodicTriangulationTest, FlipRepairStopsAtItsBudget) {
     RestoreDelaunayWithFlips(work, 1);
     for (DelaunayTriangle* t : LiveTriangles())
         for (int k = 0; k < 3; ++k)
-            if (OrientedTriangle{t, k}.Opposite().triangle != GetTriangulatorState().dummyTriangle)
+            if (OrientedTriangle{t, k}.Opposite().triangle != GetTriangulatorState().dummyTriangle) {
                 EXPECT_FALSE(IsEdgeNonDelaunay({t, k}));
+            }
 }
 
 } // namespace
