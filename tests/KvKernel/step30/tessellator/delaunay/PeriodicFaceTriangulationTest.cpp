@@ -231,3 +231,27 @@ TEST(PeriodicFaceTriangulationTest, SparseTorusFacesEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A whole-domain face as the face driver makes it: one loop of the domain's four sides, the two sides along v
+// folding onto the seam, where the loop runs up and down the same vertices (a doubly inserted constraint that
+// starts no flood).
+TEST(PeriodicFaceTriangulationTest, WholeDomainRectangleOfACylinder) {
+    KvgCylinder cylinder(Frame(), 1.0);
+    ASSERT_EQ(cylinder.SetDomain(KvgBox2d(0.0, 0.0, kTwoPi, 1.0)), 0u);
+    SurfaceFace f(cylinder);
+    KvArrayOfStripes loop;
+    loop.Append(f.Stripe(Row(0.0, 32, 0.0, kTwoPi, true)).Get());
+    loop.Append(f.Stripe({{kTwoPi, 0.0}, {kTwoPi, 0.5}, {kTwoPi, 1.0}}).Get());
+    loop.Append(f.Stripe(Row(1.0, 32, kTwoPi, 0.0, true)).Get());
+    loop.Append(f.Stripe({{0.0, 1.0}, {0.0, 0.5}, {0.0, 0.0}}).Get());
+    f.face->GetStripeArrayList().Append(loop);
+    f.face->GetLoopBytes().Append(1);
+    FaceTessFields::SetLoopOrientationKnown(*f.face, 1);
+    ASSERT_EQ(TriangulateFace(*f.face, cylinder), 0);
+    // An annulus of 64 rim vertices and the one seam vertex between them: 2 x 1 + 64 triangles, none dropped.
+    EXPECT_EQ(f.face->GetTriangles().GetCount(), 66u);
+}
+
+} // namespace
