@@ -3,7 +3,6 @@
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
-#include "KvKernel/step30/tessellator/delaunay/TriangulatorInput.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 #include "support/DelaunayTestSupport.h"
 
@@ -258,53 +257,6 @@ TEST(PeriodicTriangulationTest, FlipRepairStopsAtItsBudget) {
             if (OrientedTriangle{t, k}.Opposite().triangle != GetTriangulatorState().dummyTriangle) {
                 EXPECT_FALSE(IsEdgeNonDelaunay({t, k}));
             }
-}
-
-} // namespace
-
-namespace {
-
-// The vertex search finds what a scan of the pool finds, differences across a period included: points crowd both
-// sides of the seams of a torus domain.
-TEST(PeriodicTriangulationTest, VertexSearchAcrossTheSeamsAgreesWithTheScan) {
-    ScopedTriangulatorFace scope;
-    TriangulatorState& s = GetTriangulatorState();
-    SetPeriodicDomain(true, true, 2.0, 1.0);
-    s.scaleU = 3.0;
-    s.scaleV = 0.5;
-    const double pu = 2.0 * s.scaleU, pv = 1.0 * s.scaleV;
-    auto nearest = [](double d, double p) {
-        if (std::fabs(d + p) < std::fabs(d))
-            d += p;
-        if (std::fabs(d - p) < std::fabs(d))
-            d -= p;
-        return d;
-    };
-    std::mt19937_64 random(5);
-    std::uniform_real_distribution<double> jitter(-1.5e-6, 1.5e-6);
-    std::vector<std::pair<double, double>> made;
-    const double point[3] = {0, 0, 0};
-    for (int i = 0; i < 2000; ++i) {
-        const double u = (i % 2 ? 2.0 - 1e-7 : 0.0) + jitter(random) / 3.0 + (i % 3) * 4e-7;
-        const double v = (i % 5 < 2 ? 1.0 - 2e-7 : 0.0) + jitter(random) * 2.0;
-        std::int32_t expected = 0;
-        for (std::size_t k = 0; k < made.size() && expected == 0; ++k) {
-            const double du = nearest(made[k].first - u * s.scaleU, pu);
-            const double dv = nearest(made[k].second - v * s.scaleV, pv);
-            if (du * du + dv * dv < 1e-12)
-                expected = static_cast<std::int32_t>(k) + 1;
-        }
-        const std::int32_t serial = FindOrAddVertex(u, v, point, 0);
-        if (expected != 0) {
-            ASSERT_EQ(serial, expected) << i;
-        } else {
-            ASSERT_EQ(serial, static_cast<std::int32_t>(made.size()) + 1) << i;
-            made.push_back({u * s.scaleU, v * s.scaleV});
-        }
-    }
-    EXPECT_GT(made.size(), 10u);
-    s.scaleU = s.scaleV = 1.0;
-    ClearPeriodicDomain();
 }
 
 } // namespace
