@@ -260,3 +260,43 @@ TEST(PeriodicTriangulationTest, FlipRepairStopsAtItsBudget) {
 }
 
 } // namespace
+
+namespace {
+
+// Vertices inserted one by one into a built band and a built torus, many of them beside or on the seams (on grid
+// lines too, so that edges are split): the walk, the split triangles' tags and the flips keep every invariant.
+TEST(PeriodicTriangulationTest, InsertedVerticesKeepTheInvariants) {
+    for (const bool torus : {false, true})
+        for (unsigned seed = 1; seed <= 30; ++seed) {
+            SCOPED_TRACE(std::string(torus ? "torus" : "band") + ", seed " + std::to_string(seed));
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> unit(0.0, 1.0);
+            ScopedTriangulatorFace face;
+            SetPeriodicDomain(true, torus, 4.0, 2.0);
+            for (int j = 0; j < (torus ? 4 : 5); ++j)
+                for (int i = 0; i < 8; ++i)
+                    AddTriangulatorVertex(0.5 * i, 0.5 * j);
+            ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+            for (int k = 0; k < 40; ++k) {
+                // Half of them within a tenth of the u seam, on either side; every fourth on a grid line.
+                double u = k % 2 ? 4.0 * unit(random) : std::fmod(4.0 + 0.4 * (unit(random) - 0.5), 4.0);
+                const double v = k % 4 == 3 ? 0.5 * (1 + static_cast<int>(random() % 3)) : 0.05 + 1.9 * unit(random);
+                if (k % 8 == 7)
+                    u = 0.5 * static_cast<int>(random() % 8);
+                DelaunayVertex* vertex = AddTriangulatorVertex(u, v);
+                OrientedTriangle t;
+                PrepareSearchTriangle(*vertex, t, nullptr);
+                const int result = InsertVertex(vertex, t, false);
+                ASSERT_TRUE(result == kVertexInserted || result == kVertexDuplicate) << k;
+                if (result == kVertexDuplicate)
+                    FreeVertex(vertex);
+            }
+            const PeriodicCheck c = CheckPeriodicBuild();
+            EXPECT_EQ(c.failure, "");
+            EXPECT_EQ(LiveVertexCount() - c.edges + c.triangles, 0);
+            EXPECT_NEAR(c.area, 4.0 * 2.0, 1e-9);
+            ClearPeriodicDomain();
+        }
+}
+
+} // namespace
