@@ -300,3 +300,33 @@ TEST(PeriodicTriangulationTest, InsertedVerticesKeepTheInvariants) {
 }
 
 } // namespace
+
+namespace {
+
+// Vertices on one line of a periodic domain (a row along the closed direction, a column across it, rows and
+// diagonals of a torus): the build ends, empty, valid, or with the triangulator's exception.
+TEST(PeriodicTriangulationTest, VerticesOnOneLineEnd) {
+    struct Line {
+        bool closedU, closedV;
+        double du, dv;
+        int count;
+    };
+    for (const Line& line :
+         {Line{true, false, 0.5, 0.0, 5}, Line{true, false, 0.0, 0.3, 4}, Line{true, true, 0.5, 0.0, 6},
+          Line{true, true, 0.0, 0.25, 3}, Line{false, true, 0.3, 0.0, 3}, Line{true, true, 0.5, 0.5, 4}}) {
+        ScopedTriangulatorFace face;
+        SetPeriodicDomain(line.closedU, line.closedV, 4.0, 2.0);
+        for (int i = 0; i < line.count; ++i)
+            AddTriangulatorVertex(0.1 + line.du * i, 0.1 + line.dv * i);
+        try {
+            if (BuildDelaunayTriangulation() == 0) {
+                const PeriodicCheck c = CheckPeriodicBuild();
+                EXPECT_EQ(c.failure, "");
+            }
+        } catch (const KvDelaunayException&) {
+        }
+        ClearPeriodicDomain();
+    }
+}
+
+} // namespace
