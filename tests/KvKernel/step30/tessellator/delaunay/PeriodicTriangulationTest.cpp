@@ -313,11 +313,14 @@ TEST(PeriodicTriangulationTest, VerticesOnOneLineEnd) {
     };
     for (const Line& line :
          {Line{true, false, 0.5, 0.0, 5}, Line{true, false, 0.0, 0.3, 4}, Line{true, true, 0.5, 0.0, 6},
-          Line{true, true, 0.0, 0.25, 3}, Line{false, true, 0.3, 0.0, 3}, Line{true, true, 0.5, 0.5, 4}}) {
+          Line{true, true, 0.0, 0.25, 3}, Line{false, true, 0.3, 0.0, 3}, Line{true, true, 0.5, 0.5, 4},
+          Line{true, false, 0.5, 0.0, 2}, Line{true, true, 0.0, 0.5, 2}}) {
         ScopedTriangulatorFace face;
         SetPeriodicDomain(line.closedU, line.closedV, 4.0, 2.0);
         for (int i = 0; i < line.count; ++i)
             AddTriangulatorVertex(0.1 + line.du * i, 0.1 + line.dv * i);
+        // A duplicate of the first vertex, freed by the build.
+        AddTriangulatorVertex(0.1, 0.1);
         try {
             if (BuildDelaunayTriangulation() == 0) {
                 const PeriodicCheck c = CheckPeriodicBuild();
