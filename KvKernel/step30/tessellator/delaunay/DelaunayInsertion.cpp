@@ -98,12 +98,7 @@ bool FlipEdge(const OrientedTriangle& t, OrientedTriangle& first, OrientedTriang
     // The quadrilateral o, f, d, v: the diagonal o-d becomes f-v, as (o, f, v) and (f, d, v).
     const PeriodShift firstShifts[3] = {q.a, q.o, q.f};  // corners: apex v, origin o, destination f
     const PeriodShift secondShifts[3] = {q.a, q.f, q.d}; // corners: apex v, origin f, destination d
-    PeriodShift check[3] = {firstShifts[0], firstShifts[1], firstShifts[2]};
-    DelaunayTriangle probe{};
-    if (!WriteRelativeTags(&probe, check))
-        return false;
-    PeriodShift check2[3] = {secondShifts[0], secondShifts[1], secondShifts[2]};
-    if (!WriteRelativeTags(&probe, check2))
+    if (!FitsCornerTags(firstShifts) || !FitsCornerTags(secondShifts))
         return false;
     DelaunayVertex* o = t.Origin();
     DelaunayVertex* d = t.Destination();

@@ -11,13 +11,19 @@ void NormaliseTags(DelaunayTriangle* triangle) {
             corner &= ~common;
 }
 
+bool FitsCornerTags(const PeriodShift shifts[3]) {
+    const int spanU =
+        std::max({shifts[0].u, shifts[1].u, shifts[2].u}) - std::min({shifts[0].u, shifts[1].u, shifts[2].u});
+    const int spanV =
+        std::max({shifts[0].v, shifts[1].v, shifts[2].v}) - std::min({shifts[0].v, shifts[1].v, shifts[2].v});
+    return spanU <= 1 && spanV <= 1;
+}
+
 bool WriteRelativeTags(DelaunayTriangle* triangle, const PeriodShift shifts[3]) {
+    if (!FitsCornerTags(shifts))
+        return false;
     const int minU = std::min({shifts[0].u, shifts[1].u, shifts[2].u});
     const int minV = std::min({shifts[0].v, shifts[1].v, shifts[2].v});
-    const int maxU = std::max({shifts[0].u, shifts[1].u, shifts[2].u});
-    const int maxV = std::max({shifts[0].v, shifts[1].v, shifts[2].v});
-    if (maxU - minU > 1 || maxV - minV > 1)
-        return false;
     for (int k = 0; k < 3; ++k)
         triangle->corners[k] =
             WordWithShift(VertexOfWord(triangle->corners[k]), {shifts[k].u - minU, shifts[k].v - minV});

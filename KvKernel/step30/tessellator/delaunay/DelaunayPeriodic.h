@@ -44,6 +44,9 @@ inline DelaunayPoint TaggedPosition(DelaunayWord word) {
 // smallest translate that keeps their relative shifts.
 void NormaliseTags(DelaunayTriangle* triangle);
 
+// True when three shifts span at most one period in each direction, as corner tags can hold them.
+bool FitsCornerTags(const PeriodShift shifts[3]);
+
 // Rewrites three shifts so that each direction's smallest is 0 and stores them as the tags of the triangle's
 // corners; false (nothing written) when a direction spans more than one period.
 bool WriteRelativeTags(DelaunayTriangle* triangle, const PeriodShift shifts[3]);
