@@ -26,11 +26,6 @@ inline double Orient(const DelaunayVertex* a, const DelaunayVertex* b, const Del
     return Orient2d(AsPoint(a), AsPoint(b), AsPoint(c));
 }
 
-inline double Circle(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c,
-                     const DelaunayVertex* d) {
-    return InCircle(AsPoint(a), AsPoint(b), AsPoint(c), AsPoint(d));
-}
-
 // Writes the corners of t so that edge 0 runs from origin to destination.
 inline void SetCorners(DelaunayTriangle* t, const DelaunayVertex* origin, const DelaunayVertex* destination,
                        const DelaunayVertex* apex) {
