@@ -333,3 +333,42 @@ TEST(PeriodicTriangulationTest, VerticesOnOneLineEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// From a vertex just past the u seam, the direction toward its neighbour just before it runs across the seam: the
+// target is taken within half a period (at u = -0.05 P rather than 0.95 P), and the search ends on the edge
+// between them, in every row of a band.
+TEST(PeriodicTriangulationTest, DirectionSearchCrossesTheSeam) {
+    ScopedTriangulatorFace face;
+    SetPeriodicDomain(true, false, 1.0, 1.0);
+    std::vector<DelaunayVertex*> first, last;
+    for (int j = 0; j <= 3; ++j) {
+        for (int i = 0; i < 10; ++i) {
+            DelaunayVertex* v = AddTriangulatorVertex(0.05 + 0.1 * i, j / 3.0);
+            if (i == 0)
+                first.push_back(v);
+            if (i == 9)
+                last.push_back(v);
+        }
+    }
+    ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+    for (std::size_t j = 0; j < first.size(); ++j) {
+        SCOPED_TRACE(j);
+        OrientedTriangle t;
+        PrepareSearchTriangle(*first[j], t, nullptr);
+        ASSERT_EQ(LocatePoint(*first[j], t, nullptr, nullptr), kLocatedOnVertex);
+        ASSERT_EQ(t.Origin(), first[j]);
+        GetTriangulatorState().directionSearchCount = 0;
+        const int direction = FindDirectionPeriodic(t, *last[j]);
+        EXPECT_TRUE((direction == kDirectionDestinationCollinear && t.Destination() == last[j]) ||
+                    (direction == kDirectionApexCollinear && t.Apex() == last[j]))
+            << direction;
+        // The far end is seen one period down from the start: its tagged position lies 0.1 before it in u.
+        const DelaunayWord end = t.Destination() == last[j] ? t.DestinationWord() : t.ApexWord();
+        EXPECT_NEAR(TaggedPosition(t.OriginWord()).x - TaggedPosition(end).x, 0.1, 1e-12);
+    }
+    ClearPeriodicDomain();
+}
+
+} // namespace
