@@ -37,7 +37,8 @@ std::int32_t TessellateWholeFaceDomain(const KvgSurface& surface, std::uint32_t 
         entries[int(faceIndex)] = KvHandle();
         return std::int32_t(-1);
     };
-    if (surface.GetDomain(domain) != 0)
+    // An empty domain has no sides to sample.
+    if (surface.GetDomain(domain) != 0 || domain.IsEmpty())
         return fail();
     const KvUVPair corners[5] = {{float(domain.uMin), float(domain.vMin)},
                                  {float(domain.uMax), float(domain.vMin)},

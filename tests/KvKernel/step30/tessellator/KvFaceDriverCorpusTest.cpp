@@ -20,6 +20,7 @@
 #include "KvKernel/step30/KvWireEdge.h"
 #include "KvKernel/step30/serialization/KvContextSerialData.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+#include "support/BrepGridBox.h"
 #include "support/CorpusDump.h"
 
 #include <gtest/gtest.h>
@@ -63,24 +64,6 @@ double Distance(const KvgVector3d& a, const KvgVector3d& b) {
     return std::sqrt((a - b).SquaredLength());
 }
 
-// The body's box from a 17 x 17 grid on every face's surface domain.
-double BoxDiagonal(const KvBrepData& body) {
-    KvBoundingBox box;
-    for (std::uint32_t f = 0; f < body.GetFaceCount(); ++f) {
-        const KvgSurface* surface = body.GetFace(f, nullptr, nullptr)->GetSurface();
-        KvgBox2d d;
-        if (!surface || surface->GetDomain(d) != 0)
-            continue;
-        for (int i = 0; i <= 16; ++i)
-            for (int j = 0; j <= 16; ++j) {
-                KvgVector3d p;
-                if (surface->Evaluate(d.Interpolate(i / 16.0, j / 16.0), p) == 0)
-                    box.AddPoint(p, true);
-            }
-    }
-    return box.IsValid() ? Distance(box.min, box.max) : 0.0;
-}
-
 KvgVector3d PoolPoint(const KvPoolOfPoints& pool, std::uint32_t offset) {
     const KvgArrayOfFloat& c = pool.GetCoordinates();
     return KvgVector3d{c[int(offset)], c[int(offset + 1)], c[int(offset + 2)]};
@@ -92,15 +75,20 @@ KvgVector3d SurfaceAt(const KvgSurface& surface, const KvgBox2d& domain, double 
     return p;
 }
 
-// The turn at m between a -> m and m -> b, in degrees, and the distance of m from the line through a and b.
+// The distance of m from the line through a and b is within c, and the turn at m between a -> m and m -> b within
+// the half angle (degrees). Offsets and half chords below the granularity pass the sampler's tests whatever they
+// are: the granularity bounds the distance where it exceeds c, and such turns are not judged.
 void ExpectMidpointWithin(const KvgVector3d& a, const KvgVector3d& m, const KvgVector3d& b, double c,
                           double halfAngle) {
+    const double granularity = *GetTessellationGranularity();
     const KvgVector3d ab = b - a;
     const KvgVector3d am = m - a;
     const KvgVector3d mb = b - m;
     const double length = std::sqrt(ab.SquaredLength());
     const double along = am.Dot(ab) / length;
-    EXPECT_LE(std::sqrt(std::max(0.0, am.SquaredLength() - along * along)), c * (1 + 1e-6));
+    EXPECT_LE(std::sqrt(std::max(0.0, am.SquaredLength() - along * along)), std::max(c, granularity) * (1 + 1e-6));
+    if (std::sqrt(am.SquaredLength()) <= granularity || std::sqrt(mb.SquaredLength()) <= granularity)
+        return;
     const double cosTurn = am.Dot(mb) / std::sqrt(am.SquaredLength() * mb.SquaredLength());
     EXPECT_LE(std::acos(std::min(1.0, cosTurn)) * 180.0 / kPi, halfAngle + 1e-6);
 }
@@ -115,7 +103,7 @@ BodyRun Tessellate(KvBrepData& body, double granularity, double chord) {
     BodyRun run;
     KvGraphicParameters parameters;
     parameters.tolerance2 = 40.0;
-    run.chord = chord > 0 ? chord : BoxDiagonal(body) / 600.0;
+    run.chord = chord > 0 ? chord : GetBrepGridBoxDiagonal(body, 16) / 600.0;
     parameters.chordTolerance = run.chord;
     parameters.modeBits = 1;
     SetTessellationGranularity(granularity > 0 ? granularity : 0.001);
@@ -146,7 +134,7 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
     EXPECT_TRUE(pool->IsKindOf(KvNormalizedPoolOfPoints::kClassId));
     EXPECT_EQ(pool->m_value1, pool->GetCoordinates().GetCount());
     EXPECT_EQ(pool->m_value2, 0xFFFFFFFFu);
-    const double diagonal = BoxDiagonal(body);
+    const double diagonal = GetBrepGridBoxDiagonal(body, 16);
     const double granularity = *GetTessellationGranularity();
     for (std::uint32_t g = 0; g < n; ++g) {
         SCOPED_TRACE(g);
@@ -209,19 +197,25 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
 TEST(FaceDriverCorpus, ExactBodiesBecomeWholeDomainRectangles) {
     struct FileCase {
         const char* name;
-        // Faces of every body together; bodies of compressed data come without faces until their reader is in.
+        // Faces of the plain bodies and of the compressed ones; compressed bodies come without faces until their
+        // reader is in.
         std::uint32_t faces;
+        std::uint32_t compressedFaces;
     } files[] = {
-        {"asy_sphere_analytic.prc", 3},   {"asy_cylinder_disk.prc", 3},          {"asy_nurbs_surface.prc", 1},
-        {"asy_sphere_nurbs.prc", 4},      {"asy_cube_tessellated.prc", 6},       {"asy_patches_exact.prc", 64},
-        {"asy_large_nurbs.prc", 3600},    {"prclib_analytic_surfaces.prc", 9},   {"asy_dots_pixels.prc", 12},
-        {"asy_groups_nested.prc", 12},    {"asy_materials_transparency.prc", 9}, {"asy_patches_compressed.prc", 64},
-        {"asy_large_patches.prc", 10000}, {"asy_labels_text.prc", 180},          {"prclib_groups_transforms.prc", 3},
+        {"asy_sphere_analytic.prc", 3, 0},        {"asy_cylinder_disk.prc", 3, 0},
+        {"asy_nurbs_surface.prc", 1, 0},          {"asy_sphere_nurbs.prc", 4, 0},
+        {"asy_cube_tessellated.prc", 6, 0},       {"asy_patches_exact.prc", 64, 0},
+        {"asy_large_nurbs.prc", 3600, 0},         {"prclib_analytic_surfaces.prc", 9, 0},
+        {"asy_dots_pixels.prc", 12, 0},           {"asy_groups_nested.prc", 12, 6},
+        {"asy_materials_transparency.prc", 9, 6}, {"asy_patches_compressed.prc", 0, 64},
+        {"asy_large_patches.prc", 0, 10000},      {"asy_labels_text.prc", 0, 180},
+        {"prclib_groups_transforms.prc", 1, 2},
     };
     for (const FileCase& file : files) {
         SCOPED_TRACE(file.name);
         CorpusBodies read = ReadBodies(file.name);
         std::uint32_t faces = 0;
+        std::uint32_t compressedFaces = 0;
         for (KvBody* body : read.bodies) {
             if (!body->IsKindOf(KvBrepData::kClassId))
                 continue;
@@ -232,11 +226,15 @@ TEST(FaceDriverCorpus, ExactBodiesBecomeWholeDomainRectangles) {
                 EXPECT_EQ(run.array->GetTessData().GetCount(), 0u);
                 continue;
             }
-            faces += brep.GetFaceCount();
+            (brep.IsFromCompressedData() ? compressedFaces : faces) += brep.GetFaceCount();
             CheckWholeDomainBody(brep, run);
         }
-        if (faces != 0) {
+        // Until compressed bodies are read, the read of a mixed file ends at its first compressed body.
+        if (compressedFaces != 0 || file.compressedFaces == 0) {
             EXPECT_EQ(faces, file.faces);
+            EXPECT_EQ(compressedFaces, file.compressedFaces);
+        } else {
+            EXPECT_LE(faces, file.faces);
         }
     }
 }
@@ -350,8 +348,7 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
         KvgInterval range;
         edge->GetInterval(range);
         ++curves;
-        // The chord is 1/600 of the curve's own box, from 65 points. Curve classes whose evaluation is not built
-        // yet (the polylines) are left out.
+        // The chord is 1/600 of the curve's own box, from 65 points.
         KvBoundingBox box;
         bool evaluates = true;
         for (int i = 0; i <= 64 && evaluates; ++i) {
@@ -366,7 +363,8 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
         parameters.chordTolerance = Distance(box.min, box.max) / 600.0;
         KvgArrayOfTessSample samples;
         ASSERT_EQ(GetFaceTessellator().SampleWireCurve(curve, &range, parameters, samples), 0);
-        ASSERT_GE(samples.GetCount(), 3u);
+        // One of the polylines is a single point: its two ends.
+        ASSERT_GE(samples.GetCount(), 2u);
         EXPECT_EQ(samples[0].parameter, range.min);
         EXPECT_EQ(samples[int(samples.GetCount()) - 1].parameter, range.max);
         const double granularity = *GetTessellationGranularity();
@@ -380,7 +378,7 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
             ExpectMidpointWithin(a, m, b, parameters.chordTolerance, 20.0);
         }
     }
-    // 13 wire bodies; the four NURBS curves among them are checked now, the polylines once they evaluate.
+    // 13 wire bodies: the four NURBS curves and the polylines, every one of which evaluates.
     EXPECT_EQ(curves, 13u);
-    EXPECT_GE(checked, 4u);
+    EXPECT_EQ(checked, 13u);
 }

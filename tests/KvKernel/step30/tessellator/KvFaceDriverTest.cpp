@@ -10,6 +10,7 @@
 #include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvCoEdge.h"
@@ -218,6 +219,11 @@ TEST(FaceDriver, EachFaceTakesItsPath) {
         EXPECT_EQ(array->GetTessData().GetCount(), 0u);
         EXPECT_EQ(array->GetSharedPool(), nullptr);
         EXPECT_NE(parameters.GetEdgeMap(), nullptr);
+        KvHandleT<KvArrayOfTessData> none;
+        EXPECT_THROW(empty.body->TessellateFaces(parameters, none), KvStrongAssertFailed);
+        // A rerun of the passes needs the records of an earlier run.
+        parameters.modeBits = 4;
+        EXPECT_THROW(empty.body->TessellateFaces(parameters, array), KvStrongAssertFailed);
     }
     const KvgVector3d o{0, 0, 0};
     struct PathCase {
@@ -358,14 +364,22 @@ TEST(FaceDriver, AFailedFaceIsDroppedAndItsEdgesAreSampledAfreshByTheNeighbour) 
         failing->fail = firstFails;
         Body::AddLoop(b.AddFace(failing), {shared.Get()});
         Body::AddLoop(b.AddFace(UnitPlane()), {shared.Get()});
-        // A loop-less face whose sides cannot be sampled is dropped too.
+        // A loop-less face whose sides cannot be sampled is dropped too, and so is one on an empty domain.
         auto* bad = new FailingPlane;
         bad->fail = firstFails;
         b.AddFace(bad);
+        auto* empty = new FailingPlane;
+        empty->fail = false;
+        if (firstFails)
+            EXPECT_EQ(empty->SetDomain(KvgBox2d()), 0);
+        else
+            EXPECT_EQ(empty->SetDomain(KvgBox2d(0, 0, 1, 1)), 0);
+        b.AddFace(empty);
         KvGraphicParameters parameters = Parameters();
         KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
-        ASSERT_EQ(b.body->TessellateFaces(parameters, array), firstFails ? 2u : 0u);
-        ASSERT_EQ(array->GetTessData().GetCount(), 3u);
+        ASSERT_EQ(b.body->TessellateFaces(parameters, array), firstFails ? 3u : 0u);
+        ASSERT_EQ(array->GetTessData().GetCount(), 4u);
+        EXPECT_EQ(array->GetEntry(3) == nullptr, firstFails);
         EXPECT_EQ(array->GetEntry(0) == nullptr, firstFails);
         EXPECT_NE(array->GetEntry(1), nullptr);
         EXPECT_EQ(array->GetEntry(2) == nullptr, firstFails);
