@@ -116,6 +116,7 @@ struct MergedMesh {
     bool manifold = true;
     double area = 0.0;
     double offSurface = 0.0;
+    double widestTurn = 0.0; // the largest turn about the surface's axis that a triangle spans
 };
 
 MergedMesh Merge(const KvSolidFaceTessData& record, const KvgSurface& surface) {
@@ -161,6 +162,18 @@ MergedMesh Merge(const KvSolidFaceTessData& record, const KvgSurface& surface) {
             ++m.edges[{std::min(corner[k], corner[(k + 1) % 3]), std::max(corner[k], corner[(k + 1) % 3])}];
         const KvgVector3d e1 = localPoints[corner[1]] - localPoints[corner[0]];
         const KvgVector3d e2 = localPoints[corner[2]] - localPoints[corner[0]];
+        // The turn about the axis (local z) that the triangle spans: a full turn less its widest gap.
+        std::vector<double> turns;
+        for (const int k : corner)
+            if (std::hypot(localPoints[k].x, localPoints[k].y) > 1e-9)
+                turns.push_back(std::atan2(localPoints[k].y, localPoints[k].x));
+        std::sort(turns.begin(), turns.end());
+        if (turns.size() >= 2) {
+            double gap = turns.front() + 2 * kPi - turns.back();
+            for (std::size_t k = 1; k < turns.size(); ++k)
+                gap = std::max(gap, turns[k] - turns[k - 1]);
+            m.widestTurn = std::max(m.widestTurn, 2 * kPi - gap);
+        }
         const KvgVector3d n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
         m.area += 0.5 * std::sqrt(n.SquaredLength());
     }
@@ -238,6 +251,8 @@ void CheckFile(const char* name, const std::map<std::string, Expected>& expected
                     EXPECT_LE(m.area, 1.000001 * e->second.area);
                 }
                 EXPECT_LT(m.offSurface, 1e-6 * RadiiOf(surface).smallest + 1e-7);
+                // No triangle spans half a turn in u, as one wrapping the wrong way round the period would.
+                EXPECT_LT(m.widestTurn, 0.5 * kPi);
                 ++checked;
             }
         }
