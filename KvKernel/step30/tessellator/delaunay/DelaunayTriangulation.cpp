@@ -524,10 +524,12 @@ void MergePeriodicSeam(OrientedTriangle farLeft, OrientedTriangle& seamA, Orient
     MergeSides sides;
     sides.periodic = true;
     sides.tag = axis == 0 ? 1 : 2;
+    // The period itself, not the width of the scaled domain it equals up to rounding: the seam triangles' corners
+    // are read later at their tags, which add the period, and every test must see them at the same place.
     if (axis == 0)
-        sides.shift.x = s.parameterDomain[2] - s.parameterDomain[0];
+        sides.shift.x = s.periodU;
     else
-        sides.shift.y = s.parameterDomain[3] - s.parameterDomain[1];
+        sides.shift.y = s.periodV;
     OrientedTriangle bottom, top;
     MergeSidesAlong(sides, farLeft, seamA, seamB, farRight, axis, bottom, top);
     seamA = bottom;
