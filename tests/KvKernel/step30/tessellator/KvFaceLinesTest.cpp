@@ -194,6 +194,94 @@ TEST(FaceLinesCorpus, InteriorLinesFollowTheSurfaceKind) {
 
 namespace {
 
+struct Deviation {
+    double largest = 0.0;
+    double area = 0.0;
+    std::uint32_t triangles = 0;
+};
+
+// The largest distance from a triangle's centroid to the surface, and the triangles' area.
+Deviation MeasureTriangles(KvSolidFaceTessData& record, const KvgSurface& surface) {
+    Deviation out;
+    const KvPoolOfPoints& pool = *record.GetPoolOfPoints();
+    const KvgArrayOfFaceTriangle& triangles = record.GetTriangles();
+    out.triangles = triangles.GetCount();
+    for (const KvFaceTriangle& t : triangles) {
+        const KvgVector3d a = PoolPoint(pool, t.values[0]);
+        const KvgVector3d b = PoolPoint(pool, t.values[2]);
+        const KvgVector3d c = PoolPoint(pool, t.values[4]);
+        const KvgVector3d ab = b - a, ac = c - a;
+        const KvgVector3d n{ab.y * ac.z - ab.z * ac.y, ab.z * ac.x - ab.x * ac.z, ab.x * ac.y - ab.y * ac.x};
+        out.area += 0.5 * std::sqrt(n.SquaredLength());
+        const KvgVector3d centroid{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3};
+        KvgArrayOfVector2d solutions;
+        if (ProjectPointOnSurfaceUV(surface, centroid, 1e-8, nullptr, solutions, 0) != 0 || !solutions.GetCount()) {
+            out.largest = HUGE_VAL;
+            continue;
+        }
+        // The nearest of the feet found.
+        double nearest = HUGE_VAL;
+        for (const KvgVector2d& uv : solutions) {
+            KvgVector3d foot;
+            EXPECT_EQ(surface.Evaluate(uv, foot), 0u);
+            nearest = std::min(nearest, Distance(centroid, foot));
+        }
+        out.largest = std::max(out.largest, nearest);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FaceLinesCorpus, InteriorLinesBringTrianglesOntoCurvedSurfaces) {
+    struct FileCase {
+        const char* name;
+        double chord;
+    } files[] = {{"asy_sphere_analytic.prc", 0.005},
+                 {"asy_cylinder_disk.prc", 0.005},
+                 {"prclib_analytic_surfaces.prc", 0.0},
+                 {"asy_nurbs_surface.prc", 0.0},
+                 {"asy_sphere_nurbs.prc", 0.0}};
+    std::uint32_t fullUnitSpheres = 0, measured = 0, measuredWithoutLines = 0;
+    for (const FileCase& file : files) {
+        SCOPED_TRACE(file.name);
+        CorpusBodies read = ReadBodies(file.name);
+        for (KvBrepData* body : Breps(read)) {
+            for (std::uint32_t flags : {5u, 1u}) {
+                const LinesRun run = Tessellate(*body, read.granularity, file.chord, flags);
+                for (std::uint32_t g = 0; g < body->GetFaceCount(); ++g) {
+                    SCOPED_TRACE(testing::Message() << "face " << g << " flags " << flags);
+                    KvSolidFaceTessData* record = Record(run, g);
+                    const KvgSurface& surface = *body->GetFace(g, nullptr, nullptr)->GetSurface();
+                    const std::uint32_t id = surface.GetClassId();
+                    const bool round = id == 15035 || id == 15036;
+                    if (!record || !(round || id == 15034 || id == KvgBSplineSurface::kClassId))
+                        continue;
+                    ASSERT_EQ(TriangulateFace(*record, surface), 0);
+                    const Deviation d = MeasureTriangles(*record, surface);
+                    ASSERT_GT(d.triangles, 0u);
+                    if (flags == 5) {
+                        EXPECT_LE(d.largest, 3 * run.chord) << d.triangles;
+                    } else if (round) {
+                        EXPECT_GT(d.largest, 3 * run.chord) << d.triangles;
+                    }
+                    const KvgBox2d box = StripeBox(*record, surface);
+                    if (flags == 5 && id == 15036 && box.vMax - box.vMin > 3.1 && file.chord > 0) {
+                        ++fullUnitSpheres;
+                        EXPECT_NEAR(d.area, 4 * kPi, 0.01 * 4 * kPi);
+                    }
+                    ++(flags == 5 ? measured : measuredWithoutLines);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(fullUnitSpheres, 2u);
+    EXPECT_EQ(measured, measuredWithoutLines);
+    EXPECT_GE(measured, 10u);
+}
+
+namespace {
+
 // A closed loop of one stripe through the (u,v) corners of a face on the plane z = 0, each point at (u, v, 0).
 KvArrayOfStripes SquareLoop(KvPoolOfPoints& pool, float u0, float v0, float u1, float v1) {
     auto* stripe = new KvStripe;
