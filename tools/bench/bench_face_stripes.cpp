@@ -5,8 +5,8 @@
 // Open CASCADE's nodes and triangles, and the largest deviation: for the stripes, the surface at the (u,v) middle
 // of a chord from that chord's line; for the mesh, the surface at a triangle's (u,v) centroid from its 3D centroid.
 // The mesh is read back from the "Triangulations" block of BRepTools::Write (Debian's 7.6.3 cannot compile
-// Poly_Triangulation.hxx). The stripes are the faces' boundaries only: the triangulation of the records is not in
-// our time, while Open CASCADE's includes its whole mesh.
+// Poly_Triangulation.hxx). The sampling runs with the interior lines (flags 5); the records are then triangulated,
+// timed on their own, and each triangle's 3D centroid is measured from the surface by Open CASCADE's projector.
 //   bench_face_stripes [corpus file name]
 #include "ModelFileRead.h"
 
@@ -22,12 +22,14 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/serialization/KvContextSerialData.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+#include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 #include "support/BrepGridBox.h"
 #include "support/CorpusDump.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
     struct Totals {
         std::uint32_t bodies = 0, faces = 0, dropped = 0, meshed = 0;
         double ours = 0, theirs = 0, deviation = 0, relative = 0;
-        long stripePoints = 0, poolPoints = 0;
+        long stripePoints = 0, poolPoints = 0, triangles = 0;
+        double triangulation = 0, triangleDeviation = 0, triangleRelative = 0;
         MeshFigures mesh;
         double meshRelative = 0;
     } total;
@@ -145,7 +148,7 @@ int main(int argc, char** argv) {
             KvGraphicParameters parameters;
             parameters.chordTolerance = chord;
             parameters.tolerance2 = 40.0;
-            parameters.modeBits = 1;
+            parameters.modeBits = 5;
             KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
             auto start = std::chrono::steady_clock::now();
             const std::uint32_t dropped = brep.TessellateFaces(parameters, array);
@@ -183,6 +186,29 @@ int main(int argc, char** argv) {
                         static_cast<const KvgBSplineSurface*>(surface)->GetLibrarySurface()->Copy());
                     faces.push_back(BRepBuilderAPI_MakeFace(library, 1e-7).Face());
                     surfaces.push_back(library);
+                    if (data && data->IsKindOf(KvSolidFaceTessData::kClassId) && pool) {
+                        auto& face = static_cast<KvSolidFaceTessData&>(*data);
+                        const auto begin = std::chrono::steady_clock::now();
+                        const bool triangulated = TriangulateFace(face, *surface) == 0;
+                        total.triangulation += Seconds(begin);
+                        if (!triangulated)
+                            continue;
+                        const KvgArrayOfFloat& c = pool->GetCoordinates();
+                        for (const KvFaceTriangle& t : face.GetTriangles()) {
+                            gp_XYZ centroid(0, 0, 0);
+                            for (int k = 0; k < 3; ++k) {
+                                const int o = int(t.values[2 * k]);
+                                centroid += gp_XYZ(c[o], c[o + 1], c[o + 2]);
+                            }
+                            GeomAPI_ProjectPointOnSurf projector(gp_Pnt(centroid / 3.0), library);
+                            if (projector.NbPoints() > 0) {
+                                total.triangleDeviation = std::max(total.triangleDeviation, projector.LowerDistance());
+                                total.triangleRelative =
+                                    std::max(total.triangleRelative, projector.LowerDistance() / chord);
+                            }
+                        }
+                        total.triangles += long(face.GetTriangles().GetCount());
+                    }
                 }
             }
             start = std::chrono::steady_clock::now();
@@ -212,6 +238,8 @@ int main(int argc, char** argv) {
     std::printf("  TessellateFaces  %9.4f s  dropped %u, stripe points %ld, pool points %ld, largest chord deviation "
                 "%.3g (%.3g chords)\n",
                 total.ours, total.dropped, total.stripePoints, total.poolPoints, total.deviation, total.relative);
+    std::printf("  TriangulateFace  %9.4f s  triangles %ld, largest triangle deviation %.3g (%.3g chords)\n",
+                total.triangulation, total.triangles, total.triangleDeviation, total.triangleRelative);
     std::printf("  BRepMesh         %9.4f s  faces %u, nodes %ld, triangles %ld, largest triangle deviation %.3g "
                 "(%.3g chords)\n",
                 total.theirs, total.meshed, total.mesh.nodes, total.mesh.triangles, total.mesh.deviation,
