@@ -1,0 +1,36 @@
+// Pieces of the sampling of a co-edge in its face's (u,v) domain: projection to (u,v) candidates, the (u,v)
+// curve at a sample's relative position, and the placing of (u,v)-curve samples at the seams of closed faces.
+#pragma once
+
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/base/KvgVector2d.h"
+#include "KvKernel/base/KvgVector3d.h"
+#include "KvKernel/step30/KvStripe.h"
+
+#include <cstdint>
+
+class KvCoEdge;
+class KvgCurve;
+class KvgSurface;
+struct KvgBox2d;
+struct KvgInterval;
+
+// With useStart the candidates are the start alone (0). Otherwise every (u,v) at which the point projects onto the
+// surface, refined near the start when one is given, the tolerance widened tenfold once when nothing projects:
+// 0 or that status.
+int ProjectPointToFaceUV(const KvgSurface& surface, const KvgVector3d& point, double tolerance, std::uint8_t flag,
+                         const KvgVector2d* start, bool useStart, KvgArrayOfVector2d& candidates);
+
+// The (u,v) curve's point at the relative position of sample i between the first and the last sample's
+// parameters, over the interval forwards or backwards. 0, -1 when the parameters do not vary, or the evaluation's
+// status. The box is not read.
+int EvaluateUVCurveAtSample(std::uint32_t i, const KvgCurve& uvCurve, bool forward, const KvgInterval& interval,
+                            const KvgBox2d& box, const KvgArrayOfTessSample& samples, KvgVector2d& uv);
+
+// With the seam flag set, on a face closed in u and/or v: samples at the ends of the co-edge that jumped by more
+// than 0.75 of the period across the seam go back to the side of their neighbours, and a co-edge lying wholly on
+// the seam goes to the bound its direction (or the previous co-edge's end, or the next co-edge's start) calls
+// for. 0.
+int PlaceSeamEdgeSamples(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
+                         const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV, bool seamFlag,
+                         const KvgVector2d* previousUV, KvgArrayOfTessSample& samples);

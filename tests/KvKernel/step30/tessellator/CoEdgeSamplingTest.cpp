@@ -1,0 +1,160 @@
+#include "KvKernel/step30/tessellator/CoEdgeSampling.h"
+
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgInterval.h"
+#include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvTessellationState.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const double kTwoPi = 6.283185307179586;
+
+KvgArrayOfTessSample Samples(const std::vector<KvgVector2d>& uv, const std::vector<double>& parameters = {}) {
+    KvgArrayOfTessSample samples;
+    for (std::size_t i = 0; i < uv.size(); ++i) {
+        KvTessSample s;
+        s.u = uv[i].x;
+        s.v = uv[i].y;
+        s.parameter = parameters.empty() ? double(i) : parameters[i];
+        samples.Append(s);
+    }
+    return samples;
+}
+
+std::vector<KvgVector2d> UVs(const KvgArrayOfTessSample& samples) {
+    std::vector<KvgVector2d> out;
+    for (const KvTessSample& s : samples)
+        out.push_back(KvgVector2d{s.u, s.v});
+    return out;
+}
+
+struct ThicknessScope {
+    explicit ThicknessScope(double value) : saved(*GetTessellationThickness()) { *GetTessellationThickness() = value; }
+    ~ThicknessScope() { *GetTessellationThickness() = saved; }
+    double saved;
+};
+
+// A surface that finds its one foot only with a tolerance of 1e-5 or more.
+class CoarseProjection : public KvgSurface {
+public:
+    KvStatus ProjectPointAll(const KvgVector3d&, bool, const double*, double tolerance, bool,
+                             KvgArrayOfSurfaceProjection& projections, const double*) const override {
+        tolerances.push_back(tolerance);
+        projections.Reset();
+        if (tolerance >= 1e-5) {
+            KvgSurfaceProjection p;
+            p.u = 0.5;
+            p.v = 0.25;
+            projections.Append(p);
+        }
+        return kKvOk;
+    }
+    mutable std::vector<double> tolerances;
+};
+
+} // namespace
+
+TEST(CoEdgeSampling, ProjectionCandidatesAndUVCurvePoints) {
+    CoarseProjection surface;
+    const KvgVector2d start{3, 4};
+    KvgArrayOfVector2d candidates;
+    candidates.Append({9, 9});
+    candidates.Append({9, 9});
+    EXPECT_EQ(ProjectPointToFaceUV(surface, {}, 2e-6, 1, &start, true, candidates), 0);
+    ASSERT_EQ(candidates.GetCount(), 1u);
+    EXPECT_EQ(candidates[0], start);
+    EXPECT_TRUE(surface.tolerances.empty());
+    // Nothing with the tolerance: retried once with ten times it.
+    EXPECT_EQ(ProjectPointToFaceUV(surface, {}, 2e-6, 1, nullptr, false, candidates), 0);
+    ASSERT_EQ(surface.tolerances.size(), 2u);
+    EXPECT_DOUBLE_EQ(surface.tolerances[1], 2e-5);
+    ASSERT_EQ(candidates.GetCount(), 1u);
+    EXPECT_EQ(candidates[0], (KvgVector2d{0.5, 0.25}));
+    EXPECT_EQ(ProjectPointToFaceUV(surface, {}, 1e-7, 1, nullptr, false, candidates), -1);
+    EXPECT_TRUE(candidates.IsEmpty());
+
+    KvgLine* made = nullptr;
+    ASSERT_EQ(KvgLine::CreateThroughPoints({0, 0, 0}, {2, 4, 0}, 2, &made), kKvOk);
+    const KvHandleT<KvgLine> line(made);
+    const KvgInterval range(0, 1);
+    const KvgArrayOfTessSample samples = Samples({{}, {}, {}}, {10, 12, 20});
+    KvgVector2d uv;
+    ASSERT_EQ(EvaluateUVCurveAtSample(1, *line, true, range, KvgBox2d(), samples, uv), 0);
+    EXPECT_NEAR(uv.x, 0.4, 1e-12);
+    EXPECT_NEAR(uv.y, 0.8, 1e-12);
+    ASSERT_EQ(EvaluateUVCurveAtSample(1, *line, false, range, KvgBox2d(), samples, uv), 0);
+    EXPECT_NEAR(uv.x, 1.6, 1e-12);
+    EXPECT_NEAR(uv.y, 3.2, 1e-12);
+    EXPECT_EQ(EvaluateUVCurveAtSample(1, *line, true, range, KvgBox2d(), Samples({{}, {}}, {5, 5}), uv), -1);
+}
+
+TEST(CoEdgeSampling, SeamEdgeSamplesOnACylinder) {
+    ThicknessScope thickness(0.001);
+    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    ASSERT_EQ(cylinder.SetDomain(box), kKvOk);
+    const KvCoEdge coedge; // no loop: no next co-edge
+    struct Case {
+        const char* name;
+        std::vector<KvgVector2d> in;
+        bool reversed, loopReversed;
+        const KvgVector2d* previous;
+        bool seamFlag;
+        std::vector<KvgVector2d> out;
+    };
+    const KvgVector2d upperHalf{6.0, 0.0};
+    const KvgVector2d lowerHalf{0.5, 0.0};
+    const std::vector<KvgVector2d> onSeam{{0, 0}, {0, 0.5}, {0, 1}};
+    const std::vector<KvgVector2d> onMax{{kTwoPi, 0}, {kTwoPi, 0.5}, {kTwoPi, 1}};
+    const Case cases[] = {
+        {"on the seam, +v, s = +1, previous in the upper half: u max", onSeam, true, true, &upperHalf, true, onMax},
+        {"the same, previous in the lower half: unchanged", onSeam, true, true, &lowerHalf, true, onSeam},
+        {"s = -1, previous in the lower half: u min", onMax, true, false, &lowerHalf, true, onSeam},
+        {"travel below the thickness: left alone",
+         {{0, 0}, {0, 2e-4}, {0, 4e-4}},
+         true,
+         true,
+         &upperHalf,
+         true,
+         {{0, 0}, {0, 2e-4}, {0, 4e-4}}},
+        {"no seam flag: nothing", onSeam, true, true, &upperHalf, false, onSeam},
+        {"no previous and no next co-edge: nothing", onSeam, true, true, nullptr, true, onSeam},
+        {"starts on the seam, then jumps: moved to the side of the first off-seam sample",
+         {{0, 0.1}, {6.2, 0.2}, {6.1, 0.3}},
+         true,
+         true,
+         nullptr,
+         true,
+         {{kTwoPi, 0.2}, {6.2, 0.2}, {6.1, 0.3}}},
+        {"ends on the seam after a jump",
+         {{6.1, 0.1}, {6.2, 0.2}, {0, 0.3}},
+         true,
+         true,
+         nullptr,
+         true,
+         {{6.1, 0.1}, {6.2, 0.2}, {kTwoPi, 0.2}}},
+        {"a short step onto the seam stays",
+         {{6.1, 0.1}, {6.2, 0.2}, {kTwoPi, 0.3}},
+         true,
+         true,
+         nullptr,
+         true,
+         {{6.1, 0.1}, {6.2, 0.2}, {kTwoPi, 0.3}}},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples = Samples(c.in);
+        EXPECT_EQ(PlaceSeamEdgeSamples(coedge, c.reversed, c.loopReversed, 1e-6, cylinder, box, true, false, c.seamFlag,
+                                       c.previous, samples),
+                  0)
+            << c.name;
+        EXPECT_EQ(UVs(samples), c.out) << c.name;
+    }
+}
