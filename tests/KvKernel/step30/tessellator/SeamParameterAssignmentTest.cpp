@@ -1,0 +1,126 @@
+#include "KvKernel/step30/tessellator/SeamParameterAssignment.h"
+
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/step30/KvTessellationState.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const double kTwoPi = 6.283185307179586;
+
+// The unit cylinder over u in [0, 2 pi], v in [0, 1], recording the tolerances of its projections.
+class Cylinder : public KvgCylinder {
+public:
+    Cylinder() : KvgCylinder(KvgAxis2Placement(), 1.0) { EXPECT_EQ(SetDomain(KvgBox2d(0, 0, kTwoPi, 1)), kKvOk); }
+    KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wanted, double tolerance,
+                             bool extrapolate, KvgArrayOfSurfaceProjection& projections,
+                             const double* toleranceOverride) const override {
+        tolerances.push_back(tolerance);
+        return KvgCylinder::ProjectPointAll(point, nearestOnly, wanted, tolerance, extrapolate, projections,
+                                            toleranceOverride);
+    }
+    mutable std::vector<double> tolerances;
+};
+
+// Samples with 3D points at the given angles on the circle v = 0.5 and no (u,v) yet.
+KvgArrayOfTessSample OnCircle(const std::vector<double>& angles) {
+    KvgArrayOfTessSample samples;
+    for (double a : angles) {
+        KvTessSample s;
+        s.point = KvgVector3d{std::cos(a), std::sin(a), 0.5};
+        s.u = s.v = 12345.0;
+        samples.Append(s);
+    }
+    return samples;
+}
+
+struct SettingsScope {
+    SettingsScope() : granularity(*GetTessellationGranularity()), thickness(*GetTessellationThickness()) {
+        SetBodyToleranceUsed(false);
+        *GetTessellationGranularity() = 1e-6;
+        *GetTessellationThickness() = 1e-5;
+    }
+    ~SettingsScope() {
+        *GetTessellationGranularity() = granularity;
+        *GetTessellationThickness() = thickness;
+    }
+    double granularity, thickness;
+};
+
+} // namespace
+
+// Samples whose points lie on the seam take the bound on the side of their neighbours; every (u,v) evaluates to
+// its point.
+TEST(SeamParameterAssignment, ClosedInOneDirectionKeepsTheChainContinuous) {
+    SettingsScope settings;
+    const Cylinder cylinder;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    struct Case {
+        const char* name;
+        std::vector<double> angles;
+        bool reversed, loopReversed;
+        double firstU, lastU;
+    } cases[] = {
+        {"ends on the seam coming from below it", {5.0, 5.5, 6.0, kTwoPi}, true, true, 5.0, kTwoPi},
+        {"starts on the seam going up", {0.0, 0.4, 0.8, 1.2}, true, true, 0.0, 1.2},
+        {"starts on the seam going down", {kTwoPi, 5.9, 5.5, 5.1}, true, true, kTwoPi, 5.1},
+        {"crosses nothing", {1.0, 1.5, 2.0, 2.5, 3.0}, false, true, 1.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples = OnCircle(c.angles);
+        std::uint8_t skip = 7;
+        ASSERT_EQ(AssignSampleParametersClosedOne(c.reversed, c.loopReversed, 1e-6, cylinder, box, true, false, nullptr,
+                                                  samples, skip, false),
+                  0)
+            << c.name;
+        EXPECT_NEAR(samples[0].u, c.firstU, 1e-6) << c.name;
+        EXPECT_NEAR(samples[int(samples.GetCount() - 1)].u, c.lastU, 1e-6) << c.name;
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            KvgVector3d p;
+            ASSERT_EQ(cylinder.Evaluate(KvgVector2d{samples[int(i)].u, samples[int(i)].v}, p), kKvOk);
+            EXPECT_LT((p - samples[int(i)].point).Length(), 1e-6) << c.name << " " << i;
+            if (i > 0) {
+                EXPECT_LT(std::fabs(samples[int(i)].u - samples[int(i - 1)].u), kTwoPi / 2) << c.name << " " << i;
+            }
+        }
+    }
+}
+
+// A short co-edge (three samples, the first two 0.05 apart) projects with t x 0.05 when t is below twice the base
+// tolerance; the same-surface rule projects nothing.
+TEST(SeamParameterAssignment, ShortCoEdgesAndTheSameSurface) {
+    SettingsScope settings;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    {
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({1.0, 1.05, 1.1});
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-5, cylinder, box, true, false, nullptr, samples, skip,
+                                                  false),
+                  0);
+        ASSERT_FALSE(cylinder.tolerances.empty());
+        const double d = (samples[0].point - samples[1].point).Length();
+        for (double t : cylinder.tolerances)
+            EXPECT_DOUBLE_EQ(t, 1e-5 * d);
+    }
+    {
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({1.0, 1.5, 2.0, 2.5});
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            samples[int(i)].u = 1.0 + 0.5 * i;
+            samples[int(i)].v = 0.5;
+        }
+        std::uint8_t skip = 0;
+        ASSERT_EQ(
+            AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip, true),
+            0);
+        EXPECT_TRUE(cylinder.tolerances.empty());
+        EXPECT_NEAR(samples[3].u, 2.5, 1e-6);
+    }
+}
