@@ -300,3 +300,185 @@ int AssignSampleParametersClosedOne(bool reversed, bool loopReversed, double tol
                        sameSurface);
     return walk.Run(skipCrossings);
 }
+
+namespace {
+
+// The walk over one co-edge on a face closed in u and in v.
+class ClosedBothWalk {
+public:
+    ClosedBothWalk(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface, const KvgBox2d& box,
+                   const KvgVector2d* previousUV, KvgArrayOfTessSample& samples, bool sameSurface)
+        : m_surface(surface), m_box(box), m_previous(previousUV), m_samples(samples), m_same(sameSurface),
+          m_s(reversed == loopReversed ? 1.0 : -1.0), m_t(tolerance), m_size(box.GetSize()) {}
+
+    int Run();
+
+private:
+    struct Seams {
+        std::uint8_t u = 0;
+        std::uint8_t v = 0;
+        bool Any() const { return u || v; }
+    };
+    int Candidates(const KvgVector3d& point, const KvgVector2d* own, const KvgVector2d* start, KvgArrayOfVector2d& out,
+                   Seams& seams) const {
+        if (own) {
+            out.Reset();
+            out.Append(*own);
+        } else if (ProjectPointToFaceUV(m_surface, point, m_t, 1, start, false, out) != 0 || out.IsEmpty()) {
+            return -1;
+        }
+        FindPointsOnBoxBoundary(out, m_box, seams.u, seams.v, m_tu);
+        return 0;
+    }
+    int SampleCandidates(std::uint32_t i, const KvgVector2d* start, KvgArrayOfVector2d& out, Seams& seams) const {
+        const KvgVector2d own = Stored(m_samples[int(i)]);
+        return Candidates(m_samples[int(i)].point, m_same ? &own : nullptr, start, out, seams);
+    }
+    // The travel across the period of the other direction, from the previous candidate to this one (c: the closed
+    // direction whose seam the sample lies on).
+    double Travel(int c, const KvgVector2d& previous, const Seams& previousSeams, const KvgVector2d& current,
+                  const Seams& seams) const {
+        const int o = 1 - c;
+        const double period = At(m_size, o);
+        const bool onOther = o == 0 ? seams.u : seams.v;
+        const bool previousOnOther = o == 0 ? previousSeams.u : previousSeams.v;
+        if (!onOther)
+            return PeriodShift(period, At(previous, o), At(current, o));
+        if (previousOnOther)
+            return 0.0;
+        const double y =
+            std::fabs(At(previous, o) - At(current, o)) <= 0.5 * period ? period - At(current, o) : At(current, o);
+        return PeriodShift(period, At(previous, o), y);
+    }
+    // The bound of c by the sign of the travel times s: u max (v min) for >= 0, u min (v max) below.
+    double BoundBySign(int c, double x) const {
+        const bool nonNegative = x * m_s >= 0.0;
+        if (c == 0)
+            return nonNegative ? m_box.uMax : m_box.uMin;
+        return nonNegative ? m_box.vMin : m_box.vMax;
+    }
+    // The midpoint of samples i and j projected from the start decides c: its own off that seam, else the bound
+    // by the sign of its travel to the reference (its own for no travel).
+    int FromMidpoint(int c, std::uint32_t i, std::uint32_t j, const KvgVector2d& start, double reference,
+                     double& value) const {
+        const KvgVector3d m = 0.5 * (m_samples[int(i)].point + m_samples[int(j)].point);
+        KvgArrayOfVector2d candidates;
+        Seams seams;
+        if (Candidates(m, nullptr, &start, candidates, seams) != 0)
+            return -1;
+        const int o = 1 - c;
+        const double own = At(candidates[0], c);
+        if (!(c == 0 ? seams.u : seams.v)) {
+            value = own;
+            return 0;
+        }
+        const double x = PeriodShift(At(m_size, o), At(candidates[0], o), reference);
+        value = std::fabs(x) <= 1e-12 ? own : BoundBySign(c, x);
+        return 0;
+    }
+
+    const KvgSurface& m_surface;
+    const KvgBox2d& m_box;
+    const KvgVector2d* m_previous;
+    KvgArrayOfTessSample& m_samples;
+    bool m_same;
+    double m_s, m_t;
+    KvgVector2d m_size;
+    double m_tu = 0.0;
+};
+
+int ClosedBothWalk::Run() {
+    const std::uint32_t n = m_samples.GetCount();
+    if (n == 0)
+        return 0;
+    m_tu = ComputeParameterTolerance(m_surface, m_t, m_box, true, true);
+    KvgArrayOfVector2d candidates;
+    Seams seams;
+    if (SampleCandidates(0, nullptr, candidates, seams) != 0)
+        return -1;
+    const Seams firstSeams = seams;
+    KvgVector2d first = candidates[0];
+    if (seams.Any()) {
+        if (seams.u && seams.v && n >= 2) {
+            // A corner: the next sample tells which bound of the other direction it belongs to.
+            KvgArrayOfVector2d next;
+            Seams nextSeams;
+            if (SampleCandidates(1, &candidates[0], next, nextSeams) != 0)
+                return -1;
+            if (nextSeams.u && !nextSeams.v)
+                candidates[0].y = NearerBound(next[0].y, m_box.vMin, m_box.vMax);
+            else if (nextSeams.v && !nextSeams.u)
+                candidates[0].x = NearerBound(next[0].x, m_box.uMin, m_box.uMax);
+        }
+        first = candidates[0];
+        if (m_previous && candidates.GetCount() >= 2) {
+            auto distance = [this](const KvgVector2d& a) {
+                return std::hypot(a.x - m_previous->x, a.y - m_previous->y);
+            };
+            if (distance(candidates[1]) < distance(candidates[0]))
+                first = candidates[1];
+        }
+    }
+    std::vector<KvgVector2d> rawFirst(n);
+    rawFirst[0] = candidates[0];
+    KvgVector2d previousCandidate = candidates[0];
+    Seams previousSeams = seams;
+    KvgVector2d q = first;
+    for (std::uint32_t i = 1; i < n; ++i) {
+        if (SampleCandidates(i, &q, candidates, seams) != 0)
+            return -1;
+        const KvgVector2d c0 = candidates[0];
+        KvgVector2d chosen = c0;
+        const bool previousOnSeam = previousSeams.Any();
+        for (int c = 0; c < 2; ++c) {
+            if (!(c == 0 ? seams.u : seams.v))
+                continue;
+            const double lo = c == 0 ? m_box.uMin : m_box.vMin;
+            const double hi = c == 0 ? m_box.uMax : m_box.vMax;
+            const double x = Travel(c, previousCandidate, previousSeams, c0, seams);
+            double value = 0.0;
+            if (!previousOnSeam) {
+                if (!PickNearerBound(At(q, c), lo, hi, m_tu, value) &&
+                    FromMidpoint(c, i, i - 1, q, At(c0, 1 - c), value) != 0)
+                    return -1;
+            } else {
+                value = std::fabs(x) <= m_t ? NearerBound(At(q, c), lo, hi) : BoundBySign(c, x);
+            }
+            At(chosen, c) = value;
+        }
+        StoreAsFloats(m_samples[int(i)], chosen);
+        q = Stored(m_samples[int(i)]);
+        rawFirst[i] = c0;
+        previousCandidate = c0;
+        previousSeams = seams;
+    }
+
+    // Settlement of the first sample by the second one.
+    if (firstSeams.Any() && n >= 2) {
+        const KvgVector2d w = Stored(m_samples[1]);
+        const KvgVector2d reference = rawFirst[n >= 2 ? n - 2 : 0];
+        for (int c = 0; c < 2; ++c) {
+            if (!(c == 0 ? firstSeams.u : firstSeams.v))
+                continue;
+            const double lo = c == 0 ? m_box.uMin : m_box.vMin;
+            const double hi = c == 0 ? m_box.uMax : m_box.vMax;
+            double value = 0.0;
+            if (!PickNearerBound(At(w, c), lo, hi, m_tu, value) &&
+                FromMidpoint(c, 0, 1, q, At(reference, 1 - c), value) != 0)
+                return -1;
+            At(first, c) = value;
+        }
+    }
+    m_samples[0].u = first.x;
+    m_samples[0].v = first.y;
+    return 0;
+}
+
+} // namespace
+
+int AssignSampleParametersClosedBoth(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface,
+                                     const KvgBox2d& box, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples,
+                                     bool sameSurface) {
+    ClosedBothWalk walk(reversed, loopReversed, tolerance, surface, box, previousUV, samples, sameSurface);
+    return walk.Run();
+}

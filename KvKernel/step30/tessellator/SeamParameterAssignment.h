@@ -18,3 +18,9 @@ struct KvgBox2d;
 int AssignSampleParametersClosedOne(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface,
                                     const KvgBox2d& box, bool closedU, bool closedV, const KvgVector2d* previousUV,
                                     KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface);
+
+// The same on a face closed in both directions: a sample on the u (v) seam takes the bound that its travel in v
+// (u) across the period calls for, a corner sample is settled by its neighbour. 0, or -1 when a projection fails.
+int AssignSampleParametersClosedBoth(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface,
+                                     const KvgBox2d& box, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples,
+                                     bool sameSurface);

@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/step30/KvTessellationState.h"
 
 #include <gtest/gtest.h>
@@ -122,5 +123,47 @@ TEST(SeamParameterAssignment, ShortCoEdgesAndTheSameSurface) {
             0);
         EXPECT_TRUE(cylinder.tolerances.empty());
         EXPECT_NEAR(samples[3].u, 2.5, 1e-6);
+    }
+}
+
+// On a torus closed in both directions: a chain ending on the u seam and chains along the u seam from a corner,
+// whose first sample the next one settles; every (u,v) evaluates to its point and no step jumps a half period.
+TEST(SeamParameterAssignment, ClosedInBothDirections) {
+    SettingsScope settings;
+    const KvgTorus torus(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 3.0, 1.0);
+    const KvgBox2d box(0, 0, kTwoPi, kTwoPi);
+    struct Case {
+        const char* name;
+        std::vector<KvgVector2d> uv; // where the points are made
+        KvgVector2d first, last;
+    } cases[] = {
+        {"ends on the u seam", {{5.0, 1.0}, {5.6, 1.0}, {6.0, 1.0}, {kTwoPi, 1.0}}, {5.0, 1.0}, {kTwoPi, 1.0}},
+        {"from the corner up the u seam", {{0, 0}, {0, 0.5}, {0, 1.0}}, {kTwoPi, 0.0}, {kTwoPi, 1.0}},
+        {"from the corner down the u seam", {{0, kTwoPi}, {0, 5.8}, {0, 5.3}}, {0.0, kTwoPi}, {0.0, 5.3}},
+        {"inside", {{1.0, 1.0}, {1.5, 2.0}, {2.0, 3.0}}, {1.0, 1.0}, {2.0, 3.0}},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples;
+        for (const KvgVector2d& uv : c.uv) {
+            KvTessSample s;
+            ASSERT_EQ(torus.Evaluate(uv, s.point), kKvOk);
+            s.u = s.v = 12345.0;
+            samples.Append(s);
+        }
+        ASSERT_EQ(AssignSampleParametersClosedBoth(true, true, 1e-6, torus, box, nullptr, samples, false), 0) << c.name;
+        const std::uint32_t n = samples.GetCount();
+        EXPECT_NEAR(samples[0].u, c.first.x, 1e-6) << c.name;
+        EXPECT_NEAR(samples[0].v, c.first.y, 1e-6) << c.name;
+        EXPECT_NEAR(samples[int(n - 1)].u, c.last.x, 1e-6) << c.name;
+        EXPECT_NEAR(samples[int(n - 1)].v, c.last.y, 1e-6) << c.name;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            KvgVector3d p;
+            ASSERT_EQ(torus.Evaluate(KvgVector2d{samples[int(i)].u, samples[int(i)].v}, p), kKvOk);
+            EXPECT_LT((p - samples[int(i)].point).Length(), 1e-5) << c.name << " " << i;
+            if (i > 0) {
+                EXPECT_LT(std::fabs(samples[int(i)].u - samples[int(i - 1)].u), kTwoPi / 2) << c.name << " " << i;
+                EXPECT_LT(std::fabs(samples[int(i)].v - samples[int(i - 1)].v), kTwoPi / 2) << c.name << " " << i;
+            }
+        }
     }
 }
