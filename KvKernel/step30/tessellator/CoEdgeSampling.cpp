@@ -1,11 +1,16 @@
 #include "KvKernel/step30/tessellator/CoEdgeSampling.h"
 
+#include "KvKernel/KvKGeom/KvgBBoundary.h"
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/tessellator/SeamParameterAssignment.h"
 #include "KvKernel/step30/tessellator/SeamTests.h"
 #include "KvKernel/step30/tessellator/SurfacePointProjection.h"
 
@@ -157,5 +162,126 @@ int PlaceSeamEdgeSamples(const KvCoEdge& coedge, bool reversed, bool loopReverse
         return 0;
     if (closedV)
         PlaceInDirection(coedge, 1, s, ts, box, previousUV, samples);
+    return 0;
+}
+
+namespace {
+
+double UVDistance(const KvgVector2d& a, const KvgVector2d& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+const KvgVector2d& NearestTo(const KvgArrayOfVector2d& candidates, const KvgVector2d& target) {
+    std::uint32_t best = 0;
+    for (std::uint32_t k = 1; k < candidates.GetCount(); ++k)
+        if (UVDistance(candidates[int(k)], target) < UVDistance(candidates[int(best)], target))
+            best = k;
+    return candidates[int(best)];
+}
+
+void StoreUVAsFloats(KvTessSample& s, const KvgVector2d& uv) {
+    s.u = static_cast<float>(uv.x);
+    s.v = static_cast<float>(uv.y);
+}
+
+// A blend boundary on its own blend: (t, side) in the blend's own parameters.
+bool AssignOnOwnBlend(const KvgCurve* curve, const KvgSurface& surface, KvgArrayOfTessSample& samples) {
+    if (!curve || !curve->IsKindOf(KvgBBoundary::kClassId) || !surface.IsKindOf(KvgBlendXt::kClassId))
+        return false;
+    const auto* boundary = static_cast<const KvgBBoundary*>(curve);
+    if (boundary->blend.object.Get() != &surface)
+        return false;
+    const double side = boundary->side == 0 ? 0.0 : 1.0;
+    const KvgParam1d* mapping = curve->GetParam1d();
+    const bool spline = curve->IsKindOf(KvgBSplineCurve::kClassId);
+    for (KvTessSample& s : samples) {
+        const double t = spline || !mapping ? s.parameter : mapping->MapParameter(s.parameter);
+        StoreUVAsFloats(s, surface.GetParam2d().UnmapUV(KvgVector2d{t, side}, true));
+    }
+    return true;
+}
+
+} // namespace
+
+int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
+                           const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV,
+                           const KvgCurve* curve, const KvgVector2d* previousUV, bool seamFlag, bool useUVCurve,
+                           KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface) {
+    skipCrossings = 0;
+    if (AssignOnOwnBlend(curve, surface, samples))
+        return 0;
+    KvgInterval interval(1.0, -1.0);
+    if (useUVCurve && curve && curve->GetRange(interval) != kKvOk)
+        return -1;
+    if (seamFlag && closedU && closedV)
+        return AssignSampleParametersClosedBoth(reversed, loopReversed, tolerance, surface, box, previousUV, samples,
+                                                sameSurface);
+    if (seamFlag && closedU != closedV)
+        return AssignSampleParametersClosedOne(reversed, loopReversed, tolerance, surface, box, closedU, closedV,
+                                               previousUV, samples, skipCrossings, sameSurface);
+
+    const double tu = ComputeParameterTolerance(surface, tolerance, box, closedU, closedV);
+    const double tp = IsBodyToleranceUsed() ? tolerance : tu;
+    const bool forward = coedge.GetOrientationWithLoop() == coedge.GetUVOrientation();
+    const std::uint32_t n = samples.GetCount();
+    KvgVector2d start{0.0, 0.0};
+    KvgVector2d step{0.0, 0.0};
+    KvgVector2d remembered;
+    bool haveRemembered = false;
+    KvgArrayOfVector2d candidates;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        KvTessSample& sample = samples[int(i)];
+        bool onlyStart = false;
+        bool useStart = false;
+        const bool withCurve = useUVCurve && curve;
+        if (withCurve) {
+            const int status = EvaluateUVCurveAtSample(i, *curve, forward, interval, box, samples, start);
+            if (status != 0)
+                return status;
+            useStart = SnapToDomainBox(box, start);
+            KvgVector3d x;
+            const KvStatus evaluated = surface.Evaluate(start, x);
+            if (evaluated != kKvOk)
+                return static_cast<int>(evaluated);
+            if ((x - sample.point).Length() <= *GetTessellationGranularity()) {
+                onlyStart = true;
+            } else if (i == 0) {
+                remembered = start;
+                haveRemembered = true;
+            }
+        }
+        if (onlyStart) {
+            candidates.Reset();
+            candidates.Append(start);
+        } else if (sameSurface) {
+            candidates.Reset();
+            candidates.Append(KvgVector2d{sample.u, sample.v});
+        } else if (ProjectPointToFaceUV(surface, sample.point, tp, seamFlag ? 1 : 0, &start, useStart, candidates) !=
+                       0 ||
+                   candidates.IsEmpty()) {
+            return -1;
+        }
+        KvgVector2d chosen;
+        if (i + 1 == n && n > 1) {
+            const KvgVector2d prediction{start.x + step.x, start.y + step.y};
+            chosen = NearestTo(candidates, prediction);
+            // The (u,v) curve's own point stands when no candidate comes nearer; without a curve the start is no
+            // (u,v) of the sample and is never taken.
+            if (withCurve && UVDistance(chosen, prediction) > UVDistance(start, prediction))
+                chosen = start;
+        } else {
+            chosen = NearestTo(candidates, start);
+        }
+        step = KvgVector2d{chosen.x - start.x, chosen.y - start.y};
+        StoreUVAsFloats(sample, chosen);
+    }
+    if (haveRemembered && n >= 3) {
+        const KvgVector2d second{samples[1].u, samples[1].v};
+        const KvgVector2d third{samples[2].u, samples[2].v};
+        const KvgVector2d prediction{2.0 * second.x - third.x, 2.0 * second.y - third.y};
+        const KvgVector2d chosen{samples[0].u, samples[0].v};
+        if (UVDistance(chosen, prediction) >= UVDistance(remembered, prediction))
+            StoreUVAsFloats(samples[0], remembered);
+    }
     return 0;
 }

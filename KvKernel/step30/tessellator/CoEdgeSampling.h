@@ -34,3 +34,12 @@ int EvaluateUVCurveAtSample(std::uint32_t i, const KvgCurve& uvCurve, bool forwa
 int PlaceSeamEdgeSamples(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
                          const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV, bool seamFlag,
                          const KvgVector2d* previousUV, KvgArrayOfTessSample& samples);
+
+// The (u,v) of a co-edge's samples: a blend boundary on its own blend from the sample parameters; with the seam
+// flag on a closed face the closed-face walks; otherwise each sample's projection nearest to the start (the
+// (u,v) curve's point at the sample when useUVCurve), the last one nearest to the continued last step. The
+// skip-crossings byte is cleared first. 0, a callee's status, or -1.
+int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
+                           const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV,
+                           const KvgCurve* curve, const KvgVector2d* previousUV, bool seamFlag, bool useUVCurve,
+                           KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface);

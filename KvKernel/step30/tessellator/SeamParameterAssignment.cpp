@@ -32,6 +32,12 @@ void StoreAsFloats(KvTessSample& s, const KvgVector2d& uv) {
     s.v = static_cast<float>(uv.y);
 }
 
+// The settled first sample keeps its full precision.
+void StoreFullPrecision(KvTessSample& s, const KvgVector2d& uv) {
+    s.u = uv.x;
+    s.v = uv.y;
+}
+
 double BaseTolerance() {
     return IsBodyToleranceUsed() ? *GetTessellationGranularity() : *GetTessellationThickness();
 }
@@ -284,8 +290,7 @@ int ClosedOneWalk::Run(std::uint8_t& skipCrossings) {
             }
         }
     }
-    m_samples[0].u = f.x;
-    m_samples[0].v = f.y;
+    StoreFullPrecision(m_samples[0], f);
     return 0;
 }
 
@@ -469,8 +474,7 @@ int ClosedBothWalk::Run() {
             At(first, c) = value;
         }
     }
-    m_samples[0].u = first.x;
-    m_samples[0].v = first.y;
+    StoreFullPrecision(m_samples[0], first);
     return 0;
 }
 

@@ -5,12 +5,14 @@
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvTessellationState.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -156,5 +158,57 @@ TEST(CoEdgeSampling, SeamEdgeSamplesOnACylinder) {
                   0)
             << c.name;
         EXPECT_EQ(UVs(samples), c.out) << c.name;
+    }
+}
+
+// The general rule on an open face: projections, the (u,v) curve's own points where they lie on the samples, the
+// last sample nearest to the continued step; the seam flag on a closed face hands over to the closed-face walk.
+TEST(CoEdgeSampling, AssignSampleParameters) {
+    const KvgPlane plane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+    const KvgBox2d box(-10, -10, 10, 10);
+    const KvCoEdge coedge;
+    std::uint8_t skip = 9;
+    {
+        // Without a (u,v) curve the start stays (0, 0): the last sample still takes its own projection.
+        KvgArrayOfTessSample samples = Samples({{7, 7}, {7, 7}});
+        samples[0].point = KvgVector3d{0.1, 0.1, 0};
+        samples[1].point = KvgVector3d{0.5, 0.5, 0};
+        ASSERT_EQ(AssignSampleParameters(coedge, true, true, 1e-6, plane, box, false, false, nullptr, nullptr, false,
+                                         false, samples, skip, false),
+                  0);
+        EXPECT_EQ(skip, 0);
+        EXPECT_EQ(UVs(samples), (std::vector<KvgVector2d>{{0.1f, 0.1f}, {0.5f, 0.5f}}));
+    }
+    {
+        // Samples on the (u,v) curve take its points.
+        KvgLine* made = nullptr;
+        ASSERT_EQ(KvgLine::CreateThroughPoints({0.2, 0.3, 0}, {0.8, 0.9, 0}, 2, &made), kKvOk);
+        const KvHandleT<KvgLine> uvCurve(made);
+        KvgArrayOfTessSample samples = Samples({{}, {}, {}}, {0, 0.5, 1});
+        samples[0].point = KvgVector3d{0.2, 0.3, 0};
+        samples[1].point = KvgVector3d{0.5, 0.6, 0};
+        samples[2].point = KvgVector3d{0.8, 0.9, 0};
+        ASSERT_EQ(AssignSampleParameters(coedge, true, true, 1e-6, plane, box, false, false, uvCurve.Get(), nullptr,
+                                         false, true, samples, skip, false),
+                  0);
+        const std::vector<KvgVector2d> expected{{0.2f, 0.3f}, {0.5f, 0.6f}, {0.8f, 0.9f}};
+        const std::vector<KvgVector2d> got = UVs(samples);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(got[i].x, expected[i].x, 1e-6);
+            EXPECT_NEAR(got[i].y, expected[i].y, 1e-6);
+        }
+    }
+    {
+        KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+        const KvgBox2d cylinderBox(0, 0, kTwoPi, 1);
+        ASSERT_EQ(cylinder.SetDomain(cylinderBox), kKvOk);
+        KvgArrayOfTessSample samples = Samples({{9, 9}, {9, 9}, {9, 9}});
+        const double angles[] = {5.5, 6.0, kTwoPi};
+        for (int i = 0; i < 3; ++i)
+            samples[i].point = KvgVector3d{std::cos(angles[i]), std::sin(angles[i]), 0.5};
+        ASSERT_EQ(AssignSampleParameters(coedge, true, true, 1e-6, cylinder, cylinderBox, true, false, nullptr, nullptr,
+                                         true, false, samples, skip, false),
+                  0);
+        EXPECT_NEAR(samples[2].u, kTwoPi, 1e-6);
     }
 }
