@@ -1,0 +1,151 @@
+#include "KvKernel/step30/tessellator/CoEdgeDiscretisation.h"
+
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgInterval.h"
+#include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/KvgSphere.h"
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvEdge.h"
+#include "KvKernel/step30/KvEdgeTessellationMap.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/KvUniqueVertex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+struct Discretised {
+    KvgArrayOfTessSample samples;
+    std::uint8_t own = 9, against = 9, fresh = 9, skip = 9;
+    int status = 0;
+};
+
+Discretised Discretise(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphicParameters& parameters,
+                       const KvgBox2d& box, bool closedU, bool closedV) {
+    Discretised d;
+    KvgArrayOfUVPair scratch;
+    KvgArrayOfUVPair* neighbour = &scratch;
+    d.status = DiscretiseCoEdge(loop, coedge, parameters, box, closedU, closedV, true, nullptr, true, d.samples, d.own,
+                                d.against, d.fresh, true, 1e-6, d.skip, nullptr, nullptr, scratch, &neighbour);
+    EXPECT_EQ(neighbour, nullptr);
+    return d;
+}
+
+struct SettingsScope {
+    SettingsScope() : granularity(*GetTessellationGranularity()), thickness(*GetTessellationThickness()) {
+        SetBodyToleranceUsed(true);
+        *GetTessellationGranularity() = 1e-6;
+        *GetTessellationThickness() = 1e-5;
+    }
+    ~SettingsScope() {
+        SetBodyToleranceUsed(false);
+        *GetTessellationGranularity() = granularity;
+        *GetTessellationThickness() = thickness;
+    }
+    double granularity, thickness;
+};
+
+} // namespace
+
+// An edge without a curve at the sphere's pole: three samples along the pole row, from u max to u min, whatever
+// the co-edge's orientation.
+TEST(CoEdgeDiscretisation, PoleEdgeGivesThreeSamplesAlongTheSeamLine) {
+    SettingsScope settings;
+    KvgSphere sphere(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0);
+    const KvgBox2d box(0, -kPi / 2, 2 * kPi, kPi / 2);
+    const KvHandleT<KvUniqueVertex> pole(new KvUniqueVertex(KvgVector3d{0, 0, 1}, 0.0));
+    const KvHandleT<KvEdge> edge(new KvEdge(pole.Get(), pole.Get(), nullptr, KvgInterval(), 0.0));
+    const KvGraphicParameters parameters;
+    for (std::uint8_t orientation : {0, 1}) {
+        KvHandleT<KvLoop> loop(new KvLoop());
+        loop->SetSurface(&sphere);
+        KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+        coedge->SetEdge(edge.Get());
+        coedge->SetOrientationWithLoop(orientation);
+        ASSERT_EQ(loop->AddCoEdge(coedge.Get()), 0);
+        const Discretised d = Discretise(*loop, *coedge, parameters, box, true, false);
+        ASSERT_EQ(d.status, 0);
+        ASSERT_EQ(d.samples.GetCount(), 3u);
+        const double us[] = {2 * kPi, kPi, 0};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(d.samples[i].u, us[i]) << int(orientation);
+            EXPECT_NEAR(d.samples[i].v, kPi / 2, 1e-9) << int(orientation);
+            EXPECT_EQ(d.samples[i].parameter, 0.0);
+            EXPECT_EQ(d.samples[i].poolOffset, kKvNoPoolOffset);
+        }
+        EXPECT_EQ(d.fresh, 1);
+        EXPECT_EQ(d.own, 0);
+        EXPECT_EQ(d.against, orientation == 1 ? 0 : 1);
+        // On a face closed in neither direction such an edge cannot be sampled.
+        EXPECT_EQ(Discretise(*loop, *coedge, parameters, box, false, false).status, -1);
+        ASSERT_EQ(loop->RemoveCoEdge(0), 0);
+    }
+}
+
+// The seam edge of a cylinder face, used by two co-edges: the first samples the edge, the second reuses its
+// samples (the first one's (u,v) its only candidates) and lands on the other bound.
+TEST(CoEdgeDiscretisation, SeamEdgeUsedTwice) {
+    SettingsScope settings;
+    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+    const KvgBox2d box(0, 0, 2 * kPi, 1);
+    ASSERT_EQ(cylinder.SetDomain(box), kKvOk);
+    const KvHandleT<KvUniqueVertex> bottom(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
+    const KvHandleT<KvUniqueVertex> top(new KvUniqueVertex(KvgVector3d{1, 0, 1}, 0.0));
+    const KvHandleT<KvgLine> line(new KvgLine(KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1}, KvgInterval(0, 1), 3));
+    const KvHandleT<KvEdge> edge(new KvEdge(bottom.Get(), top.Get(), line.Get(), KvgInterval(0, 1), 0.0));
+    KvHandleT<KvLoop> loop(new KvLoop());
+    loop->SetSurface(&cylinder);
+    loop->SetOrientationWithSurface(1);
+    KvHandleT<KvCoEdge> up(new KvCoEdge());
+    KvHandleT<KvCoEdge> down(new KvCoEdge());
+    for (auto [coedge, orientation] : {std::pair{up.Get(), 1}, std::pair{down.Get(), 0}}) {
+        coedge->SetEdge(edge.Get());
+        coedge->SetOrientationWithLoop(std::uint8_t(orientation));
+        ASSERT_EQ(loop->AddCoEdge(coedge), 0);
+    }
+    up->AddNeighbour(down.Get());
+
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
+    map->CreateTables();
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.01;
+    parameters.SetEdgeMap(map.Get());
+
+    const Discretised first = Discretise(*loop, *up, parameters, box, true, false);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_GE(first.samples.GetCount(), 2u);
+    EXPECT_EQ(first.own, 1);
+    EXPECT_EQ(first.fresh, 1);
+    EXPECT_EQ(first.against, 0);
+    // Stored as the edge's samples in its own direction, on this face's surface.
+    KvEdgeTessellationRecord* record = map->AddRecord(edge.Get(), map->GetStamp());
+    record->samples.Assign(first.samples);
+    record->value = reinterpret_cast<std::uintptr_t>(&cylinder);
+
+    const Discretised second = Discretise(*loop, *down, parameters, box, true, false);
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.fresh, 0);
+    EXPECT_EQ(second.own, 0);
+    EXPECT_EQ(second.against, 1);
+    ASSERT_EQ(second.samples.GetCount(), first.samples.GetCount());
+    const std::uint32_t n = first.samples.GetCount();
+    const double firstU = first.samples[0].u;
+    EXPECT_TRUE(firstU == 0.0 || firstU == double(float(2 * kPi))) << firstU; // a bound, as a float
+    for (std::uint32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(first.samples[int(i)].u, firstU);
+        // Reversed: it runs down the seam, on the other bound.
+        EXPECT_NEAR(second.samples[int(i)].u, 2 * kPi - firstU, 1e-6) << i;
+        EXPECT_NEAR(second.samples[int(i)].v, first.samples[int(n - 1 - i)].v, 1e-6) << i;
+    }
+    EXPECT_NEAR(first.samples[0].v, 0.0, 1e-9);
+    EXPECT_NEAR(first.samples[int(n - 1)].v, 1.0, 1e-9);
+}
