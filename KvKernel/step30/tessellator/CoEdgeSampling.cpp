@@ -6,8 +6,10 @@
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/tessellator/SeamParameterAssignment.h"
@@ -15,6 +17,8 @@
 #include "KvKernel/step30/tessellator/SurfacePointProjection.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 int ProjectPointToFaceUV(const KvgSurface& surface, const KvgVector3d& point, double tolerance, std::uint8_t flag,
                          const KvgVector2d* start, bool useStart, KvgArrayOfVector2d& candidates) {
@@ -284,4 +288,71 @@ int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopRever
             StoreUVAsFloats(samples[0], remembered);
     }
     return 0;
+}
+
+namespace {
+
+// The closed direction c of step 8: snap, wrap, then the end samples against their neighbours.
+void FitClosedDirection(const KvgSurface& surface, const KvgBox2d& box, int c, double tu,
+                        KvgArrayOfTessSample& samples) {
+    const std::uint32_t n = samples.GetCount();
+    const double lo = BoxLow(box, c);
+    const double hi = BoxHigh(box, c);
+    const double width = static_cast<float>(hi - lo);
+    std::vector<double> unwrapped(n);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        double& x = Coordinate(samples[int(k)], c);
+        if (std::fabs(hi - x) < tu)
+            x = hi;
+        if (std::fabs(lo - x) < tu)
+            x = lo;
+        unwrapped[k] = x;
+        if (x < lo)
+            x += width;
+        if (x > hi)
+            x -= width;
+    }
+    if (n < 2)
+        return;
+    KvgBox2d domain;
+    const bool haveDomain = surface.GetDomain(domain) == kKvOk;
+    const double dLo = c == 0 ? domain.uMin : domain.vMin;
+    const double period = c == 0 ? domain.uMax - domain.uMin : domain.vMax - domain.vMin;
+    for (const auto& [end, neighbour] : {std::pair<std::uint32_t, std::uint32_t>{0, 1}, {n - 1, n - 2}}) {
+        KvTessSample& s = samples[int(end)];
+        const KvTessSample& t = samples[int(neighbour)];
+        double& x = Coordinate(s, c);
+        const double y = c == 0 ? t.u : t.v;
+        double nearer = 0.0;
+        if (box.ContainsPoint(KvgVector2d{t.u, t.v}, false) && std::fabs(unwrapped[end] - y) < std::fabs(x - y) &&
+            PickNearerBound(y, lo, hi, tu, nearer))
+            x = nearer;
+        if (haveDomain && std::fabs(x - y) > 0.8 * period && IsOnSeam(KvgVector2d{s.u, s.v}, c == 0, c == 1, box, tu))
+            x = x <= dLo + 0.5 * period ? dLo + period : dLo;
+    }
+}
+
+bool HasPeriodicMapping(const KvgSurface& surface, bool uDirection) {
+    const KvgParam1d* mapping =
+        uDirection ? surface.GetParam2d().GetUParam(true) : surface.GetParam2d().GetVParam(true);
+    return mapping && mapping->IsKindOf(KvgPeriodicParam1d::kClassId);
+}
+
+} // namespace
+
+void FitCurveUVToSeams(const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV, double tolerance,
+                       KvgArrayOfTessSample& samples) {
+    const double tu = ComputeParameterTolerance(surface, tolerance, box, closedU, closedV);
+    if (!surface.IsKindOf(KvgBSplineSurface::kClassId) &&
+        ((!closedU && HasPeriodicMapping(surface, true)) || (!closedV && HasPeriodicMapping(surface, false)))) {
+        for (KvTessSample& s : samples) {
+            const KvgVector2d clamped = surface.GetParam2d().ClampUV(KvgVector2d{s.u, s.v}, true);
+            s.u = clamped.x;
+            s.v = clamped.y;
+        }
+    }
+    if (closedU)
+        FitClosedDirection(surface, box, 0, tu, samples);
+    if (closedV)
+        FitClosedDirection(surface, box, 1, tu, samples);
 }

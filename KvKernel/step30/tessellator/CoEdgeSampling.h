@@ -43,3 +43,10 @@ int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopRever
                            const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV,
                            const KvgCurve* curve, const KvgVector2d* previousUV, bool seamFlag, bool useUVCurve,
                            KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface);
+
+// Fits (u,v) that came with the curve to the seams of the face: on an open face with a periodic parameterisation
+// they are clamped through it; in a closed direction values within the parameter tolerance of a bound snap onto it,
+// values beyond a bound come back by one period, and an end sample takes the bound on its neighbour's side (the
+// opposite bound of the surface's domain when it lies more than 0.8 periods from its neighbour on a seam).
+void FitCurveUVToSeams(const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV, double tolerance,
+                       KvgArrayOfTessSample& samples);

@@ -212,3 +212,46 @@ TEST(CoEdgeSampling, AssignSampleParameters) {
         EXPECT_NEAR(samples[2].u, kTwoPi, 1e-6);
     }
 }
+
+// Curve-given (u,v) fitted to the seams of a cylinder face closed in u (tu = 2 pi x 1e-6 here).
+TEST(CoEdgeSampling, CurveUVFittedToTheSeams) {
+    SetBodyToleranceUsed(false);
+    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    ASSERT_EQ(cylinder.SetDomain(box), kKvOk);
+    struct Case {
+        const char* name;
+        std::vector<KvgVector2d> in, out;
+    } cases[] = {
+        {"within tu of u max: snapped",
+         {{kTwoPi - 3e-6, 0.1}, {6.0, 0.2}, {5.8, 0.3}},
+         {{kTwoPi, 0.1}, {6.0, 0.2}, {5.8, 0.3}}},
+        {"within tu of u min: snapped", {{1e-6, 0.1}, {0.3, 0.2}}, {{0, 0.1}, {0.3, 0.2}}},
+        {"beyond a bound: one period back",
+         {{1.0, 0.1}, {-0.1, 0.2}, {0.5, 0.3}},
+         {{1.0, 0.1}, {kTwoPi - 0.1, 0.2}, {0.5, 0.3}}},
+        {"a first sample 0.8 periods from the second on a seam: the opposite bound",
+         {{0, 0.1}, {6.0, 0.2}},
+         {{kTwoPi, 0.1}, {6.0, 0.2}}},
+        {"a wrapped last sample goes to its neighbour's bound",
+         {{0.5, 0.1}, {0.2, 0.2}, {-0.05, 0.3}},
+         {{0.5, 0.1}, {0.2, 0.2}, {0, 0.3}}},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples = Samples(c.in);
+        FitCurveUVToSeams(cylinder, box, true, false, 1e-6, samples);
+        const std::vector<KvgVector2d> got = UVs(samples);
+        ASSERT_EQ(got.size(), c.out.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x, c.out[i].x, 1e-6) << c.name << " " << i;
+            EXPECT_EQ(got[i].y, c.out[i].y) << c.name << " " << i;
+        }
+    }
+    // On a face open in u the periodic parameterisation clamps the (u,v) into its range.
+    KvgArrayOfTessSample samples = Samples({{7.0, 0.5}, {-0.5, 0.5}});
+    FitCurveUVToSeams(cylinder, KvgBox2d(0, 0, 3, 1), false, false, 1e-6, samples);
+    for (const KvTessSample& s : samples) {
+        EXPECT_GE(s.u, 0.0);
+        EXPECT_LE(s.u, kTwoPi);
+    }
+}
