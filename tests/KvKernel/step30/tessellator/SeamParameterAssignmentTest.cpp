@@ -167,3 +167,59 @@ TEST(SeamParameterAssignment, ClosedInBothDirections) {
         }
     }
 }
+
+namespace {
+
+// The cylinder with a scattered answer for one point: six candidates over the whole u range.
+class ScatteredCylinder : public Cylinder {
+public:
+    explicit ScatteredCylinder(const KvgVector3d& scattered) : m_scattered(scattered) {}
+    KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wanted, double tolerance,
+                             bool extrapolate, KvgArrayOfSurfaceProjection& projections,
+                             const double* toleranceOverride) const override {
+        if ((point - m_scattered).Length() > 1e-12)
+            return Cylinder::ProjectPointAll(point, nearestOnly, wanted, tolerance, extrapolate, projections,
+                                             toleranceOverride);
+        projections.Reset();
+        for (double u : {1.0, 3.0, 5.0, 2.0, 4.0, 6.0}) {
+            KvgSurfaceProjection p;
+            p.u = u;
+            p.v = 0.5;
+            projections.Append(p);
+        }
+        return kKvOk;
+    }
+
+private:
+    KvgVector3d m_scattered;
+};
+
+} // namespace
+
+TEST(SeamParameterAssignment, ScatteredCandidatesAndThePreviousCoEdge) {
+    SettingsScope settings;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    {
+        // More than four candidates spread over more than half the box: on the seam, from the lower bound.
+        KvgArrayOfTessSample samples = OnCircle({3.0, 0.5, 0.8, 1.1});
+        const ScatteredCylinder cylinder(samples[0].point);
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip,
+                                                  false),
+                  0);
+        EXPECT_EQ(samples[0].u, 0.0);
+        EXPECT_NEAR(samples[1].u, 0.5, 1e-6);
+    }
+    // Samples running against the co-edge (reversed false): a last sample reached by a jump of one period that
+    // also lies a period from the previous co-edge's end goes to the bound nearer to that end.
+    for (bool reversed : {false, true}) {
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({0.5, 0.2, kTwoPi - 1e-3});
+        const KvgVector2d previous{0.0005, 0.5};
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(reversed, true, 1e-6, cylinder, box, true, false, &previous, samples,
+                                                  skip, false),
+                  0);
+        EXPECT_NEAR(samples[2].u, reversed ? kTwoPi - 1e-3 : 0.0, 1e-6) << reversed;
+    }
+}
