@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
@@ -12,11 +13,14 @@
 #include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
+#include "KvKernel/step30/tessellator/SeamCrossings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,4 +152,82 @@ TEST(CoEdgeDiscretisation, SeamEdgeUsedTwice) {
     }
     EXPECT_NEAR(first.samples[0].v, 0.0, 1e-9);
     EXPECT_NEAR(first.samples[int(n - 1)].v, 1.0, 1e-9);
+}
+
+// A sphere cap bounded by one latitude circle that crosses the seam: the co-edge's samples, passed through the
+// seam-crossing insertion as the loop sampling does, evaluate to their points, never jump by half a period except
+// at the inserted twins, which lie exactly on u min and u max and share one pool point.
+TEST(CoEdgeDiscretisation, LatitudeCircleAcrossTheSeam) {
+    SettingsScope settings;
+    KvgSphere sphere(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0);
+    const float uMax = float(2 * kPi), vMin = float(-kPi / 2), vMax = float(kPi / 2);
+    const KvgBox2d box(0, vMin, uMax, vMax);
+    const double latitude = 0.5, start = 1.0;
+    const KvHandleT<KvgCircle> circle(new KvgCircle(KvgVector3d{0, 0, std::sin(latitude)}, KvgVector3d{1, 0, 0},
+                                                    KvgVector3d{0, 1, 0}, KvgInterval(start, start + 2 * kPi),
+                                                    std::cos(latitude), 3));
+    KvgVector3d corner;
+    ASSERT_EQ(circle->Evaluate(start, 1e-9, false, corner), kKvOk);
+    const KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(corner, 0.0));
+    const KvHandleT<KvEdge> edge(
+        new KvEdge(vertex.Get(), vertex.Get(), circle.Get(), KvgInterval(start, start + 2 * kPi), 0.0));
+    KvHandleT<KvLoop> loop(new KvLoop());
+    loop->SetSurface(&sphere);
+    loop->SetOrientationWithSurface(1);
+    KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+    coedge->SetEdge(edge.Get());
+    coedge->SetOrientationWithLoop(1);
+    ASSERT_EQ(loop->AddCoEdge(coedge.Get()), 0);
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.005;
+
+    Discretised d = Discretise(*loop, *coedge, parameters, box, true, false);
+    ASSERT_EQ(d.status, 0);
+    ASSERT_GT(d.samples.GetCount(), 10u);
+
+    KvHandleT<KvgLine> uSeam;
+    {
+        KvgLine* line = nullptr;
+        ASSERT_EQ(KvgLine::CreateThroughPoints({uMax, vMin, 0}, {uMax, vMax, 0}, 2, &line), kKvOk);
+        uSeam = KvHandleT<KvgLine>(line);
+    }
+    KvPoolOfPoints pool;
+    KvLoopSamplingContext context;
+    context.surface = &sphere;
+    context.box = box;
+    context.uMin = 0;
+    context.uMax = uMax;
+    context.vMin = vMin;
+    context.vMax = vMax;
+    context.squaredTolerance = 1e-8;
+    context.pool = &pool;
+    context.reversed = 1;
+    context.samples = &d.samples;
+    ASSERT_EQ(InsertSeamCrossings(context, true, d.skip != 0, 0, uMax, vMin, vMax, uMax, vMax - vMin, true, false,
+                                  uSeam.Get(), nullptr, nullptr, nullptr, &parameters.chordTolerance),
+              0);
+    // The loop's closing step, from the last sample back to the held-back first one.
+    ASSERT_EQ(InsertSeamCrossings(context, false, false, 0, uMax, vMin, vMax, uMax, vMax - vMin, true, false,
+                                  uSeam.Get(), nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(context.crossingFlag, 1);
+
+    const KvgArrayOfTessSample& s = d.samples;
+    int twins = 0;
+    for (std::uint32_t i = 0; i < s.GetCount(); ++i) {
+        KvgVector3d p;
+        ASSERT_EQ(sphere.Evaluate(KvgVector2d{s[int(i)].u, s[int(i)].v}, p), kKvOk);
+        EXPECT_LT((p - s[int(i)].point).Length(), 1e-5) << i;
+        if (i == 0)
+            continue;
+        const double step = std::fabs(s[int(i)].u - s[int(i - 1)].u);
+        if (step > kPi) {
+            ++twins;
+            EXPECT_EQ(float(std::max(s[int(i)].u, s[int(i - 1)].u)), uMax) << i;
+            EXPECT_EQ(float(std::min(s[int(i)].u, s[int(i - 1)].u)), 0.0f) << i;
+            EXPECT_EQ(s[int(i)].poolOffset, s[int(i - 1)].poolOffset) << i;
+            EXPECT_LT(s[int(i)].poolOffset, kKvNewPoolOffset) << i;
+        }
+    }
+    EXPECT_EQ(twins, 1);
 }
