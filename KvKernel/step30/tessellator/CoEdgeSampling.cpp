@@ -4,13 +4,17 @@
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/tessellator/SeamParameterAssignment.h"
 #include "KvKernel/step30/tessellator/SeamTests.h"
@@ -355,4 +359,88 @@ void FitCurveUVToSeams(const KvgSurface& surface, const KvgBox2d& box, bool clos
         FitClosedDirection(surface, box, 0, tu, samples);
     if (closedV)
         FitClosedDirection(surface, box, 1, tu, samples);
+}
+
+namespace {
+
+// Identities of the surfaces compared; the placeholders of surfaces without base information match nothing, except
+// the neighbour's, which matches any.
+constexpr std::uintptr_t kFaceWithout = 0x7FFFFFFF;
+constexpr std::uintptr_t kFirstWithout = 0x7FFFFFFE;
+constexpr std::uintptr_t kSecondWithout = 0x7FFFFFFD;
+constexpr std::uintptr_t kNeighbourWithout = 0x7FFFFFFC;
+constexpr std::uintptr_t kBlendWithout = 0x7FFFFFFB;
+
+std::uintptr_t Identity(const KvgGeometry* surface, std::uintptr_t placeholder) {
+    const KvgCountedObject* source = surface ? GetSourceForKvg(surface) : nullptr;
+    return source ? reinterpret_cast<std::uintptr_t>(source) : placeholder;
+}
+
+bool NeighbourIs(std::uintptr_t neighbour, std::uintptr_t surface) {
+    return neighbour == surface || neighbour == kNeighbourWithout;
+}
+
+// The side of the blend boundary's curve, or -1.
+int BlendBoundarySide(const KvgBBoundary& boundary, std::uintptr_t f, std::uintptr_t n) {
+    const KvgGeometry* blendGeometry = boundary.blend.object.Get();
+    if (!blendGeometry || !blendGeometry->IsKindOf(KvgBlendXt::kClassId))
+        return -1;
+    const auto& blend = static_cast<const KvgBlendXt&>(*blendGeometry);
+    if (blend.spineSurfaceOfSide[0] == -1 || blend.spineSurfaceOfSide[1] == -1)
+        return -1;
+    std::uintptr_t first = kFirstWithout;
+    std::uintptr_t second = kSecondWithout;
+    const KvgGeometry* spine = blend.spine.object.Get();
+    if (spine && spine->IsKindOf(KvgIntersectionCurve::kClassId)) {
+        first = Identity(blend.supportSurface[0].object.Get(), kFirstWithout);
+        second = Identity(blend.supportSurface[1].object.Get(), kSecondWithout);
+    }
+    const std::uintptr_t b = blend.spineSurfaceOfSide[0] == 0 ? first : second;
+    const std::uintptr_t a = b == first ? second : first;
+    const std::uintptr_t self = Identity(&blend, kBlendWithout);
+    if (f != self) {
+        if (!NeighbourIs(n, self))
+            return -1;
+        return f == b ? 2 : f == a ? 3 : -1;
+    }
+    if (NeighbourIs(n, b))
+        return 0;
+    return n == a ? 1 : -1;
+}
+
+} // namespace
+
+void FindIntersectionCurveSide(const KvCoEdge& coedge, const KvgSurface* faceSurface, KvgArrayOfUVPair& scratchUV,
+                               std::uint8_t& side, std::uint8_t** sideAddress, const KvgSurface** neighbourSurface,
+                               KvgArrayOfUVPair** list) {
+    KvHandleT<KvgCurve> curve;
+    coedge.GetEdgeCurve(curve);
+    if (!curve || !(curve->IsKindOf(KvgIntersectionCurve::kClassId) || curve->IsKindOf(KvgBBoundary::kClassId)))
+        return;
+    const KvCoEdge* neighbour = coedge.GetNextNeighbour();
+    const KvgSurface* other =
+        neighbour && neighbour != &coedge && neighbour->GetLoop() ? neighbour->GetLoop()->GetSurface() : nullptr;
+    if (other && neighbourSurface)
+        *neighbourSurface = other;
+    const std::uintptr_t f = Identity(faceSurface, kFaceWithout);
+    const std::uintptr_t n = Identity(other, kNeighbourWithout);
+    int found = -1;
+    if (curve->IsKindOf(KvgIntersectionCurve::kClassId)) {
+        const auto& intersection = static_cast<const KvgIntersectionCurve&>(*curve);
+        const std::uintptr_t s1 = Identity(intersection.surface1.object.Get(), kFirstWithout);
+        const std::uintptr_t s2 = Identity(intersection.surface2.object.Get(), kSecondWithout);
+        if (f == s1 && NeighbourIs(n, s2))
+            found = 0;
+        else if (f == s2 && NeighbourIs(n, s1))
+            found = 1;
+    } else {
+        found = BlendBoundarySide(static_cast<const KvgBBoundary&>(*curve), f, n);
+    }
+    if (found < 0)
+        return;
+    side = static_cast<std::uint8_t>(found);
+    if (sideAddress)
+        *sideAddress = &side;
+    if (list)
+        *list = &scratchUV;
 }

@@ -50,3 +50,12 @@ int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopRever
 // opposite bound of the surface's domain when it lies more than 0.8 periods from its neighbour on a seam).
 void FitCurveUVToSeams(const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV, double tolerance,
                        KvgArrayOfTessSample& samples);
+
+// Whether the edge's curve (an intersection curve or a blend boundary) carries (u,v) of the face's surface: the side
+// code (0 or 1: the intersection curve's first or second surface; 2 or 3: a blend boundary seen from the blend's
+// support surfaces) when the face's and the neighbouring face's surfaces are the curve's. Surfaces are told apart
+// by the base information attached to them; a neighbour surface without it matches any. With a side, its address
+// and the scratch list are handed out; the neighbouring face's surface whenever there is one.
+void FindIntersectionCurveSide(const KvCoEdge& coedge, const KvgSurface* faceSurface, KvgArrayOfUVPair& scratchUV,
+                               std::uint8_t& side, std::uint8_t** sideAddress, const KvgSurface** neighbourSurface,
+                               KvgArrayOfUVPair** list);

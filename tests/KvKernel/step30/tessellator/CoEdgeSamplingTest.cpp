@@ -3,11 +3,15 @@
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvEdge.h"
+#include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvTessellationState.h"
 
 #include <gtest/gtest.h>
@@ -253,5 +257,61 @@ TEST(CoEdgeSampling, CurveUVFittedToTheSeams) {
     for (const KvTessSample& s : samples) {
         EXPECT_GE(s.u, 0.0);
         EXPECT_LE(s.u, kTwoPi);
+    }
+}
+
+// The side of an intersection curve whose (u,v) belong to the face: surfaces known by their base information.
+TEST(CoEdgeSampling, IntersectionCurveSide) {
+    auto makePlane = [](bool withSource) {
+        KvgPlane* plane = new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+        if (withSource)
+            SetSourceForKvg(plane, new KvgLine());
+        return KvHandleT<KvgSurface>(plane);
+    };
+    const KvHandleT<KvgSurface> first = makePlane(true), second = makePlane(true), third = makePlane(true),
+                                anonymous = makePlane(false);
+    KvHandleT<KvgIntersectionCurve> curve(new KvgIntersectionCurve());
+    curve->surface1.object = KvHandleT<KvgGeometry>(first.Get());
+    curve->surface2.object = KvHandleT<KvgGeometry>(second.Get());
+    const KvHandleT<KvEdge> edge(new KvEdge(nullptr, nullptr, curve.Get(), KvgInterval(0, 1), 0.0));
+    struct Case {
+        const char* name;
+        const KvgSurface* face;
+        const KvgSurface* neighbour;
+        int side; // -1: none
+    } cases[] = {
+        {"the first surface beside the second", first.Get(), second.Get(), 0},
+        {"the second surface beside the first", second.Get(), first.Get(), 1},
+        {"a neighbour without base information matches", first.Get(), anonymous.Get(), 0},
+        {"another surface", third.Get(), second.Get(), -1},
+        {"the first surface beside another", first.Get(), third.Get(), -1},
+        {"a face surface without base information", anonymous.Get(), second.Get(), -1},
+    };
+    for (const Case& c : cases) {
+        KvHandleT<KvLoop> here(new KvLoop()), there(new KvLoop());
+        here->SetSurface(const_cast<KvgSurface*>(c.face));
+        there->SetSurface(const_cast<KvgSurface*>(c.neighbour));
+        KvHandleT<KvCoEdge> a(new KvCoEdge()), b(new KvCoEdge());
+        a->SetEdge(edge.Get());
+        b->SetEdge(edge.Get());
+        ASSERT_EQ(here->AddCoEdge(a.Get()), 0);
+        ASSERT_EQ(there->AddCoEdge(b.Get()), 0);
+        a->AddNeighbour(b.Get());
+        KvgArrayOfUVPair scratch;
+        std::uint8_t side = 9;
+        std::uint8_t* address = nullptr;
+        const KvgSurface* neighbour = nullptr;
+        KvgArrayOfUVPair* list = nullptr;
+        FindIntersectionCurveSide(*a, c.face, scratch, side, &address, &neighbour, &list);
+        EXPECT_EQ(neighbour, c.neighbour) << c.name;
+        if (c.side < 0) {
+            EXPECT_EQ(side, 9) << c.name;
+            EXPECT_EQ(list, nullptr) << c.name;
+        } else {
+            EXPECT_EQ(side, c.side) << c.name;
+            EXPECT_EQ(address, &side) << c.name;
+            EXPECT_EQ(list, &scratch) << c.name;
+        }
+        EXPECT_EQ(a->RemoveFromNeighbours(), 0);
     }
 }
