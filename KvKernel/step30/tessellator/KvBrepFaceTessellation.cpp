@@ -262,8 +262,7 @@ std::uint32_t TessellateBrepFaces(KvBrepData& body, KvGraphicParameters& paramet
     const std::uint32_t n = body.GetFaceCount();
     KV_STRONG_ASSERT(array);
     KvgArrayOfHandle& entries = array->GetTessData();
-    if (entries.GetCount() < n)
-        entries.Resize(n);
+    entries.Resize(n);
     SetBodyToleranceUsed(body.IsFromCompressedData() != 0);
     if (!parameters.GetEdgeMap()) {
         KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap);

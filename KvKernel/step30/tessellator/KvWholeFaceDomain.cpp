@@ -2,7 +2,6 @@
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
-#include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvCoEdge.h"
@@ -15,22 +14,9 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvVertex.h"
 #include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
+#include "KvKernel/step30/tessellator/SurfacePointProjection.h"
 
 namespace {
-
-// Stands in for the projection of a point into a surface's parameters until the stripe builders provide it: the
-// nearest foot of the point on the surface, or none.
-std::int32_t PendingProjectPointOnSurfaceUV(const KvgSurface& surface, const KvgVector3d& point, double tolerance,
-                                            KvgArrayOfVector2d& solutions) {
-    solutions.Reset();
-    KvgArrayOfSurfaceProjection feet;
-    const KvStatus status = surface.ProjectPointAll(point, true, nullptr, tolerance, false, feet);
-    if (status != 0)
-        return status;
-    for (const KvgSurfaceProjection& foot : feet)
-        solutions.Append(KvgVector2d{foot.u, foot.v});
-    return 0;
-}
 
 KvgArrayOfTessSample g_side;
 
@@ -51,7 +37,8 @@ std::int32_t TessellateWholeFaceDomain(const KvgSurface& surface, std::uint32_t 
         entries[int(faceIndex)] = KvHandle();
         return std::int32_t(-1);
     };
-    if (surface.GetDomain(domain) != 0)
+    // An empty domain has no sides to sample.
+    if (surface.GetDomain(domain) != 0 || domain.IsEmpty())
         return fail();
     const KvUVPair corners[5] = {{float(domain.uMin), float(domain.vMin)},
                                  {float(domain.uMax), float(domain.vMin)},
@@ -127,7 +114,7 @@ void AddVertexLoopStripes(KvSolidFaceTessData& record, const KvFace& face) {
             continue;
         KvgVector3d point;
         vertex->GetPoint(point);
-        if (PendingProjectPointOnSurfaceUV(*surface, point, 1e-8, solutions) != 0 || solutions.GetCount() == 0)
+        if (ProjectPointOnSurfaceUV(*surface, point, 1e-8, nullptr, solutions, 0) != 0 || solutions.GetCount() == 0)
             continue;
         const KvgVector2d uv = solutions[0];
         bool alongU = false;

@@ -11,10 +11,15 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
+#include "support/IntersectionChartFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +200,57 @@ TEST(KvSamplers, CurveAndSegmentCases) {
              KvgArrayOfTessSample s;
              ASSERT_EQ(SampleWireCurve(circle.Get(), nullptr, Tolerances(0.0), s), 0);
              EXPECT_EQ(s.GetCount(), 1025u);
+         }},
+        {"an intersection edge keeps the (u,v) of each sample on both surfaces, in parallel arrays",
+         [] {
+             std::unique_ptr<KvgIntersectionCurve> curve = MakeCircleChart(false, 40);
+             KvgInterval range;
+             ASSERT_EQ(curve->GetRange(range), 0u);
+             for (std::uint8_t side : {std::uint8_t(0), std::uint8_t(1)}) {
+                 SCOPED_TRACE(int(side));
+                 KvgArrayOfVector2d second;
+                 second.Append(KvgVector2d{-7, -7});
+                 KvgArrayOfTessSample s;
+                 ASSERT_EQ(SampleEdgeCurve(curve.get(), nullptr, false, false, Tolerances(0.01), s, &second, &side), 0);
+                 ASSERT_GT(s.GetCount(), 8u);
+                 ASSERT_EQ(second.GetCount(), s.GetCount() + 1);
+                 EXPECT_EQ(second[0].x, -7.0);
+                 const KvgSurface* first = static_cast<const KvgSurface*>(curve->surface1.object.Get());
+                 const KvgSurface* other = static_cast<const KvgSurface*>(curve->surface2.object.Get());
+                 if (side)
+                     std::swap(first, other);
+                 for (int i = 0; i < int(s.GetCount()); ++i) {
+                     KvgVector3d p, q;
+                     ASSERT_EQ(first->Evaluate(KvgVector2d{s[i].u, s[i].v}, p), 0u);
+                     ASSERT_EQ(other->Evaluate(second[i + 1], q), 0u);
+                     EXPECT_LT(std::sqrt((p - s[i].point).SquaredLength()), 1e-6) << i;
+                     EXPECT_LT(std::sqrt((q - s[i].point).SquaredLength()), 1e-6) << i;
+                 }
+             }
+         }},
+        {"the ends snap to the edge's vertices, exchanged against the edge",
+         [] {
+             KvHandleT<KvVertex> a(new KvUniqueVertex(KvgVector3d{0, 0, 0.001}, 0.01));
+             KvHandleT<KvVertex> b(new KvUniqueVertex(KvgVector3d{1, 0, -0.001}, 0.01));
+             KvHandleT<KvgLine> line(
+                 KvgLine::CreateWithInterval(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgInterval(0, 1), 3));
+             KvHandleT<KvCoEdge> coedge(new KvCoEdge);
+             coedge->SetEdge(KvHandleT<KvEdge>(new KvEdge(a.Get(), b.Get(), line.Get(), KvgInterval(0, 1), 0.0)).Get());
+             KvgArrayOfTessSample s;
+             ASSERT_EQ(SampleEdgeCurve(line.Get(), nullptr, false, false, Tolerances(0.01), s, nullptr, nullptr), 0);
+             s[0].poolOffset = 6;
+             ASSERT_EQ(SnapSamplesToVertices(*coedge, true, s), 0);
+             EXPECT_EQ(s[0].point.z, 0.001);
+             EXPECT_EQ(s[1].point.z, -0.001);
+             EXPECT_EQ(s[0].poolOffset, 6u);
+             EXPECT_EQ(s[1].parameter, 1.0);
+             ASSERT_EQ(SnapSamplesToVertices(*coedge, false, s), 0);
+             EXPECT_EQ(s[0].point.x, 1.0);
+             EXPECT_EQ(s[1].point.x, 0.0);
+             KvgArrayOfTessSample empty;
+             EXPECT_THROW(SnapSamplesToVertices(*coedge, true, empty), KvStrongAssertFailed);
+             coedge->GetEdge()->SetEndVertex(nullptr);
+             EXPECT_THROW(SnapSamplesToVertices(*coedge, true, s), KvStrongAssertFailed);
          }},
         {"wrapping into the domain, and an empty interval refused",
          [] {
