@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,4 +232,91 @@ TEST(CoEdgeDiscretisation, LatitudeCircleAcrossTheSeam) {
         }
     }
     EXPECT_EQ(twins, 1);
+}
+
+// A cylinder side face bounded by its two rim circles and one seam edge used twice, each co-edge started from
+// the previous one's last (u,v): the loop's samples run continuously around the domain's boundary (no step of
+// half a period), every (u,v) evaluates to its point, and no crossing is inserted.
+TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
+    SettingsScope settings;
+    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+    const KvgBox2d box(0, 0, 2 * kPi, 1);
+    ASSERT_EQ(cylinder.SetDomain(box), kKvOk);
+    const KvHandleT<KvUniqueVertex> bottom(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
+    const KvHandleT<KvUniqueVertex> top(new KvUniqueVertex(KvgVector3d{1, 0, 1}, 0.0));
+    auto rim = [](double z) {
+        return KvHandleT<KvgCircle>(new KvgCircle(KvgVector3d{0, 0, z}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
+                                                  KvgInterval(0, 2 * kPi), 1.0, 3));
+    };
+    const KvHandleT<KvgCircle> lower = rim(0), upper = rim(1);
+    const KvHandleT<KvgLine> seamLine(new KvgLine(KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1}, KvgInterval(0, 1), 3));
+    const KvHandleT<KvEdge> lowerEdge(new KvEdge(bottom.Get(), bottom.Get(), lower.Get(), KvgInterval(0, 2 * kPi), 0));
+    const KvHandleT<KvEdge> upperEdge(new KvEdge(top.Get(), top.Get(), upper.Get(), KvgInterval(0, 2 * kPi), 0));
+    const KvHandleT<KvEdge> seam(new KvEdge(bottom.Get(), top.Get(), seamLine.Get(), KvgInterval(0, 1), 0));
+    KvHandleT<KvLoop> loop(new KvLoop());
+    loop->SetSurface(&cylinder);
+    loop->SetOrientationWithSurface(1);
+    std::vector<KvHandleT<KvCoEdge>> coedges;
+    for (auto [edge, orientation] : {std::pair{lowerEdge.Get(), 1}, std::pair{seam.Get(), 1},
+                                     std::pair{upperEdge.Get(), 0}, std::pair{seam.Get(), 0}}) {
+        coedges.emplace_back(new KvCoEdge());
+        coedges.back()->SetEdge(edge);
+        coedges.back()->SetOrientationWithLoop(std::uint8_t(orientation));
+        ASSERT_EQ(loop->AddCoEdge(coedges.back().Get()), 0);
+    }
+    coedges[1]->AddNeighbour(coedges[3].Get());
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
+    map->CreateTables();
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.005;
+    parameters.SetEdgeMap(map.Get());
+
+    KvgArrayOfTessSample loopSamples;
+    KvgVector2d previous;
+    for (std::size_t k = 0; k < coedges.size(); ++k) {
+        KvgArrayOfUVPair scratch;
+        KvgArrayOfUVPair* neighbour = nullptr;
+        Discretised d;
+        d.status = DiscretiseCoEdge(*loop, *coedges[k], parameters, box, true, false, true, k ? &previous : nullptr,
+                                    true, d.samples, d.own, d.against, d.fresh, true, 1e-6, d.skip, nullptr, nullptr,
+                                    scratch, &neighbour);
+        ASSERT_EQ(d.status, 0) << k;
+        if (d.own) {
+            // Stored in the edge's direction, as the loop sampling stores them.
+            KvgArrayOfTessSample stored(d.samples);
+            if (d.against)
+                std::reverse(stored.begin(), stored.end());
+            KvEdgeTessellationRecord* record = map->AddRecord(coedges[k]->GetEdge(), map->GetStamp());
+            record->samples.Assign(stored);
+            record->value = reinterpret_cast<std::uintptr_t>(&cylinder);
+        }
+        previous = KvgVector2d{d.samples[int(d.samples.GetCount() - 1)].u, d.samples[int(d.samples.GetCount() - 1)].v};
+        for (const KvTessSample& s : d.samples)
+            loopSamples.Append(s);
+    }
+    const std::uint32_t n = loopSamples.GetCount();
+    ASSERT_GT(n, 8u);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const KvTessSample& s = loopSamples[int(i)];
+        KvgVector3d p;
+        ASSERT_EQ(cylinder.Evaluate(KvgVector2d{s.u, s.v}, p), kKvOk);
+        EXPECT_LT((p - s.point).Length(), 1e-5) << i;
+        const KvTessSample& next = loopSamples[int((i + 1) % n)];
+        EXPECT_LT(std::fabs(next.u - s.u), kPi) << i << ": " << s.u << " to " << next.u;
+    }
+    KvPoolOfPoints pool;
+    KvLoopSamplingContext context;
+    context.surface = &cylinder;
+    context.box = box;
+    context.uMax = float(2 * kPi);
+    context.vMax = 1;
+    context.squaredTolerance = 1e-8;
+    context.pool = &pool;
+    context.reversed = 1;
+    context.samples = &loopSamples;
+    ASSERT_EQ(InsertSeamCrossings(context, true, false, 0, context.uMax, 0, 1, context.uMax, 1, true, false, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_EQ(context.crossingFlag, 0);
+    EXPECT_EQ(loopSamples.GetCount(), n);
 }
