@@ -7,6 +7,7 @@
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgSphere.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvEdge.h"
@@ -319,4 +320,62 @@ TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
               0);
     EXPECT_EQ(context.crossingFlag, 0);
     EXPECT_EQ(loopSamples.GetCount(), n);
+}
+
+// A torus face closed in both directions, bounded by its two seam circles each used twice (all corners at one
+// vertex): the loop runs continuously around the domain's boundary and every (u,v) evaluates to its point.
+TEST(CoEdgeDiscretisation, TorusFaceLoopOfSeamCircles) {
+    SettingsScope settings;
+    KvgTorus torus(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 3.0, 1.0);
+    const KvgBox2d box(0, 0, 2 * kPi, 2 * kPi);
+    const KvHandleT<KvUniqueVertex> corner(new KvUniqueVertex(KvgVector3d{4, 0, 0}, 0.0));
+    // The outer equator (v = 0, along u) and the tube circle at u = 0 (along v).
+    const KvHandleT<KvgCircle> equator(new KvgCircle(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
+                                                     KvgInterval(0, 2 * kPi), 4.0, 3));
+    const KvHandleT<KvgCircle> tube(new KvgCircle(KvgVector3d{3, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1},
+                                                  KvgInterval(0, 2 * kPi), 1.0, 3));
+    const KvHandleT<KvEdge> uSeam(new KvEdge(corner.Get(), corner.Get(), equator.Get(), KvgInterval(0, 2 * kPi), 0));
+    const KvHandleT<KvEdge> vSeam(new KvEdge(corner.Get(), corner.Get(), tube.Get(), KvgInterval(0, 2 * kPi), 0));
+    KvHandleT<KvLoop> loop(new KvLoop());
+    loop->SetSurface(&torus);
+    loop->SetOrientationWithSurface(1);
+    std::vector<KvHandleT<KvCoEdge>> coedges;
+    for (auto [edge, orientation] :
+         {std::pair{uSeam.Get(), 1}, std::pair{vSeam.Get(), 1}, std::pair{uSeam.Get(), 0}, std::pair{vSeam.Get(), 0}}) {
+        coedges.emplace_back(new KvCoEdge());
+        coedges.back()->SetEdge(edge);
+        coedges.back()->SetOrientationWithLoop(std::uint8_t(orientation));
+        ASSERT_EQ(loop->AddCoEdge(coedges.back().Get()), 0);
+    }
+    coedges[0]->AddNeighbour(coedges[2].Get());
+    coedges[1]->AddNeighbour(coedges[3].Get());
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.01;
+
+    KvgArrayOfTessSample loopSamples;
+    KvgVector2d previous;
+    for (std::size_t k = 0; k < coedges.size(); ++k) {
+        KvgArrayOfUVPair scratch;
+        KvgArrayOfUVPair* neighbour = nullptr;
+        Discretised d;
+        d.status = DiscretiseCoEdge(*loop, *coedges[k], parameters, box, true, true, true, k ? &previous : nullptr,
+                                    true, d.samples, d.own, d.against, d.fresh, true, 1e-6, d.skip, nullptr, nullptr,
+                                    scratch, &neighbour);
+        ASSERT_EQ(d.status, 0) << k;
+        previous = KvgVector2d{d.samples[int(d.samples.GetCount() - 1)].u, d.samples[int(d.samples.GetCount() - 1)].v};
+        for (const KvTessSample& s : d.samples)
+            loopSamples.Append(s);
+    }
+    const std::uint32_t n = loopSamples.GetCount();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const KvTessSample& s = loopSamples[int(i)];
+        KvgVector3d p;
+        ASSERT_EQ(torus.Evaluate(KvgVector2d{s.u, s.v}, p), kKvOk);
+        EXPECT_LT((p - s.point).Length(), 1e-5) << i;
+        const KvTessSample& next = loopSamples[int((i + 1) % n)];
+        EXPECT_LT(std::fabs(next.u - s.u), kPi)
+            << i << ": (" << s.u << ", " << s.v << ") to (" << next.u << ", " << next.v << ")";
+        EXPECT_LT(std::fabs(next.v - s.v), kPi)
+            << i << ": (" << s.u << ", " << s.v << ") to (" << next.u << ", " << next.v << ")";
+    }
 }
