@@ -150,20 +150,55 @@ KvStatus KvgSurfOfExtrusion::GetLocalParameters(const KvgBox2d& box, bool neares
         const double h = (local - p0).Dot(direction);
         const KvgVector3d q = local - h * direction;
         const KvgInterval within = (!planar || noClamp) ? range : box.GetURange();
-        KvgArrayOfCurveProjection feet;
-        status = inPlane->ProjectPointAll(&within, q, nearestOnly, nullptr, tolerance, noClamp, feet);
-        if (status != kKvOk)
-            return status;
-        for (const KvgCurveProjection& foot : feet) {
-            double v = h;
-            if (!planar) {
+        // A nearest foot whose height leaves the box is no foot of the bounded surface: then every local foot of
+        // the curve joins the candidates, so that a nearer one within the heights is not lost.
+        for (bool nearest : {nearestOnly, false}) {
+            KvgArrayOfCurveProjection feet;
+            status = inPlane->ProjectPointAll(&within, q, nearest, nullptr, tolerance, noClamp, feet);
+            if (status != kKvOk)
+                return status;
+            bool leaves = false;
+            for (const KvgCurveProjection& foot : feet) {
+                double v = h;
+                if (!planar) {
+                    KvgVector3d c;
+                    status = basis->Evaluate(foot.parameter, kDefaultTolerance, noClamp, c);
+                    if (status != kKvOk)
+                        return status;
+                    v = (local - c).Dot(direction);
+                }
+                leaves = leaves || v < box.vMin || v > box.vMax;
+                candidates.Append(KvgVector2d{foot.parameter, v});
+            }
+            if (!nearest || noClamp || !leaves)
+                break;
+        }
+        // For the nearest point of the bounded surface: beyond a height bound it lies on the bounding copy of the
+        // basis curve, at the curve's foot of the point brought to that height (not at the foot's own u); and it
+        // may lie on the rulings at the ends of the u range, where no foot of the curve is.
+        if (nearestOnly && !noClamp) {
+            for (double end : {box.uMin, box.uMax}) {
                 KvgVector3d c;
-                status = basis->Evaluate(foot.parameter, kDefaultTolerance, noClamp, c);
+                status = basis->Evaluate(end, kDefaultTolerance, false, c);
                 if (status != kKvOk)
                     return status;
-                v = (local - c).Dot(direction);
+                const double v = std::min(std::max((local - c).Dot(direction), box.vMin), box.vMax);
+                candidates.Append(KvgVector2d{end, v});
             }
-            candidates.Append(KvgVector2d{foot.parameter, v});
+            const std::uint32_t n = candidates.GetCount();
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const double v = candidates[int(i)].y;
+                if (v >= box.vMin && v <= box.vMax)
+                    continue;
+                const double bound = v < box.vMin ? box.vMin : box.vMax;
+                KvgArrayOfCurveProjection feet;
+                status =
+                    basis->ProjectPointAll(&range, local - bound * direction, true, nullptr, tolerance, false, feet);
+                if (status != kKvOk)
+                    return status;
+                for (const KvgCurveProjection& foot : feet)
+                    candidates.Append(KvgVector2d{foot.parameter, bound});
+            }
         }
         if (!candidates.IsEmpty())
             return kKvOk;

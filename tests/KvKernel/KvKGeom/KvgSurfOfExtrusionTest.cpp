@@ -9,6 +9,7 @@
 #include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "support/TestLibraryCurve.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
 #include <gp_Ax2.hxx>
 
 #include <cmath>
@@ -63,21 +61,7 @@ Basis CircleBasis() {
 
 // A cubic that leaves every plane normal to the oblique direction.
 Basis SplineBasis() {
-    TColgp_Array1OfPnt poles(1, 5);
-    poles(1) = gp_Pnt(0, 0, 0);
-    poles(2) = gp_Pnt(1, 1, 0.5);
-    poles(3) = gp_Pnt(2, -1, 1.5);
-    poles(4) = gp_Pnt(3, 0.5, -0.5);
-    poles(5) = gp_Pnt(4, 0, 0.25);
-    TColStd_Array1OfReal knots(1, 3);
-    knots(1) = 0.0;
-    knots(2) = 0.5;
-    knots(3) = 1.0;
-    TColStd_Array1OfInteger mults(1, 3);
-    mults(1) = 4;
-    mults(2) = 1;
-    mults(3) = 4;
-    Handle(Geom_BSplineCurve) library = new Geom_BSplineCurve(poles, knots, mults, 3);
+    Handle(Geom_BSplineCurve) library = MakeOffPlaneCubic();
     Basis b{"spline", KvgVector3d{0.2, 0.3, 1.0}, nullptr, library, 0.0, 1.0};
     EXPECT_TRUE(NormalizeVector3d(KvgVector3d(b.direction), b.direction, nullptr, 1e-24));
     KvgBSplineCurve* curve = nullptr;
@@ -139,23 +123,30 @@ TEST(SurfOfExtrusion, PointsInvertLikeTheLibraryProjector) {
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         const KvgCurve* projected = nullptr;
         double worst = 0.0;
+        int compared = 0;
         for (int k = 0; k < 1000; ++k) {
             const double u = b.t0 + (b.t1 - b.t0) * (0.05 + 0.9 * unit(rng));
             const double v = -0.8 + 2.6 * unit(rng);
             KvgVector3d on;
             ASSERT_EQ(s->Evaluate({u, v}, on), 0u);
-            const KvgVector3d off{0.3 * (unit(rng) - 0.5), 0.3 * (unit(rng) - 0.5), 0.3 * (unit(rng) - 0.5)};
+            // Every other point far off, often nearest to a border of the bounded surface.
+            const double reach = k % 2 == 0 ? 0.3 : 3.0;
+            const KvgVector3d off{reach * (unit(rng) - 0.5), reach * (unit(rng) - 0.5), reach * (unit(rng) - 0.5)};
             const KvgVector3d p = on + off;
             KvgArrayOfSurfaceProjection feet;
             ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, feet), 0u);
             ASSERT_FALSE(feet.IsEmpty());
-            GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z), oracle, b.t0, b.t1, -1.0, 2.0);
-            ASSERT_GT(projector.NbPoints(), 0);
-            worst = std::max(worst, feet[0].distance - projector.LowerDistance());
             if (k == 0)
                 projected = s->cachedPlanarCurve.Get();
             EXPECT_EQ(s->cachedPlanarCurve.Get(), projected);
+            // The library may find no extremum for a point off the bounded surface.
+            GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z), oracle, b.t0, b.t1, -1.0, 2.0);
+            if (projector.NbPoints() == 0)
+                continue;
+            ++compared;
+            worst = std::max(worst, feet[0].distance - projector.LowerDistance());
         }
+        EXPECT_GT(compared, 600);
         EXPECT_LT(worst, 1e-9);
         // The circle lies in a plane normal to D; the spline is projected into one, once, and nothing else is made.
         EXPECT_EQ(projected != nullptr, std::string(b.name) == "spline");
