@@ -108,6 +108,10 @@ template <class T> KvHandleT<T> CloneOrNull(const KvHandleT<T>& source) {
 
 KvgRuledSurface::KvgRuledSurface() = default;
 
+bool KvgRuledSurface::HasCurves() const {
+    return AsCurve(firstCurve) && AsCurve(secondCurve);
+}
+
 KvgRuledSurface::KvgRuledSurface(const KvgRuledSurface& other)
     : KvgSurface(other), firstCurve{other.firstCurve.object, true}, secondCurve{other.secondCurve.object, true},
       flag(other.flag), approximation(CloneOrNull(other.approximation)),
@@ -136,6 +140,8 @@ bool KvgRuledSurface::UsesNumericProjection() const {
 
 KvStatus KvgRuledSurface::EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                         KvgVector3d& point) const {
+    if (!HasCurves())
+        return kKvNullPointer;
     KvgVector3d c1, c2;
     KvStatus status = AsCurve(firstCurve)->EvaluateDerivatives(own.y, 0, tolerance, extrapolate, &c1, false, 0);
     if (status == kKvOk)
@@ -148,6 +154,8 @@ KvStatus KvgRuledSurface::EvaluateLocal(const KvgVector2d& own, double tolerance
 
 KvStatus KvgRuledSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
                                                    double tolerance, bool extrapolate, KvgVector3d* derivatives) const {
+    if (!HasCurves())
+        return kKvNullPointer;
     if (orderU < 0 || orderV < 0)
         return kKvInvalidInput;
     const int row = orderV + 1;
@@ -172,6 +180,8 @@ KvStatus KvgRuledSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int o
 
 KvStatus KvgRuledSurface::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, double tolerance, bool extrapolate,
                                               KvgVector3d& normal) const {
+    if (!HasCurves())
+        return kKvNullPointer;
     const KvgCurve* curve1 = AsCurve(firstCurve);
     KvgVector3d c1[2], c2[2];
     KvStatus status = curve1->EvaluateDerivatives(own.y, 1, tolerance, extrapolate, c1, false, 0);

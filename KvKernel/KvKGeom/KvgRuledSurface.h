@@ -52,6 +52,8 @@ public:
     KvStatus BuildApproximation(const KvgBox2d* box, double tolerance) const;
     // Drops the three caches.
     void ReleaseCaches() const;
+    // Both curves are there (a record may leave a field empty: every slot then answers 200).
+    bool HasCurves() const;
 
     mutable KvgGeometryHandle firstCurve;
     mutable KvgGeometryHandle secondCurve;

@@ -48,6 +48,8 @@ bool KvgSurfFromCurves::UsesNumericProjection() const {
 
 KvStatus KvgSurfFromCurves::EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                           KvgVector3d& point) const {
+    if (!AsCurve(uCurve) || !AsCurve(vCurve))
+        return kKvNullPointer;
     KvgVector3d pu, pv;
     KvStatus status = AsCurve(uCurve)->Evaluate(own.x, tolerance / 2.0, extrapolate, pu);
     if (status == kKvOk)
@@ -61,6 +63,8 @@ KvStatus KvgSurfFromCurves::EvaluateLocal(const KvgVector2d& own, double toleran
 KvStatus KvgSurfFromCurves::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
                                                      bool sideV, bool, double tolerance, bool extrapolate,
                                                      KvgVector3d* derivatives) const {
+    if (!AsCurve(uCurve) || !AsCurve(vCurve))
+        return kKvNullPointer;
     if (orderU < 0 || orderV < 0)
         return kKvInvalidInput;
     std::vector<KvgVector3d> du(orderU + 1), dv(orderV + 1);

@@ -81,6 +81,8 @@ void KvgSurfOfExtrusion::ReleaseCaches() const {
 
 KvStatus KvgSurfOfExtrusion::EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                            KvgVector3d& point) const {
+    if (!GetBasisCurve())
+        return kKvNullPointer;
     KvgVector3d c;
     const KvStatus status = GetBasisCurve()->Evaluate(own.x, tolerance, extrapolate, c);
     if (status != kKvOk)
@@ -92,6 +94,8 @@ KvStatus KvgSurfOfExtrusion::EvaluateLocal(const KvgVector2d& own, double tolera
 KvStatus KvgSurfOfExtrusion::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
                                                       double tolerance, bool extrapolate,
                                                       KvgVector3d* derivatives) const {
+    if (!GetBasisCurve())
+        return kKvNullPointer;
     if (orderU > 3 || orderU < 0 || orderV < 0)
         return kKvInvalidInput;
     const int row = orderV + 1;

@@ -7,7 +7,6 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgLinearTransfo3d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgNonLinearTransfo3d.h"
-#include "KvKernel/base/KvgExceptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +81,8 @@ void KvgTransfoSurface::SetBase(KvgSurface* surface) const {
 KvStatus KvgTransfoSurface::EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                           KvgVector3d& point) const {
     const auto* base = static_cast<const KvgSurface*>(baseSurface.object.Get());
-    KV_STRONG_ASSERT(base && function);
+    if (!base || !function)
+        return kKvNullPointer;
     KvgVector3d q;
     const KvStatus status = base->EvaluateDerivatives(own, 0, tolerance, extrapolate, &q, true, true);
     if (status != kKvOk)
@@ -94,7 +94,8 @@ KvStatus KvgTransfoSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int
                                                      bool sideV, bool, double tolerance, bool extrapolate,
                                                      KvgVector3d* derivatives) const {
     const auto* base = static_cast<const KvgSurface*>(baseSurface.object.Get());
-    KV_STRONG_ASSERT(base && function);
+    if (!base || !function)
+        return kKvNullPointer;
     if (orderU != orderV || orderU < 0 || orderU > kMaxOrder)
         return kKvInvalidInput;
     const int n = orderU;

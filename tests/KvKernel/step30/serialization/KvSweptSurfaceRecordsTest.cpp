@@ -106,4 +106,36 @@ TEST(SweptSurfaceRecords, AsReadTheSurfacesEvaluateBoundAndInvert) {
     }
 }
 
+TEST(SweptSurfaceRecords, EmptyCurveFieldsGiveAStatusNotACrash) {
+    const struct {
+        std::uint32_t code;
+        int curves;
+        bool direction;
+    } rows[] = {{87, 2, false}, {90, 1, true}, {91, 2, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        PrcTestWriter w;
+        WriteNewRecord(w);
+        w.WriteUnsignedInteger(row.code);
+        WritePlacedSurfaceHead(w);
+        if (row.direction)
+            WriteVector(w, 0, 0, 1);
+        for (int i = 0; i < row.curves; ++i)
+            WriteNoGeometry(w);
+        HeadReader in(w, 8137);
+        in.context.GetContextHelper().BeginContextSerialData();
+        KvHandleT<KvgGeometry> read;
+        // The extrusion and the two-curve records take their u mapping from a curve and are refused without one.
+        if (!ReadSurfaceOrReference(in.reader, read) || !read)
+            continue;
+        const auto& surface = static_cast<const KvgSurface&>(*read);
+        KvgVector3d p;
+        EXPECT_NE(surface.Evaluate({0.5, 0.5}, p), 0u);
+        KvBoundingBox box;
+        EXPECT_NE(surface.GetBoundingBox(KvgBox2d(0.0, 0.0, 1.0, 1.0), box), 0u);
+        KvgArrayOfSurfaceProjection feet;
+        EXPECT_NE(surface.ProjectPointAll({0, 0, 0}, true, nullptr, 1e-9, false, feet), 0u);
+    }
+}
+
 } // namespace
