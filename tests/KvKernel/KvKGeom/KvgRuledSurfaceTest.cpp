@@ -6,6 +6,7 @@
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 
@@ -198,6 +199,27 @@ TEST(RuledSurface, ARationalCurveIsFittedSoTheApproximationHasNoWeights) {
     EXPECT_FALSE(s->approximation);
     EXPECT_FALSE(s->firstCurveBSpline);
     EXPECT_EQ(s->firstCurve.object.Get(), first);
+}
+
+TEST(RuledSurface, ScalingWorksOnCopiesOfTheSharedCurves) {
+    // B-spline segments keep their parameters when scaled.
+    KvgBSplineCurve* a = nullptr;
+    KvgBSplineCurve* b = nullptr;
+    ASSERT_EQ(CreateBSplineSegment({0, 0, 0}, {1, 0, 0}, 3, &a), 0u);
+    ASSERT_EQ(CreateBSplineSegment({0, 1, 1}, {1, 1, 1}, 3, &b), 0u);
+    const KvHandleT<KvgCurve> first(a);
+    const KvHandleT<KvgCurve> second(b);
+    const auto s = Rule(first, second);
+    ASSERT_EQ(s->BuildApproximation(nullptr, 1e-3), 0u);
+    ASSERT_EQ(s->ScaleSize(2.0), 0u);
+    EXPECT_FALSE(s->approximation);
+    EXPECT_NE(s->firstCurve.object.Get(), first.Get());
+    KvgVector3d p, q;
+    ASSERT_EQ(s->EvaluateLocal({0.5, 0.5}, 0.0, false, p), 0u);
+    EXPECT_LT((p - KvgVector3d{1.0, 1.0, 1.0}).Length(), 1e-14);
+    // The curves the surface shared are as they were.
+    ASSERT_EQ(first->Evaluate(0.5, 0.0, false, q), 0u);
+    EXPECT_LT((q - KvgVector3d{0.5, 0.0, 0.0}).Length(), 1e-14);
 }
 
 } // namespace

@@ -183,4 +183,22 @@ TEST(TransfoSurface, TheWrapUnwrapsPointsOnTheirOwnSide) {
     EXPECT_EQ(s->ProjectPointAll({1, 1, 0}, true, nullptr, 1e-9, false, feet), kKvSevere);
 }
 
+TEST(TransfoSurface, ExtendingTheDomainExtendsAPrivateCopyOfASharedBase) {
+    KvgPlane* plane = new KvgPlane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(plane->SetDomain(KvgBox2d(0.0, 0.0, 1.0, 1.0)), 0u);
+    const KvHandleT<KvgSurface> shared(plane);
+    const auto s = Mapped(shared, new KvgLinearTransfo3d(kMatrix, kShift));
+    bool extended = false;
+    ASSERT_EQ(s->CanExtendDomain(KvgBox2d(0.0, 0.0, 0.5, 0.5), extended), 0u);
+    EXPECT_FALSE(extended);
+    EXPECT_EQ(s->baseSurface.object.Get(), plane);
+    ASSERT_EQ(s->CanExtendDomain(KvgBox2d(-1.0, 0.0, 2.0, 1.0), extended), 0u);
+    EXPECT_TRUE(extended);
+    EXPECT_NE(s->baseSurface.object.Get(), plane);
+    KvgBox2d domain;
+    ASSERT_EQ(plane->GetDomain(domain), 0u);
+    EXPECT_EQ(domain.uMin, 0.0);
+    EXPECT_EQ(domain.uMax, 1.0);
+}
+
 } // namespace
