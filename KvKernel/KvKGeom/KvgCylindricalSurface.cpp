@@ -1,10 +1,10 @@
 #include "KvKernel/KvKGeom/KvgCylindricalSurface.h"
 
 #include "KvKernel/KvKGeom/KvgAnalyticSurface.h"
-#include "KvKernel/KvKGeom/KvgApproximationSeeds.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgSurfaceGridApproximation.h"
 #include "KvKernel/base/KvBoundingBox.h"
 
 #include <algorithm>
@@ -14,166 +14,9 @@
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-// The most nodes per direction of the placeholder fit below.
-constexpr std::size_t kFitNodeLimit = 129;
 
 const KvgSurface* AsSurface(const KvgGeometryHandle& handle) {
     return static_cast<const KvgSurface*>(handle.object.Get());
-}
-
-// The sorted nodes of one direction: the ends of [lo, hi] and the split values strictly inside.
-std::vector<double> StartNodes(double lo, double hi, const KvgArrayOfDouble* splits) {
-    std::vector<double> nodes{lo, hi};
-    if (splits)
-        for (double s : *splits)
-            if (s > lo && s < hi)
-                nodes.push_back(s);
-    std::sort(nodes.begin(), nodes.end());
-    return nodes;
-}
-
-void Halve(std::vector<double>& nodes) {
-    std::vector<double> finer;
-    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
-        finer.push_back(nodes[i]);
-        finer.push_back(0.5 * (nodes[i] + nodes[i + 1]));
-    }
-    finer.push_back(nodes.back());
-    nodes.swap(finer);
-}
-
-// Pole k of a C1 cubic Hermite spline over the nodes: its node and the factor of the node's tangent.
-void HermiteSlot(const std::vector<double>& nodes, std::size_t k, std::size_t& node, double& factor) {
-    const std::size_t n = nodes.size() - 1;
-    node = k / 2;
-    factor = 0.0;
-    if (k == 0 || k == 2 * n + 1) {
-        node = k == 0 ? 0 : n;
-        return;
-    }
-    if (k % 2 == 1)
-        factor = (nodes[node + 1] - nodes[node]) / 3.0;
-    else
-        factor = -(nodes[node] - nodes[node - 1]) / 3.0;
-}
-
-// The bicubic C1 Hermite B-spline of the surface on the grid of nodes: the point, both tangents and the twist at
-// each node give the poles; knots the nodes with inner multiplicity 2.
-KvStatus BuildHermiteSurface(const KvgSurface& surface, const std::vector<double>& us, const std::vector<double>& vs,
-                             KvgBSplineSurface** out) {
-    const std::size_t nu = us.size(), nv = vs.size();
-    std::vector<KvgVector3d> d(nu * nv * 4);
-    for (std::size_t i = 0; i < nu; ++i) {
-        for (std::size_t j = 0; j < nv; ++j) {
-            KvgVector3d* e = &d[(i * nv + j) * 4];
-            for (int k = 0; k < 4; ++k)
-                e[k] = KvgVector3d{};
-            const KvStatus status = surface.EvaluateDerivatives(KvgVector2d{us[i], vs[j]}, 1, 0.0, true, e);
-            if (status != kKvOk)
-                return status;
-        }
-    }
-    KvgArrayOfVector3d poles;
-    poles.SetCapacity(static_cast<std::uint32_t>(4 * nu * nv));
-    for (std::size_t ku = 0; ku < 2 * nu; ++ku) {
-        std::size_t iu = 0;
-        double eu = 0.0;
-        HermiteSlot(us, ku, iu, eu);
-        for (std::size_t kv = 0; kv < 2 * nv; ++kv) {
-            std::size_t iv = 0;
-            double ev = 0.0;
-            HermiteSlot(vs, kv, iv, ev);
-            const KvgVector3d* e = &d[(iu * nv + iv) * 4];
-            poles.Append(e[0] + eu * e[2] + ev * e[1] + (eu * ev) * e[3]);
-        }
-    }
-    KvgArrayOfDouble uKnots, vKnots;
-    KvgArrayOfUInt uMults, vMults;
-    for (std::size_t i = 0; i < nu; ++i) {
-        uKnots.Append(us[i]);
-        uMults.Append(i == 0 || i + 1 == nu ? 4u : 2u);
-    }
-    for (std::size_t j = 0; j < nv; ++j) {
-        vKnots.Append(vs[j]);
-        vMults.Append(j == 0 || j + 1 == nv ? 4u : 2u);
-    }
-    const bool notPeriodic = false;
-    return KvgBSplineSurface::Create(poles, nullptr, uKnots, vKnots, uMults, vMults, 3, 3, &notPeriodic, &notPeriodic,
-                                     out);
-}
-
-// The largest distance between the surface and the fit at the cell centres and at the middles of the cell sides
-// across u (alongU) and across v.
-KvStatus FitDeviation(const KvgSurface& surface, const KvgSurface& fit, const std::vector<double>& us,
-                      const std::vector<double>& vs, double& centres, double& alongU, double& alongV) {
-    centres = alongU = alongV = 0.0;
-    const auto gap = [&](double u, double v, double& worst) {
-        KvgVector3d exact, fitted;
-        KvStatus status = surface.Evaluate(KvgVector2d{u, v}, exact);
-        if (status == kKvOk)
-            status = fit.Evaluate(KvgVector2d{u, v}, fitted);
-        if (status == kKvOk)
-            worst = std::max(worst, (exact - fitted).Length());
-        return status;
-    };
-    for (std::size_t i = 0; i < us.size(); ++i) {
-        for (std::size_t j = 0; j < vs.size(); ++j) {
-            const double um = i + 1 < us.size() ? 0.5 * (us[i] + us[i + 1]) : us[i];
-            const double vm = j + 1 < vs.size() ? 0.5 * (vs[j] + vs[j + 1]) : vs[j];
-            KvStatus status = kKvOk;
-            if (i + 1 < us.size())
-                status = gap(um, vs[j], alongU);
-            if (status == kKvOk && j + 1 < vs.size())
-                status = gap(us[i], vm, alongV);
-            if (status == kKvOk && i + 1 < us.size() && j + 1 < vs.size())
-                status = gap(um, vm, centres);
-            if (status != kKvOk)
-                return status;
-        }
-    }
-    return kKvOk;
-}
-
-// Placeholder until the general fitting of any surface through its public operations lands with the B-spline
-// conversions: a bicubic Hermite B-spline on a grid through the split values, halved where the fit misses the
-// tolerance, at most kFitNodeLimit nodes a direction. The deviation it reached is measured, not promised.
-KvStatus PendingApproximateSurfaceByBSpline(const KvgSurface& surface, const KvgBox2d& box,
-                                            const KvgBSplineOptions& options, const KvgArrayOfDouble* uSplits,
-                                            const KvgArrayOfDouble* vSplits, KvgBSplineSurface** out,
-                                            double& achieved) {
-    *out = nullptr;
-    std::vector<double> us = StartNodes(box.uMin, box.uMax, uSplits);
-    std::vector<double> vs = StartNodes(box.vMin, box.vMax, vSplits);
-    while (us.size() < 5)
-        Halve(us);
-    while (vs.size() < 5)
-        Halve(vs);
-    const std::size_t limit =
-        options.gridLimit > 1 ? std::min<std::size_t>(options.gridLimit, kFitNodeLimit) : kFitNodeLimit;
-    for (;;) {
-        KvgBSplineSurface* fit = nullptr;
-        KvStatus status = BuildHermiteSurface(surface, us, vs, &fit);
-        KvHandleT<KvgBSplineSurface> held(fit);
-        if (status != kKvOk)
-            return status;
-        if (!fit)
-            return kKvNullPointer;
-        double centres = 0.0, alongU = 0.0, alongV = 0.0;
-        status = FitDeviation(surface, *fit, us, vs, centres, alongU, alongV);
-        if (status != kKvOk)
-            return status;
-        achieved = std::max({centres, alongU, alongV});
-        const bool finerU = (alongU > options.tolerance || centres > options.tolerance) && 2 * us.size() - 1 <= limit;
-        const bool finerV = (alongV > options.tolerance || centres > options.tolerance) && 2 * vs.size() - 1 <= limit;
-        if (achieved <= options.tolerance || (!finerU && !finerV)) {
-            *out = DetachForCaller(held);
-            return kKvOk;
-        }
-        if (finerU && (alongU >= alongV || !finerV || centres > options.tolerance))
-            Halve(us);
-        if (finerV && (alongV >= alongU || !finerU || centres > options.tolerance))
-            Halve(vs);
-    }
 }
 } // namespace
 
@@ -307,8 +150,7 @@ KvStatus KvgCylindricalSurface::GetLocalParameters(const KvgBox2d&, bool nearest
             return status;
     }
     KvgArrayOfSurfaceProjection records;
-    status =
-        ProjectOnApproximation(*approximation, local, nearestOnly, wantedDistance, halfTolerance, noClamp, records);
+    status = approximation->ProjectPointAll(local, nearestOnly, wantedDistance, halfTolerance, noClamp, records);
     if (status != kKvOk)
         return status;
     candidates.SetCapacity(records.GetCount());
@@ -401,13 +243,13 @@ KvStatus KvgCylindricalSurface::ConvertLocalToBSpline(const KvgBox2d& box, const
     auto* self = const_cast<KvgCylindricalSurface*>(this);
     self->AddReference();
     KvgBSplineSurface* made = nullptr;
-    double achieved = 0.0;
     {
         KvHandleT<KvgSurface> wrapper;
         status = KvgAnalyticSurface::Create(KvgGeometryHandle{KvHandleT<KvgGeometry>(self), true}, wrapper);
         if (status == kKvOk)
-            status = PendingApproximateSurfaceByBSpline(*wrapper, box, options, uSplits.IsEmpty() ? nullptr : &uSplits,
-                                                        vSplits.IsEmpty() ? nullptr : &vSplits, &made, achieved);
+            status = ApproximateSurfaceByBSpline(
+                *wrapper, box, &options.tolerance, uSplits.IsEmpty() ? nullptr : &uSplits,
+                vSplits.IsEmpty() ? nullptr : &vSplits, &made, options.gridLimit ? &options.gridLimit : nullptr);
     }
     self->SetReferenceCount(self->GetReferenceCount() - 1);
     if (status != kKvOk) {
@@ -417,6 +259,6 @@ KvStatus KvgCylindricalSurface::ConvertLocalToBSpline(const KvgBox2d& box, const
     if (!made)
         return kKvNullPointer;
     *out = made;
-    deviation = std::max(options.tolerance, achieved);
+    deviation = options.tolerance;
     return kKvOk;
 }

@@ -1,6 +1,5 @@
 #include "KvKernel/KvKGeom/KvgRuledSurface.h"
 
-#include "KvKernel/KvKGeom/KvgApproximationSeeds.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCurveNodeList.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
@@ -352,7 +351,7 @@ KvStatus KvgRuledSurface::GetLocalParameters(const KvgBox2d&, bool nearestOnly, 
         return kKvNullPointer;
     KvgArrayOfSurfaceProjection records;
     KvStatus status =
-        ProjectOnApproximation(*approximation, local, nearestOnly, wantedDistance, halfTolerance, noClamp, records);
+        approximation->ProjectPointAll(local, nearestOnly, wantedDistance, halfTolerance, noClamp, records);
     if (status != kKvOk)
         return status;
     candidates.SetCapacity(records.GetCount());

@@ -1,6 +1,5 @@
 #include "KvKernel/KvKGeom/KvgSurfOfExtrusion.h"
 
-#include "KvKernel/KvKGeom/KvgApproximationSeeds.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
@@ -217,8 +216,7 @@ KvStatus KvgSurfOfExtrusion::GetLocalParameters(const KvgBox2d& box, bool neares
     if (!cachedBSplineSurface || !cachedBSplineCurve)
         return kKvNullPointer;
     KvgArrayOfSurfaceProjection seeds;
-    status =
-        ProjectOnApproximation(*cachedBSplineSurface, local, nearestOnly, wantedDistance, tolerance, noClamp, seeds);
+    status = cachedBSplineSurface->ProjectPointAll(local, nearestOnly, wantedDistance, tolerance, noClamp, seeds);
     if (status != kKvOk)
         return status;
     KvgArrayOfBox2d boxes;
