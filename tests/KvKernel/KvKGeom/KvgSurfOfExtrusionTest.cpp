@@ -2,10 +2,12 @@
 // the direction and a B-spline off every such plane; its box, its scaling and its caches.
 #include "KvKernel/KvKGeom/KvgSurfOfExtrusion.h"
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
@@ -229,6 +231,43 @@ TEST(SurfOfExtrusion, ChangesOfTheBasisCurveDropTheProjectedCurve) {
         ASSERT_TRUE(s->cachedPlanarCurve);
         ASSERT_EQ(change(*s), 0u);
         EXPECT_FALSE(s->cachedPlanarCurve);
+    }
+}
+
+TEST(SurfOfExtrusion, AReplacedCircleKeepsTheSurfaceAndItsMapping) {
+    // Nothing accepted: the circle becomes a B-spline and the periodic u mapping stays only over a whole turn.
+    KvgArrayOfByte accepted;
+    for (int i = 0; i < 600; ++i)
+        accepted.Append(0);
+    KvgBSplineOptions options;
+    options.degree = 3;
+    options.maxDegree = 9;
+    options.tolerance = 1e-7;
+    options.acceptedCurveClasses = &accepted;
+    for (double turn : {kTwoPi, 2.0}) {
+        SCOPED_TRACE(turn);
+        auto s = Extrude(CircleBasis(), -1.0, 2.0);
+        ASSERT_EQ(s->GetParam2d().SetParams(KvgPeriodicParam1d(KvgInterval(0.0, turn), 0.0, kTwoPi),
+                                            KvgParam1d(KvgInterval(-1.0, 2.0), 1.0, 0.0)),
+                  0u);
+        KvgVector3d start, end;
+        ASSERT_EQ(s->Evaluate({0.0, 0.5}, start), 0u);
+        ASSERT_EQ(s->Evaluate({turn, 0.5}, end), 0u);
+        double deviation = -1.0;
+        ASSERT_EQ(s->ReplaceUnsupported(options, deviation), 0u);
+        EXPECT_TRUE(s->GetBasisCurve()->IsKindOf(KvgBSplineCurve::kClassId));
+        EXPECT_EQ(s->GetParam2d().GetUParam(true)->IsPeriodic(), turn == kTwoPi);
+        // The shape stays (the B-spline form need not run with the angle in between).
+        KvgVector3d p;
+        ASSERT_EQ(s->Evaluate({0.0, 0.5}, p), 0u);
+        EXPECT_LT((p - start).Length(), 1e-7);
+        ASSERT_EQ(s->Evaluate({turn, 0.5}, p), 0u);
+        EXPECT_LT((p - end).Length(), 1e-7);
+        for (double u : {0.3, 1.1, 0.9 * turn}) {
+            ASSERT_EQ(s->Evaluate({u, 1.5}, p), 0u);
+            EXPECT_NEAR(std::hypot(p.x - 1.0, p.y), 2.0, 1e-7);
+            EXPECT_NEAR(p.z, 1.5, 1e-12);
+        }
     }
 }
 
