@@ -14,6 +14,8 @@
 namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
+// The tolerance of the approximation that inversion builds on first need.
+constexpr double kSeedTolerance = 0.001;
 
 const KvgSurface* AsSurface(const KvgGeometryHandle& handle) {
     return static_cast<const KvgSurface*>(handle.object.Get());
@@ -145,7 +147,10 @@ KvStatus KvgCylindricalSurface::GetLocalParameters(const KvgBox2d&, bool nearest
         return kKvNullPointer;
     KvStatus status = kKvOk;
     if (!approximation) {
-        status = GetApproximation(halfTolerance / 2.0);
+        // The approximation only seeds Newton steps on the exact surface: one as fine as the inversion tolerance
+        // grows to the grid limit and makes every search through it slow, so seeds come from the tolerance that
+        // the extrusion and the ruled surface seed with unless a finer one is asked.
+        status = GetApproximation(std::max(halfTolerance / 2.0, kSeedTolerance));
         if (status != kKvOk)
             return status;
     }
