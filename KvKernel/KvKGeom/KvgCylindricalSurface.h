@@ -9,8 +9,8 @@
 #include <cstdint>
 
 // The base surface's model point (r, a, z) becomes the local point (r cos a, r sin a, z); own parameters are the
-// base's user parameters. Inversion seeds Newton steps from a cached B-spline approximation. Fields are open to
-// the geometry readers that fill them.
+// base's user parameters. Inversion seeds Newton steps from a cached B-spline approximation (tolerance 0.001 unless
+// a finer one is there). Fields are open to the geometry readers that fill them.
 class KvgCylindricalSurface : public KvgSurface {
     KVG_CLASS_ID(KvgSurface, 15045)
 

@@ -34,6 +34,8 @@ public:
     KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
                                       bool skipMixed, double tolerance, bool extrapolate,
                                       KvgVector3d* derivatives) const override; // slot 35
+    // The curve's feet with their heights; for the nearest point also the feet on the two bounding copies of the
+    // curve and on the end rulings of the box, so that points beyond its heights or u range find their border.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,

@@ -28,7 +28,8 @@ public:
     KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
     KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
     // A linear function: the base's projections of the inversely mapped point; a cylindrical wrap: the same after
-    // unwrapping; 22 for any other function.
+    // unwrapping (-1 for a wrap factor of 0); each refined on this surface. Any other function: Newton inversion
+    // from a 5 x 5 grid of seeds. Ordered by distance.
     KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wantedDistance, double tolerance,
                              bool extrapolate, KvgArrayOfSurfaceProjection& projections,
                              const double* toleranceOverride = nullptr) const override; // slot 16
