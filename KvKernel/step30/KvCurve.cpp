@@ -1,9 +1,32 @@
 #include "KvKernel/step30/KvCurve.h"
 
+#include "KvKernel/KvKGeom/KvgCompositeCurve.h"
+#include "KvKernel/KvKGeom/KvgPolyLine.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvFaceTessellator.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvProductTessellation.h"
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvStripe.h"
+#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvWireEdge.h"
 
-KvCurve::KvCurve(const KvCurve& other) : KvRepresentationItem(other), m_wireBody(other.m_wireBody) {}
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+KvCurve::KvCurve(const KvCurve& other) : KvRepresentationItem(other) {
+    if (!other.m_wireBody)
+        return;
+    KvSingleWireBody* copy = nullptr;
+    if (other.m_wireBody->Clone(&copy) == 0)
+        m_wireBody.Assign(copy);
+}
 
 KvCurve::~KvCurve() = default;
 
@@ -77,16 +100,184 @@ std::int32_t KvCurve::SetScale(const double* scale) {
     return m_wireBody->SetContextScale(*scale);
 }
 
-std::int32_t KvCurve::GetBoundingBox(KvBoundingBox&, std::uint8_t) {
-    return -1;
+namespace {
+
+// The vertices of a polyline between two user parameters in model coordinates: the point at the start, the
+// vertices strictly inside, the point at the end. A local stand-in for the polyline's own point collection, which
+// its class does not offer yet: segments interpolated in the local frame, then placed.
+std::int32_t PendingCollectPolyLinePoints(const KvgPolyLine& polyline, const KvgInterval* interval,
+                                          KvgArrayOfVector3d& out) {
+    out.Reset();
+    const KvgArrayOfVector3d& vertices = polyline.points;
+    const std::uint32_t n = vertices.GetCount();
+    if (n < 2)
+        return -1;
+    KvgInterval range;
+    if (interval && !interval->IsEmpty()) {
+        range = *interval;
+    } else if (polyline.GetRange(range) != 0 || range.IsEmpty()) {
+        range = KvgInterval(polyline.UnmapParameter(0.0), polyline.UnmapParameter(double(n - 1)));
+    }
+    const double a = polyline.MapParameter(range.min);
+    const double b = polyline.MapParameter(range.max);
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return -1;
+    const bool forwards = a <= b;
+    const double low = std::max(0.0, forwards ? a : b);
+    const double high = std::min(double(n - 1), forwards ? b : a);
+    auto at = [&](double t) {
+        const std::uint32_t i = std::min(std::uint32_t(std::max(0.0, std::floor(t))), n - 2);
+        const double f = t - double(i);
+        KvgVector3d local = (1.0 - f) * vertices[int(i)] + f * vertices[int(i + 1)];
+        KvgVector3d model;
+        polyline.GetTransform().TransformPoint(local, model);
+        out.Append(model);
+    };
+    at(low);
+    for (double k = std::floor(low + 1.0); k < high; k += 1.0)
+        at(k);
+    at(high);
+    if (!forwards)
+        for (std::uint32_t i = 0, j = out.GetCount(); i + 1 < j; ++i, --j)
+            std::swap(out[int(i)], out[int(j - 1)]);
+    return 0;
 }
 
-std::int32_t KvCurve::TessellateInto(KvGraphicParameters&) {
-    return -1;
+// The points of one piece: a polyline's vertices, else the wire sampler's samples; each point taken through the
+// transform when one is given.
+std::int32_t CollectPiecePoints(const KvgCurve& piece, const KvgInterval* interval, const KvgTransform* transform,
+                                KvGraphicParameters& parameters, KvgArrayOfVector3d& out) {
+    out.Reset();
+    if (piece.IsKindOf(KvgPolyLine::kClassId)) {
+        const std::int32_t status = PendingCollectPolyLinePoints(static_cast<const KvgPolyLine&>(piece), interval, out);
+        if (status != 0)
+            return status;
+    } else {
+        KvgArrayOfTessSample samples;
+        const std::int32_t status = GetFaceTessellator().SampleWireCurve(&piece, interval, parameters, samples);
+        if (status != 0)
+            return status;
+        for (const KvTessSample& sample : samples)
+            out.Append(sample.point);
+    }
+    if (transform)
+        for (KvgVector3d& point : out) {
+            KvgVector3d model;
+            transform->TransformPoint(point, model);
+            point = model;
+        }
+    return 0;
 }
 
-std::int32_t KvCurve::ComputeTessellation(std::uint32_t, KvProductTessellation*) {
-    return -1;
+} // namespace
+
+std::int32_t KvCurve::GetBoundingBox(KvBoundingBox& box, std::uint8_t) {
+    const KvWireEdge* edge = m_wireBody ? m_wireBody->GetWireEdge() : nullptr;
+    const KvgCurve* curve = edge ? edge->GetCurve() : nullptr;
+    if (!curve)
+        return 200;
+    KvgInterval interval;
+    edge->GetInterval(interval);
+    KvStatus status = curve->GetBoundingBox(&interval, box);
+    if (status == kKvUndefinedFct && curve->IsKindOf(KvgPolyLine::kClassId)) {
+        // The polyline's own box is not there yet: the box of its collected points is the same.
+        KvgArrayOfVector3d points;
+        status = KvStatus(PendingCollectPolyLinePoints(static_cast<const KvgPolyLine&>(*curve),
+                                                       edge->HasCurveInterval() ? nullptr : &interval, points));
+        box.Reset();
+        for (const KvgVector3d& point : points)
+            box.AddPoint(point, true);
+    }
+    if (status != 0)
+        return std::int32_t(status);
+    const double scale = GetScale();
+    if (scale != 1.0) {
+        box.min = scale * box.min;
+        box.max = scale * box.max;
+    }
+    return 0;
+}
+
+std::int32_t KvCurve::TessellateInto(KvGraphicParameters& parameters) {
+    const CurveInfo info = GetCurveInfo();
+    if (!info.curve || !info.context)
+        return -1;
+    parameters.SetResult(nullptr);
+    KvArrayOfTessData* array = parameters.GetTessData();
+    KV_STRONG_ASSERT(array);
+    array->GetTessData().Resize(0);
+    array->GetBoundingSphere().Reset();
+    const double scale = GetCurveInfoScale(info);
+    if (parameters.chordTolerance == 0.0) {
+        KvBoundingBox box;
+        const std::int32_t status = GetBoundingBox(box, 0);
+        if (status != 0)
+            return status;
+        parameters.chordTolerance = (box.max - box.min).Length() / parameters.sizeRatio;
+        if (scale != 1.0 && scale != 0.0)
+            parameters.chordTolerance /= scale;
+        parameters.box = box;
+    }
+    if (!info.context->AreValuesSet())
+        info.context->SetTolerancesFromModel();
+    SetTessellationThickness(info.context->GetSmallestFaceThickness());
+    SetTessellationGranularity(info.context->GetGranularity());
+
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
+    KvgArrayOfUInt starts;
+    const KvgInterval* interval = info.interval.IsEmpty() ? nullptr : &info.interval;
+    KvgArrayOfVector3d points;
+    if (info.curve->IsKindOf(KvgCompositeCurve::kClassId)) {
+        const auto& composite = static_cast<const KvgCompositeCurve&>(*info.curve);
+        const std::uint32_t n = composite.segments.GetCount();
+        if (n == 0)
+            return 0;
+        starts.Resize(n);
+        starts[0] = 0;
+        const KvgTransform* transform = composite.HasTransform() ? &composite.GetTransform() : nullptr;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const KvgCurve* piece = static_cast<const KvgCurve*>(composite.segments[int(i)].object.Get());
+            points.Reset();
+            KvgInterval range;
+            if (piece && piece->GetRange(range) == 0)
+                (void)CollectPiecePoints(*piece, &range, transform, parameters, points);
+            if (i + 1 < n)
+                starts[int(i + 1)] = starts[int(i)] + points.GetCount();
+            const bool sameSense = i < composite.senses.GetCount() && composite.senses[int(i)] != 0;
+            for (std::uint32_t k = 0; k < points.GetCount(); ++k)
+                pool->AddPoint(points[int(sameSense ? k : points.GetCount() - 1 - k)]);
+        }
+    } else {
+        if (CollectPiecePoints(*info.curve, interval, nullptr, parameters, points) == 0) {
+            pool->GetCoordinates().SetCapacity(3 * points.GetCount());
+            for (const KvgVector3d& point : points)
+                pool->AddPoint(point);
+        }
+    }
+    if (pool->GetCoordinates().GetCount() < 3)
+        return -1;
+    pool->GetCoordinates().SetCapacity(pool->GetCoordinates().GetCount());
+    pool->Scale(scale);
+    parameters.SetResult(new KvWireframeTessData(pool.Get(), starts));
+    return 0;
+}
+
+std::int32_t KvCurve::ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) {
+    if (m_tessellation && (flags & 0xFF) == 0)
+        return 0;
+    KV_STRONG_ASSERT(request);
+    KvGraphicParameters working;
+    const std::int32_t status = TessellateIntoWorkingCopy(*request, working);
+    if (status != 0)
+        return status;
+    if (!working.GetResult())
+        return 0;
+    const KvTessellationSettings& settings = request->GetSettings();
+    if (settings.callbackWord == 1)
+        (void)InvokeTessellationCallback(this, &working);
+    if (settings.releaseLevel >= 2 && m_wireBody)
+        m_wireBody->SetWireEdge(nullptr);
+    return 0;
 }
 
 KvCurve::CurveInfo KvCurve::GetCurveInfo() const {

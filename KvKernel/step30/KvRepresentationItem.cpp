@@ -1,7 +1,10 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 
+#include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBaseTessData.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvProductTessellation.h"
 
 KvRepresentationItem::KvRepresentationItem(const KvRepresentationItem& other)
     : KvStep(other), m_localCoordinateSystem(other.m_localCoordinateSystem) {
@@ -73,4 +76,13 @@ std::int32_t KvRepresentationItem::AssignTessellation(KvHandleT<KvBaseTessData>&
         return 200;
     slot.Assign(tessellation);
     return 0;
+}
+
+std::int32_t KvRepresentationItem::TessellateIntoWorkingCopy(const KvProductTessellation& request,
+                                                             KvGraphicParameters& working) {
+    working = request.GetGraphicParameters();
+    KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData());
+    working.SetTessData(array.Get());
+    working.SetResult(nullptr);
+    return TessellateInto(working);
 }

@@ -68,6 +68,9 @@ protected:
     // with the handle unchanged.
     static std::int32_t AssignTessellation(KvHandleT<KvBaseTessData>& slot, KvBaseTessData* tessellation,
                                            std::uint32_t acceptedClassId);
+    // The working parameters become a copy of the request's with a new empty array and no result, and the item is
+    // tessellated into them; TessellateInto's answer.
+    std::int32_t TessellateIntoWorkingCopy(const KvProductTessellation& request, KvGraphicParameters& working);
 
 private:
     KvCoordinateSystem* m_localCoordinateSystem = nullptr; // a session table entry, not counted

@@ -130,7 +130,8 @@ TEST(TopologyCorpusTest, PlainBodiesAreReadAsTheDumperFoundThem) {
                 const KvBody* body = record.GetBody(b);
                 ASSERT_NE(body, nullptr);
                 EXPECT_EQ(body->GetTopoContext(), context);
-                EXPECT_EQ(body->flags, 0);
+                // No stored box: the one there was measured by the part's tessellation after the read.
+                EXPECT_EQ(body->flags & ~(KvBody::kBoxKind1 | KvBody::kBoxKind2), 0);
                 ++bodyTypes[std::to_string(body->GetPRCType())];
                 if (body->IsKindOf(KvSingleWireBody::kClassId)) {
                     const KvWireEdge* edge = static_cast<const KvSingleWireBody*>(body)->GetWireEdge();
