@@ -251,12 +251,10 @@ std::int32_t KvBrepModel::TessellateInto(KvGraphicParameters& parameters) {
 }
 
 std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) {
-    if (m_tessellation && (flags & 0xFF) == 0)
-        return 0;
-    KV_STRONG_ASSERT(request);
     KvGraphicParameters working;
-    const std::int32_t status = TessellateIntoWorkingCopy(*request, working);
-    if (status != 0)
+    bool ran = false;
+    const std::int32_t status = TessellateIntoWorkingCopy(flags, request, working, ran);
+    if (status != 0 || !ran)
         return status;
     if (KvBrepData* body = AsBrepData(m_body.Get())) {
         KvgArrayOfPointer faces;

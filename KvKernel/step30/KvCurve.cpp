@@ -263,12 +263,10 @@ std::int32_t KvCurve::TessellateInto(KvGraphicParameters& parameters) {
 }
 
 std::int32_t KvCurve::ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) {
-    if (m_tessellation && (flags & 0xFF) == 0)
-        return 0;
-    KV_STRONG_ASSERT(request);
     KvGraphicParameters working;
-    const std::int32_t status = TessellateIntoWorkingCopy(*request, working);
-    if (status != 0)
+    bool ran = false;
+    const std::int32_t status = TessellateIntoWorkingCopy(flags, request, working, ran);
+    if (status != 0 || !ran)
         return status;
     if (!working.GetResult())
         return 0;

@@ -78,9 +78,14 @@ std::int32_t KvRepresentationItem::AssignTessellation(KvHandleT<KvBaseTessData>&
     return 0;
 }
 
-std::int32_t KvRepresentationItem::TessellateIntoWorkingCopy(const KvProductTessellation& request,
-                                                             KvGraphicParameters& working) {
-    working = request.GetGraphicParameters();
+std::int32_t KvRepresentationItem::TessellateIntoWorkingCopy(std::uint32_t flags, const KvProductTessellation* request,
+                                                             KvGraphicParameters& working, bool& ran) {
+    ran = false;
+    if (GetTessellation() && (flags & 0xFF) == 0)
+        return 0;
+    KV_STRONG_ASSERT(request);
+    ran = true;
+    working = request->GetGraphicParameters();
     KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData());
     working.SetTessData(array.Get());
     working.SetResult(nullptr);
