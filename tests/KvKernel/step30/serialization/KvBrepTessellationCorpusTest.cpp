@@ -2,6 +2,7 @@
 // fake face tessellator that records what it was handed.
 #include "ModelFileRead.h"
 
+#include "KvKernel/KvKGeom/KvgCone.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
@@ -10,6 +11,7 @@
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvFaceTessellator.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvProductTessellation.h"
@@ -269,4 +271,40 @@ TEST(BrepTessellationCorpusTest, ReleaseLevelTwoDropsTheExactCurve) {
         EXPECT_EQ(item->GetCurve() == nullptr, level == 2);
         EXPECT_FALSE(item->IsEmpty());
     }
+}
+
+TEST(BrepTessellationCorpusTest, OuterLoopsOfTheAnalyticFacesSpanTheirDomains) {
+    const ModelFileReadResult read = ReadCorpusFile("prclib_analytic_surfaces.prc");
+    ASSERT_EQ(read.result, 1) << read.printed;
+    int faces = 0;
+    for (KvRepresentationItem* item : BodyItems(read)) {
+        if (!item->IsKindOf(KvBrepModel::kClassId))
+            continue;
+        auto* body = static_cast<KvBrepData*>(static_cast<KvBrepModel*>(item)->GetBody());
+        for (std::uint32_t f = 0; f < body->GetFaceCount(); ++f) {
+            KvFace& face = *body->GetFace(f, nullptr, nullptr);
+            SCOPED_TRACE(face.GetSurface()->GetClassId());
+            ASSERT_EQ(face.BuildOuterLoop(), 0);
+            KvgBox2d domain;
+            ASSERT_EQ(face.GetSurface()->GetDomain(domain), 0);
+            KvgBox2d box;
+            ASSERT_EQ(face.ComputeUVBox(body->GetTopoContext(), false, box), 0);
+            const double tolerance = 1e-9 * (1.0 + std::fabs(domain.uMax) + std::fabs(domain.vMax));
+            EXPECT_NEAR(box.uMin, domain.uMin, tolerance);
+            EXPECT_NEAR(box.vMin, domain.vMin, tolerance);
+            EXPECT_NEAR(box.uMax, domain.uMax, tolerance);
+            EXPECT_NEAR(box.vMax, domain.vMax, tolerance);
+            if (face.GetSurface()->GetClassId() == KvgCone::kClassId) {
+                bool swapped = true;
+                double apex = 0.0;
+                ASSERT_EQ(static_cast<const KvgCone*>(face.GetSurface())->GetApexParameter(swapped, apex), 0);
+                EXPECT_FALSE(swapped);
+                EXPECT_NEAR(box.vMax, apex, 1e-12) << "the apex at v max";
+                EXPECT_NEAR(box.vMax, 1.5, 1e-12);
+                EXPECT_NEAR(box.uMin, 0.0, 1e-12);
+            }
+            ++faces;
+        }
+    }
+    EXPECT_EQ(faces, 9);
 }
