@@ -69,6 +69,15 @@ void AddCurveBox(bool periodicU, bool periodicV, const KvgBox2d& domain, const K
     wrapV = wrapV || v;
 }
 
+// The 3D curve of the coedge's edge and the edge's interval; null without edge or curve.
+const KvgCurve* EdgeCurve(const KvCoEdge& coedge, KvgInterval& interval) {
+    const KvEdge* edge = coedge.GetEdge();
+    const KvgCurve* curve = edge ? edge->GetCurve() : nullptr;
+    if (curve)
+        edge->GetInterval(interval);
+    return curve;
+}
+
 // The first projection of a model point on the surface within the tolerance.
 bool ProjectFirst(const KvgSurface& surface, const KvgVector3d& point, double tolerance, KvgVector2d& uv,
                   KvStatus& status) {
@@ -249,12 +258,10 @@ std::int32_t KvFace::ComputeLoopUVBoxFromEdges(const KvLoop& loop, double tolera
             AddCurveBox(periodicU, periodicV, domain, curveBox, uvBox, wrapU, wrapV);
             continue;
         }
-        const KvEdge* edge = coedge.GetEdge();
-        const KvgCurve* curve = edge ? edge->GetCurve() : nullptr;
+        KvgInterval interval;
+        const KvgCurve* curve = EdgeCurve(coedge, interval);
         if (!curve)
             return 0;
-        KvgInterval interval;
-        edge->GetInterval(interval);
         KvBoundingBox curveBox;
         status = curve->GetBoundingBox(&interval, curveBox);
         if (status != 0)
@@ -335,12 +342,10 @@ std::int32_t KvFace::ComputeVertexLoopUVBox(const KvLoop& loop, double tolerance
             if (start) {
                 start->GetPoint(model);
             } else {
-                const KvEdge* edge = coedge.GetEdge();
-                const KvgCurve* curve = edge ? edge->GetCurve() : nullptr;
+                KvgInterval interval;
+                const KvgCurve* curve = EdgeCurve(coedge, interval);
                 if (!curve)
                     return 0;
-                KvgInterval interval;
-                edge->GetInterval(interval);
                 if (curve->Evaluate(interval.min, 5e-9, false, model) != 0)
                     return 0;
             }
@@ -543,12 +548,10 @@ std::int32_t KvFace::ComputeTorusUVBox(const KvTopoContext* context, KvgBox2d& o
         const KvLoop& loop = *GetLoop(l);
         for (std::uint32_t c = 0; c < loop.GetCoEdgeCount(); ++c) {
             const KvCoEdge& coedge = *loop.GetCoEdge(c);
-            const KvEdge* edge = coedge.GetEdge();
-            const KvgCurve* curve = edge ? edge->GetCurve() : nullptr;
+            KvgInterval interval;
+            const KvgCurve* curve = EdgeCurve(coedge, interval);
             KvBoundingBox box;
             if (curve) {
-                KvgInterval interval;
-                edge->GetInterval(interval);
                 status = curve->GetBoundingBox(&interval, box);
                 if (status != 0)
                     return std::int32_t(status);
