@@ -72,24 +72,32 @@ std::int32_t KvSingleWireBody::Clone(KvSingleWireBody** out) const {
     return 0;
 }
 
+std::int32_t CloneCurveThroughMap(const KvgCurve* curve, KvMapPtrToPtr& curves, KvHandleT<KvgCurve>& out) {
+    out.Release();
+    if (!curve)
+        return 0;
+    void* known = nullptr;
+    if (curves.Lookup(curve, known)) {
+        out.Assign(static_cast<KvgCurve*>(known));
+        return 0;
+    }
+    KvgCurve* copy = nullptr;
+    const KvStatus status = curve->Clone(&copy);
+    if (status != 0)
+        return std::int32_t(status);
+    if (!copy)
+        return 200;
+    out.Assign(copy);
+    curves.FindOrAdd(curve) = copy;
+    return 0;
+}
+
 std::int32_t CloneWireEdge(const KvWireEdge& edge, KvMapPtrToPtr& curves, KvWireEdge** out) {
     *out = nullptr;
     KvHandleT<KvgCurve> curve;
-    if (const KvgCurve* source = edge.GetCurve()) {
-        void* known = nullptr;
-        if (curves.Lookup(source, known)) {
-            curve.Assign(static_cast<KvgCurve*>(known));
-        } else {
-            KvgCurve* copy = nullptr;
-            const KvStatus status = source->Clone(&copy);
-            if (status != 0)
-                return std::int32_t(status);
-            if (!copy)
-                return 200;
-            curve.Assign(copy);
-            curves.FindOrAdd(source) = copy;
-        }
-    }
+    const std::int32_t status = CloneCurveThroughMap(edge.GetCurve(), curves, curve);
+    if (status != 0)
+        return status;
     KvHandleT<KvWireEdge> made(new KvWireEdge(curve.Get(), edge.GetTrimInterval()));
     if (const KvNameInfo* name = edge.GetNameInfo())
         made->SetNameInfo(std::make_unique<KvNameInfo>(*name));
