@@ -1,17 +1,24 @@
 // The B-rep model's tessellation driver on bodies built in memory, with a fake face tessellator that makes one
 // face tessellation per face and fails as many faces as a case asks.
+#include "KvKernel/KvKGeom/KvgCompositeCurve.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgPolyLine.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvConnex.h"
+#include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvFaceTessellator.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvPlane.h"
 #include "KvKernel/step30/KvProductTessellation.h"
 #include "KvKernel/step30/KvShell.h"
+#include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
@@ -333,4 +340,108 @@ TEST_F(BrepTessellationTest, ModelsCollectThemselvesAndPlanesCloneEmpty) {
     EXPECT_EQ(empty->GetBoundingBox(box, 0), 200);
     EXPECT_EQ(empty->SetScale(&scale), 200);
     EXPECT_EQ(empty->GetScale(), 1.0);
+}
+
+namespace {
+
+KvgPolyLine* PolyLine(std::initializer_list<KvgVector3d> points) {
+    auto* line = new KvgPolyLine();
+    for (const KvgVector3d& p : points)
+        line->points.Append(p);
+    // Vertex i at parameter i, as the reader maps it.
+    EXPECT_EQ(line->SetParam1d(KvgParam1d(KvgInterval(0, double(points.size() - 1)), 1.0, 0.0)), 0);
+    return line;
+}
+
+// A curve item over the curve in a context of the given scale.
+KvHandleT<KvCurve> CurveItem(KvgCurve* curve, double scale) {
+    KvHandleT<KvgCurve> held(curve);
+    KvHandleT<KvCurve> item(new KvCurve());
+    EXPECT_EQ(item->SetCurve(held.Get()), 0);
+    const double values[4] = {0.0, 0.0, 0.0, scale};
+    item->GetWireBody()->GetTopoContext()->SetValues(values);
+    return item;
+}
+
+std::vector<float> Points(const KvGraphicParameters& parameters) {
+    const auto* wire = static_cast<const KvWireframeTessData*>(parameters.GetResult());
+    const KvgArrayOfFloat& xyz = wire->GetPoolOfPoints()->GetCoordinates();
+    return std::vector<float>(xyz.begin(), xyz.end());
+}
+
+std::vector<std::uint32_t> Starts(const KvGraphicParameters& parameters) {
+    const auto* wire = static_cast<const KvWireframeTessData*>(parameters.GetResult());
+    return std::vector<std::uint32_t>(wire->GetIndices().begin(), wire->GetIndices().end());
+}
+
+} // namespace
+
+TEST_F(BrepTessellationTest, CurveItemsSampleTheirPiecesInSense) {
+    auto* composite = new KvgCompositeCurve();
+    KvgGeometryHandle first;
+    first.object.Assign(PolyLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}));
+    KvgGeometryHandle second;
+    second.object.Assign(PolyLine({{2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}}));
+    composite->segments.Append(first);
+    composite->segments.Append(second);
+    composite->senses.Append(1);
+    composite->senses.Append(0);
+    KvHandleT<KvCurve> item = CurveItem(composite, 1.0);
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.1;
+    ASSERT_EQ(item->TessellateInto(parameters), 0);
+    EXPECT_EQ(Points(parameters), (std::vector<float>{0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 4, 0, 2, 3, 0, 2, 2, 0, 2, 1, 0}))
+        << "7 points, the second piece reversed";
+    EXPECT_EQ(Starts(parameters), (std::vector<std::uint32_t>{0, 3}));
+
+    // A placed composite: every piece's points in its frame.
+    auto* placed = new KvgCompositeCurve();
+    placed->segments.Append(first);
+    placed->senses.Append(1);
+    ASSERT_EQ(placed->SetTransform(KvgTransform(KvgVector3d{10, 0, 0}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0})),
+              0);
+    KvHandleT<KvCurve> placedItem = CurveItem(placed, 1.0);
+    KvGraphicParameters placedParameters;
+    placedParameters.chordTolerance = 0.1;
+    ASSERT_EQ(placedItem->TessellateInto(placedParameters), 0);
+    EXPECT_EQ(Points(placedParameters), (std::vector<float>{10, 0, 0, 10, 1, 0, 10, 2, 0}));
+
+    // A composite without pieces: 0 and no result.
+    KvHandleT<KvCurve> emptyComposite = CurveItem(new KvgCompositeCurve(), 1.0);
+    KvGraphicParameters none;
+    none.chordTolerance = 0.1;
+    EXPECT_EQ(emptyComposite->TessellateInto(none), 0);
+    EXPECT_EQ(none.GetResult(), nullptr);
+}
+
+TEST_F(BrepTessellationTest, CurveItemsScaleThePointsAndTheDerivedTolerance) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        KvHandleT<KvCurve> item = CurveItem(PolyLine({{0, 0, 0}, {3, 4, 0}}), scale);
+        KvGraphicParameters parameters;
+        ASSERT_EQ(item->TessellateInto(parameters), 0);
+        // The item's box is the polyline's times the scale; the tolerance is brought back to the context's units.
+        EXPECT_DOUBLE_EQ(parameters.chordTolerance, 5.0 * scale / 600 / scale);
+        EXPECT_EQ(Points(parameters), (std::vector<float>{0, 0, 0, float(3 * scale), float(4 * scale), 0}));
+        EXPECT_TRUE(Starts(parameters).empty());
+    }
+    // No curve: -1 and no result.
+    KvHandleT<KvCurve> empty(new KvCurve());
+    KvGraphicParameters parameters;
+    EXPECT_EQ(empty->TessellateInto(parameters), -1);
+    EXPECT_EQ(parameters.GetResult(), nullptr);
+}
+
+TEST_F(BrepTessellationTest, CurveItemsWithAStoredTessellationAreSkippedUnforced) {
+    SetTessellationCallback(&RecordCallback);
+    KvHandleT<KvCurve> item = CurveItem(PolyLine({{0, 0, 0}, {1, 0, 0}}), 1.0);
+    KvHandleT<Kv3DWireTessData> stored(new Kv3DWireTessData());
+    ASSERT_EQ(item->SetTessellation(stored.Get()), 0);
+    KvProductTessellation request;
+    request.GetSettings().callbackWord = 1;
+    g_calledItem = nullptr;
+    EXPECT_EQ(item->ComputeTessellation(0, &request), 0);
+    EXPECT_EQ(g_calledItem, nullptr);
+    EXPECT_EQ(item->ComputeTessellation(1, &request), 0);
+    EXPECT_EQ(g_calledItem, item.Get());
 }
