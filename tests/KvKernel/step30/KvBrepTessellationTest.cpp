@@ -1,20 +1,26 @@
 // The B-rep model's tessellation driver on bodies built in memory, with a fake face tessellator that makes one
 // face tessellation per face and fails as many faces as a case asks.
 #include "KvKernel/KvKGeom/KvgCompositeCurve.h"
+#include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgPolyLine.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvBrepBoundingBox.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvFaceTessellator.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvPlane.h"
 #include "KvKernel/step30/KvProductTessellation.h"
 #include "KvKernel/step30/KvShell.h"
@@ -23,6 +29,7 @@
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvTopoContext.h"
+#include "KvKernel/step30/KvUniqueVertex.h"
 
 #include <gtest/gtest.h>
 
@@ -444,4 +451,68 @@ TEST_F(BrepTessellationTest, CurveItemsWithAStoredTessellationAreSkippedUnforced
     EXPECT_EQ(g_calledItem, nullptr);
     EXPECT_EQ(item->ComputeTessellation(1, &request), 0);
     EXPECT_EQ(g_calledItem, item.Get());
+}
+
+namespace {
+
+// A body of one face on the XY plane whose loop holds one coedge over the edge.
+struct OneEdgeBody {
+    KvHandleT<KvBrepData> body{new KvBrepData()};
+    OneEdgeBody(KvEdge* edge, KvgCurve* uvCurve) {
+        KvHandleT<KvConnex> connex(new KvConnex());
+        KvHandleT<KvShell> shell(new KvShell());
+        body->AddConnex(connex.Get());
+        connex->AddShell(shell.Get());
+        KvHandleT<KvgPlane> plane(new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}));
+        KvHandleT<KvFace> face(new KvFace());
+        face->SetSurface(plane.Get());
+        shell->AddFace(face.Get(), 1);
+        KvHandleT<KvLoop> loop(new KvLoop());
+        face->AddLoop(loop.Get());
+        KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+        KvHandleT<KvgCurve> uv(uvCurve);
+        coedge->SetUVCurve(uv.Get());
+        loop->AddCoEdge(coedge.Get());
+        coedge->SetEdge(edge);
+    }
+};
+
+} // namespace
+
+TEST(BrepBoundingBoxTest, EdgesGiveTheBoxBeforeAnySurface) {
+    KvHandleT<KvUniqueVertex> a(new KvUniqueVertex(KvgVector3d{0, 0, 0}, 0.0));
+    KvHandleT<KvUniqueVertex> b(new KvUniqueVertex(KvgVector3d{1, 1, 1}, 0.0));
+    KvHandleT<KvUniqueVertex> far1(new KvUniqueVertex(KvgVector3d{10, 0, 0}, 0.0));
+    KvHandleT<KvUniqueVertex> far2(new KvUniqueVertex(KvgVector3d{11, 0, 0}, 0.0));
+    auto uvLine = [] { return new KvgLine(KvgVector3d{0, 0, 0}, KvgVector3d{4, 0, 0}, KvgInterval(0, 1), 2); };
+    struct Case {
+        const char* what;
+        KvEdge* edge;
+        KvgCurve* uvCurve;
+        double minX, maxX;
+    };
+    KvHandleT<KvgLine> huge(new KvgLine(KvgVector3d{0, 0, 0}, KvgVector3d{1, 1, 1}, KvgInterval(-1e9, 1e9), 3));
+    KvHandleT<KvgLine> unit(new KvgLine(KvgVector3d{0, 0, 0}, KvgVector3d{1, 1, 1}, KvgInterval(0, 1), 3));
+    KvHandleT<KvEdge> hugeEdge(new KvEdge(a.Get(), b.Get(), huge.Get(), KvgInterval(), 0.0));
+    KvHandleT<KvEdge> lineEdge(new KvEdge(a.Get(), b.Get(), unit.Get(), KvgInterval(), 0.0));
+    KvHandleT<KvEdge> bare(new KvEdge());
+    KvHandleT<KvEdge> ends(new KvEdge(far1.Get(), far2.Get(), nullptr, KvgInterval(), 0.0));
+    const Case cases[] = {
+        {"a curve box from 1e8 on: the vertices alone", hugeEdge.Get(), nullptr, 0, 1},
+        {"a line edge: its box", lineEdge.Get(), nullptr, 0, 1},
+        // The (u,v) line runs u = 0 to 4: the whole range at quarters (0, 1, 2, 3, 4).
+        {"no curve, no vertices: sampled to the end of the (u,v) curve", bare.Get(), uvLine(), 0, 4},
+        {"no curve, both vertices: the inner quarters and the vertices", ends.Get(), uvLine(), 1, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneEdgeBody body(c.edge, c.uvCurve);
+        KvBoundingBox box;
+        ASSERT_EQ(ComputeBrepBoundingBox(*body.body, box, 1), 0);
+        EXPECT_EQ(box.min.x, c.minX);
+        EXPECT_EQ(box.max.x, c.maxX);
+    }
+    EXPECT_TRUE(CompareSurfacePriority(15002, 1)) << "a B-spline face keeps an edge against a plane";
+    EXPECT_FALSE(CompareSurfacePriority(15034, 15037)) << "an offset face takes it from a cylinder";
+    EXPECT_TRUE(CompareSurfacePriority(15034, 15033)) << "ties keep the first";
 }
