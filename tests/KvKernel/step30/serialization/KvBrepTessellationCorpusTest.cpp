@@ -308,3 +308,37 @@ TEST(BrepTessellationCorpusTest, OuterLoopsOfTheAnalyticFacesSpanTheirDomains) {
     }
     EXPECT_EQ(faces, 9);
 }
+
+// Needs a wire sampler in the installed tessellator: skipped while the default one samples nothing.
+TEST(BrepTessellationCorpusTest, TheArcOfTheExactCurvesFileIsSampledOnItsCircle) {
+    ModelFileReadResult read = ReadCorpusFile("asy_curves_exact.prc");
+    ASSERT_EQ(read.result, 1) << read.printed;
+    SetTessellationCallback(&RecordCallback);
+    KvProductTessellation request;
+    request.GetSettings().callbackWord = 1;
+    const KvgVector3d centre{67.41169313243094, 8.090471133527778, 20.31603003174034};
+    const double radius = 51.35055379593657;
+    int sampled = 0;
+    int arcs = 0;
+    for (KvRepresentationItem* item : BodyItems(read)) {
+        auto* curveItem = static_cast<KvCurve*>(item);
+        if (!curveItem->GetCurve() || curveItem->GetCurve()->GetClassId() == 14316)
+            continue;
+        g_callback = Callback();
+        if (curveItem->ComputeTessellation(0, &request) != 0 || !g_callback.result)
+            continue;
+        ++sampled;
+        const KvgArrayOfFloat& xyz =
+            static_cast<KvWireframeTessData*>(g_callback.result.Get())->GetPoolOfPoints()->GetCoordinates();
+        bool onCircle = xyz.GetCount() >= 9;
+        for (std::uint32_t i = 0; onCircle && i + 2 < xyz.GetCount(); i += 3) {
+            const KvgVector3d p{xyz[int(i)], xyz[int(i + 1)], xyz[int(i + 2)]};
+            onCircle = std::fabs((p - centre).Length() - radius) < 1e-5 * radius;
+        }
+        arcs += onCircle ? 1 : 0;
+    }
+    SetTessellationCallback(nullptr);
+    if (sampled == 0)
+        GTEST_SKIP() << "the installed tessellator samples no wire curve";
+    EXPECT_GE(arcs, 1);
+}
