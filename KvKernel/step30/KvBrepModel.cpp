@@ -93,17 +93,18 @@ void ScaleBox(KvBoundingBox& box, double factor) {
     box.max = factor * box.max;
 }
 
-// Gives entry k of the array the same-sense byte: the face data carry it from their construction, so an entry
-// with another byte is replaced by a copy holding every value of the source.
-void SetFaceSameSense(KvArrayOfTessData& array, int k, std::uint8_t sameSense) {
-    KvTessData* entry = array.GetEntry(k);
-    if (!entry || !entry->IsKindOf(KvSolidFaceTessData::kClassId))
-        return;
-    auto& face = static_cast<KvSolidFaceTessData&>(*entry);
+// The same-sense byte of a face tessellation: set in place where the face data offer a setter; else the entry is
+// replaced by a copy made with that byte, holding every value of the source.
+template <class Face>
+auto SetSameSense(KvArrayOfTessData&, int, Face& face, std::uint8_t sameSense, int)
+    -> decltype(face.SetFlag(sameSense), void()) {
+    face.SetFlag(sameSense);
+}
+
+template <class Face> void SetSameSense(KvArrayOfTessData& array, int k, Face& face, std::uint8_t sameSense, long) {
     if (face.GetFlag() == sameSense)
         return;
-    KvHandleT<KvSolidFaceTessData> copy(
-        new KvSolidFaceTessData(face.GetPoolOfPoints(), sameSense, face.GetOuterLoopIndex(), face.m_value16));
+    KvHandleT<Face> copy(new Face(face.GetPoolOfPoints(), sameSense, face.GetOuterLoopIndex(), face.m_value16));
     copy->CopyFrom(face);
     copy->GetStripeList(0) = face.GetStripeList(0);
     copy->m_byte = face.m_byte;
@@ -114,6 +115,12 @@ void SetFaceSameSense(KvArrayOfTessData& array, int k, std::uint8_t sameSense) {
         copy->m_values64[i] = face.m_values64[i];
     copy->m_last32 = face.m_last32;
     array.GetTessData()[k].Assign(copy.Get());
+}
+
+void SetFaceSameSense(KvArrayOfTessData& array, int k, std::uint8_t sameSense) {
+    KvTessData* entry = array.GetEntry(k);
+    if (entry && entry->IsKindOf(KvSolidFaceTessData::kClassId))
+        SetSameSense(array, k, *static_cast<KvSolidFaceTessData*>(entry), sameSense, 0);
 }
 
 // Orients the faces when some shell leaves a face's orientation unknown, then gives each face tessellation the
