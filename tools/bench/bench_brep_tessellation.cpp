@@ -10,8 +10,13 @@
 #include "tests/support/CorpusDump.h"
 
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgParam2d.h"
+#include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
@@ -28,9 +33,13 @@
 #include <BRepTools.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <benchmark/benchmark.h>
+#include <gp_Ax3.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -132,12 +141,39 @@ void BM_Vorq(benchmark::State& state, const char* name) {
     state.counters["max_centroid_deviation"] = g_measure.deviation;
 }
 
-// The Open CASCADE surface of a face: a B-spline face's own library surface, else the kernel's B-spline form.
+// The analytic surfaces in Open CASCADE's form, in their placement, over the face's domain in own parameters
+// (angles in radians); null for other classes.
+opencascade::handle<Geom_Surface> AnalyticSurface(const KvgSurface& surface, KvgBox2d& domain) {
+    const KvgTransform& t = surface.GetTransform();
+    const gp_Ax3 frame(gp_Pnt(t.GetOrigin().x, t.GetOrigin().y, t.GetOrigin().z),
+                       gp_Dir(t.GetZDirection().x, t.GetZDirection().y, t.GetZDirection().z),
+                       gp_Dir(t.GetXDirection().x, t.GetXDirection().y, t.GetXDirection().z));
+    opencascade::handle<Geom_Surface> made;
+    const std::uint32_t id = surface.GetClassId();
+    if (id == KvgSphere::kClassId)
+        made = new Geom_SphericalSurface(frame, static_cast<const KvgSphere&>(surface).GetRadius());
+    else if (id == KvgCylinder::kClassId)
+        made = new Geom_CylindricalSurface(frame, static_cast<const KvgCylinder&>(surface).GetRadius());
+    else if (id == KvgTorus::kClassId)
+        made = new Geom_ToroidalSurface(frame, static_cast<const KvgTorus&>(surface).GetMajorRadius(),
+                                        static_cast<const KvgTorus&>(surface).GetMinorRadius());
+    else
+        return nullptr;
+    const KvgVector2d a = surface.GetParam2d().MapUV(domain.GetMin(), true);
+    const KvgVector2d b = surface.GetParam2d().MapUV(domain.GetMax(), true);
+    domain = KvgBox2d(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    return made;
+}
+
+// The Open CASCADE surface of a face: a B-spline face's own library surface, an analytic surface in Open
+// CASCADE's form, else the kernel's B-spline form.
 opencascade::handle<Geom_Surface> LibrarySurface(const KvFace& face, KvgBox2d& domain,
                                                  std::vector<KvHandleT<KvgSurface>>& keep) {
     const KvgSurface* surface = face.GetSurface();
     if (!surface || face.GetUVDomain(domain) != 0)
         return nullptr;
+    if (opencascade::handle<Geom_Surface> analytic = AnalyticSurface(*surface, domain))
+        return analytic;
     const KvgBSplineSurface* spline = nullptr;
     if (surface->IsKindOf(KvgBSplineSurface::kClassId)) {
         spline = static_cast<const KvgBSplineSurface*>(surface);
