@@ -11,7 +11,7 @@ class KvGraphicParameters;
 class KvTessData;
 class KvgArrayOfTessSample;
 class KvgCurve;
-class KvgInterval;
+struct KvgInterval;
 class KvgSurface;
 
 // The answer of TessellateFaces for a body it refuses (a body without faces).
