@@ -2,6 +2,7 @@
 // without (u,v) curves, and a face on a thin torus boxed from its edges about the spine circle.
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
+#include "KvKernel/KvKGeom/KvgCone.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgOffsetSurface.h"
@@ -13,6 +14,7 @@
 #include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvTopoContext.h"
+#include "KvKernel/step30/KvUniqueVertex.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +215,56 @@ TEST(FaceUVBoxTest, BoxCornersInOrder) {
     corners[0] = {9, 9, 9};
     EXPECT_EQ(GetBoxCorners(empty, corners), -1);
     EXPECT_EQ(corners[0].x, 9.0);
+}
+
+TEST(FaceUVBoxTest, ConeBoxesStopAtTheApexWithinTheMargin) {
+    KvgCone* made = nullptr;
+    ASSERT_EQ(KvgCone::Create(KvgAxis2Placement(), 1.0, 30.0, false, &made), 0);
+    KvHandleT<KvgCone> cone(made);
+    bool swapped = true;
+    double apex = 0.0;
+    ASSERT_EQ(cone->GetApexParameter(swapped, apex), 0);
+    ASSERT_FALSE(swapped);
+    KvgBox2d domain;
+    ASSERT_EQ(cone->GetDomain(domain), 0);
+    bool straightU = false;
+    bool straightV = false;
+    ASSERT_EQ(cone->GetStraightDirections(straightU, straightV), 0);
+    ASSERT_TRUE(straightV);
+    // The loops' v range is 1 long and 0.05 from the apex; a loop whose coedge has no curve at all makes the face
+    // one without (u,v) curves everywhere, so the margin is a tenth of the extent: 0.1.
+    int sides = 0;
+    for (double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        const double near = apex + side * 0.05;
+        const double far = apex + side * 1.05;
+        if (std::min(near, far) < domain.vMin || std::max(near, far) > domain.vMax)
+            continue;
+        ++sides;
+        KvHandleT<KvFace> face(new KvFace());
+        face->SetSurface(cone.Get());
+        AddLoop(*face,
+                {Segment({10, near}, {80, near}), Segment({80, near}, {80, far}), Segment({80, far}, {10, far}),
+                 Segment({10, far}, {10, near})},
+                {});
+        KvLoop* bare = AddLoop(*face, {}, {nullptr});
+        KvHandleT<KvUniqueVertex> a(new KvUniqueVertex(KvgVector3d{0, 0, 0}, 0.0));
+        KvHandleT<KvUniqueVertex> b(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
+        bare->GetCoEdge(0)->SetEdgeStartVertex(a.Get());
+        bare->GetCoEdge(0)->SetEdgeEndVertex(b.Get());
+        KvgBox2d box;
+        ASSERT_EQ(face->ComputeUVBox(nullptr, false, box), 0);
+        if (side > 0) {
+            EXPECT_DOUBLE_EQ(box.vMin, apex);
+            EXPECT_DOUBLE_EQ(box.vMax, std::min(far + 0.1, domain.vMax));
+        } else {
+            EXPECT_DOUBLE_EQ(box.vMax, apex);
+            EXPECT_DOUBLE_EQ(box.vMin, std::max(far - 0.1, domain.vMin));
+        }
+        if (!straightU) {
+            EXPECT_EQ(box.uMin, domain.uMin) << "a direction that is not straight keeps the face's range";
+            EXPECT_EQ(box.uMax, domain.uMax);
+        }
+    }
+    EXPECT_GE(sides, 1);
 }
