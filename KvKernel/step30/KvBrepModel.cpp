@@ -161,8 +161,9 @@ std::int32_t KvBrepModel::GetBoundingBox(KvBoundingBox& box, std::uint8_t flag) 
     const std::int32_t status = body->GetBoundingBox(box, flag, nullptr);
     if (status != 0)
         return status;
+    // An empty box stays empty (a scale of 0 would make it a point).
     const double scale = body->GetContextScale();
-    if (scale != 1.0)
+    if (scale != 1.0 && box.IsValid())
         ScaleBox(box, scale);
     return 0;
 }

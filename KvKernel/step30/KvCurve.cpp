@@ -191,7 +191,7 @@ std::int32_t KvCurve::GetBoundingBox(KvBoundingBox& box, std::uint8_t) {
     if (status != 0)
         return std::int32_t(status);
     const double scale = GetScale();
-    if (scale != 1.0) {
+    if (scale != 1.0 && box.IsValid()) {
         box.min = scale * box.min;
         box.max = scale * box.max;
     }
