@@ -268,3 +268,51 @@ TEST(FaceUVBoxTest, ConeBoxesStopAtTheApexWithinTheMargin) {
     }
     EXPECT_GE(sides, 1);
 }
+
+TEST(FaceUVBoxTest, AVertexLoopAtTheApexReachesTheDomainSideAwayFromTheOtherLoops) {
+    KvgCone* made = nullptr;
+    ASSERT_EQ(KvgCone::Create(KvgAxis2Placement(), 1.0, 30.0, false, &made), 0);
+    KvHandleT<KvgCone> cone(made);
+    bool swapped = true;
+    double apex = 0.0;
+    ASSERT_EQ(cone->GetApexParameter(swapped, apex), 0);
+    KvgBox2d domain;
+    ASSERT_EQ(cone->GetDomain(domain), 0);
+    KvgVector3d tip;
+    ASSERT_EQ(cone->Evaluate(KvgVector2d{0.0, apex}, tip), 0);
+    // The other loop lies on the side of increasing v from the apex.
+    const double side = apex + 0.5 <= domain.vMax ? 1.0 : -1.0;
+    const double near = apex + side * 0.5;
+    const double far = apex + side * 1.0;
+    KvHandleT<KvFace> face(new KvFace());
+    face->SetSurface(cone.Get());
+    AddLoop(*face,
+            {Segment({10, near}, {80, near}), Segment({80, near}, {80, far}), Segment({80, far}, {10, far}),
+             Segment({10, far}, {10, near})},
+            {});
+    KvLoop* point = AddLoop(*face, {}, {nullptr});
+    KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(tip, 1e-9));
+    point->GetCoEdge(0)->SetEdgeStartVertex(vertex.Get());
+    point->GetCoEdge(0)->SetEdgeEndVertex(vertex.Get());
+    ASSERT_TRUE(point->IsVertexLoop());
+    KvBoundingBox box;
+    KvBoundingBox feet;
+    ASSERT_EQ(face->ComputeVertexLoopUVBox(*point, 1e-9, box, feet), 0);
+    ASSERT_TRUE(feet.IsValid());
+    EXPECT_NEAR(feet.min.y, apex, 1e-9);
+    EXPECT_NEAR(feet.max.y, apex, 1e-9);
+    EXPECT_EQ(box.min.x, domain.uMin);
+    EXPECT_EQ(box.max.x, domain.uMax);
+    if (side > 0) {
+        EXPECT_NEAR(box.min.y, apex, 1e-9);
+        EXPECT_EQ(box.max.y, domain.vMax);
+    } else {
+        EXPECT_EQ(box.min.y, domain.vMin);
+        EXPECT_NEAR(box.max.y, apex, 1e-9);
+    }
+    // The context's tolerance (0.001) finds the feet on the singular line.
+    KvHandleT<KvTopoContext> context(new KvTopoContext());
+    KvgBox2d uv;
+    ASSERT_EQ(face->ComputeUVBox(context.Get(), false, uv), 0);
+    EXPECT_NEAR(side > 0 ? uv.vMin : uv.vMax, apex, 1e-9) << "the face's box ends at the apex";
+}
