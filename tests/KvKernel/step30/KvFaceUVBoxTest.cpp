@@ -217,16 +217,31 @@ TEST(FaceUVBoxTest, BoxCornersInOrder) {
     EXPECT_EQ(corners[0].x, 9.0);
 }
 
-TEST(FaceUVBoxTest, ConeBoxesStopAtTheApexWithinTheMargin) {
-    KvgCone* made = nullptr;
-    ASSERT_EQ(KvgCone::Create(KvgAxis2Placement(), 1.0, 30.0, false, &made), 0);
-    KvHandleT<KvgCone> cone(made);
-    bool swapped = true;
+namespace {
+
+// A cone of radius 1 and half-angle 30 degrees in the default frame, its apex parameter (a v) and its domain.
+struct ApexCone {
+    KvHandleT<KvgCone> cone;
     double apex = 0.0;
-    ASSERT_EQ(cone->GetApexParameter(swapped, apex), 0);
-    ASSERT_FALSE(swapped);
     KvgBox2d domain;
-    ASSERT_EQ(cone->GetDomain(domain), 0);
+    bool ok = false;
+    ApexCone() {
+        KvgCone* made = nullptr;
+        bool swapped = true;
+        ok = KvgCone::Create(KvgAxis2Placement(), 1.0, 30.0, false, &made) == 0 && made;
+        cone.Assign(made);
+        ok = ok && cone->GetApexParameter(swapped, apex) == 0 && !swapped && cone->GetDomain(domain) == 0;
+    }
+};
+
+} // namespace
+
+TEST(FaceUVBoxTest, ConeBoxesStopAtTheApexWithinTheMargin) {
+    const ApexCone made;
+    ASSERT_TRUE(made.ok);
+    KvgCone* cone = made.cone.Get();
+    const double apex = made.apex;
+    const KvgBox2d& domain = made.domain;
     bool straightU = false;
     bool straightV = false;
     ASSERT_EQ(cone->GetStraightDirections(straightU, straightV), 0);
@@ -242,7 +257,7 @@ TEST(FaceUVBoxTest, ConeBoxesStopAtTheApexWithinTheMargin) {
             continue;
         ++sides;
         KvHandleT<KvFace> face(new KvFace());
-        face->SetSurface(cone.Get());
+        face->SetSurface(cone);
         AddLoop(*face,
                 {Segment({10, near}, {80, near}), Segment({80, near}, {80, far}), Segment({80, far}, {10, far}),
                  Segment({10, far}, {10, near})},
@@ -270,14 +285,11 @@ TEST(FaceUVBoxTest, ConeBoxesStopAtTheApexWithinTheMargin) {
 }
 
 TEST(FaceUVBoxTest, AVertexLoopAtTheApexReachesTheDomainSideAwayFromTheOtherLoops) {
-    KvgCone* made = nullptr;
-    ASSERT_EQ(KvgCone::Create(KvgAxis2Placement(), 1.0, 30.0, false, &made), 0);
-    KvHandleT<KvgCone> cone(made);
-    bool swapped = true;
-    double apex = 0.0;
-    ASSERT_EQ(cone->GetApexParameter(swapped, apex), 0);
-    KvgBox2d domain;
-    ASSERT_EQ(cone->GetDomain(domain), 0);
+    const ApexCone made;
+    ASSERT_TRUE(made.ok);
+    KvgCone* cone = made.cone.Get();
+    const double apex = made.apex;
+    const KvgBox2d& domain = made.domain;
     KvgVector3d tip;
     ASSERT_EQ(cone->Evaluate(KvgVector2d{0.0, apex}, tip), 0);
     // The other loop lies on the side of increasing v from the apex.
@@ -285,7 +297,7 @@ TEST(FaceUVBoxTest, AVertexLoopAtTheApexReachesTheDomainSideAwayFromTheOtherLoop
     const double near = apex + side * 0.5;
     const double far = apex + side * 1.0;
     KvHandleT<KvFace> face(new KvFace());
-    face->SetSurface(cone.Get());
+    face->SetSurface(cone);
     AddLoop(*face,
             {Segment({10, near}, {80, near}), Segment({80, near}, {80, far}), Segment({80, far}, {10, far}),
              Segment({10, far}, {10, near})},
