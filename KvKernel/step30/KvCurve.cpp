@@ -2,6 +2,7 @@
 
 #include "KvKernel/KvKGeom/KvgCompositeCurve.h"
 #include "KvKernel/KvKGeom/KvgPolyLine.h"
+#include "KvKernel/KvKGeom/KvgTransfoCurve.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
@@ -102,63 +103,41 @@ std::int32_t KvCurve::SetScale(const double* scale) {
 
 namespace {
 
-// The vertices of a polyline between two user parameters in model coordinates: the point at the start, the
-// vertices strictly inside, the point at the end. A local stand-in for the polyline's own point collection, which
-// its class does not offer yet: segments interpolated in the local frame, then placed.
-std::int32_t PendingCollectPolyLinePoints(const KvgPolyLine& polyline, const KvgInterval* interval,
-                                          KvgArrayOfVector3d& out) {
-    out.Reset();
-    const KvgArrayOfVector3d& vertices = polyline.points;
-    const std::uint32_t n = vertices.GetCount();
-    if (n < 2)
-        return -1;
-    KvgInterval range;
-    if (interval && !interval->IsEmpty()) {
-        range = *interval;
-    } else if (polyline.GetRange(range) != 0 || range.IsEmpty()) {
-        range = KvgInterval(polyline.UnmapParameter(0.0), polyline.UnmapParameter(double(n - 1)));
-    }
-    const double a = polyline.MapParameter(range.min);
-    const double b = polyline.MapParameter(range.max);
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return -1;
-    const bool forwards = a <= b;
-    const double low = std::max(0.0, forwards ? a : b);
-    const double high = std::min(double(n - 1), forwards ? b : a);
-    auto at = [&](double t) {
-        const std::uint32_t i = std::min(std::uint32_t(std::max(0.0, std::floor(t))), n - 2);
-        const double f = t - double(i);
-        KvgVector3d local = (1.0 - f) * vertices[int(i)] + f * vertices[int(i + 1)];
-        KvgVector3d model;
-        polyline.GetTransform().TransformPoint(local, model);
-        out.Append(model);
-    };
-    at(low);
-    for (double k = std::floor(low + 1.0); k < high; k += 1.0)
-        at(k);
-    at(high);
-    if (!forwards)
-        for (std::uint32_t i = 0, j = out.GetCount(); i + 1 < j; ++i, --j)
-            std::swap(out[int(i)], out[int(j - 1)]);
+// Samples of a bare curve from the installed wire sampler, their points appended.
+std::int32_t SampleCurve(const KvgCurve& curve, const KvgInterval* interval, KvGraphicParameters& parameters,
+                         KvgArrayOfVector3d& out) {
+    KvgArrayOfTessSample samples;
+    const std::int32_t status = GetFaceTessellator().SampleWireCurve(&curve, interval, parameters, samples);
+    if (status != 0)
+        return status;
+    for (const KvTessSample& sample : samples)
+        out.Append(sample.point);
     return 0;
 }
 
-// The points of one piece: a polyline's vertices, else the wire sampler's samples; each point taken through the
-// transform when one is given.
+// The points of one piece: a polyline's vertices, else the wire sampler's samples; in the frame of the transform
+// when one is given (a sampled piece through a transformed copy of it when one can be made).
 std::int32_t CollectPiecePoints(const KvgCurve& piece, const KvgInterval* interval, const KvgTransform* transform,
                                 KvGraphicParameters& parameters, KvgArrayOfVector3d& out) {
     out.Reset();
     if (piece.IsKindOf(KvgPolyLine::kClassId)) {
-        const std::int32_t status = PendingCollectPolyLinePoints(static_cast<const KvgPolyLine&>(piece), interval, out);
+        const KvStatus status = static_cast<const KvgPolyLine&>(piece).CollectPoints(interval, &out);
         if (status != 0)
-            return status;
+            return std::int32_t(status);
     } else {
-        KvgArrayOfTessSample samples;
-        const std::int32_t status = GetFaceTessellator().SampleWireCurve(&piece, interval, parameters, samples);
+        if (transform) {
+            KvgGeometryHandle base;
+            base.object.Assign(const_cast<KvgCurve*>(&piece));
+            KvgTransfoCurve* made = nullptr;
+            if (KvgTransfoCurve::Create(base, nullptr, &made) == 0 && made) {
+                KvHandleT<KvgTransfoCurve> copy(made);
+                if (copy->SetTransform(*transform) == 0)
+                    return SampleCurve(*copy, interval, parameters, out);
+            }
+        }
+        const std::int32_t status = SampleCurve(piece, interval, parameters, out);
         if (status != 0)
             return status;
-        for (const KvTessSample& sample : samples)
-            out.Append(sample.point);
     }
     if (transform)
         for (KvgVector3d& point : out) {
@@ -178,16 +157,7 @@ std::int32_t KvCurve::GetBoundingBox(KvBoundingBox& box, std::uint8_t) {
         return 200;
     KvgInterval interval;
     edge->GetInterval(interval);
-    KvStatus status = curve->GetBoundingBox(&interval, box);
-    if (status == kKvUndefinedFct && curve->IsKindOf(KvgPolyLine::kClassId)) {
-        // The polyline's own box is not there yet: the box of its collected points is the same.
-        KvgArrayOfVector3d points;
-        status = KvStatus(PendingCollectPolyLinePoints(static_cast<const KvgPolyLine&>(*curve),
-                                                       edge->HasCurveInterval() ? nullptr : &interval, points));
-        box.Reset();
-        for (const KvgVector3d& point : points)
-            box.AddPoint(point, true);
-    }
+    const KvStatus status = curve->GetBoundingBox(&interval, box);
     if (status != 0)
         return std::int32_t(status);
     const double scale = GetScale();
