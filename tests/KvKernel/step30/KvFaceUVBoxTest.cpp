@@ -188,6 +188,13 @@ TEST(FaceUVBoxTest, ThinTorusFacesAreBoxedAboutTheSpine) {
     ASSERT_EQ(thin->ComputeUVBox(context.Get(), false, faceBox), 0);
     ExpectBox(faceBox, 0.1459593 * degrees, domain.vMin, 0.4622982 * degrees, domain.vMax, 1e-7 * degrees);
 
+    // Across the seam of the spine's range the corner parameters come back about the centre, [-6.45, 6.45] degrees,
+    // which the domain [0, 360] does not hold: nothing is written.
+    KvHandleT<KvFace> seam = TorusFace(10, 0.5, -0.1, 0.1);
+    box = KvgBox2d(7, 7, 8, 8);
+    EXPECT_EQ(seam->ComputeTorusUVBox(context.Get(), box), 0);
+    ExpectBox(box, 7, 7, 8, 8, 0.0);
+
     // A fat torus is left to the general computation.
     KvHandleT<KvFace> fat = TorusFace(5, 1, 0.2, 0.4);
     box = KvgBox2d(7, 7, 8, 8);
