@@ -34,7 +34,7 @@ public:
                                          KvGraphicParameters& parameters, KvgArrayOfTessSample& samples);
 };
 
-// The installed tessellator. The default refuses every body and triangulates sampled faces.
+// The installed tessellator. The default samples B-rep faces and wire curves and triangulates sampled faces.
 KvFaceTessellator& GetFaceTessellator();
 // Installs a tessellator (not owned); null puts the default back.
 void SetFaceTessellator(KvFaceTessellator* tessellator);

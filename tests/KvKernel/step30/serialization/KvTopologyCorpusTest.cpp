@@ -32,9 +32,11 @@
 
 namespace {
 
+// The read alone: the part tessellation that may follow it orients faces and measures bodies.
 ModelFileReadResult ReadCorpusFile(const std::string& name) {
     ModelFileReadOptions options;
     options.passContents = false;
+    options.tessellate = false;
     return ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
 }
 
@@ -137,8 +139,7 @@ TEST(TopologyCorpusTest, PlainBodiesAreReadAsTheDumperFoundThem) {
                 const KvBody* body = record.GetBody(b);
                 ASSERT_NE(body, nullptr);
                 EXPECT_EQ(body->GetTopoContext(), context);
-                // No stored box: the one there was measured by the part's tessellation after the read.
-                EXPECT_EQ(body->flags & ~(KvBody::kBoxKind1 | KvBody::kBoxKind2), 0);
+                EXPECT_EQ(body->flags, 0);
                 ++bodyTypes[std::to_string(body->GetPRCType())];
                 if (body->IsKindOf(KvSingleWireBody::kClassId)) {
                     const KvWireEdge* edge = static_cast<const KvSingleWireBody*>(body)->GetWireEdge();
