@@ -1,0 +1,43 @@
+#include "support/RollingBallFixtures.h"
+
+#include "support/IntersectionChartFixtures.h"
+
+#include <cmath>
+
+namespace {
+
+RollingBallFixture Define(KvgSurface* support0, KvgSurface* support1, std::unique_ptr<KvgIntersectionCurve> spine,
+                          double radius0, double radius1) {
+    RollingBallFixture made;
+    made.blend = KvHandleT<KvgBlendXt>(new KvgBlendXt());
+    // The blend holds the supports and the spine from here on.
+    KvHandleT<KvgGeometry> hold[3] = {KvHandleT<KvgGeometry>(support0), KvHandleT<KvgGeometry>(support1),
+                                      KvHandleT<KvgGeometry>(spine.release())};
+    made.status = made.blend->SetDefinition(support0, support1, static_cast<KvgCurve*>(hold[2].Get()), &radius0,
+                                            &radius1, true, false);
+    return made;
+}
+
+} // namespace
+
+RollingBallFixture MakePlanePlaneBlend(double radius1, bool counted, int count) {
+    KvgSurface* floor = MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* wall = MakePlaneSurface({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    KvgSurface* raised = MakePlaneSurface({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* moved = MakePlaneSurface({radius1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    if (counted) {
+        floor = new CountingSurface(floor);
+        wall = new CountingSurface(wall);
+    }
+    const auto line = [radius1](double y) { return KvgVector3d{radius1, y, 1.0}; };
+    return Define(floor, wall, MakeChartCurve(raised, moved, line, -4.0, 4.0, count, counted), 1.0, radius1);
+}
+
+RollingBallFixture MakePlaneCylinderBlend(int count) {
+    KvgSurface* floor = MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* drum = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 3.0);
+    KvgSurface* raised = MakePlaneSurface({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* outer = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 4.0);
+    const auto circle = [](double a) { return KvgVector3d{4.0 * std::cos(a), 4.0 * std::sin(a), 1.0}; };
+    return Define(floor, drum, MakeChartCurve(raised, outer, circle, 0.0, 2.0 * M_PI, count), 1.0, 1.0);
+}

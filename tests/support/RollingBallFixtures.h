@@ -1,0 +1,19 @@
+// Rolling-ball blends with closed-form answers: two planes, and a plane with a cylinder.
+#pragma once
+
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
+#include "KvKernel/base/KvHandle.h"
+
+// The blend's definition status is kept in `status`; the spine is the intersection curve of the two offset
+// supports (count chart points).
+struct RollingBallFixture {
+    KvHandleT<KvgBlendXt> blend;
+    KvStatus status = kKvSevere;
+};
+
+// F1: supports z = 0 (side 0) and x = 0 (side 1), radii +1 and +radius1, spine the line (radius1, y, 1) for y in
+// [-4, 4] from the planes z = 1 and x = radius1. counted wraps supports and spine surfaces in CountingSurface.
+RollingBallFixture MakePlanePlaneBlend(double radius1 = 1.0, bool counted = false, int count = 17);
+// F2: supports z = 0 and the cylinder r 3 about Z, radii +1 and +1, spine the circle r 4 at z = 1 (parameter the
+// angle over [0, 2 pi], a closed chart) from the plane z = 1 and the cylinder r 4.
+RollingBallFixture MakePlaneCylinderBlend(int count = 65);
