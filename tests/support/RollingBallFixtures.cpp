@@ -20,17 +20,35 @@ RollingBallFixture Define(KvgSurface* support0, KvgSurface* support1, std::uniqu
 
 } // namespace
 
-RollingBallFixture MakePlanePlaneBlend(double radius1, bool counted, int count) {
+KvStatus ProjectionCountingPlane::ProjectPointAll(const KvgVector3d& point, bool nearestOnly,
+                                                  const double* wantedDistance, double tolerance, bool extrapolate,
+                                                  KvgArrayOfSurfaceProjection& out,
+                                                  const double* toleranceOverride) const {
+    ++projections;
+    return KvgPlane::ProjectPointAll(point, nearestOnly, wantedDistance, tolerance, extrapolate, out,
+                                     toleranceOverride);
+}
+
+KvStatus ProjectionCountingPlane::ProjectPoint(const KvgBox2d& box, const KvgVector3d& point, const KvgVector2d& seed,
+                                               double tolerance, bool withinTolerance, bool extrapolate, bool& found,
+                                               KvgSurfaceProjection& projection, bool noRefine) const {
+    ++projections;
+    return KvgPlane::ProjectPoint(box, point, seed, tolerance, withinTolerance, extrapolate, found, projection,
+                                  noRefine);
+}
+
+RollingBallFixture MakePlanePlaneBlend(double radius1, bool counting, int count) {
     KvgSurface* floor = MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     KvgSurface* wall = MakePlaneSurface({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
     KvgSurface* raised = MakePlaneSurface({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
     KvgSurface* moved = MakePlaneSurface({radius1, 0, 0}, {0, 1, 0}, {0, 0, 1});
-    if (counted) {
-        floor = new CountingSurface(floor);
-        wall = new CountingSurface(wall);
+    if (counting) {
+        KvHandleT<KvgGeometry> plain[2] = {KvHandleT<KvgGeometry>(floor), KvHandleT<KvgGeometry>(wall)};
+        floor = new ProjectionCountingPlane(static_cast<const KvgPlane&>(*plain[0]));
+        wall = new ProjectionCountingPlane(static_cast<const KvgPlane&>(*plain[1]));
     }
     const auto line = [radius1](double y) { return KvgVector3d{radius1, y, 1.0}; };
-    return Define(floor, wall, MakeChartCurve(raised, moved, line, -4.0, 4.0, count, counted), 1.0, radius1);
+    return Define(floor, wall, MakeChartCurve(raised, moved, line, -4.0, 4.0, count), 1.0, radius1);
 }
 
 RollingBallFixture MakePlaneCylinderBlend(int count) {
