@@ -1481,13 +1481,19 @@ KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, i
     double lw = 0.0, cost = 0.0;
     KvgVector3d e1;
     if (!coincident) {
-        lw = w.Length();
         const double lb = b.Length();
-        if (lw == 0.0 || lb == 0.0)
+        if (lb == 0.0)
             return kKvSevere;
-        e1 = w * (1.0 / lw);
-        cost = (b * (1.0 / lb)).Dot(e0);
-        collapsed = cost >= 1.0 || q.SquaredLength() < kNormalSquaredTolerance;
+        // Parallel or opposite contact directions leave w null: the collapsed section, not a failure.
+        collapsed = q.SquaredLength() < kNormalSquaredTolerance;
+        lw = w.Length();
+        if (!collapsed && lw == 0.0)
+            return kKvSevere;
+        if (!collapsed) {
+            e1 = w * (1.0 / lw);
+            cost = (b * (1.0 / lb)).Dot(e0);
+            collapsed = cost >= 1.0;
+        }
     }
     if (coincident || collapsed) {
         // A degenerate section: the contacts' blend, or the spine's derivatives at a hard end.

@@ -372,3 +372,93 @@ TEST(RollingBallBlend, NormalIsoCurveBoxAndSectionCache) {
     EXPECT_LE(box.intervals[2].min, 0.0);
     EXPECT_GE(box.intervals[2].max, 4.0 - 1e-9);
 }
+
+TEST(RollingBallBlend, ResultsDoNotDependOnTheEvaluationOrder) {
+    // Rows first on one blend, columns first on another: different sample-row and spine-cache histories.
+    RollingBallFixture byRows = MakePlaneCylinderBlend();
+    RollingBallFixture byColumns = MakePlaneCylinderBlend();
+    constexpr int kU = 12, kV = 5;
+    KvgVector3d grid[kU][kV];
+    for (int i = 0; i < kU; ++i)
+        for (int j = 0; j < kV; ++j)
+            ASSERT_EQ(byRows.blend->EvaluateLocal({0.05 + 0.5 * i, j / (kV - 1.0)}, kTol, false, grid[i][j]), 0u);
+    for (int j = kV - 1; j >= 0; --j)
+        for (int i = kU - 1; i >= 0; --i) {
+            KvgVector3d P;
+            ASSERT_EQ(byColumns.blend->EvaluateLocal({0.05 + 0.5 * i, j / (kV - 1.0)}, kTol, false, P), 0u);
+            ExpectNear(P, grid[i][j], 1e-9);
+        }
+}
+
+TEST(RollingBallBlend, DegenerateAndStraightSections) {
+    // Beside a hard end of the chart the section is the straight segment between the contacts.
+    RollingBallFixture f1 = MakePlanePlaneBlend();
+    auto& chart = const_cast<KvgIntersectionCurve&>(static_cast<const KvgIntersectionCurve&>(*f1.blend->GetSpine()));
+    const int n = static_cast<int>(chart.chartPoints.GetCount());
+    chart.endLimit.kind = 1;
+    chart.endLimit.point = chart.chartPoints[n - 1].point;
+    const double u = 0.5 * (chart.chartPoints[n - 2].parameter + chart.chartPoints[n - 1].parameter);
+    KvgVector3d D[9];
+    ASSERT_EQ(f1.blend->EvaluateLocalPartials({u, 0.25}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+    ExpectNear(D[0], KvgVector3d{1, u, 0} * 0.75 + KvgVector3d{0, u, 1} * 0.25, 1e-9);
+    ExpectNear(D[1], {-1, 0, 1}, 1e-9);
+    ExpectNear(D[2], {0, 0, 0}, 0.0);
+    ExpectNear(D[3], {0, 1, 0}, 1e-9);
+    KvgVector3d P[3];
+    KvgVector3d C[3];
+    SpineAt(*f1.blend, u, C);
+    double wt = 1e-10;
+    ASSERT_EQ(f1.blend->ContactDerivatives(1, u, 2, kTol, false, C, &wt, P), 0u);
+    ExpectNear(P[0], {0, u, 1}, 1e-9);
+    ExpectNear(P[1], {0, 1, 0}, 1e-9);
+
+    // Contacts in opposite directions (floor z = 0, ceiling z = 2 reached with the negative radius): the
+    // midpoint for every v.
+    KvHandleT<KvgGeometry> floor(MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<KvgGeometry> ceiling(MakePlaneSurface({0, 0, 2}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<KvgGeometry> line(MakeLineSpine({0, 0, 1}, {0, 1, 0}));
+    const double up = 1.0, down = -1.0;
+    KvHandleT<KvgBlendXt> flat(new KvgBlendXt());
+    ASSERT_EQ(flat->SetDefinition(static_cast<KvgSurface*>(floor.Get()), static_cast<KvgSurface*>(ceiling.Get()),
+                                  static_cast<KvgCurve*>(line.Get()), &up, &down, true, false),
+              0u);
+    for (double v : {0.0, 0.3, 0.8}) {
+        ASSERT_EQ(flat->EvaluateLocalPartials({0.4, v}, 1, 1, true, true, false, kTol, false, D, nullptr), 0u);
+        ExpectNear(D[0], {0, 0.4, 1}, 1e-9);
+    }
+
+    // A zero side-0 radius gives no section direction.
+    const double zero = 0.0;
+    KvHandleT<KvgBlendXt> pinched(new KvgBlendXt());
+    ASSERT_EQ(pinched->SetDefinition(static_cast<KvgSurface*>(floor.Get()), static_cast<KvgSurface*>(ceiling.Get()),
+                                     static_cast<KvgCurve*>(line.Get()), &zero, &down, false, false),
+              0u);
+    EXPECT_EQ(pinched->EvaluateLocalPartials({0.4, 0.5}, 0, 0, true, true, false, kTol, false, D, nullptr),
+              0xFFFFFFFFu);
+}
+
+TEST(RollingBallBlend, SideRestingOnACurve) {
+    // F1 with side 1 replaced by the edge (0, y, 1), at exactly the radius from the spine.
+    RollingBallFixture f1 = MakePlanePlaneBlend();
+    const double r = 1.0;
+    KvHandleT<KvgBlendXt> edged(new KvgBlendXt());
+    ASSERT_EQ(edged->SetDefinition(const_cast<KvgSurface*>(f1.blend->GetSupportSurface(0)), nullptr,
+                                   const_cast<KvgCurve*>(f1.blend->GetSpine()), &r, &r, true, false),
+              0u);
+    KvgGeometryHandle edge;
+    edge.object = KvHandleT<KvgGeometry>(MakeLineSpine({0, 0, 1}, {0, 1, 0}));
+    ASSERT_EQ(static_cast<KvgCurve*>(edge.object.Get())->SetParamInterval(KvgInterval(-10.0, 10.0)), 0u);
+    ASSERT_EQ(edged->SetBoundaryCurve(1, edge), 0u);
+    for (double u : {-2.0, 0.5, 3.0}) {
+        ExpectNear(Contact(*edged, 1, u), {0, u, 1}, 1e-9);
+        ExpectNear(Contact(*edged, 0, u), {1, u, 0}, 1e-7);
+        KvgVector3d C[3], P[3];
+        SpineAt(*edged, u, C);
+        double wt = 1e-10;
+        ASSERT_EQ(edged->ContactDerivatives(1, u, 2, kTol, false, C, &wt, P), 0u);
+        ExpectNear(P[1], C[1], 1e-9);
+        KvgVector3d S;
+        ASSERT_EQ(edged->EvaluateLocal({u, 0.5}, kTol, false, S), 0u);
+        ExpectNear(S, KvgVector3d{1, u, 1} + KvgVector3d{-1, 0, -1} * std::sqrt(0.5), 1e-9);
+    }
+}
