@@ -969,11 +969,13 @@ KvStatus KvgBlendXt::ContactPoint(int side, double u, double tolerance, bool ext
         }
     }
     if (!support) {
-        const KvgCurve* side_curve = AsCurve(sideCurve[side]);
-        KV_STRONG_ASSERT(side_curve);
+        // A side with neither support nor curve is refused by a status rather than unwinding the import.
+        const KvgCurve* edge = AsCurve(sideCurve[side]);
+        if (!edge)
+            return kKvNullPointer;
         const double wanted = std::fabs(radius[side]);
         KvgArrayOfCurveProjection projections;
-        status = side_curve->ProjectPointAll(nullptr, C, false, &wanted, tolerance * 0.5, extrapolate, projections);
+        status = edge->ProjectPointAll(nullptr, C, false, &wanted, tolerance * 0.5, extrapolate, projections);
         if (status != kKvOk)
             return status;
         if (projections.IsEmpty())
@@ -988,7 +990,7 @@ KvStatus KvgBlendXt::ContactPoint(int side, double u, double tolerance, bool ext
                 if (std::fabs(projections[k].distance - wanted) < std::fabs(projections[taken].distance - wanted))
                     taken = k;
         }
-        return side_curve->Evaluate(projections[taken].parameter, tolerance * 0.5, extrapolate, point);
+        return edge->Evaluate(projections[taken].parameter, tolerance * 0.5, extrapolate, point);
     }
 
     const KvgSurface* offset = offsetSupport[side].Get();
@@ -1318,7 +1320,8 @@ KvStatus KvgBlendXt::ChartEndDerivatives(int side, const KvgIntersectionCurve& c
 KvStatus KvgBlendXt::CurveContactDerivatives(int side, int n, double tolerance, bool extrapolate,
                                              const KvgVector3d* spineDerivatives, KvgVector3d* out) const {
     const KvgCurve* sc = AsCurve(sideCurve[side]);
-    KV_STRONG_ASSERT(sc);
+    if (!sc)
+        return kKvNullPointer;
     const KvgVector3d& C = spineDerivatives[0];
     const KvgVector3d& dC = spineDerivatives[1];
     const double wanted = std::fabs(radius[side]);

@@ -462,3 +462,40 @@ TEST(RollingBallBlend, SideRestingOnACurve) {
         ExpectNear(S, KvgVector3d{1, u, 1} + KvgVector3d{-1, 0, -1} * std::sqrt(0.5), 1e-9);
     }
 }
+
+namespace {
+
+// A line whose curvature radius reads 0, so that |radius[0]| + R vanishes with a zero radius.
+class ZeroRadiusLine : public KvgLine {
+public:
+    explicit ZeroRadiusLine(const KvgLine& line) : KvgLine(line) {}
+    KvStatus ComputeCurvatureRadius(double, bool, double& radius) const override {
+        radius = 0.0;
+        return kKvOk;
+    }
+};
+
+} // namespace
+
+TEST(RollingBallBlend, BadInputGivesStatuses) {
+    KvHandleT<KvgGeometry> plain(MakeLineSpine({0, 0, 1}, {0, 1, 0}));
+    KvHandleT<KvgGeometry> line(new ZeroRadiusLine(static_cast<const KvgLine&>(*plain)));
+    const double zero = 0.0;
+    // No supports and no side curves.
+    KvHandleT<KvgBlendXt> empty(new KvgBlendXt());
+    ASSERT_EQ(empty->SetDefinition(nullptr, nullptr, static_cast<KvgCurve*>(plain.Get()), &zero, &zero, true, false),
+              0u);
+    EXPECT_FALSE(empty->offsetSupport[0]);
+    KvgVector3d P;
+    EXPECT_EQ(empty->EvaluateLocal({0.5, 0.0}, kTol, false, P), 200u);
+    KvgVector3d D[4];
+    EXPECT_EQ(empty->EvaluateLocalPartials({0.5, 0.5}, 1, 1, true, true, false, kTol, false, D, nullptr), 200u);
+    // |radius[0]| + R = 0.
+    KvHandleT<KvgBlendXt> flat(new KvgBlendXt());
+    ASSERT_EQ(flat->SetDefinition(nullptr, nullptr, static_cast<KvgCurve*>(line.Get()), &zero, &zero, true, false), 0u);
+    KvgVector3d C, T;
+    double wt = 0.0;
+    EXPECT_EQ(flat->EvaluateSpine(0.5, kTol, false, C, T, wt, true), 0xFFFFFFFFu);
+    EXPECT_EQ(flat->EvaluateLocal({0.5, 0.5}, kTol, false, P), 0xFFFFFFFFu);
+    EXPECT_EQ(flat->ContactPoint(0, 0.5, kTol, false, P, nullptr, nullptr, nullptr, nullptr), 0xFFFFFFFFu);
+}
