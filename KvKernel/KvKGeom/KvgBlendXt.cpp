@@ -149,8 +149,10 @@ bool KvgBlendXt::IsClosed(bool uDirection, const double* tolerance) const {
     const bool ownU = uDirection != IsUVSwapped();
     if (!ownU)
         return false;
+    // A blend not yet defined is open rather than a failure of the caller's periodicity test.
     const KvgCurve* curve = AsCurve(spine);
-    KV_STRONG_ASSERT(curve);
+    if (!curve)
+        return false;
     KvgBox2d domain;
     KvgInterval range;
     if (GetLocalDomain(domain) != kKvOk || curve->GetRange(range) != kKvOk)
