@@ -51,11 +51,12 @@ RollingBallFixture MakePlanePlaneBlend(double radius1, bool counting, int count)
     return Define(floor, wall, MakeChartCurve(raised, moved, line, -4.0, 4.0, count), 1.0, radius1);
 }
 
-RollingBallFixture MakePlaneCylinderBlend(int count) {
+RollingBallFixture MakePlaneCylinderBlend(double radius1, int count) {
     KvgSurface* floor = MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
     KvgSurface* drum = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 3.0);
     KvgSurface* raised = MakePlaneSurface({0, 0, 1}, {1, 0, 0}, {0, 1, 0});
-    KvgSurface* outer = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 4.0);
-    const auto circle = [](double a) { return KvgVector3d{4.0 * std::cos(a), 4.0 * std::sin(a), 1.0}; };
-    return Define(floor, drum, MakeChartCurve(raised, outer, circle, 0.0, 2.0 * M_PI, count), 1.0, 1.0);
+    const double R = 3.0 + radius1;
+    KvgSurface* outer = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, R);
+    const auto circle = [R](double a) { return KvgVector3d{R * std::cos(a), R * std::sin(a), 1.0}; };
+    return Define(floor, drum, MakeChartCurve(raised, outer, circle, 0.0, 2.0 * M_PI, count), 1.0, radius1);
 }

@@ -28,6 +28,6 @@ public:
 // F1: supports z = 0 (side 0) and x = 0 (side 1), radii +1 and +radius1, spine the line (radius1, y, 1) for y in
 // [-4, 4] from the planes z = 1 and x = radius1. With counting, the supports are ProjectionCountingPlane.
 RollingBallFixture MakePlanePlaneBlend(double radius1 = 1.0, bool counting = false, int count = 17);
-// F2: supports z = 0 and the cylinder r 3 about Z, radii +1 and +1, spine the circle r 4 at z = 1 (parameter the
-// angle over [0, 2 pi], a closed chart) from the plane z = 1 and the cylinder r 4.
-RollingBallFixture MakePlaneCylinderBlend(int count = 129);
+// F2: supports z = 0 and the cylinder r 3 about Z, radii +1 and +radius1, spine the circle r 3 + radius1 at z = 1
+// (parameter the angle over [0, 2 pi], a closed chart) from the plane z = 1 and the cylinder r 3 + radius1.
+RollingBallFixture MakePlaneCylinderBlend(double radius1 = 1.0, int count = 129);

@@ -58,7 +58,8 @@ TEST(RollingBallBlend, SetUpPairsSidesAndPreparesSamples) {
     };
     Row rows[] = {{"planes", MakePlanePlaneBlend(), false},
                   {"unequal radii", MakePlanePlaneBlend(2.0), false},
-                  {"plane and cylinder", MakePlaneCylinderBlend(), true}};
+                  {"plane and cylinder", MakePlaneCylinderBlend(), true},
+                  {"plane and cylinder, unequal radii", MakePlaneCylinderBlend(2.0), true}};
     for (Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(row.fixture.status, 0u);
