@@ -211,6 +211,13 @@ TEST(RollingBallBlend, ContactFromTheSpineCacheAndSampleRows) {
     ASSERT_EQ(blend.ContactPoint(0, 0.3, kTol, false, P, &C, &T, &wt, &uv), 0u);
     ExpectNear(P, {1, 0.3, 0}, 1e-9);
     EXPECT_EQ(floor->projections, before);
+    // The cached contact is taken at the side's own radius: side 1 of radius 2 needs no projection either.
+    RollingBallFixture wide = MakePlanePlaneBlend(2.0, true);
+    const auto* wall = static_cast<const ProjectionCountingPlane*>(wide.blend->GetSupportSurface(1));
+    ASSERT_EQ(wide.blend->EvaluateSpine(-1.2, kTol, false, C, T, wt, true), 0u);
+    ASSERT_EQ(wide.blend->ContactPoint(1, -1.2, kTol, false, P, &C, &T, &wt, nullptr), 0u);
+    ExpectNear(P, {0, -1.2, 1}, 1e-9);
+    EXPECT_EQ(wall->projections, 0);
     EXPECT_TRUE(blend.sampleUV[0][0] == (KvgVector2d{24690.0, 0.0}));
 
     // A plain spine has no chart: the rows around u are searched once each, later calls start from them.
@@ -241,6 +248,14 @@ TEST(RollingBallBlend, ContactFromTheSpineCacheAndSampleRows) {
         for (const KvgVector2d& row : lined->sampleUV[0])
             filled += row.x != 24690.0;
         EXPECT_EQ(filled, step.filledRows);
+    }
+    // Without the radius check the projection on the offset support gives the contact.
+    KvHandleT<KvgBlendXt> unchecked(new KvgBlendXt());
+    ASSERT_EQ(unchecked->SetDefinition(floorPlane, wallPlane, static_cast<KvgCurve*>(line.Get()), &r, &r, false, false),
+              0u);
+    for (double u : {-3.5, 0.25, 2.0}) {
+        ExpectNear(Contact(*unchecked, 0, u), {1, u, 0}, 1e-9);
+        ExpectNear(Contact(*unchecked, 1, u), {0, u, 1}, 1e-9);
     }
 }
 
