@@ -3,6 +3,7 @@
 #include "support/IntersectionChartFixtures.h"
 #include "support/RollingBallFixtures.h"
 
+#include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
@@ -514,4 +515,36 @@ TEST(RollingBallBlend, BadInputGivesStatuses) {
     EXPECT_EQ(flat->EvaluateSpine(0.5, kTol, false, C, T, wt, true), 0xFFFFFFFFu);
     EXPECT_EQ(flat->EvaluateLocal({0.5, 0.5}, kTol, false, P), 0xFFFFFFFFu);
     EXPECT_EQ(flat->ContactPoint(0, 0.5, kTol, false, P, nullptr, nullptr, nullptr, nullptr), 0xFFFFFFFFu);
+}
+
+TEST(RollingBallBlend, ReplacesASpineTheOptionsDoNotAccept) {
+    KvgBSplineOptions options;
+    KvgArrayOfByte accepted;
+    for (std::uint32_t id = 14001; id <= KvgLine::kClassId; ++id)
+        accepted.Append(id == KvgLine::kClassId ? 1 : 0);
+    struct Row {
+        const char* name;
+        const KvgArrayOfByte* table;
+        bool kept;
+    };
+    const Row rows[] = {{"line accepted", &accepted, true}, {"no table", nullptr, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KvHandleT<KvgGeometry> floor(MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+        KvHandleT<KvgGeometry> wall(MakePlaneSurface({0, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+        KvHandleT<KvgGeometry> line(MakeLineSpine({1, 0, 1}, {0, 1, 0}));
+        ASSERT_EQ(static_cast<KvgCurve*>(line.Get())->SetParamInterval(KvgInterval(-2.0, 2.0)), 0u);
+        const double r = 1.0;
+        KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+        ASSERT_EQ(blend->SetDefinition(static_cast<KvgSurface*>(floor.Get()), static_cast<KvgSurface*>(wall.Get()),
+                                       static_cast<KvgCurve*>(line.Get()), &r, &r, true, false),
+                  0u);
+        options.acceptedCurveClasses = row.table;
+        double deviation = -1.0;
+        ASSERT_EQ(blend->ReplaceUnsupported(options, deviation), 0u);
+        EXPECT_EQ(blend->GetSpine() == static_cast<const KvgCurve*>(line.Get()), row.kept);
+        EXPECT_EQ(blend->GetSpine()->IsKindOf(KvgLine::kClassId), row.kept);
+        EXPECT_GE(deviation, 0.0);
+        ExpectNear(Contact(*blend, 0, 0.5), {1, 0.5, 0}, 1e-7);
+    }
 }
