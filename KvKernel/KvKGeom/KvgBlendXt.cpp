@@ -1137,7 +1137,7 @@ KvStatus KvgBlendXt::ContactDerivatives(int side, double u, unsigned order, doub
     const KvgVector3d& C = spineDerivatives[0];
     const KvgSurface* support = AsSurface(supportSurface[side]);
     if (!support)
-        return CurveContactDerivatives(side, n, tolerance, extrapolate, spineDerivatives, out);
+        return CurveContactDerivatives(side, u, n, tolerance, extrapolate, spineDerivatives, out);
     const KvgCurve* curve = AsCurve(spine);
     KV_STRONG_ASSERT(curve);
     const int paired = spineSurfaceOfSide[side];
@@ -1319,7 +1319,7 @@ KvStatus KvgBlendXt::ChartEndDerivatives(int side, const KvgIntersectionCurve& c
     return kKvOk;
 }
 
-KvStatus KvgBlendXt::CurveContactDerivatives(int side, int n, double tolerance, bool extrapolate,
+KvStatus KvgBlendXt::CurveContactDerivatives(int side, double u, int n, double tolerance, bool extrapolate,
                                              const KvgVector3d* spineDerivatives, KvgVector3d* out) const {
     const KvgCurve* sc = AsCurve(sideCurve[side]);
     if (!sc)
@@ -1328,9 +1328,36 @@ KvStatus KvgBlendXt::CurveContactDerivatives(int side, int n, double tolerance, 
     const KvgVector3d& dC = spineDerivatives[1];
     const double wanted = std::fabs(radius[side]);
     KvgArrayOfCurveProjection projections;
-    KvStatus status = sc->ProjectPointAll(nullptr, C, false, &wanted, tolerance * 0.5, extrapolate, projections);
-    if (status != kKvOk)
-        return status;
+    // An edge between blends: the spine's cached chart gives the edge parameter on a blend surface of the spine.
+    const KvgCurve* curve = AsCurve(spine);
+    if (curve && curve->IsKindOf(KvgIntersectionCurve::kClassId) && sc->IsKindOf(KvgIntersectionCurve::kClassId)) {
+        const auto& chart = static_cast<const KvgIntersectionCurve&>(*curve);
+        for (int s = 0; s < 2; ++s) {
+            const KvgSurface* surface = AsSurface(s == 0 ? chart.surface1 : chart.surface2);
+            if (!surface || !surface->IsKindOf(kClassId) || chart.cacheParameter != u)
+                continue;
+            const double t = (s == 0 ? chart.cacheUV1 : chart.cacheUV2).x;
+            KvgVector3d D[2];
+            KvgVector3d tangent;
+            const KvStatus status = sc->EvaluateDerivatives(t, 1, tolerance * 0.5, extrapolate, D, false, 0);
+            if (status != kKvOk)
+                return status;
+            if (Unit(D[1], tangent) && (D[0] - C).Dot(tangent) < tolerance) {
+                KvgCurveProjection candidate;
+                candidate.parameter = t;
+                candidate.point = D[0];
+                candidate.distance = (D[0] - C).Length();
+                projections.Append(candidate);
+            }
+        }
+    }
+    if (projections.IsEmpty()) {
+        const KvStatus status =
+            sc->ProjectPointAll(nullptr, C, false, &wanted, tolerance * 0.5, extrapolate, projections);
+        if (status != kKvOk)
+            return status;
+    }
+    KvStatus status = kKvOk;
     KvgVector3d best[3];
     double bestDeviation = 1e20;
     bool haveBest = false;

@@ -158,6 +158,6 @@ private:
     KvStatus ChartEndDerivatives(int side, const KvgIntersectionCurve& chart, int i, double u, int n, double tolerance,
                                  bool extrapolate, double workingTolerance, KvgVector3d* out) const;
     // The contact derivatives of a side resting on a curve.
-    KvStatus CurveContactDerivatives(int side, int n, double tolerance, bool extrapolate,
+    KvStatus CurveContactDerivatives(int side, double u, int n, double tolerance, bool extrapolate,
                                      const KvgVector3d* spineDerivatives, KvgVector3d* out) const;
 };
