@@ -52,7 +52,7 @@ bool CheckTableIndex(KvQZDeserialization& qz, const KvgArrayOfHandle& table, std
     const std::uint64_t count = table.GetCount();
     if (index < count)
         return true;
-    return qz.GetDeserialization()->CheckCount(index + 1 - count, 1);
+    return qz.GetDeserialization()->CheckCount(index - count, 1);
 }
 
 void GrowTable(KvgArrayOfHandle& table, std::uint32_t index) {

@@ -4,6 +4,7 @@
 #include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTestStream.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
@@ -19,6 +20,9 @@
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvVertex.h"
 #include "KvKernel/step30/serialization/qz/KvQZBodyReaders.h"
+#include "KvKernel/step30/serialization/qz/KvQZBrepDataReader.h"
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
+#include "KvKernel/step30/serialization/qz/KvQZFace.h"
 #include "KvKernel/step30/serialization/qz/KvQZRecordLists.h"
 
 #include <gtest/gtest.h>
@@ -480,6 +484,110 @@ TEST(QZBrepBody, BadInputFailsTheBody) {
         EXPECT_FALSE(ReadQZBrepData(in.reader, nullptr));
         EXPECT_EQ(in.reader.GetStatus(), 1u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An Iso record whose surface is the plane z = 0, standing in for the Iso surface builds: the face read with
+// its two stored sides and the two computed ones.
+class TestIsoPlane : public KvQZFace {
+public:
+    bool IsIso() const override { return true; }
+    bool BuildSurface(KvFace* face) override {
+        KvgPlane* plane = nullptr;
+        if (KvgPlane::Create(KvgAxis2Placement(), &plane) != 0 || !plane)
+            return false;
+        const KvHandleT<KvgPlane> held(plane);
+        face->SetSurface(plane);
+        return true;
+    }
+};
+
+TEST(QZBrepBody, AnIsoFaceGetsItsTwoComputedSides) {
+    PrcTestWriter out;
+    const std::uint32_t width = 3;
+    out.WriteBoolean(true);     // face orientation
+    out.WriteBoolean(true);     // loop orientation
+    PutQZNewLineEdgeStart(out); // A: (0, 0, 0) to (1, 0, 0)
+    PutQZNewVertex(out, {0, 0, 0});
+    PutQZNewVertex(out, {1, 0, 0});
+    PutQZNewLineEdgeStart(out); // B: (1, 0, 0) to (1, 1, 0)
+    PutQZVertexIndex(out, 1, width);
+    PutQZNewVertex(out, {1, 1, 0});
+    out.WriteBoolean(true); // C and D are new, the far corner follows
+    out.WriteBoolean(true);
+    PutQZNewVertex(out, {0, 1, 0});
+    QZTestStream in(out.Finish(), 6300);
+    in.qz.Reset();
+    in.qz.indexWidth = width;
+    SetQZTolerances(0.01);
+    ResetQZPointerMaps();
+    const KvHandleT<KvBrepData> body(new KvBrepData);
+    KvQZBrepDataReader reader(body.Get(), in.qz);
+    const KvHandleT<KvFace> face(new KvFace);
+    TestIsoPlane record;
+    std::uint8_t orientation = 2;
+    ASSERT_TRUE(record.Read(in.qz, &reader, face.Get(), orientation)) << in.reader.GetStatus();
+    EXPECT_EQ(in.qz.faceKind, -1);
+    EXPECT_EQ(orientation, 1);
+    ASSERT_EQ(face->GetLoopCount(), 1u);
+    const KvLoop* loop = face->GetLoop(0);
+    ASSERT_EQ(loop->GetCoEdgeCount(), 4u);
+    const KvgVector3d corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const KvCoEdge* coedge = loop->GetCoEdge(k);
+        EXPECT_EQ(coedge->GetOrientationWithLoop(), 1);
+        KvHandleT<KvVertex> start, end;
+        coedge->GetEdgeStartVertex(start);
+        coedge->GetEdgeEndVertex(end);
+        EXPECT_EQ(PointOf(start), corners[k]);
+        EXPECT_EQ(PointOf(end), corners[(k + 1) % 4]);
+        // The computed sides' curves run from their start to their end vertex.
+        KvgVector3d p, q;
+        ASSERT_EQ(coedge->GetEdgeEndPoints(p, q), 0);
+        EXPECT_NEAR((p - corners[k]).Length(), 0.0, 1e-12);
+        EXPECT_NEAR((q - corners[(k + 1) % 4]).Length(), 0.0, 1e-12);
+    }
+    KvHandleT<KvVertex> last, first;
+    loop->GetCoEdge(3)->GetEdgeEndVertex(last);
+    loop->GetCoEdge(0)->GetEdgeStartVertex(first);
+    EXPECT_EQ(last.Get(), first.Get());
+    EXPECT_EQ(in.qz.isoEdgeCounter, 4u);
+    // The Iso marker, once.
+    ASSERT_NE(face->GetAdditionalDataList(), nullptr);
+    EXPECT_EQ(face->GetAdditionalDataList()->GetCount(), 1u);
+    DeleteQZPointerMaps();
+    ReleaseQZRecords();
+}
+
+// A seam used twice in one loop: the second use refers to the first and runs the other way.
+TEST(QZBrepBody, ASeamUsedTwiceInOneLoopRunsBothWays) {
+    PrcTestWriter out;
+    PutBasePart(out);
+    QZTestBodyHeader header;
+    PutQZBodyHeader(out, header, 6300);
+    out.WriteBoolean(true);
+    out.WriteBoolean(true);
+    PutAnaPlane(out, {0, 0, 1});
+    out.WriteBoolean(true);
+    PutQZNewLineEdgeStart(out);
+    PutQZNewVertex(out, {0, 0, 0});
+    PutQZNewVertex(out, {0, 1, 0});
+    PutQZEdgeIndex(out, 0, header.indexWidth);
+    PutQZEndOfFace(out);
+    out.WriteBoolean(false);
+    out.WriteBoolean(false);
+    BodyRead r;
+    ReadBody(out.Finish(), 6300, r);
+    ASSERT_TRUE(r.read) << r.status;
+    const KvLoop* loop = OnlyShell(*r.body)->GetFace(0)->GetLoop(0);
+    ASSERT_EQ(loop->GetCoEdgeCount(), 2u);
+    EXPECT_EQ(loop->GetCoEdge(0)->GetEdge(), loop->GetCoEdge(1)->GetEdge());
+    EXPECT_EQ(loop->GetCoEdge(0)->GetOrientationWithLoop(), 1);
+    EXPECT_EQ(loop->GetCoEdge(1)->GetOrientationWithLoop(), 0);
 }
 
 } // namespace
