@@ -1,4 +1,6 @@
 // The B-spline surface's boxes: axis-aligned from the library's bounding, oriented along the control net.
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurfaceBoxes.h"
+
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
@@ -22,8 +24,8 @@ constexpr double kSideGapMin = 1e-9;
 constexpr double kSideGapMax = 1e-5;
 constexpr int kSideSamples = 10;
 
-// The poles of the surface restricted to the box (u-major) and the samples of the sides that lie just inside
-// the surface's edges.
+} // namespace
+
 KvStatus RestrictedControlNet(const KvgBSplineSurface& surface, const KvgBox2d& box, KvgArrayOfVector3d& poles, int& nU,
                               int& nV, KvgArrayOfVector3d& extra) {
     const Geom_BSplineSurface* library = surface.GetLibrarySurface();
@@ -87,8 +89,6 @@ KvStatus RestrictedControlNet(const KvgBSplineSurface& surface, const KvgBox2d& 
     }
     return kKvOk;
 }
-
-} // namespace
 
 KvStatus KvgBSplineSurface::BoundaryDerivativeBound(int side, double& bound) const {
     if (side < 1 || side > 4)

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -176,6 +178,44 @@ TEST(KvTopologyModel, VertexPointsAndTolerances) {
     EXPECT_EQ(unique.GetToleranceSquared(), 0.25);
     EXPECT_EQ(unique.GetTolerance(), 0.5);
     EXPECT_EQ(unique.GetPoints().GetCount(), 0u);
+}
+
+// The largest distance between the points of a multiple vertex is the plain pairwise maximum on ordinary point
+// sets (seeded clouds, duplicates, a far outlier), and a file that gives one vertex a huge point set on a sphere,
+// where no pair can be ruled out, ends with a tolerance that is not below the true one.
+TEST(KvTopologyModel, MultipleVertexToleranceIsThePairwiseMaximumAndStaysBoundedOnHugeSets) {
+    std::mt19937_64 random(20261228);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const auto brute = [](const KvgArrayOfVector3d& points) {
+        double largest = 0.0;
+        for (std::uint32_t i = 0; i < points.GetCount(); ++i)
+            for (std::uint32_t j = i + 1; j < points.GetCount(); ++j)
+                largest = std::max(largest, (points[int(i)] - points[int(j)]).SquaredLength());
+        return largest;
+    };
+    for (const std::uint32_t n : {2u, 3u, 17u, 400u, 3000u}) {
+        for (int shape = 0; shape < 3; ++shape) {
+            KvMultipleVertex vertex;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                KvgVector3d p{unit(random), unit(random), unit(random)};
+                if (shape == 1) // a tight cluster with repeated points
+                    p = KvgVector3d{1e-7 * std::round(p.x * 3), 5.0, 1e-7 * std::round(p.z * 3)};
+                if (shape == 2 && i == n / 2) // one far outlier
+                    p = KvgVector3d{40.0, -3.0, 7.0};
+                vertex.GetPoints().Append(p);
+            }
+            EXPECT_EQ(vertex.GetToleranceSquared(), brute(vertex.GetPoints())) << n << " points, shape " << shape;
+        }
+    }
+    KvMultipleVertex sphere;
+    const std::uint32_t huge = 200000;
+    for (std::uint32_t i = 0; i < huge; ++i) {
+        const double z = unit(random), a = 3.14159 * unit(random), r = std::sqrt(1 - z * z);
+        sphere.GetPoints().Append(KvgVector3d{r * std::cos(a), r * std::sin(a), z});
+    }
+    const double squared = sphere.GetToleranceSquared();
+    EXPECT_GE(squared, 3.99);
+    EXPECT_LE(squared, 4.001);
 }
 
 TEST(KvTopologyModel, WireEdgeIntervals) {

@@ -2,13 +2,19 @@
 // their geometry and extra-geometry sections (tests/fixtures/corpus/DUMP.txt).
 #include "ModelFileRead.h"
 
+#include "KvKernel/KvKGeom/KvgCone.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvTopoContext.h"
@@ -20,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,4 +309,58 @@ TEST(TopologyCorpusTest, CompressedBodiesAreDecodedWithTheirContexts) {
             }
         }
     }
+}
+
+// The loop-less analytic faces of the prclib file get an outer loop along their domain's boundary: sides that
+// close on the seam of a closed direction share one edge, and a side collapsed to a pole or an apex is left out.
+TEST(TopologyCorpusTest, AnalyticFacesGetOuterLoopsAlongTheirDomain) {
+    ModelFileReadResult read = ReadCorpusFile("prclib_analytic_surfaces.prc");
+    ASSERT_EQ(read.result, 1) << read.printed;
+    struct Expected {
+        std::uint32_t coedges, edges;
+    };
+    // Keyed by surface class and whether the domain is the whole period in both directions.
+    std::map<std::pair<std::uint32_t, bool>, Expected> expected = {
+        {{KvgTorus::kClassId, true}, {4, 2}},   {{KvgCylinder::kClassId, false}, {4, 3}},
+        {{KvgCone::kClassId, false}, {3, 2}},   {{KvgSphere::kClassId, true}, {2, 1}},
+        {{KvgSphere::kClassId, false}, {3, 2}},
+    };
+    std::map<std::pair<std::uint32_t, bool>, int> seen;
+    {
+        KvContextSerializationHelper& helper = read.top->GetContextByIndex(0)->GetContextHelper();
+        for (std::uint32_t k = 1; k <= helper.GetSerialDataCount(); ++k) {
+            const KvContextSerialData& record = *helper.GetSerialData(k);
+            for (std::uint32_t b = 1; b <= record.GetBodyTypeCount(); ++b) {
+                KvBody* body = record.GetBody(b);
+                if (!body || !body->IsKindOf(KvBrepData::kClassId))
+                    continue;
+                auto* brep = static_cast<KvBrepData*>(body);
+                for (std::uint32_t f = 0; f < brep->GetFaceCount(); ++f) {
+                    KvFace* face = brep->GetFace(f, nullptr, nullptr);
+                    const KvgSurface* surface = face->GetSurface();
+                    ASSERT_NE(surface, nullptr);
+                    const KvgBox2d& domain = surface->GetParam2d().GetDomain();
+                    const bool whole = domain.uMax - domain.uMin > 6.28 && domain.vMax - domain.vMin > 3.14;
+                    const auto key = std::make_pair(surface->GetClassId(), whole);
+                    const auto found = expected.find(key);
+                    if (found == expected.end())
+                        continue;
+                    SCOPED_TRACE(testing::Message() << "class " << key.first << (whole ? " whole" : " part"));
+                    ASSERT_EQ(face->GetLoopCount(), 0u);
+                    ASSERT_EQ(face->BuildOuterLoop(), 0);
+                    ASSERT_EQ(face->GetLoopCount(), 1u);
+                    EXPECT_EQ(face->GetOuterLoopIndex(), 0u);
+                    const KvLoop* loop = face->GetLoop(0);
+                    std::set<const KvEdge*> edges;
+                    for (std::uint32_t e = 0; e < loop->GetCoEdgeCount(); ++e)
+                        edges.insert(loop->GetCoEdge(e)->GetEdge());
+                    EXPECT_EQ(loop->GetCoEdgeCount(), found->second.coedges);
+                    EXPECT_EQ(edges.size(), found->second.edges);
+                    ++seen[key];
+                }
+            }
+        }
+    }
+    for (const auto& [key, counts] : expected)
+        EXPECT_GE(seen[key], 1) << "class " << key.first;
 }
