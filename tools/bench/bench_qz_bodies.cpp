@@ -1,8 +1,11 @@
-// Reading compressed B-rep bodies: 10,000 bodies of one bicubic 4 x 4 patch each (the shape of the corpus file
-// asy_large_patches.prc), written by the test encoder and decoded one after the other through the body entry
-// point; the time per body. For scale, Open CASCADE meshes the same patches as faces at a deflection of 0.1 and
-// 0.698 rad (BRepMesh_IncrementalMesh); the kernel's own meshing of compressed faces waits for the face driver.
+// Reading compressed B-rep bodies: the corpus file asy_large_patches.prc (Asymptote; 10,000 compressed bodies of
+// one bicubic 4 x 4 patch each) through the model file's read, and 10,000 bodies of the same shape written by the
+// test encoder and decoded one after the other through the body entry point; the time per body. For scale, Open CASCADE
+// meshes the same patches as faces at a deflection of 0.1 and 0.698 rad (BRepMesh_IncrementalMesh); the kernel's own
+// meshing of compressed faces waits for the face driver.
 //   bench_qz_bodies [benchmark options]
+#include "tests/KvKernel/step30/serialization/ModelFileRead.h"
+#include "tests/support/CorpusDump.h"
 #include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTestStream.h"
 
@@ -89,6 +92,24 @@ void BM_ReadCompressedPatchBodies(benchmark::State& state) {
                                                                          benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadCompressedPatchBodies)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTheLargePatchFile(benchmark::State& state) {
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(FindCorpusFile("asy_large_patches.prc"));
+    if (bytes.empty()) {
+        state.SkipWithError("asy_large_patches.prc not found");
+        return;
+    }
+    for (auto _ : state) {
+        ModelFileReadOptions options;
+        options.passContents = false;
+        const ModelFileReadResult read = ReadModelFileBytes(bytes, options);
+        if (read.result != 1)
+            state.SkipWithError("the file failed to read");
+    }
+    state.counters["per body"] = benchmark::Counter(double(kBodies), benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadTheLargePatchFile)->Unit(benchmark::kMillisecond);
 
 void BM_OpenCascadeMeshesThePatches(benchmark::State& state) {
     std::vector<TopoDS_Face> faces;
