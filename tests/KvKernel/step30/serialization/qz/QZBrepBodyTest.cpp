@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -41,12 +42,12 @@ void PutBasePart(PrcTestWriter& out) {
 }
 
 // A plane face record up to its loops: kind, nx, ny, sign of nz, orientation, has-loops.
-void PutAnaPlane(PrcTestWriter& out, const KvgVector3d& normal, bool iso = false) {
+void PutAnaPlane(PrcTestWriter& out, const KvgVector3d& normal, bool iso = false, bool orientation = true) {
     PutQZRecordKind(out, iso ? 1001111 : 1001121);
     out.WriteDouble(normal.x);
     out.WriteDouble(normal.y);
     out.WriteBoolean(normal.z >= 0.0);
-    out.WriteBoolean(true);
+    out.WriteBoolean(orientation);
     if (!iso)
         out.WriteBoolean(true);
 }
@@ -59,6 +60,9 @@ struct PolyhedronPlan {
     std::vector<KvgVector3d> normals;
     // Extra loops per face: single vertices forming point loops (a zero-length line from the vertex to itself).
     std::map<int, int> pointLoops;
+    // Per face, when given: its orientation in the shell and its loop's orientation with the surface (1 and 1
+    // otherwise).
+    std::vector<std::pair<bool, bool>> orientations;
 };
 
 // The topology section and what follows for a format version: the shells and faces, the Iso flags (5298 on),
@@ -132,8 +136,10 @@ void PutPolyhedron(PrcTestWriter& out, const PolyhedronPlan& plan, std::uint32_t
         ++u;
     };
     for (std::size_t f = 0; f < plan.faces.size(); ++f) {
-        PutAnaPlane(out, plan.normals[f]);
-        out.WriteBoolean(true); // loop orientation
+        const std::pair<bool, bool> orientation =
+            f < plan.orientations.size() ? plan.orientations[f] : std::pair<bool, bool>{true, true};
+        PutAnaPlane(out, plan.normals[f], false, orientation.first);
+        out.WriteBoolean(orientation.second);
         for (std::size_t k = 0; k < plan.faces[f].size(); ++k)
             putUse();
         if (plan.pointLoops.count(int(f))) {
@@ -204,11 +210,36 @@ KvShell* OnlyShell(const KvBrepData& body) {
     return body.GetConnex(0)->GetShell(0);
 }
 
+// The cube with faces of both parities: a face whose orientation differs from its loop's runs its cycle the
+// other way round, so that its co-edges still take the edges' directions by the orientation rule.
+PolyhedronPlan MixedCube() {
+    PolyhedronPlan plan = Cube();
+    plan.orientations = {{true, true}, {false, true}, {false, false}, {true, false}, {true, true}, {false, false}};
+    for (std::size_t f = 0; f < plan.faces.size(); ++f)
+        if (plan.orientations[f].first != plan.orientations[f].second)
+            std::reverse(plan.faces[f].begin() + 1, plan.faces[f].end());
+    return plan;
+}
+
 TEST(QZBrepBody, ACubeOfSixPlanesSharesItsEdgesAndVerticesThroughForwardReferences) {
-    for (std::uint32_t format : {6300u, 5298u, 5072u}) {
+    struct Case {
+        std::uint32_t format;
+        bool mixed;
+    };
+    for (const Case& c : {Case{6300, false}, Case{5298, false}, Case{5072, false}, Case{6300, true}}) {
+        const std::uint32_t format = c.format;
         SCOPED_TRACE(format);
+        SCOPED_TRACE(c.mixed ? "faces of both parities" : "all faces and loops 1");
+        const PolyhedronPlan plan = c.mixed ? MixedCube() : Cube();
+        PrcTestWriter out;
+        if (format >= 6300)
+            PutBasePart(out);
+        QZTestBodyHeader header;
+        header.indexWidth = 5;
+        PutQZBodyHeader(out, header, format);
+        PutPolyhedron(out, plan, format, header.indexWidth, 0, 0);
         BodyRead r;
-        ReadBody(CubeBody(format), format, r);
+        ReadBody(out.Finish(), format, r);
         ASSERT_TRUE(r.read) << r.status;
         KvShell* shell = OnlyShell(*r.body);
         ASSERT_NE(shell, nullptr);
@@ -216,10 +247,9 @@ TEST(QZBrepBody, ACubeOfSixPlanesSharesItsEdgesAndVerticesThroughForwardReferenc
         ASSERT_EQ(shell->GetFaceCount(), 6u);
         std::set<const KvEdge*> edges;
         std::set<const KvVertex*> vertices;
-        const PolyhedronPlan plan = Cube();
         for (std::uint32_t f = 0; f < 6; ++f) {
             const KvFace* face = shell->GetFace(f);
-            EXPECT_EQ(shell->GetOrientation(f), 1);
+            EXPECT_EQ(shell->GetOrientation(f), c.mixed ? plan.orientations[f].first : 1);
             ASSERT_EQ(face->GetLoopCount(), 1u);
             ASSERT_NE(face->GetSurface(), nullptr);
             EXPECT_EQ(face->GetSurface()->GetClassId(), KvgPlane::kClassId);
@@ -243,11 +273,13 @@ TEST(QZBrepBody, ACubeOfSixPlanesSharesItsEdgesAndVerticesThroughForwardReferenc
                 const KvgVector3d at = PointOf(coedge->GetOrientationWithLoop() == 1 ? s0 : e0);
                 const KvgVector3d want = plan.points[std::size_t(plan.faces[f][k])];
                 EXPECT_EQ(at, want);
-                // The two uses of an edge run opposite ways.
+                // The two uses of an edge: opposite flags when their faces have the same parity.
                 const KvCoEdge* partner = coedge->GetNextNeighbour();
                 ASSERT_NE(partner, nullptr);
                 EXPECT_EQ(partner->GetNextNeighbour(), coedge);
-                EXPECT_NE(partner->GetOrientationWithLoop(), coedge->GetOrientationWithLoop());
+                if (!c.mixed) {
+                    EXPECT_NE(partner->GetOrientationWithLoop(), coedge->GetOrientationWithLoop());
+                }
                 // Every edge has its line between its vertices, built when its last vertex was known.
                 const KvEdge* edge = coedge->GetEdge();
                 ASSERT_NE(edge->GetCurve(), nullptr);
