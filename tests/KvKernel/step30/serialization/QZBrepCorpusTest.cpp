@@ -141,6 +141,41 @@ TEST(QZBrepCorpus, CompressedPatchesMatchTheirPlainTwinsWithinTheirQuantum) {
     EXPECT_EQ(GetQZCoEdgeFaceMap(), nullptr);
 }
 
+// The other files of compressed patches: their B-spline faces by pole count, and the areas of the box and the
+// cube that the bilinear ones make.
+TEST(QZBrepCorpus, PatchCountsAndAreasOfTheOtherFiles) {
+    struct Case {
+        const char* name;
+        std::size_t bilinear, bicubic;
+        double area; // 0: not checked
+    };
+    const std::vector<Case> cases = {
+        {"asy_groups_nested.prc", 6, 0, 34502.598},
+        {"asy_materials_transparency.prc", 6, 0, 6907.758},
+        {"asy_labels_text.prc", 29, 151, 0.0},
+        {"asy_large_patches.prc", 0, 10000, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelFileReadResult read = Read(c.name);
+        ASSERT_EQ(read.result, 1) << read.printed;
+        std::size_t bilinear = 0, bicubic = 0;
+        double area = 0.0;
+        for (const KvgBSplineSurface* surface : FileSurfaces(read)) {
+            const std::size_t poles = Poles(*surface).size();
+            bilinear += poles == 4 ? 1 : 0;
+            bicubic += poles == 16 ? 1 : 0;
+            if (c.area > 0.0 && poles == 4)
+                area += LibraryArea(*surface);
+        }
+        EXPECT_EQ(bicubic, c.bicubic);
+        EXPECT_EQ(bilinear, c.bilinear);
+        if (c.area > 0.0) {
+            EXPECT_NEAR(area, c.area, 1e-4 * c.area);
+        }
+    }
+}
+
 TEST(QZBrepCorpus, TheSecondWritersPatchAndRectangle) {
     ModelFileReadResult read = Read("prclib_groups_transforms.prc");
     ASSERT_EQ(read.result, 1) << read.printed;
