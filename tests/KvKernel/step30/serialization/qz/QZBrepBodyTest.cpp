@@ -458,6 +458,19 @@ TEST(QZBrepBody, BadInputFailsTheBody) {
              out.WriteBoolean(false);
              PutQZWidthPrefixed(out, 0x7FFFFFFFu);
          }},
+        {"a plane whose only loop is empty: its build finds no co-edge",
+         [](PrcTestWriter& out) {
+             PutBasePart(out);
+             QZTestBodyHeader header;
+             PutQZBodyHeader(out, header, 6300);
+             out.WriteBoolean(true);
+             out.WriteBoolean(true);
+             PutAnaPlane(out, {0, 0, 1});
+             out.WriteBoolean(true);
+             PutQZEndOfFace(out);
+             out.WriteBoolean(false);
+             out.WriteBoolean(false);
+         }},
         {"a short Iso loop",
          [](PrcTestWriter& out) {
              PutBasePart(out);
