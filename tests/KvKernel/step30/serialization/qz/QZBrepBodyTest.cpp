@@ -636,3 +636,69 @@ TEST(QZBrepBody, ASeamUsedTwiceInOneLoopRunsBothWays) {
 }
 
 } // namespace
+
+namespace {
+
+// A face of one triangle whose vertices come after the vertices before it: the edge of each side is new, its end
+// vertex new for the first two sides, the third side closing on the first vertex by index.
+void PutTriangleFace(PrcTestWriter& out, const KvgVector3d (&corners)[3], std::uint32_t firstVertex,
+                     std::uint32_t width) {
+    PutAnaPlane(out, {0, 0, 1});
+    out.WriteBoolean(true);
+    PutQZNewLineEdgeStart(out);
+    PutQZNewVertex(out, corners[0]);
+    PutQZNewVertex(out, corners[1]);
+    PutQZNewLineEdgeStart(out);
+    PutQZVertexIndex(out, firstVertex + 1, width);
+    PutQZNewVertex(out, corners[2]);
+    PutQZNewLineEdgeStart(out);
+    PutQZVertexIndex(out, firstVertex + 2, width);
+    PutQZVertexIndex(out, firstVertex, width);
+    PutQZEndOfFace(out);
+}
+
+// Counted connexes of counted shells: each shell with its Iso flags, the faces' base information after the body.
+TEST(QZBrepBody, ConnexesOfShellsWhenTheBodyIsNotASingleShell) {
+    PrcTestWriter out;
+    PutBasePart(out);
+    QZTestBodyHeader header;
+    PutQZBodyHeader(out, header, 6300);
+    out.WriteBoolean(false);
+    PutQZWidthPrefixed(out, 2);
+    const KvgVector3d a[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const KvgVector3d b[3] = {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}};
+    const KvgVector3d c[3] = {{0, 0, 3}, {1, 0, 3}, {0, 1, 3}};
+    PutQZWidthPrefixed(out, 1); // connex 0: one shell of two faces
+    out.WriteBoolean(false);
+    PutQZWidthPrefixed(out, 2);
+    PutTriangleFace(out, a, 0, header.indexWidth);
+    PutTriangleFace(out, b, 3, header.indexWidth);
+    out.WriteBoolean(false);
+    out.WriteBoolean(false);
+    PutQZWidthPrefixed(out, 1); // connex 1: one shell of one face
+    out.WriteBoolean(true);
+    PutTriangleFace(out, c, 6, header.indexWidth);
+    out.WriteBoolean(false);
+    for (int f = 0; f < 3; ++f)
+        out.WriteBoolean(false);
+    BodyRead r;
+    ReadBody(out.Finish(), 6300, r);
+    ASSERT_TRUE(r.read) << r.status;
+    ASSERT_EQ(r.body->GetConnexCount(), 2u);
+    ASSERT_EQ(r.body->GetConnex(0)->GetShellCount(), 1u);
+    ASSERT_EQ(r.body->GetConnex(1)->GetShellCount(), 1u);
+    EXPECT_EQ(r.body->GetConnex(0)->GetShell(0)->GetFaceCount(), 2u);
+    EXPECT_EQ(r.body->GetConnex(1)->GetShell(0)->GetFaceCount(), 1u);
+    // Open triangles: no side has a partner.
+    EXPECT_EQ(r.body->GetConnex(0)->GetShell(0)->IsClosed(), 0);
+    const KvLoop* loop = r.body->GetConnex(1)->GetShell(0)->GetFace(0)->GetLoop(0);
+    ASSERT_EQ(loop->GetCoEdgeCount(), 3u);
+    KvHandleT<KvVertex> start, end;
+    loop->GetCoEdge(2)->GetEdgeStartVertex(start);
+    loop->GetCoEdge(2)->GetEdgeEndVertex(end);
+    EXPECT_EQ(PointOf(start), c[2]);
+    EXPECT_EQ(PointOf(end), c[0]);
+    EXPECT_EQ(r.body->GetFaceCount(), 3u);
+}
+
+} // namespace
