@@ -93,6 +93,18 @@ bool SetWithDomain(KvFace& face, KvgSurface* surface, const KvgBox2d& domain, co
     return true;
 }
 
+// The plane normal as stored: x and y as PRC Doubles, then the sign of z, whose size makes the normal a unit
+// one (from the absolute difference when x and y are too long). A failed value read fails the face read that
+// follows at the same place.
+KvgVector3d ReadPlaneNormal(KvQZDeserialization& qz) {
+    double nx = 0.0;
+    double ny = 0.0;
+    std::uint8_t sign = 0;
+    static_cast<void>(qz.ReadDouble(nx) && qz.ReadDouble(ny) && qz.ReadBoolean(sign));
+    const double nz = std::sqrt(std::fabs(1.0 - nx * nx - ny * ny));
+    return KvgVector3d{nx, ny, sign ? nz : -nz};
+}
+
 // The radial part of p - origin with respect to the axis.
 KvgVector3d Radial(const KvgVector3d& p, const KvgVector3d& origin, const KvgVector3d& axis) {
     const KvgVector3d d = p - origin;
@@ -102,14 +114,7 @@ KvgVector3d Radial(const KvgVector3d& p, const KvgVector3d& origin, const KvgVec
 } // namespace
 
 bool KvQZAnaPlane::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face, std::uint8_t& orientation) {
-    double nx = 0.0;
-    double ny = 0.0;
-    std::uint8_t sign = 0;
-    // A failed value read fails the face read that follows at the same place.
-    static_cast<void>(qz.ReadDouble(nx) && qz.ReadDouble(ny) && qz.ReadBoolean(sign));
-    const double w = 1.0 - nx * nx - ny * ny;
-    const double nz = std::sqrt(std::fabs(w));
-    normal = KvgVector3d{nx, ny, sign ? nz : -nz};
+    normal = ReadPlaneNormal(qz);
     return KvQZFace::Read(qz, body, face, orientation);
 }
 
@@ -131,12 +136,7 @@ bool KvQZAnaPlane::BuildSurface(KvFace* face) {
 }
 
 bool KvQZIsoPlane::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face, std::uint8_t& orientation) {
-    double nx = 0.0;
-    double ny = 0.0;
-    std::uint8_t sign = 0;
-    static_cast<void>(qz.ReadDouble(nx) && qz.ReadDouble(ny) && qz.ReadBoolean(sign));
-    const double nz = std::sqrt(std::fabs(1.0 - nx * nx - ny * ny));
-    normal = KvgVector3d{nx, ny, sign ? nz : -nz};
+    normal = ReadPlaneNormal(qz);
     return KvQZFace::Read(qz, body, face, orientation);
 }
 

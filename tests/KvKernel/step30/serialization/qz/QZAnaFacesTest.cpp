@@ -213,3 +213,37 @@ TEST(QZAnaFaces, AGenericFaceHoldsThePRCSurfaceItReads) {
 }
 
 } // namespace
+
+namespace {
+
+// The plane normal's z comes from x and y, its sign from the stored bit.
+TEST(QZAnaFaces, PlaneNormalsFromTheirStoredParts) {
+    struct Case {
+        double nx, ny;
+        bool sign;
+        KvgVector3d normal;
+    };
+    const Case cases[] = {
+        {0.6, 0.8, true, {0.6, 0.8, 0.0}},
+        {0.0, 0.0, false, {0.0, 0.0, -1.0}},
+        {0.8, 0.8, true, {0.8, 0.8, std::sqrt(0.28)}},
+    };
+    for (const Case& c : cases) {
+        PrcTestWriter out;
+        out.WriteDouble(c.nx);
+        out.WriteDouble(c.ny);
+        out.WriteBoolean(c.sign);
+        out.WriteBoolean(true);
+        out.WriteBoolean(false);
+        QZTestStream in(out.Finish(), 6300);
+        KvQZAnaPlane record;
+        const KvHandleT<KvFace> face(new KvFace);
+        std::uint8_t orientation = 2;
+        ASSERT_TRUE(record.Read(in.qz, nullptr, face.Get(), orientation));
+        // 0.6^2 + 0.8^2 rounds a little above 1: z is the root of the absolute difference, about 1e-8.
+        EXPECT_NEAR((record.normal - c.normal).Length(), 0.0, 2e-8) << c.nx << " " << c.ny;
+        EXPECT_EQ(in.qz.faceKind, -1);
+    }
+}
+
+} // namespace
