@@ -7,11 +7,13 @@
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgPolynomialRoots.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineConversions.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -71,13 +73,6 @@ KvStatus MakeRationalConicArc(double start, double span, double a, double b, con
     }
     const bool periodic = false;
     return CreateBSplineCurve(poles, &weights, knots, mults, 2, 3, &periodic, out);
-}
-
-KvStatus PendingCreateArcBSplinePolynomial(double, double, const KvgBSplineOptions&, double& error,
-                                           KvgBSplineCurve** out) {
-    *out = nullptr;
-    error = 0.0;
-    return kKvUndefinedFct;
 }
 
 KvgEllipse::KvgEllipse() = default;
@@ -359,7 +354,33 @@ KvStatus KvgEllipse::ConvertArc(const KvgInterval& own, double span, double poly
         s0 = 0.0;
     if (options.failInsteadOfApproximating == 0 && options.bezierSegments == 0)
         return MakeRationalConicArc(s0, span, m_a, m_b, own, out);
-    return PendingCreateArcBSplinePolynomial(span, polynomialRadius, options, error, out);
+    // The polynomial arc of the radius over [0, span] in degrees, turned to the start angle, stretched to the
+    // ellipse's radii when it was made on the unit circle, then mapped onto the own interval.
+    KvgBSplineCurve* made = nullptr;
+    KvStatus status = CreateArcBSplinePolynomial(polynomialRadius, 0.0, span * 180.0 / M_PI, options, &error, &made);
+    if (status != kKvOk)
+        return status;
+    std::unique_ptr<KvgBSplineCurve> arc(made);
+    if (s0 != 0.0) {
+        KvgTransform turn;
+        status = turn.SetFromAxes(KvgVector3d{}, KvgVector3d{std::cos(s0), std::sin(s0), 0.0},
+                                  KvgVector3d{-std::sin(s0), std::cos(s0), 0.0}, false);
+        if (status == kKvOk)
+            status = arc->Transform(turn, nullptr);
+        if (status != kKvOk)
+            return status;
+    }
+    if (polynomialRadius == 1.0 && (m_a != 1.0 || m_b != 1.0)) {
+        const KvgVector3d scale{m_a, m_b, 1.0};
+        status = arc->Transform(KvgTransform(), &scale);
+        if (status != kKvOk)
+            return status;
+    }
+    status = arc->Reparameterize(own);
+    if (status != kKvOk)
+        return status;
+    *out = arc.release();
+    return kKvOk;
 }
 
 KvStatus KvgEllipse::ScaleSize(double factor) {

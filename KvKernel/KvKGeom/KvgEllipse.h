@@ -10,9 +10,6 @@ class KvgBSplineCurve;
 // running over the range, handed out with count 0. 20 for an empty span or range.
 KvStatus MakeRationalConicArc(double start, double span, double a, double b, const KvgInterval& range,
                               KvgBSplineCurve** out);
-// The polynomial approximation of an arc within the options, with its error: not built yet, 22.
-KvStatus PendingCreateArcBSplinePolynomial(double span, double radius, const KvgBSplineOptions& options, double& error,
-                                           KvgBSplineCurve** out);
 
 // a runs along the local X axis and b along Y; a negative radius is kept as it is. A constructed ellipse maps
 // its user parameter through a radians angle mapping over the interval it was made with; one read from a file

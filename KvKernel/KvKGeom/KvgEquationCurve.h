@@ -16,7 +16,18 @@ class KvgEquationCurve : public KvgCurve {
 public:
     // The empty object the readers fill.
     KvgEquationCurve();
+    // Copies the domain and owns clones of the three functions.
+    KvgEquationCurve(const KvgEquationCurve& other);
     ~KvgEquationCurve() override;
+
+    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    // 200 without X or Y.
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
+                           KvgVector3d& local) const override; // slot 29
+    // Finite differences of a thousandth of the domain, backwards near its end; orders up to 2, -1 above.
+    KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
+                                      KvgVector3d* out) const override;                       // slot 30
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
 
     // The interval read from the record; it sets the step of the derivatives. Empty by default.
     KvgInterval domain{1.0, -1.0};

@@ -17,7 +17,20 @@ class KvgHelix : public KvgCurve {
 public:
     // The empty object the readers fill.
     KvgHelix();
+    // Copies the fields; kind 1 owns clones of the three functions.
+    KvgHelix(const KvgHelix& other);
     ~KvgHelix() override;
+
+    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    // Kind 1 without polynomial radius and range functions (or with fewer than two coefficients, or a zero mean
+    // radius or range span): -1.
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
+                           KvgVector3d& local) const override; // slot 29
+    // Forward differences of step 1e-6 for orders 1 and 2, the third forward difference for order 3; -1 above.
+    KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
+                                      KvgVector3d* out) const override; // slot 30
+    // 20 samples, both ends included, not widened.
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
 
     // The frame after reading: kind 0 about the axis through firstVector along secondVector, its origin the foot
     // of the start point and its X towards the start point, whose distance is the start radius; kind 1 from the

@@ -15,7 +15,33 @@ class KvgHyperbola : public KvgCurve {
 public:
     // The empty object the readers fill.
     KvgHyperbola();
+    KvgHyperbola(const KvgHyperbola& other);
     ~KvgHyperbola() override;
+
+    KvStatus Clone(KvgCurve** out) const override; // slot 9: a copy without the cached arc
+    // Through the cached exact arc; a Newton inversion when it finds nothing.
+    KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
+                               KvgArrayOfDouble& own, const double* knownDistance,
+                               const double* secondTolerance) const override; // slot 28
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
+                           KvgVector3d& local) const override; // slot 29
+    // Orders 0 to 3; -1 above.
+    KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
+                                      KvgVector3d* out) const override; // slot 30
+    // The ends, and the vertex when the interval holds own parameter 0.
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    // The exact rational conic arc; 22 when a polynomial is asked for.
+    KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
+                                   KvgCurve** out) const override; // slot 32
+    // a and b times the factor; the cached arc is dropped.
+    KvStatus ScaleSize(double factor) override; // slot 33
+    // Drops the cached arc; 0.
+    KvStatus CheckRange(const KvgInterval& own) override; // slot 35
+    // Drops the cached arc; 0.
+    KvStatus OnRangeChanged(const KvgInterval& range) override; // slot 36
+
+    // The exact arc over the own interval.
+    KvStatus MakeArc(const KvgInterval& own, KvgCurve** out) const;
 
     double a = 0.0;
     double b = 0.0;

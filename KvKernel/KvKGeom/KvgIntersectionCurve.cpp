@@ -9,7 +9,10 @@
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 #include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCreators.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/base/KvgExceptions.h"
 
 #include <math_Matrix.hxx>
@@ -18,6 +21,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 std::uint8_t useBaseCurveProjection = 0;
 std::uint8_t chartStartGiven = 0;
@@ -1305,6 +1310,24 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
             (void)GetOrientation(&quarter);
         }
         T = T * sign;
+        bool chordTangent = false;
+        // At a hard end the chord, whose foot holds M and which runs along T, is the tangent.
+        for (int end = 0; end < 2; ++end) {
+            const bool hard = end == 0 ? startLimit.kind == 1 : endLimit.kind == 1;
+            const int i = end == 0 ? 0 : n - 2;
+            if (!hard || chordTangent)
+                continue;
+            const KvgVector3d c = chart(i + 1).point - chart(i).point;
+            double angle = 0.0;
+            if (c.SquaredLength() < kNullSquared || KvgVector3d::Angle(c, T, angle) != kKvOk || !(angle < 0.01))
+                continue;
+            double distance = 0.0, f = 0.0;
+            if (ProjectPointOnSegment(chart(i).point, chart(i + 1).point, M, distance, f, nullptr) != kKvOk ||
+                distance > std::max(1e-4, tolerance))
+                continue;
+            T = c * (1.0 / (chart(i + 1).parameter - chart(i).parameter));
+            chordTangent = true;
+        }
         const double lengthT = T.Length();
         if (lengthT < 1e-12)
             return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
@@ -1318,8 +1341,9 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
                                     e[0].Suv().Cross(e[0].Sv()) + e[0].Su().Cross(e[0].Svv())};
         const KvgVector3d dN2[2] = {e[1].Suu().Cross(e[1].Sv()) + e[1].Su().Cross(e[1].Suv()),
                                     e[1].Suv().Cross(e[1].Sv()) + e[1].Su().Cross(e[1].Svv())};
-        const KvgVector3d dT[4] = {dN1[0].Cross(N2) * sign, dN1[1].Cross(N2) * sign, N1.Cross(dN2[0]) * sign,
-                                   N1.Cross(dN2[1]) * sign};
+        const double turning = chordTangent ? 0.0 : sign;
+        const KvgVector3d dT[4] = {dN1[0].Cross(N2) * turning, dN1[1].Cross(N2) * turning, N1.Cross(dN2[0]) * turning,
+                                   N1.Cross(dN2[1]) * turning};
         const KvgVector3d dS[4] = {e[0].Su(), e[0].Sv(), e[1].Su(), e[1].Sv()};
         math_Matrix A(1, 4, 1, 4, 0.0);
         math_Vector b(1, 4, 0.0), x(1, 4, 0.0);
@@ -1397,6 +1421,13 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
                 const double cosine = std::max(-1.0, std::min(1.0, chord.Dot(tangent)));
                 if (cosine < 0.0 || std::acos(cosine) > angularTolerance)
                     continue;
+                // The curve at the candidate must have M at its foot.
+                KvgVector3d E[2];
+                if (EvaluateDerivatives(UnmapParameter(candidates[k]), 1, tol / 2.0, noRangeCheck, E, true, 0) != kKvOk)
+                    continue;
+                const double speed = E[1].Length();
+                if (speed > 0.0 && (M - E[0]).Dot(E[1]) / speed > tol)
+                    continue;
                 if (best < 0 || std::fabs(t - candidates[k]) < std::fabs(t - candidates[best]))
                     best = static_cast<int>(k);
             }
@@ -1413,4 +1444,696 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
     if (lEnd > 0.0 && (M - chart(n - 2).point).Dot(cEnd) / lEnd > lEnd && endLimit.kind == 1)
         return answerChart(n - 1);
     return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+}
+
+namespace {
+
+// One surface's part of the second derivative: its first and second derivatives at the pair, its normal
+// Su x Sv, and the curvature part Q of C'' for the parameter rates of C'.
+struct CurvaturePart {
+    KvgVector3d d[9];
+    KvgVector3d M, N, Q;
+    const KvgVector3d& Su() const { return d[3]; }
+    const KvgVector3d& Sv() const { return d[1]; }
+};
+
+// The rates (a, b) with C' = a Su + b Sv in the tangent plane and Q = a^2 Suu + 2 a b Suv + b^2 Svv.
+KvStatus ComputeCurvaturePart(const KvgVector3d& C1, CurvaturePart& s) {
+    KvgVector3d w = C1;
+    RemoveComponentAlong(w, s.N);
+    double a = 0.0, t = 0.0;
+    const KvStatus status = ComputeClosestLineParameters(KvgVector3d{0.0, 0.0, 0.0}, s.Su(), w, s.Sv(), a, t);
+    if (status != kKvOk)
+        return status;
+    const double b = -t;
+    s.Q = (a * a) * s.d[6] + (2.0 * a * b) * s.d[4] + (b * b) * s.d[2];
+    return kKvOk;
+}
+
+double Coordinate(const KvgVector3d& v, int c) {
+    return c == 0 ? v.x : c == 1 ? v.y : v.z;
+}
+
+// C'' on a plane p (its Su, Sv) under the other surface o's normal condition, perpendicular to C'.
+KvgVector3d SecondOnPlane(const KvgVector3d& C1, const CurvaturePart& p, const CurvaturePart& o) {
+    const double cv = C1.Dot(p.Sv()), cu = C1.Dot(p.Su());
+    if (std::fabs(cv) < 1e-12)
+        return (o.N.Dot(o.Q) / o.N.Dot(p.Sv())) * p.Sv();
+    if (std::fabs(cu) < 1e-12)
+        return (o.N.Dot(o.Q) / o.N.Dot(p.Su())) * p.Su();
+    const double l = -cv / cu;
+    const double k = o.M.Dot(o.Q) / (o.M.Dot(p.Su()) * l + o.M.Dot(p.Sv()));
+    return k * p.Sv() + (k * l) * p.Su();
+}
+
+// C'' when C' is perpendicular to D (a first derivative of surface i): taken on surface i alone, perpendicular to C'
+// and under the normal condition of surface j.
+KvgVector3d SecondAlongOneSurface(const KvgVector3d& C1, const CurvaturePart& i, const CurvaturePart& j,
+                                  const KvgVector3d& D, const KvgVector3d& E) {
+    const double rE = -C1.Dot(i.Q) / C1.Dot(E);
+    const double md = j.M.Dot(D);
+    // Without a normal condition along D the rate along D stays 0.
+    const double rD = std::fabs(md) >= 1e-12 ? (j.M.Dot(j.Q) - j.M.Dot(i.Q) - rE * j.M.Dot(E)) / md : 0.0;
+    return i.Q + rD * D + rE * E;
+}
+
+// C'' from both surfaces' curvature conditions and C' . C'' = 0 when neither surface is a plane.
+KvgVector3d SecondOnTwoSurfaces(const KvgVector3d& C1, const CurvaturePart& s1, const CurvaturePart& s2, double tol) {
+    const double k1 = -C1.Dot(s1.Q) / C1.Dot(s1.Su()), l1 = -C1.Dot(s1.Sv()) / C1.Dot(s1.Su());
+    const double k2 = -C1.Dot(s2.Q) / C1.Dot(s2.Su()), l2 = -C1.Dot(s2.Sv()) / C1.Dot(s2.Su());
+    const KvgVector3d E1 = l1 * s1.Su() + s1.Sv(), E2 = l2 * s2.Su() + s2.Sv();
+    const KvgVector3d R = s2.Q + k2 * s2.Su() - s1.Q - k1 * s1.Su();
+    auto normalConditions = [&] {
+        const double q2 = s1.M.Dot(s1.Q - s2.Q - k2 * s2.Su()) / s1.M.Dot(E2);
+        const double q1 = s2.M.Dot(s2.Q - s1.Q - k1 * s1.Su()) / s2.M.Dot(E1);
+        const KvgVector3d c2 = s2.Q + (k2 + l2 * q2) * s2.Su() + q2 * s2.Sv();
+        const KvgVector3d c1 = s1.Q + (k1 + l1 * q1) * s1.Su() + q1 * s1.Sv();
+        return 0.5 * (c1 + c2);
+    };
+    // Two coordinates of E1: the larger of x and y, then z when it beats the smaller of them, else that smaller one.
+    const double ax = std::fabs(E1.x), ay = std::fabs(E1.y), az = std::fabs(E1.z);
+    const int first = ax > ay ? 0 : 1;
+    const int second = az > std::min(ax, ay) ? 2 : 1 - first;
+    const int lo = std::min(first, second), hi = std::max(first, second);
+    double A1 = 0.0, B1 = 0.0;
+    if (!(E1.x == 0.0 && E1.y == 0.0)) {
+        A1 = Coordinate(R, lo) / Coordinate(E1, lo);
+        B1 = Coordinate(E2, lo) / Coordinate(E1, lo);
+    }
+    const double A2 = Coordinate(R, hi) / Coordinate(E1, hi), B2 = Coordinate(E2, hi) / Coordinate(E1, hi);
+    const double d = B1 - B2;
+    if (std::fabs(d) >= 1e-6) {
+        const double q2 = (A2 - A1) / d, q1 = A1 + B1 * q2;
+        const double p1 = k1 + l1 * q1, p2 = k2 + l2 * q2;
+        const KvgVector3d c1 = s1.Q + p1 * s1.Su() + q1 * s1.Sv();
+        const KvgVector3d c2 = s2.Q + p2 * s2.Su() + q2 * s2.Sv();
+        const double gap = (c1 - c2).Length();
+        if (gap <= 5.0 * tol || gap <= 1e-7)
+            return 0.5 * (c1 + c2);
+        return normalConditions();
+    }
+    if (B1 == 0.0)
+        return s1.Q + (k1 + l1 * A1) * s1.Su() + A1 * s1.Sv();
+    return normalConditions();
+}
+
+} // namespace
+
+KvStatus KvgIntersectionCurve::EvaluateLocalDerivatives(double t, int order, bool, double tol, bool noRangeCheck,
+                                                        KvgVector3d* out) const {
+    if (order > 2 || order < 0)
+        return kKvSevere;
+    // Evaluation fills the cache, the chart and the reversal bits of a curve that callers hold as const.
+    auto& self = const_cast<KvgIntersectionCurve&>(*this);
+    std::int32_t segment = 0;
+    KvgVector2d uv[2];
+    KvgVector3d point;
+    KvStatus status = self.EvaluatePoint(t, noRangeCheck, tol, &segment, &point, uv[0], uv[1]);
+    if (status != kKvOk)
+        return status;
+    out[0] = point;
+    if (order == 0)
+        return kKvOk;
+    const int n = static_cast<int>(chartPoints.GetCount());
+    const KvgVector3d zero{0.0, 0.0, 0.0};
+    int s = segment;
+    if (s + 1 >= n)
+        --s;
+    auto P = [&](int i) -> const KvgChartPoint& { return chartPoints[i]; };
+    // A single chart point has no chord: its stored tangent is the derivative.
+    if (n == 1 && startLimit.kind == 1) {
+        out[1] = P(0).tangent;
+        if (order == 2)
+            out[2] = zero;
+        return kKvOk;
+    }
+    if (s >= 0 && CheckLimitSegment(s, false)) {
+        out[1] = (1.0 / (P(s + 1).parameter - P(s).parameter)) * (P(s + 1).point - P(s).point);
+        if (order == 2)
+            out[2] = zero;
+        return kKvOk;
+    }
+    CurvaturePart part[2];
+    bool singular = false;
+    const bool fromNormals = s == -1 || (HasBothPairs(P(s)) && HasBothPairs(P(s + 1)));
+    KvgVector3d raw;
+    if (fromNormals) {
+        for (int i = 0; i < 2; ++i) {
+            const KvgSurface* surface = Surface(i);
+            // Failed surface calls leave a zero normal: the point then counts as singular or takes the chord.
+            if (order == 1) {
+                KvgVector3d normal;
+                if (surface->EvaluateNormal(uv[i], tol / 2.0, true, normal) == kKvOk)
+                    part[i].N = normal;
+            } else if (surface->EvaluateDerivatives(uv[i], 2, tol / 2.0, true, part[i].d, true, true) == kKvOk) {
+                part[i].M = part[i].Su().Cross(part[i].Sv());
+                part[i].N = Unit(part[i].M);
+            }
+        }
+        raw = part[0].N.Cross(part[1].N);
+        if (raw.SquaredLength() < kNullSquared) {
+            KvgVector3d chord = n == 1 ? P(0).tangent : s == -1 ? P(1).point - P(0).point : P(s + 1).point - P(s).point;
+            RemoveComponentAlong(chord, part[0].N);
+            raw = chord;
+            singular = true;
+        }
+    } else {
+        raw = P(s + 1).point - P(s).point;
+    }
+    if (startLimit.kind == 1 && t == P(0).parameter)
+        raw = P(0).tangent;
+    if (endLimit.kind == 1 && t == P(n - 1).parameter)
+        raw = P(n - 1).tangent;
+    const KvgVector3d T = Unit(raw);
+    if (T.SquaredLength() == 0.0)
+        return kKvSevere;
+    double sigma = 1.0;
+    if (s == -1) {
+        const double along = P(0).tangent.Dot(T);
+        sigma = along != 0.0 ? 1.0 / along : 1.0;
+    } else {
+        const KvgVector3d C = P(s + 1).point - P(s).point;
+        const double dt = P(s + 1).parameter - P(s).parameter;
+        const double chord = C.Length();
+        double f = P(s).parameterPerLength;
+        // The stored rate may be missing (0) or unusable: it is the parameter step per chord length.
+        if (!(f > 0.0) || !std::isfinite(f))
+            f = chord > 0.0 ? dt / chord : 0.0;
+        const double along = C.Dot(T);
+        if (std::fabs(along) < 1e-12 * chord || !(f > 0.0))
+            sigma = dt != 0.0 ? chord / dt : 1.0;
+        else
+            sigma = (dt / (f * f)) / along;
+    }
+    const KvgVector3d C1 = sigma * T;
+    out[1] = C1;
+    if (order == 1)
+        return kKvOk;
+    const bool plane1 = Surface(0)->IsKindOf(KvgPlane::kClassId);
+    const bool plane2 = Surface(1)->IsKindOf(KvgPlane::kClassId);
+    if (singular || raw.SquaredLength() < 1e-6 || (plane1 && plane2)) {
+        out[2] = zero;
+        return kKvOk;
+    }
+    for (CurvaturePart& p : part) {
+        status = ComputeCurvaturePart(C1, p);
+        if (status != kKvOk)
+            return status;
+    }
+    if (plane1) {
+        out[2] = SecondOnPlane(C1, part[0], part[1]);
+        return kKvOk;
+    }
+    if (plane2) {
+        out[2] = SecondOnPlane(C1, part[1], part[0]);
+        return kKvOk;
+    }
+    const KvgVector3d* directions[4][2] = {{&part[0].d[3], &part[0].d[1]},
+                                           {&part[0].d[1], &part[0].d[3]},
+                                           {&part[1].d[3], &part[1].d[1]},
+                                           {&part[1].d[1], &part[1].d[3]}};
+    for (int k = 0; k < 4; ++k) {
+        if (std::fabs(C1.Dot(*directions[k][0])) < 1e-12) {
+            const int i = k / 2;
+            out[2] = SecondAlongOneSurface(C1, part[i], part[1 - i], *directions[k][0], *directions[k][1]);
+            return kKvOk;
+        }
+    }
+    out[2] = SecondOnTwoSurfaces(C1, part[0], part[1], tol);
+    return kKvOk;
+}
+
+KvStatus KvgIntersectionCurve::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const {
+    box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
+    for (KvgInterval& interval : box.intervals)
+        interval.SetEmpty();
+    const int n = static_cast<int>(chartPoints.GetCount());
+    const double a = own.min, b = own.max;
+    auto addCurvePoint = [&](double t) {
+        KvgVector3d p;
+        const KvStatus status = EvaluateLocal(t, 5e-9, false, p);
+        if (status == kKvOk)
+            box.AddPoint(p);
+        return status;
+    };
+    int i = 0;
+    while (i < n && chartPoints[i].parameter < a)
+        ++i;
+    int first = 0, last = 0;
+    KvStatus status = kKvOk;
+    if (i == n) {
+        // The interval lies beyond the chart: six samples of the curve.
+        for (int j = 0; j <= 5 && status == kKvOk; ++j)
+            status = addCurvePoint((1.0 - j / 5.0) * a + (j / 5.0) * b);
+        if (status != kKvOk)
+            return status;
+        first = n - 1;
+        last = n - 1;
+    } else {
+        if (chartPoints[i].parameter > a) {
+            if ((status = addCurvePoint(a)) != kKvOk)
+                return status;
+            first = i - 1;
+        } else {
+            box.AddPoint(chartPoints[i].point);
+            first = i;
+        }
+        int k = n - 1;
+        while (k > std::max(first, 0) && chartPoints[k].parameter > b)
+            --k;
+        if (chartPoints[k].parameter < b || chartPoints[k].parameter > b) {
+            if ((status = addCurvePoint(b)) != kKvOk)
+                return status;
+        } else {
+            box.AddPoint(chartPoints[k].point);
+        }
+        last = chartPoints[k].parameter > b ? first : k;
+        for (int j = first + 1; j <= last; ++j)
+            box.AddPoint(chartPoints[j].point);
+    }
+    if (n > 1) {
+        double S = 0.0, span = 0.0;
+        for (int j = 0; j + 1 < n; ++j)
+            S = std::max(S, chartPoints[j + 1].parameter - chartPoints[j].parameter);
+        for (int j = std::max(first + 1, 0); j < last; ++j)
+            span = std::max(span, chartPoints[j + 1].parameter - chartPoints[j].parameter);
+        if (span == 0.0)
+            span = std::max(b - a, 0.0);
+        double m = tolerance > 1.0 ? 0.001 * span : tolerance * span;
+        m = S > 0.0 ? std::min(tolerance, 1.25 * m / S) : tolerance;
+        for (KvgInterval& interval : box.intervals) {
+            interval.min -= m;
+            interval.max += m;
+        }
+    }
+    return kKvOk;
+}
+
+KvStatus KvgIntersectionCurve::ProjectPointAllRefined(const KvgInterval* range, const KvgVector3d& point,
+                                                      double precision, double limit, const double* knownDistance,
+                                                      bool noRangeCheck, KvgArrayOfCurveProjection& list) const {
+    // The zero-like precision is answered from the chart chords alone when one place stands out.
+    if (noRangeCheck || precision != 1e-8)
+        return KvgCurve::ProjectPointAllRefined(range, point, precision, limit, knownDistance, noRangeCheck, list);
+    list.Reset();
+    const int n = static_cast<int>(chartPoints.GetCount());
+    if (n < 2)
+        return KvgCurve::ProjectPointAllRefined(range, point, precision, limit, knownDistance, noRangeCheck, list);
+    KvgVector3d X = point;
+    if (m_transform)
+        m_transform->InverseTransformPoint(point, X);
+    KvgInterval r;
+    if (range)
+        r = KvgInterval(MapParameter(range->min), MapParameter(range->max));
+    else if (m_param)
+        r = KvgInterval(MapParameter(m_param->GetInterval().min), MapParameter(m_param->GetInterval().max));
+    if (r.min > r.max)
+        std::swap(r.min, r.max);
+    const double h0 = std::max(precision, limit);
+    const double reach = std::max(1e-4, tolerance);
+    std::vector<double> candidates;
+    std::vector<KvgVector3d> feet;
+    auto P = [&](int i) -> const KvgChartPoint& { return chartPoints[i]; };
+    for (int i = 0; i + 1 < n; ++i) {
+        if (P(i).parameter < r.min || P(i).parameter > r.max || P(i + 1).parameter < r.min ||
+            P(i + 1).parameter > r.max)
+            continue;
+        const KvgVector3d c = P(i + 1).point - P(i).point;
+        const double L = c.Length();
+        if (L == 0.0)
+            continue;
+        double h = h0;
+        if (i > 0) {
+            double angle = 0.0;
+            const KvStatus status = KvgVector3d::Angle(P(i).point - P(i - 1).point, c, angle);
+            if (status != kKvOk)
+                return status;
+            h = std::sin(angle) * h0;
+        }
+        if ((X - P(i).point).Length() < h) {
+            candidates.push_back(P(i).parameter);
+            feet.push_back(P(i).point);
+            continue;
+        }
+        const double e = (X - P(i).point).Dot(c) / L;
+        if (e < 0.0 || e > L)
+            continue;
+        const KvgVector3d foot = P(i).point + (e / L) * c;
+        if ((X - foot).SquaredLength() <= reach * reach) {
+            candidates.push_back(P(i).parameter + (P(i + 1).parameter - P(i).parameter) * e / L);
+            feet.push_back(foot);
+        }
+    }
+    if (candidates.size() > 1)
+        return KvgCurve::ProjectPointAllRefined(range, point, precision, limit, knownDistance, noRangeCheck, list);
+    KvgCurveProjection record;
+    record.kind = 0;
+    if (candidates.size() == 1) {
+        record.parameter = UnmapParameter(candidates[0]);
+        record.distance = limit;
+        record.point = feet[0];
+    } else {
+        const KvgVector3d c0 = Unit(P(1).point - P(0).point), cn = Unit(P(n - 1).point - P(n - 2).point);
+        const double x1 = (X - P(0).point).Dot(c0), x2 = (X - P(n - 1).point).Dot(cn);
+        const int end = std::fabs(x2) > std::fabs(x1) || (n == 2 && x1 < 0.0) ? 0 : n - 1;
+        record.parameter = UnmapParameter(P(end).parameter);
+        record.distance = (X - P(end).point).Length();
+        record.point = P(end).point;
+        if (limit < record.distance)
+            return KvgCurve::ProjectPointAllRefined(range, point, precision, limit, knownDistance, noRangeCheck, list);
+    }
+    if (m_transform) {
+        const KvgVector3d local = record.point;
+        m_transform->TransformPoint(local, record.point);
+    }
+    list.Append(record);
+    return kKvOk;
+}
+
+KvStatus KvgIntersectionCurve::GetLocalParameter(bool clamp, const KvgVector3d& X, double tol, bool noRangeCheck,
+                                                 KvgArrayOfDouble& own, const double* knownDistance,
+                                                 const double*) const {
+    own.Reset();
+    const int n = static_cast<int>(chartPoints.GetCount());
+    if (n == 0)
+        return kKvOk;
+    auto P = [&](int i) -> const KvgChartPoint& { return chartPoints[i]; };
+    // The file's points carry the 0x04 bit; marched ones are scanned only with noRangeCheck.
+    int first = 0, last = n - 1;
+    if (!noRangeCheck) {
+        int f = -1, l = -1;
+        for (int i = 0; i < n; ++i) {
+            if (P(i).kind & 0x04) {
+                if (f < 0)
+                    f = i;
+                l = i;
+            }
+        }
+        if (f >= 0) {
+            first = f;
+            last = l;
+        }
+    }
+    const double wtol = std::max(0.003, tolerance);
+    struct Candidate {
+        double parameter;
+        double distance;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<double> d, c;
+    for (int i = first; i < last; ++i) {
+        const KvgVector3d chord = P(i + 1).point - P(i).point;
+        double di = 0.0, ci = 0.0;
+        if (chord.SquaredLength() < kNullSquared) {
+            ci = 0.5 * (P(i).parameter + P(i + 1).parameter);
+            di = (X - 0.5 * (P(i).point + P(i + 1).point)).Length();
+        } else {
+            double f = 0.0;
+            const KvStatus status = ProjectPointOnSegment(P(i).point, P(i + 1).point, X, di, f, nullptr);
+            if (status != kKvOk)
+                continue;
+            ci = P(i).parameter + f * (P(i + 1).parameter - P(i).parameter);
+        }
+        d.push_back(di);
+        c.push_back(ci);
+    }
+    const int m = static_cast<int>(d.size());
+    int nearest = 0;
+    for (int i = 0; i < m; ++i) {
+        if (d[i] < d[nearest])
+            nearest = i;
+        if (i == 1 && d[1] > d[0])
+            candidates.push_back({c[0], d[0]});
+        if (i >= 2 && d[i] > d[i - 1]) {
+            int j = i - 2;
+            while (j >= 0 && d[j] == d[i - 1])
+                --j;
+            if (j < 0 || d[j] > d[i - 1])
+                candidates.push_back({c[i - 1], d[i - 1]});
+        }
+        if (i >= 2 && i == m - 1 && d[i] <= d[i - 1])
+            candidates.push_back({c[i], d[i]});
+    }
+    const double tFirst = P(first).parameter, tLast = P(last).parameter;
+    const double t0 = P(0).parameter, tN = P(n - 1).parameter;
+    if (IsPeriodic(nullptr) && candidates.size() >= 2) {
+        const bool atStart = candidates.front().parameter == t0, atEnd = candidates.back().parameter == tN;
+        if (atEnd)
+            candidates.pop_back();
+        else if (atStart)
+            candidates.erase(candidates.begin());
+    }
+    if (candidates.empty()) {
+        if (m > 0)
+            candidates.push_back({c[nearest], d[nearest]});
+        else
+            candidates.push_back({tFirst, (X - P(first).point).Length()});
+    }
+    auto isEnd = [&](const Candidate& k) { return k.parameter == tFirst || k.parameter == tLast; };
+    auto dropFarther = [&](double bound) {
+        candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                        [&](const Candidate& k) { return !isEnd(k) && k.distance > bound; }),
+                         candidates.end());
+    };
+    if (clamp && candidates.size() > 1) {
+        double smallest = candidates[0].distance;
+        for (const Candidate& k : candidates)
+            smallest = std::min(smallest, k.distance);
+        dropFarther(wtol + smallest + tol);
+    }
+    if (knownDistance) {
+        if (clamp && *knownDistance == 0.0)
+            dropFarther(wtol + tol);
+        if (candidates.size() > 1)
+            dropFarther(wtol + *knownDistance + tol);
+        std::stable_sort(candidates.begin(), candidates.end(), [&](const Candidate& x, const Candidate& y) {
+            return std::fabs(x.distance - *knownDistance) < std::fabs(y.distance - *knownDistance);
+        });
+    } else if (candidates.size() > 1) {
+        // A candidate at an end that the point lies beyond goes last.
+        std::vector<Candidate> beyond;
+        for (auto it = candidates.begin(); it != candidates.end();) {
+            const bool before = it->parameter == t0 && (X - P(0).point).Dot(P(0).tangent) < 0.0;
+            const bool after = it->parameter == tN && (X - P(n - 1).point).Dot(P(n - 1).tangent) > 0.0;
+            if (before || after) {
+                beyond.push_back(*it);
+                it = candidates.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        candidates.insert(candidates.end(), beyond.begin(), beyond.end());
+    }
+    KvgVector3d model = X;
+    if (m_transform)
+        m_transform->TransformPoint(X, model);
+    KvgInterval range;
+    GetRange(range);
+    const bool filter = clamp && knownDistance && *knownDistance == 0.0;
+    std::vector<double> distances;
+    for (const Candidate& k : candidates) {
+        const double start = UnmapParameter(k.parameter);
+        bool found = false;
+        KvgCurveProjection record;
+        bool accepted = false;
+        if (!useBaseCurveProjection) {
+            chartStartGiven = 1;
+            const KvStatus status =
+                ProjectPoint(&range, model, start, filter ? 1 : 0, tol, noRangeCheck, found, record, true);
+            chartStartGiven = 0;
+            accepted = status == kKvOk && found &&
+                       (noRangeCheck || (record.parameter >= range.min && record.parameter <= range.max)) &&
+                       (!knownDistance || std::fabs(record.distance - *knownDistance) <= tol);
+        }
+        if (!accepted) {
+            found = false;
+            const KvStatus status =
+                KvgCurve::ProjectPoint(&range, model, start, 0, tol, noRangeCheck, found, record, true);
+            if (status != kKvOk || !found)
+                continue;
+        }
+        own.Append(MapParameter(record.parameter));
+        distances.push_back(record.distance);
+        if (clamp && record.distance < tol)
+            break;
+    }
+    if (knownDistance && own.GetCount() > 1) {
+        const double bound = std::fabs(*knownDistance + tol);
+        for (int i = static_cast<int>(own.GetCount()) - 1; i >= 0; --i)
+            if (distances[static_cast<std::size_t>(i)] > bound)
+                own.RemoveAt(i);
+    }
+    return kKvOk;
+}
+
+namespace {
+
+// A sample of the curve: parameter, point and first derivative.
+struct ChartSample {
+    double t = 0.0;
+    KvgVector3d p, d;
+};
+
+// Halving deeper than this ends the sampling with -1.
+constexpr int kMaxSpanDepth = 19;
+
+} // namespace
+
+KvStatus KvgIntersectionCurve::GetChartPointsInRange(const double range[2], const double* tolerance,
+                                                     const bool* testFlag, KvgArrayOfDouble* parameters,
+                                                     KvgArrayOfVector3d* points, KvgArrayOfVector3d* derivatives) {
+    const double tol = *tolerance;
+    const double t0 = range[0], t1 = range[1];
+    double period = 0.0;
+    if (m_param && m_param->IsKindOf(KvgPeriodicParam1d::kClassId)) {
+        const KvStatus status = m_param->GetPeriod(period);
+        if (status != kKvOk)
+            return status;
+    }
+    // The chart's parameters, three times shifted by -p, 0 and +p on a periodic curve, so that a range across the
+    // seam finds breakpoints.
+    std::vector<double> L;
+    const int count = static_cast<int>(chartPoints.GetCount());
+    const int copies = period != 0.0 ? 3 : 1;
+    for (int k = 0; k < copies; ++k) {
+        const double shift = period != 0.0 ? -period + k * std::fabs(period) : 0.0;
+        for (int i = 0; i < count; ++i)
+            L.push_back(chartPoints[i].parameter + shift);
+    }
+    const int n = static_cast<int>(L.size());
+    auto evaluate = [&](double t, double evalTol, ChartSample& out) {
+        KvgVector3d d[2];
+        const KvStatus status = EvaluateDerivatives(t, 1, evalTol, true, d, true, 0);
+        if (status == kKvOk) {
+            out.t = t;
+            out.p = d[0];
+            out.d = d[1];
+        }
+        return status;
+    };
+    auto append = [&](const ChartSample& s) {
+        parameters->Append(s.t);
+        points->Append(s.p);
+        derivatives->Append(s.d);
+    };
+    auto sampleAt = [&](double t) {
+        ChartSample s;
+        const KvStatus status = evaluate(t, tol / 2.0, s);
+        if (status == kKvOk)
+            append(s);
+        return status;
+    };
+    if (tol > this->tolerance) {
+        KvStatus status = sampleAt(t0);
+        if (status != kKvOk)
+            return status;
+        bool started = false;
+        for (int k = 1; k < n; ++k) {
+            // The copies of a closed chart meet at the seam point twice.
+            if (L[k] == L[k - 1])
+                continue;
+            if (!started) {
+                if (t0 >= L[k])
+                    continue;
+                started = true;
+                if (L[k] - t0 < (L[k] - L[k - 1]) / 10.0)
+                    continue;
+            }
+            if (L[k] >= t1 || L[k] - L[k - 1] > 10.0 * (t1 - L[k]))
+                break;
+            if ((status = sampleAt(L[k])) != kKvOk)
+                return status;
+        }
+        return sampleAt(t1);
+    }
+    const bool flatAlways = testFlag && *testFlag;
+    // Whether the middle of the span lies within tol of the span's Hermite cubic with unit end tangents.
+    auto isFlat = [&](const ChartSample& a, const ChartSample& b, const KvgVector3d& middle, bool& flat) {
+        flat = true;
+        if (flatAlways)
+            return kKvOk;
+        const double h = b.t - a.t;
+        const KvgVector3d A = h * Unit(a.d), B = h * Unit(b.d);
+        KvgArrayOfVector3d poles;
+        poles.Append(a.p);
+        poles.Append(a.p + (1.0 / 3.0) * A);
+        poles.Append(b.p - (1.0 / 3.0) * B);
+        poles.Append(b.p);
+        KvgArrayOfDouble knots;
+        knots.Append(0.0);
+        knots.Append(1.0);
+        KvgArrayOfUInt mults;
+        mults.Append(4);
+        mults.Append(4);
+        const bool notPeriodic = false;
+        KvgBSplineCurve* made = nullptr;
+        const KvStatus status = CreateBSplineCurve(poles, nullptr, knots, mults, 3, 3, &notPeriodic, &made);
+        KvHandleT<KvgCurve> cubic(AsCurveOrDelete(made));
+        if (status != kKvOk || !cubic)
+            return kKvSevere;
+        const KvgInterval unit(0.0, 1.0);
+        bool found = false;
+        KvgCurveProjection foot;
+        if (cubic->ProjectPoint(&unit, middle, 0.5, 0, tol / 2.0, false, found, foot, false) != kKvOk || !found)
+            return kKvSevere;
+        flat = foot.distance <= tol;
+        return kKvOk;
+    };
+    std::function<KvStatus(const ChartSample&, const ChartSample&, int)> subdivide =
+        [&](const ChartSample& a, const ChartSample& b, int depth) -> KvStatus {
+        if (depth > kMaxSpanDepth)
+            return kKvSevere;
+        ChartSample m;
+        KvStatus status = evaluate(0.5 * (a.t + b.t), tol / 100.0, m);
+        if (status != kKvOk)
+            return status;
+        bool flat = true;
+        if ((status = isFlat(a, b, m.p, flat)) != kKvOk)
+            return status;
+        if (flat) {
+            append(b);
+            return kKvOk;
+        }
+        status = subdivide(a, m, depth + 1);
+        return status == kKvOk ? subdivide(m, b, depth + 1) : status;
+    };
+    ChartSample previous;
+    KvStatus status = evaluate(t0, tol / 2.0, previous);
+    if (status != kKvOk)
+        return status;
+    append(previous);
+    if (n == 1)
+        return kKvOk;
+    bool started = false;
+    for (int i = 0; i + 1 < n; ++i) {
+        const int j = i + 1;
+        if (L[j] == L[i])
+            continue;
+        if (!started) {
+            if (t0 >= L[j])
+                continue;
+            started = true;
+            if (i != n - 2 && L[j] - t0 < (L[j] - L[i]) / 10.0)
+                continue;
+        }
+        if ((j == 1 && startLimit.kind == 1 && n > 2) || (j == n - 2 && endLimit.kind == 1 && n > 2))
+            continue;
+        const bool lastPass = L[j] >= t1 || L[j] - L[i] > 10.0 * (t1 - L[j]);
+        ChartSample end;
+        if ((status = evaluate(lastPass ? t1 : L[j], tol / 2.0, end)) != kKvOk)
+            return status;
+        if ((status = subdivide(previous, end, 0)) != kKvOk)
+            return status;
+        previous = end;
+        if (lastPass)
+            break;
+    }
+    // A range that ends beyond the last breakpoint still reaches its end.
+    if (previous.t < t1) {
+        ChartSample end;
+        if ((status = evaluate(t1, tol / 2.0, end)) != kKvOk)
+            return status;
+        return subdivide(previous, end, 0);
+    }
+    return kKvOk;
 }

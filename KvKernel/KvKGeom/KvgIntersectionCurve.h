@@ -53,9 +53,24 @@ public:
     KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
                           bool noRangeCheck, bool& found, KvgCurveProjection& record,
                           bool wrap) const override; // slot 24
+    // At the precision 1e-8 the candidates come from the chart chords alone; every other call is the base's.
+    KvStatus ProjectPointAllRefined(const KvgInterval* range, const KvgVector3d& point, double precision, double limit,
+                                    const double* knownDistance, bool noRangeCheck,
+                                    KvgArrayOfCurveProjection& list) const override; // slot 26
+    // Chart-chord candidates, each confirmed by a projection onto the curve; never fails (an empty list means no
+    // foot point). Writes the evaluation cache.
+    KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
+                               KvgArrayOfDouble& own, const double* knownDistance,
+                               const double* secondTolerance) const override; // slot 28
     // EvaluatePoint; noRangeCheck lets the curve march beyond its chart. Writes the evaluation cache.
     KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
                            KvgVector3d& local) const override; // slot 29
+    // The point, C' along N1 x N2 with the chart's speed and C'' from both surfaces' curvature conditions;
+    // 0xFFFFFFFF for an order above 2 or a tangent that cannot be normalised.
+    KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
+                                      KvgVector3d* out) const override; // slot 30
+    // The chart points inside the interval and the curve at its ends, widened by the chart's tolerance margin.
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
 
     // The last chart index whose parameter is at most t (0 below the chart, n - 1 at or past its end).
     int FindChartSegment(double t) const;
@@ -82,6 +97,13 @@ public:
     // the ends, closing the curve into a periodic one when it meets its other end.
     KvStatus EvaluatePoint(double t, bool extrapolate, double tol, std::int32_t* segment, KvgVector3d* point,
                            KvgVector2d& uv1, KvgVector2d& uv2);
+    // Samples from range[0] to range[1] appended to the three arrays in increasing order: the chart parameters and
+    // both ends when the tolerance is coarser than the curve's, else spans halved until each lies within the
+    // tolerance of its Hermite cubic, up to range[1]. testFlag counts every span as flat. 0, or the first failing
+    // status (-1 for a span that cannot be judged or halved deeper than 19 times).
+    KvStatus GetChartPointsInRange(const double range[2], const double* tolerance, const bool* testFlag,
+                                   KvgArrayOfDouble* parameters, KvgArrayOfVector3d* points,
+                                   KvgArrayOfVector3d* derivatives);
     // The same projection as slot 24, on a curve that may be written.
     KvStatus ProjectPointOnChart(const KvgInterval* range, const KvgVector3d& X, double start, bool filter, double tol,
                                  bool noRangeCheck, bool& found, KvgCurveProjection& out, bool wrap);

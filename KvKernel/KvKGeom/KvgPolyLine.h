@@ -14,8 +14,37 @@ class KvgPolyLine : public KvgCurve {
 public:
     // The empty object the readers fill.
     KvgPolyLine();
+    KvgPolyLine(const KvgPolyLine& other);
     ~KvgPolyLine() override;
+
+    // The model points between two user parameters (the range when none or empty): the curve at the start, the
+    // vertices strictly inside, the curve at the end. The output is emptied first; -1 when the interval maps to more
+    // than one own interval; statuses of the mapping and the evaluations are passed on.
+    KvStatus CollectPoints(const KvgInterval* interval, KvgArrayOfVector3d* out) const;
+
+    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    // Feet on the segments (a shared vertex once), the extended end segments when noRangeCheck, the nearer end
+    // when clamp, which also asks for the nearest answer alone; segments shorter than 1e-12 are skipped.
+    KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
+                               KvgArrayOfDouble& own, const double* knownDistance,
+                               const double* secondTolerance) const override; // slot 28
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
+                           KvgVector3d& local) const override; // slot 29
+    KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
+                                      KvgVector3d* out) const override;                       // slot 30
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    // The degree-1 B-spline through the vertices, restricted to the interval; deviation 0.
+    KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
+                                   KvgCurve** out) const override; // slot 32
+    KvStatus ScaleSize(double factor) override;                    // slot 33
+    // The exact length of the collected points.
+    KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance,
+                               double& length) const override; // slot 49
 
     // The vertices P0 .. P(n-1) in the local frame.
     KvgArrayOfVector3d points;
+
+private:
+    // The segment index and fraction at t (clamped into [0, n - 1] unless noRangeCheck).
+    void Locate(double t, bool noRangeCheck, int& i, double& f) const;
 };

@@ -12,6 +12,7 @@
 #include "KvKernel/KvKGeom/KvgTolerance.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineConversions.h"
 #include "KvKernel/base/KvBoundingBox.h"
 
 #include <algorithm>
@@ -24,15 +25,6 @@ constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr std::uint32_t kLineClassId = 14305;
 constexpr std::uint32_t kEllipseClassId = 14303;
-
-// Placeholder until the sweep of a B-spline profile about an axis lands with the conversions to B-spline form:
-// no swept surface can be made yet.
-KvStatus PendingConvertRevolutionToBSpline(const KvgBSplineCurve&, const KvgVector3d&, const KvgVector3d&, double,
-                                           const KvgBSplineOptions&, KvgBSplineSurface** out, double& deviation) {
-    *out = nullptr;
-    deviation = 0.0;
-    return kKvUndefinedFct;
-}
 
 // The placement that turns points about the line (origin, direction) by the angle.
 KvStatus TurnAbout(const KvgVector3d& origin, const KvgVector3d& direction, double angle, KvgTransform& out) {
@@ -551,8 +543,8 @@ KvStatus KvgSurfOfRevolution::ConvertLocalToBSpline(const KvgBox2d& box, const K
         return kKvSevere;
     KvgBSplineSurface* surface = nullptr;
     double e2 = 0.0;
-    KvStatus status = PendingConvertRevolutionToBSpline(*bspline, m_axis.GetOrigin(), m_axis.GetZDirection(),
-                                                        (box.uMax - box.uMin) * 180.0 / kPi, options, &surface, e2);
+    KvStatus status = ConvertRevolutionToBSpline(*bspline, m_axis.GetOrigin(), m_axis.GetZDirection(),
+                                                 (box.uMax - box.uMin) * 180.0 / kPi, options, &surface, &e2);
     if (status != kKvOk)
         return status;
     KvHandleT<KvgBSplineSurface> held(surface);

@@ -13,6 +13,7 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgSurfaceGridApproximation.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvgExceptions.h"
@@ -982,9 +983,21 @@ KvStatus KvgSurface::ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOpt
     } else {
         return kKvNullPointer;
     }
-    if (way == kKvUndefinedFct)
-        // The general fitting of any surface through its public operations is not in this tree yet.
-        return kKvUndefinedFct;
+    if (way == kKvUndefinedFct) {
+        // No local conversion: the general fitting through the public operations, in user parameters.
+        const unsigned int limit = options.gridLimit;
+        KvgBSplineSurface* fitted = nullptr;
+        status = ApproximateSurfaceByBSpline(*this, userBox, &options.tolerance, nullptr, nullptr, &fitted,
+                                             limit != 0 ? &limit : nullptr);
+        if (status != kKvOk)
+            return status;
+        if (!fitted)
+            return kKvNullPointer;
+        if (achieved)
+            *achieved = options.tolerance;
+        *out = fitted;
+        return kKvOk;
+    }
     if (way != kKvOk || !result)
         return kKvNullPointer;
     status = OrientLikeSurface(*this, userBox, *result);

@@ -18,8 +18,40 @@ class KvgTransfoCurve : public KvgCurve {
 public:
     // The empty object the readers fill.
     KvgTransfoCurve();
+    // Shares the base curve and adopts the function; the mapping runs over the base curve's range with a = 1, b = 0.
+    KvgTransfoCurve(const KvgGeometryHandle& base, KvgMathFunction3d* function);
+    // Shares the base curve and owns a clone of the function.
+    KvgTransfoCurve(const KvgTransfoCurve& other);
     ~KvgTransfoCurve() override;
+
+    // The curve of the base through the function (adopted); 200 without a base curve or when nothing was made,
+    // 301 when making it threw.
+    static KvStatus Create(const KvgGeometryHandle& base, KvgMathFunction3d* function, KvgTransfoCurve** out);
+
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus Clone(KvgCurve** out) const override;                                    // slot 9
+    // Newton inversion on this curve with the caller's tolerance; 200 without a base curve.
+    KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
+                          bool wrap) const override; // slot 24
+    // Through the function's inverse onto the base curve, else from five starts over the range.
+    KvStatus ProjectPointAll(const KvgInterval* range, const KvgVector3d& point, bool clamp,
+                             const double* knownDistance, double tolerance, bool noRangeCheck,
+                             KvgArrayOfCurveProjection& list,
+                             const double* secondTolerance = nullptr) const override; // slot 25
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
+                           KvgVector3d& local) const override; // slot 29
+    // The base curve's derivatives through the function's chain rule; orders above 19 answer -1.
+    KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
+                                      KvgVector3d* out) const override;                       // slot 30
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    // The base curve's conversion, its poles mapped when the function is linear; 22 for another function.
+    KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
+                                   KvgCurve** out) const override; // slot 32
 
     KvgGeometryHandle baseCurve;
     std::unique_ptr<KvgMathFunction3d> function;
+
+private:
+    const KvgCurve* Base() const;
 };

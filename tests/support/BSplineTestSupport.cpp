@@ -1,5 +1,7 @@
 #include "BSplineTestSupport.h"
 
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
@@ -209,4 +211,14 @@ std::vector<BSplineSurfaceDefinition> LoadCorpusSurfaces(const char* fixtureName
         out.push_back(d);
     }
     return out;
+}
+
+KvgBSplineSurface* CreateKernelSurface(const BSplineSurfaceDefinition& d) {
+    KvgBSplineSurface* s = nullptr;
+    const KvgArrayOfDouble weights = ToKernelArray(d.weights);
+    if (KvgBSplineSurface::Create(ToKernelArray(d.poles), &weights, ToKernelArray(d.uKnots), ToKernelArray(d.vKnots),
+                                  ToKernelArray(d.uMults), ToKernelArray(d.vMults), d.uDegree, d.vDegree, nullptr,
+                                  nullptr, &s) != kKvOk)
+        return nullptr;
+    return s;
 }

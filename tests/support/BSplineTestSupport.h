@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+class KvgBSplineSurface;
+
 struct BSplineCurveDefinition {
     std::vector<KvgVector3d> poles;
     std::vector<double> weights; // empty: non-rational
@@ -37,6 +39,9 @@ Handle(Geom_BSplineSurface) MakeLibrarySurface(const BSplineSurfaceDefinition& d
 
 KvgVector3d ToVector(const gp_Pnt& p);
 KvgVector3d ToVector(const gp_Vec& v);
+
+// The kernel surface of the definition (KvgBSplineSurface::Create), owned by the caller; null when it is refused.
+KvgBSplineSurface* CreateKernelSurface(const BSplineSurfaceDefinition& definition);
 
 // A random curve: poles in [-100, 100]^3, knot steps in [0.25, 1.25]; interior multiplicities given; clamped or
 // unclamped (multiplicity 1 knots beyond) at each end; weights in [0.3, 3] when rational.

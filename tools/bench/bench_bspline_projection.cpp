@@ -55,11 +55,7 @@ Corpus& Patches() {
     static Corpus c = [] {
         Corpus made;
         for (const BSplineSurfaceDefinition& d : LoadCorpusSurfaces("asy_large_nurbs.surfaces.gz")) {
-            KvgBSplineSurface* s = nullptr;
-            const KvgArrayOfDouble weights = ToKernelArray(d.weights);
-            if (KvgBSplineSurface::Create(ToKernelArray(d.poles), &weights, ToKernelArray(d.uKnots),
-                                          ToKernelArray(d.vKnots), ToKernelArray(d.uMults), ToKernelArray(d.vMults),
-                                          d.uDegree, d.vDegree, nullptr, nullptr, &s) == kKvOk)
+            if (KvgBSplineSurface* s = CreateKernelSurface(d))
                 made.surfaces.emplace_back(s);
         }
         if (made.surfaces.empty()) {

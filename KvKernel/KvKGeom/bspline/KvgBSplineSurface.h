@@ -61,6 +61,14 @@ public:
     // (cusps). 0; -1 when evaluation fails or a vector cannot be normalised; 303 when both tangents vanish.
     KvStatus EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extend,
                             KvgVector3d& normal) const override; // slot 15
+    // The feet of the point through the surface's projection tree (built and cached on first use): the nearest
+    // points or every local foot point, those at the wanted distance when one is given (within toleranceOverride,
+    // else the tolerance). refine checks each candidate on the surface itself, best first, by the normal test and
+    // Newton inversion, and searches an extended copy when a wanted distance is missed. Results come sorted by
+    // distance. 200 for a cache index above 99 or an entry without a tree; other failures as they come.
+    KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wantedDistance, double tolerance,
+                             bool refine, KvgArrayOfSurfaceProjection& projections,
+                             const double* toleranceOverride = nullptr) const override; // slot 16
     // The iso-parameter line u = value (a curve running in v) when uDirection is set, else v = value, as a new
     // KvgBSplineCurve of dimension 3. The tolerance is not used. 0; 301 when the library raises.
     KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const override; // slot 18
@@ -81,8 +89,13 @@ public:
     KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 25
     // Exchanges u and v in the control net and in the periodicity answers, then sets up the domain (its status);
     // 301 when the library raises (the surface then unchanged).
-    KvStatus SwapUV() override;                  // slot 26
-    bool UsesNumericProjection() const override; // slot 31: true
+    KvStatus SwapUV() override; // slot 26
+    // Covers the box by a new control net, by the given extension type or the surface's own: 4 and 6 glue tangent
+    // strips to the sides that must move (C0 at the old boundary; the user domain becomes the box), 2 and 12
+    // continue every pole row as a curve. 0 when nothing had to change; -1 for another type or a low side that
+    // does not start clamped; the first failing status otherwise (sides done before it stay done).
+    KvStatus ExtendDomain(const KvgBox2d& box, const std::uint16_t* extendInfo = nullptr) override; // slot 29
+    bool UsesNumericProjection() const override;                                                    // slot 31: true
 
     // Own slots after the surface base's 56.
     // Segments the library surface to the box exactly (no snap, no early exit). -1 for an empty or inverted box;

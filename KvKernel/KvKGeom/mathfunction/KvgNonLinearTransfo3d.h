@@ -22,6 +22,9 @@ public:
     std::unique_ptr<KvgLinearTransfo3d>& GetInner() { return m_inner; }
     std::unique_ptr<KvgLinearTransfo3d>& GetOuter() { return m_outer; }
     void SetWrapFactor(double k) { m_wrap = k; }
+    const KvgLinearTransfo3d* GetInnerTransform() const { return m_inner.get(); }
+    const KvgLinearTransfo3d* GetOuterTransform() const { return m_outer.get(); }
+    double GetWrapFactor() const { return m_wrap; }
 
     KvStatus Clone(KvgMathFunction3d*& out) const override;
     KvStatus Evaluate(const KvgVector3d& p, KvgVector3d& out) const override;

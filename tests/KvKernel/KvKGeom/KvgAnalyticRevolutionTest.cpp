@@ -601,10 +601,7 @@ TEST(Torus, APartOfAZeroMajorRadiusTorusConvertsOnItsSphere) {
     KvgBSplineSurface* out = nullptr;
     double deviation = -1.0;
     const KvgBox2d box(0.5, -0.5, 1.5, 0.5);
-    const KvStatus status = torus.ConvertLocalToBSpline(box, options, &out, deviation);
-    if (status == 22u)
-        GTEST_SKIP() << "no B-spline approximation of a sphere in the tree yet";
-    ASSERT_EQ(status, 0u);
+    ASSERT_EQ(torus.ConvertLocalToBSpline(box, options, &out, deviation), 0u);
     std::unique_ptr<KvgSurface> surface(out);
     EXPECT_GE(deviation, 0.0);
     for (const KvgVector2d uv : {KvgVector2d{0.5, -0.5}, KvgVector2d{1.0, 0.0}, KvgVector2d{1.5, 0.4}}) {

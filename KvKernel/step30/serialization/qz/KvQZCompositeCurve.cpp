@@ -2,8 +2,6 @@
 
 #include "KvKernel/KvKGeom/KvgCompositeCurve.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
-#include "KvKernel/KvKGeom/KvgParam1d.h"
-#include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/qz/KvQZCurveReading.h"
@@ -13,32 +11,6 @@ namespace {
 
 // A sub-record takes at least a presence bit and a three-bit kind.
 constexpr std::uint32_t kLeastBitsPerSubRecord = 4;
-
-// Stands in for the composite curve's own factory until the curve class has one: the composite over [0, n] of the
-// curves, each shared as a segment run in its own sense, its mapping periodic when the flag is set. 0, or 200 when
-// nothing was made.
-KvStatus PendingCreateCompositeCurve(const KvgArrayOfHandle& curves, bool periodic, std::uint32_t dimension,
-                                     KvgCompositeCurve** out) {
-    *out = nullptr;
-    auto* made = new KvgCompositeCurve;
-    made->periodic = periodic ? 1 : 0;
-    for (const KvHandle& curve : curves) {
-        KvgGeometryHandle segment;
-        segment.object = static_cast<KvgGeometry*>(curve.Get());
-        made->segments.Append(segment);
-        made->senses.Append(1);
-    }
-    const double n = static_cast<double>(curves.GetCount());
-    const KvgInterval interval(0.0, n);
-    const KvStatus status = periodic ? made->SetParam1d(KvgPeriodicParam1d(interval, 0.0, n))
-                                     : made->SetParam1d(KvgParam1d(interval, 1.0, 0.0));
-    if (status != kKvOk || (dimension == 2 && made->SetDimension2d() != kKvOk)) {
-        delete made;
-        return kKvNullPointer;
-    }
-    *out = made;
-    return kKvOk;
-}
 
 } // namespace
 
@@ -66,7 +38,7 @@ bool KvQZCompositeCurve::Build(const KvgVector3d&, const KvgVector3d&, KvHandleT
         clones.Append(held);
     }
     KvgCompositeCurve* made = nullptr;
-    const KvStatus status = PendingCreateCompositeCurve(clones, m_periodic != 0, m_dimension, &made);
+    const KvStatus status = KvgCompositeCurve::Create(clones, m_periodic != 0, nullptr, m_dimension, &made);
     KvHandleT<KvgCurve> composite(made);
     if (status != kKvOk || !made)
         return false;
