@@ -77,9 +77,11 @@ bool SetPlane(KvFace& face, const KvgVector3d& origin, const KvgVector3d& normal
     if (frame.SetOriginAndDirection(origin, normal) != 0)
         return false;
     KvgPlane* plane = nullptr;
-    if (KvgPlane::Create(frame, &plane) != 0 || !plane)
-        return false;
+    const KvStatus made = KvgPlane::Create(frame, &plane);
+    // What a factory made with a failing status is released here too.
     const KvHandleT<KvgPlane> held(plane);
+    if (made != 0 || !plane)
+        return false;
     face.SetSurface(plane);
     return true;
 }
@@ -128,9 +130,11 @@ bool KvQZAnaPlane::BuildSurface(KvFace* face) {
     if (frame.SetFromAxes(origin, KvgVector3d{1.0, 0.0, 0.0}, normal, true) != 0)
         return false;
     KvgPlane* plane = nullptr;
-    if (KvgPlane::Create(frame, &plane) != 0 || !plane)
-        return false;
+    const KvStatus made = KvgPlane::Create(frame, &plane);
+    // What a factory made with a failing status is released here too.
     const KvHandleT<KvgPlane> held(plane);
+    if (made != 0 || !plane)
+        return false;
     face->SetSurface(plane);
     return true;
 }
@@ -191,10 +195,12 @@ bool KvQZAnaCylinder::BuildSurface(KvFace* face) {
     if (frame.SetFromAxes(axisPoint, x, axisDirection, true) != 0)
         return false;
     KvgCylinder* cylinder = nullptr;
-    if (KvgCylinder::Create(frame, radius, &cylinder) != 0 || !cylinder)
+    const KvStatus made = KvgCylinder::Create(frame, radius, &cylinder);
+    // What a factory made with a failing status is released here too.
+    const KvHandleT<KvgCylinder> held(cylinder);
+    if (made != 0 || !cylinder)
         return false;
     if (radius == 0.0) {
-        const KvHandleT<KvgCylinder> held(cylinder);
         face->SetSurface(cylinder);
         return true;
     }
@@ -250,14 +256,19 @@ bool KvQZAnaCone::BuildSurface(KvFace* face) {
     const KvgBox2d unbounded(0.0, -kUnbounded, 360.0, kUnbounded);
     if (std::fabs(halfAngle) < 1e-12) {
         KvgCylinder* cylinder = nullptr;
-        if (KvgCylinder::Create(frame, radius, &cylinder) != 0 || !cylinder)
+        const KvStatus made = KvgCylinder::Create(frame, radius, &cylinder);
+        // What a factory made with a failing status is released here too.
+        const KvHandleT<KvgCylinder> held(cylinder);
+        if (made != 0 || !cylinder)
             return false;
         return SetWithDomain(*face, cylinder, unbounded, nullptr);
     }
     KvgCone* cone = nullptr;
-    if (KvgCone::Create(frame, radius, halfAngle, false, &cone) != 0 || !cone)
-        return false;
+    const KvStatus made = KvgCone::Create(frame, radius, halfAngle, false, &cone);
+    // What a factory made with a failing status is released here too.
     const KvHandleT<KvgCone> held(cone);
+    if (made != 0 || !cone)
+        return false;
     bool swapped = false;
     double a = 0.0;
     KvgBox2d domain = unbounded;
@@ -302,7 +313,10 @@ bool KvQZAnaSphere::BuildSurface(KvFace* face) {
         return false;
     const double radius = std::sqrt((EdgeStartPoint(CoEdgeAt(coedges, 0)) - centre).SquaredLength());
     KvgSphere* sphere = nullptr;
-    if (KvgSphere::Create(frame, radius, &sphere) != 0 || !sphere)
+    const KvStatus made = KvgSphere::Create(frame, radius, &sphere);
+    // What a factory made with a failing status is released here too.
+    const KvHandleT<KvgSphere> held(sphere);
+    if (made != 0 || !sphere)
         return false;
     const KvgBox2d lengths(0.0, -kPi * radius / 2.0, 2.0 * kPi * radius, kPi * radius / 2.0);
     if (!SetWithDomain(*face, sphere, KvgBox2d(0.0, -90.0, 360.0, 90.0), &lengths))

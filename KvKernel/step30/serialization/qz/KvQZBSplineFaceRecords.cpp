@@ -157,11 +157,12 @@ bool KvQZBSplineSurface::IsIso() const {
 bool KvQZBSplineSurface::BuildSurface(KvFace* face) {
     KvgBSplineSurface* surface = nullptr;
     const KvgArrayOfDouble* rational = weights.GetCount() ? &weights : nullptr;
-    if (KvgBSplineSurface::Create(poles, rational, uKnots, vKnots, uMultiplicities, vMultiplicities, uDegree, vDegree,
-                                  nullptr, nullptr, &surface) != 0 ||
-        !surface)
-        return false;
+    const KvStatus made = KvgBSplineSurface::Create(poles, rational, uKnots, vKnots, uMultiplicities, vMultiplicities,
+                                                    uDegree, vDegree, nullptr, nullptr, &surface);
+    // What the factory made with a failing status is released here too.
     const KvHandleT<KvgBSplineSurface> held(surface);
+    if (made != 0 || !surface)
+        return false;
     face->SetSurface(surface);
     return true;
 }
