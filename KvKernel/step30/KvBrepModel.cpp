@@ -68,3 +68,33 @@ std::int32_t KvBrepModel::SetBody(KvgCountedObjectWithType* body) {
     m_body.Assign(body);
     return 0;
 }
+
+std::int32_t KvBrepModel::GetBoundingBox(KvBoundingBox&, std::uint8_t) {
+    return -1;
+}
+
+std::int32_t KvBrepModel::TessellateInto(KvGraphicParameters&) {
+    return -1;
+}
+
+std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t, KvProductTessellation*) {
+    return -1;
+}
+
+double KvBrepModel::GetScale() const {
+    const KvgCountedObjectWithType* body = m_body.Get();
+    return body && body->IsKindOf(KvBody::kClassId) ? static_cast<const KvBody*>(body)->GetContextScale() : 1.0;
+}
+
+std::int32_t KvBrepModel::SetScale(const double* scale) {
+    KvgCountedObjectWithType* body = m_body.Get();
+    if (!body || !body->IsKindOf(KvBody::kClassId))
+        return 200;
+    return static_cast<KvBody*>(body)->SetContextScale(*scale);
+}
+
+std::int32_t PrepareBrepTessellationParameters(KvBrepModel&, KvGraphicParameters&, KvGraphicParameters&,
+                                               std::uint8_t& derived) {
+    derived = 0;
+    return 22;
+}

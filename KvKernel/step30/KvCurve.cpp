@@ -76,3 +76,31 @@ std::int32_t KvCurve::SetScale(const double* scale) {
         return 200;
     return m_wireBody->SetContextScale(*scale);
 }
+
+std::int32_t KvCurve::GetBoundingBox(KvBoundingBox&, std::uint8_t) {
+    return -1;
+}
+
+std::int32_t KvCurve::TessellateInto(KvGraphicParameters&) {
+    return -1;
+}
+
+std::int32_t KvCurve::ComputeTessellation(std::uint32_t, KvProductTessellation*) {
+    return -1;
+}
+
+KvCurve::CurveInfo KvCurve::GetCurveInfo() const {
+    CurveInfo info;
+    if (!m_wireBody)
+        return info;
+    if (const KvWireEdge* edge = m_wireBody->GetWireEdge()) {
+        info.curve = edge->GetCurve();
+        info.interval = edge->GetTrimInterval();
+    }
+    info.context = m_wireBody->GetTopoContext();
+    return info;
+}
+
+double KvCurve::GetCurveInfoScale(const CurveInfo& info) {
+    return info.context ? info.context->GetScale() : 1.0;
+}

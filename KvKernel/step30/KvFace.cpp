@@ -135,11 +135,6 @@ std::int32_t KvFace::SetUVDomain(const KvgBox2d& box) {
     return 0;
 }
 
-std::int32_t KvFace::ComputeUVBox(KvTopoContext*, bool, KvgBox2d&) {
-    // The (u,v) box of the loops comes with the face box computation.
-    return 22;
-}
-
 std::int32_t KvFace::ComputeUVDomain(KvTopoContext* context, bool exact) {
     KvgBox2d box;
     const std::int32_t computed = ComputeUVBox(context, exact, box);

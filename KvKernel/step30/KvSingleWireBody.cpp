@@ -42,3 +42,13 @@ std::int32_t KvSingleWireBody::SetWireEdge(KvWireEdge* edge) {
     m_wireEdge.Assign(edge);
     return 0;
 }
+
+std::int32_t KvSingleWireBody::Clone(KvSingleWireBody** out) const {
+    *out = nullptr;
+    return 22;
+}
+
+std::int32_t CloneWireEdge(const KvWireEdge&, KvMapPtrToPtr&, KvWireEdge** out) {
+    *out = nullptr;
+    return 22;
+}
