@@ -36,11 +36,6 @@ std::uint32_t KvFace::GetPRCType() const {
     return kPRCType;
 }
 
-std::int32_t KvFace::Clone(KvFace** out) const {
-    *out = nullptr;
-    return 22;
-}
-
 KvLoop* KvFace::GetLoop(std::uint32_t index) const {
     KvLoop* loop = static_cast<KvLoop*>(m_loops[int(index)].Get());
     KV_STRONG_ASSERT(loop);

@@ -42,6 +42,9 @@ private:
     KvHandleT<KvWireEdge> m_wireEdge;
 };
 
+// The copy of a curve for a clone: the one the map records for it, else a clone recorded there. Null for null.
+// 0, 200 when the clone made nothing, or the clone's status.
+std::int32_t CloneCurveThroughMap(const KvgCurve* curve, KvMapPtrToPtr& curves, KvHandleT<KvgCurve>& out);
 // A new wire edge (count 0) over the curve's copy (from the map, else cloned and recorded) with the source's
 // stored trim interval and name record: 0, 200 when nothing could be made, or the curve clone's status.
 std::int32_t CloneWireEdge(const KvWireEdge& edge, KvMapPtrToPtr& curves, KvWireEdge** out);

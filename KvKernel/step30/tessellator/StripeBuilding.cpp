@@ -9,18 +9,12 @@
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvTessAlloc.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
 #include "KvKernel/step30/tessellator/KvgListOfIntersect.h"
 
 #include <cmath>
 
 namespace {
-
-// Stands for the (u,v) segment sampler of the face samplers until it is declared: no samples.
-int PendingSampleSurfaceSegment(const KvgSurface&, const KvgBox2d*, const KvUVPair&, const KvUVPair&,
-                                const KvGraphicParameters&, KvgArrayOfTessSample& samples) {
-    samples.Reset();
-    return -1;
-}
 
 // The cube around the tessellation box that every sampled point must lie in.
 constexpr double kPlausibilityFactor = 10000.0;
@@ -47,7 +41,7 @@ int AppendSurfaceSegmentToStripe(const KvgSurface& surface, const KvUVPair& from
                                  KvPoolOfPoints& pool, std::uint32_t& lastIndex) {
     KvgArrayOfTessSample& samples = GetTessAlloc()->GetSampleArray();
     samples.Reset();
-    if (PendingSampleSurfaceSegment(surface, nullptr, from, to, parameters, samples) != 0 || samples.IsEmpty())
+    if (SampleSurfaceSegment(&surface, nullptr, from, to, parameters, samples) != 0 || samples.IsEmpty())
         return -1;
     const std::uint32_t n = samples.GetCount();
     stripe.SetPointCapacity(stripe.GetPointCount() + n);
@@ -97,7 +91,7 @@ void SampleGapIntoSide(const KvFace& face, const KvGraphicParameters& parameters
     if (!surface || face.GetUVDomain(domain) != 0)
         return;
     KvgArrayOfTessSample samples;
-    if (PendingSampleSurfaceSegment(*surface, &domain, from, to, parameters, samples) != 0)
+    if (SampleSurfaceSegment(surface, &domain, from, to, parameters, samples) != 0)
         return;
     for (const KvTessSample& s : samples)
         stripe.AppendToSide(KvUVPair{static_cast<float>(s.u), static_cast<float>(s.v)}, leading);

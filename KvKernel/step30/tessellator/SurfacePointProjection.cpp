@@ -28,8 +28,10 @@ int ProjectPointOnSurfaceUV(const KvgSurface& surface, const KvgVector3d& point,
 int ProjectPointOnSurfaceAll(const KvgSurface& surface, const KvgVector3d& point, double tolerance,
                              const KvgVector2d* nearUV, KvgArrayOfVector2d& result) {
     result.Reset();
+    // The feet at the nearest distance (within the tolerance of it): the surface's complete list also holds the
+    // farther feet (a sphere's antipode), ordered by (u,v), whose first would not be a foot worth preferring.
     KvgArrayOfSurfaceProjection solutions;
-    if (surface.ProjectPointAll(point, false, nullptr, tolerance, false, solutions) != kKvOk || solutions.IsEmpty())
+    if (surface.ProjectPointAll(point, true, nullptr, tolerance, false, solutions) != kKvOk || solutions.IsEmpty())
         return -1;
     const std::uint32_t n = solutions.GetCount();
     if (result.GetCapacity() < n)
