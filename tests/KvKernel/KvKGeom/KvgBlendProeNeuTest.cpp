@@ -9,6 +9,8 @@
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/base/KvHandle.h"
 
+#include "support/VectorExpectations.h"
+
 #include <Geom_ToroidalSurface.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
@@ -19,16 +21,6 @@
 #include <random>
 
 namespace {
-
-void ExpectNear(const KvgVector3d& a, const KvgVector3d& b, double tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-KvgVector3d FromVec(const gp_Vec& v) {
-    return KvgVector3d{v.X(), v.Y(), v.Z()};
-}
 
 KvgCurve* Line(const KvgVector3d& origin, const KvgVector3d& direction) {
     return new KvgLine(origin, direction, KvgInterval(-10.0, 10.0), 3);
@@ -71,17 +63,17 @@ TEST(ThreeCurveBlend, LineCurvesMakeTheUnitCylinderWithAndWithoutTangentCurve) {
             for (double v : {-2.0, 0.0, 2.5}) {
                 KvgVector3d p, d[9], n;
                 ASSERT_EQ(blend->EvaluateLocal({u, v}, 1e-9, false, p), kKvOk);
-                ExpectNear(p, {std::cos(u), std::sin(u), v}, 1e-14);
+                ExpectNearVector(p, {std::cos(u), std::sin(u), v}, 1e-14);
                 ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
-                ExpectNear(d[0], p, 1e-14);
-                ExpectNear(d[1], {0.0, 0.0, 1.0}, 1e-14);                   // S_v
-                ExpectNear(d[3], {-std::sin(u), std::cos(u), 0.0}, 1e-14);  // S_u
-                ExpectNear(d[6], {-std::cos(u), -std::sin(u), 0.0}, 1e-14); // S_uu
+                ExpectNearVector(d[0], p, 1e-14);
+                ExpectNearVector(d[1], {0.0, 0.0, 1.0}, 1e-14);                   // S_v
+                ExpectNearVector(d[3], {-std::sin(u), std::cos(u), 0.0}, 1e-14);  // S_u
+                ExpectNearVector(d[6], {-std::cos(u), -std::sin(u), 0.0}, 1e-14); // S_uu
                 for (int k : {2, 4, 5, 7, 8})
-                    ExpectNear(d[k], {0.0, 0.0, 0.0}, 1e-14);
+                    ExpectNearVector(d[k], {0.0, 0.0, 0.0}, 1e-14);
                 // Sv x Su points from the surface to the centre.
                 ASSERT_EQ(blend->EvaluateLocalNormal({u, v}, true, true, 1e-9, false, n), kKvOk);
-                ExpectNear(n, {-std::cos(u), -std::sin(u), 0.0}, 1e-14);
+                ExpectNearVector(n, {-std::cos(u), -std::sin(u), 0.0}, 1e-14);
             }
         KvgVector3d d[9];
         EXPECT_EQ(blend->EvaluateLocalDerivatives({0.0, 0.0}, 1, 2, true, true, false, 1e-9, false, d),
@@ -105,22 +97,22 @@ TEST(ThreeCurveBlend, CircleCurvesMakeTheLibraryTorusToSecondOrder) {
             torus->D2(v, -u, p, dU, dV, dUU, dVV, dUV);
             KvgVector3d d[9];
             ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
-            ExpectNear(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-12);
-            ExpectNear(d[1], FromVec(dU), 1e-12);
-            ExpectNear(d[2], FromVec(dUU), 1e-12);
-            ExpectNear(d[3], -FromVec(dV), 1e-12);
-            ExpectNear(d[4], -FromVec(dUV), 1e-12);
-            ExpectNear(d[6], FromVec(dVV), 1e-12);
+            ExpectNearVector(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-12);
+            ExpectNearVector(d[1], FromLibraryVector(dU), 1e-12);
+            ExpectNearVector(d[2], FromLibraryVector(dUU), 1e-12);
+            ExpectNearVector(d[3], -FromLibraryVector(dV), 1e-12);
+            ExpectNearVector(d[4], -FromLibraryVector(dUV), 1e-12);
+            ExpectNearVector(d[6], FromLibraryVector(dVV), 1e-12);
             // The third-order terms against central differences of the second order.
             const double h = 1e-5;
             KvgVector3d lo[9], hi[9];
             ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v - h}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
             ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v + h}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
-            ExpectNear(d[5], (1.0 / (2.0 * h)) * (hi[4] - lo[4]), 1e-7);
-            ExpectNear(d[8], (1.0 / (2.0 * h)) * (hi[7] - lo[7]), 1e-7);
+            ExpectNearVector(d[5], (1.0 / (2.0 * h)) * (hi[4] - lo[4]), 1e-7);
+            ExpectNearVector(d[8], (1.0 / (2.0 * h)) * (hi[7] - lo[7]), 1e-7);
             ASSERT_EQ(blend->EvaluateLocalDerivatives({u - h, v}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
             ASSERT_EQ(blend->EvaluateLocalDerivatives({u + h, v}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
-            ExpectNear(d[7], (1.0 / (2.0 * h)) * (hi[4] - lo[4]), 1e-7);
+            ExpectNearVector(d[7], (1.0 / (2.0 * h)) * (hi[4] - lo[4]), 1e-7);
         }
     }
 }

@@ -7,6 +7,8 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvHandle.h"
 
+#include "support/VectorExpectations.h"
+
 #include <Geom_CylindricalSurface.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt.hxx>
@@ -18,16 +20,6 @@
 namespace {
 
 constexpr double kExtent = 2.0;
-
-void ExpectNear(const KvgVector3d& a, const KvgVector3d& b, double tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
-KvgVector3d FromVec(const gp_Vec& v) {
-    return KvgVector3d{v.X(), v.Y(), v.Z()};
-}
 
 // Sections at u = 0 .. count - 1 of centre (1, 1, u) and rails (1, 0, u) and (secondRailX, 1, u), each point
 // moving with derivative (0, 0, 1); opening angle pi / 2, section extent 2.
@@ -76,29 +68,29 @@ TEST(GenericFillet, ExactSectionsGiveTheLibraryCylinderToSecondOrder) {
             LibraryCylinder()->D2(k * v, -u, p, dU, dV, dUU, dVV, dUV);
             KvgVector3d d[9], d3[16];
             ASSERT_EQ(fillet->EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
-            ExpectNear(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-9);
-            ExpectNear(d[1], k * FromVec(dU), 1e-9);
-            ExpectNear(d[2], (k * k) * FromVec(dUU), 1e-9);
-            ExpectNear(d[3], -FromVec(dV), 1e-9);
-            ExpectNear(d[4], -k * FromVec(dUV), 1e-9);
-            ExpectNear(d[6], FromVec(dVV), 1e-9);
+            ExpectNearVector(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-9);
+            ExpectNearVector(d[1], k * FromLibraryVector(dU), 1e-9);
+            ExpectNearVector(d[2], (k * k) * FromLibraryVector(dUU), 1e-9);
+            ExpectNearVector(d[3], -FromLibraryVector(dV), 1e-9);
+            ExpectNearVector(d[4], -k * FromLibraryVector(dUV), 1e-9);
+            ExpectNearVector(d[6], FromLibraryVector(dVV), 1e-9);
             // Orders (3, 3) are taken; what has total order three or more stays zero.
             ASSERT_EQ(fillet->EvaluateLocalDerivatives({u, v}, 3, 3, true, true, false, 1e-9, false, d3), kKvOk);
             for (int i = 0; i <= 3; ++i)
                 for (int j = 0; j <= 3; ++j) {
                     if (i + j >= 3)
-                        ExpectNear(d3[4 * i + j], {0.0, 0.0, 0.0}, 0.0);
+                        ExpectNearVector(d3[4 * i + j], {0.0, 0.0, 0.0}, 0.0);
                     else
-                        ExpectNear(d3[4 * i + j], d[3 * i + j], 1e-15);
+                        ExpectNearVector(d3[4 * i + j], d[3 * i + j], 1e-15);
                 }
             // The normal Su x Sv points away from the centre here.
             KvgVector3d n;
             ASSERT_EQ(fillet->EvaluateLocalNormal({u, v}, true, true, 1e-9, false, n), kKvOk);
-            ExpectNear(n, d[0] - KvgVector3d{1.0, 1.0, u}, 1e-9);
+            ExpectNearVector(n, d[0] - KvgVector3d{1.0, 1.0, u}, 1e-9);
         }
     KvgVector3d p, d[16];
     ASSERT_EQ(fillet->EvaluateLocal({1.25, 0.0}, 1e-9, false, p), kKvOk);
-    ExpectNear(p, {1.0, 0.0, 1.25}, 1e-12);
+    ExpectNearVector(p, {1.0, 0.0, 1.25}, 1e-12);
     EXPECT_EQ(fillet->EvaluateLocalDerivatives({0.0, 0.0}, 4, 0, true, true, false, 1e-9, false, d), kKvInvalidInput);
 }
 
@@ -107,10 +99,10 @@ TEST(GenericFillet, RailsCloserThanTheChordLimitMakeAStraightSegment) {
     ASSERT_EQ(fillet->BuildCurves(), kKvOk);
     KvgVector3d d[9];
     ASSERT_EQ(fillet->EvaluateLocalDerivatives({1.0, 0.5}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
-    ExpectNear(d[0], {1.0, 0.25 * 5e-6, 1.0}, 1e-15);
-    ExpectNear(d[3], {0.0, 0.0, 1.0}, 1e-12);
+    ExpectNearVector(d[0], {1.0, 0.25 * 5e-6, 1.0}, 1e-15);
+    ExpectNearVector(d[3], {0.0, 0.0, 1.0}, 1e-12);
     for (int k : {1, 2, 4, 5, 6, 7, 8})
-        ExpectNear(d[k], {0.0, 0.0, 0.0}, 1e-12);
+        ExpectNearVector(d[k], {0.0, 0.0, 0.0}, 1e-12);
 }
 
 TEST(GenericFillet, IsoCurvesAreTheRailsAndTheSectionEllipse) {
@@ -123,7 +115,7 @@ TEST(GenericFillet, IsoCurvesAreTheRailsAndTheSectionEllipse) {
         EXPECT_NE(rail.Get(), v == 0.0 ? fillet->firstRailCurve.Get() : fillet->secondRailCurve.Get());
         KvgVector3d p;
         ASSERT_EQ(rail->Evaluate(2.5, 1e-9, false, p), kKvOk);
-        ExpectNear(p, v == 0.0 ? KvgVector3d{1.0, 0.0, 2.5} : KvgVector3d{0.0, 1.0, 2.5}, 1e-12);
+        ExpectNearVector(p, v == 0.0 ? KvgVector3d{1.0, 0.0, 2.5} : KvgVector3d{0.0, 1.0, 2.5}, 1e-12);
     }
     EXPECT_EQ(fillet->GetLocalIsoCurve(false, kExtent / 2, 1e-9, &made), kKvUndefinedFct);
     // The section at u runs from the first rail (0) to the second (h) over the quarter circle.
@@ -133,7 +125,7 @@ TEST(GenericFillet, IsoCurvesAreTheRailsAndTheSectionEllipse) {
         KvgVector3d onSection, onSurface;
         ASSERT_EQ(section->Evaluate(v, 1e-9, false, onSection), kKvOk);
         ASSERT_EQ(fillet->EvaluateLocal({1.5, v}, 1e-9, false, onSurface), kKvOk);
-        ExpectNear(onSection, onSurface, 1e-9);
+        ExpectNearVector(onSection, onSurface, 1e-9);
     }
 }
 
@@ -191,7 +183,7 @@ TEST(GenericFillet, BoxesAndConversionFollowTheSections) {
             KvgVector3d a, b;
             ASSERT_EQ(fillet->EvaluateLocal({u, v}, 1e-9, false, a), kKvOk);
             ASSERT_EQ(made->Evaluate({u, v}, b), kKvOk);
-            ExpectNear(a, b, 1e-3);
+            ExpectNearVector(a, b, 1e-3);
         }
 }
 
@@ -225,7 +217,7 @@ TEST(GenericFillet, OneSectionAnswersStatusesAndCopiesOwnTheirCurves) {
     EXPECT_EQ(clone.sectionPoints.GetCount(), 12u);
     fillet = nullptr;
     ASSERT_EQ(clone.EvaluateLocal({1.0, kExtent}, 1e-9, false, p), kKvOk);
-    ExpectNear(p, {0.0, 1.0, 1.0}, 1e-12);
+    ExpectNearVector(p, {0.0, 1.0, 1.0}, 1e-12);
     KvgArrayOfPointer referenced;
     ASSERT_EQ(clone.CollectReferencedGeometry(referenced), kKvOk);
     EXPECT_EQ(referenced.GetCount(), 0u);
