@@ -212,6 +212,17 @@ TEST(ThreeCurveBlend, BoxesHoldTheSurfaceAndCopiesShareTheCurves) {
     EXPECT_EQ(blend->CanExtendDomain(KvgBox2d(0.0, 0.0, 400.0, 1.0), extended), kKvInvalidInput);
     ASSERT_EQ(blend->CanExtendDomain(KvgBox2d(0.0, 0.0, 1.0, 1.0), extended), kKvOk);
     EXPECT_FALSE(extended);
+    const KvgGeometry* before = blend->centreCurve.object.Get();
+    ASSERT_EQ(blend->CanExtendDomain(KvgBox2d(0.0, 0.0, 1.0, 15.0), extended), kKvOk);
+    EXPECT_TRUE(extended);
+    EXPECT_NE(blend->centreCurve.object.Get(), before);
+    EXPECT_EQ(clone.centreCurve.object.Get(), before);
+    KvgInterval range;
+    ASSERT_EQ(blend->GetCentreCurve()->GetRange(range), kKvOk);
+    EXPECT_GE(range.max, 15.0);
+    KvgVector3d p;
+    ASSERT_EQ(blend->EvaluateLocal({0.0, 14.0}, 1e-9, false, p), kKvOk);
+    ExpectNearVector(p, {1.0, 0.0, 14.0}, 1e-12);
 }
 
 TEST(ThreeCurveBlend, MissingCurvesAndAVanishingCentreTangentGiveStatuses) {
