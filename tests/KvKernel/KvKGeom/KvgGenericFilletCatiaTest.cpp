@@ -105,6 +105,23 @@ TEST(GenericFillet, RailsCloserThanTheChordLimitMakeAStraightSegment) {
         ExpectNearVector(d[k], {0.0, 0.0, 0.0}, 1e-12);
 }
 
+TEST(GenericFillet, ASectionThatDoesNotOpenTurnsItsRadialNormalLikeItsNeighbours) {
+    // The opening angle grows as (pi / 2) u: the section at u = 0 is a single point for every v.
+    KvHandleT<KvgGenericFilletCatia> fillet(Fillet(4));
+    for (int i = 0; i < 4; ++i) {
+        fillet->angles[i] = M_PI / 2 * i;
+        fillet->angleFirstDerivatives[i] = M_PI / 2;
+    }
+    ASSERT_EQ(fillet->BuildCurves(), kKvOk);
+    KvgVector3d d[4], n, neighbour;
+    ASSERT_EQ(fillet->EvaluateLocalDerivatives({0.0, 1.0}, 1, 1, true, true, false, 1e-9, false, d), kKvOk);
+    ExpectNearVector(d[1], {0.0, 0.0, 0.0}, 1e-12);
+    ASSERT_EQ(fillet->EvaluateLocalNormal({0.0, 1.0}, true, true, 1e-9, false, n), kKvOk);
+    ExpectNearVector(n, {0.0, -1.0, 0.0}, 1e-12);
+    ASSERT_EQ(fillet->EvaluateLocalNormal({0.01, 1.0}, true, true, 1e-9, false, neighbour), kKvOk);
+    EXPECT_GT(n.Dot(neighbour), 0.99);
+}
+
 TEST(GenericFillet, IsoCurvesAreTheRailsAndTheSectionEllipse) {
     KvHandleT<KvgGenericFilletCatia> fillet(Fillet(4));
     ASSERT_EQ(fillet->BuildCurves(), kKvOk);
