@@ -8,18 +8,47 @@
 
 #include <cstdint>
 
-// The base surface gives cylindrical coordinates; a cached B-spline form serves evaluation. Fields are open to the
-// geometry readers that fill them.
+// The base surface's model point (r, a, z) becomes the local point (r cos a, r sin a, z); own parameters are the
+// base's user parameters. Inversion seeds Newton steps from a cached B-spline approximation (tolerance 0.001 unless
+// a finer one is there). Fields are open to the geometry readers that fill them.
 class KvgCylindricalSurface : public KvgSurface {
     KVG_CLASS_ID(KvgSurface, 15045)
 
 public:
     // The empty object the readers fill.
     KvgCylindricalSurface();
-    ~KvgCylindricalSurface() override;
+    // Shares the base surface and clones a B-spline approximation.
+    KvgCylindricalSurface(const KvgCylindricalSurface& other);
+    ~KvgCylindricalSurface() override; // slot 0
+
+    // Appends the base surface; 0.
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
+    bool UsesNumericProjection() const override;                                      // slot 31: true
+
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    // Equal orders up to 2; the entries of orders (2, 1), (1, 2) and (2, 2) are not written.
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                   double& deviation) const override; // slot 43
+
+    // Makes sure the cached approximation exists and reached at least the tolerance; a failed conversion keeps
+    // the old cache.
+    KvStatus GetApproximation(double tolerance) const;
+    // The split values of the conversion along own u and own v over the own box (half turns of the angle and the
+    // midpoint of a closed base); 200 without a base surface.
+    KvStatus GetSplitValues(const KvgBox2d& box, KvgArrayOfDouble& uSplits, KvgArrayOfDouble& vSplits) const;
 
     KvgGeometryHandle baseSurface;
-    KvHandleT<KvgSurface> approximation;
+    mutable KvHandleT<KvgSurface> approximation;
     // The tolerance the cached approximation reached; -1 without one.
-    double approximationTolerance = -1.0;
+    mutable double approximationTolerance = -1.0;
 };

@@ -9,20 +9,59 @@
 
 #include <cstdint>
 
-// S(u, v) = (1 - u) C1(v) + u C2(v), both curves shared. Fields are open to the geometry readers that fill them.
+// S(u, v) = (1 - u) C1(v) + u C2(v), both curves shared and evaluated at their user parameter v. Inversion and
+// boxes go through a B-spline approximation of the whole surface (with both curves in B-spline form), built on
+// first need and dropped whenever the curves change. Fields are open to the geometry readers that fill them.
 class KvgRuledSurface : public KvgSurface {
     KVG_CLASS_ID(KvgSurface, 15042)
 
 public:
     // The empty object the readers fill.
     KvgRuledSurface();
-    ~KvgRuledSurface() override;
+    // Shares both curves and clones the caches that exist.
+    KvgRuledSurface(const KvgRuledSurface& other);
+    ~KvgRuledSurface() override; // slot 0
 
-    KvgGeometryHandle firstCurve;
-    KvgGeometryHandle secondCurve;
+    // Appends the first, then the second curve; 0.
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
+    bool UsesNumericProjection() const override;                                      // slot 31: true
+
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    // Su x Sv; where the curves meet, the cross product of their unit tangents. -1 when a vector is null.
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    // The approximation's box over the own box, widened by the tolerance it reached.
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
+                              KvgCurve** curve) const override; // slot 42
+    KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                   double& deviation) const override;              // slot 43
+    KvStatus ScaleSize(double factor) override;                                    // slot 47
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override; // slot 49
+
+    // Builds the three caches over the own box (the domain when null) with the local tolerance.
+    KvStatus BuildApproximation(const KvgBox2d* box, double tolerance) const;
+    // Drops the three caches.
+    void ReleaseCaches() const;
+    // Both curves are there (a record may leave a field empty: every slot then answers 200).
+    bool HasCurves() const;
+
+    mutable KvgGeometryHandle firstCurve;
+    mutable KvgGeometryHandle secondCurve;
     bool flag = true;
     // A B-spline approximation with the two curves in B-spline form, made and dropped together.
-    KvHandleT<KvgSurface> approximation;
-    KvHandleT<KvgCurve> firstCurveBSpline;
-    KvHandleT<KvgCurve> secondCurveBSpline;
+    mutable KvHandleT<KvgSurface> approximation;
+    mutable KvHandleT<KvgCurve> firstCurveBSpline;
+    mutable KvHandleT<KvgCurve> secondCurveBSpline;
+    // The larger deviation of the two curves' B-spline forms in the approximation.
+    mutable double approximationTolerance = 0.0;
 };

@@ -8,14 +8,45 @@
 
 #include <cstdint>
 
-// S(u, v) = Cu(u) + Cv(v) - O. Fields are open to the geometry readers that fill them.
+// S(u, v) = Cu(u) + Cv(v) - O, own parameters the curves' user parameters. Fields are open to the geometry readers
+// that fill them; no operation fills the approximation, the further references, the lists or the flags.
 class KvgSurfFromCurves : public KvgSurface {
     KVG_CLASS_ID(KvgSurface, 15041)
 
 public:
     // The empty object the readers fill.
     KvgSurfFromCurves();
-    ~KvgSurfFromCurves() override;
+    // Shares both curves and the approximation; copies the lists, the tolerance and the flags.
+    KvgSurfFromCurves(const KvgSurfFromCurves& other);
+    ~KvgSurfFromCurves() override; // slot 0
+
+    // Appends Cu, then Cv; 0.
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
+    bool UsesNumericProjection() const override;                                      // slot 31: true
+
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    // Mixed derivatives are zero and are left as the caller cleared them.
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    // Every pair of the two curves' projections, refined by Newton steps on the surface.
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    // Newton inversion from the seed (GetLocalParameterByInversion).
+    KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
+                               double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
+                               bool noRefine) const override; // slot 38
+    // The sum of the two curves' boxes moved by -O (the approximation's box when there is one).
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
+                              KvgCurve** curve) const override; // slot 42
+    // A clone of the approximation when there is one; else 22, so that the general fitting serves.
+    KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                   double& deviation) const override; // slot 43
 
     KvgGeometryHandle vCurve;
     KvgGeometryHandle uCurve;

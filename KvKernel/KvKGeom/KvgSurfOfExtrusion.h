@@ -9,19 +9,69 @@
 
 #include <cstdint>
 
-// S(u, v) = B(u) + v D. Fields are open to the geometry readers that fill them.
+// S(u, v) = B(u) + v D: own u is the basis curve's user parameter, own v the length along D. Inversion projects
+// on the basis curve when it lies in a plane normal to D (or on its projection into such a plane when it is a
+// B-spline curve) and otherwise seeds Newton steps from a cached B-spline approximation of the surface. Fields
+// are open to the geometry readers that fill them.
 class KvgSurfOfExtrusion : public KvgSurface {
     KVG_CLASS_ID(KvgSurface, 15038)
 
 public:
     // The empty object the readers fill.
     KvgSurfOfExtrusion();
-    ~KvgSurfOfExtrusion() override;
+    // Shares the basis curve, clones the cached surface and curve; the projected curve is not carried over.
+    KvgSurfOfExtrusion(const KvgSurfOfExtrusion& other);
+    ~KvgSurfOfExtrusion() override; // slot 0
+
+    // Appends the basis curve object; 0.
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
+    bool UsesNumericProjection() const override;                                      // slot 31: true
+
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    // Orders in u up to 3; derivatives of order 2 and more in v, and all mixed ones, are zero.
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    // The curve's feet with their heights; for the nearest point also the feet on the two bounding copies of the
+    // curve and on the end rulings of the box, so that points beyond its heights or u range find their border.
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    // Newton inversion from the seed (GetLocalParameterByInversion).
+    KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
+                               double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
+                               bool noRefine) const override; // slot 38
+    // Never singular: found false, 0.
+    KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection,
+                             bool& found) const override;                                  // slot 39
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;  // slot 41
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
+                              KvgCurve** curve) const override; // slot 42
+    // The basis curve in B-spline form swept along D over the box.
+    KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                   double& deviation) const override; // slot 43
+    // Scales the basis curve and the offset of the v mapping; the caches go.
+    KvStatus ScaleSize(double factor) override;                                                // slot 47
+    KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes) override;                            // slot 48
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;             // slot 49
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override; // slot 51
+
+    // The basis curve object (no new reference; null when none).
+    KvgCurve* GetBasisCurve() const;
+    // Builds both approximation caches with the model tolerance; the status of the conversions.
+    KvStatus BuildApproximation(double tolerance) const;
+    // Drops the approximation caches and the projected curve.
+    void ReleaseCaches() const;
 
     // Unit after reading, or (0, 0, 0).
     KvgVector3d direction{0.0, 0.0, 0.0};
-    KvgGeometryHandle basisCurve;
-    KvHandleT<KvgSurface> cachedBSplineSurface;
-    KvHandleT<KvgCurve> cachedBSplineCurve;
-    KvHandleT<KvgCurve> cachedPlanarCurve;
+    mutable KvgGeometryHandle basisCurve;
+    // Built on first need by the const inversion and dropped whenever the basis curve changes.
+    mutable KvHandleT<KvgSurface> cachedBSplineSurface;
+    mutable KvHandleT<KvgCurve> cachedBSplineCurve;
+    mutable KvHandleT<KvgCurve> cachedPlanarCurve;
 };

@@ -2,6 +2,7 @@
 
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvMapPtrToPtr.h"
+#include "KvKernel/step30/KvBrepBoundingBox.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvFace.h"
@@ -164,10 +165,18 @@ std::int32_t KvBrepData::SetBoundingBox(std::uint8_t kind, const KvBoundingBox& 
     return 0;
 }
 
-std::int32_t KvBrepData::GetBoundingBox(KvBoundingBox& box, std::uint8_t, std::uint8_t* kind) {
-    if (!HasBoundingBoxFlags())
-        // The box computed from the topology and geometry comes with the body box computation.
-        return 22;
+std::int32_t KvBrepData::GetBoundingBox(KvBoundingBox& box, std::uint8_t flag, std::uint8_t* kind) {
+    if (!HasBoundingBoxFlags()) {
+        const std::int32_t computed = ComputeBrepBoundingBox(*this, box, flag);
+        if (computed != 0)
+            return computed;
+        // An empty box is answered without being stored (the store refuses it).
+        if (SetBoundingBox(kBoxKind1, box) != 0) {
+            if (kind)
+                *kind = 0;
+            return 0;
+        }
+    }
     box.min = KvgVector3d{m_box[0], m_box[1], m_box[2]};
     box.max = KvgVector3d{m_box[3], m_box[4], m_box[5]};
     if (kind)

@@ -2,8 +2,21 @@
 
 #include "KvKernel/step30/KvBrepData.h"
 
+#include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/base/KvMessages.h"
+#include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvConnex.h"
+#include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvFaceTessellator.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvProductTessellation.h"
+#include "KvKernel/step30/KvShell.h"
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationState.h"
 
 KvBrepModel::KvBrepModel(const KvBrepModel& other)
     : KvRepresentationItem(other), m_body(other.m_body), m_closureKind(other.m_closureKind) {}
@@ -67,4 +80,212 @@ void* KvBrepModel::GetContentHandle() {
 std::int32_t KvBrepModel::SetBody(KvgCountedObjectWithType* body) {
     m_body.Assign(body);
     return 0;
+}
+
+namespace {
+
+KvBrepData* AsBrepData(KvgCountedObjectWithType* body) {
+    return body && body->IsKindOf(KvBrepData::kClassId) ? static_cast<KvBrepData*>(body) : nullptr;
+}
+
+void ScaleBox(KvBoundingBox& box, double factor) {
+    box.min = factor * box.min;
+    box.max = factor * box.max;
+}
+
+// The same-sense byte of a face tessellation: set in place where the face data offer a setter; else the entry is
+// replaced by a copy made with that byte, holding every value of the source.
+template <class Face>
+auto SetSameSense(KvArrayOfTessData&, int, Face& face, std::uint8_t sameSense, int)
+    -> decltype(face.SetFlag(sameSense), void()) {
+    face.SetFlag(sameSense);
+}
+
+template <class Face> void SetSameSense(KvArrayOfTessData& array, int k, Face& face, std::uint8_t sameSense, long) {
+    if (face.GetFlag() == sameSense)
+        return;
+    KvHandleT<Face> copy(new Face(face.GetPoolOfPoints(), sameSense, face.GetOuterLoopIndex(), face.m_value16));
+    copy->CopyFrom(face);
+    copy->GetStripeList(0) = face.GetStripeList(0);
+    copy->m_byte = face.m_byte;
+    copy->m_third16 = face.m_third16;
+    for (int i = 0; i < 2; ++i)
+        copy->m_doubles[i] = face.m_doubles[i];
+    for (int i = 0; i < 4; ++i)
+        copy->m_values64[i] = face.m_values64[i];
+    copy->m_last32 = face.m_last32;
+    array.GetTessData()[k].Assign(copy.Get());
+}
+
+void SetFaceSameSense(KvArrayOfTessData& array, int k, std::uint8_t sameSense) {
+    KvTessData* entry = array.GetEntry(k);
+    if (entry && entry->IsKindOf(KvSolidFaceTessData::kClassId))
+        SetSameSense(array, k, *static_cast<KvSolidFaceTessData*>(entry), sameSense, 0);
+}
+
+// Orients the faces when some shell leaves a face's orientation unknown, then gives each face tessellation the
+// same-sense byte of its face, in connex, shell, face order.
+void OrientFaceTessellations(KvBrepData& body, KvArrayOfTessData& array) {
+    bool unknown = false;
+    for (std::uint32_t c = 0; c < body.GetConnexCount() && !unknown; ++c) {
+        const KvConnex& connex = *body.GetConnex(c);
+        for (std::uint32_t s = 0; s < connex.GetShellCount() && !unknown; ++s)
+            for (std::uint8_t orientation : connex.GetShell(s)->GetOrientations())
+                unknown = unknown || orientation == 2;
+    }
+    if (!unknown)
+        return;
+    KvgArrayOfHandle vertices;
+    body.CollectVertices(vertices, nullptr);
+    if (vertices.IsEmpty())
+        body.CompleteVertices();
+    body.OrientFaces();
+    const std::uint32_t count = array.GetTessData().GetCount();
+    std::uint32_t k = 0;
+    for (std::uint32_t c = 0; c < body.GetConnexCount() && k < count; ++c) {
+        const KvConnex& connex = *body.GetConnex(c);
+        for (std::uint32_t s = 0; s < connex.GetShellCount() && k < count; ++s) {
+            const KvShell& shell = *connex.GetShell(s);
+            for (std::uint32_t f = 0; f < shell.GetFaceCount() && k < count; ++f, ++k)
+                SetFaceSameSense(array, int(k), shell.GetOrientation(f) != 0 ? 1 : 0);
+        }
+    }
+}
+
+} // namespace
+
+std::int32_t KvBrepModel::GetBoundingBox(KvBoundingBox& box, std::uint8_t flag) {
+    KvBrepData* body = AsBrepData(m_body.Get());
+    if (!body)
+        return 200;
+    const std::int32_t status = body->GetBoundingBox(box, flag, nullptr);
+    if (status != 0)
+        return status;
+    // An empty box stays empty (a scale of 0 would make it a point).
+    const double scale = body->GetContextScale();
+    if (scale != 1.0 && box.IsValid())
+        ScaleBox(box, scale);
+    return 0;
+}
+
+std::int32_t PrepareBrepTessellationParameters(KvBrepModel& model, KvGraphicParameters& parameters,
+                                               KvGraphicParameters& working, std::uint8_t& derived) {
+    parameters.SetResult(nullptr);
+    KvArrayOfTessData* array = parameters.GetTessData();
+    KV_STRONG_ASSERT(array);
+    array->GetTessData().Resize(0);
+    array->GetBoundingSphere().Reset();
+    SetIsoLineCounts(parameters.vLineCount, parameters.uLineCount);
+    derived = parameters.chordTolerance == 0.0 ? 1 : 0;
+    if (derived) {
+        KvBoundingBox box;
+        const std::int32_t status = model.GetBoundingBox(box, 1);
+        if (status != 0)
+            return status;
+        const double diagonal = box.IsValid() ? (box.max - box.min).Length() : 1.0;
+        parameters.chordTolerance = diagonal / parameters.sizeRatio;
+        parameters.box = box;
+    }
+    working = parameters;
+    // A file's scale of 0 would make the tolerance infinite: it is left as it is.
+    const double scale = model.GetScale();
+    if (scale != 0.0)
+        working.chordTolerance /= scale;
+    const KvBody* body = static_cast<const KvBody*>(AsBrepData(model.GetBody()));
+    if (KvTopoContext* context = body ? body->GetTopoContext() : nullptr) {
+        if (!context->AreValuesSet())
+            context->SetTolerancesFromModel();
+        SetTessellationThickness(context->GetSmallestFaceThickness());
+        SetTessellationGranularity(context->GetGranularity());
+    }
+    const double granularity = *GetTessellationGranularity();
+    if (granularity > working.chordTolerance)
+        working.chordTolerance = 10.0 * granularity;
+    return 0;
+}
+
+std::int32_t KvBrepModel::TessellateInto(KvGraphicParameters& parameters) {
+    KvGraphicParameters working;
+    std::uint8_t derived = 0;
+    const std::int32_t prepared = PrepareBrepTessellationParameters(*this, parameters, working, derived);
+    if (prepared != 0)
+        return prepared;
+    KvBrepData* body = AsBrepData(m_body.Get());
+    if (!body)
+        return -1;
+    KvHandleT<KvArrayOfTessData> array(parameters.GetTessData());
+    const std::uint32_t failed = body->TessellateFaces(working, array);
+    if (failed == kKvBodyRefused)
+        return -1;
+    if (array.Get() != parameters.GetTessData())
+        parameters.SetTessData(array.Get());
+    KvArrayOfTessData& faces = *parameters.GetTessData();
+
+    parameters.resultCounter = 0;
+    if (failed != 0) {
+        const std::uint32_t count = faces.GetTessData().GetCount();
+        if (failed > count / 5) {
+            GetReportTable().printWarning(nullptr, GetMessageText(u"STEP:101", u"Tessellation failed\n"));
+        } else {
+            GetReportTable().printWarning(nullptr, GetMessageText(u"STEP:102", u"Skip %d faces during tessellation\n"),
+                                          int(failed));
+            parameters.resultCounter = 1;
+        }
+    }
+    if (derived) {
+        KvBoundingBox united;
+        (void)faces.GetBoundingBox(united, nullptr);
+        parameters.box = united;
+        body->SetBoundingBox(KvBody::kBoxKind2, united);
+    }
+    const double scale = GetScale();
+    if (scale != 1.0) {
+        ScaleFirstTessData(parameters, scale);
+        if (derived)
+            ScaleBox(parameters.box, scale);
+    }
+    if (derived) {
+        faces.ComputeBoundingSphere(1);
+    } else if (faces.GetBoundingSphere().IsEmpty()) {
+        faces.ComputeBoundingSphere(scale != 1.0 ? 1 : 0);
+    } else if (scale != 1.0) {
+        faces.GetBoundingSphere().Scale(scale);
+        for (std::uint32_t i = 0; i < faces.GetTessData().GetCount(); ++i)
+            if (KvTessData* entry = faces.GetEntry(int(i)))
+                entry->GetBoundingSphere().Scale(scale);
+    }
+    OrientFaceTessellations(*body, faces);
+    return 0;
+}
+
+std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) {
+    KvGraphicParameters working;
+    bool ran = false;
+    const std::int32_t status = TessellateIntoWorkingCopy(flags, request, working, ran);
+    if (status != 0 || !ran)
+        return status;
+    if (KvBrepData* body = AsBrepData(m_body.Get())) {
+        KvgArrayOfPointer faces;
+        body->GetFacePointers(faces, nullptr);
+        KvArrayOfTessData& data = *working.GetTessData();
+        const std::uint32_t count = data.GetTessData().GetCount();
+        for (std::uint32_t i = 0; i < count && i < faces.GetCount(); ++i)
+            if (KvTessData* face = data.GetEntry(int(i)))
+                (void)GetFaceTessellator().TriangulateFace(face, static_cast<KvFace*>(faces[int(i)])->GetSurface(), i);
+    }
+    if (request->GetSettings().callbackWord == 1)
+        (void)InvokeTessellationCallback(this, &working);
+    return 0;
+}
+
+double KvBrepModel::GetScale() const {
+    const KvgCountedObjectWithType* body = m_body.Get();
+    return body && body->IsKindOf(KvBody::kClassId) ? static_cast<const KvBody*>(body)->GetContextScale() : 1.0;
+}
+
+std::int32_t KvBrepModel::SetScale(const double* scale) {
+    KvgCountedObjectWithType* body = m_body.Get();
+    if (!body || !body->IsKindOf(KvBody::kClassId))
+        return 200;
+    return static_cast<KvBody*>(body)->SetContextScale(*scale);
 }

@@ -31,6 +31,15 @@ public:
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The array becomes exactly this model. 0.
     int CollectBrepModels(KvgArrayOfPointer& models) override;
+    // The body's box (computed and stored when it has none) times the context scale; 200 without a body.
+    std::int32_t GetBoundingBox(KvBoundingBox& box, std::uint8_t flag) override;
+    // Tessellates the body's faces into the parameters' array, scaled and oriented: 0 (also with skipped faces),
+    // -1 when the face tessellator refuses the body, or the box computation's failure.
+    std::int32_t TessellateInto(KvGraphicParameters& parameters) override;
+    // Unless a stored tessellation is there and the low byte of the flags is 0: tessellates into a working copy of
+    // the request's parameters, triangulates the faces and hands them to the callback when asked. 0 or the
+    // failure of TessellateInto.
+    std::int32_t ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) override;
     // True without a body.
     bool IsEmpty() const override;
     KvRepresentationItem* Clone() const override;
@@ -45,6 +54,10 @@ public:
     // Replaces the body handle (nothing when it is the same body).
     virtual std::int32_t SetBody(KvgCountedObjectWithType* body);
     KvgCountedObjectWithType* GetBody() const { return m_body.Get(); }
+    // The scale of the body's topology context; 1.0 without a body.
+    double GetScale() const;
+    // KvBody::SetContextScale of the body; 200 without a body.
+    std::int32_t SetScale(const double* scale);
 
     std::uint32_t GetClosureKind() const { return m_closureKind; }
     void SetClosureKind(std::uint32_t kind) { m_closureKind = kind; }
@@ -62,3 +75,9 @@ private:
     KvHandleT<KvBaseTessData> m_tessellation;
     std::uint32_t m_closureKind = 0;
 };
+
+// Prepares a B-rep run: empties the parameters' array, derives the chord tolerance from the model box when it is
+// 0 (derived set), copies the parameters into the working ones with the tolerance brought to the model's scale,
+// and sets the process-wide thickness and granularity from the body's context. 0 or the box failure.
+std::int32_t PrepareBrepTessellationParameters(KvBrepModel& model, KvGraphicParameters& parameters,
+                                               KvGraphicParameters& working, std::uint8_t& derived);

@@ -15,7 +15,7 @@ public:
     static constexpr std::uint32_t kPRCType = 233;
 
     KvCurve() noexcept = default;
-    // The item copy sharing the wire body; the tessellation is not copied.
+    // The item copy with a clone of the wire body owned by the copy; the tessellation is not copied.
     KvCurve(const KvCurve& other);
     ~KvCurve() override;
 
@@ -26,6 +26,15 @@ public:
     // The item content, the has-wire-body flag with the pending body indices, schema extension 233 and the user
     // data (whose failure is ignored). true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
+    // The curve's box over the edge interval times the item scale: 0, 200 without curve, or the curve's failure.
+    std::int32_t GetBoundingBox(KvBoundingBox& box, std::uint8_t flag) override;
+    // Samples the curve (the vertices of polylines, piece by piece for a composite) into a new wireframe
+    // tessellation in the parameters' result: 0, -1 without curve, context or points, or the box failure.
+    std::int32_t TessellateInto(KvGraphicParameters& parameters) override;
+    // Unless a stored tessellation is there and the low byte of the flags is 0: tessellates into a working copy of
+    // the request's parameters, hands the result to the callback when asked and drops the exact curve at release
+    // level 2. 0 or the failure of TessellateInto.
+    std::int32_t ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) override;
     // True without a wire body.
     bool IsEmpty() const override;
     KvRepresentationItem* Clone() const override;
@@ -45,6 +54,17 @@ public:
     double GetScale() const;
     // KvBody::SetContextScale of the wire body; 200 without body.
     std::int32_t SetScale(const double* scale);
+
+    // The curve of the wire edge, the edge's interval (unset: the curve's own) and the body's context; null where
+    // absent.
+    struct CurveInfo {
+        KvgCurve* curve = nullptr;
+        KvgInterval interval;
+        KvTopoContext* context = nullptr;
+    };
+    CurveInfo GetCurveInfo() const;
+    // The context's scale; 1.0 without context.
+    static double GetCurveInfoScale(const CurveInfo& info);
 
     KvSingleWireBody* GetWireBody() const { return m_wireBody.Get(); }
     void SetWireBody(KvSingleWireBody* body) { m_wireBody.Assign(body); }

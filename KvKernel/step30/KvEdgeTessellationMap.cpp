@@ -86,3 +86,12 @@ KvEdgeTessellationRecord* KvEdgeTessellationMap::AddRecord(const void* edge, std
     slot = record;
     return record;
 }
+
+bool KvEdgeTessellationMap::RemoveEdgeSamples(const void* edge) {
+    void* slot = nullptr;
+    if (!m_edges || !m_edges->Lookup(edge, slot))
+        return false;
+    m_edges->RemoveKey(edge);
+    delete static_cast<KvEdgeTessellationRecord*>(slot);
+    return true;
+}

@@ -44,6 +44,8 @@ public:
                                               std::uint8_t* flag = nullptr, KvHandle** handle = nullptr);
     // Gives the map a new record for the edge (an earlier one is destroyed) and answers it.
     KvEdgeTessellationRecord* AddRecord(const void* edge, std::uint32_t stamp);
+    // Takes the edge's record out of the map and destroys it; false when the edge had none.
+    bool RemoveEdgeSamples(const void* edge);
 
     std::uint32_t GetStamp() const { return m_stamp; }
     void SetStamp(std::uint32_t stamp) { m_stamp = stamp; }

@@ -36,11 +36,6 @@ std::uint32_t KvFace::GetPRCType() const {
     return kPRCType;
 }
 
-std::int32_t KvFace::Clone(KvFace** out) const {
-    *out = nullptr;
-    return 22;
-}
-
 KvLoop* KvFace::GetLoop(std::uint32_t index) const {
     KvLoop* loop = static_cast<KvLoop*>(m_loops[int(index)].Get());
     KV_STRONG_ASSERT(loop);
@@ -133,11 +128,6 @@ std::int32_t KvFace::SetUVDomain(const KvgBox2d& box) {
     KV_STRONG_ASSERT(GetSurface());
     m_trimBox = box;
     return 0;
-}
-
-std::int32_t KvFace::ComputeUVBox(KvTopoContext*, bool, KvgBox2d&) {
-    // The (u,v) box of the loops comes with the face box computation.
-    return 22;
 }
 
 std::int32_t KvFace::ComputeUVDomain(KvTopoContext* context, bool exact) {

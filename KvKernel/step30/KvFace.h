@@ -11,6 +11,7 @@
 
 class KvDeserialization;
 
+struct KvBoundingBox;
 class KvLoop;
 class KvTopoContext;
 class KvgSurface;
@@ -34,7 +35,8 @@ public:
     std::uint32_t GetPRCType() const override;           // slot 3: 149
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
-    // A deep copy handed out at count 0; 22 until face cloning is built.
+    // A deep copy handed out at count 0 (vertices, edges, coedges and curves shared only within the face; only
+    // B-spline (u,v) curves kept): 0, 200 when an allocation fails, or a failing geometry clone's status.
     virtual std::int32_t Clone(KvFace** out) const; // slot 14
 
     // Appends the loop and gives it the surface; a null loop throws KvStrongAssertFailed. 0.
@@ -71,8 +73,27 @@ public:
     std::int32_t GetUVDomain(KvgBox2d& out) const;
     // Stores the trim box; the face must have a surface. 0.
     std::int32_t SetUVDomain(const KvgBox2d& box);
-    // The (u,v) box the loops cover, added into box; 22 until the box computation is built.
+    // The (u,v) box the loops cover, with a margin unless exact, within the face's domain: 0 with the box written;
+    // -1 (no usable direction, no loops, an empty or degenerate result), 4 (an open loop of unknown orientation),
+    // 200 (no surface, a coedge without (u,v) curve in a curve loop) or a geometry status, the box unchanged.
     std::int32_t ComputeUVBox(KvTopoContext* context, bool exact, KvgBox2d& box);
+    // The (u,v) box of a face on a thin torus from its edges about the spine circle: 7 when it wrote a tighter box,
+    // 0 when not; 200 (no torus, no circle spine, a coedge without curve), -1 (the centre does not project) or a
+    // geometry status.
+    std::int32_t ComputeTorusUVBox(const KvTopoContext* context, KvgBox2d& box) const;
+    // The loop box of a loop whose coedges all have (u,v) curves (x and y of the boxes are u and v); second is the
+    // united curve box of an open loop. 0, 4, 200 or a status.
+    std::int32_t ComputeLoopUVBoxFromUVCurves(const KvLoop& loop, double tolerance, const double* periodU,
+                                              const double* periodV, KvBoundingBox& box, KvBoundingBox& second,
+                                              bool& closed, bool& wrapU, bool& wrapV) const;
+    // The loop box from the (u,v) curves where there are, else from the edges' 3D boxes projected on the surface.
+    // 0 or a status.
+    std::int32_t ComputeLoopUVBoxFromEdges(const KvLoop& loop, double tolerance, bool periodicU, bool periodicV,
+                                           KvBoundingBox& box) const;
+    // The box of a loop reduced to a vertex at a pole, reaching the domain side away from the other loops; second is
+    // the box of the vertex's projections. 0 or a status.
+    std::int32_t ComputeVertexLoopUVBox(const KvLoop& loop, double tolerance, KvBoundingBox& box,
+                                        KvBoundingBox& second) const;
     // ComputeUVBox from an empty box, then SetUVDomain; the first non-zero status.
     std::int32_t ComputeUVDomain(KvTopoContext* context, bool exact);
     // Appends an outer loop along the boundary of the surface's domain and makes it the outer loop: 200 without
@@ -92,3 +113,11 @@ private:
     KvgBox2d m_trimBox;
     double m_tolerance = 0.0;
 };
+
+// Adds the input (u,v) box (x, y of the 3D boxes) to the accumulating one, folded into the surface domain along
+// the periodic directions; a wrap flag tells that the box reached across a period end. 0.
+std::int32_t FoldBoxIntoPeriod(bool periodicU, bool periodicV, const KvgBox2d& domain, const KvBoundingBox& input,
+                               KvBoundingBox& output, bool& wrapU, bool& wrapV);
+// The eight corners of the box, bottom face then top face, each anticlockwise from the minimum: 0, or -1 for an
+// empty box (nothing written).
+std::int32_t GetBoxCorners(const KvBoundingBox& box, KvgVector3d corners[8]);

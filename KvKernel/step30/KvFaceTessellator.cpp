@@ -1,15 +1,21 @@
 #include "KvKernel/step30/KvFaceTessellator.h"
 
+#include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvStripe.h"
+#include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
+#include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 
 namespace {
 
-class RefusingTessellator : public KvFaceTessellator {
+// The default: B-rep faces sampled into stripes by the face driver, wire curves by the adaptive sampler, sampled
+// faces triangulated.
+class DefaultTessellator : public KvFaceTessellator {
 public:
-    std::uint32_t TessellateFaces(KvBrepData*, KvGraphicParameters&, KvHandleT<KvArrayOfTessData>&) override {
-        return kKvBodyRefused;
+    std::uint32_t TessellateFaces(KvBrepData* body, KvGraphicParameters& parameters,
+                                  KvHandleT<KvArrayOfTessData>& array) override {
+        return body ? TessellateBrepFaces(*body, parameters, array) : kKvBodyRefused;
     }
     // A sampled face becomes triangles; anything else is left alone (-1).
     std::int32_t TriangulateFace(KvTessData* face, const KvgSurface* surface, std::uint32_t) override {
@@ -17,10 +23,14 @@ public:
             return -1;
         return ::TriangulateFace(*static_cast<KvSolidFaceTessData*>(face), *surface);
     }
+    std::int32_t SampleWireCurve(const KvgCurve* curve, const KvgInterval* interval, KvGraphicParameters& parameters,
+                                 KvgArrayOfTessSample& samples) override {
+        return ::SampleWireCurve(curve, interval, parameters, samples);
+    }
 };
 
-RefusingTessellator g_refusing;
-KvFaceTessellator* g_tessellator = &g_refusing;
+DefaultTessellator g_default;
+KvFaceTessellator* g_tessellator = &g_default;
 std::uint32_t g_vLines = 0;
 std::uint32_t g_uLines = 0;
 
@@ -39,7 +49,7 @@ KvFaceTessellator& GetFaceTessellator() {
 }
 
 void SetFaceTessellator(KvFaceTessellator* tessellator) {
-    g_tessellator = tessellator ? tessellator : &g_refusing;
+    g_tessellator = tessellator ? tessellator : &g_default;
 }
 
 void SetIsoLineCounts(std::uint32_t vLines, std::uint32_t uLines) {

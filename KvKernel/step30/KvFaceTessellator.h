@@ -11,7 +11,7 @@ class KvGraphicParameters;
 class KvTessData;
 class KvgArrayOfTessSample;
 class KvgCurve;
-class KvgInterval;
+struct KvgInterval;
 class KvgSurface;
 
 // The answer of TessellateFaces for a body it refuses (a body without faces).
@@ -34,7 +34,7 @@ public:
                                          KvGraphicParameters& parameters, KvgArrayOfTessSample& samples);
 };
 
-// The installed tessellator. The default refuses every body and triangulates sampled faces.
+// The installed tessellator. The default samples B-rep faces and wire curves and triangulates sampled faces.
 KvFaceTessellator& GetFaceTessellator();
 // Installs a tessellator (not owned); null puts the default back.
 void SetFaceTessellator(KvFaceTessellator* tessellator);

@@ -1,7 +1,10 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 
+#include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBaseTessData.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvProductTessellation.h"
 
 KvRepresentationItem::KvRepresentationItem(const KvRepresentationItem& other)
     : KvStep(other), m_localCoordinateSystem(other.m_localCoordinateSystem) {
@@ -73,4 +76,18 @@ std::int32_t KvRepresentationItem::AssignTessellation(KvHandleT<KvBaseTessData>&
         return 200;
     slot.Assign(tessellation);
     return 0;
+}
+
+std::int32_t KvRepresentationItem::TessellateIntoWorkingCopy(std::uint32_t flags, const KvProductTessellation* request,
+                                                             KvGraphicParameters& working, bool& ran) {
+    ran = false;
+    if (GetTessellation() && (flags & 0xFF) == 0)
+        return 0;
+    KV_STRONG_ASSERT(request);
+    ran = true;
+    working = request->GetGraphicParameters();
+    KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData());
+    working.SetTessData(array.Get());
+    working.SetResult(nullptr);
+    return TessellateInto(working);
 }

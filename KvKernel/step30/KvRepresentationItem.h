@@ -68,6 +68,11 @@ protected:
     // with the handle unchanged.
     static std::int32_t AssignTessellation(KvHandleT<KvBaseTessData>& slot, KvBaseTessData* tessellation,
                                            std::uint32_t acceptedClassId);
+    // The first steps of ComputeTessellation: nothing (ran false, 0) when the item has a stored tessellation and the
+    // low byte of the flags is 0; else the working parameters become a copy of the request's with a new empty
+    // array and no result, and the item is tessellated into them (ran true, TessellateInto's answer).
+    std::int32_t TessellateIntoWorkingCopy(std::uint32_t flags, const KvProductTessellation* request,
+                                           KvGraphicParameters& working, bool& ran);
 
 private:
     KvCoordinateSystem* m_localCoordinateSystem = nullptr; // a session table entry, not counted

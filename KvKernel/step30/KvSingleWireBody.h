@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class KvDeserialization;
+class KvMapPtrToPtr;
 
 class KvSingleWireBody : public KvBody {
 public:
@@ -30,6 +31,9 @@ public:
 
     // A new body bound with KvBody::BindToContext, handed out at count 0; else the binding status and null.
     static std::int32_t Make(KvTopoContext* context, std::uint8_t behaviour, KvSingleWireBody** out);
+    // A copy with a new context holding this one's values and behaviour and a copy of the wire edge, handed out at
+    // count 0; 0 or the failing step's status (nothing handed out).
+    std::int32_t Clone(KvSingleWireBody** out) const;
     // Replaces the wire edge (a KvWireEdge or a KvEdge). 0.
     std::int32_t SetWireEdge(KvWireEdge* edge);
     KvWireEdge* GetWireEdge() const { return m_wireEdge.Get(); }
@@ -37,3 +41,10 @@ public:
 private:
     KvHandleT<KvWireEdge> m_wireEdge;
 };
+
+// The copy of a curve for a clone: the one the map records for it, else a clone recorded there. Null for null.
+// 0, 200 when the clone made nothing, or the clone's status.
+std::int32_t CloneCurveThroughMap(const KvgCurve* curve, KvMapPtrToPtr& curves, KvHandleT<KvgCurve>& out);
+// A new wire edge (count 0) over the curve's copy (from the map, else cloned and recorded) with the source's
+// stored trim interval and name record: 0, 200 when nothing could be made, or the curve clone's status.
+std::int32_t CloneWireEdge(const KvWireEdge& edge, KvMapPtrToPtr& curves, KvWireEdge** out);

@@ -58,19 +58,37 @@ public:
     KvgArrayOfByte& GetLoopBytes() { return m_loopBytes; }
     KvgArrayOfFaceTriangle& GetTriangles() { return m_triangles; }
     const KvgArrayOfFaceTriangle& GetTriangles() const { return m_triangles; }
+    // The same-sense byte: the face keeps its surface's orientation.
     std::uint8_t GetFlag() const { return m_flag; }
+    void SetFlag(std::uint8_t flag) { m_flag = flag; }
+    // Byte i of the loop bytes: the stripe list runs with the surface's orientation.
+    std::uint8_t IsStripeListSameSense(int i) const { return m_loopBytes[i]; }
+    // The lines the passes add: iso-lines of constant u (list 1) and of constant v (list 2), interior lines (list
+    // 3, read by the triangulator as inner points).
+    KvgArrayOfArrayOfStripes& GetUIsoLineList() { return m_list1; }
+    KvgArrayOfArrayOfStripes& GetVIsoLineList() { return m_list2; }
+    KvgArrayOfArrayOfStripes& GetInteriorLineList() { return m_list3; }
     std::uint16_t GetOuterLoopIndex() const { return m_outerLoop; }
     void SetOuterLoopIndex(std::uint16_t index) { m_outerLoop = index; }
 
-    // The tessellator's working values, in their order; this class only keeps and copies them.
+    // The tessellator's working values, in their order; this class only keeps and copies them. The first three
+    // come from the face's name record: line-style index, behaviour and the three identifiers.
     std::uint16_t m_value16 = 0;
     std::uint16_t m_second16 = 0;
     std::uint32_t m_values32[3] = {0, 0, 0};
-    std::uint8_t m_byte = 2;
+    // Bit 0x20: no normals.
+    std::uint8_t tessFlags = 2;
     std::uint16_t m_third16 = 0;
-    double m_doubles[2] = {-1.0, -1.0};
-    std::uint64_t m_values64[4] = {0, 0, 0, 0};
-    std::uint32_t m_last32 = 0;
+    // The body's context tolerance, and the same raised to the largest end-vertex tolerance of the face's edges.
+    double tolerance = -1.0;
+    double maxVertexTolerance = -1.0;
+    // Added to the stripe (u,v) to give the parameters of the face's surface (a retried face's shift).
+    double uvOffset[2] = {0.0, 0.0};
+    // 1 when the face's first loop has a known orientation with the surface.
+    std::uint8_t loopOrientationKnown = 0;
+    // Parameter steps of the face in u and in v for the triangulator's scaling; 0xFFFF: leave unscaled.
+    std::uint16_t uSampleCount = 0;
+    std::uint16_t vSampleCount = 0;
 
 private:
     KvgArrayOfArrayOfStripes m_list0;

@@ -23,7 +23,7 @@ void AddStripePoint(KvBoundingBox& box, const KvStripePoint& p, const KvMatrix* 
 KvStripe::~KvStripe() = default;
 
 std::uint32_t KvStripe::AddSample(KvTessSample& sample, KvStripe& stripe, KvPoolOfPoints& pool) {
-    if (sample.poolOffset == kKvNoPoolOffset)
+    if (sample.poolOffset >= kKvNewPoolOffset)
         sample.poolOffset = pool.AddPoint(sample.point);
     stripe.m_offsets.Append(sample.poolOffset);
     stripe.m_uv.Append(KvUVPair{static_cast<float>(sample.u), static_cast<float>(sample.v)});

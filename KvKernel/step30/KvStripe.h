@@ -13,12 +13,13 @@ struct KvBoundingBox;
 class KvMatrix;
 class KvPoolOfPoints;
 
-// One sample of a curve or an edge on a face: its producer's tag, the 3D point, its pool offset (kKvNoPoolOffset
-// until it is put into a pool) and its (u,v).
+// One sample of a curve or an edge on a face: its curve parameter, the 3D point, its pool offset (kKvNoPoolOffset
+// or kKvNewPoolOffset until it is put into a pool) and its (u,v).
 inline constexpr std::uint32_t kKvNoPoolOffset = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kKvNewPoolOffset = 0xFFFFFFFEu;
 
 struct KvTessSample {
-    std::uint64_t tag = 0;
+    double parameter = 0.0;
     KvgVector3d point;
     std::uint32_t poolOffset = kKvNoPoolOffset;
     double u = 0.0;
@@ -56,8 +57,9 @@ public:
     KvStripe() = default;
     ~KvStripe() override;
 
-    // Puts the sample's point into the pool unless it is there already (writing the new offset back into the
-    // sample), then appends the offset and the (u,v) to the stripe. Answers the offset.
+    // Puts the sample's point into the pool unless it is there already (offset kKvNoPoolOffset or
+    // kKvNewPoolOffset; the new offset is written back into the sample), then appends the offset and the (u,v) to the
+    // stripe. Answers the offset.
     static std::uint32_t AddSample(KvTessSample& sample, KvStripe& stripe, KvPoolOfPoints& pool);
 
     std::uint32_t GetPointCount() const { return m_offsets.GetCount(); }

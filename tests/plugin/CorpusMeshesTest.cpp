@@ -53,10 +53,23 @@ TEST_F(CorpusMeshesTest, MeshCountsOfEveryFileWithStoredTessellation) {
         std::vector<std::string> shapes;
         const char* tessellatedItems;
     } cases[] = {
-        {"asy_cube_tessellated.prc", {"8/12/0"}, "1"},
+        // Files with exact items besides their stored tessellation also hold the meshes computed for those items
+        // (the B-rep patches and the B-spline curves, through the default face tessellator).
+        {"asy_cube_tessellated.prc",
+         {"12/0/8", "12/0/8", "12/0/8", "12/0/8", "12/0/8", "12/0/8", "17/2/8", "17/2/8", "17/2/8", "17/2/8", "17/2/8",
+          "17/2/8", "17/2/8", "17/2/8", "17/2/8", "17/2/8", "17/2/8", "17/2/8", "8/12/0"},
+         "1"},
         {"asy_triangles_colours.prc", {"625/1152/0"}, "1"},
-        {"asy_curves_tessellated.prc", {"1/0/1", "2/0/2", "4/0/4"}, "3"},
-        {"asy_dots_pixels.prc", {"20/0/0"}, "0"},
+        {"asy_curves_tessellated.prc",
+         {"1/0/1", "2/0/2", "33/0/32", "33/0/32", "33/0/32", "33/0/32", "33/0/32", "33/0/32", "4/0/4"},
+         "3"},
+        {"asy_dots_pixels.prc",
+         {"171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86",
+          "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86",
+          "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86", "171/78/86",
+          "20/0/0",    "90/0/86",   "90/0/86",   "90/0/86",   "90/0/86",   "90/0/86",   "90/0/86",   "90/0/86",
+          "90/0/86",   "90/0/86",   "90/0/86",   "90/0/86",   "90/0/86"},
+         "0"},
         {"mgl_surf_texture.prc", {"1200/2262/0", "140/0/132"}, "2"},
         {"mglconv_surf_texture.prc", {"1200/2262/0", "140/0/132"}, "2"},
         {"mgl_surf_vertexcolour.prc", {"1200/2262/0", "140/0/132"}, "2"},
@@ -97,7 +110,8 @@ TEST_F(CorpusMeshesTest, NormalsColoursTexturesAndSurfaceFlags) {
     EXPECT_EQ(TestHost::Dump(bad, TestHost::DumpDetail::Full), TestHost::Dump(colours, TestHost::DumpDetail::Full));
 
     TestHost::ImportResult dots = Import("asy_dots_pixels.prc");
-    m = dots.scene->meshes.at(0);
+    m = MeshWith(*dots.scene, 20, 0);
+    ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->colourCount, 20u);
     EXPECT_TRUE(std::all_of(m->colours, m->colours + 60, [](float v) { return v == 0.0f; }));
 
@@ -127,8 +141,7 @@ TEST_F(CorpusMeshesTest, PrclibMeshesAndTheirBitmap) {
     const TestHostMesh* quads = MeshWith(*r.scene, 6, 4);
     ASSERT_NE(quads, nullptr);
     ASSERT_EQ(quads->colourCount, 3u);
-    EXPECT_EQ(std::vector<float>(quads->colours, quads->colours + 9),
-              (std::vector<float>{0, 0, 1, 0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(std::vector<float>(quads->colours, quads->colours + 9), (std::vector<float>{0, 0, 1, 0, 1, 0, 1, 0, 0}));
     EXPECT_FLOAT_EQ(quads->colourAlpha[1], 128 / 255.0f);
     const TestHostMesh* points = MeshWith(*r.scene, 5, 0);
     ASSERT_NE(points, nullptr);
@@ -150,8 +163,7 @@ TEST_F(CorpusMeshesTest, MaterialsFollowTheStyleTable) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const TestHostObjectState& s = r.scene->materials[i + 1]->state;
         EXPECT_EQ(Param(s, 200), "(0,0,0)") << i;
-        EXPECT_EQ((std::vector<std::string>{Param(s, 201), Param(s, 215), Param(s, 202), Param(s, 221),
-                                            Param(s, 210)}),
+        EXPECT_EQ((std::vector<std::string>{Param(s, 201), Param(s, 215), Param(s, 202), Param(s, 221), Param(s, 210)}),
                   expected[i])
             << i;
     }

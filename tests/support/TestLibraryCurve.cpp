@@ -57,3 +57,21 @@ Handle(Geom_BSplineCurve) MakeFileQuarterCircle() {
     mults(2) = 3;
     return new Geom_BSplineCurve(poles, weights, knots, mults, 2);
 }
+
+Handle(Geom_BSplineCurve) MakeOffPlaneCubic() {
+    TColgp_Array1OfPnt poles(1, 5);
+    poles(1) = gp_Pnt(0, 0, 0);
+    poles(2) = gp_Pnt(1, 1, 0.5);
+    poles(3) = gp_Pnt(2, -1, 1.5);
+    poles(4) = gp_Pnt(3, 0.5, -0.5);
+    poles(5) = gp_Pnt(4, 0, 0.25);
+    TColStd_Array1OfReal knots(1, 3);
+    knots(1) = 0.0;
+    knots(2) = 0.5;
+    knots(3) = 1.0;
+    TColStd_Array1OfInteger mults(1, 3);
+    mults(1) = 4;
+    mults(2) = 1;
+    mults(3) = 4;
+    return new Geom_BSplineCurve(poles, knots, mults, 3);
+}

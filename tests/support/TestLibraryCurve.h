@@ -27,3 +27,6 @@ private:
 Handle(Geom_BSplineCurve) MakeFileQuarterCircle();
 inline const KvgVector3d kFileQuarterCircleCentre{67.41169313243094, 8.090471133527778, 20.31603003174034};
 inline constexpr double kFileQuarterCircleRadius = 51.35055379593655;
+
+// A cubic over [0, 1] with one interior knot that bends out of every plane (poles from (0, 0, 0) to (4, 0, 0.25)).
+Handle(Geom_BSplineCurve) MakeOffPlaneCubic();

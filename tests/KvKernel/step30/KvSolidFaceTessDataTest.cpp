@@ -181,13 +181,13 @@ TEST(SolidFaceTessDataTest, CloneCopiesLoopsAndTrianglesAndBoxesFollowThem) {
     auto* pool = new KvPoolOfPoints;
     KvHandleT<KvSolidFaceTessData> face(new KvSolidFaceTessData(pool, 5, 0xFFFF, 7));
     EXPECT_TRUE(face->IsKindOf(1000081));
-    EXPECT_EQ(face->m_byte, 2);
-    EXPECT_EQ(face->m_doubles[0], -1.0);
+    EXPECT_EQ(face->tessFlags, 2);
+    EXPECT_EQ(face->tolerance, -1.0);
     face->GetStripeArrayList().Append(Loop(*pool, {{0, 0}, {3, 0}, {3, 2}}));
     face->GetLoopBytes().Append(9);
     face->GetStripeList(0).Append(Loop(*pool, {{0, 0}, {1, 1}}));
     face->m_values32[1] = 42;
-    face->m_doubles[0] = 0.5;
+    face->tolerance = 0.5;
 
     KvBoundingBox box;
     ASSERT_EQ(face->GetBoundingBox(box, nullptr), 0);
@@ -208,7 +208,7 @@ TEST(SolidFaceTessDataTest, CloneCopiesLoopsAndTrianglesAndBoxesFollowThem) {
     EXPECT_EQ(copy->GetFlag(), 5);
     EXPECT_EQ(copy->m_value16, 7);
     EXPECT_EQ(copy->m_values32[1], 42u);
-    EXPECT_EQ(copy->m_doubles[0], -1.0);
+    EXPECT_EQ(copy->tolerance, -1.0);
     EXPECT_EQ(copy->GetStripeList(0).GetCount(), 0u);
     ASSERT_EQ(copy->GetStripeArrayList().GetCount(), 1u);
     EXPECT_EQ(copy->GetLoopByte(0), 9);

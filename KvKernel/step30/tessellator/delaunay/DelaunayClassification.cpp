@@ -1,6 +1,7 @@
 #include "KvKernel/step30/tessellator/delaunay/DelaunayClassification.h"
 
 #include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 
@@ -143,11 +144,11 @@ void ClassifyAtSubsegment(const OrientedSubsegment& seg, bool byMarks, bool skip
 bool IsTriangleOutside(OrientedTriangle t, double size, bool& decided) {
     TriangulatorState& s = GetTriangulatorState();
     decided = false;
-    const DelaunayVertex* a = t.Origin();
-    const DelaunayVertex* b = t.Destination();
-    const DelaunayVertex* c = t.Apex();
-    const double gu = (a->x + b->x + c->x) / 3.0;
-    const double gv = (a->y + b->y + c->y) / 3.0;
+    const DelaunayPoint a = TaggedPosition(t.OriginWord());
+    const DelaunayPoint b = TaggedPosition(t.DestinationWord());
+    const DelaunayPoint c = TaggedPosition(t.ApexWord());
+    const double gu = (a.x + b.x + c.x) / 3.0;
+    const double gv = (a.y + b.y + c.y) / 3.0;
     const double* box = s.parameterDomain;
     const double w = box[2] - box[0];
     const double h = box[3] - box[1];
@@ -172,7 +173,8 @@ bool IsTriangleOutside(OrientedTriangle t, double size, bool& decided) {
         else
             target.x = gu;
         OrientedTriangle walk = t;
-        for (int k = 0; k < 3 && Orient2d(AsPoint(walk.Origin()), AsPoint(walk.Destination()), AsPoint(&target)) < 0.0;
+        for (int k = 0; k < 3 && Orient2d(TaggedPosition(walk.OriginWord()), TaggedPosition(walk.DestinationWord()),
+                                          AsPoint(&target)) < 0.0;
              ++k)
             walk = walk.NextEdge();
         std::int32_t counter = 0;

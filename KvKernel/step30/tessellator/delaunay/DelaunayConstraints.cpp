@@ -2,6 +2,7 @@
 
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
 
@@ -180,19 +181,23 @@ OrientedTriangle SplitAtIntersection(const OrientedTriangle& t, DelaunayVertex* 
     DelaunayVertex* start = t.Apex();
     const DelaunayVertex* o = t.Origin();
     const DelaunayVertex* d = t.Destination();
-    const double tu = BringNear(target->x, start->x, s.periodicU != 0, s.periodU);
-    const double tv = BringNear(target->y, start->y, s.periodicV != 0, s.periodV);
-    const double denominator = (d->y - o->y) * (tu - start->x) - (d->x - o->x) * (tv - start->y);
+    // The three corners where this triangle sees them.
+    const DelaunayPoint e1 = TaggedPosition(t.ApexWord());
+    const DelaunayPoint op = TaggedPosition(t.OriginWord());
+    const DelaunayPoint dp = TaggedPosition(t.DestinationWord());
+    const double tu = BringNear(target->x, e1.x, s.periodicU != 0, s.periodU);
+    const double tv = BringNear(target->y, e1.y, s.periodicV != 0, s.periodV);
+    const double denominator = (dp.y - op.y) * (tu - e1.x) - (dp.x - op.x) * (tv - e1.y);
     if (denominator == 0.0)
         ThrowTriangulationProblem();
-    const double f = ((o->x - tu) * (tv - start->y) - (o->y - tv) * (tu - start->x)) / denominator;
+    const double f = ((op.x - tu) * (tv - e1.y) - (op.y - tv) * (tu - e1.x)) / denominator;
     double point[3];
     for (int k = 0; k < 3; ++k)
         point[k] = (1.0 - f) * o->point[k] + f * d->point[k];
     const double x =
-        FoldOnce(o->x + f * (d->x - o->x), s.periodicU != 0, s.parameterDomain[0], s.parameterDomain[2], s.periodU);
+        FoldOnce(op.x + f * (dp.x - op.x), s.periodicU != 0, s.parameterDomain[0], s.parameterDomain[2], s.periodU);
     const double y =
-        FoldOnce(o->y + f * (d->y - o->y), s.periodicV != 0, s.parameterDomain[1], s.parameterDomain[3], s.periodV);
+        FoldOnce(op.y + f * (dp.y - op.y), s.periodicV != 0, s.parameterDomain[1], s.parameterDomain[3], s.periodV);
     DelaunayVertex* v = NewConstraintVertex(x, y, point, pool);
     s.constraintConflict = 1;
     OrientedTriangle split = t;

@@ -4,6 +4,7 @@
 #include "KvKernel/step30/tessellator/delaunay/DelaunayMesh.h"
 
 #include <cstdint>
+#include <vector>
 
 // Answers of LocatePoint.
 enum : int { kLocatedInside = 0, kLocatedOnEdge = 1, kLocatedOnVertex = 2, kLocatedOutside = 3 };
@@ -11,6 +12,16 @@ enum : int { kLocatedInside = 0, kLocatedOnEdge = 1, kLocatedOnVertex = 2, kLoca
 enum : int { kDirectionWithin = 0, kDirectionApexCollinear = 1, kDirectionDestinationCollinear = 2 };
 // Answers of InsertVertex.
 enum : int { kVertexInserted = 0, kVertexOnSubsegment = 2, kVertexDuplicate = 3 };
+
+// True when the far apex across t's base edge, moved into t's frame by the tags, lies inside t's circumcircle.
+bool IsEdgeNonDelaunay(const OrientedTriangle& t);
+// Replaces the diagonal of the quadrilateral across t's base edge by the other one: (origin, far apex, apex) and
+// (far apex, destination, apex), each at edge 0, with tags from the relative shifts (smallest 0 in each
+// direction). False, and nothing changed, when a new triangle would span more than one period in a direction.
+bool FlipEdge(const OrientedTriangle& t, OrientedTriangle& first, OrientedTriangle& second);
+// Lawson flips from a work stack of triangles until every edge of them is locally Delaunay; more flips than the
+// budget throw KvDelaunayException with the default text.
+void RestoreDelaunayWithFlips(std::vector<DelaunayTriangle*>& work, int budget);
 
 // The subsegment link of a triangle edge and the triangle link of the subsegment, both ways.
 void BondSubsegment(const OrientedTriangle& t, const OrientedSubsegment& s);

@@ -2,12 +2,15 @@
 
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgMemory.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPredicates.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 // The triangulation of a range is surrounded by hull triangles: one for every hull edge, whose third corner is the
 // vertex at infinity (a corner word of 0). They are bonded to each other around the hull, so the hull can be
@@ -21,11 +24,6 @@ constexpr int kSortDepthLimit = 256;
 
 inline double Orient(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c) {
     return Orient2d(AsPoint(a), AsPoint(b), AsPoint(c));
-}
-
-inline double Circle(const DelaunayVertex* a, const DelaunayVertex* b, const DelaunayVertex* c,
-                     const DelaunayVertex* d) {
-    return InCircle(AsPoint(a), AsPoint(b), AsPoint(c), AsPoint(d));
 }
 
 // Writes the corners of t so that edge 0 runs from origin to destination.
@@ -145,34 +143,53 @@ template <bool Left> inline OrientedTriangle AwayFromSeam(const OrientedTriangle
     return Left ? t.PreviousEdge() : t.NextEdge();
 }
 
+// The two sides of a merge. In a plain merge both are the triangulation's own halves; in a periodic seam the
+// right side is the whole triangulation moved one period along the axis, so its corners are read moved by `shift`
+// and written into seam triangles with `tag`.
+struct MergeSides {
+    DelaunayWord tag = 0;
+    DelaunayPoint shift{0.0, 0.0};
+    bool periodic = false;
+
+    DelaunayPoint Left(DelaunayWord word) const { return TaggedPosition(word); }
+    DelaunayPoint Right(DelaunayWord word) const {
+        DelaunayPoint p = TaggedPosition(word);
+        p.x += shift.x;
+        p.y += shift.y;
+        return p;
+    }
+    template <bool Left> DelaunayPoint On(DelaunayWord word) const { return Left ? this->Left(word) : Right(word); }
+};
+
 // Deletes the edges of one side's triangulation that fail the in-circle test against the base edge
 // (lowerLeft, lowerRight) and the side's candidate apex `upper`. The candidate is the side's hull edge at the
 // base: (lowerLeft -> infinity) on the left, (infinity -> lowerRight) on the right. Each deletion turns the real
 // triangle behind the candidate's hull edge, (lower, upper, X), and the candidate into the two hull triangles of
 // (lower, X) and (X, upper); the candidate's own edge at the base keeps its slot, its link refreshed only when
-// the merge bonds it.
+// the merge bonds it. The words keep the tags of their side.
 template <bool Left>
-void DeleteFailingEdges(OrientedTriangle& cand, DelaunayVertex* lowerLeft, DelaunayVertex* lowerRight,
-                        DelaunayVertex*& upper) {
+void DeleteFailingEdges(const MergeSides& sides, OrientedTriangle& cand, DelaunayWord lowerLeft,
+                        DelaunayWord lowerRight, DelaunayWord& upper) {
     OrientedTriangle next = AwayFromSeam<Left>(cand).Opposite();
     if (IsAbsentCorner(next.ApexWord()))
         return;
+    const DelaunayPoint ll = sides.Left(lowerLeft);
+    const DelaunayPoint lr = sides.Right(lowerRight);
     int retests = 0;
-    while (Circle(lowerLeft, lowerRight, upper, next.Apex()) > 0.0) {
+    while (InCircle(ll, lr, sides.On<Left>(upper), sides.On<Left>(next.ApexWord())) > 0.0) {
         if (++retests > kMergeStepLimit)
             ThrowTriangulationProblem();
-        DelaunayVertex* x = next.Apex();
+        const DelaunayWord x = next.ApexWord();
         const OrientedTriangle outer = TowardSeam<Left>(cand).Opposite();
         const OrientedTriangle top = TowardSeam<Left>(next).Opposite();
         const OrientedTriangle side = AwayFromSeam<Left>(next).Opposite();
         DelaunayTriangle* other = next.triangle;
-        cand.SetApex(WordOfVertex(x));
+        cand.SetApex(x);
         // other: (inf -> upper), (upper -> X), (X -> inf) on the left; (inf -> X), (X -> upper), (upper -> inf) on
         // the right.
-        if (Left)
-            SetCorners(other, nullptr, upper, x);
-        else
-            SetCorners(other, nullptr, x, upper);
+        other->corners[1] = 0;
+        other->corners[2] = Left ? upper : x;
+        other->corners[0] = Left ? x : upper;
         Bond(TowardSeam<Left>(cand), {other, Left ? 2 : 0});
         Bond(AwayFromSeam<Left>(cand), side);
         Bond({other, Left ? 0 : 2}, outer);
@@ -181,6 +198,139 @@ void DeleteFailingEdges(OrientedTriangle& cand, DelaunayVertex* lowerLeft, Delau
         next = side;
         if (IsAbsentCorner(next.ApexWord()))
             return;
+    }
+}
+
+// The merge of two triangulations, or of one with itself across a period (see MergeTriangulations and
+// MergePeriodicSeam). innerLeft and innerRight are the hull edges at the base of the zip; the bottom and top
+// hull triangles made are answered at their real edges.
+void MergeSidesAlong(const MergeSides& sides, OrientedTriangle& farLeft, OrientedTriangle innerLeft,
+                     OrientedTriangle innerRight, OrientedTriangle& farRight, int axis, OrientedTriangle& bottomEdge,
+                     OrientedTriangle& topEdge) {
+    if (axis == 1) {
+        if (!sides.periodic)
+            WalkDownFromLeft(farLeft);
+        WalkUpToRight(innerLeft);
+        WalkDownFromLeft(innerRight);
+        if (!sides.periodic)
+            WalkUpToRight(farRight);
+    }
+    DelaunayWord innerLeftDest = innerLeft.DestinationWord();
+    DelaunayWord innerLeftApex = innerLeft.ApexWord();
+    DelaunayWord innerRightOrg = innerRight.OriginWord();
+    DelaunayWord innerRightApex = innerRight.ApexWord();
+
+    // The lower common tangent: move each side's inner vertex down its hull while the other side's sees it above.
+    bool moved;
+    int tangentSteps = 0;
+    do {
+        if (++tangentSteps > 2 * GetTriangulatorState().vertexCount + 8)
+            ThrowTriangulationProblem();
+        moved = false;
+        if (Orient2d(sides.Left(innerLeftDest), sides.Left(innerLeftApex), sides.Right(innerRightOrg)) > 0.0) {
+            innerLeft = innerLeft.PreviousEdge().Opposite();
+            innerLeftDest = innerLeftApex;
+            innerLeftApex = innerLeft.ApexWord();
+            moved = true;
+        }
+        if (Orient2d(sides.Right(innerRightApex), sides.Right(innerRightOrg), sides.Left(innerLeftDest)) > 0.0) {
+            innerRight = innerRight.NextEdge().Opposite();
+            innerRightOrg = innerRightApex;
+            innerRightApex = innerRight.ApexWord();
+            moved = true;
+        }
+    } while (moved);
+
+    OrientedTriangle leftCand = innerLeft.Opposite();
+    OrientedTriangle rightCand = innerRight.Opposite();
+    // The hull triangle below the tangent: edges (L -> inf), (inf -> R), (R -> L).
+    DelaunayTriangle* bottom = MakeTriangle().triangle;
+    bottom->corners[1] = innerLeftDest;
+    bottom->corners[2] = 0;
+    bottom->corners[0] = innerRightOrg | sides.tag;
+    if (sides.periodic && leftCand == innerRight) {
+        // The two start edges are one edge: the tangent joins a vertex to its own translate, and the hull
+        // triangle below is a ring of its own.
+        Bond({bottom, 0}, {bottom, 1});
+    } else {
+        Bond({bottom, 0}, innerLeft);
+        Bond({bottom, 1}, innerRight);
+    }
+    OrientedTriangle base{bottom, 2};
+    bottomEdge = base;
+    if (!sides.periodic) {
+        if (VertexOfWord(innerLeftDest) == farLeft.Origin())
+            farLeft = {bottom, 0};
+        if (VertexOfWord(innerRightOrg) == farRight.Destination())
+            farRight = {bottom, 1};
+    }
+
+    DelaunayWord lowerLeft = innerLeftDest;
+    DelaunayWord lowerRight = innerRightOrg;
+    DelaunayWord upperLeft = leftCand.ApexWord();
+    DelaunayWord upperRight = rightCand.ApexWord();
+    for (int step = 1;; ++step) {
+        if (step > kMergeStepLimit)
+            ThrowTriangulationProblem();
+        const DelaunayPoint ll = sides.Left(lowerLeft);
+        const DelaunayPoint lr = sides.Right(lowerRight);
+        const bool leftFinished = IsAbsentCorner(upperLeft) || Orient2d(sides.Left(upperLeft), ll, lr) <= 0.0;
+        const bool rightFinished = IsAbsentCorner(upperRight) || Orient2d(sides.Right(upperRight), ll, lr) <= 0.0;
+        if (leftFinished && rightFinished) {
+            // The hull triangle above: edges (LL -> LR), (LR -> inf), (inf -> LL).
+            DelaunayTriangle* topHull = MakeTriangle().triangle;
+            topHull->corners[1] = lowerLeft;
+            topHull->corners[2] = lowerRight | sides.tag;
+            topHull->corners[0] = 0;
+            Bond({topHull, 0}, base);
+            if (sides.periodic && VertexOfWord(lowerLeft) == VertexOfWord(lowerRight)) {
+                Bond({topHull, 1}, {topHull, 2});
+            } else {
+                Bond({topHull, 1}, rightCand);
+                Bond({topHull, 2}, leftCand);
+            }
+            topEdge = {topHull, 0};
+            break;
+        }
+        // Once the seam has met itself the two candidates are one hull triangle and nothing more is deleted (the
+        // flips after the seam mend what that leaves).
+        const bool met = sides.periodic && leftCand.triangle == rightCand.triangle;
+        if (!leftFinished && !met)
+            DeleteFailingEdges<true>(sides, leftCand, lowerLeft, lowerRight, upperLeft);
+        if (!rightFinished && !met)
+            DeleteFailingEdges<false>(sides, rightCand, lowerLeft, lowerRight, upperRight);
+        if (leftFinished ||
+            (!rightFinished && InCircle(sides.Left(upperLeft), ll, lr, sides.Right(upperRight)) > 0.0)) {
+            // The edge (lowerLeft, upperRight): the right candidate's hull triangle takes lowerLeft for infinity;
+            // its two corners from the right side carry the seam's tag.
+            Bond(base, rightCand);
+            base = rightCand.PreviousEdge();
+            base.SetDestination(lowerLeft);
+            base.SetOrigin(base.OriginWord() | sides.tag);
+            base.SetApex(base.ApexWord() | sides.tag);
+            lowerRight = upperRight;
+            rightCand = base.Opposite();
+            upperRight = rightCand.ApexWord();
+        } else {
+            // The edge (upperLeft, lowerRight): the left candidate's hull triangle takes lowerRight.
+            Bond(base, leftCand);
+            base = leftCand.NextEdge();
+            base.SetOrigin(lowerRight | sides.tag);
+            lowerLeft = upperLeft;
+            leftCand = base.Opposite();
+            upperLeft = leftCand.ApexWord();
+        }
+    }
+
+    if (axis == 1 && !sides.periodic) {
+        for (;;) {
+            const OrientedTriangle check = farLeft.Opposite();
+            if (!(check.Apex()->x < farLeft.Origin()->x))
+                break;
+            farLeft = check.PreviousEdge();
+        }
+        while (farRight.Apex()->x > farRight.Destination()->x)
+            farRight = farRight.PreviousEdge().Opposite();
     }
 }
 
@@ -222,6 +372,34 @@ int RemoveHullTriangles(OrientedTriangle farLeft) {
         FreeTriangle(hull);
     } while (edge != farLeft);
     return count;
+}
+
+// The live triangles without a corner at infinity.
+std::vector<DelaunayTriangle*> RealTriangles() {
+    std::vector<DelaunayTriangle*> triangles;
+    ResetPoolTraversal(GetTriangulatorState().trianglePool);
+    while (DelaunayTriangle* t = NextTriangleWithCorners())
+        if (!IsAbsentCorner(t->corners[0]) && !IsAbsentCorner(t->corners[1]) && !IsAbsentCorner(t->corners[2]))
+            triangles.push_back(t);
+    return triangles;
+}
+
+// Removes every triangle with a corner at infinity from a periodic triangulation, unlinking it from its
+// neighbours.
+void RemovePeriodicHullTriangles() {
+    TriangulatorState& s = GetTriangulatorState();
+    ResetPoolTraversal(s.trianglePool);
+    while (DelaunayTriangle* t = NextTriangleWithCorners()) {
+        if (!IsAbsentCorner(t->corners[0]) && !IsAbsentCorner(t->corners[1]) && !IsAbsentCorner(t->corners[2]))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const OrientedTriangle across = OrientedTriangle{t, k}.Opposite();
+            if (across.triangle != s.dummyTriangle && across.triangle != t)
+                Dissolve(across);
+            Dissolve({t, k});
+        }
+        FreeTriangle(t);
+    }
 }
 
 } // namespace
@@ -336,99 +514,26 @@ void TriangulateVertexRange(DelaunaySortEntry* array, int n, int axis, OrientedT
 // the leftmost and rightmost ones at the end.
 void MergeTriangulations(OrientedTriangle& farLeft, OrientedTriangle innerLeft, OrientedTriangle innerRight,
                          OrientedTriangle& farRight, int axis) {
-    if (axis == 1) {
-        WalkDownFromLeft(farLeft);
-        WalkUpToRight(innerLeft);
-        WalkDownFromLeft(innerRight);
-        WalkUpToRight(farRight);
-    }
-    DelaunayVertex* innerLeftDest = innerLeft.Destination();
-    DelaunayVertex* innerLeftApex = innerLeft.Apex();
-    DelaunayVertex* innerRightOrg = innerRight.Origin();
-    DelaunayVertex* innerRightApex = innerRight.Apex();
+    OrientedTriangle bottom, top;
+    MergeSidesAlong(MergeSides(), farLeft, innerLeft, innerRight, farRight, axis, bottom, top);
+}
 
-    // The lower common tangent: move each side's inner vertex down its hull while the other side's sees it above.
-    bool moved;
-    do {
-        moved = false;
-        if (Orient(innerLeftDest, innerLeftApex, innerRightOrg) > 0.0) {
-            innerLeft = innerLeft.PreviousEdge().Opposite();
-            innerLeftDest = innerLeftApex;
-            innerLeftApex = innerLeft.Apex();
-            moved = true;
-        }
-        if (Orient(innerRightApex, innerRightOrg, innerLeftDest) > 0.0) {
-            innerRight = innerRight.NextEdge().Opposite();
-            innerRightOrg = innerRightApex;
-            innerRightApex = innerRight.Apex();
-            moved = true;
-        }
-    } while (moved);
-
-    OrientedTriangle leftCand = innerLeft.Opposite();
-    OrientedTriangle rightCand = innerRight.Opposite();
-    // The hull triangle below the tangent: edges (L -> inf), (inf -> R), (R -> L).
-    DelaunayTriangle* bottom = MakeTriangle().triangle;
-    SetCorners(bottom, innerLeftDest, nullptr, innerRightOrg);
-    Bond({bottom, 0}, innerLeft);
-    Bond({bottom, 1}, innerRight);
-    OrientedTriangle base{bottom, 2};
-    if (innerLeftDest == farLeft.Origin())
-        farLeft = {bottom, 0};
-    if (innerRightOrg == farRight.Destination())
-        farRight = {bottom, 1};
-
-    DelaunayVertex* lowerLeft = innerLeftDest;
-    DelaunayVertex* lowerRight = innerRightOrg;
-    DelaunayVertex* upperLeft = leftCand.Apex();
-    DelaunayVertex* upperRight = rightCand.Apex();
-    for (int step = 1;; ++step) {
-        if (step > kMergeStepLimit)
-            ThrowTriangulationProblem();
-        const bool leftFinished = Orient(upperLeft, lowerLeft, lowerRight) <= 0.0;
-        const bool rightFinished = Orient(upperRight, lowerLeft, lowerRight) <= 0.0;
-        if (leftFinished && rightFinished) {
-            // The hull triangle above: edges (LL -> LR), (LR -> inf), (inf -> LL).
-            DelaunayTriangle* topHull = MakeTriangle().triangle;
-            SetCorners(topHull, lowerLeft, lowerRight, nullptr);
-            Bond({topHull, 0}, base);
-            Bond({topHull, 1}, rightCand);
-            Bond({topHull, 2}, leftCand);
-            break;
-        }
-        if (!leftFinished)
-            DeleteFailingEdges<true>(leftCand, lowerLeft, lowerRight, upperLeft);
-        if (!rightFinished)
-            DeleteFailingEdges<false>(rightCand, lowerLeft, lowerRight, upperRight);
-        if (leftFinished || (!rightFinished && Circle(upperLeft, lowerLeft, lowerRight, upperRight) > 0.0)) {
-            // The edge (lowerLeft, upperRight): the right candidate's hull triangle takes lowerLeft for infinity.
-            Bond(base, rightCand);
-            base = rightCand.PreviousEdge();
-            base.SetDestination(WordOfVertex(lowerLeft));
-            lowerRight = upperRight;
-            rightCand = base.Opposite();
-            upperRight = rightCand.Apex();
-        } else {
-            // The edge (upperLeft, lowerRight): the left candidate's hull triangle takes lowerRight.
-            Bond(base, leftCand);
-            base = leftCand.NextEdge();
-            base.SetOrigin(WordOfVertex(lowerRight));
-            lowerLeft = upperLeft;
-            leftCand = base.Opposite();
-            upperLeft = leftCand.Apex();
-        }
-    }
-
-    if (axis == 1) {
-        for (;;) {
-            const OrientedTriangle check = farLeft.Opposite();
-            if (!(check.Apex()->x < farLeft.Origin()->x))
-                break;
-            farLeft = check.PreviousEdge();
-        }
-        while (farRight.Apex()->x > farRight.Destination()->x)
-            farRight = farRight.PreviousEdge().Opposite();
-    }
+void MergePeriodicSeam(OrientedTriangle farLeft, OrientedTriangle& seamA, OrientedTriangle& seamB,
+                       OrientedTriangle farRight, int axis) {
+    const TriangulatorState& s = GetTriangulatorState();
+    MergeSides sides;
+    sides.periodic = true;
+    sides.tag = axis == 0 ? 1 : 2;
+    // The period itself, not the width of the scaled domain it equals up to rounding: the seam triangles' corners
+    // are read later at their tags, which add the period, and every test must see them at the same place.
+    if (axis == 0)
+        sides.shift.x = s.periodU;
+    else
+        sides.shift.y = s.periodV;
+    OrientedTriangle bottom, top;
+    MergeSidesAlong(sides, farLeft, seamA, seamB, farRight, axis, bottom, top);
+    seamA = bottom;
+    seamB = top;
 }
 
 int DivideAndConquerDelaunay() {
@@ -467,7 +572,19 @@ int DivideAndConquerDelaunay() {
     }
     OrientedTriangle farLeft, farRight;
     TriangulateVertexRange(array, n, 0, farLeft, farRight);
-    return RemoveHullTriangles(farLeft);
+    if (!s.periodicU && !s.periodicV)
+        return RemoveHullTriangles(farLeft);
+    OrientedTriangle seamA = farRight;
+    OrientedTriangle seamB = farLeft;
+    MergePeriodicSeam(farLeft, seamA, seamB, farRight, s.periodicV ? 1 : 0);
+    if (s.periodicU && s.periodicV) {
+        ClosePeriodicTorus(seamA, seamB);
+    } else {
+        std::vector<DelaunayTriangle*> work = RealTriangles();
+        RestoreDelaunayWithFlips(work, TorusFlipBudget(s.vertexCount));
+    }
+    RemovePeriodicHullTriangles();
+    return 1;
 }
 
 int BuildDelaunayTriangulation() {
@@ -481,4 +598,89 @@ int BuildDelaunayTriangulation() {
         return 0;
     }
     return -1;
+}
+
+namespace {
+
+// One hull triangle of a ring and the frame in which its corners stand (their tags plus the frame).
+struct RingTriangle {
+    OrientedTriangle edge; // its real edge; the apex is the vertex at infinity
+    PeriodShift frame;
+};
+
+// The hull triangles of the ring through `start`, in the order of their real edges, each with its frame relative
+// to the first; `wrap` is the shift of the first origin seen at the end of the ring.
+std::vector<RingTriangle> CollectRing(OrientedTriangle start, PeriodShift& wrap) {
+    const TriangulatorState& s = GetTriangulatorState();
+    std::vector<RingTriangle> ring;
+    RingTriangle current{start, {}};
+    const std::int32_t limit = s.trianglePool.items;
+    for (;;) {
+        ring.push_back(current);
+        if (static_cast<std::int32_t>(ring.size()) > limit)
+            ThrowTriangulationProblem();
+        // Across (destination -> infinity) lies the next hull triangle, seen at (infinity -> destination).
+        const DelaunayWord destination = current.edge.DestinationWord();
+        const OrientedTriangle across = current.edge.NextEdge().Opposite();
+        if (across.triangle == s.dummyTriangle || !IsAbsentCorner(across.OriginWord()))
+            ThrowTriangulationProblem();
+        const OrientedTriangle nextEdge = across.NextEdge();
+        const PeriodShift frame = current.frame + ShiftOfTags(destination) - ShiftOfTags(nextEdge.OriginWord());
+        if (nextEdge.triangle == start.triangle) {
+            wrap = frame + ShiftOfTags(start.OriginWord());
+            return ring;
+        }
+        current = {nextEdge, frame};
+    }
+}
+
+// Turns every hull triangle of a ring into a triangle of the fan from `apex`, standing at the shift `apexShift` of
+// the ring's frame.
+void MakeFan(const std::vector<RingTriangle>& ring, const DelaunayVertex* apex, const PeriodShift& apexShift) {
+    for (const RingTriangle& r : ring) {
+        const OrientedTriangle& e = r.edge;
+        PeriodShift shifts[3];
+        shifts[kNextIndex[e.edge]] = ShiftOfTags(e.OriginWord()) + r.frame;
+        shifts[kPreviousIndex[e.edge]] = ShiftOfTags(e.DestinationWord()) + r.frame;
+        shifts[e.edge] = apexShift;
+        e.SetApex(WordOfVertex(apex));
+        if (!WriteRelativeTags(e.triangle, shifts))
+            ThrowTriangulationProblem();
+    }
+}
+
+} // namespace
+
+void ClosePeriodicTorus(OrientedTriangle seamA, OrientedTriangle seamB) {
+    // After the v seam the triangulation is a band closed in v whose two borders in u are rings of hull triangles.
+    // Each ring becomes the fan from the first vertex of the other, seen one period further in u, and the two fans
+    // meet at the two edges between those vertices.
+    PeriodShift wrapA, wrapB;
+    const std::vector<RingTriangle> ringA = CollectRing(seamA, wrapA);
+    const std::vector<RingTriangle> ringB = CollectRing(seamB, wrapB);
+    const DelaunayVertex* a = seamA.Origin();
+    const DelaunayVertex* b = seamB.Origin();
+    const PeriodShift shiftA = ShiftOfTags(seamA.OriginWord());
+    const PeriodShift shiftB = ShiftOfTags(seamB.OriginWord());
+    const PeriodShift turnA = wrapA - shiftA;
+    const PeriodShift turnB = wrapB - shiftB;
+    // Each ring goes once around v, the two in opposite senses.
+    if (turnA.u != 0 || turnB.u != 0 || turnA.v + turnB.v != 0 || turnA.v == 0)
+        ThrowTriangulationProblem();
+    // b one period further in u at a's v shift; a then stands where the displacement from it to b is the same.
+    const PeriodShift bInA{1, shiftA.v};
+    const PeriodShift aInB = shiftB - bInA + shiftA;
+    MakeFan(ringA, b, bInA);
+    MakeFan(ringB, a, aInB);
+    // The open edges: (b -> a) before the first triangle of each fan, (a -> b) after the last.
+    Bond(ringA.front().edge.PreviousEdge(), ringB.front().edge.PreviousEdge());
+    Bond(ringA.back().edge.NextEdge(), ringB.back().edge.NextEdge());
+
+    // Every triangle is tested: the seam merge leaves edges untested where it met itself.
+    std::vector<DelaunayTriangle*> work = RealTriangles();
+    RestoreDelaunayWithFlips(work, TorusFlipBudget(GetTriangulatorState().vertexCount));
+}
+
+int TorusFlipBudget(int vertexCount) {
+    return 10000 + 100 * vertexCount;
 }

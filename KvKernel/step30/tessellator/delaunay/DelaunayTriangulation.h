@@ -30,3 +30,15 @@ void TriangulateVertexRange(DelaunaySortEntry* array, int n, int axis, OrientedT
 // Zips two adjacent triangulations together upward from their lower common tangent.
 void MergeTriangulations(OrientedTriangle& farLeft, OrientedTriangle innerLeft, OrientedTriangle innerRight,
                          OrientedTriangle& farRight, int axis);
+// Closes the triangulation across one period: the triangulation at its right hull (seamA, a copy of farRight) is
+// merged with itself at its left hull (seamB, a copy of farLeft) moved one period along the axis (0: u, 1: v); the
+// corners the seam triangles take from the moved side carry the axis's tag. On return seamA and seamB are the
+// hull edges of the two hull triangles that border the direction which stays open.
+void MergePeriodicSeam(OrientedTriangle farLeft, OrientedTriangle& seamA, OrientedTriangle& seamB,
+                       OrientedTriangle farRight, int axis);
+// Closes the u period of a triangulation already closed in v: the hull triangles around seamA and around seamB
+// become fans bonded to each other, then Lawson flips on tag-shifted coordinates make every edge locally
+// Delaunay. More flips than TorusFlipBudget throws KvDelaunayException with the default text.
+void ClosePeriodicTorus(OrientedTriangle seamA, OrientedTriangle seamB);
+// The most flips the torus closure makes for a number of vertices.
+int TorusFlipBudget(int vertexCount);

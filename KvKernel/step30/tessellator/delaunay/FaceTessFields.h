@@ -12,19 +12,20 @@
 namespace FaceTessFields {
 
 inline std::uint8_t GetTessFlags(const KvSolidFaceTessData& f) {
-    return f.m_byte;
+    return f.tessFlags;
 }
 inline std::uint8_t GetSameSense(const KvSolidFaceTessData& f) {
     return f.GetFlag();
 }
 inline std::uint16_t GetUSampleCount(const KvSolidFaceTessData& f) {
-    return static_cast<std::uint16_t>(f.m_last32 & 0xFFFFu);
+    return f.uSampleCount;
 }
 inline std::uint16_t GetVSampleCount(const KvSolidFaceTessData& f) {
-    return static_cast<std::uint16_t>(f.m_last32 >> 16);
+    return f.vSampleCount;
 }
 inline void SetSampleCounts(KvSolidFaceTessData& f, std::uint16_t u, std::uint16_t v) {
-    f.m_last32 = std::uint32_t(u) | (std::uint32_t(v) << 16);
+    f.uSampleCount = u;
+    f.vSampleCount = v;
 }
 inline double GetDouble64(const std::uint64_t& word) {
     double d;
@@ -35,27 +36,27 @@ inline void SetDouble64(std::uint64_t& word, double d) {
     std::memcpy(&word, &d, sizeof d);
 }
 inline double GetUVOffset(const KvSolidFaceTessData& f, int k) {
-    return GetDouble64(f.m_values64[k]);
+    return f.uvOffset[k];
 }
 inline void SetUVOffset(KvSolidFaceTessData& f, double u, double v) {
-    SetDouble64(f.m_values64[0], u);
-    SetDouble64(f.m_values64[1], v);
+    f.uvOffset[0] = u;
+    f.uvOffset[1] = v;
 }
 inline double GetTolerance(const KvSolidFaceTessData& f) {
-    return f.m_doubles[0];
+    return f.tolerance;
 }
 inline double GetMaxVertexTolerance(const KvSolidFaceTessData& f) {
-    return f.m_doubles[1];
+    return f.maxVertexTolerance;
 }
 inline void SetTolerances(KvSolidFaceTessData& f, double tolerance, double maxVertexTolerance) {
-    f.m_doubles[0] = tolerance;
-    f.m_doubles[1] = maxVertexTolerance;
+    f.tolerance = tolerance;
+    f.maxVertexTolerance = maxVertexTolerance;
 }
 inline std::uint8_t GetLoopOrientationKnown(const KvSolidFaceTessData& f) {
-    return static_cast<std::uint8_t>(f.m_values64[2] & 0xFF);
+    return f.loopOrientationKnown;
 }
 inline void SetLoopOrientationKnown(KvSolidFaceTessData& f, std::uint8_t known) {
-    f.m_values64[2] = known;
+    f.loopOrientationKnown = known;
 }
 
 } // namespace FaceTessFields

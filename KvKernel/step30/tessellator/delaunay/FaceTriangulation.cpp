@@ -117,7 +117,7 @@ std::int32_t TriangulateFace(KvSolidFaceTessData& face, const KvgSurface& surfac
     return result != 0 ? -1 : 0;
 }
 
-void DetectPeriodicity(const KvgSurface& surface, double) {
+void DetectPeriodicity(const KvgSurface& surface, double tolerance) {
     TriangulatorState& s = GetTriangulatorState();
     KvgBox2d domain;
     (void)surface.GetDomain(domain);
@@ -125,12 +125,12 @@ void DetectPeriodicity(const KvgSurface& surface, double) {
     s.parameterDomain[1] = domain.vMin;
     s.parameterDomain[2] = domain.uMax;
     s.parameterDomain[3] = domain.vMax;
-    // Periodic faces need the periodic closure of the build, which the triangulation does not have yet: every
-    // face is triangulated in its plain (u,v) domain.
-    s.periodicU = 0;
-    s.periodicV = 0;
-    s.periodU = 0.0;
-    s.periodV = 0.0;
+    // The face's domain is the surface's own here, so the closure over it is the surface's closure.
+    const double* tol = tolerance > 0.0 ? &tolerance : nullptr;
+    s.periodicU = surface.IsClosed(true, tol) ? 1 : 0;
+    s.periodicV = surface.IsClosed(false, tol) ? 1 : 0;
+    s.periodU = s.periodicU ? domain.uMax - domain.uMin : 0.0;
+    s.periodV = s.periodicV ? domain.vMax - domain.vMin : 0.0;
 }
 
 void ComputeUVScaling(const KvgSurface& surface, KvSolidFaceTessData& face, std::uint16_t uCount,

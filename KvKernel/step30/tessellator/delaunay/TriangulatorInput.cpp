@@ -40,11 +40,15 @@ double NearestPeriodicDifference(double d, double period) {
 }
 
 // Cells of 1e-6 over the scaled plane holding the serials of the vertices made by FindOrAddVertex, so that the
-// search looks at the nine cells around a point instead of every vertex. It answers for a face only while it
-// holds every vertex of the pool and no direction is periodic; otherwise the search scans the pool.
+// search looks at the nine cells around a point (and around its translates by a period in a periodic direction)
+// instead of every vertex. It answers for a face only while it holds every vertex of the pool; otherwise the
+// search scans the pool.
 class VertexGrid {
 public:
     static constexpr double kCell = 1e-6;
+
+    // Scaled coordinates beyond this are not gridded (their cell numbers would not fit).
+    static bool IsGriddable(double x, double y) { return std::fabs(x) < 1e9 && std::fabs(y) < 1e9; }
 
     // Called once the vertex is in the pool: it joins the grid when the grid held every earlier vertex.
     void Add(const DelaunayVertex& v) {
@@ -53,8 +57,7 @@ public:
             m_cells.clear();
             m_count = 0;
         }
-        if (m_count < 0 || m_count + 1 != s.vertexPool.items || s.vertexPool.items != s.vertexCount || s.periodicU ||
-            s.periodicV) {
+        if (m_count < 0 || m_count + 1 != s.vertexPool.items || s.vertexPool.items != s.vertexCount) {
             m_count = -1;
             return;
         }
@@ -70,13 +73,35 @@ public:
             m_cells.clear();
             m_count = 0;
         }
-        return m_count == s.vertexPool.items && s.vertexPool.items == s.vertexCount && !s.periodicU && !s.periodicV;
+        return m_count == s.vertexPool.items && s.vertexPool.items == s.vertexCount;
     }
-    // The smallest serial within 1e-6 of (x, y): the first in pool order, as the scan finds.
+    // The smallest serial within 1e-6 of (x, y), periodic differences as the scan takes them: the first in pool
+    // order, as the scan finds.
     std::int32_t Find(double x, double y) const {
-        const std::int64_t cx = Cell(x);
-        const std::int64_t cy = Cell(y);
+        const TriangulatorState& s = GetTriangulatorState();
+        const double periodU = s.periodicU ? s.periodU * s.scaleU : 0.0;
+        const double periodV = s.periodicV ? s.periodV * s.scaleV : 0.0;
         std::int32_t best = 0;
+        for (int ku = -1; ku <= 1; ++ku)
+            for (int kv = -1; kv <= 1; ++kv) {
+                if ((ku != 0 && !s.periodicU) || (kv != 0 && !s.periodicV))
+                    continue;
+                const double px = x + ku * periodU;
+                const double py = y + kv * periodV;
+                if (!IsGriddable(px, py))
+                    continue;
+                FindAround(px, py, x, y, periodU, periodV, best);
+            }
+        return best;
+    }
+
+private:
+    // The cells around (px, py), each vertex judged against (x, y) as the scan judges it.
+    void FindAround(double px, double py, double x, double y, double periodU, double periodV,
+                    std::int32_t& best) const {
+        const TriangulatorState& s = GetTriangulatorState();
+        const std::int64_t cx = Cell(px);
+        const std::int64_t cy = Cell(py);
         for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
             for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
                 const auto it = m_cells.find(Key(i, j));
@@ -84,16 +109,18 @@ public:
                     continue;
                 for (const std::int32_t serial : it->second) {
                     const DelaunayVertex* v = GetVertexBySerial(serial);
-                    const double du = v->x - x;
-                    const double dv = v->y - y;
+                    double du = v->x - x;
+                    double dv = v->y - y;
+                    if (s.periodicU)
+                        du = NearestPeriodicDifference(du, periodU);
+                    if (s.periodicV)
+                        dv = NearestPeriodicDifference(dv, periodV);
                     if (du * du + dv * dv < 1e-12 && (best == 0 || serial < best))
                         best = serial;
                 }
             }
-        return best;
     }
 
-private:
     static std::int64_t Cell(double c) { return static_cast<std::int64_t>(std::floor(c / kCell)); }
     static std::uint64_t Key(std::int64_t i, std::int64_t j) {
         return static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(j);
@@ -105,18 +132,13 @@ private:
 
 VertexGrid g_grid;
 
-// Scaled coordinates beyond this are not gridded (their cell numbers would not fit).
-bool IsGriddable(double x, double y) {
-    return std::fabs(x) < 1e9 && std::fabs(y) < 1e9;
-}
-
 } // namespace
 
 std::int32_t FindVertexAt(double u, double v) {
     TriangulatorState& s = GetTriangulatorState();
     const double x = u * s.scaleU;
     const double y = v * s.scaleV;
-    if (g_grid.IsValid() && IsGriddable(x, y))
+    if (g_grid.IsValid() && g_grid.IsGriddable(x, y))
         return g_grid.Find(x, y);
     ResetPoolTraversal(s.vertexPool);
     while (DelaunayVertex* vertex = NextLiveVertex()) {
@@ -152,7 +174,7 @@ std::int32_t FindOrAddVertex(double u, double v, const double point[3], std::int
         s.vertexBox[2] = vertex->y;
     if (vertex->y > s.vertexBox[3])
         s.vertexBox[3] = vertex->y;
-    if (IsGriddable(vertex->x, vertex->y))
+    if (VertexGrid::IsGriddable(vertex->x, vertex->y))
         g_grid.Add(*vertex);
     else
         g_grid.Invalidate();

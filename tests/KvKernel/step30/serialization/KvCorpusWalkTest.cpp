@@ -138,6 +138,7 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         // schema extension, no user data.
         ModelFileReadOptions withSlots;
         withSlots.passContents = false;
+        withSlots.tessellate = false;
         ModelFileReadResult resolved = ReadModelFileBytes(ReadWholeFile(path), withSlots);
         EXPECT_EQ(resolved.result, 1);
         EXPECT_EQ(resolved.loadStatus, -1001);

@@ -32,9 +32,11 @@
 
 namespace {
 
+// The read alone: the part tessellation that may follow it orients faces and measures bodies.
 ModelFileReadResult ReadCorpusFile(const std::string& name) {
     ModelFileReadOptions options;
     options.passContents = false;
+    options.tessellate = false;
     return ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
 }
 

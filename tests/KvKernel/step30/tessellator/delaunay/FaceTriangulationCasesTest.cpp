@@ -115,37 +115,59 @@ TEST(FaceTriangulationCasesTest, StripeInputPoleRunsAndSharedVertices) {
 }
 
 // Near-coincident samples around cell borders of any search structure: the answer is always the first vertex in
-// pool order within 1e-6, as a plain scan finds it.
+// pool order within 1e-6, as a plain scan finds it; on a torus domain the points crowd both sides of the seams and
+// the differences across a period count.
 TEST(FaceTriangulationCasesTest, VertexSearchAnswersTheFirstVertexWithinTolerance) {
-    ScopedTriangulatorFace scope;
-    TriangulatorState& s = GetTriangulatorState();
-    s.scaleU = 3.0;
-    s.scaleV = 0.5;
-    std::mt19937_64 random(11);
-    std::uniform_real_distribution<double> jitter(-1.2e-6, 1.2e-6);
-    std::vector<UV> made;
-    const double point[3] = {0, 0, 0};
-    for (int i = 0; i < 3000; ++i) {
-        const double bu = (i % 7) * 1e-6 / 3.0;
-        const double bv = (i % 5) * 2e-6;
-        const double u = bu + jitter(random) / 3.0;
-        const double v = bv + jitter(random) * 2.0;
-        std::int32_t expected = 0;
-        for (std::size_t k = 0; k < made.size() && expected == 0; ++k) {
-            const double du = made[k].first - u * s.scaleU;
-            const double dv = made[k].second - v * s.scaleV;
-            if (du * du + dv * dv < 1e-12)
-                expected = static_cast<std::int32_t>(k) + 1;
+    for (const bool torus : {false, true}) {
+        SCOPED_TRACE(torus);
+        ScopedTriangulatorFace scope;
+        TriangulatorState& s = GetTriangulatorState();
+        s.scaleU = 3.0;
+        s.scaleV = 0.5;
+        s.periodicU = s.periodicV = torus ? 1 : 0;
+        s.periodU = torus ? 2.0 : 0.0;
+        s.periodV = torus ? 1.0 : 0.0;
+        const double pu = s.periodU * s.scaleU, pv = s.periodV * s.scaleV;
+        auto nearest = [torus](double d, double p) {
+            if (torus && std::fabs(d + p) < std::fabs(d))
+                d += p;
+            if (torus && std::fabs(d - p) < std::fabs(d))
+                d -= p;
+            return d;
+        };
+        std::mt19937_64 random(11);
+        std::uniform_real_distribution<double> jitter(-1.2e-6, 1.2e-6);
+        std::vector<UV> made;
+        const double point[3] = {0, 0, 0};
+        for (int i = 0; i < 3000; ++i) {
+            double bu = (i % 7) * 1e-6 / 3.0;
+            double bv = (i % 5) * 2e-6;
+            if (torus) {
+                bu = (i % 2 ? 2.0 - 1e-7 : 0.0) + (i % 3) * 4e-7;
+                bv = i % 5 < 2 ? 1.0 - 2e-7 : 0.0;
+            }
+            const double u = bu + jitter(random) / 3.0;
+            const double v = bv + jitter(random) * 2.0;
+            std::int32_t expected = 0;
+            for (std::size_t k = 0; k < made.size() && expected == 0; ++k) {
+                const double du = nearest(made[k].first - u * s.scaleU, pu);
+                const double dv = nearest(made[k].second - v * s.scaleV, pv);
+                if (du * du + dv * dv < 1e-12)
+                    expected = static_cast<std::int32_t>(k) + 1;
+            }
+            const std::int32_t serial = FindOrAddVertex(u, v, point, 0);
+            if (expected != 0) {
+                ASSERT_EQ(serial, expected) << i;
+            } else {
+                ASSERT_EQ(serial, static_cast<std::int32_t>(made.size()) + 1) << i;
+                made.push_back({u * s.scaleU, v * s.scaleV});
+            }
         }
-        const std::int32_t serial = FindOrAddVertex(u, v, point, 0);
-        if (expected != 0) {
-            ASSERT_EQ(serial, expected) << i;
-        } else {
-            ASSERT_EQ(serial, static_cast<std::int32_t>(made.size()) + 1) << i;
-            made.push_back({u * s.scaleU, v * s.scaleV});
-        }
+        EXPECT_GT(made.size(), 10u);
+        s.periodicU = s.periodicV = 0;
+        s.periodU = s.periodV = 0.0;
+        s.scaleU = s.scaleV = 1.0;
     }
-    EXPECT_GT(made.size(), 20u);
 }
 
 // A pool matching the support's vertices: point n at 3n with the vertex's (x, y, z).

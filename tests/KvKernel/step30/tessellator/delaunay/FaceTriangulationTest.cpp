@@ -157,7 +157,7 @@ TEST(FaceTriangulationTest, BlendSurfaceIsClassifiedByParityWhateverTheByteSays)
     f.AddLoop(kOuterL, 0);
     f.AddLoop(kHole, 0);
     FaceTessFields::SetLoopOrientationKnown(*f.face, 1);
-    f.face->m_byte |= 0x20;
+    f.face->tessFlags |= 0x20;
     KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
     ASSERT_EQ(TriangulateFace(*f.face, *blend), 0);
     ExpectLWithHole(f);
@@ -191,7 +191,7 @@ TEST(FaceTriangulationTest, OppositeSenseSwapsCornersAndNegatesOnlyNewNormals) {
 TEST(FaceTriangulationTest, NoNormalFlagLeavesNormalIndicesUnset) {
     PlaneFace f;
     f.AddLoop(kOuterL, 1);
-    f.face->m_byte |= 0x20;
+    f.face->tessFlags |= 0x20;
     ASSERT_EQ(TriangulateFace(*f.face, *f.plane), 0);
     EXPECT_EQ(f.pool->GetNormals().GetCount(), 0u);
     for (std::uint32_t i = 0; i < f.face->GetTriangles().GetCount(); ++i)

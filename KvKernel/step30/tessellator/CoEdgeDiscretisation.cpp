@@ -1,0 +1,191 @@
+#include "KvKernel/step30/tessellator/CoEdgeDiscretisation.h"
+
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgInterval.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvEdge.h"
+#include "KvKernel/step30/KvEdgeTessellationMap.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/KvVertex.h"
+#include "KvKernel/step30/tessellator/CoEdgeSampling.h"
+#include "KvKernel/step30/tessellator/KvCurveSampling.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Bit 3 of the mode bits: co-edges with a (u,v) curve share the edge's samples too.
+constexpr std::uint32_t kShareUVCurveSamples = 8;
+
+// Reverses the samples in place (local: the shared reversal of the samplers is not declared yet).
+void ReverseSampleOrder(KvgArrayOfTessSample& samples) {
+    std::reverse(samples.begin(), samples.end());
+}
+
+// The projection tolerance of the co-edge's points.
+double ProjectionTolerance(const KvCoEdge& coedge, double tolerance, bool closedU, bool closedV) {
+    if (IsBodyToleranceUsed())
+        return tolerance;
+    const double thickness = *GetTessellationThickness();
+    if (!closedU && !closedV)
+        return thickness;
+    double x = tolerance;
+    if (x != thickness)
+        x = x < coedge.GetEdgeTolerance() ? coedge.GetEdgeTolerance() : x * 100.0;
+    return std::min(x, 0.001);
+}
+
+KvTessSample PoleSample(const KvgVector3d& point, double u, double v) {
+    KvTessSample s;
+    s.parameter = 0.0;
+    s.point = point;
+    s.poolOffset = kKvNoPoolOffset;
+    s.u = u;
+    s.v = v;
+    return s;
+}
+
+// An edge without a curve (a pole): three samples along the seam line through the projected vertex, from the upper
+// bound to the lower one.
+int SamplePoleEdge(const KvCoEdge& coedge, const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV,
+                   double tp, KvgArrayOfTessSample& samples, std::uint8_t& againstEdge) {
+    KvHandleT<KvVertex> start, end;
+    coedge.GetEdgeStartVertex(start);
+    coedge.GetEdgeEndVertex(end);
+    if (!start || !end)
+        return -1;
+    KvgVector3d p0, p1;
+    start->GetPoint(p0);
+    end->GetPoint(p1);
+    KvgArrayOfVector2d candidates;
+    if (ProjectPointToFaceUV(surface, p0, tp, 1, nullptr, false, candidates) != 0 || candidates.IsEmpty())
+        return -1;
+    const KvgVector2d uv = candidates[0];
+    samples.Reset();
+    if (closedU) {
+        samples.Append(PoleSample(p1, box.uMax, uv.y));
+        samples.Append(PoleSample(p0, 0.5 * (box.uMin + box.uMax), uv.y));
+        samples.Append(PoleSample(p0, box.uMin, uv.y));
+    } else if (closedV) {
+        samples.Append(PoleSample(p1, uv.x, box.vMax));
+        samples.Append(PoleSample(p0, uv.x, 0.5 * (box.vMin + box.vMax)));
+        samples.Append(PoleSample(p0, uv.x, box.vMin));
+    } else {
+        return -1;
+    }
+    againstEdge = coedge.GetOrientationWithLoop() == 1 ? 0 : 1;
+    return 0;
+}
+
+} // namespace
+
+int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphicParameters& parameters,
+                     const KvgBox2d& box, bool closedU, bool closedV, bool behaviourBit0Clear,
+                     const KvgVector2d* previousUV, bool vertexSnap, KvgArrayOfTessSample& samples,
+                     std::uint8_t& ownSamples, std::uint8_t& againstEdge, std::uint8_t& fresh, bool seamFlag,
+                     double tolerance, std::uint8_t& skipCrossings, const void*, const void*, KvgArrayOfUVPair&,
+                     KvgArrayOfUVPair** neighbourUV) {
+    (void)vertexSnap;
+    if (neighbourUV)
+        *neighbourUV = nullptr;
+    const KvgSurface* surface = loop.GetSurface();
+    const KvEdge* edge = coedge.GetEdge();
+    if (!surface || !edge)
+        return -1;
+    const double tp = ProjectionTolerance(coedge, tolerance, closedU, closedV);
+    ownSamples = 0;
+    skipCrossings = 0;
+    const bool loopReversed = loop.GetOrientationWithSurface() == 1;
+
+    // The edge's shared samples of this run; an earlier run's record counts as none.
+    auto* map = dynamic_cast<KvEdgeTessellationMap*>(parameters.GetEdgeMap());
+    auto findRecord = [&]() -> KvEdgeTessellationRecord* {
+        if (!map)
+            return nullptr;
+        std::uint8_t found = 0;
+        KvEdgeTessellationRecord* r = map->FindEdgeSamples(edge, found);
+        return found ? r : nullptr;
+    };
+    KvEdgeTessellationRecord* record = findRecord();
+
+    KvHandleT<KvgCurve> curve;
+    coedge.GetEdgeCurve(curve);
+    const KvgCurve* uvCurve = coedge.GetUVCurve();
+    bool reversed = false;
+    std::uint8_t base = 1;
+
+    if (!uvCurve) {
+        // The 3D path.
+        if (!curve) {
+            fresh = 1;
+            return SamplePoleEdge(coedge, *surface, box, closedU, closedV, tp, samples, againstEdge);
+        }
+        if (!record) {
+            fresh = 1;
+            KvgInterval interval;
+            edge->GetInterval(interval);
+            if (SampleEdgeCurve(curve.Get(), &interval, closedU, closedV, parameters, samples, nullptr, nullptr) != 0)
+                return -1;
+            KvHandleT<KvVertex> start, end;
+            coedge.GetEdgeStartVertex(start);
+            coedge.GetEdgeEndVertex(end);
+            if (start && end && !samples.IsEmpty()) {
+                start->GetPoint(samples[0].point);
+                end->GetPoint(samples[int(samples.GetCount() - 1)].point);
+            }
+            ownSamples = 1;
+        } else {
+            fresh = 0;
+            samples.Assign(record->samples);
+        }
+        reversed = coedge.GetOrientationWithLoop() != 0;
+        // The second co-edge of a seam edge of the same face: the first one's (u,v) are its only candidates.
+        const KvCoEdge* neighbour = coedge.GetNextNeighbour();
+        const bool sameSurface = record && neighbour && neighbour != &coedge && neighbour->GetLoop() &&
+                                 coedge.GetLoop() &&
+                                 record->value == reinterpret_cast<std::uintptr_t>(coedge.GetLoop()->GetSurface());
+        if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, curve.Get(),
+                                   previousUV, seamFlag, false, samples, skipCrossings, sameSurface) != 0)
+            return -1;
+    } else if (!(parameters.modeBits & kShareUVCurveSamples) || !record) {
+        // The (u,v)-curve path.
+        fresh = 1;
+        reversed = coedge.GetUVOrientation() != 0;
+        if (SampleCurveOnFace(surface, box, closedU, closedV, *uvCurve, parameters, behaviourBit0Clear, samples) != 0)
+            return -1;
+        KvHandleT<KvVertex> start, end;
+        coedge.GetEdgeStartVertex(start);
+        coedge.GetEdgeEndVertex(end);
+        if (start && end &&
+            SnapSamplesToVertices(coedge, coedge.GetOrientationWithLoop() == coedge.GetUVOrientation(), samples) != 0)
+            return -1;
+        if (closedU || closedV)
+            PlaceSeamEdgeSamples(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, seamFlag,
+                                 previousUV, samples);
+        base = coedge.GetOrientationWithLoop() == coedge.GetUVOrientation() ? 1 : 0;
+        if (parameters.modeBits & kShareUVCurveSamples)
+            ownSamples = 1;
+    } else {
+        // The shared (u,v)-curve path with a record of this run.
+        fresh = 0;
+        reversed = coedge.GetOrientationWithLoop() != 0;
+        samples.Assign(record->samples);
+        if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, uvCurve,
+                                   previousUV, seamFlag, true, samples, skipCrossings, false) != 0)
+            return -1;
+    }
+
+    if (!reversed) {
+        ReverseSampleOrder(samples);
+        againstEdge = base;
+    } else {
+        againstEdge = base ? 0 : 1;
+    }
+    return 0;
+}

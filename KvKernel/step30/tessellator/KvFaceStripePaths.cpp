@@ -1,0 +1,62 @@
+#include "KvKernel/step30/tessellator/KvFaceStripePaths.h"
+
+namespace {
+
+KvFaceStripePaths g_defaultPaths;
+KvFaceStripePaths* g_paths = &g_defaultPaths;
+
+} // namespace
+
+KvFaceStripePaths::~KvFaceStripePaths() = default;
+
+// The loop paths are not built yet: every face with loops is refused.
+std::int32_t KvFaceStripePaths::BuildFaceStripeTessData(KvFace&, KvTopoContext*, KvShell&, std::uint32_t,
+                                                        KvPoolOfPoints&, KvGraphicParameters&,
+                                                        KvHandleT<KvSolidFaceTessData>&, KvBrepData&) {
+    return -1;
+}
+
+std::int32_t KvFaceStripePaths::TessellateFaceInStripes(KvFace&, KvTopoContext*, KvShell&, std::uint32_t,
+                                                        KvPoolOfPoints&, KvGraphicParameters&,
+                                                        KvHandleT<KvSolidFaceTessData>&, KvBrepData&) {
+    return -1;
+}
+
+// The passes are not built yet: they add no lines and keep every face.
+std::int32_t KvFaceStripePaths::BuildFaceInteriorLines(KvSolidFaceTessData&, const KvgSurface&, KvGraphicParameters&) {
+    return 0;
+}
+
+std::int32_t KvFaceStripePaths::BuildFaceIsoLines(KvSolidFaceTessData&, const KvgSurface&, KvGraphicParameters&) {
+    return 0;
+}
+
+KvFaceStripePaths& GetFaceStripePaths() {
+    return *g_paths;
+}
+
+void SetFaceStripePaths(KvFaceStripePaths* paths) {
+    g_paths = paths ? paths : &g_defaultPaths;
+}
+
+std::int32_t BuildFaceStripeTessData(KvFace& face, KvTopoContext* context, KvShell& shell, std::uint32_t faceIndex,
+                                     KvPoolOfPoints& pool, KvGraphicParameters& parameters,
+                                     KvHandleT<KvSolidFaceTessData>& record, KvBrepData& body) {
+    return g_paths->BuildFaceStripeTessData(face, context, shell, faceIndex, pool, parameters, record, body);
+}
+
+std::int32_t TessellateFaceInStripes(KvFace& face, KvTopoContext* context, KvShell& shell, std::uint32_t faceIndex,
+                                     KvPoolOfPoints& pool, KvGraphicParameters& parameters,
+                                     KvHandleT<KvSolidFaceTessData>& record, KvBrepData& body) {
+    return g_paths->TessellateFaceInStripes(face, context, shell, faceIndex, pool, parameters, record, body);
+}
+
+std::int32_t BuildFaceInteriorLines(KvSolidFaceTessData& record, const KvgSurface& surface,
+                                    KvGraphicParameters& parameters) {
+    return g_paths->BuildFaceInteriorLines(record, surface, parameters);
+}
+
+std::int32_t BuildFaceIsoLines(KvSolidFaceTessData& record, const KvgSurface& surface,
+                               KvGraphicParameters& parameters) {
+    return g_paths->BuildFaceIsoLines(record, surface, parameters);
+}

@@ -1,0 +1,225 @@
+#include "KvKernel/step30/tessellator/SeamParameterAssignment.h"
+
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
+#include "KvKernel/step30/KvTessellationState.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const double kTwoPi = 6.283185307179586;
+
+// The unit cylinder over u in [0, 2 pi], v in [0, 1], recording the tolerances of its projections.
+class Cylinder : public KvgCylinder {
+public:
+    Cylinder() : KvgCylinder(KvgAxis2Placement(), 1.0) { EXPECT_EQ(SetDomain(KvgBox2d(0, 0, kTwoPi, 1)), kKvOk); }
+    KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wanted, double tolerance,
+                             bool extrapolate, KvgArrayOfSurfaceProjection& projections,
+                             const double* toleranceOverride) const override {
+        tolerances.push_back(tolerance);
+        return KvgCylinder::ProjectPointAll(point, nearestOnly, wanted, tolerance, extrapolate, projections,
+                                            toleranceOverride);
+    }
+    mutable std::vector<double> tolerances;
+};
+
+// Samples with 3D points at the given angles on the circle v = 0.5 and no (u,v) yet.
+KvgArrayOfTessSample OnCircle(const std::vector<double>& angles) {
+    KvgArrayOfTessSample samples;
+    for (double a : angles) {
+        KvTessSample s;
+        s.point = KvgVector3d{std::cos(a), std::sin(a), 0.5};
+        s.u = s.v = 12345.0;
+        samples.Append(s);
+    }
+    return samples;
+}
+
+struct SettingsScope {
+    SettingsScope() : granularity(*GetTessellationGranularity()), thickness(*GetTessellationThickness()) {
+        SetBodyToleranceUsed(false);
+        *GetTessellationGranularity() = 1e-6;
+        *GetTessellationThickness() = 1e-5;
+    }
+    ~SettingsScope() {
+        *GetTessellationGranularity() = granularity;
+        *GetTessellationThickness() = thickness;
+    }
+    double granularity, thickness;
+};
+
+} // namespace
+
+// Samples whose points lie on the seam take the bound on the side of their neighbours; every (u,v) evaluates to
+// its point.
+TEST(SeamParameterAssignment, ClosedInOneDirectionKeepsTheChainContinuous) {
+    SettingsScope settings;
+    const Cylinder cylinder;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    struct Case {
+        const char* name;
+        std::vector<double> angles;
+        bool reversed, loopReversed;
+        double firstU, lastU;
+    } cases[] = {
+        {"ends on the seam coming from below it", {5.0, 5.5, 6.0, kTwoPi}, true, true, 5.0, kTwoPi},
+        {"starts on the seam going up", {0.0, 0.4, 0.8, 1.2}, true, true, 0.0, 1.2},
+        {"starts on the seam going down", {kTwoPi, 5.9, 5.5, 5.1}, true, true, kTwoPi, 5.1},
+        {"crosses nothing", {1.0, 1.5, 2.0, 2.5, 3.0}, false, true, 1.0, 3.0},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples = OnCircle(c.angles);
+        std::uint8_t skip = 7;
+        ASSERT_EQ(AssignSampleParametersClosedOne(c.reversed, c.loopReversed, 1e-6, cylinder, box, true, false, nullptr,
+                                                  samples, skip, false),
+                  0)
+            << c.name;
+        EXPECT_NEAR(samples[0].u, c.firstU, 1e-6) << c.name;
+        EXPECT_NEAR(samples[int(samples.GetCount() - 1)].u, c.lastU, 1e-6) << c.name;
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            KvgVector3d p;
+            ASSERT_EQ(cylinder.Evaluate(KvgVector2d{samples[int(i)].u, samples[int(i)].v}, p), kKvOk);
+            EXPECT_LT((p - samples[int(i)].point).Length(), 1e-6) << c.name << " " << i;
+            if (i > 0) {
+                EXPECT_LT(std::fabs(samples[int(i)].u - samples[int(i - 1)].u), kTwoPi / 2) << c.name << " " << i;
+            }
+        }
+    }
+}
+
+// A short co-edge (three samples, the first two 0.05 apart) projects with t x 0.05 when t is below twice the base
+// tolerance; the same-surface rule projects nothing.
+TEST(SeamParameterAssignment, ShortCoEdgesAndTheSameSurface) {
+    SettingsScope settings;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    {
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({1.0, 1.05, 1.1});
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-5, cylinder, box, true, false, nullptr, samples, skip,
+                                                  false),
+                  0);
+        ASSERT_FALSE(cylinder.tolerances.empty());
+        const double d = (samples[0].point - samples[1].point).Length();
+        for (double t : cylinder.tolerances)
+            EXPECT_DOUBLE_EQ(t, 1e-5 * d);
+    }
+    {
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({1.0, 1.5, 2.0, 2.5});
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            samples[int(i)].u = 1.0 + 0.5 * i;
+            samples[int(i)].v = 0.5;
+        }
+        std::uint8_t skip = 0;
+        ASSERT_EQ(
+            AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip, true),
+            0);
+        EXPECT_TRUE(cylinder.tolerances.empty());
+        EXPECT_NEAR(samples[3].u, 2.5, 1e-6);
+    }
+}
+
+// On a torus closed in both directions: a chain ending on the u seam and chains along the u seam from a corner,
+// whose first sample the next one settles; every (u,v) evaluates to its point and no step jumps a half period.
+TEST(SeamParameterAssignment, ClosedInBothDirections) {
+    SettingsScope settings;
+    const KvgTorus torus(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 3.0, 1.0);
+    const KvgBox2d box(0, 0, kTwoPi, kTwoPi);
+    struct Case {
+        const char* name;
+        std::vector<KvgVector2d> uv; // where the points are made
+        KvgVector2d first, last;
+    } cases[] = {
+        {"ends on the u seam", {{5.0, 1.0}, {5.6, 1.0}, {6.0, 1.0}, {kTwoPi, 1.0}}, {5.0, 1.0}, {kTwoPi, 1.0}},
+        {"from the corner up the u seam", {{0, 0}, {0, 0.5}, {0, 1.0}}, {kTwoPi, 0.0}, {kTwoPi, 1.0}},
+        {"from the corner down the u seam", {{0, kTwoPi}, {0, 5.8}, {0, 5.3}}, {0.0, kTwoPi}, {0.0, 5.3}},
+        {"inside", {{1.0, 1.0}, {1.5, 2.0}, {2.0, 3.0}}, {1.0, 1.0}, {2.0, 3.0}},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples;
+        for (const KvgVector2d& uv : c.uv) {
+            KvTessSample s;
+            ASSERT_EQ(torus.Evaluate(uv, s.point), kKvOk);
+            s.u = s.v = 12345.0;
+            samples.Append(s);
+        }
+        ASSERT_EQ(AssignSampleParametersClosedBoth(true, true, 1e-6, torus, box, nullptr, samples, false), 0) << c.name;
+        const std::uint32_t n = samples.GetCount();
+        EXPECT_NEAR(samples[0].u, c.first.x, 1e-6) << c.name;
+        EXPECT_NEAR(samples[0].v, c.first.y, 1e-6) << c.name;
+        EXPECT_NEAR(samples[int(n - 1)].u, c.last.x, 1e-6) << c.name;
+        EXPECT_NEAR(samples[int(n - 1)].v, c.last.y, 1e-6) << c.name;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            KvgVector3d p;
+            ASSERT_EQ(torus.Evaluate(KvgVector2d{samples[int(i)].u, samples[int(i)].v}, p), kKvOk);
+            EXPECT_LT((p - samples[int(i)].point).Length(), 1e-5) << c.name << " " << i;
+            if (i > 0) {
+                EXPECT_LT(std::fabs(samples[int(i)].u - samples[int(i - 1)].u), kTwoPi / 2) << c.name << " " << i;
+                EXPECT_LT(std::fabs(samples[int(i)].v - samples[int(i - 1)].v), kTwoPi / 2) << c.name << " " << i;
+            }
+        }
+    }
+}
+
+namespace {
+
+// The cylinder with a scattered answer for one point: six candidates over the whole u range.
+class ScatteredCylinder : public Cylinder {
+public:
+    explicit ScatteredCylinder(const KvgVector3d& scattered) : m_scattered(scattered) {}
+    KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wanted, double tolerance,
+                             bool extrapolate, KvgArrayOfSurfaceProjection& projections,
+                             const double* toleranceOverride) const override {
+        if ((point - m_scattered).Length() > 1e-12)
+            return Cylinder::ProjectPointAll(point, nearestOnly, wanted, tolerance, extrapolate, projections,
+                                             toleranceOverride);
+        projections.Reset();
+        for (double u : {1.0, 3.0, 5.0, 2.0, 4.0, 6.0}) {
+            KvgSurfaceProjection p;
+            p.u = u;
+            p.v = 0.5;
+            projections.Append(p);
+        }
+        return kKvOk;
+    }
+
+private:
+    KvgVector3d m_scattered;
+};
+
+} // namespace
+
+TEST(SeamParameterAssignment, ScatteredCandidatesAndThePreviousCoEdge) {
+    SettingsScope settings;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    {
+        // More than four candidates spread over more than half the box: on the seam, from the lower bound.
+        KvgArrayOfTessSample samples = OnCircle({3.0, 0.5, 0.8, 1.1});
+        const ScatteredCylinder cylinder(samples[0].point);
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip,
+                                                  false),
+                  0);
+        EXPECT_EQ(samples[0].u, 0.0);
+        EXPECT_NEAR(samples[1].u, 0.5, 1e-6);
+    }
+    // Samples running against the co-edge (reversed false): a last sample reached by a jump of one period that
+    // also lies a period from the previous co-edge's end goes to the bound nearer to that end.
+    for (bool reversed : {false, true}) {
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({0.5, 0.2, kTwoPi - 1e-3});
+        const KvgVector2d previous{0.0005, 0.5};
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(reversed, true, 1e-6, cylinder, box, true, false, &previous, samples,
+                                                  skip, false),
+                  0);
+        EXPECT_NEAR(samples[2].u, reversed ? kTwoPi - 1e-3 : 0.0, 1e-6) << reversed;
+    }
+}

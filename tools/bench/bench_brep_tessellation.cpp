@@ -1,0 +1,294 @@
+// The B-rep models' tessellation (ComputeTessellation through the installed face tessellator) of asy_large_nurbs.prc
+// (3,600 bicubic faces), asy_sphere_analytic.prc and prclib_analytic_surfaces.prc (shared corpus, copies in
+// tests/fixtures/corpus), beside Open CASCADE's BRepMesh_IncrementalMesh on faces made by BRepBuilderAPI_MakeFace
+// on the same surfaces (B-spline faces as they are, other surfaces through the kernel's B-spline conversion) at the
+// same deflection: time, triangles and the largest distance of a triangle centroid from the surface. The meshes of
+// Open CASCADE are read back through BRepTools::Write (format 3 with triangles), the block whose line starts with
+// "Triangulations". With the default tessellator the models measure the driver alone.
+//   bench_brep_tessellation [benchmark options]
+#include "tests/KvKernel/step30/serialization/ModelFileRead.h"
+#include "tests/support/CorpusDump.h"
+
+#include "KvKernel/KvKGeom/KvgBSplineOptions.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgParam2d.h"
+#include "KvKernel/KvKGeom/KvgSphere.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvProductTessellation.h"
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <benchmark/benchmark.h>
+#include <gp_Ax3.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kFiles[] = {"asy_large_nurbs.prc", "asy_sphere_analytic.prc", "prclib_analytic_surfaces.prc"};
+
+struct Model {
+    KvBrepModel* item;
+    // The derived chord tolerance: the body box diagonal / 600.
+    double deflection;
+};
+
+struct LoadedFile {
+    ModelFileReadResult read;
+    std::vector<Model> models;
+};
+
+LoadedFile& Load(const char* name) {
+    static std::map<std::string, std::unique_ptr<LoadedFile>> files;
+    std::unique_ptr<LoadedFile>& slot = files[name];
+    if (slot)
+        return *slot;
+    ModelFileReadOptions options;
+    options.passContents = false;
+    options.tessellate = false;
+    auto file = std::make_unique<LoadedFile>();
+    file->read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
+    if (file->read.top) {
+        KvContextSerializationHelper& helper = file->read.top->GetContextByIndex(0)->GetContextHelper();
+        for (const KvContextSerializationHelper::PendingBody& pending : helper.GetPendingBodies()) {
+            if (!pending.item->IsKindOf(KvBrepModel::kClassId))
+                continue;
+            auto* model = static_cast<KvBrepModel*>(pending.item.Get());
+            KvBoundingBox box;
+            const double diagonal =
+                model->GetBoundingBox(box, 1) == 0 && box.IsValid() ? (box.max - box.min).Length() : 1.0;
+            file->models.push_back({model, diagonal / 600});
+        }
+    }
+    slot = std::move(file);
+    return *slot;
+}
+
+// What the callback saw: triangles and the largest centroid distance from the faces' surfaces.
+struct Measure {
+    std::uint64_t triangles = 0;
+    double deviation = 0.0;
+};
+Measure g_measure;
+KvBrepModel* g_model = nullptr;
+
+int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
+    KvArrayOfTessData* array = parameters->GetTessData();
+    auto* body = static_cast<KvBrepData*>(g_model->GetBody());
+    for (std::uint32_t i = 0; array && i < array->GetTessData().GetCount(); ++i) {
+        KvTessData* entry = array->GetEntry(int(i));
+        if (!entry || !entry->IsKindOf(KvSolidFaceTessData::kClassId))
+            continue;
+        const auto& face = static_cast<const KvSolidFaceTessData&>(*entry);
+        const KvgSurface* surface = body->GetFace(i, nullptr, nullptr)->GetSurface();
+        const KvgArrayOfFloat& xyz = face.GetPoolOfPoints()->GetCoordinates();
+        for (const KvFaceTriangle& t : face.GetTriangles()) {
+            ++g_measure.triangles;
+            KvgVector3d centre{0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                const int o = int(t.values[2 * k]);
+                centre = centre + (1.0 / 3) * KvgVector3d{xyz[o], xyz[o + 1], xyz[o + 2]};
+            }
+            KvgArrayOfSurfaceProjection feet;
+            if (surface && surface->ProjectPointAll(centre, true, nullptr, 1e-9, false, feet) == 0 && !feet.IsEmpty())
+                g_measure.deviation = std::max(g_measure.deviation, feet[0].distance);
+        }
+    }
+    return 0;
+}
+
+void BM_Vorq(benchmark::State& state, const char* name) {
+    LoadedFile& file = Load(name);
+    SetTessellationCallback(&MeasureCallback);
+    for (auto _ : state) {
+        g_measure = Measure();
+        for (const Model& model : file.models) {
+            KvProductTessellation request;
+            request.GetSettings().callbackWord = 1;
+            g_model = model.item;
+            benchmark::DoNotOptimize(model.item->ComputeTessellation(1, &request));
+        }
+    }
+    SetTessellationCallback(nullptr);
+    state.counters["models"] = double(file.models.size());
+    state.counters["triangles"] = double(g_measure.triangles);
+    state.counters["max_centroid_deviation"] = g_measure.deviation;
+}
+
+// The analytic surfaces in Open CASCADE's form, in their placement, over the face's domain in own parameters
+// (angles in radians); null for other classes.
+opencascade::handle<Geom_Surface> AnalyticSurface(const KvgSurface& surface, KvgBox2d& domain) {
+    const KvgTransform& t = surface.GetTransform();
+    const gp_Ax3 frame(gp_Pnt(t.GetOrigin().x, t.GetOrigin().y, t.GetOrigin().z),
+                       gp_Dir(t.GetZDirection().x, t.GetZDirection().y, t.GetZDirection().z),
+                       gp_Dir(t.GetXDirection().x, t.GetXDirection().y, t.GetXDirection().z));
+    opencascade::handle<Geom_Surface> made;
+    const std::uint32_t id = surface.GetClassId();
+    if (id == KvgSphere::kClassId)
+        made = new Geom_SphericalSurface(frame, static_cast<const KvgSphere&>(surface).GetRadius());
+    else if (id == KvgCylinder::kClassId)
+        made = new Geom_CylindricalSurface(frame, static_cast<const KvgCylinder&>(surface).GetRadius());
+    else if (id == KvgTorus::kClassId)
+        made = new Geom_ToroidalSurface(frame, static_cast<const KvgTorus&>(surface).GetMajorRadius(),
+                                        static_cast<const KvgTorus&>(surface).GetMinorRadius());
+    else
+        return nullptr;
+    const KvgVector2d a = surface.GetParam2d().MapUV(domain.GetMin(), true);
+    const KvgVector2d b = surface.GetParam2d().MapUV(domain.GetMax(), true);
+    domain = KvgBox2d(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    return made;
+}
+
+// The Open CASCADE surface of a face: a B-spline face's own library surface, an analytic surface in Open
+// CASCADE's form, else the kernel's B-spline form.
+opencascade::handle<Geom_Surface> LibrarySurface(const KvFace& face, KvgBox2d& domain,
+                                                 std::vector<KvHandleT<KvgSurface>>& keep) {
+    const KvgSurface* surface = face.GetSurface();
+    if (!surface || face.GetUVDomain(domain) != 0)
+        return nullptr;
+    if (opencascade::handle<Geom_Surface> analytic = AnalyticSurface(*surface, domain))
+        return analytic;
+    const KvgBSplineSurface* spline = nullptr;
+    if (surface->IsKindOf(KvgBSplineSurface::kClassId)) {
+        spline = static_cast<const KvgBSplineSurface*>(surface);
+    } else {
+        KvgBSplineOptions options;
+        options.tolerance = 1e-7;
+        KvgBSplineSurface* made = nullptr;
+        if (surface->ApproximateBSpline(&domain, options, &made) != 0 || !made)
+            return nullptr;
+        keep.emplace_back(made);
+        spline = made;
+    }
+    Geom_BSplineSurface* library = spline->GetLibrarySurface();
+    if (!library)
+        return nullptr;
+    Standard_Real u0, u1, v0, v1;
+    library->Bounds(u0, u1, v0, v1);
+    domain = KvgBox2d(u0, v0, u1, v1);
+    return opencascade::handle<Geom_Surface>(library);
+}
+
+// The triangles of the written face and the largest distance of their centroids from the surface.
+void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_Surface>& surface, Measure& out) {
+    std::ostringstream text;
+    BRepTools::Write(face, text, Standard_True, Standard_False, TopTools_FormatVersion_VERSION_3);
+    const std::string written = text.str();
+    const std::size_t at = written.find("\nTriangulations ");
+    if (at == std::string::npos)
+        return;
+    std::istringstream in(written.substr(at + 1));
+    std::string word;
+    std::size_t count = 0;
+    in >> word >> count;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::size_t nodes = 0, triangles = 0;
+        int hasUV = 0, hasNormals = 0;
+        double deflection = 0.0;
+        in >> nodes >> triangles >> hasUV >> hasNormals >> deflection;
+        std::vector<gp_Pnt> points(nodes);
+        for (gp_Pnt& p : points) {
+            double x, y, z;
+            in >> x >> y >> z;
+            p.SetCoord(x, y, z);
+        }
+        for (std::size_t i = 0; hasUV && i < 2 * nodes; ++i)
+            in >> deflection;
+        for (std::size_t t = 0; t < triangles; ++t) {
+            std::size_t a, b, c;
+            in >> a >> b >> c;
+            if (!in || a == 0 || b == 0 || c == 0 || a > nodes || b > nodes || c > nodes)
+                return;
+            const gp_Pnt centre((points[a - 1].XYZ() + points[b - 1].XYZ() + points[c - 1].XYZ()) / 3.0);
+            GeomAPI_ProjectPointOnSurf projector(centre, surface);
+            if (projector.NbPoints() > 0)
+                out.deviation = std::max(out.deviation, projector.LowerDistance());
+            ++out.triangles;
+        }
+    }
+}
+
+void BM_OpenCascade(benchmark::State& state, const char* name) {
+    LoadedFile& file = Load(name);
+    struct Face {
+        TopoDS_Face face;
+        opencascade::handle<Geom_Surface> surface;
+        double deflection;
+    };
+    std::vector<Face> faces;
+    std::vector<KvHandleT<KvgSurface>> keep;
+    int skipped = 0;
+    for (const Model& model : file.models) {
+        const auto* body = static_cast<const KvBrepData*>(model.item->GetBody());
+        for (std::uint32_t f = 0; f < body->GetFaceCount(); ++f) {
+            KvgBox2d domain;
+            opencascade::handle<Geom_Surface> surface =
+                LibrarySurface(*body->GetFace(f, nullptr, nullptr), domain, keep);
+            if (surface.IsNull()) {
+                ++skipped;
+                continue;
+            }
+            BRepBuilderAPI_MakeFace maker(surface, domain.uMin, domain.uMax, domain.vMin, domain.vMax, 1e-7);
+            if (!maker.IsDone()) {
+                ++skipped;
+                continue;
+            }
+            faces.push_back({maker.Face(), surface, model.deflection});
+        }
+    }
+    Measure measure;
+    for (auto _ : state) {
+        for (Face& face : faces) {
+            BRepTools::Clean(face.face);
+            BRepMesh_IncrementalMesh mesh(face.face, face.deflection, Standard_False, 0.5);
+            benchmark::DoNotOptimize(mesh.IsDone());
+        }
+    }
+    for (Face& face : faces)
+        MeasureWrittenMesh(face.face, face.surface, measure);
+    state.counters["faces"] = double(faces.size());
+    state.counters["faces_skipped"] = double(skipped);
+    state.counters["triangles"] = double(measure.triangles);
+    state.counters["max_centroid_deviation"] = measure.deviation;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const char* name : kFiles) {
+        benchmark::RegisterBenchmark((std::string("Vorq/") + name).c_str(), BM_Vorq, name)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("OpenCascade/") + name).c_str(), BM_OpenCascade, name)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,220 @@
+// The face driver's TessellateFaces on the exact bodies of a corpus file (asy_large_nurbs.prc by default; later
+// asy_large_patches.prc once its compressed bodies are read), beside Open CASCADE's BRepMesh_IncrementalMesh on
+// BRepBuilderAPI_MakeFace faces of the same Geom_BSplineSurfaces, at the same deflection (the body's box diagonal /
+// 600) and angle (40 degrees). One run; it prints for each side the time, our stripe points (and pool points) and
+// Open CASCADE's nodes and triangles, and the largest deviation: for the stripes, the surface at the (u,v) middle
+// of a chord from that chord's line; for the mesh, the surface at a triangle's (u,v) centroid from its 3D centroid.
+// The mesh is read back from the "Triangulations" block of BRepTools::Write (Debian's 7.6.3 cannot compile
+// Poly_Triangulation.hxx). The stripes are the faces' boundaries only: the triangulation of the records is not in
+// our time, while Open CASCADE's includes its whole mesh.
+//   bench_face_stripes [corpus file name]
+#include "ModelFileRead.h"
+
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
+#include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/serialization/KvContextSerialData.h"
+#include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+#include "support/BrepGridBox.h"
+#include "support/CorpusDump.h"
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double LineDistance(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& p) {
+    const KvgVector3d ab = b - a;
+    const KvgVector3d ap = p - a;
+    const double l2 = ab.SquaredLength();
+    if (l2 == 0.0)
+        return std::sqrt(ap.SquaredLength());
+    const double along = ap.Dot(ab);
+    return std::sqrt(std::max(0.0, ap.SquaredLength() - along * along / l2));
+}
+
+struct MeshFigures {
+    long nodes = 0;
+    long triangles = 0;
+    double deviation = 0.0;
+};
+
+// Reads the face's triangulation from the text of BRepTools::Write and measures its triangles on the surface.
+void ReadTriangulation(const TopoDS_Face& face, const Handle(Geom_BSplineSurface) & surface, MeshFigures& out) {
+    std::ostringstream text;
+    BRepTools::Write(face, text);
+    const std::string s = text.str();
+    const std::size_t at = s.find("\nTriangulations ");
+    if (at == std::string::npos)
+        return;
+    std::istringstream in(s.substr(at + 1));
+    std::string word;
+    int count = 0;
+    in >> word >> count;
+    std::string line;
+    std::getline(in, line);
+    for (int k = 0; k < count; ++k) {
+        std::getline(in, line);
+        std::istringstream head(line);
+        long n = 0, t = 0;
+        int hasUV = 0;
+        head >> n >> t >> hasUV;
+        std::vector<double> xyz(3 * std::size_t(n)), uv(2 * std::size_t(n));
+        for (double& v : xyz)
+            in >> v;
+        if (hasUV)
+            for (double& v : uv)
+                in >> v;
+        out.nodes += n;
+        out.triangles += t;
+        for (long i = 0; i < t; ++i) {
+            long a, b, c;
+            in >> a >> b >> c;
+            if (!hasUV)
+                continue;
+            const long idx[3] = {a - 1, b - 1, c - 1};
+            double cu = 0, cv = 0;
+            KvgVector3d centroid;
+            for (long j : idx) {
+                cu += uv[2 * j] / 3;
+                cv += uv[2 * j + 1] / 3;
+                centroid = centroid + KvgVector3d{xyz[3 * j], xyz[3 * j + 1], xyz[3 * j + 2]} * (1.0 / 3);
+            }
+            const gp_Pnt p = surface->Value(cu, cv);
+            out.deviation =
+                std::max(out.deviation, std::sqrt((KvgVector3d{p.X(), p.Y(), p.Z()} - centroid).SquaredLength()));
+        }
+        std::getline(in, line);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string name = argc > 1 ? argv[1] : "asy_large_nurbs.prc";
+    ModelFileReadOptions options;
+    options.passContents = false;
+    ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
+    if (read.result != 1 || !read.top) {
+        std::printf("%s: not read\n", name.c_str());
+        return 1;
+    }
+    KvContextSerializationHelper& helper = read.top->GetContextByIndex(0)->GetContextHelper();
+    std::printf("%s: TessellateFaces beside BRepMesh_IncrementalMesh, angle 40 degrees, chord = box diagonal / 600 "
+                "per body\n",
+                name.c_str());
+    struct Totals {
+        std::uint32_t bodies = 0, faces = 0, dropped = 0, meshed = 0;
+        double ours = 0, theirs = 0, deviation = 0, relative = 0;
+        long stripePoints = 0, poolPoints = 0;
+        MeshFigures mesh;
+        double meshRelative = 0;
+    } total;
+    for (std::uint32_t k = 1; k <= helper.GetSerialDataCount(); ++k) {
+        const KvContextSerialData& record = *helper.GetSerialData(k);
+        SetTessellationGranularity(record.GetTopoContext() ? record.GetTopoContext()->GetGranularity() : 0.001);
+        for (std::uint32_t b = 1; b <= record.GetBodyTypeCount(); ++b) {
+            KvBody* body = record.GetBody(b);
+            if (!body || !body->IsKindOf(KvBrepData::kClassId) || static_cast<KvBrepData*>(body)->GetFaceCount() == 0)
+                continue;
+            auto& brep = static_cast<KvBrepData&>(*body);
+            const double chord = GetBrepGridBoxDiagonal(brep, 8) / 600.0;
+            KvGraphicParameters parameters;
+            parameters.chordTolerance = chord;
+            parameters.tolerance2 = 40.0;
+            parameters.modeBits = 1;
+            KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
+            auto start = std::chrono::steady_clock::now();
+            const std::uint32_t dropped = brep.TessellateFaces(parameters, array);
+            const double ours = Seconds(start);
+
+            long stripePoints = 0;
+            double deviation = 0.0;
+            const auto* pool = static_cast<const KvPoolOfPoints*>(array->GetSharedPool());
+            std::vector<TopoDS_Face> faces;
+            std::vector<Handle(Geom_BSplineSurface)> surfaces;
+            for (std::uint32_t g = 0; g < brep.GetFaceCount(); ++g) {
+                const KvgSurface* surface = brep.GetFace(g, nullptr, nullptr)->GetSurface();
+                KvTessData* data = array->GetEntry(int(g));
+                if (data && data->IsKindOf(KvSolidFaceTessData::kClassId) && pool) {
+                    auto& face = static_cast<KvSolidFaceTessData&>(*data);
+                    KvgBox2d d;
+                    surface->GetDomain(d);
+                    for (const KvArrayOfStripes& list : face.GetStripeArrayList())
+                        for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
+                            const KvStripe& stripe = *list.GetStripe(int(s));
+                            stripePoints += stripe.GetPointCount();
+                            for (int i = 1; i < int(stripe.GetPointCount()); ++i) {
+                                KvStripePoint a, c;
+                                stripe.GetPoint(i - 1, a, *pool);
+                                stripe.GetPoint(i, c, *pool);
+                                KvgVector3d m;
+                                surface->Evaluate(
+                                    d.ClampPoint(KvgVector2d{(double(a.u) + c.u) / 2, (double(a.v) + c.v) / 2}), m);
+                                deviation = std::max(deviation, LineDistance({a.x, a.y, a.z}, {c.x, c.y, c.z}, m));
+                            }
+                        }
+                }
+                if (surface && surface->IsKindOf(KvgBSplineSurface::kClassId)) {
+                    Handle(Geom_BSplineSurface) library = Handle(Geom_BSplineSurface)::DownCast(
+                        static_cast<const KvgBSplineSurface*>(surface)->GetLibrarySurface()->Copy());
+                    faces.push_back(BRepBuilderAPI_MakeFace(library, 1e-7).Face());
+                    surfaces.push_back(library);
+                }
+            }
+            start = std::chrono::steady_clock::now();
+            for (const TopoDS_Face& face : faces)
+                BRepMesh_IncrementalMesh(face, chord, false, 40.0 * M_PI / 180.0);
+            const double theirs = Seconds(start);
+            MeshFigures mesh;
+            for (std::size_t i = 0; i < faces.size(); ++i)
+                ReadTriangulation(faces[i], surfaces[i], mesh);
+            ++total.bodies;
+            total.faces += brep.GetFaceCount();
+            total.dropped += dropped;
+            total.meshed += std::uint32_t(faces.size());
+            total.ours += ours;
+            total.theirs += theirs;
+            total.stripePoints += stripePoints;
+            total.poolPoints += pool ? pool->GetCoordinates().GetCount() / 3 : 0;
+            total.deviation = std::max(total.deviation, deviation);
+            total.relative = std::max(total.relative, deviation / chord);
+            total.mesh.nodes += mesh.nodes;
+            total.mesh.triangles += mesh.triangles;
+            total.mesh.deviation = std::max(total.mesh.deviation, mesh.deviation);
+            total.meshRelative = std::max(total.meshRelative, mesh.deviation / chord);
+        }
+    }
+    std::printf("%u bodies, %u faces\n", total.bodies, total.faces);
+    std::printf("  TessellateFaces  %9.4f s  dropped %u, stripe points %ld, pool points %ld, largest chord deviation "
+                "%.3g (%.3g chords)\n",
+                total.ours, total.dropped, total.stripePoints, total.poolPoints, total.deviation, total.relative);
+    std::printf("  BRepMesh         %9.4f s  faces %u, nodes %ld, triangles %ld, largest triangle deviation %.3g "
+                "(%.3g chords)\n",
+                total.theirs, total.meshed, total.mesh.nodes, total.mesh.triangles, total.mesh.deviation,
+                total.meshRelative);
+    return 0;
+}
