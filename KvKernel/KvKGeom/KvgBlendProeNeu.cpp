@@ -105,8 +105,11 @@ KvStatus KvgBlendProeNeu::EvaluateFrames(double v, int order, double tolerance, 
         return status;
     for (int k = 0; k <= order; ++k)
         centre[k] = d[k];
-    if (Length(d[1]) <= 1e-12)
-        return kKvSevere;
+    if (Length(d[1]) <= 1e-12) {
+        // The point takes the tangent as it is; its derivatives cannot be formed.
+        tangent[0] = d[1];
+        return order == 0 ? kKvOk : kKvSevere;
+    }
     NormalizeVector3d(d[1], tangent[0], nullptr, 1e-24);
     if (order >= 1)
         ComputeUnitVectorDerivative(d[1], tangent[1], d[2]);

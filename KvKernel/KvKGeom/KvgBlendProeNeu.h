@@ -63,7 +63,7 @@ public:
 
 private:
     // O, Cn, T and their v derivatives up to the order at v; without a tangent curve T is the unit centre
-    // tangent (-1 when |Cn'| is not above 1e-12).
+    // tangent, or Cn' as it is when |Cn'| is not above 1e-12 (then -1 for an order above 0).
     KvStatus EvaluateFrames(double v, int order, double tolerance, bool extrapolate, KvgVector3d origin[3],
                             KvgVector3d centre[3], KvgVector3d tangent[3]) const;
 };

@@ -235,11 +235,13 @@ TEST(ThreeCurveBlend, MissingCurvesAndAVanishingCentreTangentGiveStatuses) {
     KvgArrayOfVector2d found;
     EXPECT_EQ(empty.GetLocalParameters(KvgBox2d(0.0, 0.0, 1.0, 1.0), false, p, 1e-9, 1e-9, false, found),
               kKvNullPointer);
-    // A centre that stands still has no tangent to turn the section about.
+    // A centre that stands still has no tangent to turn the section about: its point is the origin curve's, its
+    // derivatives cannot be formed.
     KvgBlendProeNeu still;
     still.centreCurve.object = Line({0.0, 0.0, 0.0}, {0.0, 0.0, 0.0});
     still.originCurve.object = Line({1.0, 0.0, 0.0}, {0.0, 0.0, 1.0});
-    EXPECT_EQ(still.EvaluateLocal({0.0, 0.0}, 1e-9, false, p), kKvSevere);
+    ASSERT_EQ(still.EvaluateLocal({0.0, 0.0}, 1e-9, false, p), kKvOk);
+    ExpectNearVector(p, {1.0, 0.0, 0.0}, 0.0);
     EXPECT_EQ(still.EvaluateLocalDerivatives({0.0, 0.0}, 1, 1, true, true, false, 1e-9, false, d), kKvSevere);
 }
 

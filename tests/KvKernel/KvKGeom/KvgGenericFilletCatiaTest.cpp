@@ -192,7 +192,7 @@ TEST(GenericFillet, BoxesAndConversionFollowTheSections) {
     KvgBSplineSurface* made = nullptr;
     double deviation = 1.0;
     ASSERT_EQ(fillet->ConvertLocalToBSpline(box, KvgBSplineOptions{}, &made, deviation), kKvOk);
-    KvHandleT<KvgSurface> converted(reinterpret_cast<KvgSurface*>(made));
+    KvHandleT<KvgBSplineSurface> converted(made);
     EXPECT_EQ(deviation, 0.0);
     EXPECT_EQ(made->GetPoleCount(true), 15u);
     for (double u : {0.5, 1.7, 3.5})
