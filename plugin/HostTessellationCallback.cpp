@@ -265,7 +265,9 @@ int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* pa
 
     std::uint32_t flags = 0;
     double tolerance = 0.0;
-    if (ImportSummary* summary = GetImportSummary())
+    // Without a mesh nothing is recorded for the item, and the scene build classifies and counts it itself.
+    ImportSummary* summary = GetImportSummary();
+    if (summary && mesh)
         ClassifyItemForSummary(*summary, item, 1.0, flags, tolerance);
     flags |= KvJ5Mesh::kCallbackMesh;
 

@@ -168,3 +168,19 @@ TEST_F(CorpusMeshesTest, MaterialsFollowTheStyleTable) {
             << i;
     }
 }
+
+// Each exact item counts once in 43001, also when its body's tessellation fails and it gets no mesh from the
+// tessellation callback (the prclib file's blend faces are not tessellated yet: two of its nine bodies fail).
+TEST_F(CorpusMeshesTest, ExactItemsCountOnceWhetherOrNotTheirTessellationFails) {
+    const struct {
+        const char* file;
+        const char* exact;
+    } cases[] = {
+        {"prclib_analytic_surfaces.prc", "9"}, {"asy_sphere_analytic.prc", "3"}, {"asy_curves_exact.prc", "13"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TestHost::ImportResult r = Import(c.file);
+        ASSERT_TRUE(r.scene);
+        EXPECT_EQ(Param(r.scene->context->state, 43001), c.exact);
+    }
+}

@@ -300,6 +300,9 @@ TEST(GeometryRecords, BlendFlagsFollowTheVersionAndAOneSectionFilletReads) {
         EXPECT_EQ(blend.radius[1], row.radius1);
         EXPECT_TRUE(blend.spine.object);
         EXPECT_NE(blend.serial, 0u);
+        // The definition set the blend up: the line spine's nine sample rows and both offset supports.
+        EXPECT_EQ(blend.sampleParameter.GetCount(), 9u);
+        EXPECT_TRUE(blend.offsetSupport[0] && blend.offsetSupport[1]);
     }
     PrcTestWriter w;
     WriteNewRecord(w);
