@@ -9,27 +9,109 @@
 
 #include <cstdint>
 
-// u is the spine parameter; per side, exactly one of the support surface and the side curve is in use. Fields are open
-// to the geometry readers that fill them.
+class KvgCurve;
+class KvgIntersectionCurve;
+
+// u is the spine parameter; v runs across the circular section from the contact of side 0 (v = 0) to that of
+// side 1 (v = 1). Per side, exactly one of the support surface and the side curve is in use. Fields are open to
+// the geometry readers that fill them.
 class KvgBlendXt : public KvgSurface {
     KVG_CLASS_ID(KvgSurface, 15039)
 
 public:
+    // Marks of the sample table: a row not yet computed, a row whose search failed; and the empty section cache.
+    static constexpr double kSampleUnknown = 24690.0;
+    static constexpr double kSampleFailed = 37035.0;
+    static constexpr double kNoSection = 12355.0;
+
     // The empty object the readers fill.
     KvgBlendXt();
     // Shares every handle of the source and copies its values; the section cache starts empty.
     KvgBlendXt(const KvgBlendXt& other);
+    ~KvgBlendXt() override; // slot 0
 
-    // Defines the blend on its supports and spine with the signed radii of both sides, drawing its serial number
-    // when it has none. The offset supports, the radius correction and the blend's own mapping are not built
-    // yet: 22 after the values are stored.
-    KvStatus SetDefinition(double radius0, double radius1);
+    // Appends the present supports, the spine and the present side curves; 0.
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    // 200 when no object was made, 301 when copying threw.
+    KvStatus Clone(KvgSurface** out) const override; // slot 9
+    // IsClosed's answer.
+    bool IsPeriodic(bool uDirection, const double* tolerance = nullptr) const override; // slot 10
+    // Never in v; in u when the domain covers the spine's whole range and the spine is closed.
+    bool IsClosed(bool uDirection, const double* tolerance = nullptr) const override; // slot 11
+    // The contact points at v = 0 and 1 (at their radius from the spine), the section elsewhere.
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    // The circular section and its partials to order (2, 2); the spine and its u-derivatives when asked.
+    KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                   bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
+                                   KvgVector3d* spineOut) const override; // slot 34
+    // EvaluateLocalPartials without the spine output.
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    // The unit normal of the circular section, pointing from the surface towards the spine for θ >= 0.
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+                                 KvgVector3d& normal) const override; // slot 36
+    // The spine's box widened by the larger |radius| of the two sides; the domain piece is not used.
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    // The arc of the section at constant u, on [0, 1]; 22 for the other direction.
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance, KvgCurve** curve) const override; // 42
+    // Converts a spine the options do not accept, then the supports' own geometry.
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override; // slot 51
+
+    // Stores supports (either may be null), spine and signed radii; corrects cylinder radii, sets the mapping, pairs
+    // the sides with an intersection-curve spine's surfaces, prepares the sample table, builds the offset supports
+    // and draws the serial when there is none.
+    virtual KvStatus SetDefinition(KvgSurface* support0, KvgSurface* support1, KvgCurve* spineCurve,
+                                   const double* radius0, const double* radius1, bool checkRadiiFlag,
+                                   bool replaceBlendSupports); // slot 56
     // The curve touched by the side (0 or 1) that has no support surface; draws the serial number when there is
-    // none. 20 for another side.
-    KvStatus SetBoundaryCurve(int side, const KvgGeometryHandle& curve);
+    // none. -1 when the side has a curve already (kept), 20 for another side.
+    virtual KvStatus SetBoundaryCurve(int side, const KvgGeometryHandle& curve); // slot 57
+    // Parameter candidates of the point inversion; 22 until it is built.
+    virtual KvStatus CollectParameterCandidates(const KvgVector3d& local, double tolerance, bool noClamp,
+                                                KvgArrayOfVector2d& candidates) const; // slot 58
+    // The boundary curve of a support side, or the side curve itself (not counted); null until boundary curves
+    // exist for support sides.
+    virtual KvgCurve* GetBoundaryCurve(int side) const; // slot 59
+    // Where the ball centred at the spine point of u touches the side; the contact (u, v) on the support when asked.
+    // -1 when no contact was found.
+    virtual KvStatus ContactPoint(int side, double u, double tolerance, bool extrapolate, KvgVector3d& point,
+                                  const KvgVector3d* spinePoint, const KvgVector3d* spineTangent,
+                                  double* workingTolerance, KvgVector2d* uvOut) const; // slot 60
+    // Both contacts, the spine point and tangent at u, from the one-entry cache when u is the cached one and the
+    // tolerance strictly looser than the cached working tolerance.
+    virtual KvStatus EvaluateSection(double u, double tolerance, bool extrapolate, KvgVector3d& contact0,
+                                     KvgVector3d& contact1, KvgVector3d& spinePoint, KvgVector3d& spineTangent,
+                                     double& workingTolerance) const; // slot 61
+    // The contact point and its u-derivatives up to order 2 (out[0 .. order]); spine holds C, C', C''.
+    virtual KvStatus ContactDerivatives(int side, double u, unsigned order, double tolerance, bool extrapolate,
+                                        const KvgVector3d* spineDerivatives, double* workingTolerance,
+                                        KvgVector3d* out) const; // slot 62
+    // True unless the spine is an intersection curve, then its trailing flag.
+    virtual bool GetSpineFlag() const; // slot 63
+    // The angular parameter of a point in its section; 22 until the inversion is built.
+    virtual KvStatus ComputeAngularParameter(double u, const KvgVector3d& point, double tolerance,
+                                             double& v) const;   // slot 64
+    virtual const KvgSurface* GetSupportSurface(int side) const; // slot 65
+    virtual const KvgCurve* GetSpine() const;                    // slot 66
+    virtual double GetRadius(int side) const;                    // slot 67
+    // The parameters of the opposite point of the section; 22 until the inversion is built.
+    virtual KvStatus GetOppositeParameters(const KvgVector2d& uv, double tolerance,
+                                           KvgVector2d& out) const; // slot 68
+    // The working tolerance R tolerance / (|radius[0]| + R) / 2 (R the spine's curvature radius) and, with
+    // withDerivatives, the spine point and tangent; -1 when |radius[0]| + R is 0.
+    virtual KvStatus EvaluateSpine(const double& u, const double& tolerance, const bool& extrapolate,
+                                   KvgVector3d& spinePoint, KvgVector3d& spineTangent, double& workingTolerance,
+                                   bool withDerivatives) const; // slot 69
+    // True when a support surface is missing.
+    virtual bool HasCurveSide() const; // slot 70
+
+    // Corrects a signed radius to the distance of a cylindrical support to the spine (cylinder surface or spine
+    // midpoint) when they differ by more than 5 %; 200 for a null support, 0 otherwise.
+    static KvStatus AdjustRadiusToCylinder(double& radius, const KvgSurface* support, const KvgCurve& spine);
     // The next number of the process-wide blend counter (the first is 1).
     static std::uint32_t DrawSerial();
-    ~KvgBlendXt() override;
 
     KvgGeometryHandle supportSurface[2];
     KvgGeometryHandle spine;
@@ -40,14 +122,14 @@ public:
     KvHandleT<KvgSurface> offsetSupport[2];
     // Start values of the contact search: spine parameters and the (u, v) found per side.
     KvgArrayOfDouble sampleParameter;
-    KvgArrayOfVector2d sampleUV[2];
+    mutable KvgArrayOfVector2d sampleUV[2];
     bool closedAlongSpine = false;
     // The cached cross-section; a sectionU of 12355.0 marks it empty.
-    double sectionU = 12355.0;
-    double sectionTolerance = 0.0;
-    KvgVector3d sectionCentre{0.0, 0.0, 0.0};
-    KvgVector3d sectionTangent{0.0, 0.0, 0.0};
-    KvgVector3d sectionContact[2] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+    mutable double sectionU = kNoSection;
+    mutable double sectionTolerance = 0.0;
+    mutable KvgVector3d sectionCentre{0.0, 0.0, 0.0};
+    mutable KvgVector3d sectionTangent{0.0, 0.0, 0.0};
+    mutable KvgVector3d sectionContact[2] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
     bool checkRadii = true;
     std::int32_t spineSurfaceOfSide[2] = {-1, -1};
     bool mapChartUV[2] = {false, false};
@@ -58,4 +140,24 @@ public:
     // The record's fourth and fifth surfaces and its three flags (each stored inverted).
     KvgGeometryHandle fileSurface[2];
     bool fileFlag[3] = {false, false, false};
+
+private:
+    // Pairs the sides with the surfaces of the intersection-curve spine whose offsets they are.
+    KvStatus MatchSides(const KvgIntersectionCurve& chart);
+    // The chart (u, v) of a side on its support: the opposite parameters of a linear-v blend, v negated.
+    void MapChartParameters(int side, const KvgSurface* named, double workingTolerance, KvgVector2d& uv) const;
+    // The (u, v) on the support of the foot at the wanted distance from C (the nearest to the hint), or on the
+    // offset support without the radius check; found tells whether one was accepted.
+    KvStatus FindContactParameters(const KvgSurface* offset, const KvgSurface& support, const KvgVector3d& C,
+                                   double tolerance, KvgVector2d& uv, bool& found, double wanted, bool acceptAtLimits,
+                                   double u, const KvgVector2d* hint) const;
+    // The contact on a support that is itself a blend, from the ball touching its tube from outside or inside.
+    KvStatus TubeContact(const KvgBlendXt& tube, const KvgVector3d& C, const KvgVector2d& start,
+                         double workingTolerance, KvgVector3d& point, KvgVector2d* uvOut, bool& accepted) const;
+    // The contact derivatives on a chart segment ending at a hard limit, where the chart (u, v) moves linearly.
+    KvStatus ChartEndDerivatives(int side, const KvgIntersectionCurve& chart, int i, double u, int n, double tolerance,
+                                 bool extrapolate, double workingTolerance, KvgVector3d* out) const;
+    // The contact derivatives of a side resting on a curve.
+    KvStatus CurveContactDerivatives(int side, double u, int n, double tolerance, bool extrapolate,
+                                     const KvgVector3d* spineDerivatives, KvgVector3d* out) const;
 };

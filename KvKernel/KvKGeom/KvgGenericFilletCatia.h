@@ -10,19 +10,59 @@
 
 #include <cstdint>
 
+class KvgBSplineCurve;
+class KvgEllipse;
+
 // Each section holds a first rail point, a second rail point and a centre with their u derivatives; the arc at v
-// opens by angle(u) v / h. Fields are open to the geometry readers that fill them.
+// opens by angle(u) v / h about the centre with radius |P2 - C|. Fields are open to the geometry readers that
+// fill them. The fitted curves and the section ellipse are owned: copies clone them.
 class KvgGenericFilletCatia : public KvgSurface {
     KVG_CLASS_ID(KvgSurface, 15047)
 
 public:
-    // The empty object the readers fill.
+    // The empty object the readers fill; the section curve a full ellipse of radii DBL_MAX.
     KvgGenericFilletCatia();
-    ~KvgGenericFilletCatia() override;
+    KvgGenericFilletCatia(const KvgGenericFilletCatia& other);
+    ~KvgGenericFilletCatia() override; // slot 0
 
-    // Fits the centre and rail curves through the sections; 20 with fewer than two sections. The fits are not
-    // built yet: 22 otherwise.
+    // Fits the first rail, second rail, centre and angle curves through the sections; 20 with fewer than two
+    // sections, else the first failing fit's status (curves made before it stay).
     KvStatus BuildCurves();
+    // The quintic Hermite fit through the data over [first parameter, last parameter].
+    static KvStatus InterpolateSectionCurve(unsigned int dimension, const KvgArrayOfDouble& parameters,
+                                            const KvgArrayOfInt& integers, const KvgArrayOfVector3d& points,
+                                            const KvgArrayOfVector3d& firstDerivatives,
+                                            const KvgArrayOfVector3d& secondDerivatives, KvHandleT<KvgCurve>& out);
+    // Places the section ellipse for u (cached by u) and answers the opening angle there.
+    KvStatus SetUpSection(double u, double& angle) const;
+
+    KvStatus Clone(KvgSurface** out) const override; // slot 9
+    bool UsesNumericProjection() const override;     // slot 31: true
+    KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
+                           KvgVector3d& point) const override; // slot 33
+    // Orders up to 3 (20 above); entries of total order 3 or more stay zero. 200 without the fitted curves.
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
+                                      bool skipMixed, double tolerance, bool extrapolate,
+                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+                                 KvgVector3d& normal) const override; // slot 36
+    // Feet on the centre curve, then on each section ellipse, refined on the surface.
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
+                               double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
+                               bool noRefine) const override; // slot 38
+    // The centre curve's box over [uMin, uMax] widened by the largest centre-to-first-rail pole distance;
+    // 0xFFFFFFFF unless both are B-splines with equal pole counts.
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    // Along v (uDirection true): the section ellipse at u; along u: a rail at v = 0 or h, 22 elsewhere.
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
+                              KvgCurve** curve) const override; // slot 42
+    // Quintic Hermite fit through the sections around the box, six v samples each; deviation 0.
+    KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
+                                   double& deviation) const override; // slot 43
 
     std::uint32_t sectionCount = 0;
     std::int32_t integers[5] = {0, 0, 0, 0, 0};
@@ -46,8 +86,23 @@ public:
     KvHandleT<KvgCurve> firstRailCurve;
     KvHandleT<KvgCurve> secondRailCurve;
     KvHandleT<KvgCurve> angleCurve;
-    // The working ellipse of the current section.
-    KvHandleT<KvgCurve> sectionCurve;
-    double cachedU = DBL_MAX;
-    double cachedAngle = DBL_MAX;
+    // The working ellipse of the current section; rewritten by SetUpSection.
+    mutable KvHandleT<KvgCurve> sectionCurve;
+    mutable double cachedU = DBL_MAX;
+    mutable double cachedAngle = DBL_MAX;
+
+private:
+    bool HasCurves() const;
 };
+
+// The derivative of |b|: (b . db) / |b|; 0xFFFFFFFF when |b| < 1e-12.
+KvStatus ComputeLengthDerivative(const KvgVector3d& b, const KvgVector3d& db, double& out);
+// The second derivative of |b|; 0xFFFFFFFF when |b|^2 < 1e-12.
+KvStatus ComputeLengthSecondDerivative(const KvgVector3d& b, const KvgVector3d& db, const KvgVector3d& d2b,
+                                       double& out);
+
+// The sweeps' boxes, shared with the three-curve blend. The largest distance between corresponding poles of two
+// B-splines; 0xFFFFFFFF when their pole counts differ.
+KvStatus ComputeLargestPoleDistance(const KvgBSplineCurve& a, const KvgBSplineCurve& b, double& distance);
+// The unit-axis box of the curve's box over the span, each interval widened by the margin on both sides.
+KvStatus ComputeWidenedCurveBox(const KvgCurve& curve, const KvgInterval& span, double margin, KvgOrientedBox& out);

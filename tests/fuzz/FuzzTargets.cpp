@@ -8,9 +8,11 @@
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/Kv3DTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
@@ -235,10 +237,22 @@ int FuzzCompressedWireBody(const std::uint8_t* data, std::size_t size) {
     const std::uint32_t version = kVersions[data[0] % kVersionCount];
     StructureReader in(data + 1, size - 1, version);
     in.structure->GetVersionRecord().legacy = version;
-    return Guarded([&] {
+    const int wire = Guarded([&] {
         const KvHandleT<KvSingleWireBody> body(new KvSingleWireBody);
         return ReadQZSingleWireBody(in.reader, body.Get()) ? 1 : 0;
     });
+    // The same bits as a compressed B-rep body, in a context of its own.
+    StructureReader brep(data + 1, size - 1, version);
+    brep.structure->GetVersionRecord().legacy = version;
+    const int body = Guarded([&] {
+        const KvHandleT<KvTopoContext> context(new KvTopoContext);
+        brep.reader.SetCurrentTopoContext(context.Get());
+        const KvHandleT<KvBrepData> made(new KvBrepData);
+        const int read = ReadQZBrepData(brep.reader, made.Get()) ? 1 : 0;
+        brep.reader.SetCurrentTopoContext(nullptr);
+        return read;
+    });
+    return wire | body;
 }
 
 int FuzzImport(const std::uint8_t* data, std::size_t size) {

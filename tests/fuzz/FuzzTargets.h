@@ -17,8 +17,9 @@ int FuzzSection(const std::uint8_t* data, std::size_t size);
 // 3. The compressed tessellation decoder alone; the first byte chooses the authoring version.
 int FuzzCompressedTessellation(const std::uint8_t* data, std::size_t size);
 
-// 5. The compressed single-wire body (base part, tolerance and curve record); the first byte chooses the authoring
-//    version (below 6300 the tolerance is a count of the model file's key-16 value).
+// 5. The compressed single-wire body (base part, tolerance and curve record), then the same bits as a compressed
+//    B-rep body; the first byte chooses the authoring version (below 6300 the tolerance is a count of the model
+//    file's key-16 value, and a B-rep body has no base part).
 int FuzzCompressedWireBody(const std::uint8_t* data, std::size_t size);
 
 // 4. The whole import of a file through the test host and the plug-in, with a memory ceiling of

@@ -77,7 +77,11 @@ TEST_F(CorpusMeshesTest, MeshCountsOfEveryFileWithStoredTessellation) {
         {"mgl_groups.prc", {"1152/1113/0", "159/0/153", "312/0/291", "514/0/647", "625/1152/0"}, "5"},
         {"mgl_onesided_alpha.prc", {"140/0/132", "612/0/735", "900/1682/0"}, "3"},
         {"mgl_text.prc", {"1034/1008/0", "20/0/10", "314/293/0", "607/595/0", "896/881/0"}, "5"},
-        {"prclib_groups_transforms.prc", {"4/2/0"}, "1"},
+        // Its compressed patch and rectangle are read and meshed beside its stored mesh and its plain patch.
+        {"prclib_groups_transforms.prc",
+         {"12/0/8", "21/2/8", "21/2/8", "361/512/68", "361/512/68", "361/512/68", "361/512/68", "4/2/0", "72/0/68",
+          "72/0/68"},
+         "1"},
         {"prclib_meshes_textures.prc", {"4/2/0", "4/4/0", "4/4/0", "5/0/0", "5/0/5", "6/4/0"}, "5"},
     };
     for (const Case& c : cases) {

@@ -202,3 +202,170 @@ void PutQZSingleWireBody(PrcTestWriter& out, std::uint32_t formatVersion, double
         out.WriteUnsignedInteger(count);
     PutQZCurveRecord(out, record, tolerance / 100.0, tolerance);
 }
+
+namespace {
+
+// The quantised value as the stream carries it back.
+double Quantised(double value, double quantum) {
+    const double steps = std::round(std::fabs(value) / quantum);
+    return std::copysign(steps * quantum, value);
+}
+
+KvgVector3d QuantisedTriple(const KvgVector3d& v, double quantum) {
+    return KvgVector3d{Quantised(v.x, quantum), Quantised(v.y, quantum), Quantised(v.z, quantum)};
+}
+
+void PutMultiplicities(PrcTestWriter& out, const std::vector<std::uint32_t>& multiplicities, std::uint32_t degree) {
+    const std::uint32_t order = degree + 1;
+    const std::uint32_t width = order < 4 ? 2 : order < 8 ? 3 : order < 16 ? 4 : 5;
+    PutQZUnsigned(out, static_cast<std::uint32_t>(multiplicities.size()), 16);
+    for (std::size_t k = 0; k < multiplicities.size(); ++k) {
+        const bool repeat = k > 0 && multiplicities[k] == multiplicities[k - 1];
+        out.WriteBoolean(repeat);
+        if (!repeat)
+            PutQZUnsigned(out, multiplicities[k], width);
+    }
+}
+
+void PutKnotValue(PrcTestWriter& out, double value, std::uint32_t width) {
+    if (width <= 30)
+        PutQZQuantised(out, value, std::ldexp(1.0, 1 - static_cast<int>(width)), width + 1);
+    else
+        out.WriteDouble(value);
+}
+
+void PutKnotScheme(PrcTestWriter& out, const QZTestKnotScheme& scheme) {
+    switch (scheme.form) {
+    case QZTestKnotScheme::Form::Uniform:
+        out.WriteBoolean(true);
+        return;
+    case QZTestKnotScheme::Form::Unchanged:
+        // Neither increments nor end spans: the uniform values stay.
+        out.WriteBoolean(false);
+        out.WriteBoolean(false);
+        out.WriteBoolean(false);
+        return;
+    case QZTestKnotScheme::Form::Increments:
+        out.WriteBoolean(false);
+        out.WriteBoolean(true);
+        PutQZUnsigned(out, scheme.width, 6);
+        for (double step : scheme.values)
+            PutKnotValue(out, step, scheme.width);
+        return;
+    case QZTestKnotScheme::Form::EndSpans:
+        out.WriteBoolean(false);
+        out.WriteBoolean(false);
+        out.WriteBoolean(true);
+        PutQZUnsigned(out, scheme.width, 6);
+        for (double span : scheme.values)
+            PutKnotValue(out, span, scheme.width);
+        return;
+    }
+}
+
+} // namespace
+
+void PutQZBSplineData(PrcTestWriter& out, const QZTestBSplineData& data, std::uint32_t formatVersion,
+                      double tolerance) {
+    PutQZUnsigned(out, data.uDegree, 5);
+    PutQZUnsigned(out, data.vDegree, 5);
+    PutMultiplicities(out, data.uMultiplicities, data.uDegree);
+    PutMultiplicities(out, data.vMultiplicities, data.vDegree);
+    if (formatVersion >= 5096) {
+        out.WriteBoolean(data.closedU);
+        out.WriteBoolean(data.closedV);
+    }
+    PutQZUnsigned(out, data.borderWidth, 20);
+    PutQZUnsigned(out, data.interiorWidth, 20);
+    const double q = tolerance / 5.0;
+    const std::uint32_t nu = data.nPolesU;
+    const std::uint32_t nv = data.nPolesV;
+    std::vector<KvgVector3d> written(data.poles.size());
+    const auto given = [&](std::uint32_t i, std::uint32_t j) { return data.poles[i * nv + j]; };
+    const auto at = [&](std::uint32_t i, std::uint32_t j) -> KvgVector3d& { return written[i * nv + j]; };
+    at(0, 0) = given(0, 0);
+    out.WriteDouble(at(0, 0).x);
+    out.WriteDouble(at(0, 0).y);
+    out.WriteDouble(at(0, 0).z);
+    for (std::uint32_t j = 1; j < nv; ++j) {
+        const KvgVector3d step = QuantisedTriple(given(0, j) - at(0, j - 1), q);
+        PutQZQuantisedTriple(out, step, q, data.borderWidth + 1);
+        at(0, j) = at(0, j - 1) + step;
+    }
+    for (std::uint32_t i = 1; i < nu; ++i) {
+        const KvgVector3d step = QuantisedTriple(given(i, 0) - at(i - 1, 0), q);
+        PutQZQuantisedTriple(out, step, q, data.borderWidth + 1);
+        at(i, 0) = at(i - 1, 0) + step;
+    }
+    for (std::uint32_t i = 1; i < nu; ++i)
+        for (std::uint32_t j = 1; j < nv; ++j) {
+            const KvgVector3d predicted = at(i - 1, j) + at(i, j - 1) - at(i - 1, j - 1);
+            const KvgVector3d step = QuantisedTriple(given(i, j) - predicted, q);
+            if (step.x == 0.0 && step.y == 0.0 && step.z == 0.0) {
+                PutQZUnsigned(out, 0, 2);
+                at(i, j) = predicted;
+            } else {
+                PutQZUnsigned(out, 3, 2);
+                PutQZQuantisedTriple(out, step, q, data.interiorWidth + 1);
+                at(i, j) = predicted + step;
+            }
+        }
+    if (formatVersion < 3098)
+        return;
+    PutKnotScheme(out, data.uKnots);
+    PutKnotScheme(out, data.vKnots);
+    out.WriteBoolean(data.rational);
+    if (!data.rational)
+        return;
+    PutQZUnsigned(out, data.weightWidth, 6);
+    if (data.weightWidth <= 30) {
+        out.WriteDouble(data.weightQuantum);
+        for (double w : data.weights)
+            PutQZQuantised(out, w, data.weightQuantum, data.weightWidth + 1);
+    } else {
+        for (double w : data.weights)
+            out.WriteDouble(w);
+    }
+}
+
+void PutQZBodyHeader(PrcTestWriter& out, const QZTestBodyHeader& header, std::uint32_t formatVersion) {
+    out.WriteDouble(header.tolerance);
+    if (formatVersion < 3295)
+        out.WriteUnsignedInteger(header.divisor);
+    // The width itself as a width-prefixed value: a 5-bit width of the width, then the width.
+    PutQZWidthPrefixed(out, header.indexWidth);
+    if (formatVersion >= 5298) {
+        PutQZUnsigned(out, header.isoVertexTotal, header.indexWidth);
+        PutQZUnsigned(out, header.isoEdgeTotal, header.indexWidth);
+    }
+}
+
+void PutQZNewVertex(PrcTestWriter& out, const KvgVector3d& point) {
+    out.WriteBoolean(true);
+    PutQZVector(out, point, 40, 0.0);
+}
+
+void PutQZVertexIndex(PrcTestWriter& out, std::uint32_t index, std::uint32_t indexWidth) {
+    out.WriteBoolean(false);
+    PutQZUnsigned(out, index, indexWidth);
+}
+
+void PutQZNewLineEdgeStart(PrcTestWriter& out) {
+    out.WriteBoolean(true);
+    PutQZRecordKind(out, 1001101);
+}
+
+void PutQZEdgeIndex(PrcTestWriter& out, std::uint32_t index, std::uint32_t indexWidth) {
+    out.WriteBoolean(false);
+    PutQZUnsigned(out, index, indexWidth);
+}
+
+void PutQZEndOfLoop(PrcTestWriter& out) {
+    out.WriteBoolean(true);
+    PutQZRecordKind(out, 1001148);
+}
+
+void PutQZEndOfFace(PrcTestWriter& out) {
+    out.WriteBoolean(true);
+    PutQZRecordKind(out, 1001149);
+}

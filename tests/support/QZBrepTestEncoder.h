@@ -81,3 +81,64 @@ QZTestCurveRecord QZTestComposite(std::vector<QZTestCurveRecord> subRecords, std
 // the model file's key-16 value; then the curve record.
 void PutQZSingleWireBody(PrcTestWriter& out, std::uint32_t formatVersion, double tolerance, std::uint32_t count,
                          const QZTestCurveRecord& record);
+
+// The knot values of one direction as stored: uniform (one bit), increments (the inner knots as steps of the
+// previous one) or end spans (the first and last span in units of a uniform span), with the stored width.
+struct QZTestKnotScheme {
+    enum class Form { Uniform, Increments, EndSpans, Unchanged };
+    Form form = Form::Uniform;
+    std::uint32_t width = 0;
+    // Increments: the n - 2 steps; end spans: s0 and s1. Quantised with 2^(1 - width) up to width 30, else
+    // PRC Doubles.
+    std::vector<double> values;
+};
+
+// The B-spline data of a face record as stored. The poles are given as they should decode: the encoder writes
+// pole (0, 0) whole, the borders as differences and the interior as corrections of the parallelogram prediction
+// (code 0 when the prediction is exact within the quantum, else code 3), each from the values it has written.
+struct QZTestBSplineData {
+    std::uint32_t uDegree = 1;
+    std::uint32_t vDegree = 1;
+    // One per distinct knot; an entry equal to the one before is written as a repeat bit.
+    std::vector<std::uint32_t> uMultiplicities;
+    std::vector<std::uint32_t> vMultiplicities;
+    bool closedU = false;
+    bool closedV = false;
+    std::uint32_t borderWidth = 24;
+    std::uint32_t interiorWidth = 24;
+    // u-major: pole (i, j) at i * nPolesV + j.
+    std::vector<KvgVector3d> poles;
+    std::uint32_t nPolesU = 0;
+    std::uint32_t nPolesV = 0;
+    QZTestKnotScheme uKnots;
+    QZTestKnotScheme vKnots;
+    // Weight width 0: not rational; up to 30 quantised with the weight quantum; 31 PRC Doubles.
+    bool rational = false;
+    std::uint32_t weightWidth = 0;
+    double weightQuantum = 0.0;
+    std::vector<double> weights;
+};
+// Fields 1 to 17 of the B-spline data for the format version; the pole quantum is tolerance / 5.
+void PutQZBSplineData(PrcTestWriter& out, const QZTestBSplineData& data, std::uint32_t formatVersion, double tolerance);
+
+// The body from its tolerance on, up to the shells: tolerance, divisor (below 3295), index width, and from 5298
+// the Iso vertex and edge totals.
+struct QZTestBodyHeader {
+    double tolerance = 0.01;
+    std::uint32_t divisor = 1;
+    std::uint32_t indexWidth = 4;
+    std::uint32_t isoVertexTotal = 0;
+    std::uint32_t isoEdgeTotal = 0;
+};
+void PutQZBodyHeader(PrcTestWriter& out, const QZTestBodyHeader& header, std::uint32_t formatVersion);
+// A vertex defined by its point (PRC Doubles), or referred to by index.
+void PutQZNewVertex(PrcTestWriter& out, const KvgVector3d& point);
+void PutQZVertexIndex(PrcTestWriter& out, std::uint32_t index, std::uint32_t indexWidth);
+// A co-edge of a new edge: the new-edge bit, the curve kind (a line record, which stores nothing more) and then
+// the caller writes the two vertices.
+void PutQZNewLineEdgeStart(PrcTestWriter& out);
+// A co-edge of an edge defined or referred to before: the bit and the index.
+void PutQZEdgeIndex(PrcTestWriter& out, std::uint32_t index, std::uint32_t indexWidth);
+// The escapes that end a loop (another follows) and a face.
+void PutQZEndOfLoop(PrcTestWriter& out);
+void PutQZEndOfFace(PrcTestWriter& out);

@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBlendXtLineairV.h"
 #include "KvKernel/KvKGeom/KvgCone.h"
+#include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgCylindricalSurface.h"
 #include "KvKernel/KvKGeom/KvgGenericFilletCatia.h"
@@ -313,7 +314,10 @@ bool IsOneSided(const KvgGeometryHandle& support, const KvgGeometryHandle& bound
         surface.AddAdditionalData(mark);
     }
     // What follows the fields does not fail the record: the definition keeps the read mapping.
-    static_cast<void>(surface.SetDefinition(radius[0], radius[1]));
+    static_cast<void>(surface.SetDefinition(static_cast<KvgSurface*>(surface.supportSurface[0].object.Get()),
+                                            static_cast<KvgSurface*>(surface.supportSurface[1].object.Get()),
+                                            static_cast<KvgCurve*>(surface.spine.object.Get()), &radius[0], &radius[1],
+                                            true, false));
     for (int side = 0; side < 2; ++side)
         if (boundary[side].object)
             static_cast<void>(surface.SetBoundaryCurve(side, boundary[side]));

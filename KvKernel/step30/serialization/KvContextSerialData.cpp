@@ -203,21 +203,12 @@ bool ReadTopologyContextBody(KvDeserialization& reader, KvHandleT<KvBody>& body,
     }
     KvHandleT<KvBody> made;
     MakeBodyOfType(code, made);
-    KvContextSerialData* record = CurrentTopologyRecord(reader);
     if (code == kCompressedBrepDataCode || code == kCompressedWireBodyCode) {
         const KvCompressedRead outcome = ReadCompressedBody(reader, *made, code);
         if (outcome == KvCompressedRead::kFailed)
             return KV_READ_FAIL(reader, kKvReadStatusKept);
         if (KvTopoContext* context = reader.GetCurrentTopoContext())
             context->SetFromCompressedData(1);
-        if (outcome == KvCompressedRead::kNotBuilt) {
-            // The body stays empty, bound to the context; its record's end is unknown.
-            if (KvTopoContext* context = reader.GetCurrentTopoContext())
-                if (made->SetTopoContext(context) != 0)
-                    return KV_READ_FAIL(reader);
-            if (record)
-                record->SetReadStopped();
-        }
     } else if (!made->Read(reader)) {
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     }

@@ -198,12 +198,12 @@ bool ReadTopologyItem(KvDeserialization& reader, KvHandleT<KvTopoItem>& out, std
 }
 
 KvCompressedRead ReadCompressedBody(KvDeserialization& reader, KvBody& body, std::uint32_t code) {
+    bool read = false;
     if (code == 155)
-        return ReadQZSingleWireBody(reader, &static_cast<KvSingleWireBody&>(body)) ? KvCompressedRead::kRead
-                                                                                   : KvCompressedRead::kFailed;
-    // The compressed B-rep body decoder is not built yet.
-    (void)reader;
-    return KvCompressedRead::kNotBuilt;
+        read = ReadQZSingleWireBody(reader, dynamic_cast<KvSingleWireBody*>(&body));
+    else
+        read = ReadQZBrepData(reader, dynamic_cast<KvBrepData*>(&body));
+    return read ? KvCompressedRead::kRead : KvCompressedRead::kFailed;
 }
 
 bool KvTopoItem::Read(KvDeserialization& reader) {

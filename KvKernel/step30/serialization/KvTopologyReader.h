@@ -35,7 +35,6 @@ KvTopoItem* GetTopologyItem(KvDeserialization& reader, std::uint32_t index);
                                     std::uint32_t requiredClass = 0, KvTopoMismatch mismatch = KvTopoMismatch::kFail);
 
 // The outcome of a compressed body record.
-enum class KvCompressedRead { kFailed, kRead, kNotBuilt };
-// A compressed body record (155 single-wire, 156 B-rep) into the body. kNotBuilt: the decoder of that kind is
-// not available; nothing was read, no status set, and where the record ends is unknown.
+enum class KvCompressedRead { kFailed, kRead };
+// A compressed body record (155 single-wire, 156 B-rep) into the body, through the compressed readers.
 KvCompressedRead ReadCompressedBody(KvDeserialization& reader, KvBody& body, std::uint32_t code);

@@ -1,52 +1,50 @@
 #include "KvKernel/step30/serialization/qz/KvQZBodyReaders.h"
 
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvStatusCodes.h"
-#include "KvKernel/step30/KvNameInfo.h"
+#include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvSingleWireBody.h"
-#include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/qz/KvQZBrepDataReader.h"
 #include "KvKernel/step30/serialization/qz/KvQZCurveReader.h"
-
-#include <memory>
+#include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
 namespace {
 
-// The source and line under which a failed base part of a single-wire body is reported.
+// The source and lines under which a failed base part of a body is reported.
 constexpr const char16_t* kReportSource = u"qzwriter";
+constexpr int kBrepBodyReportLine = 7291;
 constexpr int kWireBodyReportLine = 7318;
-// The schema code of the topology item's base part.
-constexpr std::uint32_t kTopoItemSchemaCode = 142;
-
-// Stands in for the body's own base-part read until the body records are read: the topology item part (a
-// has-base-information Boolean; when set the attributes, the name and an identifier, then its schema extension),
-// the behaviour Character, which sets the body flags, and the binding to the reader's current topology context,
-// or to a new one of the body flags' behaviour when there is none.
-bool PendingReadBodyBasePart(KvDeserialization& reader, KvBody& body) {
-    std::uint8_t hasBaseInformation = 0;
-    if (!reader.ReadBoolean(hasBaseInformation))
-        return false;
-    if (hasBaseInformation) {
-        auto info = std::make_unique<KvNameInfo>();
-        if (!body.KvPRCAllBase::Read(reader) || !reader.ReadName(info->name) ||
-            !reader.ReadUnsignedInteger(info->ids.uniqueId))
-            return false;
-        body.SetNameInfo(std::move(info));
-    }
-    std::uint8_t behaviour = 0;
-    if (!reader.ReadSchemaExtension(kTopoItemSchemaCode) || !reader.ReadCharacter(behaviour))
-        return false;
-    body.flags = (behaviour & 1u) ? KvBody::kBoxKind1 : (behaviour & 2u) ? KvBody::kBoxKind2 : 0;
-    KvTopoContext* context = reader.GetCurrentTopoContext();
-    if (context)
-        return body.SetTopoContext(context) == 0;
-    const KvHandleT<KvTopoContext> made(new KvTopoContext(body.flags));
-    return body.SetTopoContext(made.Get()) == 0;
-}
+// From this authoring version a compressed B-rep body starts with the body's base part.
+constexpr std::uint32_t kVersionBodyBasePart = 6300;
 
 } // namespace
 
+bool ReadQZBrepData(KvDeserialization& reader, KvBrepData* body) {
+    if (!body)
+        return KV_READ_FAIL(reader);
+    KvQZDeserialization& qz = reader.GetQZDeserialization();
+    if (qz.GetVersion() >= kVersionBodyBasePart && !body->KvBody::Read(reader)) {
+        ReportKernelError(kKvSevere, kReportSource, kBrepBodyReportLine);
+        return false;
+    }
+    try {
+        KvQZBrepDataReader decoder(body, qz);
+        return decoder.Read();
+    } catch (const KvStrongAssertFailed&) {
+        // A body whose topology lacks what a build needs (a short loop, a missing co-edge): the records and
+        // maps are gone with the decoder, the body fails.
+    } catch (const KvgMallocException&) {
+    }
+    qz.faceKind = -1;
+    return KV_READ_FAIL(reader);
+}
+
 bool ReadQZSingleWireBody(KvDeserialization& reader, KvSingleWireBody* body) {
-    if (!PendingReadBodyBasePart(reader, *body)) {
+    if (!body)
+        return KV_READ_FAIL(reader);
+    if (!body->KvBody::Read(reader)) {
         ReportKernelError(kKvSevere, kReportSource, kWireBodyReportLine);
         return false;
     }

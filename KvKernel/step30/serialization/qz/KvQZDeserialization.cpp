@@ -147,12 +147,19 @@ void KvQZDeserialization::Reset() {
     m_edges.Clear();
     m_vertices.Clear();
     m_firstCoEdges.Clear();
+    m_vertexDefined.clear();
     legacyEdgeCounter = 0;
     vertexIndex = 0;
     isoVertexCounter = 0;
     anaVertexCounter = 0;
     isoVertexTotal = 0;
     indexWidth = 0;
+}
+
+void KvQZDeserialization::SetVertexDefined(std::uint32_t index) {
+    if (m_vertexDefined.size() <= index)
+        m_vertexDefined.resize(std::size_t(index) + 1);
+    m_vertexDefined[index] = 1;
 }
 
 void SetQZTolerance(double tolerance) {

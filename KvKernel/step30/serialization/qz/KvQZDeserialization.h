@@ -7,6 +7,7 @@
 #include "KvKernel/base/KvgVector3d.h"
 
 #include <cstdint>
+#include <vector>
 
 class KvDeserialization;
 class KvFileStructureContext;
@@ -74,6 +75,9 @@ public:
     KvgArrayOfHandle& GetEdgeTable() { return m_edges; }
     KvgArrayOfHandle& GetVertexTable() { return m_vertices; }
     KvgArrayOfHandle& GetFirstCoEdgeTable() { return m_firstCoEdges; }
+    // Whether the vertex of the index was defined by its point (not only referred to ahead of its definition).
+    bool IsVertexDefined(std::uint32_t index) const { return index < m_vertexDefined.size() && m_vertexDefined[index]; }
+    void SetVertexDefined(std::uint32_t index);
 
     // -1 outside face topology, 0 while an Iso face's topology is read, 1 while an Ana face's.
     std::int32_t faceKind = -1;
@@ -97,6 +101,7 @@ private:
     KvgArrayOfHandle m_edges;
     KvgArrayOfHandle m_vertices;
     KvgArrayOfHandle m_firstCoEdges;
+    std::vector<std::uint8_t> m_vertexDefined;
 };
 
 // Process-wide values of the compressed readers; the getters answer the address of the value, so that a holder

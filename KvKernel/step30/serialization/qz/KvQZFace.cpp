@@ -4,12 +4,15 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/qz/KvQZBrepDataReader.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 #include "KvKernel/step30/serialization/qz/KvQZFaceRecords.h"
 #include "KvKernel/step30/serialization/qz/KvQZRecordKind.h"
 #include "KvKernel/step30/serialization/qz/KvQZRecordLists.h"
+#include "KvKernel/step30/serialization/qz/KvQZTopologyReading.h"
 
 #include <memory>
 
@@ -65,10 +68,58 @@ bool KvQZFace::BuildSurface(KvFace*) {
     return false;
 }
 
-bool KvQZFace::Read(KvQZDeserialization&, KvQZBrepDataReader*, KvFace*, std::uint8_t&) {
-    // The face topology is decoded with the compressed B-rep bodies.
-    KV_REPORT_ERROR(kKvUndefinedFct);
-    return false;
+namespace {
+
+// Holds the reader's face kind for the face being read and puts -1 back however the read ends.
+class FaceKindScope {
+public:
+    FaceKindScope(KvQZDeserialization& qz, std::int32_t kind) : m_qz(qz) { m_qz.faceKind = kind; }
+    FaceKindScope(const FaceKindScope&) = delete;
+    FaceKindScope& operator=(const FaceKindScope&) = delete;
+    ~FaceKindScope() { m_qz.faceKind = -1; }
+
+private:
+    KvQZDeserialization& m_qz;
+};
+
+} // namespace
+
+bool KvQZFace::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face, std::uint8_t& orientation) {
+    if (!face)
+        return KV_READ_FAIL(*qz.GetDeserialization());
+    if (body)
+        body->AddFace(face);
+    std::uint8_t bit = 0;
+    if (!qz.ReadBoolean(bit))
+        return false;
+    orientation = bit;
+    if (IsIso()) {
+        const FaceKindScope scope(qz, 0);
+        KvHandleT<KvLoop> loop;
+        if (!ReadQZLoopStart(qz, loop))
+            return false;
+        for (int side = 0; side < 2; ++side) {
+            std::uint8_t code = kKvQZCoEdgeRead;
+            if (!ReadQZCoEdge(qz, *face, orientation, *loop, code, true))
+                return false;
+            // An end code leaves the four-sided loop short.
+            if (code != kKvQZCoEdgeRead)
+                return KV_READ_FAIL(*qz.GetDeserialization());
+        }
+        face->AddLoop(loop.Get());
+        if (!BuildSurface(face) || !ReadQZIsoFaceBoundary(qz, *face, orientation))
+            return false;
+        AddQZFaceMarker(face, nullptr);
+        return true;
+    }
+    const FaceKindScope scope(qz, 1);
+    std::uint8_t hasLoops = 0;
+    if (!qz.ReadBoolean(hasLoops))
+        return false;
+    if (!hasLoops)
+        return true;
+    SetLinkedObject(face, this);
+    return ReadQZAnaFaceLoops(qz, *face, orientation);
 }
 
 bool CreateQZFace(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face, std::uint8_t& orientation) {
@@ -85,7 +136,15 @@ bool CreateQZFace(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* fac
     // An escape, a curve kind or a kind without a class: faces never start with one.
     if (!record)
         return KV_READ_FAIL(reader, kKvReadCorrupted);
-    const bool read = record->Read(qz, body, face, orientation);
+    bool read = false;
+    try {
+        read = record->Read(qz, body, face, orientation);
+    } catch (...) {
+        // A record the face holds dies with the face's link, not here.
+        if (face && GetLinkedObject(face) == record.get())
+            static_cast<void>(record.release());
+        throw;
+    }
     // A record that linked itself to the face belongs to the face now.
     if (face && GetLinkedObject(face) == record.get())
         static_cast<void>(record.release());

@@ -1,10 +1,15 @@
 // The face record classes of the compressed reader by surface kind: an intermediate class per surface and its
-// Iso and Ana forms. Their own fields and reads come with the face decoding.
+// Iso and Ana forms, with their own fields, reads and surface builds.
 #pragma once
 
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/base/KvgVector3d.h"
 #include "KvKernel/step30/serialization/qz/KvQZFace.h"
 
 #include <cstdint>
+
+class KvgSurface;
 
 class KvQZPlane : public KvQZFace {
 public:
@@ -70,6 +75,30 @@ public:
 
     std::uint32_t GetClassId() const override;           // 1001169
     bool IsKindOf(std::uint32_t classId) const override; // 1001169, 1001142, 1000040
+    bool IsIso() const override;                         // false
+    // The B-spline surface of the record, never periodic; true when the face got it.
+    bool BuildSurface(KvFace* face) override;
+    // The B-spline data alone: degrees, multiplicities, closure bits, predicted poles, knots and weights.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+
+    std::uint32_t uDegree = 0;
+    std::uint32_t vDegree = 0;
+    // Pole (i, j) at i * nPolesV + j.
+    KvgArrayOfVector3d poles;
+    std::uint32_t nPolesU = 0;
+    std::uint32_t nPolesV = 0;
+    KvgArrayOfUInt uMultiplicities;
+    KvgArrayOfUInt vMultiplicities;
+    double uKnotQuantum = 0.0;
+    double vKnotQuantum = 0.0;
+    KvgArrayOfDouble uKnots;
+    KvgArrayOfDouble vKnots;
+    // Empty for a non-rational surface.
+    KvgArrayOfDouble weights;
+    double weightQuantum = 0.0;
+    std::uint8_t closedU = 0;
+    std::uint8_t closedV = 0;
 };
 
 class KvQZGenericFace : public KvQZFace {
@@ -93,6 +122,11 @@ public:
     std::uint32_t GetClassId() const override;           // 1001111
     bool IsKindOf(std::uint32_t classId) const override; // 1001111, then as its base
     bool IsIso() const override;                         // true
+    // As the Ana plane.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+
+    KvgVector3d normal;
 };
 
 class KvQZAnaPlane : public KvQZPlane {
@@ -105,6 +139,13 @@ public:
     std::uint32_t GetClassId() const override;           // 1001121
     bool IsKindOf(std::uint32_t classId) const override; // 1001121, then as its base
     bool IsIso() const override;                         // false
+    // The normal (two PRC Doubles and the sign of z), then the face.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+    // A plane through the start vertex of the first co-edge's edge.
+    bool BuildSurface(KvFace* face) override;
+
+    KvgVector3d normal;
 };
 
 class KvQZIsoCylinder : public KvQZCylinder {
@@ -129,6 +170,15 @@ public:
     std::uint32_t GetClassId() const override;           // 1001122
     bool IsKindOf(std::uint32_t classId) const override; // 1001122, then as its base
     bool IsIso() const override;                         // false
+    // The face, then the axis point and the axis direction.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+    // The cylinder through the loop-start vertices, its seam opposite the face; false for a face without
+    // co-edges.
+    bool BuildSurface(KvFace* face) override;
+
+    KvgVector3d axisPoint;
+    KvgVector3d axisDirection;
 };
 
 class KvQZIsoTorus : public KvQZTorus {
@@ -141,6 +191,8 @@ public:
     std::uint32_t GetClassId() const override;           // 1001113
     bool IsKindOf(std::uint32_t classId) const override; // 1001113, then as its base
     bool IsIso() const override;                         // true
+
+    std::uint8_t meridianChoice = 0;
 };
 
 class KvQZAnaTorus : public KvQZTorus {
@@ -153,6 +205,12 @@ public:
     std::uint32_t GetClassId() const override;           // 1001123
     bool IsKindOf(std::uint32_t classId) const override; // 1001123, then as its base
     bool IsIso() const override;                         // false
+
+    KvgVector3d centre;
+    KvgVector3d majorVector;
+    KvgVector3d minorVector;
+    KvgVector3d extraPoint;
+    std::uint8_t hasExtraPoint = 0;
 };
 
 class KvQZIsoSphere : public KvQZSphere {
@@ -177,6 +235,13 @@ public:
     std::uint32_t GetClassId() const override;           // 1001124
     bool IsKindOf(std::uint32_t classId) const override; // 1001124, then as its base
     bool IsIso() const override;                         // false
+    // The face, then the centre.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+    // The sphere through the first co-edge's start vertex, its X axis away from the face, outward.
+    bool BuildSurface(KvFace* face) override;
+
+    KvgVector3d centre;
 };
 
 class KvQZIsoCone : public KvQZCone {
@@ -201,6 +266,15 @@ public:
     std::uint32_t GetClassId() const override;           // 1001125
     bool IsKindOf(std::uint32_t classId) const override; // 1001125, then as its base
     bool IsIso() const override;                         // false
+    // The face, then the axis point and the apex.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+    // The cone from the apex to the base circle of the farthest vertex, cut at the apex; a plane when apex and
+    // axis point coincide; false when no vertex leaves the apex plane.
+    bool BuildSurface(KvFace* face) override;
+
+    KvgVector3d axisPoint;
+    KvgVector3d apex;
 };
 
 class KvQZIsoBSplineSurface : public KvQZBSplineSurface {
@@ -213,6 +287,13 @@ public:
     std::uint32_t GetClassId() const override;           // 1001119
     bool IsKindOf(std::uint32_t classId) const override; // 1001119, then as its base
     bool IsIso() const override;                         // true
+    // The face's side bits and boundary come with the Iso B-spline faces; until then the read fails (22).
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+
+    std::uint8_t firstSideLow = 0;
+    std::uint8_t firstSideHigh = 0;
+    std::uint8_t ascending = 0;
 };
 
 class KvQZAnaBSplineSurface : public KvQZBSplineSurface {
@@ -225,6 +306,9 @@ public:
     std::uint32_t GetClassId() const override;           // 1001129
     bool IsKindOf(std::uint32_t classId) const override; // 1001129, then as its base
     bool IsIso() const override;                         // false
+    // The face with its loops, then the B-spline data.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
 };
 
 class KvQZAnaGenericFace : public KvQZGenericFace {
@@ -237,4 +321,15 @@ public:
     std::uint32_t GetClassId() const override;           // 1001131
     bool IsKindOf(std::uint32_t classId) const override; // 1001131, then as its base
     bool IsIso() const override;                         // false
+    // The face, then one PRC surface entity.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+    // Gives the face the surface read.
+    bool BuildSurface(KvFace* face) override;
+
+    // The surface read, held counted until a face holds it.
+    KvgSurface* GetSurface() const;
+
+private:
+    KvHandle m_surface;
 };

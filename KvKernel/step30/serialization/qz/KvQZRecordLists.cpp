@@ -1,10 +1,13 @@
 #include "KvKernel/step30/serialization/qz/KvQZRecordLists.h"
 
+#include "KvKernel/base/KvMapPtrToPtr.h"
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/serialization/qz/KvQZCurve.h"
 #include "KvKernel/step30/serialization/qz/KvQZFace.h"
+
+#include <memory>
 
 namespace {
 
@@ -59,4 +62,36 @@ int AddQZFaceMarker(KvgObjectWithAdditionalData* face, const std::uint32_t* valu
         marker->GetIntegers().Append(static_cast<std::int32_t>(*value));
     face->AddAdditionalData(marker);
     return 0;
+}
+
+namespace {
+
+std::unique_ptr<KvMapPtrToPtr> g_coedgeFaces;
+std::unique_ptr<KvMapPtrToPtr> g_faceOrientations;
+
+void ResetMap(std::unique_ptr<KvMapPtrToPtr>& map) {
+    if (map)
+        map->RemoveAll();
+    else
+        map = std::make_unique<KvMapPtrToPtr>(10);
+}
+
+} // namespace
+
+void ResetQZPointerMaps() {
+    ResetMap(g_coedgeFaces);
+    ResetMap(g_faceOrientations);
+}
+
+void DeleteQZPointerMaps() {
+    g_coedgeFaces.reset();
+    g_faceOrientations.reset();
+}
+
+KvMapPtrToPtr* GetQZCoEdgeFaceMap() {
+    return g_coedgeFaces.get();
+}
+
+KvMapPtrToPtr* GetQZFaceOrientationMap() {
+    return g_faceOrientations.get();
 }

@@ -6,6 +6,7 @@
 
 class KvgArrayOfPointer;
 class KvgCountedObject;
+class KvMapPtrToPtr;
 class KvgObjectWithAdditionalData;
 class KvQZCurve;
 class KvQZFace;
@@ -23,3 +24,10 @@ void ReleaseQZRecords();
 KvTarget* GetQZLinkedRecord(const KvgObjectWithAdditionalData* object);
 // Attaches the Iso-face marker (type 109: the character 73 and, when given, the value). 0.
 int AddQZFaceMarker(KvgObjectWithAdditionalData* face, const std::uint32_t* value);
+
+// The body's pointer maps: each co-edge read to its face, each face read to its orientation in its shell. Reset
+// makes them (block size 10) or empties them; Delete empties and forgets them; the getters answer null after it.
+void ResetQZPointerMaps();
+void DeleteQZPointerMaps();
+KvMapPtrToPtr* GetQZCoEdgeFaceMap();
+KvMapPtrToPtr* GetQZFaceOrientationMap();

@@ -26,16 +26,6 @@ void ExpectNoInternalVersionAttribute(const KvPRCAllBase& entity, const std::str
     EXPECT_TRUE(!attributes || attributes->FindByTitle(u"__PRC_RESERVED_ATTRIBUTE_PRCInternalVersion") < 0) << where;
 }
 
-// Whether the dumper found compressed bodies in the geometry section.
-bool HasCompressedBodies(const CorpusFile& dump) {
-    for (const CorpusBlock& section : dump.sections)
-        if (section.name == "geometry")
-            for (const std::string& line : section.details)
-                if (line.rfind("body 155", 0) == 0 || line.rfind("body 156", 0) == 0)
-                    return true;
-    return false;
-}
-
 TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
     int files = 0;
     for (const CorpusFile& dump : GetCorpusDump()) {
@@ -51,11 +41,8 @@ TEST(CorpusWalkTest, EveryFileStructureAndSectionIsVisitedInOrder) {
         EXPECT_EQ(read.result, 0);
         EXPECT_EQ(read.loadStatus, -1006);
         EXPECT_NE(read.printed.find("PRC file is corrupted"), std::string::npos) << read.printed;
+        // The geometry contents are read through, compressed bodies, schema extension and user data too.
         std::vector<std::string> passed = {"tree", "tessellation"};
-        // The geometry contents are read through, schema extension and user data too, unless a compressed body
-        // that cannot be decoded yet ends the geometry read.
-        if (HasCompressedBodies(dump))
-            passed.push_back("geometry");
         EXPECT_EQ(read.passed, passed);
 
         const CorpusHeader& header = dump.header;

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -82,8 +84,10 @@ void WriteIntersection(PrcTestWriter& w, const std::vector<std::pair<double, dou
     w.WriteBoolean(true);
 }
 
-// A fillet (79) of n sections (n as written, the arrays of max(n, 0) sections).
-void WriteFillet(PrcTestWriter& w, std::int32_t n) {
+// A fillet (79) of n sections (n as written, the arrays of max(n, 0) sections), its values counting up; or, as
+// a quarter circle, the sections at u = 0, 1, ... of the radius-1 fillet between the planes y = 0 and x = 0
+// (rails (1, 0, u) and (0, 1, u), centre (1, 1, u), angle pi / 2, extent 2, exact derivatives).
+void WriteFillet(PrcTestWriter& w, std::int32_t n, bool quarterCircle = false) {
     w.WriteUnsignedInteger(79);
     WritePlacedSurfaceHead(w);
     w.WriteInteger(n);
@@ -92,14 +96,35 @@ void WriteFillet(PrcTestWriter& w, std::int32_t n) {
         for (int i = 0; i < count; ++i)
             w.WriteDouble(i);
     };
+    auto vectors = [&](std::initializer_list<double> section) {
+        for (int i = 0; i < sections; ++i)
+            for (double x : section)
+                w.WriteDouble(x < 9.0 ? x : i);
+    };
+    auto angles = [&](double angle) {
+        for (int i = 0; i < sections; ++i)
+            w.WriteDouble(angle);
+    };
     doubles(sections);
     for (int i = 0; i < sections; ++i)
         w.WriteInteger(i);
-    for (int k = 0; k < 3; ++k) {
-        doubles(9 * sections);
-        doubles(sections);
+    if (quarterCircle) {
+        // 9.0 stands for the section's u.
+        vectors({1, 0, 9, 0, 1, 9, 1, 1, 9});
+        angles(M_PI / 2);
+        vectors({0, 0, 1, 0, 0, 1, 0, 0, 1});
+        angles(0.0);
+        vectors({0, 0, 0, 0, 0, 0, 0, 0, 0});
+        angles(0.0);
+        w.WriteDouble(2.0);
+        doubles(2);
+    } else {
+        for (int k = 0; k < 3; ++k) {
+            doubles(9 * sections);
+            doubles(sections);
+        }
+        doubles(3);
     }
-    doubles(3);
     for (int i = 0; i < 6; ++i)
         w.WriteInteger(i);
     for (int i = 0; i < 3; ++i)
@@ -275,6 +300,9 @@ TEST(GeometryRecords, BlendFlagsFollowTheVersionAndAOneSectionFilletReads) {
         EXPECT_EQ(blend.radius[1], row.radius1);
         EXPECT_TRUE(blend.spine.object);
         EXPECT_NE(blend.serial, 0u);
+        // The definition set the blend up: the line spine's nine sample rows and both offset supports.
+        EXPECT_EQ(blend.sampleParameter.GetCount(), 9u);
+        EXPECT_TRUE(blend.offsetSupport[0] && blend.offsetSupport[1]);
     }
     PrcTestWriter w;
     WriteNewRecord(w);
@@ -287,6 +315,30 @@ TEST(GeometryRecords, BlendFlagsFollowTheVersionAndAOneSectionFilletReads) {
     EXPECT_EQ(fillet.sectionPoints.GetCount(), 3u);
     EXPECT_EQ(fillet.orientationSign, 5);
     EXPECT_EQ(fillet.extraValues.GetCount(), 2u);
+    // One section fits no curves: the surface answers statuses.
+    KvgVector3d p;
+    EXPECT_EQ(fillet.EvaluateLocal({0.0, 0.0}, 1e-9, false, p), kKvNullPointer);
+}
+
+TEST(GeometryRecords, AFilletOfQuarterCircleSectionsFitsItsCurvesAfterReading) {
+    PrcTestWriter w;
+    WriteNewRecord(w);
+    WriteFillet(w, 3, true);
+    RecordFile file(w);
+    KvHandleT<KvgGeometry> read;
+    ASSERT_TRUE(ReadSurfaceOrReference(file.reader(), read));
+    const auto& fillet = static_cast<const KvgGenericFilletCatia&>(*read);
+    ASSERT_TRUE(fillet.centreCurve);
+    ASSERT_TRUE(fillet.angleCurve);
+    for (double u : {0.0, 0.5, 2.0})
+        for (double v : {0.0, 1.0, 2.0}) {
+            KvgVector3d p;
+            ASSERT_EQ(fillet.EvaluateLocal({u, v}, 1e-9, false, p), kKvOk);
+            const double phi = M_PI / 4 * v;
+            EXPECT_NEAR(p.x, 1.0 - std::sin(phi), 1e-9);
+            EXPECT_NEAR(p.y, 1.0 - std::cos(phi), 1e-9);
+            EXPECT_NEAR(p.z, u, 1e-9);
+        }
 }
 
 TEST(GeometryRecords, LawRecords) {

@@ -251,22 +251,19 @@ TEST(TopologyCorpusTest, CubeFacesAreBilinearPatchesHeldByTheirItems) {
     }
 }
 
-// A compressed body cannot be decoded yet: it is recorded empty with its type, its context is marked compressed,
-// and the rest of the geometry section is left unread; the file still reads and nothing is printed.
-TEST(TopologyCorpusTest, CompressedBodiesEndTheGeometryRead) {
+// Compressed bodies are decoded in place: every context of the files is read, those holding compressed bodies
+// are marked so, each body is one connex of one open shell of loop-less B-spline faces, and the items that refer
+// to them are no longer empty.
+TEST(TopologyCorpusTest, CompressedBodiesAreDecodedWithTheirContexts) {
     struct Case {
         const char* name;
-        // The bodies of the contexts read before the compressed one, and the compressed context's position.
-        std::vector<std::uint32_t> bodiesBefore;
+        std::uint32_t compressedBodies;
         double serialTolerance;
     };
     const std::vector<Case> cases = {
-        {"asy_groups_nested.prc", {2, 4, 1, 2, 5}, 0.01},
-        {"asy_labels_text.prc", {}, 0.01},
-        {"asy_large_patches.prc", {}, 0.01},
-        {"asy_materials_transparency.prc", {}, 0.01},
-        {"asy_patches_compressed.prc", {}, 0.01},
-        {"prclib_groups_transforms.prc", {}, 0.001},
+        {"asy_groups_nested.prc", 6, 0.01},       {"asy_labels_text.prc", 180, 0.01},
+        {"asy_large_patches.prc", 10000, 0.01},   {"asy_materials_transparency.prc", 6, 0.01},
+        {"asy_patches_compressed.prc", 64, 0.01}, {"prclib_groups_transforms.prc", 2, 0.001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,36 +274,41 @@ TEST(TopologyCorpusTest, CompressedBodiesEndTheGeometryRead) {
         EXPECT_EQ(read.printed, "");
         KvContextSerializationHelper& helper = read.top->GetContextByIndex(0)->GetContextHelper();
         EXPECT_TRUE(helper.IsResolved());
-        const std::uint32_t stopped = static_cast<std::uint32_t>(c.bodiesBefore.size()) + 1;
-        ASSERT_GE(helper.GetSerialDataCount(), stopped);
-        for (std::uint32_t k = 1; k < stopped; ++k) {
+        std::uint32_t compressed = 0;
+        for (std::uint32_t k = 1; k <= helper.GetSerialDataCount(); ++k) {
             const KvContextSerialData& record = *helper.GetSerialData(k);
             EXPECT_FALSE(record.IsReadStopped());
-            EXPECT_EQ(record.GetBodiesRead(), c.bodiesBefore[k - 1]);
-            EXPECT_EQ(record.GetTopoContext()->IsFromCompressedData(), 0);
+            EXPECT_TRUE(record.IsContextRead());
+            bool holdsCompressed = false;
+            for (std::uint32_t b = 1; b <= record.GetBodiesRead(); ++b) {
+                std::uint32_t type = 0;
+                double tolerance = 0.0;
+                ASSERT_TRUE(record.GetBodyTypeAndTolerance(b, type, tolerance));
+                if (type != 156)
+                    continue;
+                holdsCompressed = true;
+                ++compressed;
+                EXPECT_EQ(tolerance, c.serialTolerance);
+                const KvBody* body = record.GetBody(b);
+                ASSERT_NE(body, nullptr);
+                ASSERT_TRUE(body->IsKindOf(KvBrepData::kClassId));
+                const auto* brep = static_cast<const KvBrepData*>(body);
+                ASSERT_EQ(brep->GetConnexCount(), 1u);
+                ASSERT_EQ(brep->GetConnex(0)->GetShellCount(), 1u);
+                const KvShell* shell = brep->GetConnex(0)->GetShell(0);
+                for (std::uint32_t f = 0; f < shell->GetFaceCount(); ++f) {
+                    EXPECT_EQ(shell->GetFace(f)->GetLoopCount(), 0u);
+                    ASSERT_NE(shell->GetFace(f)->GetSurface(), nullptr);
+                    EXPECT_EQ(shell->GetFace(f)->GetSurface()->GetClassId(), KvgBSplineSurface::kClassId);
+                }
+            }
+            EXPECT_EQ(record.GetTopoContext()->IsFromCompressedData(), holdsCompressed ? 1 : 0);
         }
-        const KvContextSerialData& record = *helper.GetSerialData(stopped);
-        EXPECT_TRUE(record.IsReadStopped());
-        EXPECT_EQ(record.GetBodiesRead(), 1u);
-        EXPECT_EQ(record.GetTopoContext()->IsFromCompressedData(), 1);
-        const KvBody* body = record.GetBody(1);
-        ASSERT_NE(body, nullptr);
-        ASSERT_TRUE(body->IsKindOf(KvBrepData::kClassId));
-        EXPECT_EQ(static_cast<const KvBrepData*>(body)->GetConnexCount(), 0u);
-        std::uint32_t type = 0;
-        double tolerance = 0.0;
-        ASSERT_TRUE(record.GetBodyTypeAndTolerance(1, type, tolerance));
-        EXPECT_EQ(type, 156u);
-        EXPECT_EQ(tolerance, c.serialTolerance);
-        // The contexts after it were not read.
-        for (std::uint32_t k = stopped + 1; k <= helper.GetSerialDataCount(); ++k)
-            EXPECT_FALSE(helper.GetSerialData(k)->IsContextRead());
-        // Items of the empty body stay empty; those of plain bodies read before hold theirs.
+        EXPECT_EQ(compressed, c.compressedBodies);
         for (const KvContextSerializationHelper::PendingBody& pending : helper.GetPendingBodies()) {
-            if (!pending.item->IsKindOf(KvBrepModel::kClassId))
-                continue;
-            const auto* model = static_cast<const KvBrepModel*>(pending.item.Get());
-            EXPECT_EQ(model->IsEmpty(), pending.contextNumber >= stopped);
+            if (pending.item->IsKindOf(KvBrepModel::kClassId)) {
+                EXPECT_FALSE(static_cast<const KvBrepModel*>(pending.item.Get())->IsEmpty());
+            }
         }
     }
 }
