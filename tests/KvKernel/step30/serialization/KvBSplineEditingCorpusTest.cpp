@@ -5,6 +5,7 @@
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgProjectionCaches.h"
+#include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
@@ -207,4 +208,55 @@ TEST(BSplineEditingCorpus, CubeFaceBoxesFollowTheNetAndHaveNoThickness) {
         EXPECT_LE(box.intervals[2].max - box.intervals[2].min, 1e-12 * 200);
         EXPECT_GE(box.intervals[2].max - box.intervals[2].min, 0.0);
     }
+}
+
+// Seeded points near read surfaces project with refine onto the nearest point Open CASCADE finds (1e-9 relative);
+// on the sphere patches that is the distance to the sphere.
+TEST(BSplineEditingCorpus, ReadSurfacesProjectLikeTheLibrary) {
+    const Caches caches;
+    std::mt19937 random(37);
+    std::uniform_real_distribution<double> unit(0.1, 0.9), offset(-1.0, 1.0);
+    constexpr double kRadius = 55.69835407042749;
+    const struct {
+        const char* file;
+        std::vector<std::uint64_t> bits;
+        bool sphere;
+    } files[] = {{"asy_nurbs_surface.prc", {156}, false},
+                 {"asy_sphere_nurbs.prc", {153, 2548, 4943, 7338}, true},
+                 {"asy_patches_exact.prc", {156, 3553, 6461}, false}};
+    int compared = 0;
+    for (const auto& file : files) {
+        GeometrySection section(file.file);
+        ASSERT_TRUE(section.Loaded());
+        for (std::uint64_t bit : file.bits) {
+            SCOPED_TRACE(testing::Message() << file.file << " at " << bit);
+            const KvHandleT<KvgGeometry> read = section.ReadAt(bit, true);
+            const KvgBSplineSurface* s = AsSurface(read);
+            ASSERT_NE(s, nullptr);
+            const Handle(Geom_BSplineSurface) oracle(const_cast<Geom_BSplineSurface*>(s->GetLibrarySurface()));
+            KvgBox2d d;
+            ASSERT_EQ(s->GetDomain(d), 0u);
+            const double size = (At(*s, d.uMax, d.vMax) - At(*s, d.uMin, d.vMin)).Length() + 1.0;
+            for (int n = 0; n < 10; ++n) {
+                const double u = d.uMin + unit(random) * (d.uMax - d.uMin);
+                const double v = d.vMin + unit(random) * (d.vMax - d.vMin);
+                KvgVector3d normal;
+                ASSERT_EQ(s->EvaluateNormal(KvgVector2d{u, v}, 1e-9, false, normal), 0u);
+                const KvgVector3d p = At(*s, u, v) + normal * (0.05 * size * offset(random));
+                KvgArrayOfSurfaceProjection ours;
+                ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, true, ours), 0u);
+                ASSERT_FALSE(ours.IsEmpty());
+                GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z), oracle);
+                if (!projector.IsDone() || projector.NbPoints() == 0)
+                    continue;
+                const double theirs = projector.LowerDistance();
+                EXPECT_NEAR(ours[0].distance, theirs, 1e-9 * std::max(1.0, theirs));
+                if (file.sphere) {
+                    EXPECT_NEAR(ours[0].distance, std::fabs(p.Length() - kRadius), 1e-9 * kRadius);
+                }
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 60);
 }
