@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -51,6 +52,25 @@ double LibraryDistance(const Geom_BSplineSurface* on, const KvgVector3d& p) {
     GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z),
                                          Handle(Geom_BSplineSurface)(const_cast<Geom_BSplineSurface*>(on)));
     return projector.NbPoints() > 0 ? projector.LowerDistance() : 1e300;
+}
+
+// The B-spline surfaces of a file at the given bits, read through the geometry readers, each handed to the check.
+struct ReadSurfaces {
+    const char* file;
+    std::vector<std::uint64_t> bits;
+    bool sphere = false;
+};
+
+void ForEachReadSurface(const ReadSurfaces& files, const std::function<void(const KvgBSplineSurface&)>& check) {
+    GeometrySection section(files.file);
+    ASSERT_TRUE(section.Loaded());
+    for (std::uint64_t bit : files.bits) {
+        SCOPED_TRACE(testing::Message() << files.file << " at " << bit);
+        const KvHandleT<KvgGeometry> read = section.ReadAt(bit, true);
+        const KvgBSplineSurface* s = AsSurface(read);
+        ASSERT_NE(s, nullptr);
+        check(*s);
+    }
 }
 
 } // namespace
@@ -144,18 +164,10 @@ TEST(BSplineEditingCorpus, TwoReadPatchesJoinAlongTheirSharedSide) {
 // samples of that part.
 TEST(BSplineEditingCorpus, BoxesOfReadSurfacesHoldTheirSamples) {
     std::mt19937 random(36);
-    const struct {
-        const char* file;
-        std::vector<std::uint64_t> bits;
-    } files[] = {{"asy_nurbs_surface.prc", {156}}, {"asy_sphere_nurbs.prc", {153, 2548, 4943, 7338}}};
-    for (const auto& file : files) {
-        GeometrySection section(file.file);
-        ASSERT_TRUE(section.Loaded());
-        for (std::uint64_t bit : file.bits) {
-            SCOPED_TRACE(testing::Message() << file.file << " at " << bit);
-            const KvHandleT<KvgGeometry> read = section.ReadAt(bit, true);
-            const KvgBSplineSurface* s = AsSurface(read);
-            ASSERT_NE(s, nullptr);
+    const ReadSurfaces files[] = {{"asy_nurbs_surface.prc", {156}}, {"asy_sphere_nurbs.prc", {153, 2548, 4943, 7338}}};
+    for (const ReadSurfaces& file : files) {
+        ForEachReadSurface(file, [&](const KvgBSplineSurface& surface) {
+            const KvgBSplineSurface* s = &surface;
             KvgBox2d whole;
             ASSERT_EQ(s->GetDomain(whole), 0u);
             const double slack = 1e-9 * NetScale(*s);
@@ -178,7 +190,7 @@ TEST(BSplineEditingCorpus, BoxesOfReadSurfacesHoldTheirSamples) {
                     }
                 }
             }
-        }
+        });
     }
 }
 
@@ -217,22 +229,13 @@ TEST(BSplineEditingCorpus, ReadSurfacesProjectLikeTheLibrary) {
     std::mt19937 random(37);
     std::uniform_real_distribution<double> unit(0.1, 0.9), offset(-1.0, 1.0);
     constexpr double kRadius = 55.69835407042749;
-    const struct {
-        const char* file;
-        std::vector<std::uint64_t> bits;
-        bool sphere;
-    } files[] = {{"asy_nurbs_surface.prc", {156}, false},
-                 {"asy_sphere_nurbs.prc", {153, 2548, 4943, 7338}, true},
-                 {"asy_patches_exact.prc", {156, 3553, 6461}, false}};
+    const ReadSurfaces files[] = {{"asy_nurbs_surface.prc", {156}, false},
+                                  {"asy_sphere_nurbs.prc", {153, 2548, 4943, 7338}, true},
+                                  {"asy_patches_exact.prc", {156, 3553, 6461}, false}};
     int compared = 0;
-    for (const auto& file : files) {
-        GeometrySection section(file.file);
-        ASSERT_TRUE(section.Loaded());
-        for (std::uint64_t bit : file.bits) {
-            SCOPED_TRACE(testing::Message() << file.file << " at " << bit);
-            const KvHandleT<KvgGeometry> read = section.ReadAt(bit, true);
-            const KvgBSplineSurface* s = AsSurface(read);
-            ASSERT_NE(s, nullptr);
+    for (const ReadSurfaces& file : files) {
+        ForEachReadSurface(file, [&](const KvgBSplineSurface& surface) {
+            const KvgBSplineSurface* s = &surface;
             const Handle(Geom_BSplineSurface) oracle(const_cast<Geom_BSplineSurface*>(s->GetLibrarySurface()));
             KvgBox2d d;
             ASSERT_EQ(s->GetDomain(d), 0u);
@@ -256,7 +259,7 @@ TEST(BSplineEditingCorpus, ReadSurfacesProjectLikeTheLibrary) {
                 }
                 ++compared;
             }
-        }
+        });
     }
     EXPECT_GE(compared, 60);
 }
