@@ -377,6 +377,14 @@ TEST_F(QZCurveRecords, CompositeOfALineAndAnArc) {
         EXPECT_LE((first - ends[i][0]).Length(), 1e-12) << i;
         EXPECT_LE((last - ends[i][1]).Length(), 1e-12) << i;
     }
+    // Composite parameter i starts segment i: the line's middle at 0.5, the joint at 1, the arc's end at 2.
+    const std::pair<double, KvgVector3d> samples[] = {
+        {0.0, {2, 0, 0}}, {0.5, {1.5, 0, 0}}, {1.0, {1, 0, 0}}, {2.0, {0, 1, 0}}};
+    for (const auto& [t, expected] : samples) {
+        KvgVector3d p;
+        ASSERT_EQ(back.curve->Evaluate(t, 1e-12, false, p), kKvOk) << t;
+        EXPECT_LE((p - expected).Length(), 1e-12) << t;
+    }
 }
 
 TEST_F(QZCurveRecords, FailingRecords) {
