@@ -118,6 +118,23 @@ template <class T> [[nodiscard]] bool ReadRequired(KvDeserialization& reader, Kv
     return reader.CheckCount(count, minBits) || KV_READ_FAIL(reader, kKvReadStatusKept);
 }
 
+// A counted list of required references (two bits each at least), each handed to add; add answering false fails
+// the read.
+template <class T, class Add> [[nodiscard]] bool ReadRequiredList(KvDeserialization& reader, Add add) {
+    std::uint32_t count = 0;
+    if (!ReadCount(reader, count, 2))
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvHandleT<KvTopoItem> item;
+        T* element = nullptr;
+        if (!ReadRequired(reader, item, element))
+            return false;
+        if (!add(element))
+            return KV_READ_FAIL(reader);
+    }
+    return true;
+}
+
 [[nodiscard]] bool ReadCurveField(KvDeserialization& reader, KvHandleT<KvgCurve>& out) {
     KvgGeometryHandle field;
     if (!ReadCurveOrReference(reader, field))
@@ -437,17 +454,8 @@ bool KvShell::Read(KvDeserialization& reader) {
 bool KvConnex::Read(KvDeserialization& reader) {
     if (!KvTopoItem::Read(reader))
         return false;
-    std::uint32_t count = 0;
-    if (!ReadCount(reader, count, 2))
+    if (!ReadRequiredList<KvShell>(reader, [this](KvShell* shell) { return AddShell(shell) == 0; }))
         return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        KvHandleT<KvTopoItem> item;
-        KvShell* shell = nullptr;
-        if (!ReadRequired(reader, item, shell))
-            return false;
-        if (AddShell(shell) != 0)
-            return KV_READ_FAIL(reader);
-    }
     return reader.ReadSchemaExtension(kPRCType) || KV_READ_FAIL(reader, kKvReadStatusKept);
 }
 
@@ -465,16 +473,11 @@ bool KvSingleWireBody::Read(KvDeserialization& reader) {
 bool KvBrepData::Read(KvDeserialization& reader) {
     if (!KvBody::Read(reader))
         return false;
-    std::uint32_t count = 0;
-    if (!ReadCount(reader, count, 2))
+    if (!ReadRequiredList<KvConnex>(reader, [this](KvConnex* connex) {
+            AddConnex(connex);
+            return true;
+        }))
         return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        KvHandleT<KvTopoItem> item;
-        KvConnex* connex = nullptr;
-        if (!ReadRequired(reader, item, connex))
-            return false;
-        AddConnex(connex);
-    }
     if (HasBoundingBoxFlags()) {
         double corners[6] = {};
         for (double& value : corners)
@@ -489,15 +492,10 @@ bool KvBrepData::Read(KvDeserialization& reader) {
 bool KvWireBody::Read(KvDeserialization& reader) {
     if (!KvBody::Read(reader))
         return false;
-    std::uint32_t count = 0;
-    if (!ReadCount(reader, count, 2))
+    if (!ReadRequiredList<KvWireEdge>(reader, [this](KvWireEdge* edge) {
+            AddWireEdge(edge);
+            return true;
+        }))
         return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        KvHandleT<KvTopoItem> item;
-        KvWireEdge* edge = nullptr;
-        if (!ReadRequired(reader, item, edge))
-            return false;
-        AddWireEdge(edge);
-    }
     return reader.ReadSchemaExtension(kPRCType) || KV_READ_FAIL(reader, kKvReadStatusKept);
 }
