@@ -210,31 +210,29 @@ void KvCoEdge::CollectNeighbours(KvgArrayOfHandle& out) const {
 
 std::int32_t KvCoEdge::FindNeighbourFaces(const KvShell& shell, const KvMapPtrToPtr* faceIndices, bool stopAtFirst,
                                           KvgArrayOfHandle& coedges, KvgArrayOfPointer* faces) const {
-    KvgArrayOfHandle neighbours;
-    CollectNeighbours(neighbours);
+    // The ring is walked in place, not collected first: a caller asking only for the first neighbour of every
+    // coedge of a long ring then pays for the gap to the next member in the shell, not for the whole ring.
     coedges.Clear();
     std::int32_t status = 0;
-    for (const KvHandle& handle : neighbours) {
-        KvCoEdge* neighbour = static_cast<KvCoEdge*>(handle.Get());
+    WalkRing(this, [&](KvCoEdge* neighbour) {
         KvTopoItem* face = nullptr;
         if (faceIndices) {
             void* index = nullptr;
             if (!faceIndices->Lookup(neighbour, index))
-                continue;
+                return true;
             face = shell.GetFace(std::uint32_t(reinterpret_cast<std::uintptr_t>(index)));
         } else {
             const std::int32_t result = shell.FindSubItem(KvFace::kClassId, neighbour, face, nullptr);
             if (result != 0)
                 status = result;
             if (!face)
-                continue;
+                return true;
         }
         coedges.Append(KvHandle(neighbour));
         if (faces)
             faces->Append(face);
-        if (stopAtFirst)
-            break;
-    }
+        return !stopAtFirst;
+    });
     return status;
 }
 
@@ -493,12 +491,28 @@ std::int32_t KvCoEdge::CheckAndRepair(const KvTopoContext& context, const KvShel
     KvCoEdge* partner = nullptr;
     bool partnerCheck = (flags & kCheckPartnerOrientation) != 0;
     if (shell) {
-        KvgArrayOfHandle neighbours;
-        FindNeighbourFaces(*shell, faceIndices, false, neighbours, nullptr);
-        if (neighbours.GetCount() == 1)
-            partner = static_cast<KvCoEdge*>(neighbours[0].Get());
-        else if (neighbours.GetCount() > 1)
+        // Only whether there are none, one or several matters: the walk stops at the second neighbour in the
+        // shell, so checking every coedge of a long ring stays linear in the ring.
+        std::uint32_t found = 0;
+        WalkRing(this, [&](KvCoEdge* neighbour) {
+            KvTopoItem* face = nullptr;
+            if (faceIndices) {
+                void* index = nullptr;
+                if (faceIndices->Lookup(neighbour, index))
+                    face = shell->GetFace(std::uint32_t(reinterpret_cast<std::uintptr_t>(index)));
+            } else {
+                (void)shell->FindSubItem(KvFace::kClassId, neighbour, face, nullptr);
+            }
+            if (!face)
+                return true;
+            if (found++ == 0)
+                partner = neighbour;
+            return found < 2;
+        });
+        if (found > 1) {
+            partner = nullptr;
             partnerCheck = false;
+        }
     }
 
     if (!m_edge) {
