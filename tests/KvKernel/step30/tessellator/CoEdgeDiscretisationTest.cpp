@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
+#include "KvKernel/KvKGeom/KvgCone.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
@@ -14,15 +15,27 @@
 #include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/tessellator/SeamCrossings.h"
+#include "support/IntersectionChartFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <gp_Ax3.hxx>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,6 +73,163 @@ struct SettingsScope {
     }
     double granularity, thickness;
 };
+
+// The same surface in Open CASCADE, whose v is the kernel's times vScale (the cone's runs along its generator).
+struct LibrarySurface {
+    Handle(Geom_Surface) surface;
+    double vScale = 1.0;
+    bool periodicV = false;
+};
+
+double Wrapped(double d) {
+    return std::fabs(std::remainder(d, 2 * kPi));
+}
+
+// Every sample's (u,v) evaluates, in Open CASCADE, to its point, which the library projects onto the same (u,v)
+// (u up to whole periods, and not at a pole or an apex, where u is free).
+void ExpectOnLibrarySurface(const LibrarySurface& library, const KvgArrayOfTessSample& samples, const char* what) {
+    for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+        const KvTessSample& s = samples[int(i)];
+        const gp_Pnt p(s.point.x, s.point.y, s.point.z);
+        EXPECT_LT(library.surface->Value(s.u, s.v * library.vScale).Distance(p), 1e-5)
+            << what << " " << i << " at (" << s.u << ", " << s.v << ")";
+        GeomAPI_ProjectPointOnSurf projector(p, library.surface);
+        ASSERT_GT(projector.NbPoints(), 0) << what << " " << i;
+        EXPECT_LT(projector.LowerDistance(), 1e-6) << what << " " << i;
+        double u = 0, v = 0;
+        projector.LowerDistanceParameters(u, v);
+        if (std::hypot(s.point.x, s.point.y) > 1e-6) {
+            EXPECT_LT(Wrapped(u - s.u), 1e-5) << what << " " << i << ": u " << s.u << ", library " << u;
+        }
+        const double dv = v / library.vScale - s.v;
+        EXPECT_LT(library.periodicV ? Wrapped(dv) : std::fabs(dv), 1e-5)
+            << what << " " << i << ": v " << s.v << ", library " << v / library.vScale;
+    }
+}
+
+// Co-edges of one loop, sampled in turn (each from the previous one's last (u,v)) and passed through the seam
+// crossing insertion as the loop sampling does, with its closing step to the held-back first sample. Samples
+// made here are stored as the edge's, in the edge's direction, on this face's surface.
+struct LoopRun {
+    std::vector<KvgArrayOfTessSample> coedges;
+    std::vector<std::uint8_t> against;
+    KvgArrayOfTessSample all;
+    KvLoopSamplingContext context;
+    KvPoolOfPoints pool;
+};
+
+struct LoopFace {
+    const KvgSurface* surface;
+    KvgBox2d box;
+    bool closedU, closedV;
+};
+
+void RunLoop(const LoopFace& face, const KvLoop& loop, double chordTolerance, bool shareEdges, LoopRun& run) {
+    KvHandleT<KvEdgeTessellationMap> edgeMap(new KvEdgeTessellationMap());
+    edgeMap->CreateTables();
+    KvEdgeTessellationMap* map = shareEdges ? edgeMap.Get() : nullptr;
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = chordTolerance;
+    parameters.SetEdgeMap(map);
+    const float uMin = float(face.box.uMin), uMax = float(face.box.uMax);
+    const float vMin = float(face.box.vMin), vMax = float(face.box.vMax);
+    KvgLine* made = nullptr;
+    ASSERT_EQ(KvgLine::CreateThroughPoints({uMax, vMin, 0}, {uMax, vMax, 0}, 2, &made), kKvOk);
+    const KvHandleT<KvgLine> uSeam(made);
+    ASSERT_EQ(KvgLine::CreateThroughPoints({uMin, vMax, 0}, {uMax, vMax, 0}, 2, &made), kKvOk);
+    const KvHandleT<KvgLine> vSeam(made);
+    run.context.surface = face.surface;
+    run.context.box = face.box;
+    run.context.uMin = uMin;
+    run.context.uMax = uMax;
+    run.context.vMin = vMin;
+    run.context.vMax = vMax;
+    run.context.squaredTolerance = 1e-10;
+    run.context.pool = &run.pool;
+    run.context.reversed = loop.GetOrientationWithSurface() == 1 ? 1 : 0;
+    KvgVector2d previous;
+    const std::uint32_t count = loop.GetCoEdgeCount();
+    run.coedges.resize(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const KvCoEdge& coedge = *loop.GetCoEdge(k);
+        KvgArrayOfTessSample& samples = run.coedges[k];
+        KvgArrayOfUVPair scratch;
+        KvgArrayOfUVPair* neighbour = nullptr;
+        std::uint8_t own = 9, against = 9, fresh = 9, skip = 9;
+        ASSERT_EQ(DiscretiseCoEdge(loop, coedge, parameters, face.box, face.closedU, face.closedV, true,
+                                   k ? &previous : nullptr, true, samples, own, against, fresh, true, 1e-6, skip,
+                                   nullptr, nullptr, scratch, &neighbour),
+                  0)
+            << k;
+        run.against.push_back(against);
+        if (own && map) {
+            KvgArrayOfTessSample stored(samples);
+            if (against)
+                std::reverse(stored.begin(), stored.end());
+            KvEdgeTessellationRecord* record = map->AddRecord(coedge.GetEdge(), map->GetStamp());
+            record->samples.Assign(stored);
+            record->value = reinterpret_cast<std::uintptr_t>(face.surface);
+        }
+        const KvTessSample& last = samples[int(samples.GetCount() - 1)];
+        previous = KvgVector2d{last.u, last.v};
+        run.context.samples = &samples;
+        ASSERT_EQ(InsertSeamCrossings(run.context, k == 0, skip != 0, uMin, uMax, vMin, vMax, uMax - uMin, vMax - vMin,
+                                      face.closedU, face.closedV, uSeam.Get(), vSeam.Get(), neighbour, nullptr,
+                                      &parameters.chordTolerance),
+                  0);
+        for (const KvTessSample& s : samples)
+            run.all.Append(s);
+    }
+    run.context.samples = &run.context.heldBack;
+    ASSERT_EQ(InsertSeamCrossings(run.context, false, false, uMin, uMax, vMin, vMax, uMax - uMin, vMax - vMin,
+                                  face.closedU, face.closedV, uSeam.Get(), vSeam.Get(), nullptr, nullptr, nullptr),
+              0);
+    // The twins of the closing step precede the held-back first sample.
+    for (std::uint32_t i = 0; i + 1 < run.context.heldBack.GetCount(); ++i)
+        run.all.Append(run.context.heldBack[int(i)]);
+}
+
+// Around the loop no step in a closed direction jumps more than half a period, except between twins: exactly
+// on the two bounds (as floats) with one pool point. The number of twin pairs.
+int ExpectContinuousLoop(const LoopFace& face, const KvgArrayOfTessSample& all, const char* what) {
+    int twins = 0;
+    const std::uint32_t n = all.GetCount();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const KvTessSample& a = all[int(i)];
+        const KvTessSample& b = all[int((i + 1) % n)];
+        for (int c = 0; c < 2; ++c) {
+            if (!(c == 0 ? face.closedU : face.closedV))
+                continue;
+            const double lo = c == 0 ? face.box.uMin : face.box.vMin;
+            const double hi = c == 0 ? face.box.uMax : face.box.vMax;
+            const double x = c == 0 ? a.u : a.v;
+            const double y = c == 0 ? b.u : b.v;
+            if (std::fabs(y - x) <= 0.5 * (hi - lo) + 1e-9)
+                continue;
+            ++twins;
+            EXPECT_EQ(float(std::min(x, y)), float(lo)) << what << " " << i;
+            EXPECT_EQ(float(std::max(x, y)), float(hi)) << what << " " << i;
+            EXPECT_EQ(a.poolOffset, b.poolOffset) << what << " " << i;
+            EXPECT_LT(a.poolOffset, kKvNewPoolOffset) << what << " " << i;
+        }
+    }
+    return twins;
+}
+
+KvHandleT<KvLoop> MakeLoop(KvgSurface* surface, std::uint8_t orientation,
+                           const std::vector<std::pair<KvEdge*, int>>& coedges,
+                           std::vector<KvHandleT<KvCoEdge>>& made) {
+    KvHandleT<KvLoop> loop(new KvLoop());
+    loop->SetSurface(surface);
+    loop->SetOrientationWithSurface(orientation);
+    for (auto [edge, o] : coedges) {
+        made.emplace_back(new KvCoEdge());
+        made.back()->SetEdge(edge);
+        made.back()->SetOrientationWithLoop(std::uint8_t(o));
+        EXPECT_EQ(loop->AddCoEdge(made.back().Get()), 0);
+    }
+    return loop;
+}
 
 } // namespace
 
@@ -235,14 +405,16 @@ TEST(CoEdgeDiscretisation, LatitudeCircleAcrossTheSeam) {
     EXPECT_EQ(twins, 1);
 }
 
-// A cylinder side face bounded by its two rim circles and one seam edge used twice, each co-edge started from
-// the previous one's last (u,v): the loop's samples run continuously around the domain's boundary (no step of
-// half a period), every (u,v) evaluates to its point, and no crossing is inserted.
+// A cylinder side face bounded by its two rim circles and one seam edge used twice, as loops of orientation 1
+// and 0 (the same boundary listed the other way round): the loop's samples run continuously around the domain's
+// boundary, every (u,v) is the library's for its point, the seam's second co-edge reuses the first one's samples
+// on the other bound, and no crossing is inserted.
 TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
     SettingsScope settings;
     KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
-    const KvgBox2d box(0, 0, 2 * kPi, 1);
-    ASSERT_EQ(cylinder.SetDomain(box), kKvOk);
+    const LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 1.0)};
+    const LoopFace face{&cylinder, KvgBox2d(0, 0, 2 * kPi, 1), true, false};
+    ASSERT_EQ(cylinder.SetDomain(face.box), kKvOk);
     const KvHandleT<KvUniqueVertex> bottom(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
     const KvHandleT<KvUniqueVertex> top(new KvUniqueVertex(KvgVector3d{1, 0, 1}, 0.0));
     auto rim = [](double z) {
@@ -254,80 +426,93 @@ TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
     const KvHandleT<KvEdge> lowerEdge(new KvEdge(bottom.Get(), bottom.Get(), lower.Get(), KvgInterval(0, 2 * kPi), 0));
     const KvHandleT<KvEdge> upperEdge(new KvEdge(top.Get(), top.Get(), upper.Get(), KvgInterval(0, 2 * kPi), 0));
     const KvHandleT<KvEdge> seam(new KvEdge(bottom.Get(), top.Get(), seamLine.Get(), KvgInterval(0, 1), 0));
-    KvHandleT<KvLoop> loop(new KvLoop());
-    loop->SetSurface(&cylinder);
-    loop->SetOrientationWithSurface(1);
-    std::vector<KvHandleT<KvCoEdge>> coedges;
-    for (auto [edge, orientation] : {std::pair{lowerEdge.Get(), 1}, std::pair{seam.Get(), 1},
-                                     std::pair{upperEdge.Get(), 0}, std::pair{seam.Get(), 0}}) {
-        coedges.emplace_back(new KvCoEdge());
-        coedges.back()->SetEdge(edge);
-        coedges.back()->SetOrientationWithLoop(std::uint8_t(orientation));
-        ASSERT_EQ(loop->AddCoEdge(coedges.back().Get()), 0);
-    }
-    coedges[1]->AddNeighbour(coedges[3].Get());
-    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
-    map->CreateTables();
-    KvGraphicParameters parameters;
-    parameters.chordTolerance = 0.005;
-    parameters.SetEdgeMap(map.Get());
-
-    KvgArrayOfTessSample loopSamples;
-    KvgVector2d previous;
-    for (std::size_t k = 0; k < coedges.size(); ++k) {
-        KvgArrayOfUVPair scratch;
-        KvgArrayOfUVPair* neighbour = nullptr;
-        Discretised d;
-        d.status = DiscretiseCoEdge(*loop, *coedges[k], parameters, box, true, false, true, k ? &previous : nullptr,
-                                    true, d.samples, d.own, d.against, d.fresh, true, 1e-6, d.skip, nullptr, nullptr,
-                                    scratch, &neighbour);
-        ASSERT_EQ(d.status, 0) << k;
-        if (d.own) {
-            // Stored in the edge's direction, as the loop sampling stores them.
-            KvgArrayOfTessSample stored(d.samples);
-            if (d.against)
-                std::reverse(stored.begin(), stored.end());
-            KvEdgeTessellationRecord* record = map->AddRecord(coedges[k]->GetEdge(), map->GetStamp());
-            record->samples.Assign(stored);
-            record->value = reinterpret_cast<std::uintptr_t>(&cylinder);
+    struct Case {
+        const char* name;
+        std::uint8_t orientation;
+        std::vector<std::pair<KvEdge*, int>> coedges;
+        std::size_t seamFirst, seamSecond;
+    } cases[] = {
+        {"orientation 1", 1, {{lowerEdge.Get(), 1}, {seam.Get(), 1}, {upperEdge.Get(), 0}, {seam.Get(), 0}}, 1, 3},
+        {"orientation 0", 0, {{seam.Get(), 1}, {upperEdge.Get(), 1}, {seam.Get(), 0}, {lowerEdge.Get(), 0}}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<KvHandleT<KvCoEdge>> coedges;
+        const KvHandleT<KvLoop> loop = MakeLoop(&cylinder, c.orientation, c.coedges, coedges);
+        coedges[c.seamFirst]->AddNeighbour(coedges[c.seamSecond].Get());
+        LoopRun run;
+        RunLoop(face, *loop, 0.005, true, run);
+        ASSERT_GT(run.all.GetCount(), 8u) << c.name;
+        ExpectOnLibrarySurface(library, run.all, c.name);
+        EXPECT_EQ(ExpectContinuousLoop(face, run.all, c.name), 0) << c.name;
+        EXPECT_EQ(run.context.crossingFlag, 0) << c.name;
+        // The seam's two co-edges: the same points in opposite orders, on opposite bounds.
+        const KvgArrayOfTessSample& a = run.coedges[c.seamFirst];
+        const KvgArrayOfTessSample& b = run.coedges[c.seamSecond];
+        ASSERT_EQ(a.GetCount(), b.GetCount()) << c.name;
+        const std::uint32_t n = a.GetCount();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            EXPECT_EQ(a[int(i)].point, b[int(n - 1 - i)].point) << c.name << " " << i;
+            EXPECT_EQ(a[int(i)].u + b[int(n - 1 - i)].u, double(float(2 * kPi))) << c.name << " " << i;
         }
-        previous = KvgVector2d{d.samples[int(d.samples.GetCount() - 1)].u, d.samples[int(d.samples.GetCount() - 1)].v};
-        for (const KvTessSample& s : d.samples)
-            loopSamples.Append(s);
     }
-    const std::uint32_t n = loopSamples.GetCount();
-    ASSERT_GT(n, 8u);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const KvTessSample& s = loopSamples[int(i)];
-        KvgVector3d p;
-        ASSERT_EQ(cylinder.Evaluate(KvgVector2d{s.u, s.v}, p), kKvOk);
-        EXPECT_LT((p - s.point).Length(), 1e-5) << i;
-        const KvTessSample& next = loopSamples[int((i + 1) % n)];
-        EXPECT_LT(std::fabs(next.u - s.u), kPi) << i << ": " << s.u << " to " << next.u;
-    }
-    KvPoolOfPoints pool;
-    KvLoopSamplingContext context;
-    context.surface = &cylinder;
-    context.box = box;
-    context.uMax = float(2 * kPi);
-    context.vMax = 1;
-    context.squaredTolerance = 1e-8;
-    context.pool = &pool;
-    context.reversed = 1;
-    context.samples = &loopSamples;
-    ASSERT_EQ(InsertSeamCrossings(context, true, false, 0, context.uMax, 0, 1, context.uMax, 1, true, false, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr),
-              0);
-    EXPECT_EQ(context.crossingFlag, 0);
-    EXPECT_EQ(loopSamples.GetCount(), n);
 }
 
-// A torus face closed in both directions, bounded by its two seam circles each used twice (all corners at one
-// vertex): the loop runs continuously around the domain's boundary and every (u,v) evaluates to its point.
+// A cone face bounded by its base circle, its seam generator used twice and its apex as a pole edge (no curve,
+// both vertices the apex): the pole gives three samples from u max to u min at the apex's v whatever its
+// co-edge's orientation, and the loop runs continuously, every (u,v) the library's for its point.
+TEST(CoEdgeDiscretisation, ConeFaceWithAnApexPole) {
+    SettingsScope settings;
+    const double halfAngle = kPi / 6, apexV = -1.0 / std::tan(halfAngle);
+    KvgCone cone(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0, halfAngle, false);
+    // Open CASCADE's v runs along the generator: the kernel's v (the height) over cos(half-angle).
+    const LibrarySurface library{new Geom_ConicalSurface(gp_Ax3(), halfAngle, 1.0), 1.0 / std::cos(halfAngle)};
+    const LoopFace face{&cone, KvgBox2d(0, apexV, 2 * kPi, 0), true, false};
+    const KvgVector3d apexPoint{0, 0, apexV};
+    const KvHandleT<KvUniqueVertex> rimVertex(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
+    const KvHandleT<KvUniqueVertex> apex(new KvUniqueVertex(apexPoint, 0.0));
+    const KvHandleT<KvgCircle> base(new KvgCircle(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
+                                                  KvgInterval(0, 2 * kPi), 1.0, 3));
+    const KvgVector3d down = apexPoint - KvgVector3d{1, 0, 0};
+    const KvHandleT<KvgLine> generator(
+        new KvgLine(KvgVector3d{1, 0, 0}, down * (1.0 / down.Length()), KvgInterval(0, down.Length()), 3));
+    const KvHandleT<KvEdge> baseEdge(
+        new KvEdge(rimVertex.Get(), rimVertex.Get(), base.Get(), KvgInterval(0, 2 * kPi), 0));
+    const KvHandleT<KvEdge> seam(
+        new KvEdge(rimVertex.Get(), apex.Get(), generator.Get(), KvgInterval(0, down.Length()), 0));
+    const KvHandleT<KvEdge> pole(new KvEdge(apex.Get(), apex.Get(), nullptr, KvgInterval(), 0));
+    for (int poleOrientation : {0, 1}) {
+        // Along the base with u, down the seam at u max, across the apex from u max to u min, back up the seam at
+        // u min: the loop runs against its surface.
+        std::vector<KvHandleT<KvCoEdge>> coedges;
+        const KvHandleT<KvLoop> loop = MakeLoop(
+            &cone, 0, {{baseEdge.Get(), 1}, {seam.Get(), 1}, {pole.Get(), poleOrientation}, {seam.Get(), 0}}, coedges);
+        coedges[1]->AddNeighbour(coedges[3].Get());
+        LoopRun run;
+        RunLoop(face, *loop, 0.005, true, run);
+        const std::string what = "pole orientation " + std::to_string(poleOrientation);
+        const KvgArrayOfTessSample& p = run.coedges[2];
+        ASSERT_EQ(p.GetCount(), 3u) << what;
+        const double us[] = {2 * kPi, kPi, 0};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p[i].u, us[i]) << what;
+            EXPECT_NEAR(p[i].v, apexV, 1e-6) << what;
+            EXPECT_EQ(p[i].parameter, 0.0) << what;
+            EXPECT_EQ(p[i].point, apexPoint) << what;
+        }
+        EXPECT_EQ(run.against[2], poleOrientation == 1 ? 0 : 1) << what;
+        ExpectOnLibrarySurface(library, run.all, what.c_str());
+        EXPECT_EQ(ExpectContinuousLoop(face, run.all, what.c_str()), 0) << what;
+    }
+}
+
+// A torus face closed in both directions, bounded by its two seam circles each used twice (four co-edges on iso
+// circles, all corners at one vertex): the loop runs continuously around the domain's boundary and every (u,v) is
+// the library's for its point.
 TEST(CoEdgeDiscretisation, TorusFaceLoopOfSeamCircles) {
     SettingsScope settings;
     KvgTorus torus(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 3.0, 1.0);
-    const KvgBox2d box(0, 0, 2 * kPi, 2 * kPi);
+    const LibrarySurface library{new Geom_ToroidalSurface(gp_Ax3(), 3.0, 1.0), 1.0, true};
+    const LoopFace face{&torus, KvgBox2d(0, 0, 2 * kPi, 2 * kPi), true, true};
     const KvHandleT<KvUniqueVertex> corner(new KvUniqueVertex(KvgVector3d{4, 0, 0}, 0.0));
     // The outer equator (v = 0, along u) and the tube circle at u = 0 (along v).
     const KvHandleT<KvgCircle> equator(new KvgCircle(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
@@ -336,46 +521,93 @@ TEST(CoEdgeDiscretisation, TorusFaceLoopOfSeamCircles) {
                                                   KvgInterval(0, 2 * kPi), 1.0, 3));
     const KvHandleT<KvEdge> uSeam(new KvEdge(corner.Get(), corner.Get(), equator.Get(), KvgInterval(0, 2 * kPi), 0));
     const KvHandleT<KvEdge> vSeam(new KvEdge(corner.Get(), corner.Get(), tube.Get(), KvgInterval(0, 2 * kPi), 0));
-    KvHandleT<KvLoop> loop(new KvLoop());
-    loop->SetSurface(&torus);
-    loop->SetOrientationWithSurface(1);
     std::vector<KvHandleT<KvCoEdge>> coedges;
-    for (auto [edge, orientation] :
-         {std::pair{uSeam.Get(), 1}, std::pair{vSeam.Get(), 1}, std::pair{uSeam.Get(), 0}, std::pair{vSeam.Get(), 0}}) {
-        coedges.emplace_back(new KvCoEdge());
-        coedges.back()->SetEdge(edge);
-        coedges.back()->SetOrientationWithLoop(std::uint8_t(orientation));
-        ASSERT_EQ(loop->AddCoEdge(coedges.back().Get()), 0);
-    }
+    const KvHandleT<KvLoop> loop =
+        MakeLoop(&torus, 1, {{uSeam.Get(), 1}, {vSeam.Get(), 1}, {uSeam.Get(), 0}, {vSeam.Get(), 0}}, coedges);
     coedges[0]->AddNeighbour(coedges[2].Get());
     coedges[1]->AddNeighbour(coedges[3].Get());
-    KvGraphicParameters parameters;
-    parameters.chordTolerance = 0.01;
+    LoopRun run;
+    RunLoop(face, *loop, 0.01, false, run);
+    ExpectOnLibrarySurface(library, run.all, "torus");
+    ExpectContinuousLoop(face, run.all, "torus");
+}
 
-    KvgArrayOfTessSample loopSamples;
-    KvgVector2d previous;
-    for (std::size_t k = 0; k < coedges.size(); ++k) {
+// A cylinder face meeting a plane face along an intersection curve that crosses the seam: the curve's own (u,v)
+// of the cylinder are the samples', its (u,v) of the plane the neighbour list's, in the samples' order for both
+// co-edge senses; the crossing's twins get neighbour (u,v) too, on the plane at the crossing point.
+TEST(CoEdgeDiscretisation, IntersectionCurveCarriesTheNeighbourUV) {
+    SettingsScope settings;
+    KvgSurface* plane = MakePlaneSurface({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* cylinder = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 2.0);
+    const double phase = 1.0;
+    const auto circle = [&](double a) { return KvgVector3d{2 * std::cos(a + phase), 2 * std::sin(a + phase), 0.5}; };
+    const KvHandleT<KvgIntersectionCurve> held(MakeChartCurve(plane, cylinder, circle, 0, 2 * kPi, 97).release());
+    ASSERT_EQ(SetSourceForKvg(plane, new KvgLine()), 0);
+    ASSERT_EQ(SetSourceForKvg(cylinder, new KvgLine()), 0);
+    const LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 2.0)};
+    const LoopFace face{cylinder, KvgBox2d(0, 0, 2 * kPi, 1), true, false};
+    const KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(circle(0), 0.0));
+    const KvHandleT<KvEdge> edge(new KvEdge(vertex.Get(), vertex.Get(), held.Get(), KvgInterval(0, 2 * kPi), 0));
+    for (int orientation : {1, 0}) {
+        const std::string what = "orientation " + std::to_string(orientation);
+        KvHandleT<KvLoop> here(new KvLoop()), there(new KvLoop());
+        here->SetSurface(cylinder);
+        here->SetOrientationWithSurface(1);
+        there->SetSurface(plane);
+        KvHandleT<KvCoEdge> a(new KvCoEdge()), b(new KvCoEdge());
+        a->SetEdge(edge.Get());
+        a->SetOrientationWithLoop(std::uint8_t(orientation));
+        b->SetEdge(edge.Get());
+        ASSERT_EQ(here->AddCoEdge(a.Get()), 0);
+        ASSERT_EQ(there->AddCoEdge(b.Get()), 0);
+        a->AddNeighbour(b.Get());
+        KvGraphicParameters parameters;
+        parameters.chordTolerance = 0.005;
+        KvgArrayOfTessSample samples;
         KvgArrayOfUVPair scratch;
-        KvgArrayOfUVPair* neighbour = nullptr;
-        Discretised d;
-        d.status = DiscretiseCoEdge(*loop, *coedges[k], parameters, box, true, true, true, k ? &previous : nullptr,
-                                    true, d.samples, d.own, d.against, d.fresh, true, 1e-6, d.skip, nullptr, nullptr,
-                                    scratch, &neighbour);
-        ASSERT_EQ(d.status, 0) << k;
-        previous = KvgVector2d{d.samples[int(d.samples.GetCount() - 1)].u, d.samples[int(d.samples.GetCount() - 1)].v};
-        for (const KvTessSample& s : d.samples)
-            loopSamples.Append(s);
-    }
-    const std::uint32_t n = loopSamples.GetCount();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        const KvTessSample& s = loopSamples[int(i)];
-        KvgVector3d p;
-        ASSERT_EQ(torus.Evaluate(KvgVector2d{s.u, s.v}, p), kKvOk);
-        EXPECT_LT((p - s.point).Length(), 1e-5) << i;
-        const KvTessSample& next = loopSamples[int((i + 1) % n)];
-        EXPECT_LT(std::fabs(next.u - s.u), kPi)
-            << i << ": (" << s.u << ", " << s.v << ") to (" << next.u << ", " << next.v << ")";
-        EXPECT_LT(std::fabs(next.v - s.v), kPi)
-            << i << ": (" << s.u << ", " << s.v << ") to (" << next.u << ", " << next.v << ")";
+        KvgArrayOfUVPair* list = nullptr;
+        std::uint8_t own = 9, against = 9, fresh = 9, skip = 9;
+        ASSERT_EQ(DiscretiseCoEdge(*here, *a, parameters, face.box, true, false, true, nullptr, true, samples, own,
+                                   against, fresh, true, 1e-6, skip, nullptr, nullptr, scratch, &list),
+                  0)
+            << what;
+        ASSERT_EQ(list, &scratch) << what;
+        EXPECT_EQ(own, 1);
+        EXPECT_EQ(fresh, 1);
+        EXPECT_EQ(against, orientation == 1 ? 0 : 1) << what;
+        ASSERT_GT(samples.GetCount(), 10u);
+        ASSERT_EQ(list->GetCount(), samples.GetCount()) << what;
+        // In the co-edge's direction: the angle grows along orientation 1 and falls along 0.
+        const KvgVector3d second = samples[1].point;
+        EXPECT_EQ(circle(0).x * second.y - circle(0).y * second.x > 0, orientation == 1) << what;
+        ExpectOnLibrarySurface(library, samples, what.c_str());
+
+        KvPoolOfPoints pool;
+        KvLoopSamplingContext context;
+        context.surface = cylinder;
+        context.box = face.box;
+        context.uMax = float(2 * kPi);
+        context.vMax = 1;
+        context.squaredTolerance = 1e-10;
+        context.pool = &pool;
+        context.reversed = 1;
+        context.samples = &samples;
+        KvgLine* made = nullptr;
+        ASSERT_EQ(KvgLine::CreateThroughPoints({float(2 * kPi), 0, 0}, {float(2 * kPi), 1, 0}, 2, &made), kKvOk);
+        const KvHandleT<KvgLine> uSeam(made);
+        const std::uint32_t before = samples.GetCount();
+        ASSERT_EQ(InsertSeamCrossings(context, true, skip != 0, 0, float(2 * kPi), 0, 1, float(2 * kPi), 1, true, false,
+                                      uSeam.Get(), nullptr, list, plane, nullptr),
+                  0);
+        EXPECT_EQ(samples.GetCount(), before + 2) << what;
+        ASSERT_EQ(list->GetCount(), samples.GetCount()) << what;
+        EXPECT_EQ(ExpectContinuousLoop(face, samples, what.c_str()), 1) << what;
+        ExpectOnLibrarySurface(library, samples, what.c_str());
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            KvgVector3d p;
+            ASSERT_EQ(plane->Evaluate(KvgVector2d{(*list)[int(i)].u, (*list)[int(i)].v}, p), kKvOk);
+            EXPECT_LT((p - samples[int(i)].point).Length(), 1e-5) << what << " " << i;
+        }
+        EXPECT_EQ(a->RemoveFromNeighbours(), 0);
     }
 }
