@@ -327,82 +327,81 @@ TEST(CoEdgeDiscretisation, SeamEdgeUsedTwice) {
     EXPECT_NEAR(first.samples[int(n - 1)].v, 1.0, 1e-9);
 }
 
-// A sphere cap bounded by one latitude circle that crosses the seam: the co-edge's samples, passed through the
-// seam-crossing insertion as the loop sampling does, evaluate to their points, never jump by half a period except
-// at the inserted twins, which lie exactly on u min and u max and share one pool point.
-TEST(CoEdgeDiscretisation, LatitudeCircleAcrossTheSeam) {
+// Sphere caps bounded by one circle that crosses the seam: a latitude circle, and a tilted circle whose (u,v)
+// image bends sharply near the pole. The co-edge's samples, passed through the seam-crossing insertion as the
+// loop sampling does, are the library's (u,v) of their points and never jump by half a period except at the
+// inserted twins, which lie exactly on u min and u max and share one pool point. Where a crossing's (u,v) chord
+// strays from the 3D chord, the crossing is moved onto the seam's meridian where the 3D chord meets its plane:
+// every twin lies within the chord tolerance of the 3D chord between its neighbours.
+TEST(CoEdgeDiscretisation, SphereCapsAcrossTheSeam) {
     SettingsScope settings;
     KvgSphere sphere(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0);
-    const float uMax = float(2 * kPi), vMin = float(-kPi / 2), vMax = float(kPi / 2);
-    const KvgBox2d box(0, vMin, uMax, vMax);
-    const double latitude = 0.5, start = 1.0;
-    const KvHandleT<KvgCircle> circle(new KvgCircle(KvgVector3d{0, 0, std::sin(latitude)}, KvgVector3d{1, 0, 0},
-                                                    KvgVector3d{0, 1, 0}, KvgInterval(start, start + 2 * kPi),
-                                                    std::cos(latitude), 3));
-    KvgVector3d corner;
-    ASSERT_EQ(circle->Evaluate(start, 1e-9, false, corner), kKvOk);
-    const KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(corner, 0.0));
-    const KvHandleT<KvEdge> edge(
-        new KvEdge(vertex.Get(), vertex.Get(), circle.Get(), KvgInterval(start, start + 2 * kPi), 0.0));
-    KvHandleT<KvLoop> loop(new KvLoop());
-    loop->SetSurface(&sphere);
-    loop->SetOrientationWithSurface(1);
-    KvHandleT<KvCoEdge> coedge(new KvCoEdge());
-    coedge->SetEdge(edge.Get());
-    coedge->SetOrientationWithLoop(1);
-    ASSERT_EQ(loop->AddCoEdge(coedge.Get()), 0);
-    KvGraphicParameters parameters;
-    parameters.chordTolerance = 0.005;
+    const LibrarySurface library{new Geom_SphericalSurface(gp_Ax3(), 1.0)};
+    const LoopFace face{&sphere, KvgBox2d(0, float(-kPi / 2), float(2 * kPi), float(kPi / 2)), true, false};
+    KvgLine* made = nullptr;
+    ASSERT_EQ(
+        KvgLine::CreateThroughPoints({face.box.uMax, face.box.vMin, 0}, {face.box.uMax, face.box.vMax, 0}, 2, &made),
+        kKvOk);
+    const KvHandleT<KvgLine> seamLine(made);
+    struct Case {
+        const char* name;
+        KvgVector3d axis; // the cap's centre on the sphere
+        double radius;    // angular
+        double chord;
+        int twins;
+        bool refined; // a crossing of the (u,v) chord strays beyond the chord tolerance
+    } cases[] = {
+        {"latitude circle", {0, 0, 1}, kPi / 2 - 0.5, 0.005, 1, false},
+        {"tilted circle", {std::sqrt(0.5), 0, std::sqrt(0.5)}, 0.65, 0.02, 2, true},
+    };
+    for (const Case& c : cases) {
+        const KvgVector3d n = c.axis;
+        const KvgVector3d x{0, 1, 0};
+        const KvgVector3d y = n.Cross(x);
+        const double start = 1.0;
+        const KvHandleT<KvgCircle> circle(
+            new KvgCircle(n * std::cos(c.radius), x, y, KvgInterval(start, start + 2 * kPi), std::sin(c.radius), 3));
+        KvgVector3d corner;
+        ASSERT_EQ(circle->Evaluate(start, 1e-9, false, corner), kKvOk);
+        const KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(corner, 0.0));
+        const KvHandleT<KvEdge> edge(
+            new KvEdge(vertex.Get(), vertex.Get(), circle.Get(), KvgInterval(start, start + 2 * kPi), 0.0));
+        std::vector<KvHandleT<KvCoEdge>> coedges;
+        const KvHandleT<KvLoop> loop = MakeLoop(&sphere, 1, {{edge.Get(), 1}}, coedges);
+        LoopRun run;
+        RunLoop(face, *loop, c.chord, false, run);
+        ASSERT_GT(run.all.GetCount(), 10u) << c.name;
+        EXPECT_EQ(run.context.crossingFlag, 1) << c.name;
+        ExpectOnLibrarySurface(library, run.all, c.name);
+        EXPECT_EQ(ExpectContinuousLoop(face, run.all, c.name), c.twins) << c.name;
 
-    Discretised d = Discretise(*loop, *coedge, parameters, box, true, false);
-    ASSERT_EQ(d.status, 0);
-    ASSERT_GT(d.samples.GetCount(), 10u);
-
-    KvHandleT<KvgLine> uSeam;
-    {
-        KvgLine* line = nullptr;
-        ASSERT_EQ(KvgLine::CreateThroughPoints({uMax, vMin, 0}, {uMax, vMax, 0}, 2, &line), kKvOk);
-        uSeam = KvHandleT<KvgLine>(line);
-    }
-    KvPoolOfPoints pool;
-    KvLoopSamplingContext context;
-    context.surface = &sphere;
-    context.box = box;
-    context.uMin = 0;
-    context.uMax = uMax;
-    context.vMin = vMin;
-    context.vMax = vMax;
-    context.squaredTolerance = 1e-8;
-    context.pool = &pool;
-    context.reversed = 1;
-    context.samples = &d.samples;
-    ASSERT_EQ(InsertSeamCrossings(context, true, d.skip != 0, 0, uMax, vMin, vMax, uMax, vMax - vMin, true, false,
-                                  uSeam.Get(), nullptr, nullptr, nullptr, &parameters.chordTolerance),
-              0);
-    // The loop's closing step, from the last sample back to the held-back first one.
-    ASSERT_EQ(InsertSeamCrossings(context, false, false, 0, uMax, vMin, vMax, uMax, vMax - vMin, true, false,
-                                  uSeam.Get(), nullptr, nullptr, nullptr, nullptr),
-              0);
-    EXPECT_EQ(context.crossingFlag, 1);
-
-    const KvgArrayOfTessSample& s = d.samples;
-    int twins = 0;
-    for (std::uint32_t i = 0; i < s.GetCount(); ++i) {
-        KvgVector3d p;
-        ASSERT_EQ(sphere.Evaluate(KvgVector2d{s[int(i)].u, s[int(i)].v}, p), kKvOk);
-        EXPECT_LT((p - s[int(i)].point).Length(), 1e-5) << i;
-        if (i == 0)
-            continue;
-        const double step = std::fabs(s[int(i)].u - s[int(i - 1)].u);
-        if (step > kPi) {
-            ++twins;
-            EXPECT_EQ(float(std::max(s[int(i)].u, s[int(i - 1)].u)), uMax) << i;
-            EXPECT_EQ(float(std::min(s[int(i)].u, s[int(i - 1)].u)), 0.0f) << i;
-            EXPECT_EQ(s[int(i)].poolOffset, s[int(i - 1)].poolOffset) << i;
-            EXPECT_LT(s[int(i)].poolOffset, kKvNewPoolOffset) << i;
+        const KvgArrayOfTessSample& s = run.all;
+        const std::uint32_t count = s.GetCount();
+        bool strayed = false;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const KvTessSample& a = s[int(i)];
+            if (std::fabs(a.u - s[int((i + 1) % count)].u) <= kPi)
+                continue;
+            const KvTessSample& before = s[int((i + count - 1) % count)];
+            const KvTessSample& after = s[int((i + 2) % count)];
+            const KvgVector3d d = (after.point - before.point) * (1.0 / (after.point - before.point).Length());
+            auto offChord = [&](const KvgVector3d& point) {
+                const KvgVector3d e = point - before.point;
+                return (e - d * e.Dot(d)).Length();
+            };
+            EXPECT_LE(offChord(a.point), c.chord * 1.001) << c.name << " " << i;
+            // Where the crossing would lie without the refinement: the (u,v) chord's crossing of the seam.
+            const float step[4] = {float(before.u), float(before.v), float(after.u), float(after.v)};
+            KvUVPair plain;
+            double t = 0;
+            ASSERT_EQ(IntersectStepWithSeam(true, face.box, *seamLine, step, plain, &sphere, t, nullptr), 0);
+            KvgVector3d unrefined;
+            ASSERT_EQ(sphere.Evaluate(KvgVector2d{plain.u, plain.v}, unrefined), kKvOk);
+            strayed = strayed || offChord(unrefined) > c.chord;
+            ++i; // past the twin
         }
+        EXPECT_EQ(strayed, c.refined) << c.name;
     }
-    EXPECT_EQ(twins, 1);
 }
 
 // A cylinder side face bounded by its two rim circles and one seam edge used twice, as loops of orientation 1
