@@ -113,6 +113,7 @@ void ExpectOnLibrarySurface(const LibrarySurface& library, const KvgArrayOfTessS
 struct LoopRun {
     std::vector<KvgArrayOfTessSample> coedges;
     std::vector<std::uint8_t> against;
+    std::vector<std::uint8_t> fresh;
     KvgArrayOfTessSample all;
     KvLoopSamplingContext context;
     KvPoolOfPoints pool;
@@ -124,12 +125,14 @@ struct LoopFace {
     bool closedU, closedV;
 };
 
-void RunLoop(const LoopFace& face, const KvLoop& loop, double chordTolerance, bool shareEdges, LoopRun& run) {
+void RunLoop(const LoopFace& face, const KvLoop& loop, double chordTolerance, bool shareEdges, LoopRun& run,
+             std::uint32_t modeBits = 1) {
     KvHandleT<KvEdgeTessellationMap> edgeMap(new KvEdgeTessellationMap());
     edgeMap->CreateTables();
     KvEdgeTessellationMap* map = shareEdges ? edgeMap.Get() : nullptr;
     KvGraphicParameters parameters;
     parameters.chordTolerance = chordTolerance;
+    parameters.modeBits = modeBits;
     parameters.SetEdgeMap(map);
     const float uMin = float(face.box.uMin), uMax = float(face.box.uMax);
     const float vMin = float(face.box.vMin), vMax = float(face.box.vMax);
@@ -162,6 +165,7 @@ void RunLoop(const LoopFace& face, const KvLoop& loop, double chordTolerance, bo
                   0)
             << k;
         run.against.push_back(against);
+        run.fresh.push_back(fresh);
         if (own && map) {
             KvgArrayOfTessSample stored(samples);
             if (against)
@@ -453,6 +457,60 @@ TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
             EXPECT_EQ(a[int(i)].point, b[int(n - 1 - i)].point) << c.name << " " << i;
             EXPECT_EQ(a[int(i)].u + b[int(n - 1 - i)].u, double(float(2 * kPi))) << c.name << " " << i;
         }
+    }
+}
+
+// The same cylinder side face with (u,v) curves on its co-edges (each running with its edge): sampled from them,
+// or, with bit 3 of the mode bits, shared as the edge's samples so that the seam's second co-edge takes the first
+// one's and finds its (u,v) on its own curve. The loop runs continuously, every (u,v) the library's for its point.
+TEST(CoEdgeDiscretisation, CylinderSideFaceWithUVCurves) {
+    SettingsScope settings;
+    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+    const LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 1.0)};
+    const LoopFace face{&cylinder, KvgBox2d(0, 0, 2 * kPi, 1), true, false};
+    ASSERT_EQ(cylinder.SetDomain(face.box), kKvOk);
+    const KvHandleT<KvUniqueVertex> bottom(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
+    const KvHandleT<KvUniqueVertex> top(new KvUniqueVertex(KvgVector3d{1, 0, 1}, 0.0));
+    auto rim = [](double z) {
+        return KvHandleT<KvgCircle>(new KvgCircle(KvgVector3d{0, 0, z}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
+                                                  KvgInterval(0, 2 * kPi), 1.0, 3));
+    };
+    auto uvLine = [](double u0, double v0, double u1, double v1) {
+        KvgLine* line = nullptr;
+        EXPECT_EQ(KvgLine::CreateThroughPoints({u0, v0, 0}, {u1, v1, 0}, 2, &line), kKvOk);
+        return KvHandleT<KvgLine>(line);
+    };
+    const KvHandleT<KvgCircle> lower = rim(0), upper = rim(1);
+    const KvHandleT<KvgLine> seamLine(new KvgLine(KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1}, KvgInterval(0, 1), 3));
+    const KvHandleT<KvEdge> lowerEdge(new KvEdge(bottom.Get(), bottom.Get(), lower.Get(), KvgInterval(0, 2 * kPi), 0));
+    const KvHandleT<KvEdge> upperEdge(new KvEdge(top.Get(), top.Get(), upper.Get(), KvgInterval(0, 2 * kPi), 0));
+    const KvHandleT<KvEdge> seam(new KvEdge(bottom.Get(), top.Get(), seamLine.Get(), KvgInterval(0, 1), 0));
+    const KvHandleT<KvgLine> uvCurves[] = {uvLine(0, 0, 2 * kPi, 0), uvLine(2 * kPi, 0, 2 * kPi, 1),
+                                           uvLine(0, 1, 2 * kPi, 1), uvLine(0, 0, 0, 1)};
+    for (std::uint32_t modeBits : {1u, 9u}) {
+        const std::string what = "mode bits " + std::to_string(modeBits);
+        std::vector<KvHandleT<KvCoEdge>> coedges;
+        const KvHandleT<KvLoop> loop = MakeLoop(
+            &cylinder, 1, {{lowerEdge.Get(), 1}, {seam.Get(), 1}, {upperEdge.Get(), 0}, {seam.Get(), 0}}, coedges);
+        for (std::size_t k = 0; k < coedges.size(); ++k) {
+            coedges[k]->SetUVCurve(uvCurves[k].Get());
+            coedges[k]->SetUVOrientation(coedges[k]->GetOrientationWithLoop());
+        }
+        coedges[1]->AddNeighbour(coedges[3].Get());
+        LoopRun run;
+        RunLoop(face, *loop, 0.005, true, run, modeBits);
+        ExpectOnLibrarySurface(library, run.all, what.c_str());
+        EXPECT_EQ(ExpectContinuousLoop(face, run.all, what.c_str()), 0) << what;
+        EXPECT_EQ(run.against, (std::vector<std::uint8_t>{0, 0, 1, 1})) << what;
+        EXPECT_EQ(run.fresh, (std::vector<std::uint8_t>{1, 1, 1, std::uint8_t(modeBits & 8 ? 0 : 1)})) << what;
+        const KvgArrayOfTessSample& up = run.coedges[1];
+        const KvgArrayOfTessSample& down = run.coedges[3];
+        for (const KvTessSample& t : up)
+            EXPECT_EQ(float(t.u), float(2 * kPi)) << what;
+        for (const KvTessSample& t : down)
+            EXPECT_EQ(t.u, 0.0) << what;
+        EXPECT_NEAR(up[0].v, 0.0, 1e-9);
+        EXPECT_NEAR(down[0].v, 1.0, 1e-9);
     }
 }
 
