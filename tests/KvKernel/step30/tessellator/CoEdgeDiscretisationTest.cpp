@@ -235,6 +235,26 @@ KvHandleT<KvLoop> MakeLoop(KvgSurface* surface, std::uint8_t orientation,
     return loop;
 }
 
+// A cylinder side face, u over [0, 2 pi] and v over [0, 1], with its two rim circles and its seam line as edges
+// (from the bottom to the top vertex at u = 0).
+struct CylinderSide {
+    CylinderSide() { EXPECT_EQ(cylinder.SetDomain(face.box), kKvOk); }
+    static KvHandleT<KvgCircle> Rim(double z) {
+        return KvHandleT<KvgCircle>(new KvgCircle(KvgVector3d{0, 0, z}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
+                                                  KvgInterval(0, 2 * kPi), 1.0, 3));
+    }
+    KvgCylinder cylinder{KvgAxis2Placement(), 1.0};
+    LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 1.0)};
+    LoopFace face{&cylinder, KvgBox2d(0, 0, 2 * kPi, 1), true, false};
+    KvHandleT<KvUniqueVertex> bottom{new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0)};
+    KvHandleT<KvUniqueVertex> top{new KvUniqueVertex(KvgVector3d{1, 0, 1}, 0.0)};
+    KvHandleT<KvgCircle> lower = Rim(0), upper = Rim(1);
+    KvHandleT<KvgLine> seamLine{new KvgLine(KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1}, KvgInterval(0, 1), 3)};
+    KvHandleT<KvEdge> lowerEdge{new KvEdge(bottom.Get(), bottom.Get(), lower.Get(), KvgInterval(0, 2 * kPi), 0)};
+    KvHandleT<KvEdge> upperEdge{new KvEdge(top.Get(), top.Get(), upper.Get(), KvgInterval(0, 2 * kPi), 0)};
+    KvHandleT<KvEdge> seam{new KvEdge(bottom.Get(), top.Get(), seamLine.Get(), KvgInterval(0, 1), 0)};
+};
+
 } // namespace
 
 // An edge without a curve at the sphere's pole: three samples along the pole row, from u max to u min, whatever
@@ -414,29 +434,21 @@ TEST(CoEdgeDiscretisation, SphereCapsAcrossTheSeam) {
 // on the other bound, and no crossing is inserted.
 TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
     SettingsScope settings;
-    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
-    const LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 1.0)};
-    const LoopFace face{&cylinder, KvgBox2d(0, 0, 2 * kPi, 1), true, false};
-    ASSERT_EQ(cylinder.SetDomain(face.box), kKvOk);
-    const KvHandleT<KvUniqueVertex> bottom(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
-    const KvHandleT<KvUniqueVertex> top(new KvUniqueVertex(KvgVector3d{1, 0, 1}, 0.0));
-    auto rim = [](double z) {
-        return KvHandleT<KvgCircle>(new KvgCircle(KvgVector3d{0, 0, z}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
-                                                  KvgInterval(0, 2 * kPi), 1.0, 3));
-    };
-    const KvHandleT<KvgCircle> lower = rim(0), upper = rim(1);
-    const KvHandleT<KvgLine> seamLine(new KvgLine(KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1}, KvgInterval(0, 1), 3));
-    const KvHandleT<KvEdge> lowerEdge(new KvEdge(bottom.Get(), bottom.Get(), lower.Get(), KvgInterval(0, 2 * kPi), 0));
-    const KvHandleT<KvEdge> upperEdge(new KvEdge(top.Get(), top.Get(), upper.Get(), KvgInterval(0, 2 * kPi), 0));
-    const KvHandleT<KvEdge> seam(new KvEdge(bottom.Get(), top.Get(), seamLine.Get(), KvgInterval(0, 1), 0));
+    CylinderSide side;
+    KvgCylinder& cylinder = side.cylinder;
+    const LibrarySurface& library = side.library;
+    const LoopFace& face = side.face;
+    KvEdge* const lowerEdge = side.lowerEdge.Get();
+    KvEdge* const upperEdge = side.upperEdge.Get();
+    KvEdge* const seam = side.seam.Get();
     struct Case {
         const char* name;
         std::uint8_t orientation;
         std::vector<std::pair<KvEdge*, int>> coedges;
         std::size_t seamFirst, seamSecond;
     } cases[] = {
-        {"orientation 1", 1, {{lowerEdge.Get(), 1}, {seam.Get(), 1}, {upperEdge.Get(), 0}, {seam.Get(), 0}}, 1, 3},
-        {"orientation 0", 0, {{seam.Get(), 1}, {upperEdge.Get(), 1}, {seam.Get(), 0}, {lowerEdge.Get(), 0}}, 0, 2},
+        {"orientation 1", 1, {{lowerEdge, 1}, {seam, 1}, {upperEdge, 0}, {seam, 0}}, 1, 3},
+        {"orientation 0", 0, {{seam, 1}, {upperEdge, 1}, {seam, 0}, {lowerEdge, 0}}, 0, 2},
     };
     for (const Case& c : cases) {
         std::vector<KvHandleT<KvCoEdge>> coedges;
@@ -465,33 +477,25 @@ TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
 // one's and finds its (u,v) on its own curve. The loop runs continuously, every (u,v) the library's for its point.
 TEST(CoEdgeDiscretisation, CylinderSideFaceWithUVCurves) {
     SettingsScope settings;
-    KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
-    const LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 1.0)};
-    const LoopFace face{&cylinder, KvgBox2d(0, 0, 2 * kPi, 1), true, false};
-    ASSERT_EQ(cylinder.SetDomain(face.box), kKvOk);
-    const KvHandleT<KvUniqueVertex> bottom(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
-    const KvHandleT<KvUniqueVertex> top(new KvUniqueVertex(KvgVector3d{1, 0, 1}, 0.0));
-    auto rim = [](double z) {
-        return KvHandleT<KvgCircle>(new KvgCircle(KvgVector3d{0, 0, z}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
-                                                  KvgInterval(0, 2 * kPi), 1.0, 3));
-    };
+    CylinderSide side;
+    KvgCylinder& cylinder = side.cylinder;
+    const LibrarySurface& library = side.library;
+    const LoopFace& face = side.face;
+    KvEdge* const lowerEdge = side.lowerEdge.Get();
+    KvEdge* const upperEdge = side.upperEdge.Get();
+    KvEdge* const seam = side.seam.Get();
     auto uvLine = [](double u0, double v0, double u1, double v1) {
         KvgLine* line = nullptr;
         EXPECT_EQ(KvgLine::CreateThroughPoints({u0, v0, 0}, {u1, v1, 0}, 2, &line), kKvOk);
         return KvHandleT<KvgLine>(line);
     };
-    const KvHandleT<KvgCircle> lower = rim(0), upper = rim(1);
-    const KvHandleT<KvgLine> seamLine(new KvgLine(KvgVector3d{1, 0, 0}, KvgVector3d{0, 0, 1}, KvgInterval(0, 1), 3));
-    const KvHandleT<KvEdge> lowerEdge(new KvEdge(bottom.Get(), bottom.Get(), lower.Get(), KvgInterval(0, 2 * kPi), 0));
-    const KvHandleT<KvEdge> upperEdge(new KvEdge(top.Get(), top.Get(), upper.Get(), KvgInterval(0, 2 * kPi), 0));
-    const KvHandleT<KvEdge> seam(new KvEdge(bottom.Get(), top.Get(), seamLine.Get(), KvgInterval(0, 1), 0));
     const KvHandleT<KvgLine> uvCurves[] = {uvLine(0, 0, 2 * kPi, 0), uvLine(2 * kPi, 0, 2 * kPi, 1),
                                            uvLine(0, 1, 2 * kPi, 1), uvLine(0, 0, 0, 1)};
     for (std::uint32_t modeBits : {1u, 9u}) {
         const std::string what = "mode bits " + std::to_string(modeBits);
         std::vector<KvHandleT<KvCoEdge>> coedges;
-        const KvHandleT<KvLoop> loop = MakeLoop(
-            &cylinder, 1, {{lowerEdge.Get(), 1}, {seam.Get(), 1}, {upperEdge.Get(), 0}, {seam.Get(), 0}}, coedges);
+        const KvHandleT<KvLoop> loop =
+            MakeLoop(&cylinder, 1, {{lowerEdge, 1}, {seam, 1}, {upperEdge, 0}, {seam, 0}}, coedges);
         for (std::size_t k = 0; k < coedges.size(); ++k) {
             coedges[k]->SetUVCurve(uvCurves[k].Get());
             coedges[k]->SetUVOrientation(coedges[k]->GetOrientationWithLoop());
