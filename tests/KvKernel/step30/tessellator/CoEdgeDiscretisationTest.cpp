@@ -435,30 +435,32 @@ TEST(CoEdgeDiscretisation, SphereCapsAcrossTheSeam) {
 TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
     SettingsScope settings;
     CylinderSide side;
-    KvgCylinder& cylinder = side.cylinder;
-    const LibrarySurface& library = side.library;
-    const LoopFace& face = side.face;
-    KvEdge* const lowerEdge = side.lowerEdge.Get();
-    KvEdge* const upperEdge = side.upperEdge.Get();
-    KvEdge* const seam = side.seam.Get();
     struct Case {
         const char* name;
         std::uint8_t orientation;
         std::vector<std::pair<KvEdge*, int>> coedges;
         std::size_t seamFirst, seamSecond;
     } cases[] = {
-        {"orientation 1", 1, {{lowerEdge, 1}, {seam, 1}, {upperEdge, 0}, {seam, 0}}, 1, 3},
-        {"orientation 0", 0, {{seam, 1}, {upperEdge, 1}, {seam, 0}, {lowerEdge, 0}}, 0, 2},
+        {"orientation 1",
+         1,
+         {{side.lowerEdge.Get(), 1}, {side.seam.Get(), 1}, {side.upperEdge.Get(), 0}, {side.seam.Get(), 0}},
+         1,
+         3},
+        {"orientation 0",
+         0,
+         {{side.seam.Get(), 1}, {side.upperEdge.Get(), 1}, {side.seam.Get(), 0}, {side.lowerEdge.Get(), 0}},
+         0,
+         2},
     };
     for (const Case& c : cases) {
         std::vector<KvHandleT<KvCoEdge>> coedges;
-        const KvHandleT<KvLoop> loop = MakeLoop(&cylinder, c.orientation, c.coedges, coedges);
+        const KvHandleT<KvLoop> loop = MakeLoop(&side.cylinder, c.orientation, c.coedges, coedges);
         coedges[c.seamFirst]->AddNeighbour(coedges[c.seamSecond].Get());
         LoopRun run;
-        RunLoop(face, *loop, 0.005, true, run);
+        RunLoop(side.face, *loop, 0.005, true, run);
         ASSERT_GT(run.all.GetCount(), 8u) << c.name;
-        ExpectOnLibrarySurface(library, run.all, c.name);
-        EXPECT_EQ(ExpectContinuousLoop(face, run.all, c.name), 0) << c.name;
+        ExpectOnLibrarySurface(side.library, run.all, c.name);
+        EXPECT_EQ(ExpectContinuousLoop(side.face, run.all, c.name), 0) << c.name;
         EXPECT_EQ(run.context.crossingFlag, 0) << c.name;
         // The seam's two co-edges: the same points in opposite orders, on opposite bounds.
         const KvgArrayOfTessSample& a = run.coedges[c.seamFirst];
@@ -478,12 +480,6 @@ TEST(CoEdgeDiscretisation, CylinderSideFaceLoop) {
 TEST(CoEdgeDiscretisation, CylinderSideFaceWithUVCurves) {
     SettingsScope settings;
     CylinderSide side;
-    KvgCylinder& cylinder = side.cylinder;
-    const LibrarySurface& library = side.library;
-    const LoopFace& face = side.face;
-    KvEdge* const lowerEdge = side.lowerEdge.Get();
-    KvEdge* const upperEdge = side.upperEdge.Get();
-    KvEdge* const seam = side.seam.Get();
     auto uvLine = [](double u0, double v0, double u1, double v1) {
         KvgLine* line = nullptr;
         EXPECT_EQ(KvgLine::CreateThroughPoints({u0, v0, 0}, {u1, v1, 0}, 2, &line), kKvOk);
@@ -495,16 +491,18 @@ TEST(CoEdgeDiscretisation, CylinderSideFaceWithUVCurves) {
         const std::string what = "mode bits " + std::to_string(modeBits);
         std::vector<KvHandleT<KvCoEdge>> coedges;
         const KvHandleT<KvLoop> loop =
-            MakeLoop(&cylinder, 1, {{lowerEdge, 1}, {seam, 1}, {upperEdge, 0}, {seam, 0}}, coedges);
+            MakeLoop(&side.cylinder, 1,
+                     {{side.lowerEdge.Get(), 1}, {side.seam.Get(), 1}, {side.upperEdge.Get(), 0}, {side.seam.Get(), 0}},
+                     coedges);
         for (std::size_t k = 0; k < coedges.size(); ++k) {
             coedges[k]->SetUVCurve(uvCurves[k].Get());
             coedges[k]->SetUVOrientation(coedges[k]->GetOrientationWithLoop());
         }
         coedges[1]->AddNeighbour(coedges[3].Get());
         LoopRun run;
-        RunLoop(face, *loop, 0.005, true, run, modeBits);
-        ExpectOnLibrarySurface(library, run.all, what.c_str());
-        EXPECT_EQ(ExpectContinuousLoop(face, run.all, what.c_str()), 0) << what;
+        RunLoop(side.face, *loop, 0.005, true, run, modeBits);
+        ExpectOnLibrarySurface(side.library, run.all, what.c_str());
+        EXPECT_EQ(ExpectContinuousLoop(side.face, run.all, what.c_str()), 0) << what;
         EXPECT_EQ(run.against, (std::vector<std::uint8_t>{0, 0, 1, 1})) << what;
         EXPECT_EQ(run.fresh, (std::vector<std::uint8_t>{1, 1, 1, std::uint8_t(modeBits & 8 ? 0 : 1)})) << what;
         const KvgArrayOfTessSample& up = run.coedges[1];
