@@ -114,10 +114,11 @@ void ConvertCurveUV(const KvgSurface& surface, const KvgSurface* neighbourSurfac
 // the projection at the ends of the section is least sure.
 void KeepEllipseSpineEnds(const KvgCurve& curve, const KvgSurface& surface, KvgArrayOfTessSample& samples) {
     const std::uint32_t n = samples.GetCount();
-    if (n < 3 || !curve.IsKindOf(KvgEllipse::kClassId) || !surface.IsKindOf(KvgBlendXt::kClassId))
+    // Ellipses proper: a circle (a kind of ellipse) keeps its projected ends.
+    if (n < 3 || curve.GetClassId() != KvgEllipse::kClassId || !surface.IsKindOf(KvgBlendXt::kClassId))
         return;
     const KvgGeometry* spine = static_cast<const KvgBlendXt&>(surface).spine.object.Get();
-    if (!spine || !spine->IsKindOf(KvgEllipse::kClassId))
+    if (!spine || spine->GetClassId() != KvgEllipse::kClassId)
         return;
     samples[0].v = samples[1].v;
     samples[int(n - 1)].v = samples[int(n - 2)].v;

@@ -1,10 +1,12 @@
 #include "KvKernel/step30/tessellator/CoEdgeDiscretisation.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCone.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgEllipse.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgSphere.h"
@@ -668,5 +670,59 @@ TEST(CoEdgeDiscretisation, IntersectionCurveCarriesTheNeighbourUV) {
             EXPECT_LT((p - samples[int(i)].point).Length(), 1e-5) << what << " " << i;
         }
         EXPECT_EQ(a->RemoveFromNeighbours(), 0);
+    }
+}
+
+// An ellipse edge on a blend whose spine is an ellipse: its end samples take the v of their neighbours. Not for a
+// circle (a kind of ellipse) as edge or spine, nor for fewer than three samples. The samples are the edge's shared
+// ones on this face, so their own (u,v) are the only candidates and nothing is projected onto the blend.
+TEST(CoEdgeDiscretisation, EllipseEdgeOnAnEllipseSpineBlend) {
+    SettingsScope settings;
+    const double a = 2.0, b = 1.0;
+    const KvHandleT<KvgEllipse> ellipse(new KvgEllipse(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0},
+                                                       KvgInterval(0, kPi), &a, &b, 3));
+    const KvHandleT<KvgCircle> circle(
+        new KvgCircle(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, KvgInterval(0, kPi), 1.0, 3));
+    struct Case {
+        const char* name;
+        KvgCurve* edgeCurve;
+        KvgCurve* spine;
+        std::vector<double> vs, expected;
+    } cases[] = {
+        {"ellipse on an ellipse spine", ellipse.Get(), ellipse.Get(), {0.1, 0.3, 0.5, 0.9}, {0.3, 0.3, 0.5, 0.5}},
+        {"circle edge", circle.Get(), ellipse.Get(), {0.1, 0.3, 0.5, 0.9}, {0.1, 0.3, 0.5, 0.9}},
+        {"circle spine", ellipse.Get(), circle.Get(), {0.1, 0.3, 0.5, 0.9}, {0.1, 0.3, 0.5, 0.9}},
+        {"two samples", ellipse.Get(), ellipse.Get(), {0.1, 0.9}, {0.1, 0.9}},
+    };
+    for (const Case& c : cases) {
+        KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+        blend->spine.object = KvHandleT<KvgGeometry>(c.spine);
+        const KvHandleT<KvUniqueVertex> start(new KvUniqueVertex(KvgVector3d{2, 0, 0}, 0.0));
+        const KvHandleT<KvUniqueVertex> end(new KvUniqueVertex(KvgVector3d{-2, 0, 0}, 0.0));
+        const KvHandleT<KvEdge> edge(new KvEdge(start.Get(), end.Get(), c.edgeCurve, KvgInterval(0, kPi), 0));
+        std::vector<KvHandleT<KvCoEdge>> coedges;
+        const KvHandleT<KvLoop> loop = MakeLoop(blend.Get(), 0, {{edge.Get(), 1}, {edge.Get(), 0}}, coedges);
+        coedges[0]->AddNeighbour(coedges[1].Get());
+        KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
+        map->CreateTables();
+        KvEdgeTessellationRecord* record = map->AddRecord(edge.Get(), map->GetStamp());
+        for (std::size_t i = 0; i < c.vs.size(); ++i) {
+            KvTessSample s;
+            s.parameter = kPi * double(i) / double(c.vs.size() - 1);
+            s.u = 0.25 * double(i);
+            s.v = c.vs[i];
+            record->samples.Append(s);
+        }
+        record->value = reinterpret_cast<std::uintptr_t>(blend.Get());
+        KvGraphicParameters parameters;
+        parameters.SetEdgeMap(map.Get());
+        const Discretised d = Discretise(*loop, *coedges[0], parameters, KvgBox2d(0, 0, 1, 1), false, false);
+        ASSERT_EQ(d.status, 0) << c.name;
+        EXPECT_EQ(d.fresh, 0) << c.name;
+        ASSERT_EQ(d.samples.GetCount(), c.vs.size()) << c.name;
+        for (std::size_t i = 0; i < c.vs.size(); ++i) {
+            EXPECT_EQ(d.samples[int(i)].v, double(float(c.expected[i]))) << c.name << " " << i;
+            EXPECT_EQ(d.samples[int(i)].u, double(float(0.25 * double(i)))) << c.name << " " << i;
+        }
     }
 }
