@@ -9,6 +9,7 @@
 #include "KvKernel/KvKGeom/KvgEllipse.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvHandle.h"
@@ -723,6 +724,98 @@ TEST(CoEdgeDiscretisation, EllipseEdgeOnAnEllipseSpineBlend) {
         for (std::size_t i = 0; i < c.vs.size(); ++i) {
             EXPECT_EQ(d.samples[int(i)].v, double(float(c.expected[i]))) << c.name << " " << i;
             EXPECT_EQ(d.samples[int(i)].u, double(float(0.25 * double(i)))) << c.name << " " << i;
+        }
+    }
+}
+
+namespace {
+
+// A blend whose own parameters differ from its user ones (own u = 2 u + 1, own v = 4 v), without a spine: it
+// answers no evaluation.
+class MappedBlend : public KvgBlendXt {
+public:
+    MappedBlend() {
+        EXPECT_EQ(
+            GetParam2d().SetParams(KvgParam1d(KvgInterval(0, 4), 2.0, 1.0), KvgParam1d(KvgInterval(0, 1), 4.0, 0.0)),
+            kKvOk);
+    }
+    KvStatus EvaluateLocal(const KvgVector2d&, double, bool, KvgVector3d&) const override { return kKvSevere; }
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d&, int, int, bool, bool, bool, double, bool,
+                                      KvgVector3d*) const override {
+        return kKvSevere;
+    }
+};
+
+// An intersection curve of a blend (first surface) and a plane (second) along the half circle of radius 2 about
+// Z: at t it leaves own (u,v) (t, 0.5) on the blend and the point's (x, y) on the plane.
+class BlendPlaneCurve : public KvgIntersectionCurve {
+public:
+    KvStatus Evaluate(const double& t, const double&, bool, KvgVector3d& point) const override {
+        point = KvgVector3d{2 * std::cos(t), 2 * std::sin(t), 0};
+        auto* self = const_cast<BlendPlaneCurve*>(this);
+        self->cacheUV1 = KvgVector2d{t, 0.5};
+        self->cacheUV2 = KvgVector2d{point.x, point.y};
+        return kKvOk;
+    }
+};
+
+} // namespace
+
+// An intersection curve between a blend face and a plane face: each face's samples take the curve's (u,v) of its
+// own surface, the neighbour list those of the other, and the blend's own (u,v) are turned into its user (u,v)
+// on either side.
+TEST(CoEdgeDiscretisation, BlendSidesOfAnIntersectionCurve) {
+    SettingsScope settings;
+    KvHandleT<MappedBlend> blend(new MappedBlend());
+    KvHandleT<KvgSurface> plane(MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    ASSERT_EQ(SetSourceForKvg(blend.Get(), new KvgLine()), 0);
+    ASSERT_EQ(SetSourceForKvg(plane.Get(), new KvgLine()), 0);
+    KvHandleT<BlendPlaneCurve> curve(new BlendPlaneCurve());
+    curve->surface1.object = KvHandleT<KvgGeometry>(blend.Get());
+    curve->surface2.object = KvHandleT<KvgGeometry>(plane.Get());
+    const KvHandleT<KvUniqueVertex> start(new KvUniqueVertex(KvgVector3d{2, 0, 0}, 0.0));
+    const KvHandleT<KvUniqueVertex> end(new KvUniqueVertex(KvgVector3d{-2, 0, 0}, 0.0));
+    const KvHandleT<KvEdge> edge(new KvEdge(start.Get(), end.Get(), curve.Get(), KvgInterval(0, kPi), 0));
+    std::vector<KvHandleT<KvCoEdge>> coedges;
+    const KvHandleT<KvLoop> onBlend = MakeLoop(blend.Get(), 0, {{edge.Get(), 1}}, coedges);
+    const KvHandleT<KvLoop> onPlane = MakeLoop(plane.Get(), 0, {{edge.Get(), 0}}, coedges);
+    coedges[0]->AddNeighbour(coedges[1].Get());
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.01;
+    // The blend's user (u,v) of a sample at t map back onto its own (t, 0.5); the plane's are the point's (x, y).
+    auto expectBlendUV = [&](double u, double v, double t, const char* what) {
+        const KvgVector2d own = blend->GetParam2d().MapUV(KvgVector2d{u, v}, true);
+        EXPECT_NEAR(own.x, t, 1e-6) << what;
+        EXPECT_NEAR(own.y, 0.5, 1e-6) << what;
+    };
+    auto expectPlaneUV = [](double u, double v, const KvgVector3d& point, const char* what) {
+        EXPECT_NEAR(u, point.x, 1e-6) << what;
+        EXPECT_NEAR(v, point.y, 1e-6) << what;
+    };
+    for (int k = 0; k < 2; ++k) {
+        const KvLoop& loop = k == 0 ? *onBlend : *onPlane;
+        KvgArrayOfTessSample samples;
+        KvgArrayOfUVPair scratch;
+        KvgArrayOfUVPair* list = nullptr;
+        std::uint8_t own = 9, against = 9, fresh = 9, skip = 9;
+        ASSERT_EQ(DiscretiseCoEdge(loop, *coedges[std::size_t(k)], parameters, KvgBox2d(-5, -5, 5, 5), false, false,
+                                   true, nullptr, true, samples, own, against, fresh, true, 1e-6, skip, nullptr,
+                                   nullptr, scratch, &list),
+                  0)
+            << k;
+        ASSERT_EQ(list, &scratch) << k;
+        ASSERT_GT(samples.GetCount(), 4u);
+        ASSERT_EQ(list->GetCount(), samples.GetCount());
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            const KvTessSample& s = samples[int(i)];
+            const KvUVPair& n = (*list)[int(i)];
+            if (k == 0) {
+                expectBlendUV(s.u, s.v, s.parameter, "blend face");
+                expectPlaneUV(n.u, n.v, s.point, "its neighbour");
+            } else {
+                expectPlaneUV(s.u, s.v, s.point, "plane face");
+                expectBlendUV(n.u, n.v, s.parameter, "its neighbour");
+            }
         }
     }
 }
