@@ -90,6 +90,19 @@ int SamplePoleEdge(const KvCoEdge& coedge, const KvgSurface& surface, const KvgB
     return 0;
 }
 
+bool HasCurveUV(const KvgArrayOfTessSample& samples, const KvgArrayOfVector2d& secondUV) {
+    if (secondUV.GetCount() != samples.GetCount())
+        return false;
+    for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+        const KvTessSample& s = samples[int(i)];
+        const KvgVector2d& t = secondUV[int(i)];
+        if (s.u == kKvUnsetParameter || s.v == kKvUnsetParameter || t.x == kKvUnsetParameter ||
+            t.y == kKvUnsetParameter)
+            return false;
+    }
+    return true;
+}
+
 // The curve's own (u,v) of the face and of the neighbour, from the blends' own parameters into user parameters
 // where a surface is a blend; the neighbour's go into the list as floats.
 void ConvertCurveUV(const KvgSurface& surface, const KvgSurface* neighbourSurface, KvgArrayOfTessSample& samples,
@@ -186,9 +199,14 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
             if (SampleEdgeCurve(curve.Get(), &interval, closedU, closedV, parameters, samples,
                                 list ? &secondUV : nullptr, sideAddress) != 0)
                 return -1;
-            if (list) {
-                ConvertCurveUV(*surface, neighbourSurface, samples, secondUV, *list);
+            // A curve that gave no (u,v) of its own (the sampler knows them only for intersection curves): its
+            // samples are projected like any 3D curve's.
+            if (list && !HasCurveUV(samples, secondUV)) {
+                list->Reset();
+                list = nullptr;
             }
+            if (list)
+                ConvertCurveUV(*surface, neighbourSurface, samples, secondUV, *list);
             KvHandleT<KvVertex> start, end;
             coedge.GetEdgeStartVertex(start);
             coedge.GetEdgeEndVertex(end);

@@ -1,6 +1,7 @@
 #include "KvKernel/step30/tessellator/CoEdgeDiscretisation.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBBoundary.h"
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
@@ -759,6 +760,15 @@ public:
     }
 };
 
+// The boundary of side 1 of a blend along the same half circle; it gives points only.
+class HalfCircleBoundary : public KvgBBoundary {
+public:
+    KvStatus Evaluate(const double& t, const double&, bool, KvgVector3d& point) const override {
+        point = KvgVector3d{2 * std::cos(t), 2 * std::sin(t), 0};
+        return kKvOk;
+    }
+};
+
 } // namespace
 
 // An intersection curve between a blend face and a plane face: each face's samples take the curve's (u,v) of its
@@ -817,5 +827,44 @@ TEST(CoEdgeDiscretisation, BlendSidesOfAnIntersectionCurve) {
                 expectBlendUV(n.u, n.v, s.parameter, "its neighbour");
             }
         }
+    }
+}
+
+// A blend boundary on its own blend, beside a face whose surface has no base information: the boundary belongs to
+// the face, but the sampler gives no (u,v) of it, so no neighbour list is handed out and the samples take the
+// boundary's own (u,v) on the blend: (t, side), in the blend's user parameters.
+TEST(CoEdgeDiscretisation, BlendBoundaryWithoutCurveUV) {
+    SettingsScope settings;
+    KvHandleT<MappedBlend> blend(new MappedBlend());
+    blend->spineSurfaceOfSide[0] = 0;
+    blend->spineSurfaceOfSide[1] = 1;
+    ASSERT_EQ(SetSourceForKvg(blend.Get(), new KvgLine()), 0);
+    KvHandleT<KvgSurface> plane(MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<HalfCircleBoundary> boundary(new HalfCircleBoundary());
+    boundary->blend.object = KvHandleT<KvgGeometry>(blend.Get());
+    boundary->side = 1;
+    const KvHandleT<KvUniqueVertex> start(new KvUniqueVertex(KvgVector3d{2, 0, 0}, 0.0));
+    const KvHandleT<KvUniqueVertex> end(new KvUniqueVertex(KvgVector3d{-2, 0, 0}, 0.0));
+    const KvHandleT<KvEdge> edge(new KvEdge(start.Get(), end.Get(), boundary.Get(), KvgInterval(0, kPi), 0));
+    std::vector<KvHandleT<KvCoEdge>> coedges;
+    const KvHandleT<KvLoop> onBlend = MakeLoop(blend.Get(), 0, {{edge.Get(), 1}}, coedges);
+    const KvHandleT<KvLoop> onPlane = MakeLoop(plane.Get(), 0, {{edge.Get(), 0}}, coedges);
+    coedges[0]->AddNeighbour(coedges[1].Get());
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.01;
+    KvgArrayOfTessSample samples;
+    KvgArrayOfUVPair scratch;
+    KvgArrayOfUVPair* list = &scratch;
+    std::uint8_t own = 9, against = 9, fresh = 9, skip = 9;
+    ASSERT_EQ(DiscretiseCoEdge(*onBlend, *coedges[0], parameters, KvgBox2d(-5, -5, 5, 5), false, false, true, nullptr,
+                               true, samples, own, against, fresh, true, 1e-6, skip, nullptr, nullptr, scratch, &list),
+              0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_TRUE(scratch.IsEmpty());
+    ASSERT_GT(samples.GetCount(), 4u);
+    for (const KvTessSample& s : samples) {
+        const KvgVector2d ownUV = blend->GetParam2d().MapUV(KvgVector2d{s.u, s.v}, true);
+        EXPECT_NEAR(ownUV.x, s.parameter, 1e-6);
+        EXPECT_NEAR(ownUV.y, 1.0, 1e-6);
     }
 }
