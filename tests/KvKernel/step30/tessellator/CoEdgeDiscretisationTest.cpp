@@ -769,6 +769,24 @@ public:
     }
 };
 
+// A blend face and a plane face meeting along one edge on the curve, the half circle from (2, 0, 0) to
+// (-2, 0, 0): co-edge 0 on the blend runs with the edge, co-edge 1 on the plane against it.
+struct BlendAndPlaneFaces {
+    BlendAndPlaneFaces(MappedBlend* blend, KvgSurface* plane, KvgCurve* curve)
+        : edge(new KvEdge(start.Get(), end.Get(), curve, KvgInterval(0, kPi), 0)),
+          onBlend(MakeLoop(blend, 0, {{edge.Get(), 1}}, coedges)),
+          onPlane(MakeLoop(plane, 0, {{edge.Get(), 0}}, coedges)) {
+        coedges[0]->AddNeighbour(coedges[1].Get());
+        parameters.chordTolerance = 0.01;
+    }
+    KvHandleT<KvUniqueVertex> start{new KvUniqueVertex(KvgVector3d{2, 0, 0}, 0.0)};
+    KvHandleT<KvUniqueVertex> end{new KvUniqueVertex(KvgVector3d{-2, 0, 0}, 0.0)};
+    KvHandleT<KvEdge> edge;
+    std::vector<KvHandleT<KvCoEdge>> coedges;
+    KvHandleT<KvLoop> onBlend, onPlane;
+    KvGraphicParameters parameters;
+};
+
 } // namespace
 
 // An intersection curve between a blend face and a plane face: each face's samples take the curve's (u,v) of its
@@ -783,15 +801,7 @@ TEST(CoEdgeDiscretisation, BlendSidesOfAnIntersectionCurve) {
     KvHandleT<BlendPlaneCurve> curve(new BlendPlaneCurve());
     curve->surface1.object = KvHandleT<KvgGeometry>(blend.Get());
     curve->surface2.object = KvHandleT<KvgGeometry>(plane.Get());
-    const KvHandleT<KvUniqueVertex> start(new KvUniqueVertex(KvgVector3d{2, 0, 0}, 0.0));
-    const KvHandleT<KvUniqueVertex> end(new KvUniqueVertex(KvgVector3d{-2, 0, 0}, 0.0));
-    const KvHandleT<KvEdge> edge(new KvEdge(start.Get(), end.Get(), curve.Get(), KvgInterval(0, kPi), 0));
-    std::vector<KvHandleT<KvCoEdge>> coedges;
-    const KvHandleT<KvLoop> onBlend = MakeLoop(blend.Get(), 0, {{edge.Get(), 1}}, coedges);
-    const KvHandleT<KvLoop> onPlane = MakeLoop(plane.Get(), 0, {{edge.Get(), 0}}, coedges);
-    coedges[0]->AddNeighbour(coedges[1].Get());
-    KvGraphicParameters parameters;
-    parameters.chordTolerance = 0.01;
+    BlendAndPlaneFaces faces(blend.Get(), plane.Get(), curve.Get());
     // The blend's user (u,v) of a sample at t map back onto its own (t, 0.5); the plane's are the point's (x, y).
     auto expectBlendUV = [&](double u, double v, double t, const char* what) {
         const KvgVector2d own = blend->GetParam2d().MapUV(KvgVector2d{u, v}, true);
@@ -803,14 +813,14 @@ TEST(CoEdgeDiscretisation, BlendSidesOfAnIntersectionCurve) {
         EXPECT_NEAR(v, point.y, 1e-6) << what;
     };
     for (int k = 0; k < 2; ++k) {
-        const KvLoop& loop = k == 0 ? *onBlend : *onPlane;
+        const KvLoop& loop = k == 0 ? *faces.onBlend : *faces.onPlane;
         KvgArrayOfTessSample samples;
         KvgArrayOfUVPair scratch;
         KvgArrayOfUVPair* list = nullptr;
         std::uint8_t own = 9, against = 9, fresh = 9, skip = 9;
-        ASSERT_EQ(DiscretiseCoEdge(loop, *coedges[std::size_t(k)], parameters, KvgBox2d(-5, -5, 5, 5), false, false,
-                                   true, nullptr, true, samples, own, against, fresh, true, 1e-6, skip, nullptr,
-                                   nullptr, scratch, &list),
+        ASSERT_EQ(DiscretiseCoEdge(loop, *faces.coedges[std::size_t(k)], faces.parameters, KvgBox2d(-5, -5, 5, 5),
+                                   false, false, true, nullptr, true, samples, own, against, fresh, true, 1e-6, skip,
+                                   nullptr, nullptr, scratch, &list),
                   0)
             << k;
         ASSERT_EQ(list, &scratch) << k;
@@ -843,21 +853,14 @@ TEST(CoEdgeDiscretisation, BlendBoundaryWithoutCurveUV) {
     KvHandleT<HalfCircleBoundary> boundary(new HalfCircleBoundary());
     boundary->blend.object = KvHandleT<KvgGeometry>(blend.Get());
     boundary->side = 1;
-    const KvHandleT<KvUniqueVertex> start(new KvUniqueVertex(KvgVector3d{2, 0, 0}, 0.0));
-    const KvHandleT<KvUniqueVertex> end(new KvUniqueVertex(KvgVector3d{-2, 0, 0}, 0.0));
-    const KvHandleT<KvEdge> edge(new KvEdge(start.Get(), end.Get(), boundary.Get(), KvgInterval(0, kPi), 0));
-    std::vector<KvHandleT<KvCoEdge>> coedges;
-    const KvHandleT<KvLoop> onBlend = MakeLoop(blend.Get(), 0, {{edge.Get(), 1}}, coedges);
-    const KvHandleT<KvLoop> onPlane = MakeLoop(plane.Get(), 0, {{edge.Get(), 0}}, coedges);
-    coedges[0]->AddNeighbour(coedges[1].Get());
-    KvGraphicParameters parameters;
-    parameters.chordTolerance = 0.01;
+    BlendAndPlaneFaces faces(blend.Get(), plane.Get(), boundary.Get());
     KvgArrayOfTessSample samples;
     KvgArrayOfUVPair scratch;
     KvgArrayOfUVPair* list = &scratch;
     std::uint8_t own = 9, against = 9, fresh = 9, skip = 9;
-    ASSERT_EQ(DiscretiseCoEdge(*onBlend, *coedges[0], parameters, KvgBox2d(-5, -5, 5, 5), false, false, true, nullptr,
-                               true, samples, own, against, fresh, true, 1e-6, skip, nullptr, nullptr, scratch, &list),
+    ASSERT_EQ(DiscretiseCoEdge(*faces.onBlend, *faces.coedges[0], faces.parameters, KvgBox2d(-5, -5, 5, 5), false,
+                               false, true, nullptr, true, samples, own, against, fresh, true, 1e-6, skip, nullptr,
+                               nullptr, scratch, &list),
               0);
     EXPECT_EQ(list, nullptr);
     EXPECT_TRUE(scratch.IsEmpty());
