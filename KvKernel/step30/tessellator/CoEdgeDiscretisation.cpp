@@ -123,8 +123,7 @@ void ConvertCurveUV(const KvgSurface& surface, const KvgSurface* neighbourSurfac
     }
 }
 
-// An ellipse edge on a blend whose spine is an ellipse: the end samples take the v of their neighbours, where
-// the projection at the ends of the section is least sure.
+// An ellipse edge on a blend whose spine is an ellipse: the end samples take the v of their neighbours.
 void KeepEllipseSpineEnds(const KvgCurve& curve, const KvgSurface& surface, KvgArrayOfTessSample& samples) {
     const std::uint32_t n = samples.GetCount();
     // Ellipses proper: a circle (a kind of ellipse) keeps its projected ends.

@@ -223,3 +223,43 @@ TEST(SeamParameterAssignment, ScatteredCandidatesAndThePreviousCoEdge) {
         EXPECT_NEAR(samples[2].u, reversed ? kTwoPi - 1e-3 : 0.0, 1e-6) << reversed;
     }
 }
+
+// Samples all on the u seam of the cylinder: a step along the seam longer than the base tolerance (the thickness
+// here) picks the bound by its direction times the orientation sign; shorter steps keep the predecessor's bound.
+TEST(SeamParameterAssignment, SeamSamplesFollowingSeamSamples) {
+    SettingsScope settings;
+    const Cylinder cylinder;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    struct Case {
+        const char* name;
+        std::vector<double> vs;
+        bool reversed;
+        double u; // every sample's; negative: the first sample's, whichever bound
+    } cases[] = {
+        {"up, s = +1", {0.1, 0.4, 0.7, 1.0}, true, kTwoPi},
+        {"up, s = -1", {0.1, 0.4, 0.7, 1.0}, false, 0.0},
+        {"down, s = +1", {1.0, 0.7, 0.4, 0.1}, true, 0.0},
+        {"down, s = -1", {1.0, 0.7, 0.4, 0.1}, false, kTwoPi},
+        {"steps within the thickness", {0.5, 0.500004, 0.500008, 0.500012}, true, -1},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples;
+        for (double v : c.vs) {
+            KvTessSample s;
+            s.point = KvgVector3d{1, 0, v};
+            s.u = s.v = 12345.0;
+            samples.Append(s);
+        }
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(c.reversed, true, 1e-6, cylinder, box, true, false, nullptr, samples,
+                                                  skip, false),
+                  0)
+            << c.name;
+        const double u = c.u < 0 ? samples[0].u : c.u;
+        EXPECT_TRUE(u == 0.0 || std::fabs(u - kTwoPi) < 1e-6) << c.name << ": " << u;
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            EXPECT_NEAR(samples[int(i)].u, u, 1e-6) << c.name << " " << i;
+            EXPECT_NEAR(samples[int(i)].v, c.vs[i], 1e-6) << c.name << " " << i;
+        }
+    }
+}
