@@ -871,3 +871,54 @@ TEST(CoEdgeDiscretisation, BlendBoundaryWithoutCurveUV) {
         EXPECT_NEAR(ownUV.y, 1.0, 1e-6);
     }
 }
+
+namespace {
+
+// A surface on which no point has a foot.
+class FootlessSurface : public KvgSurface {
+public:
+    KvStatus ProjectPointAll(const KvgVector3d&, bool, const double*, double, bool,
+                             KvgArrayOfSurfaceProjection& projections, const double*) const override {
+        projections.Reset();
+        return kKvOk;
+    }
+};
+
+} // namespace
+
+// Co-edges that cannot be sampled give -1: a pole edge without its end vertex or without a foot of its vertex, a
+// curve whose points have no foot on the face, a co-edge without an edge, a loop without a surface.
+TEST(CoEdgeDiscretisation, FailuresGiveMinusOne) {
+    SettingsScope settings;
+    KvgSphere sphere(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0);
+    FootlessSurface footless;
+    const KvgBox2d box(0, -kPi / 2, 2 * kPi, kPi / 2);
+    const KvHandleT<KvUniqueVertex> pole(new KvUniqueVertex(KvgVector3d{0, 0, 1}, 0.0));
+    const KvHandleT<KvUniqueVertex> other(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
+    const KvHandleT<KvgLine> line(new KvgLine(KvgVector3d{0, 0, 1}, KvgVector3d{1, 0, 0}, KvgInterval(0, 1), 3));
+    const KvHandleT<KvEdge> halfPole(new KvEdge(pole.Get(), nullptr, nullptr, KvgInterval(), 0.0));
+    const KvHandleT<KvEdge> fullPole(new KvEdge(pole.Get(), pole.Get(), nullptr, KvgInterval(), 0.0));
+    const KvHandleT<KvEdge> straight(new KvEdge(pole.Get(), other.Get(), line.Get(), KvgInterval(0, 1), 0.0));
+    struct Case {
+        const char* name;
+        KvgSurface* surface;
+        KvEdge* edge;
+    } cases[] = {
+        {"pole without an end vertex", &sphere, halfPole.Get()},
+        {"pole without a foot", &footless, fullPole.Get()},
+        {"curve without feet", &footless, straight.Get()},
+        {"no edge", &sphere, nullptr},
+        {"no surface", nullptr, fullPole.Get()},
+    };
+    const KvGraphicParameters parameters;
+    for (const Case& c : cases) {
+        KvHandleT<KvLoop> loop(new KvLoop());
+        loop->SetSurface(c.surface);
+        KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+        if (c.edge)
+            coedge->SetEdge(c.edge);
+        coedge->SetOrientationWithLoop(1);
+        ASSERT_EQ(loop->AddCoEdge(coedge.Get()), 0);
+        EXPECT_EQ(Discretise(*loop, *coedge, parameters, box, true, false).status, -1) << c.name;
+    }
+}
