@@ -26,7 +26,16 @@ public:
         return KvgCylinder::ProjectPointAll(point, nearestOnly, wanted, tolerance, extrapolate, projections,
                                             toleranceOverride);
     }
+    KvStatus ProjectPoint(const KvgBox2d& box, const KvgVector3d& point, const KvgVector2d& seed, double tolerance,
+                          bool withinTolerance, bool extrapolate, bool& found, KvgSurfaceProjection& projection,
+                          bool noRefine) const override {
+        ++startedProjections;
+        return KvgCylinder::ProjectPoint(box, point, seed, tolerance, withinTolerance, extrapolate, found, projection,
+                                         noRefine);
+    }
     mutable std::vector<double> tolerances;
+    // Projections from a start point.
+    mutable int startedProjections = 0;
 };
 
 // Samples with 3D points at the given angles on the circle v = 0.5 and no (u,v) yet.
@@ -262,4 +271,36 @@ TEST(SeamParameterAssignment, SeamSamplesFollowingSeamSamples) {
             EXPECT_NEAR(samples[int(i)].v, c.vs[i], 1e-6) << c.name << " " << i;
         }
     }
+}
+
+// The last sample of a co-edge whose point lies where the last step, continued to the box boundary, leaves the box
+// takes that point without a projection, also on the seam; otherwise it is projected.
+TEST(SeamParameterAssignment, LastSamplePredictedAtTheBoxBoundary) {
+    SettingsScope settings;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    struct Case {
+        const char* name;
+        double last;
+        bool predicted;
+    } cases[] = {
+        {"on the seam where the step leaves the box", kTwoPi, true},
+        {"past the seam", 0.3, false},
+    };
+    std::size_t projections[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({5.0, 5.6, 6.2, c.last});
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip,
+                                                  false),
+                  0)
+            << c.name;
+        projections[k] = cylinder.tolerances.size() + std::size_t(cylinder.startedProjections);
+        EXPECT_NEAR(samples[3].u, c.predicted ? kTwoPi : c.last, 1e-6) << c.name;
+        EXPECT_NEAR(samples[3].v, 0.5, 1e-6) << c.name;
+    }
+    // One projection fewer: the predicted sample's.
+    EXPECT_GT(projections[0], 0u);
+    EXPECT_EQ(projections[0] * 4, projections[1] * 3);
 }
