@@ -290,6 +290,7 @@ TEST(CoEdgeDiscretisation, PoleEdgeGivesThreeSamplesAlongTheSeamLine) {
         EXPECT_EQ(d.fresh, 1);
         EXPECT_EQ(d.own, 0);
         EXPECT_EQ(d.against, orientation == 1 ? 0 : 1);
+        ExpectOnLibrarySurface(LibrarySurface{new Geom_SphericalSurface(gp_Ax3(), 1.0)}, d.samples, "pole");
         // On a face closed in neither direction such an edge cannot be sampled.
         EXPECT_EQ(Discretise(*loop, *coedge, parameters, box, false, false).status, -1);
         ASSERT_EQ(loop->RemoveCoEdge(0), 0);
@@ -353,6 +354,9 @@ TEST(CoEdgeDiscretisation, SeamEdgeUsedTwice) {
     }
     EXPECT_NEAR(first.samples[0].v, 0.0, 1e-9);
     EXPECT_NEAR(first.samples[int(n - 1)].v, 1.0, 1e-9);
+    const LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 1.0)};
+    ExpectOnLibrarySurface(library, first.samples, "first");
+    ExpectOnLibrarySurface(library, second.samples, "second");
 }
 
 // Sphere caps bounded by one circle that crosses the seam: a latitude circle, and a tilted circle whose (u,v)
