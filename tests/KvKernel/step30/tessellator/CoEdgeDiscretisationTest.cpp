@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,7 +125,7 @@ struct LoopRun {
 };
 
 struct LoopFace {
-    const KvgSurface* surface;
+    KvgSurface* surface;
     KvgBox2d box;
     bool closedU, closedV;
 };
@@ -237,6 +238,20 @@ KvHandleT<KvLoop> MakeLoop(KvgSurface* surface, std::uint8_t orientation,
         EXPECT_EQ(loop->AddCoEdge(made.back().Get()), 0);
     }
     return loop;
+}
+
+// A loop of one co-edge on a closed curve over [start, start + 2 pi], its vertex at the curve's start, run through
+// RunLoop.
+void RunClosedCurveLoop(const LoopFace& face, KvgCurve* curve, double start, std::uint8_t loopOrientation,
+                        std::uint8_t coedgeOrientation, double chordTolerance, LoopRun& run) {
+    KvgVector3d corner;
+    ASSERT_EQ(curve->Evaluate(start, 1e-9, false, corner), kKvOk);
+    const KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(corner, 0.0));
+    const KvHandleT<KvEdge> edge(
+        new KvEdge(vertex.Get(), vertex.Get(), curve, KvgInterval(start, start + 2 * kPi), 0.0));
+    std::vector<KvHandleT<KvCoEdge>> coedges;
+    const KvHandleT<KvLoop> loop = MakeLoop(face.surface, loopOrientation, {{edge.Get(), coedgeOrientation}}, coedges);
+    RunLoop(face, *loop, chordTolerance, false, run);
 }
 
 // A cylinder side face, u over [0, 2 pi] and v over [0, 1], with its two rim circles and its seam line as edges
@@ -393,15 +408,8 @@ TEST(CoEdgeDiscretisation, SphereCapsAcrossTheSeam) {
         const double start = 1.0;
         const KvHandleT<KvgCircle> circle(
             new KvgCircle(n * std::cos(c.radius), x, y, KvgInterval(start, start + 2 * kPi), std::sin(c.radius), 3));
-        KvgVector3d corner;
-        ASSERT_EQ(circle->Evaluate(start, 1e-9, false, corner), kKvOk);
-        const KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(corner, 0.0));
-        const KvHandleT<KvEdge> edge(
-            new KvEdge(vertex.Get(), vertex.Get(), circle.Get(), KvgInterval(start, start + 2 * kPi), 0.0));
-        std::vector<KvHandleT<KvCoEdge>> coedges;
-        const KvHandleT<KvLoop> loop = MakeLoop(&sphere, 1, {{edge.Get(), 1}}, coedges);
         LoopRun run;
-        RunLoop(face, *loop, c.chord, false, run);
+        RunClosedCurveLoop(face, circle.Get(), start, 1, 1, c.chord, run);
         ASSERT_GT(run.all.GetCount(), 10u) << c.name;
         EXPECT_EQ(run.context.crossingFlag, 1) << c.name;
         ExpectOnLibrarySurface(library, run.all, c.name);
@@ -924,5 +932,65 @@ TEST(CoEdgeDiscretisation, FailuresGiveMinusOne) {
         coedge->SetOrientationWithLoop(1);
         ASSERT_EQ(loop->AddCoEdge(coedge.Get()), 0);
         EXPECT_EQ(Discretise(*loop, *coedge, parameters, box, true, false).status, -1) << c.name;
+    }
+}
+
+// Seeded caps on the sphere, away from its poles, in both co-edge senses and loop orientations: every sample is the
+// library's (u,v) of its point (within 1e-5) and the loop jumps across the seam only between exact twins.
+TEST(CoEdgeDiscretisation, SeededSphereCaps) {
+    SettingsScope settings;
+    KvgSphere sphere(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, 1.0);
+    const LibrarySurface library{new Geom_SphericalSurface(gp_Ax3(), 1.0)};
+    const LoopFace face{&sphere, KvgBox2d(0, float(-kPi / 2), float(2 * kPi), float(kPi / 2)), true, false};
+    std::mt19937 rng(52);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int crossing = 0;
+    for (int k = 0; k < 24; ++k) {
+        const double radius = 0.2 + unit(rng);
+        const double elevation = (2 * unit(rng) - 1) * (kPi / 2 - 0.15 - radius);
+        // Centres near the seam's half meridian, so that many caps cross it.
+        const double azimuth = (2 * unit(rng) - 1) * 1.2;
+        const KvgVector3d n{std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth),
+                            std::sin(elevation)};
+        const KvgVector3d x = KvgVector3d{-std::sin(azimuth), std::cos(azimuth), 0};
+        const double start = 2 * kPi * unit(rng);
+        const KvHandleT<KvgCircle> circle(new KvgCircle(n * std::cos(radius), x, n.Cross(x),
+                                                        KvgInterval(start, start + 2 * kPi), std::sin(radius), 3));
+        LoopRun run;
+        RunClosedCurveLoop(face, circle.Get(), start, std::uint8_t((k / 2) % 2), std::uint8_t(k % 2),
+                           0.002 + 0.02 * unit(rng), run);
+        const std::string what = "cap " + std::to_string(k);
+        ExpectOnLibrarySurface(library, run.all, what.c_str());
+        // A circle that neither reaches nor encloses a pole meets the seam's half meridian twice or not at all.
+        const int twins = ExpectContinuousLoop(face, run.all, what.c_str());
+        EXPECT_TRUE(twins == 0 || twins == 2) << what << ": " << twins;
+        crossing += twins > 0 ? 1 : 0;
+    }
+    EXPECT_GE(crossing, 8);
+}
+
+// Seeded plane sections of a cylinder (ellipses once round it), in both co-edge senses and loop orientations: every
+// sample is the library's (u,v) of its point and the loop crosses the seam once, between exact twins.
+TEST(CoEdgeDiscretisation, SeededCylinderSections) {
+    SettingsScope settings;
+    std::mt19937 rng(5252);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const LibrarySurface library{new Geom_CylindricalSurface(gp_Ax3(), 1.0)};
+    for (int k = 0; k < 16; ++k) {
+        const double tilt = std::tan(unit(rng)), azimuth = 2 * kPi * unit(rng), start = 2 * kPi * unit(rng);
+        const KvgVector3d major{std::cos(azimuth), std::sin(azimuth), tilt};
+        const double a = major.Length(), b = 1.0;
+        const KvHandleT<KvgEllipse> ellipse(new KvgEllipse(KvgVector3d{0, 0, 0}, major * (1.0 / a),
+                                                           KvgVector3d{-std::sin(azimuth), std::cos(azimuth), 0},
+                                                           KvgInterval(start, start + 2 * kPi), &a, &b, 3));
+        KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
+        const LoopFace face{&cylinder, KvgBox2d(0, -tilt - 0.5, 2 * kPi, tilt + 0.5), true, false};
+        ASSERT_EQ(cylinder.SetDomain(face.box), kKvOk);
+        LoopRun run;
+        RunClosedCurveLoop(face, ellipse.Get(), start, std::uint8_t((k / 2) % 2), std::uint8_t(k % 2),
+                           0.002 + 0.02 * unit(rng), run);
+        const std::string what = "section " + std::to_string(k);
+        ExpectOnLibrarySurface(library, run.all, what.c_str());
+        EXPECT_EQ(ExpectContinuousLoop(face, run.all, what.c_str()), 1) << what;
     }
 }
