@@ -557,3 +557,88 @@ TEST(FaceLines, RollingBallBlendSectionsAtTheSpinesChartPoints) {
         EXPECT_EQ(record->vSampleCount, c.vCount);
     }
 }
+
+namespace {
+
+// A spine with chart points at 0, 2, .., 10 whose tangent turns by the rate per unit of parameter: a unit circle
+// for rate 1, a line for rate 0; beyond the cusp the line runs back.
+class TurningSpine : public KvgIntersectionCurve {
+public:
+    explicit TurningSpine(double rate, double cusp = HUGE_VAL) : m_rate(rate), m_cusp(cusp) {
+        for (double t : {0.0, 2.0, 4.0, 6.0, 8.0, 10.0}) {
+            KvgChartPoint chart;
+            chart.parameter = t;
+            chartPoints.Append(chart);
+        }
+    }
+    KvStatus EvaluateDerivatives(const double& t, const int&, const double&, bool, KvgVector3d* out, bool,
+                                 int) const override {
+        const double a = m_rate * t;
+        out[0] = m_rate > 0 ? KvgVector3d{std::cos(a) / m_rate, std::sin(a) / m_rate, 0} : KvgVector3d{t, 0, 0};
+        out[1] = m_rate > 0 ? KvgVector3d{-std::sin(a), std::cos(a), 0} : KvgVector3d{1, 0, 0};
+        if (t > m_cusp) {
+            out[0] = KvgVector3d{2 * m_cusp - t, 0, 0};
+            out[1] = KvgVector3d{-1, 0, 0};
+        }
+        return 0;
+    }
+
+private:
+    double m_rate;
+    double m_cusp;
+};
+
+} // namespace
+
+TEST(FaceLines, AdaptiveBlendSectionsRefineWhereTheSpineTurns) {
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    struct Case {
+        const char* what;
+        double rate;
+        float u0, u1;
+        // The sections run from the first to the last at this step; 0 for the chart points alone.
+        double first, last, step;
+    } cases[] = {
+        // A quarter-radian step turns by 14 degrees and bows 0.008 from the chord, below the tolerances; the
+        // splits beyond the box are clamped onto it and stop there.
+        {"a circular spine is split to quarter radians", 1.0, 1, 7, 1, 7, 0.25},
+        {"a box inside one chart interval", 1.0, 2.5f, 3.5f, 2.5, 3.5, 0.25},
+        {"a straight spine keeps its chart points", 0.0, 1, 7, 2, 6, 2},
+        {"a box inside one interval of a straight spine is split once at its middle", 0.0, 2.5f, 3.5f, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KvHandleT<PinchedBlend> blend(new PinchedBlend);
+        blend->spine.object = KvHandleT<KvgGeometry>(new TurningSpine(c.rate));
+        KvHandleT<KvSolidFaceTessData> record(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+        record->GetStripeArrayList().Append(SquareLoop(*pool, c.u0, 0, c.u1, 1));
+        KvGraphicParameters parameters = Tolerances(0.01);
+        parameters.modeBits = 5 | 16;
+        ASSERT_EQ(BuildInteriorLines(*blend, parameters, *record), 0);
+        KvgArrayOfArrayOfStripes& lines = record->GetInteriorLineList();
+        const std::uint32_t expected = std::uint32_t(std::lround((c.last - c.first) / c.step)) + 1;
+        ASSERT_EQ(lines.GetCount(), expected);
+        for (std::uint32_t i = 0; i < expected; ++i) {
+            const KvStripe& section = *lines[int(i)].GetStripe(0);
+            const float u = float(c.first + c.step * i);
+            EXPECT_EQ(section.GetUV()[0].u, u);
+            // The contact points meet at u = 4.
+            EXPECT_EQ(section.GetPointCount(), u == 4.0f ? 2u : 8u) << u;
+        }
+        ExpectLinesOnSurface(*record, *blend, lines, 10.0);
+        EXPECT_EQ(record->uSampleCount, expected);
+        EXPECT_EQ(record->vSampleCount, 8);
+    }
+
+    // A spine that turns back at u = 10 / 3, which no split reaches: the splits close in on it and stop at depth
+    // 10, the forced one at 3 and nine more.
+    KvHandleT<PinchedBlend> blend(new PinchedBlend);
+    blend->spine.object = KvHandleT<KvgGeometry>(new TurningSpine(0.0, 10.0 / 3.0));
+    KvHandleT<KvSolidFaceTessData> record(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+    record->GetStripeArrayList().Append(SquareLoop(*pool, 2.5f, 0, 3.5f, 1));
+    KvGraphicParameters parameters = Tolerances(0.01);
+    parameters.modeBits = 5 | 16;
+    ASSERT_EQ(BuildInteriorLines(*blend, parameters, *record), 0);
+    EXPECT_EQ(record->GetInteriorLineList().GetCount(), 10u);
+    EXPECT_EQ(record->uSampleCount, 10);
+}
