@@ -16,6 +16,7 @@
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvSolidFaceTessDataLClosed.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/tessellator/KvFaceInteriorLines.h"
 #include "KvKernel/step30/tessellator/KvFaceIsoLines.h"
@@ -641,4 +642,42 @@ TEST(FaceLines, AdaptiveBlendSectionsRefineWhereTheSpineTurns) {
     ASSERT_EQ(BuildInteriorLines(*blend, parameters, *record), 0);
     EXPECT_EQ(record->GetInteriorLineList().GetCount(), 10u);
     EXPECT_EQ(record->uSampleCount, 10);
+}
+
+TEST(FaceLines, BoxesOfAFaceClosedThroughAPeriodComeFromItsOuterRegions) {
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    KvHandleT<PinchedBlend> surface(new PinchedBlend);
+    KvHandleT<KvSolidFaceTessDataLClosed> record(
+        new KvSolidFaceTessDataLClosed(pool.Get(), 1, KvSolidFaceTessData::kNoOuterLoop, 0));
+    // The loops themselves are not read for the boxes.
+    record->GetLoopStripeLists().Append(SquareLoop(*pool, 5, 0, 6, 1));
+    KvgArrayOfArrayOfStripes& regions = record->GetRegions();
+    regions.Append(SquareLoop(*pool, -0.5f, 0.2f, 3, 0.8f));
+    regions.Append(SquareLoop(*pool, 11, -1, 12, 1.0000005f));
+    regions.Append(SquareLoop(*pool, 1, 0.4f, 2, 0.6f));
+    for (std::uint32_t id : {0u, 1u, 7u})
+        record->GetOuterIds().Append(id);
+    KvgArrayOfBox2d boxes;
+    ASSERT_EQ(ComputeStripeBoxes(*record, *surface, boxes), 0);
+    // One box per outer region (an id past the regions names none); an edge beyond the domain by more than 1e-6
+    // is moved onto it, one within it stays.
+    const KvgBox2d expected[2] = {KvgBox2d(0, 0.2f, 3, 0.8f), KvgBox2d(11, 0, 12, 1.0000005f)};
+    ASSERT_EQ(boxes.GetCount(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i].uMin, expected[i].uMin);
+        EXPECT_EQ(boxes[i].vMin, expected[i].vMin);
+        EXPECT_EQ(boxes[i].uMax, expected[i].uMax);
+        EXPECT_EQ(boxes[i].vMax, expected[i].vMax);
+    }
+    // The plain record unites every list, unclipped.
+    KvHandleT<KvSolidFaceTessData> plain(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+    plain->GetStripeArrayList().Append(SquareLoop(*pool, -0.5f, 0.2f, 3, 0.8f));
+    plain->GetStripeArrayList().Append(SquareLoop(*pool, 11, -1, 12, 1));
+    ASSERT_EQ(ComputeStripeBoxes(*plain, *surface, boxes), 0);
+    ASSERT_EQ(boxes.GetCount(), 1u);
+    EXPECT_EQ(boxes[0].uMin, -0.5);
+    EXPECT_EQ(boxes[0].vMin, -1.0);
+    EXPECT_EQ(boxes[0].uMax, 12.0);
+    EXPECT_EQ(boxes[0].vMax, 1.0);
 }
