@@ -681,3 +681,28 @@ TEST(FaceLines, BoxesOfAFaceClosedThroughAPeriodComeFromItsOuterRegions) {
     EXPECT_EQ(boxes[0].uMax, 12.0);
     EXPECT_EQ(boxes[0].vMax, 1.0);
 }
+
+TEST(FaceLinesCorpus, BicubicPatchesMeshToTheSurfaceArea) {
+    // asy_patches_exact.prc: 64 loop-less bicubic faces; BRepGProp::SurfaceProperties on faces of the file's poles
+    // gives 38149.888.
+    CorpusBodies read = ReadBodies("asy_patches_exact.prc");
+    double area = 0.0;
+    std::uint32_t faces = 0;
+    for (KvBrepData* body : Breps(read)) {
+        const LinesRun run = Tessellate(*body, read.granularity, 0.1, 5);
+        EXPECT_EQ(run.dropped, 0u);
+        for (std::uint32_t g = 0; g < body->GetFaceCount(); ++g) {
+            SCOPED_TRACE(g);
+            KvSolidFaceTessData* record = Record(run, g);
+            ASSERT_NE(record, nullptr);
+            const KvgSurface& surface = *body->GetFace(g, nullptr, nullptr)->GetSurface();
+            ASSERT_EQ(TriangulateFace(*record, surface), 0);
+            const Deviation d = MeasureTriangles(*record, surface);
+            ASSERT_GT(d.triangles, 0u);
+            area += d.area;
+            ++faces;
+        }
+    }
+    EXPECT_EQ(faces, 64u);
+    EXPECT_NEAR(area, 38149.888, 0.001 * 38149.888);
+}
