@@ -47,6 +47,19 @@ KvgBSplineOptions ApproximationOptions(double tolerance) {
     return options;
 }
 
+// The angle about the axis (origin, direction) that turns the point from towards the target: the nearest point of
+// the circle the point sweeps. 0 when either lies on the axis, where every angle is as near.
+double AngleTowards(const KvgVector3d& origin, const KvgVector3d& direction, const KvgVector3d& from,
+                    const KvgVector3d& target) {
+    const KvgVector3d a = from - origin;
+    const KvgVector3d b = target - origin;
+    const KvgVector3d ra = a - a.Dot(direction) * direction;
+    const KvgVector3d rb = b - b.Dot(direction) * direction;
+    if (ra.Length() < 1e-12 || rb.Length() < 1e-12)
+        return 0.0;
+    return std::atan2(direction.Cross(ra).Dot(rb), ra.Dot(rb));
+}
+
 template <class T> T* CopyOrNull(const T* source) {
     if (!source)
         return nullptr;
@@ -336,6 +349,11 @@ KvStatus KvgSurfOfRevolution::GetApproximatedParameters(const KvgBox2d& box, boo
         KvgVector2d refined;
         status = GetLocalParameter(local, KvgVector2d{seed.u, seed.v}, box, halfTolerance, tolerance, noClamp, found,
                                    refined, false);
+        if (status == kKvOk && !found && !noClamp) {
+            // Newton held on an end of the profile never meets the interior condition: the foot on the bounded
+            // surface is then the nearest point of that end's circle.
+            status = GetProfileEndFoot(box, local, KvgVector2d{seed.u, seed.v}, tolerance, found, refined);
+        }
         if (status != kKvOk || !found)
             continue;
         if (!noClamp) {
@@ -344,6 +362,53 @@ KvStatus KvgSurfOfRevolution::GetApproximatedParameters(const KvgBox2d& box, boo
         }
         candidates.Append(refined);
     }
+    return kKvOk;
+}
+
+KvStatus KvgSurfOfRevolution::GetProfileEndFoot(const KvgBox2d& box, const KvgVector3d& local, const KvgVector2d& seed,
+                                                double tolerance, bool& found, KvgVector2d& out) const {
+    found = false;
+    const double span = box.vMax - box.vMin;
+    double v = 0.0;
+    if (seed.y >= box.vMax - 1e-9 * (1.0 + span))
+        v = box.vMax;
+    else if (seed.y <= box.vMin + 1e-9 * (1.0 + span))
+        v = box.vMin;
+    else
+        return kKvOk;
+    KvgVector3d end;
+    KvStatus status = EvaluateLocal(KvgVector2d{0.0, v}, kDefaultTolerance, false, end);
+    if (status != kKvOk)
+        return status;
+    const KvgVector3d o = m_axis.GetOrigin();
+    const KvgVector3d z = m_axis.GetZDirection();
+    // The angle within the box's turn; beyond a partial turn the nearer end of the arc.
+    double u = AngleTowards(o, z, end, local);
+    u -= kTwoPi * std::floor((u - box.uMin) / kTwoPi);
+    double best = -1.0;
+    for (const double candidate : {u, box.uMin, box.uMax}) {
+        if (candidate > box.uMax)
+            continue;
+        KvgVector3d p;
+        status = EvaluateLocal(KvgVector2d{candidate, v}, kDefaultTolerance, false, p);
+        if (status != kKvOk)
+            return status;
+        const double d = (p - local).Length();
+        if (best < 0.0 || d < best) {
+            best = d;
+            out = KvgVector2d{candidate, v};
+        }
+    }
+    if (best < 0.0)
+        return kKvOk;
+    // A foot on the end only where the point lies beyond it along the profile's direction there.
+    KvgVector3d d[4];
+    status = EvaluateLocalDerivatives(out, 1, 1, true, true, false, kDefaultTolerance, false, d);
+    if (status != kKvOk)
+        return status;
+    const double along = (local - d[0]).Dot(d[1]);
+    const double slack = tolerance * d[1].Length();
+    found = v == box.vMax ? along >= -slack : along <= slack;
     return kKvOk;
 }
 

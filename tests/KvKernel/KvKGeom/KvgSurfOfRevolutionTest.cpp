@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
@@ -227,25 +228,35 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     const KvgBSplineSurface* cache = nullptr;
-    int answered = 0;
+    int onEnds = 0;
     for (int k = 0; k < 50; ++k) {
         const KvgVector3d p{2.0 * unit(rng), 2.0 * unit(rng), 0.75 + unit(rng)};
         KvgArrayOfSurfaceProjection ours;
-        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u);
-        // The inversion from the swept approximation does not converge on feet at the profile's ends (held on the
-        // bound without the boundary test): those points answer nothing.
-        if (ours.IsEmpty())
-            continue;
-        ++answered;
+        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u) << k;
+        ASSERT_FALSE(ours.IsEmpty()) << k;
         if (!cache)
             cache = s->GetCachedBSplineSurface();
         EXPECT_EQ(s->GetCachedBSplineSurface(), cache); // built once
-        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), oracle);
-        if (projection.IsDone() && projection.NbPoints() > 0) {
-            EXPECT_NEAR(ours[0].distance, projection.LowerDistance(), 1e-9);
+        // The nearest point of the bounded surface: a perpendicular foot inside, or the nearest point of an end
+        // circle (the oracle's surface projection finds only the first kind).
+        const gp_Pnt q(p.x, p.y, p.z);
+        GeomAPI_ProjectPointOnSurf inside(q, oracle);
+        double nearest = inside.IsDone() && inside.NbPoints() > 0 ? inside.LowerDistance() : 1e300;
+        double endV = -1.0;
+        for (const double v : {0.0, 1.0}) {
+            GeomAPI_ProjectPointOnCurve onEnd(q, oracle->VIso(v));
+            if (onEnd.NbPoints() > 0 && onEnd.LowerDistance() < nearest) {
+                nearest = onEnd.LowerDistance();
+                endV = v;
+            }
+        }
+        EXPECT_NEAR(ours[0].distance, nearest, 1e-9) << k;
+        if (endV >= 0.0) {
+            ++onEnds;
+            EXPECT_EQ(ours[0].v, endV) << k;
         }
     }
-    EXPECT_GE(answered, 35); // 41 of the 50 seeded points
+    EXPECT_GT(onEnds, 5);
 }
 
 TEST(SurfOfRevolution, TheSweptFormOverAnOwnBoxBeyondATurnIsTurnedAndMappedOntoIt) {
