@@ -1,17 +1,24 @@
 // The topology contexts of the geometry and extra-geometry sections from a test writer: face graphics at the end
 // of an older tree, the summary's empty bodies when the geometry is left unread, and hostile counts.
 #include "HeadReader.h"
+#include "ModelFileRead.h"
 
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/KvSingleWireBody.h"
+#include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "KvKernel/step30/serialization/KvTreeReader.h"
+#include "support/PrcFileImage.h"
+#include "support/PrcSceneFile.h"
+#include "support/PrcTessWriter.h"
 #include "support/PrcTopologyWriter.h"
 #include "support/PrcTreeStreams.h"
 
@@ -205,6 +212,60 @@ TEST(TopologySectionsTest, WithTheGeometryUnreadTheSummaryGivesTheItemsEmptyBodi
                 EXPECT_EQ(tag->GetDoubles()[0], row.tolerance);
             }
         }
+    }
+}
+
+// A whole file whose one B-rep model item has its tessellation: with the host's read parameters the geometry
+// section is passed over and the item gets the summary's empty body; with the defaults, the body read.
+TEST(TopologySectionsTest, AWholeFileLeavesTheGeometryUnreadWhenEveryItemIsTessellated) {
+    PrcTestScene scene;
+    scene.items.push_back([](PrcTestWriter& w) {
+        w.WriteUnsignedInteger(232);
+        WriteItemContent(w, "body", 10, 0, 1);
+        w.WriteBoolean(true); // body 1 of topology context 1
+        w.WriteUnsignedInteger(1);
+        w.WriteUnsignedInteger(1);
+        w.WriteBoolean(false);
+        WriteNoUserData(w);
+    });
+    scene.tessellations.push_back(
+        [](PrcTestWriter& w) { tessstream::Write3D(w, tessstream::Square(), KvgSerialization::kCurrentVersion); });
+    PrcTestWriter w;
+    WriteSectionHead(w, 306);
+    WriteGeometryOfFaces(w, 2);
+    WriteNoUserData(w);
+    scene.geometry = w.Finish();
+    WriteSectionHead(w, 307);
+    w.WriteUnsignedInteger(1); // topology contexts
+    w.WriteUnsignedInteger(1); // summary: one B-rep body
+    w.WriteUnsignedInteger(154);
+    w.WriteUnsignedInteger(0); // no graphics
+    WriteNoUserData(w);
+    scene.extraGeometry = w.Finish();
+
+    for (const bool host : {false, true}) {
+        SCOPED_TRACE(host ? "the host's read parameters" : "default read parameters");
+        GetStepSession().Reset();
+        ModelFileReadOptions options;
+        options.passContents = false;
+        options.bridgeParameters = host;
+        const ModelFileReadResult read = ReadModelFileBytes(BuildPrcSceneFile(scene), options);
+        ASSERT_EQ(read.result, 1) << read.printed;
+        ASSERT_EQ(read.modelFile->GetFileStructures().GetCount(), 1u);
+        auto* structure = static_cast<KvFileStructure*>(read.modelFile->GetFileStructures()[0].Get());
+        ASSERT_EQ(structure->GetRoots().GetCount(), 1u);
+        KvPartDefinition* part = static_cast<KvProductOccurence*>(structure->GetRoots()[0].Get())->GetPart();
+        ASSERT_NE(part, nullptr);
+        ASSERT_EQ(part->GetRepresentationItems().GetCount(), 1u);
+        auto* item = static_cast<KvBrepModel*>(part->GetItem(0));
+        ASSERT_TRUE(item->IsKindOf(KvBrepModel::kClassId));
+        ASSERT_NE(item->GetTessellation(), nullptr);
+        ASSERT_NE(item->GetBody(), nullptr);
+        ASSERT_TRUE(item->GetBody()->IsKindOf(KvBrepData::kClassId));
+        auto* body = static_cast<KvBrepData*>(item->GetBody());
+        EXPECT_EQ(body->GetFaceCount(), host ? 0u : 2u);
+        // Only bodies the summary made carry its type to the item.
+        EXPECT_EQ(ToleranceTag(*item) != nullptr, host);
     }
 }
 
