@@ -148,10 +148,11 @@ private:
     KvStatus GetApproximatedParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local,
                                        double halfTolerance, double tolerance, bool noClamp,
                                        KvgArrayOfVector2d& candidates, const double* wantedDistance) const;
-    // The foot at the profile's end (own v bound of the box) that the seed lies at or beyond: the nearest point of
-    // that end's circle within the box's u range; found only when the point lies beyond that end.
-    KvStatus GetProfileEndFoot(const KvgBox2d& box, const KvgVector3d& local, const KvgVector2d& seed, double tolerance,
-                               bool& found, KvgVector2d& out) const;
+    // Appends the feet of the local point on the box's bounds near the seed: on the profile's end the seed lies at
+    // or beyond, the nearest point of that end's circle; on a partial turn, the nearest point of the profile turned
+    // to either end of the u range. Each only where the point lies beyond that bound.
+    KvStatus AppendBoundFeet(const KvgBox2d& box, const KvgVector3d& local, const KvgVector2d& seed, double tolerance,
+                             KvgArrayOfVector2d& candidates) const;
 };
 
 // The name the rest of the kernel may use for the same class.

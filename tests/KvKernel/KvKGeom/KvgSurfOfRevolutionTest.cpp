@@ -16,8 +16,10 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -70,6 +72,56 @@ Handle(Geom_BSplineCurve) CubicBezierProfile(const std::array<gp_Pnt, 4>& points
     mults.SetValue(1, 4);
     mults.SetValue(2, 4);
     return new Geom_BSplineCurve(poles, knots, mults, 3);
+}
+
+// The swept approximation keeps its projection tree in the process-wide caches of an import.
+struct ProjectionCaches {
+    ProjectionCaches() { CreateProjectionCaches(); }
+    ~ProjectionCaches() { DestroyProjectionCaches(); }
+};
+
+// A cubic profile over [0, 1] that leaves the meridian plane on both sides.
+Handle(Geom_BSplineCurve) OffMeridianProfile() {
+    return CubicBezierProfile(
+        {gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.5, 0.4, 0.5), gp_Pnt(1.2, -0.3, 1.0), gp_Pnt(2.0, 0.2, 1.5)});
+}
+
+// The profile turned about Z, analysed with the tolerance 1e-7.
+std::unique_ptr<KvgSurfOfRevolution> RevolveOffMeridian(const Handle(Geom_BSplineCurve) & profile) {
+    auto s = Revolve(new TestLibraryCurve(profile, 0.0, 1.0));
+    s->SetTolerance(1e-7);
+    EXPECT_EQ(s->AnalyzeProfile(), 0u);
+    return s;
+}
+
+// The distance from q to the oracle's surface of revolution over u in [0, uMax], v in [0, 1]: the nearest of its
+// perpendicular feet inside (all the surface projection finds), of the four bound curves and of the corners.
+// atEnd tells the profile end (v 0 or 1) whose circle is nearest, -1 when none is.
+double NearestOnBoundedRevolution(const Handle(Geom_SurfaceOfRevolution) & full, double uMax, const gp_Pnt& q,
+                                  double& atEnd) {
+    const Handle(Geom_RectangularTrimmedSurface) bounded =
+        new Geom_RectangularTrimmedSurface(full, 0.0, uMax, 0.0, 1.0);
+    GeomAPI_ProjectPointOnSurf inside(q, bounded);
+    double nearest = inside.IsDone() && inside.NbPoints() > 0 ? inside.LowerDistance() : 1e300;
+    atEnd = -1.0;
+    const struct {
+        Handle(Geom_Curve) curve;
+        double end;
+    } bounds[] = {{new Geom_TrimmedCurve(full->VIso(0.0), 0.0, uMax), 0.0},
+                  {new Geom_TrimmedCurve(full->VIso(1.0), 0.0, uMax), 1.0},
+                  {new Geom_TrimmedCurve(full->UIso(0.0), 0.0, 1.0), -1.0},
+                  {new Geom_TrimmedCurve(full->UIso(uMax), 0.0, 1.0), -1.0}};
+    for (const auto& bound : bounds) {
+        GeomAPI_ProjectPointOnCurve on(q, bound.curve);
+        double d = on.NbPoints() > 0 ? on.LowerDistance() : 1e300;
+        d = std::min({d, q.Distance(bound.curve->Value(bound.curve->FirstParameter())),
+                      q.Distance(bound.curve->Value(bound.curve->LastParameter()))});
+        if (d < nearest) {
+            nearest = d;
+            atEnd = bound.end;
+        }
+    }
+    return nearest;
 }
 
 TEST(SurfOfRevolution, ACircleProfileIsTheTorusToTheThirdDerivative) {
@@ -213,16 +265,9 @@ TEST(SurfOfRevolution, TheProfileAnalysisRunsOnlyWhenTheSizeChanges) {
 }
 
 TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation) {
-    // The swept approximation keeps its projection tree in the process-wide caches of an import.
-    struct Caches {
-        Caches() { CreateProjectionCaches(); }
-        ~Caches() { DestroyProjectionCaches(); }
-    } caches;
-    const Handle(Geom_BSplineCurve) profile = CubicBezierProfile(
-        {gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.5, 0.4, 0.5), gp_Pnt(1.2, -0.3, 1.0), gp_Pnt(2.0, 0.2, 1.5)});
-    auto s = Revolve(new TestLibraryCurve(profile, 0.0, 1.0));
-    s->SetTolerance(1e-7);
-    ASSERT_EQ(s->AnalyzeProfile(), 0u);
+    const ProjectionCaches caches;
+    const Handle(Geom_BSplineCurve) profile = OffMeridianProfile();
+    auto s = RevolveOffMeridian(profile);
     EXPECT_FALSE(s->IsProfileInMeridianPlane());
     const Handle(Geom_SurfaceOfRevolution) oracle = new Geom_SurfaceOfRevolution(profile, gp::OZ());
     std::mt19937 rng(9);
@@ -237,26 +282,41 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
         if (!cache)
             cache = s->GetCachedBSplineSurface();
         EXPECT_EQ(s->GetCachedBSplineSurface(), cache); // built once
-        // The nearest point of the bounded surface: a perpendicular foot inside, or the nearest point of an end
-        // circle (the oracle's surface projection finds only the first kind).
-        const gp_Pnt q(p.x, p.y, p.z);
-        GeomAPI_ProjectPointOnSurf inside(q, oracle);
-        double nearest = inside.IsDone() && inside.NbPoints() > 0 ? inside.LowerDistance() : 1e300;
-        double endV = -1.0;
-        for (const double v : {0.0, 1.0}) {
-            GeomAPI_ProjectPointOnCurve onEnd(q, oracle->VIso(v));
-            if (onEnd.NbPoints() > 0 && onEnd.LowerDistance() < nearest) {
-                nearest = onEnd.LowerDistance();
-                endV = v;
-            }
-        }
-        EXPECT_NEAR(ours[0].distance, nearest, 1e-9) << k;
-        if (endV >= 0.0) {
+        // Feet beyond the profile's ends lie on the end circles.
+        double atEnd = -1.0;
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kTwoPi, gp_Pnt(p.x, p.y, p.z), atEnd), 1e-9)
+            << k;
+        if (atEnd >= 0.0) {
             ++onEnds;
-            EXPECT_EQ(ours[0].v, endV) << k;
+            EXPECT_EQ(ours[0].v, atEnd) << k;
         }
     }
     EXPECT_GT(onEnds, 5);
+}
+
+TEST(SurfOfRevolution, OnAQuarterTurnPointsOutsideTheTurnFindTheirFeetOnItsBounds) {
+    const ProjectionCaches caches;
+    const Handle(Geom_BSplineCurve) profile = OffMeridianProfile();
+    auto s = RevolveOffMeridian(profile);
+    ASSERT_EQ(s->SetDomain(KvgBox2d(0.0, 0.0, kHalfPi, 1.0)), 0u);
+    const Handle(Geom_SurfaceOfRevolution) oracle = new Geom_SurfaceOfRevolution(profile, gp::OZ());
+    // Points all round the axis: most feet lie on the turned profiles at u = 0 and pi/2, or at the corners.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int onProfiles = 0;
+    for (int k = 0; k < 100; ++k) {
+        const KvgVector3d p{2.0 * unit(rng), 2.0 * unit(rng), 0.75 + unit(rng)};
+        KvgArrayOfSurfaceProjection ours;
+        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u) << k;
+        ASSERT_FALSE(ours.IsEmpty()) << k;
+        double atEnd = -1.0;
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kHalfPi, gp_Pnt(p.x, p.y, p.z), atEnd), 1e-9)
+            << k;
+        EXPECT_GE(ours[0].u, 0.0) << k;
+        EXPECT_LE(ours[0].u, kHalfPi) << k;
+        onProfiles += (ours[0].u == 0.0 || ours[0].u == kHalfPi) && ours[0].v > 0.0 && ours[0].v < 1.0;
+    }
+    EXPECT_GT(onProfiles, 20);
 }
 
 TEST(SurfOfRevolution, TheSweptFormOverAnOwnBoxBeyondATurnIsTurnedAndMappedOntoIt) {
