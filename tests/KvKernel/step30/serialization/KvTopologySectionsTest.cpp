@@ -1,5 +1,6 @@
 // The topology contexts of the geometry and extra-geometry sections from a test writer: face graphics at the end
-// of an older tree, the summary's empty bodies when the geometry is left unread, and hostile counts.
+// of an older tree or in the extra section, the summary checked against the bodies read or making empty bodies
+// when the geometry is left unread, and hostile counts.
 #include "HeadReader.h"
 #include "ModelFileRead.h"
 
@@ -65,12 +66,13 @@ void WriteContextGraphics(PrcTestWriter& w, std::uint32_t faces) {
     }
 }
 
-// The geometry section of one topology context with one B-rep body: one shell of faces on planes.
-void WriteGeometryOfFaces(PrcTestWriter& w, std::uint32_t faces) {
+// The geometry section's topology contexts: one, with one B-rep body (one shell of faces on planes) and then the
+// empty body slots.
+void WriteGeometryOfFaces(PrcTestWriter& w, std::uint32_t faces, std::uint32_t emptySlots = 0) {
     PrcTopologyWriter t(w);
     w.WriteUnsignedInteger(1); // topology contexts
     WriteTopoContextHead(w, 0, 0.001, 0.0);
-    w.WriteUnsignedInteger(1); // bodies
+    w.WriteUnsignedInteger(1 + emptySlots); // bodies
     w.WriteUnsignedInteger(154);
     w.WriteBoolean(false); // no base information
     w.WriteCharacter(0);   // no stored box
@@ -81,6 +83,8 @@ void WriteGeometryOfFaces(PrcTestWriter& w, std::uint32_t faces) {
         t.BeginFace(0, -1);
         w.WriteCharacter(1);
     }
+    for (std::uint32_t k = 0; k < emptySlots; ++k)
+        w.WriteUnsignedInteger(0);
 }
 
 const KvgAdditionalDataBaseTypes* ToleranceTag(const KvPRCAllBase& item) {
@@ -141,6 +145,62 @@ TEST(TopologySectionsTest, AnOlderTreeEndsWithTheFaceGraphicsThatTheGeometryGive
         EXPECT_EQ(face(1)->GetNameInfo()->style, 0xFFFF);
         EXPECT_EQ(face(1)->GetNameInfo()->behaviour, 5);
         EXPECT_EQ(face(2)->GetNameInfo(), nullptr);
+    }
+}
+
+// The geometry section first, as files from 7045 on hold it: the extra-geometry section's summary must list the
+// bodies read with their types, and its face graphics go to the faces read.
+TEST(TopologySectionsTest, AfterTheGeometryTheSummaryChecksTheBodiesReadAndTheGraphicsReachTheirFaces) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> types;
+        std::uint32_t graphicsFaces;
+        bool read;
+    };
+    const Case cases[] = {
+        {"the types read", {154, 0}, 3, true},
+        {"three summary entries for two bodies", {154, 0, 154}, 3, false},
+        {"another type than the one read", {157, 0}, 3, false},
+        {"graphics for a fourth face", {154, 0}, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeFile file(8137);
+        KvContextSerializationHelper& helper = file.Context(0)->GetContextHelper();
+        PrcTestWriter geometry;
+        WriteGeometryOfFaces(geometry, 3, 1);
+        file.Start(geometry);
+        bool stopped = true;
+        ASSERT_TRUE(helper.ReadTopologyContexts(*file.reader, stopped));
+        const KvContextSerialData* record = helper.GetSerialData(1);
+        ASSERT_NE(record->GetBody(1), nullptr);
+        EXPECT_EQ(record->GetBody(2), nullptr); // the empty slot
+        ASSERT_EQ(record->GetBodyTypeCount(), 2u);
+
+        PrcTestWriter extra;
+        extra.WriteUnsignedInteger(1); // topology contexts
+        extra.WriteUnsignedInteger(static_cast<std::uint32_t>(c.types.size()));
+        for (std::uint32_t type : c.types)
+            extra.WriteUnsignedInteger(type);
+        WriteContextGraphics(extra, c.graphicsFaces);
+        file.Start(extra);
+        EXPECT_EQ(helper.ReadTopologyContextsExtra(*file.reader), c.read);
+        EXPECT_EQ(file.reader->GetStatus(), c.read ? 0u : 1u);
+        const auto* body = static_cast<const KvBrepData*>(record->GetBody(1));
+        const KvFace* second = body->GetFace(1, nullptr, nullptr);
+        if (!c.read) {
+            EXPECT_EQ(second->GetNameInfo(), nullptr);
+            continue;
+        }
+        ASSERT_NE(second->GetNameInfo(), nullptr);
+        EXPECT_EQ(second->GetNameInfo()->layer, 2);
+        EXPECT_EQ(second->GetNameInfo()->behaviour, 5);
+        EXPECT_EQ(body->GetFace(2, nullptr, nullptr)->GetNameInfo(), nullptr);
+        std::uint32_t type = 0;
+        double tolerance = 0.0;
+        ASSERT_TRUE(record->GetBodyTypeAndTolerance(1, type, tolerance));
+        EXPECT_EQ(type, 154u);
+        EXPECT_EQ(tolerance, -1.0);
     }
 }
 
