@@ -273,7 +273,18 @@ KvStatus KvgSurfOfRevolution::GetLocalParameters(const KvgBox2d& box, bool neare
     if (!m_profileInMeridianPlane)
         return GetApproximatedParameters(box, nearestOnly, local, halfTolerance, tolerance, noClamp, candidates,
                                          wantedDistance);
-    return GetMeridianParameters(local, nearestOnly, halfTolerance, tolerance, noClamp, candidates, wantedDistance);
+    const std::uint32_t first = candidates.GetCount();
+    const KvStatus status =
+        GetMeridianParameters(local, nearestOnly, halfTolerance, tolerance, noClamp, candidates, wantedDistance);
+    if (status != kKvOk || noClamp || box.uMax - box.uMin >= kTwoPi - 1e-12)
+        return status;
+    // On a partial turn a meridian foot may lie outside the box's u range: the feet on the bounds are added.
+    for (std::uint32_t i = first; i < candidates.GetCount(); ++i) {
+        const KvgVector2d c = candidates[int(i)];
+        if (c.x - kTwoPi * std::floor((c.x - box.uMin) / kTwoPi) > box.uMax + 1e-12)
+            return AppendBoundFeet(box, local, c, tolerance, candidates);
+    }
+    return kKvOk;
 }
 
 KvStatus KvgSurfOfRevolution::GetMeridianParameters(const KvgVector3d& local, bool nearestOnly, double halfTolerance,

@@ -16,6 +16,7 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -23,6 +24,7 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 
 #include <algorithm>
@@ -94,13 +96,13 @@ std::unique_ptr<KvgSurfOfRevolution> RevolveOffMeridian(const Handle(Geom_BSplin
     return s;
 }
 
-// The distance from q to the oracle's surface of revolution over u in [0, uMax], v in [0, 1]: the nearest of its
+// The distance from q to the oracle's surface of revolution over u in [0, uMax], v in [0, vMax]: the nearest of its
 // perpendicular feet inside (all the surface projection finds), of the four bound curves and of the corners.
 // atEnd tells the profile end (v 0 or 1) whose circle is nearest, -1 when none is.
-double NearestOnBoundedRevolution(const Handle(Geom_SurfaceOfRevolution) & full, double uMax, const gp_Pnt& q,
-                                  double& atEnd) {
+double NearestOnBoundedRevolution(const Handle(Geom_SurfaceOfRevolution) & full, double uMax, double vMax,
+                                  const gp_Pnt& q, double& atEnd) {
     const Handle(Geom_RectangularTrimmedSurface) bounded =
-        new Geom_RectangularTrimmedSurface(full, 0.0, uMax, 0.0, 1.0);
+        new Geom_RectangularTrimmedSurface(full, 0.0, uMax, 0.0, vMax);
     GeomAPI_ProjectPointOnSurf inside(q, bounded);
     double nearest = inside.IsDone() && inside.NbPoints() > 0 ? inside.LowerDistance() : 1e300;
     atEnd = -1.0;
@@ -108,9 +110,9 @@ double NearestOnBoundedRevolution(const Handle(Geom_SurfaceOfRevolution) & full,
         Handle(Geom_Curve) curve;
         double end;
     } bounds[] = {{new Geom_TrimmedCurve(full->VIso(0.0), 0.0, uMax), 0.0},
-                  {new Geom_TrimmedCurve(full->VIso(1.0), 0.0, uMax), 1.0},
-                  {new Geom_TrimmedCurve(full->UIso(0.0), 0.0, 1.0), -1.0},
-                  {new Geom_TrimmedCurve(full->UIso(uMax), 0.0, 1.0), -1.0}};
+                  {new Geom_TrimmedCurve(full->VIso(vMax), 0.0, uMax), vMax},
+                  {new Geom_TrimmedCurve(full->UIso(0.0), 0.0, vMax), -1.0},
+                  {new Geom_TrimmedCurve(full->UIso(uMax), 0.0, vMax), -1.0}};
     for (const auto& bound : bounds) {
         GeomAPI_ProjectPointOnCurve on(q, bound.curve);
         double d = on.NbPoints() > 0 ? on.LowerDistance() : 1e300;
@@ -284,7 +286,8 @@ TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation
         EXPECT_EQ(s->GetCachedBSplineSurface(), cache); // built once
         // Feet beyond the profile's ends lie on the end circles.
         double atEnd = -1.0;
-        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kTwoPi, gp_Pnt(p.x, p.y, p.z), atEnd), 1e-9)
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kTwoPi, 1.0, gp_Pnt(p.x, p.y, p.z), atEnd),
+                    1e-9)
             << k;
         if (atEnd >= 0.0) {
             ++onEnds;
@@ -310,13 +313,34 @@ TEST(SurfOfRevolution, OnAQuarterTurnPointsOutsideTheTurnFindTheirFeetOnItsBound
         ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u) << k;
         ASSERT_FALSE(ours.IsEmpty()) << k;
         double atEnd = -1.0;
-        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kHalfPi, gp_Pnt(p.x, p.y, p.z), atEnd), 1e-9)
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kHalfPi, 1.0, gp_Pnt(p.x, p.y, p.z), atEnd),
+                    1e-9)
             << k;
         EXPECT_GE(ours[0].u, 0.0) << k;
         EXPECT_LE(ours[0].u, kHalfPi) << k;
         onProfiles += (ours[0].u == 0.0 || ours[0].u == kHalfPi) && ours[0].v > 0.0 && ours[0].v < 1.0;
     }
     EXPECT_GT(onProfiles, 20);
+}
+
+TEST(SurfOfRevolution, OnAQuarterTurnOfAMeridianCircleFeetOutsideTheTurnMoveToItsBounds) {
+    const auto s = Revolve(MeridianCircle(2.0));
+    ASSERT_EQ(s->SetDomain(KvgBox2d(0.0, 0.0, kHalfPi, kTwoPi)), 0u);
+    // The same circle for the oracle: centre (2, 0, 0), from +X towards +Z.
+    const Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(gp_Pnt(2, 0, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)), 0.5);
+    const Handle(Geom_SurfaceOfRevolution) oracle = new Geom_SurfaceOfRevolution(circle, gp::OZ());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int k = 0; k < 100; ++k) {
+        const KvgVector3d p{3.0 * unit(rng), 3.0 * unit(rng), unit(rng)};
+        KvgArrayOfSurfaceProjection ours;
+        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u) << k;
+        ASSERT_FALSE(ours.IsEmpty()) << k;
+        double atEnd = -1.0;
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kHalfPi, kTwoPi, gp_Pnt(p.x, p.y, p.z), atEnd),
+                    1e-9)
+            << k;
+    }
 }
 
 TEST(SurfOfRevolution, TheSweptFormOverAnOwnBoxBeyondATurnIsTurnedAndMappedOntoIt) {
