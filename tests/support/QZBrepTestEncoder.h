@@ -72,6 +72,13 @@ struct QZTestCurveRecord {
 // quantum, Hermite lists half the tolerance.
 void PutQZCurveRecord(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum, double tolerance);
 
+// A co-edge of a new edge of the record's form: the new-edge bit, the kind and the circle form bits; the caller then
+// writes the two vertices and the record's own fields.
+void PutQZNewEdgeStart(PrcTestWriter& out, QZTestCurveRecord::Form form);
+// The record's own fields, which follow its end points (or an edge's two vertices).
+void PutQZCurveRecordFields(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum,
+                            double tolerance);
+
 // The line record from start to end.
 QZTestCurveRecord QZTestLine(const KvgVector3d& start, const KvgVector3d& end);
 // A composite of the sub-records, the count being their number.
