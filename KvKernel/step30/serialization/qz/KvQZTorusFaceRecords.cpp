@@ -30,11 +30,13 @@ constexpr std::uint32_t kVersionMinorVectorDoubles = 5298;
 // Points of a straight second edge closer than this make no cone.
 constexpr double kShortestSegment = 1e-12;
 
-// Whether the point lies inside the opposite tube, at the (u, v) of its first projection on the torus; a point
-// that projects nowhere is an index failure.
+// Whether the point lies inside the opposite tube, at the (u, v) of its nearest foot on the torus (the feet in
+// u order may start with one on the other tube); a point that projects nowhere (or onto no finite foot) is an
+// index failure.
 bool InsideOppositeTube(const KvgTorus& torus, const KvgVector3d& point) {
     KvgArrayOfSurfaceProjection found;
-    if (torus.ProjectPointAll(point, false, nullptr, 1e-8, false, found) != 0 || found.GetCount() == 0)
+    if (torus.ProjectPointAll(point, true, nullptr, 1e-8, false, found) != 0 || found.GetCount() == 0 ||
+        !std::isfinite(found[0].distance))
         throw KvStrongAssertFailed();
     return torus.IsInsideOppositeTube(KvgVector2d{found[0].u, found[0].v});
 }
@@ -68,7 +70,10 @@ bool SetTorusWithDomain(KvFace& face, KvgTorus* made, double mean, bool meanKnow
         return false;
     const KvgBox2d cut = inside ? KvgBox2d(0.0, (kPi - alpha) * minor, domain.uMax, (kPi + alpha) * minor)
                                 : KvgBox2d(0.0, (kPi + alpha) * minor, domain.uMax, (3.0 * kPi - alpha) * minor);
-    if (torus->RestrictDomain(cut) != 0)
+    // The cut must lie in the reparameterised domain: a face whose side of the opposite tube contradicts its mean
+    // distance asks for a part the domain does not hold (the torus's own restriction would extend the domain).
+    const double slack = 1e-9 * (1.0 + std::fabs(minor));
+    if (cut.vMin < domain.vMin - slack || cut.vMax > domain.vMax + slack || torus->RestrictDomain(cut) != 0)
         return false;
     face.SetSurface(torus.Get());
     return true;

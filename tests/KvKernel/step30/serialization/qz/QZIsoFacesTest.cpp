@@ -2,7 +2,7 @@
 // derived from the first two edges, judged against Open CASCADE's surface of the same definition, and the loop
 // completed by the two computed sides.
 #include "tests/support/QZBrepTestEncoder.h"
-#include "tests/support/QZTestStream.h"
+#include "tests/support/QZTestFaces.h"
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCone.h"
@@ -117,20 +117,10 @@ std::vector<std::uint8_t> IsoFaceBody(const IsoFace& f) {
     return out.Finish();
 }
 
-struct BodyRead {
-    bool read = false;
-    std::uint32_t status = 0;
-    KvHandleT<KvBrepData> body{new KvBrepData};
-    KvHandleT<KvTopoContext> current{new KvTopoContext(5)};
-    const KvFace* Face(std::uint32_t k = 0) const { return body->GetFace(k, nullptr, static_cast<KvShell**>(nullptr)); }
-};
+using BodyRead = QZTestBodyRead;
 
-void ReadBody(const std::vector<std::uint8_t>& bytes, BodyRead& out, std::uint32_t version = 6300) {
-    QZTestStream in(bytes, version);
-    in.context.GetVersionRecord().legacy = version;
-    in.reader.SetCurrentTopoContext(out.current.Get());
-    out.read = ReadQZBrepData(in.reader, out.body.Get());
-    out.status = in.reader.GetStatus();
+void ReadBody(const std::vector<std::uint8_t>& bytes, BodyRead& out) {
+    ReadQZTestBody(bytes, out);
 }
 
 double OracleDistance(const Handle(Geom_Surface) & surface, const KvgVector3d& p) {
