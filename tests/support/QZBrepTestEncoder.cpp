@@ -389,3 +389,28 @@ void PutQZEndOfFace(PrcTestWriter& out) {
     out.WriteBoolean(true);
     PutQZRecordKind(out, 1001149);
 }
+
+void PutQZAnaTriangleFace(PrcTestWriter& out, const std::vector<KvgVector3d>& corners, std::uint32_t firstVertex,
+                          std::uint32_t width, std::int64_t forwardEdge) {
+    PutQZRecordKind(out, 1001121);
+    out.WriteDouble(0.0);
+    out.WriteDouble(0.0);
+    out.WriteBoolean(true); // nz >= 0
+    out.WriteBoolean(true); // face orientation
+    out.WriteBoolean(true); // has loops
+    out.WriteBoolean(true); // loop orientation
+    PutQZNewLineEdgeStart(out);
+    PutQZNewVertex(out, corners[0]);
+    PutQZNewVertex(out, corners[1]);
+    PutQZNewLineEdgeStart(out);
+    PutQZVertexIndex(out, firstVertex + 1, width);
+    PutQZNewVertex(out, corners[2]);
+    if (forwardEdge >= 0) {
+        PutQZEdgeIndex(out, std::uint32_t(forwardEdge), width);
+    } else {
+        PutQZNewLineEdgeStart(out);
+        PutQZVertexIndex(out, firstVertex + 2, width);
+        PutQZVertexIndex(out, firstVertex, width);
+    }
+    PutQZEndOfFace(out);
+}

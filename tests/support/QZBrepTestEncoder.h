@@ -149,3 +149,9 @@ void PutQZEdgeIndex(PrcTestWriter& out, std::uint32_t index, std::uint32_t index
 // The escapes that end a loop (another follows) and a face.
 void PutQZEndOfLoop(PrcTestWriter& out);
 void PutQZEndOfFace(PrcTestWriter& out);
+// An Ana plane face (normal (0, 0, 1)) of one triangle whose vertices come after the vertices before it, from
+// firstVertex on: the edge of each side is new, its end vertex new for the first two sides, the third side closing
+// on the first vertex by index. A forward edge index other than -1 replaces the third side by a reference to that
+// edge, not yet defined.
+void PutQZAnaTriangleFace(PrcTestWriter& out, const std::vector<KvgVector3d>& corners, std::uint32_t firstVertex,
+                          std::uint32_t width, std::int64_t forwardEdge = -1);
