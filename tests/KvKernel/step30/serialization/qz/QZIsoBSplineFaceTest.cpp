@@ -285,6 +285,27 @@ TEST(QZIsoBSplineFaces, SideCurves) {
     }
 }
 
+// A straight side whose line cannot be made (its corners an infinite length apart) keeps the iso curve, and the
+// face still gets its whole loop and its marker.
+TEST(QZIsoBSplineFaces, AStraightSideThatCannotBeMadeKeepsItsIsoCurve) {
+    IsoBSplineFace f;
+    for (int k = 0; k < 4; ++k)
+        f.corners.push_back(CornerOf((k + 3) % 4, k));
+    f.corners[1] = {-1e308, 0, 0};
+    f.corners[2] = {1e308, 0, 0};
+    f.sides[1] = {SideSpec::Kind::Straight, 0, {}};
+    QZTestBodyRead r;
+    ReadQZTestBody(Body({f}, 4, 4), r);
+    ASSERT_TRUE(r.read) << r.status;
+    ASSERT_EQ(r.Face()->GetLoopCount(), 1u);
+    const KvLoop& loop = *r.Face()->GetLoop(0);
+    ASSERT_EQ(loop.GetCoEdgeCount(), 4u);
+    EXPECT_EQ(loop.GetCoEdge(1)->GetEdge()->GetCurve()->GetClassId(), KvgBSplineCurve::kClassId);
+    for (std::uint32_t k = 0; k < 4; ++k)
+        EXPECT_NE(loop.GetCoEdge(k)->GetEdge()->GetCurve(), nullptr) << k;
+    EXPECT_EQ(MarkerValue(*r.Face()), 4);
+}
+
 // Bad input fails the body with status 1.
 TEST(QZIsoBSplineFaces, BadInputFailsTheBody) {
     IsoBSplineFace square;

@@ -290,6 +290,8 @@ TEST(QZIsoFaces, SurfacesFromTheFirstTwoEdges) {
         {"a cylinder whose ruling is a closed circle", closedRuling, KvgCylinder::kClassId, cylinder, -z},
         {"a cone whose generatrix makes 135 degrees with the axis", circleAnd(kIsoCone, {1, 0, -1}), KvgCone::kClassId,
          cone, z},
+        {"a cone whose computed side is longer than a line's default range", circleAnd(kIsoCone, {10002, 0, 10000}),
+         KvgCone::kClassId, cone, z},
         {"a cone whose generatrix runs along the axis", circleAnd(kIsoCone, {2, 0, 3}), KvgCylinder::kClassId, cylinder,
          z},
         {"a sphere on its equator", sphere, KvgSphere::kClassId,
