@@ -198,7 +198,7 @@ bool KvQZIsoBSplineSurface::Read(KvQZDeserialization& qz, KvQZBrepDataReader* bo
         if (!other || !other->GetLoop() || !map || !map->Lookup(other, otherFace) || !otherFace)
             return Fail(qz);
         const std::uint8_t o = ComputeQZRelativeOrientation(loopBit, faceBit, *other);
-        side.coedge->SetOrientationWithLoop(o == 0 ? 0 : 1);
+        side.coedge->SetOrientationWithLoop(o);
         KvEdge& edge = *side.edge;
         corners[k].Assign(o == 0 ? edge.GetEndVertex() : edge.GetStartVertex());
         corners[next].Assign(o == 0 ? edge.GetStartVertex() : edge.GetEndVertex());

@@ -11,7 +11,7 @@
 class KvCoEdge;
 class KvFace;
 class KvgAxis2Placement;
-class KvgBox2d;
+struct KvgBox2d;
 class KvgCone;
 class KvgCylinder;
 class KvgSurface;

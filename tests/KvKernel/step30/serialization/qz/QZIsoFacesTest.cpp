@@ -43,6 +43,11 @@ using Form = QZTestCurveRecord::Form;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTolerance = 0.01;
 constexpr std::uint32_t kWidth = 4;
+constexpr std::uint32_t kIsoPlane = 1001111;
+constexpr std::uint32_t kIsoCylinder = 1001112;
+constexpr std::uint32_t kIsoTorus = 1001113;
+constexpr std::uint32_t kIsoSphere = 1001114;
+constexpr std::uint32_t kIsoCone = 1001115;
 
 // An Iso face of one body: its kind and own bit, the records of its first two edges between the vertices named
 // by index into the points, and the far corner.
@@ -87,6 +92,11 @@ std::vector<std::uint8_t> IsoFaceBody(const IsoFace& f) {
     out.WriteBoolean(true); // one connex, one shell
     out.WriteBoolean(true); // one face
     PutQZRecordKind(out, f.kind);
+    if (f.kind == kIsoPlane) { // the stored normal (0, 0, 1)
+        out.WriteDouble(0.0);
+        out.WriteDouble(0.0);
+        out.WriteBoolean(true);
+    }
     if (f.meridianChoice >= 0)
         out.WriteBoolean(f.meridianChoice == 1);
     out.WriteBoolean(true); // face orientation
@@ -221,12 +231,6 @@ gp_Ax3 AxisFrame(const KvgVector3d& origin, const KvgVector3d& z) {
     return gp_Ax3(gp_Pnt(origin.x, origin.y, origin.z), gp_Dir(z.x, z.y, z.z));
 }
 
-constexpr std::uint32_t kIsoPlane = 1001111;
-constexpr std::uint32_t kIsoCylinder = 1001112;
-constexpr std::uint32_t kIsoTorus = 1001113;
-constexpr std::uint32_t kIsoSphere = 1001114;
-constexpr std::uint32_t kIsoCone = 1001115;
-
 TEST(QZIsoFaces, SurfacesFromTheFirstTwoEdges) {
     struct Case {
         const char* name;
@@ -264,6 +268,8 @@ TEST(QZIsoFaces, SurfacesFromTheFirstTwoEdges) {
     lines.kind = kIsoCylinder;
     lines.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     lines.a = lines.b = Line();
+    IsoFace storedNormal = lines;
+    storedNormal.kind = kIsoPlane;
     IsoFace reversedLines = lines;
     reversedLines.loopOrientation = false;
     // A quarter of the outer upper tube of the torus R = 10, r = 2 about z: the meridian from the outer equator
@@ -305,6 +311,8 @@ TEST(QZIsoFaces, SurfacesFromTheFirstTwoEdges) {
          z},
         {"two lines, loop orientation 0", reversedLines, KvgPlane::kClassId,
          new Geom_Plane(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))), -z},
+        {"an Iso plane with its stored normal", storedNormal, KvgPlane::kClassId,
+         new Geom_Plane(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))), z},
         {"a torus, meridian first", torus0, KvgTorus::kClassId, ringTorus, {}},
         {"a torus, parallel first", torus1, KvgTorus::kClassId, ringTorus, {}},
         {"a torus record of a circle and a segment: the cone", circleAnd(kIsoTorus, {1, 0, -1}), KvgCone::kClassId,
