@@ -8,7 +8,17 @@
 // The mesh is read back from the "Triangulations" block of BRepTools::Write (Debian's 7.6.3 cannot compile
 // Poly_Triangulation.hxx). The sampling runs with the interior lines (flags 5); the records are then triangulated,
 // timed on their own, and each triangle's 3D centroid is measured from the surface by Open CASCADE's projector.
+// When CGAL is installed, a further column runs the same (u,v) vertices (loop and interior-line points) and loop
+// constraints through CGAL's Constrained_Delaunay_triangulation_2 (exact predicates, exact intersections), timed,
+// counting the triangles inside the loops by nesting level.
 //   bench_face_stripes [corpus file name] [chord tolerance]
+// CGAL comes before Open CASCADE, whose Handle macro would break CGAL's own Handle.
+#ifdef VORQ_WITH_CGAL
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#endif
+
 #include "ModelFileRead.h"
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
@@ -120,6 +130,83 @@ void ReadTriangulation(const TopoDS_Face& face, const Handle(Geom_BSplineSurface
     }
 }
 
+#ifdef VORQ_WITH_CGAL
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalVertexBase = CGAL::Triangulation_vertex_base_2<CgalKernel>;
+using CgalFaceInfo = CGAL::Triangulation_face_base_with_info_2<int, CgalKernel>;
+using CgalFaceBase = CGAL::Constrained_triangulation_face_base_2<CgalKernel, CgalFaceInfo>;
+using CgalTds = CGAL::Triangulation_data_structure_2<CgalVertexBase, CgalFaceBase>;
+using CgalCdt = CGAL::Constrained_Delaunay_triangulation_2<CgalKernel, CgalTds, CGAL::Exact_intersections_tag>;
+
+// The (u,v) input of one face as the triangulator takes it: points of the loops and interior lines, and the loop
+// segments as constraints.
+struct CgalFaceInput {
+    std::vector<CgalKernel::Point_2> points;
+    std::vector<std::pair<CgalKernel::Point_2, CgalKernel::Point_2>> constraints;
+};
+
+CgalFaceInput CollectCgalInput(KvSolidFaceTessData& face, const KvPoolOfPoints& pool) {
+    CgalFaceInput input;
+    auto collect = [&](const KvgArrayOfArrayOfStripes& lists, bool constrained) {
+        for (const KvArrayOfStripes& list : lists)
+            for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
+                const KvStripe& stripe = *list.GetStripe(int(s));
+                for (int i = 0; i < int(stripe.GetPointCount()); ++i) {
+                    KvStripePoint p;
+                    stripe.GetPoint(i, p, pool);
+                    input.points.emplace_back(p.u, p.v);
+                    if (!constrained || i == 0)
+                        continue;
+                    const auto& previous = input.points[input.points.size() - 2];
+                    if (!(previous == input.points.back()))
+                        input.constraints.emplace_back(previous, input.points.back());
+                }
+            }
+    };
+    collect(face.GetLoopStripeLists(), true);
+    collect(face.GetInteriorLineList(), false);
+    return input;
+}
+
+// Triangulates the input and counts the triangles at odd nesting level (inside an odd number of loops).
+long CgalTriangulate(const CgalFaceInput& input) {
+    CgalCdt cdt;
+    cdt.insert(input.points.begin(), input.points.end());
+    for (const auto& c : input.constraints)
+        cdt.insert_constraint(c.first, c.second);
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+        f->info() = -1;
+    std::vector<CgalCdt::Face_handle> wave{cdt.infinite_face()}, next;
+    int level = 0;
+    long inside = 0;
+    cdt.infinite_face()->info() = 0;
+    // Each level floods across unconstrained edges; a constrained edge leads to the next level.
+    while (!wave.empty()) {
+        next.clear();
+        for (std::size_t i = 0; i < wave.size(); ++i) {
+            const CgalCdt::Face_handle f = wave[i];
+            if (level % 2 == 1 && !cdt.is_infinite(f))
+                ++inside;
+            for (int e = 0; e < 3; ++e) {
+                const CgalCdt::Face_handle n = f->neighbor(e);
+                if (n->info() != -1)
+                    continue;
+                if (cdt.is_constrained(CgalCdt::Edge(f, e))) {
+                    n->info() = level + 1;
+                    next.push_back(n);
+                } else {
+                    n->info() = level;
+                    wave.push_back(n);
+                }
+            }
+        }
+        wave.swap(next);
+        ++level;
+    }
+    return inside;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +234,8 @@ int main(int argc, char** argv) {
         double triangulation = 0, triangleDeviation = 0, triangleRelative = 0, area = 0;
         MeshFigures mesh;
         double meshRelative = 0;
+        double cgal = 0;
+        long cgalTriangles = 0;
     } total;
     for (std::uint32_t k = 1; k <= helper.GetSerialDataCount(); ++k) {
         const KvContextSerialData& record = *helper.GetSerialData(k);
@@ -200,6 +289,12 @@ int main(int argc, char** argv) {
                     surfaces.push_back(library);
                     if (data && data->IsKindOf(KvSolidFaceTessData::kClassId) && pool) {
                         auto& face = static_cast<KvSolidFaceTessData&>(*data);
+#ifdef VORQ_WITH_CGAL
+                        const CgalFaceInput input = CollectCgalInput(face, *pool);
+                        const auto cgalBegin = std::chrono::steady_clock::now();
+                        total.cgalTriangles += CgalTriangulate(input);
+                        total.cgal += Seconds(cgalBegin);
+#endif
                         const auto begin = std::chrono::steady_clock::now();
                         const bool triangulated = TriangulateFace(face, *surface) == 0;
                         total.triangulation += Seconds(begin);
@@ -255,5 +350,10 @@ int main(int argc, char** argv) {
                 "%.3g (%.3g chords)\n",
                 total.theirs, total.meshed, total.mesh.nodes, total.mesh.triangles, total.mesh.area,
                 total.mesh.deviation, total.meshRelative);
+#ifdef VORQ_WITH_CGAL
+    std::printf(
+        "  CGAL CDT         %9.4f s  triangles inside the loops %ld (same (u,v) vertices and loop constraints)\n",
+        total.cgal, total.cgalTriangles);
+#endif
     return 0;
 }
