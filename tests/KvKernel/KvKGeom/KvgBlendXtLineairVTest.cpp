@@ -158,4 +158,29 @@ TEST(BlendTube, InversionAnswersAnglesInOneTurn) {
             ++misses;
     }
     EXPECT_EQ(misses, 0);
+
+    // The clamp wraps an angle into one turn and a reversed v mirrors it there, never into [0, 1].
+    RollingBallFixture reversed = MakePlanePlaneBlend();
+    KvHandleT<KvgBlendXtLineairV> turned = TubeOf(*reversed.blend);
+    ASSERT_EQ(turned->ReverseDirection(false), 0u);
+    const double y = 0.5;
+    KvgVector3d spineAt[2];
+    double w = 0.0;
+    ASSERT_EQ(turned->EvaluateSpine(y, kTol, false, spineAt[0], spineAt[1], w, true), 0u);
+    struct Row {
+        KvgVector3d point;
+        bool keep;
+        double v;
+    };
+    const Row rows[] = {{{0, y, 1}, true, M_PI / 2},
+                        {{0, y, 1}, false, 1.5 * M_PI},
+                        {{2, y, 1}, true, 1.5 * M_PI},
+                        {{2, y, 1}, false, M_PI / 2},
+                        {{1, y, 0}, false, 0.0}};
+    for (const Row& row : rows) {
+        double v = -1.0, opening = 0.0;
+        ASSERT_EQ(turned->ComputeAngularParameter(kTol, row.point, y, spineAt, true, v, opening, w, row.keep), 0u);
+        EXPECT_NEAR(v, row.v, 1e-12);
+        EXPECT_DOUBLE_EQ(opening, 180.0 / M_PI);
+    }
 }
