@@ -54,11 +54,10 @@ KvgBBoundary::KvgBBoundary(const KvgGeometryHandle& blendHandle, unsigned int si
     static_cast<void>(SetParam1d(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0)));
     blend.object = blendHandle.object;
     blend.shared = true;
-    const KvgGeometry* held = blend.object.Get();
-    KV_STRONG_ASSERT(held && held->IsKindOf(KvgBlendXt::kClassId));
-    const KvgBlendXt& rollingBall = Blend();
+    const KvgBlendXt* present = FindBlend();
+    KV_STRONG_ASSERT(present);
+    const KvgBlendXt& rollingBall = *present;
     const KvgCurve* spine = rollingBall.GetSpine();
-    KV_STRONG_ASSERT(spine);
     KvgInterval range;
     if (spine->GetRange(range) == kKvOk) {
         if (rollingBall.IsClosed(true))
@@ -85,7 +84,8 @@ KvgBBoundary::KvgBBoundary(const KvgBBoundary& other)
 KvgBBoundary::~KvgBBoundary() = default;
 
 KvStatus KvgBBoundary::CollectReferencedGeometry(KvgArrayOfPointer& referenced) const {
-    referenced.Append(blend.object.Get());
+    if (blend.object)
+        referenced.Append(blend.object.Get());
     return kKvOk;
 }
 
@@ -94,24 +94,24 @@ KvStatus KvgBBoundary::Clone(KvgCurve** out) const {
     return *out ? kKvOk : kKvNullPointer;
 }
 
-const KvgBlendXt& KvgBBoundary::Blend() const {
+const KvgBlendXt* KvgBBoundary::FindBlend() const {
     const KvgGeometry* held = blend.object.Get();
-    KV_STRONG_ASSERT(held && held->IsKindOf(KvgBlendXt::kClassId));
-    const auto& rollingBall = static_cast<const KvgBlendXt&>(*held);
-    KV_STRONG_ASSERT(rollingBall.GetSpine());
-    return rollingBall;
+    if (!held || !held->IsKindOf(KvgBlendXt::kClassId))
+        return nullptr;
+    const auto* rollingBall = static_cast<const KvgBlendXt*>(held);
+    return rollingBall->GetSpine() ? rollingBall : nullptr;
 }
 
 bool KvgBBoundary::IsClosed(const double* tolerance) const {
-    return Blend().GetSpine()->IsClosed(tolerance);
+    const KvgBlendXt* rollingBall = FindBlend();
+    return rollingBall && rollingBall->GetSpine()->IsClosed(tolerance);
 }
 
 bool KvgBBoundary::IsSpineClosed(const double* tolerance) const {
     return IsClosed(tolerance);
 }
 
-KvgVector2d KvgBBoundary::BlendParameters(double t) const {
-    const KvgBlendXt& rollingBall = Blend();
+KvgVector2d KvgBBoundary::BlendParameters(const KvgBlendXt& rollingBall, double t) const {
     const double s = side == 0 ? 0.0 : 1.0;
     if (rollingBall.IsUVSwapped())
         return {rollingBall.IsReversed(true) ? 1.0 - s : s, t};
@@ -122,9 +122,12 @@ KvStatus KvgBBoundary::EvaluateLocal(double s, double tolerance, bool, KvgVector
     const KvgParam1d* mapping = GetParam1d();
     if (!mapping)
         return kKvSevere;
+    const KvgBlendXt* rollingBall = FindBlend();
+    if (!rollingBall)
+        return kKvNullPointer;
     if (mapping->IsKindOf(KvgPeriodicParam1d::kClassId))
         s = static_cast<const KvgPeriodicParam1d*>(mapping)->WrapParameter(s, true);
-    return Blend().EvaluateDerivatives(BlendParameters(s), 0, tolerance, true, &local, true, true);
+    return rollingBall->EvaluateDerivatives(BlendParameters(*rollingBall, s), 0, tolerance, true, &local, true, true);
 }
 
 KvStatus KvgBBoundary::EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool,
@@ -135,8 +138,12 @@ KvStatus KvgBBoundary::EvaluateLocalDerivatives(double s, int order, bool flag, 
     if (order < 0 || order > kMaxOrder)
         return kKvInvalidInput;
     KvgVector3d d[(kMaxOrder + 1) * (kMaxOrder + 1)];
-    const KvgBlendXt& rollingBall = Blend();
-    const KvStatus status = rollingBall.EvaluateDerivatives(BlendParameters(s), order, tolerance, true, d, false, flag);
+    const KvgBlendXt* present = FindBlend();
+    if (!present)
+        return kKvNullPointer;
+    const KvgBlendXt& rollingBall = *present;
+    const KvStatus status =
+        rollingBall.EvaluateDerivatives(BlendParameters(rollingBall, s), order, tolerance, true, d, false, flag);
     if (status != kKvOk)
         return status;
     const bool swapped = rollingBall.IsUVSwapped();
@@ -174,7 +181,10 @@ KvStatus KvgBBoundary::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBo
 KvStatus KvgBBoundary::GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                          KvgArrayOfDouble& own, const double* knownDistance, const double*) const {
     own.Reset();
-    const KvgBlendXt& rollingBall = Blend();
+    const KvgBlendXt* present = FindBlend();
+    if (!present)
+        return kKvNullPointer;
+    const KvgBlendXt& rollingBall = *present;
     const KvgCurve& spine = *rollingBall.GetSpine();
     const double tol = SpineTolerance(spine, tolerance);
     const double r = std::fabs(rollingBall.radius[0]);
@@ -232,7 +242,10 @@ KvStatus KvgBBoundary::ProjectPoint(const KvgInterval* range, const KvgVector3d&
                                     double tolerance, bool noRangeCheck, bool& found, KvgCurveProjection& record,
                                     bool wrap) const {
     found = false;
-    const KvgBlendXt& rollingBall = Blend();
+    const KvgBlendXt* present = FindBlend();
+    if (!present)
+        return kKvNullPointer;
+    const KvgBlendXt& rollingBall = *present;
     const KvgCurve& spine = *rollingBall.GetSpine();
     const double ownStart = MapParameter(start);
     KvgVector3d local = point;
@@ -271,7 +284,10 @@ KvStatus KvgBBoundary::ProjectPoint(const KvgInterval* range, const KvgVector3d&
 KvStatus KvgBBoundary::FindBoundaryStart(const KvgIntersectionCurve& chart, const KvgVector3d& point, double tolerance,
                                          double radius, bool extrapolate, KvgVector2d& uv, bool& found) const {
     found = false;
-    const KvgBlendXt& rollingBall = Blend();
+    const KvgBlendXt* present = FindBlend();
+    if (!present)
+        return kKvNullPointer;
+    const KvgBlendXt& rollingBall = *present;
     const int surfaceIndex = rollingBall.spineSurfaceOfSide[side];
     const int n = static_cast<int>(chart.chartPoints.GetCount());
     if (surfaceIndex < 0 || n < 2)
@@ -354,7 +370,10 @@ KvStatus KvgBBoundary::ProjectPointAllRefined(const KvgInterval* range, const Kv
                                               double limit, const double* knownDistance, bool noRangeCheck,
                                               KvgArrayOfCurveProjection& list) const {
     list.Reset();
-    const KvgBlendXt& rollingBall = Blend();
+    const KvgBlendXt* present = FindBlend();
+    if (!present)
+        return kKvNullPointer;
+    const KvgBlendXt& rollingBall = *present;
     const KvgCurve& spine = *rollingBall.GetSpine();
     const KvgSurface* support = rollingBall.GetSupportSurface(static_cast<int>(side));
     const auto generic = [&]() {

@@ -13,7 +13,7 @@ class KvgIntersectionCurve;
 
 // The curve follows the blend's v = 0 (side 0) or v = 1 (side 1) edge; its parameter is the blend's spine
 // parameter. The stored points and values come from the file record. Fields are open to the geometry readers that
-// fill them.
+// fill them. A curve read without a blend, or whose blend has no spine, answers 200 from its operations.
 class KvgBBoundary : public KvgCurve {
     KVG_CLASS_ID(KvgCurve, 14310)
 
@@ -74,9 +74,10 @@ public:
     KvgCurveLimit endLimit;
 
 private:
-    const KvgBlendXt& Blend() const;
+    // The blend when it and its spine are present, else null.
+    const KvgBlendXt* FindBlend() const;
     // The blend's user (u, v) of the edge at spine parameter t.
-    KvgVector2d BlendParameters(double t) const;
+    KvgVector2d BlendParameters(const KvgBlendXt& rollingBall, double t) const;
     // The start on the side's support from the spine's chart; found false unless exactly one chart foot remains.
     KvStatus FindBoundaryStart(const KvgIntersectionCurve& chart, const KvgVector3d& point, double tolerance,
                                double radius, bool extrapolate, KvgVector2d& uv, bool& found) const;

@@ -6,6 +6,7 @@
 
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST(BlendBoundaryCurve, EdgesOfSwappedAndReversedBlends) {
     }
 }
 
-TEST(BlendBoundaryCurve, DerivativeOrdersAreBounded) {
+TEST(BlendBoundaryCurve, BoundedOrdersAndMissingBlendGiveStatuses) {
     RollingBallFixture f1 = MakePlanePlaneBlend();
     KvHandleT<KvgBBoundary> edge = BoundaryOf(*f1.blend, 1);
     KvgVector3d d[5];
@@ -157,6 +158,20 @@ TEST(BlendBoundaryCurve, DerivativeOrdersAreBounded) {
     EXPECT_EQ(edge->EvaluateLocalDerivatives(0.5, 3, false, kTol, false, d), 0xFFFFFFFFu);
     EXPECT_EQ(edge->EvaluateLocalDerivatives(0.5, 4, false, kTol, false, d), 20u);
     EXPECT_EQ(edge->EvaluateLocalDerivatives(0.5, 1000, false, kTol, false, d), 20u);
+    EXPECT_EQ(edge->EvaluateLocalDerivatives(0.5, -1, false, kTol, false, d), 20u);
+
+    // A curve read without its blend answers statuses, not an unwinding of the import.
+    KvgBBoundary orphan;
+    ASSERT_EQ(orphan.SetParam1d(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0)), 0u);
+    KvgVector3d p;
+    EXPECT_EQ(orphan.Evaluate(0.5, kTol, false, p), 200u);
+    EXPECT_EQ(orphan.EvaluateLocalDerivatives(0.5, 1, false, kTol, false, d), 200u);
+    KvgArrayOfCurveProjection list;
+    EXPECT_NE(orphan.ProjectPointAllRefined(nullptr, {0, 0, 0}, kTol, 1.0, nullptr, false, list), 0u);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_FALSE(orphan.IsClosed());
+    KvgOrientedBox box;
+    EXPECT_EQ(orphan.GetLocalOrientedBox(KvgInterval(0.0, 1.0), box), 0u);
 }
 
 TEST(BlendBoundaryCurve, ClosedSpineAndStoredPointBoxes) {
