@@ -111,6 +111,21 @@ TEST(BlendBoundaryCurve, FollowsTheEdgesOfThePlaneBlend) {
     EXPECT_EQ(bare.GetBoundaryCurve(0), line);
 }
 
+TEST(BlendBoundaryCurve, ABlendNoHandleHoldsOutlivesItsCurves) {
+    RollingBallFixture f1 = MakePlanePlaneBlend();
+    // A blend owned outside handles: the curve's handle on it must never free it.
+    auto* owned = new KvgBlendXt(*f1.blend);
+    ASSERT_EQ(owned->GetReferenceCount(), 0u);
+    {
+        KvHandleT<KvgCurve> first(owned->GetBoundaryCurve(0));
+        KvHandleT<KvgCurve> second(owned->GetBoundaryCurve(1));
+        EXPECT_EQ(owned->GetReferenceCount(), 4u);
+        ExpectNearVector(CurvePoint(*second, 0.5), {0, 0.5, 1}, 1e-9);
+    }
+    EXPECT_EQ(owned->GetReferenceCount(), 2u);
+    delete owned;
+}
+
 TEST(BlendBoundaryCurve, DirectRouteProjectsOnTheSupport) {
     RollingBallFixture counted = MakePlanePlaneBlend(1.0, true);
     KvHandleT<KvgBBoundary> edge = BoundaryOf(*counted.blend, 0);
@@ -121,6 +136,18 @@ TEST(BlendBoundaryCurve, DirectRouteProjectsOnTheSupport) {
     ASSERT_EQ(list.GetCount(), 1u);
     EXPECT_NEAR(list[0].parameter, -2.5, 1e-9);
     EXPECT_GT(floor.projections, before);
+
+    // On the cylinder side of the closed blend, through the circle spine.
+    RollingBallFixture f2 = MakePlaneCylinderBlend();
+    KvHandleT<KvgBBoundary> wall = BoundaryOf(*f2.blend, 1);
+    for (double t : {0.3, 2.0, 5.5}) {
+        SCOPED_TRACE(t);
+        const KvgVector3d X = CurvePoint(*wall, t);
+        ASSERT_EQ(wall->ProjectPointAllRefined(nullptr, X, kTol, 1.0, nullptr, false, list), 0u);
+        ASSERT_EQ(list.GetCount(), 1u);
+        EXPECT_NEAR(list[0].parameter, t, 1e-8);
+        EXPECT_NEAR(list[0].distance, 0.0, 1e-8);
+    }
 }
 
 TEST(BlendBoundaryCurve, EdgesOfSwappedAndReversedBlends) {
