@@ -58,6 +58,12 @@ public:
     // As IsClosed.
     virtual bool IsSpineClosed(const double* tolerance = nullptr) const; // slot 51
 
+    // The start (u, v) on the side's support for a point near the edge, interpolated in the chart of the spine
+    // between the pairs of the spine surface the side is paired with; found false unless exactly one chart foot
+    // lies within radius + the chart's tolerance + tolerance (only the file's chart points without extrapolate).
+    KvStatus FindBoundaryStart(const KvgIntersectionCurve& chart, const KvgVector3d& point, double tolerance,
+                               double radius, bool extrapolate, KvgVector2d& uv, bool& found) const;
+
     KvgGeometryHandle blend;
     // 0 or 1.
     std::uint32_t side = 0;
@@ -78,7 +84,4 @@ private:
     const KvgBlendXt* FindBlend() const;
     // The blend's user (u, v) of the edge at spine parameter t.
     KvgVector2d BlendParameters(const KvgBlendXt& rollingBall, double t) const;
-    // The start on the side's support from the spine's chart; found false unless exactly one chart foot remains.
-    KvStatus FindBoundaryStart(const KvgIntersectionCurve& chart, const KvgVector3d& point, double tolerance,
-                               double radius, bool extrapolate, KvgVector2d& uv, bool& found) const;
 };

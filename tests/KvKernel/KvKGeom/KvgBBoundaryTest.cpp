@@ -5,6 +5,7 @@
 #include "support/VectorExpectations.h"
 
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
@@ -147,6 +148,31 @@ TEST(BlendBoundaryCurve, DirectRouteProjectsOnTheSupport) {
         ASSERT_EQ(list.GetCount(), 1u);
         EXPECT_NEAR(list[0].parameter, t, 1e-8);
         EXPECT_NEAR(list[0].distance, 0.0, 1e-8);
+    }
+}
+
+TEST(BlendBoundaryCurve, StartOnTheSupportFromTheSpineChart) {
+    RollingBallFixture f1 = MakePlanePlaneBlend();
+    KvHandleT<KvgBBoundary> edge = BoundaryOf(*f1.blend, 0);
+    const auto& chart = static_cast<const KvgIntersectionCurve&>(*f1.blend->GetSpine());
+    struct Row {
+        KvgVector3d point;
+        bool found;
+        KvgVector2d uv; // on the raised plane z = 1, the spine surface paired with the floor
+    };
+    const Row rows[] = {{{1, 0.75, 0}, true, {1, 0.75}},
+                        {{1.2, -3.1, 0.1}, true, {1, -3.1}},
+                        {{1, 0.75, -5}, false, {}}, // beyond the radius from every chord
+                        {{1, 9.0, 0}, false, {}}};  // past the end of the chart
+    for (const Row& row : rows) {
+        KvgVector2d uv{-1.0, -1.0};
+        bool found = !row.found;
+        ASSERT_EQ(edge->FindBoundaryStart(chart, row.point, 1e-9, 1.0, false, uv, found), 0u);
+        EXPECT_EQ(found, row.found);
+        if (row.found) {
+            EXPECT_NEAR(uv.x, row.uv.x, 1e-9);
+            EXPECT_NEAR(uv.y, row.uv.y, 1e-9);
+        }
     }
 }
 
