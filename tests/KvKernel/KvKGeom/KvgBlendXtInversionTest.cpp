@@ -68,7 +68,9 @@ public:
 
 } // namespace
 
-TEST(RollingBallInversion, SeededPointsInvertOntoThemselves) {
+// Seeded blend points invert onto themselves; a point moved along the section's radius through one, inside or
+// outside the ball, has it as its nearest foot at the distance moved.
+TEST(RollingBallInversion, SeededPointsOnAndOffTheBlend) {
     struct Row {
         const char* name;
         RollingBallFixture fixture;
@@ -96,32 +98,11 @@ TEST(RollingBallInversion, SeededPointsInvertOntoThemselves) {
             ASSERT_EQ(blend.ProjectPoint(domain, X, seed, kTol, false, false, found, one, false), 0u);
             if (!found || (PointAt(blend, {one.u, one.v}) - X).Length() > 1e-9)
                 ++misses;
-        }
-        EXPECT_EQ(misses, 0);
-    }
-}
-
-TEST(RollingBallInversion, PointsOffTheBlendFindTheirRadialFoot) {
-    // A point on the section's radius through a blend point, inside or outside the ball, has that point as its
-    // nearest foot, at the distance along the radius.
-    RollingBallFixture fixtures[] = {MakePlanePlaneBlend(), MakePlaneCylinderBlend()};
-    for (RollingBallFixture& fixture : fixtures) {
-        const KvgBlendXt& blend = *fixture.blend;
-        KvgBox2d domain;
-        ASSERT_EQ(blend.GetDomain(domain), 0u);
-        std::mt19937 random(119);
-        std::uniform_real_distribution<double> fraction(0.0, 1.0);
-        int misses = 0;
-        for (int i = 0; i < 500; ++i) {
-            const KvgVector2d uv = domain.Interpolate(fraction(random), fraction(random));
             const double offset = 0.6 * (fraction(random) - 0.5);
-            const KvgVector3d on = PointAt(blend, uv);
-            const Section s = SectionAt(blend, uv.x);
-            const KvgVector3d X = s.spineAt[0] + (on - s.spineAt[0]) * (1.0 + offset);
-            KvgArrayOfSurfaceProjection all;
-            ASSERT_EQ(blend.ProjectPointAll(X, true, nullptr, kTol, false, all), 0u);
+            const KvgVector3d C = SectionAt(blend, uv.x).spineAt[0];
+            ASSERT_EQ(blend.ProjectPointAll(C + (X - C) * (1.0 + offset), true, nullptr, kTol, false, all), 0u);
             if (all.IsEmpty() || std::fabs(all[0].distance - std::fabs(offset)) > 1e-9 ||
-                (all[0].point - on).Length() > 1e-9)
+                (all[0].point - X).Length() > 1e-9)
                 ++misses;
         }
         EXPECT_EQ(misses, 0);
