@@ -79,7 +79,7 @@ public:
     // An UnsignedInteger of at most four byte groups taken whole from the held bits: the value and the number of
     // groups, or false with nothing taken when the held bits cannot answer (too few held, or more groups).
     bool TakeHeldByteGroups(std::uint32_t& value, std::uint32_t& groups) {
-        if (m_bitsHeld <= 56)
+        if (m_bitsHeld < 37)
             FillFromBuffer();
         if (m_bitsHeld < 37)
             return false;

@@ -225,7 +225,8 @@ public:
             m_words.resize(std::max(2 * m_words.size(), word + 1));
         m_words[word] |= std::uint64_t(1) << (position % 64);
     }
-    bool IsMarked(std::uint32_t position) const { return (m_words[position / 64] >> (position % 64)) & 1u; }
+    // The marks of positions 64 w to 64 w + 63, the lowest first.
+    std::uint64_t Word(std::uint32_t w) const { return m_words[w]; }
     void See(std::uint32_t position) { m_last = position > m_last ? position : m_last; }
     std::uint32_t Last() const { return m_last; }
     // Room for every position up to the largest seen.
@@ -293,9 +294,13 @@ void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
         m_triangulatedIndices.Resize(last + 1);
         std::uint32_t* out = m_triangulatedIndices.GetData();
         const std::uint32_t* next = stored.begin();
-        for (std::uint32_t i = 0; i <= last; ++i) {
-            if (!marks.IsMarked(i))
-                out[i] = *next++;
+        // Word by word, the unmarked positions in ascending order.
+        for (std::uint32_t word = 0; word <= last / 64; ++word) {
+            std::uint64_t unmarked = ~marks.Word(word);
+            if (word == last / 64 && last % 64 != 63)
+                unmarked &= (std::uint64_t(1) << (last % 64 + 1)) - 1;
+            for (; unmarked; unmarked &= unmarked - 1)
+                out[64 * std::uint64_t(word) + static_cast<std::uint32_t>(__builtin_ctzll(unmarked))] = *next++;
         }
     }
     for (int i = 0; i < 3; ++i)
