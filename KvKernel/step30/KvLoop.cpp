@@ -29,10 +29,6 @@ std::uint32_t KvLoop::GetPRCType() const {
     return kPRCType;
 }
 
-std::int32_t KvLoop::Discretise(KvLoopSampleRecord&) {
-    return 22;
-}
-
 std::int32_t KvLoop::CutIntoStripes(KvTopoContext*, const KvgSurface*, std::uint32_t, const KvgBox2d&, KvPoolOfPoints*,
                                     KvGraphicParameters&, bool, KvArrayOfStripes&, std::uint8_t&, const void*,
                                     double*) {
