@@ -219,6 +219,13 @@ bool KvgDeserialization::ReadDouble(double& out) {
                 return KV_READ_FAIL(*this, kKvReadStatusKept);
             bits = (bits & ~(std::uint64_t(0xFu) << 48)) | (std::uint64_t(nibble) << 48);
             for (int i = 5; i >= 0; --i) {
+                // A literal byte whose flag and eight bits are held is taken in one step.
+                std::uint32_t window = 0;
+                if (m_stream->PeekBuffered(window) >= 9 && (window >> 31)) {
+                    m_stream->SkipPeeked(9);
+                    setBytes(i, i, (window >> 23) & 0xFFu);
+                    continue;
+                }
                 std::uint32_t literal = 0;
                 if (!ReadBits(1, literal))
                     return KV_READ_FAIL(*this, kKvReadStatusKept);
