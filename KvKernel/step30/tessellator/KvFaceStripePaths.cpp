@@ -1,5 +1,7 @@
 #include "KvKernel/step30/tessellator/KvFaceStripePaths.h"
 
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/tessellator/ClosedFaceStripes.h"
 #include "KvKernel/step30/tessellator/KvFaceInteriorLines.h"
 #include "KvKernel/step30/tessellator/KvFaceIsoLines.h"
 
@@ -19,10 +21,11 @@ std::int32_t KvFaceStripePaths::BuildFaceStripeTessData(KvFace&, KvTopoContext*,
     return -1;
 }
 
-std::int32_t KvFaceStripePaths::TessellateFaceInStripes(KvFace&, KvTopoContext*, KvShell&, std::uint32_t,
-                                                        KvPoolOfPoints&, KvGraphicParameters&,
-                                                        KvHandleT<KvSolidFaceTessData>&, KvBrepData&) {
-    return -1;
+std::int32_t KvFaceStripePaths::TessellateFaceInStripes(KvFace& face, KvTopoContext* context, KvShell& shell,
+                                                        std::uint32_t faceIndex, KvPoolOfPoints& pool,
+                                                        KvGraphicParameters& parameters,
+                                                        KvHandleT<KvSolidFaceTessData>& record, KvBrepData& body) {
+    return TessellateClosedFaceInStripes(face, context, shell, faceIndex, pool, parameters, record, &body);
 }
 
 std::int32_t KvFaceStripePaths::BuildFaceInteriorLines(KvSolidFaceTessData& record, const KvgSurface& surface,

@@ -1,0 +1,226 @@
+// Faces on closed surfaces into stripes and then triangles, on bodies built in memory: the loop discretisation, the
+// plain, full-domain and region paths, and the meshes of closed bodies.
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
+#include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgInterval.h"
+#include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgSphere.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
+#include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
+#include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvConnex.h"
+#include "KvKernel/step30/KvEdge.h"
+#include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvShell.h"
+#include "KvKernel/step30/KvSolidFaceTessDataLClosed.h"
+#include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/KvTopoContext.h"
+#include "KvKernel/step30/KvUniqueVertex.h"
+#include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
+#include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A body of one shell whose faces and edges the cases add.
+struct MemoryBody {
+    KvHandleT<KvTopoContext> context{new KvTopoContext()};
+    KvHandleT<KvBrepData> body{new KvBrepData()};
+    KvHandleT<KvShell> shell{new KvShell()};
+
+    MemoryBody() {
+        KvHandleT<KvConnex> connex(new KvConnex());
+        body->AddConnex(connex.Get());
+        connex->AddShell(shell.Get());
+        EXPECT_EQ(body->SetTopoContext(context.Get()), 0);
+    }
+    KvFace* Face(KvgSurface* surface, const KvgBox2d& domain, std::uint8_t orientation = 1) {
+        KvHandleT<KvgSurface> keep(surface);
+        KvHandleT<KvFace> face(new KvFace());
+        face->SetSurface(surface);
+        if (!domain.IsEmpty()) {
+            EXPECT_EQ(face->SetUVDomain(domain), 0);
+        }
+        EXPECT_EQ(shell->AddFace(face.Get(), orientation), 0);
+        return face.Get();
+    }
+    // A loop of coedges on the edges, each with its orientation with the edge (1: along it).
+    static KvLoop* Loop(KvFace* face, const std::vector<std::pair<KvEdge*, std::uint8_t>>& coedges) {
+        KvHandleT<KvLoop> loop(new KvLoop());
+        for (const auto& [edge, along] : coedges) {
+            KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+            coedge->SetEdge(edge);
+            coedge->SetOrientationWithLoop(along ? 1 : 0);
+            EXPECT_EQ(loop->AddCoEdge(coedge.Get()), 0);
+        }
+        loop->SetOrientationWithSurface(1);
+        face->AddLoop(loop.Get());
+        return loop.Get();
+    }
+};
+
+KvHandleT<KvVertex> Vertex(const KvgVector3d& p) {
+    return KvHandleT<KvVertex>(new KvUniqueVertex(p, 0.0));
+}
+
+// An edge that starts and ends at one vertex and has no curve: the edge of a vertex loop.
+KvHandleT<KvEdge> PointEdge(const KvgVector3d& p) {
+    KvHandleT<KvVertex> v = Vertex(p);
+    return KvHandleT<KvEdge>(new KvEdge(v.Get(), v.Get(), nullptr, KvgInterval(0, 1), 0.0));
+}
+
+// The full circle of the radius about the z axis at height z, from (r, 0, z), counter-clockwise seen from +z.
+KvHandleT<KvEdge> CircleEdge(double r, double z) {
+    KvgCircle* circle = nullptr;
+    EXPECT_EQ(KvgCircle::CreateInRadians(KvgAxis2Placement({0, 0, z}, {0, 0, 1}, {1, 0, 0}), &r, &circle), 0u);
+    KvHandleT<KvVertex> v = Vertex({r, 0, z});
+    return KvHandleT<KvEdge>(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0));
+}
+
+// The body's faces sampled and triangulated at the chord tolerance and 40 degrees.
+struct Meshed {
+    KvHandleT<KvArrayOfTessData> array{new KvArrayOfTessData};
+    std::uint32_t dropped = 0;
+    std::vector<std::int32_t> triangulated;
+};
+
+Meshed Mesh(MemoryBody& b, double chord) {
+    Meshed m;
+    KvGraphicParameters parameters;
+    parameters.tolerance2 = 40.0;
+    parameters.chordTolerance = chord;
+    parameters.modeBits = kKvTessSampleFaces | kKvTessInteriorLines;
+    SetTessellationGranularity(0.001);
+    m.dropped = b.body->TessellateFaces(parameters, m.array);
+    for (std::uint32_t g = 0; g < m.array->GetTessData().GetCount(); ++g) {
+        auto* record = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(int(g)));
+        const KvFace* face = b.body->GetFace(g, nullptr, nullptr);
+        m.triangulated.push_back(record ? TriangulateFace(*record, *face->GetSurface()) : -2);
+    }
+    return m;
+}
+
+// What the triangles of all faces make together: edges by pool offset, area, enclosed volume.
+struct MeshFigures {
+    std::uint32_t triangles = 0;
+    // Edges by pool index, and by point with the points that coincide within 1e-6 taken as one, not used by
+    // exactly two triangles.
+    std::uint32_t edgesNotTwice = 0;
+    std::uint32_t mergedEdgesNotTwice = 0;
+    std::uint32_t degenerate = 0;
+    double area = 0.0;
+    double volume = 0.0;
+    std::vector<KvgVector3d> vertices;
+};
+
+MeshFigures Figures(const Meshed& m) {
+    MeshFigures f;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    std::map<std::pair<int, int>, int> merged;
+    std::vector<KvgVector3d> distinct;
+    auto id = [&](const KvgVector3d& p) {
+        for (std::size_t k = 0; k < distinct.size(); ++k)
+            if ((distinct[k] - p).SquaredLength() < 1e-12)
+                return int(k);
+        distinct.push_back(p);
+        return int(distinct.size() - 1);
+    };
+    for (std::uint32_t g = 0; g < m.array->GetTessData().GetCount(); ++g) {
+        auto* record = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(int(g)));
+        if (!record)
+            continue;
+        const KvgArrayOfFloat& c = record->GetPoolOfPoints()->GetCoordinates();
+        for (const KvFaceTriangle& t : record->GetTriangles()) {
+            KvgVector3d p[3];
+            for (int k = 0; k < 3; ++k) {
+                const int o = int(t.values[2 * k]);
+                p[k] = KvgVector3d{c[o], c[o + 1], c[o + 2]};
+                f.vertices.push_back(p[k]);
+                const std::uint32_t a = t.values[2 * k], b = t.values[2 * ((k + 1) % 3)];
+                ++edges[{std::min(a, b), std::max(a, b)}];
+            }
+            // A triangle whose corners coincide (on a pole) covers nothing.
+            const int ids[3] = {id(p[0]), id(p[1]), id(p[2])};
+            if (ids[0] == ids[1] || ids[1] == ids[2] || ids[2] == ids[0])
+                ++f.degenerate;
+            else
+                for (int k = 0; k < 3; ++k)
+                    ++merged[{std::min(ids[k], ids[(k + 1) % 3]), std::max(ids[k], ids[(k + 1) % 3])}];
+            const KvgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
+            f.area += 0.5 * std::sqrt(n.SquaredLength());
+            f.volume += p[0].Dot(p[1].Cross(p[2])) / 6.0;
+            ++f.triangles;
+        }
+    }
+    for (const auto& [edge, uses] : edges)
+        if (uses != 2)
+            ++f.edgesNotTwice;
+    for (const auto& [edge, uses] : merged)
+        if (uses != 2)
+            ++f.mergedEdgesNotTwice;
+    f.volume = std::fabs(f.volume);
+    return f;
+}
+
+} // namespace
+
+TEST(ClosedFaces, ASphereBoundedByItsTwoPolesIsAClosedMesh) {
+    const double r = 2.0;
+    MemoryBody b;
+    KvFace* face = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+    KvHandleT<KvEdge> south = PointEdge({0, 0, -r}), north = PointEdge({0, 0, r});
+    MemoryBody::Loop(face, {{south.Get(), 1}});
+    MemoryBody::Loop(face, {{north.Get(), 1}});
+    const Meshed m = Mesh(b, 0.001 * r);
+    ASSERT_EQ(m.dropped, 0u);
+    ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0}));
+    auto* record = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(0));
+    ASSERT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+    const MeshFigures f = Figures(m);
+    EXPECT_GT(f.triangles, 0u);
+    // The interior lines' rows on the poles and columns on both seam bounds are points of their own: the mesh closes
+    // once coincident points are one.
+    EXPECT_EQ(f.mergedEdgesNotTwice, 0u);
+    EXPECT_NEAR(f.area, 4 * kPi * r * r, 0.002 * 4 * kPi * r * r);
+    EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * r * r * r, 0.002 * 4.0 / 3.0 * kPi * r * r * r);
+    for (const KvgVector3d& p : f.vertices)
+        EXPECT_NEAR(std::sqrt(p.SquaredLength()), r, 1e-5 * r);
+}
+
+// Each rim steps across the seam where it closes: the two are cut there and joined along the seam into one region.
+TEST(ClosedFaces, ACylinderSideBetweenTwoRimsBecomesOneRegion) {
+    const double r = 1.5, h = 2.0;
+    MemoryBody b;
+    KvFace* side =
+        b.Face(new KvgCylinder(KvgAxis2Placement({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), r), KvgBox2d(0, 0, 2 * kPi, h));
+    KvHandleT<KvEdge> bottom = CircleEdge(r, 0.0), top = CircleEdge(r, h);
+    MemoryBody::Loop(side, {{bottom.Get(), 1}});
+    MemoryBody::Loop(side, {{top.Get(), 0}});
+    const Meshed m = Mesh(b, 0.001 * r);
+    ASSERT_EQ(m.dropped, 0u);
+    ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0}));
+    auto* record = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(0));
+    ASSERT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+    EXPECT_EQ(record->GetLoopStripeLists().GetCount(), 2u);
+    EXPECT_EQ(record->GetStripeArrayList().GetCount(), 1u);
+    EXPECT_EQ(record->GetOuterLoopIndex(), 0u);
+    const MeshFigures f = Figures(m);
+    EXPECT_NEAR(f.area, 2 * kPi * r * h, 0.002 * 2 * kPi * r * h);
+    for (const KvgVector3d& p : f.vertices)
+        EXPECT_NEAR(std::hypot(p.x, p.y), r, 1e-5 * r);
+}
