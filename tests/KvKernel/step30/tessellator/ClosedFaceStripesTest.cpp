@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -223,4 +224,76 @@ TEST(ClosedFaces, ACylinderSideBetweenTwoRimsBecomesOneRegion) {
     EXPECT_NEAR(f.area, 2 * kPi * r * h, 0.002 * 2 * kPi * r * h);
     for (const KvgVector3d& p : f.vertices)
         EXPECT_NEAR(std::hypot(p.x, p.y), r, 1e-5 * r);
+}
+
+namespace {
+
+// A sphere cut at latitude phi into the cap above and the rest below, the two faces sharing the circle.
+struct CutSphere {
+    double r = 2.0;
+    double phi = 0.5;
+    MemoryBody b;
+    KvHandleT<KvEdge> circle;
+    CutSphere() {
+        circle = CircleEdge(r * std::cos(phi), r * std::sin(phi));
+        KvFace* cap = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+        MemoryBody::Loop(cap, {{circle.Get(), 1}});
+        KvFace* rest = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+        MemoryBody::Loop(rest, {{circle.Get(), 0}});
+    }
+};
+
+std::vector<std::uint32_t> LoopOffsets(KvSolidFaceTessData& record) {
+    std::vector<std::uint32_t> offsets;
+    for (const KvArrayOfStripes& list : record.GetLoopStripeLists())
+        for (std::uint32_t s = 0; s < list.GetCount(); ++s)
+            for (std::uint32_t offset : list.GetStripe(int(s))->GetOffsets())
+                offsets.push_back(offset);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    return offsets;
+}
+
+} // namespace
+
+TEST(ClosedFaces, ASphereCutAtALatitudeIsAClosedMeshOfItsCapAndTheRest) {
+    CutSphere s;
+    const Meshed m = Mesh(s.b, 0.001 * s.r);
+    ASSERT_EQ(m.dropped, 0u);
+    ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0}));
+    auto* cap = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(0));
+    auto* rest = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(1));
+    for (KvSolidFaceTessData* record : {cap, rest}) {
+        ASSERT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+        EXPECT_EQ(record->GetStripeArrayList().GetCount(), 1u) << "one region each";
+        EXPECT_EQ(record->GetLoopStripeLists().GetCount(), 1u) << "the triangulator reads the loop alone";
+    }
+    // Both faces run through the same pool points along the circle.
+    EXPECT_EQ(LoopOffsets(*cap), LoopOffsets(*rest));
+    // The loop lists hold no constraint along the seam but the loop's own step across it.
+    const float uMax = float(2 * kPi);
+    for (const KvArrayOfStripes& list : cap->GetLoopStripeLists())
+        for (std::uint32_t st = 0; st < list.GetCount(); ++st) {
+            const KvgArrayOfUVPair& uv = list.GetStripe(int(st))->GetUV();
+            for (std::uint32_t k = 1; k < uv.GetCount(); ++k) {
+                const bool a = uv[int(k - 1)].u == 0.0f || uv[int(k - 1)].u == uMax;
+                const bool b = uv[int(k)].u == 0.0f || uv[int(k)].u == uMax;
+                EXPECT_FALSE(a && b && uv[int(k - 1)].v != uv[int(k)].v) << "a constraint along the seam";
+            }
+        }
+
+    const double z0 = s.r * std::sin(s.phi);
+    Meshed capOnly;
+    capOnly.array->GetTessData().Append(KvHandle(cap));
+    const MeshFigures c = Figures(capOnly);
+    EXPECT_NEAR(c.area, 2 * kPi * s.r * s.r * (1 - std::sin(s.phi)), 0.002 * 2 * kPi * s.r * s.r);
+    for (const KvgVector3d& p : c.vertices)
+        EXPECT_GE(p.z, z0 - 1e-5) << "the cap covers nothing below its circle";
+
+    const MeshFigures f = Figures(m);
+    EXPECT_EQ(f.mergedEdgesNotTwice, 0u);
+    EXPECT_NEAR(f.area, 4 * kPi * s.r * s.r, 0.002 * 4 * kPi * s.r * s.r);
+    EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * std::pow(s.r, 3), 0.002 * 4.0 / 3.0 * kPi * std::pow(s.r, 3));
+    for (const KvgVector3d& p : f.vertices)
+        EXPECT_NEAR(std::sqrt(p.SquaredLength()), s.r, 1e-5 * s.r);
 }
