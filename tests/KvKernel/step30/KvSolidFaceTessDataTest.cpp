@@ -1,8 +1,8 @@
 #include "KvKernel/step30/KvSolidFaceTessData.h"
-#include "KvKernel/step30/KvSolidFaceTessDataLClosed.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvSolidFaceTessDataLClosed.h"
 #include "KvKernel/step30/KvStripe.h"
 
 #include <gtest/gtest.h>

@@ -25,6 +25,7 @@
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
+#include "KvKernel/step30/tessellator/StripeBuilding.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 
 #include <gtest/gtest.h>
@@ -296,4 +297,62 @@ TEST(ClosedFaces, ASphereCutAtALatitudeIsAClosedMeshOfItsCapAndTheRest) {
     EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * std::pow(s.r, 3), 0.002 * 4.0 / 3.0 * kPi * std::pow(s.r, 3));
     for (const KvgVector3d& p : f.vertices)
         EXPECT_NEAR(std::sqrt(p.SquaredLength()), s.r, 1e-5 * s.r);
+}
+
+namespace {
+
+// The parallel of the torus at tube angle v: a circle about the axis, from u = 0 counter-clockwise.
+KvHandleT<KvEdge> TorusParallel(double R, double r, double v) {
+    return CircleEdge(R + r * std::cos(v), r * std::sin(v));
+}
+
+} // namespace
+
+// Torus faces whose loops wind once around u: each loop steps across the u seam once, and the pieces are joined
+// along the seam into counter-clockwise regions.
+TEST(ClosedFaces, TorusLoopsWindingAroundUBecomeRegions) {
+    const double R = 3.0, r = 1.0;
+    struct Case {
+        const char* name;
+        std::vector<double> parallels; // tube angles of the loops, the first along +u, the second against
+        std::uint32_t regions;
+        double area; // of the mesh; 0: not checked
+    };
+    // The tube's area between two angles.
+    auto band = [&](double a, double b) { return 2 * kPi * r * (R * (b - a) + r * (std::sin(b) - std::sin(a))); };
+    const Case cases[] = {
+        {"band between two parallels", {0.3, 1.2}, 1, band(0.3, 1.2)},
+        {"band across the v seam: a region on each side", {2 * kPi - 0.6, 0.9}, 2, band(-0.6, 0.9)},
+        // The face still reaches the circle from above: the triangles alone cannot tell which side is the face's.
+        {"one parallel: the tube above it as the region", {0.3}, 1, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBody b;
+        KvFace* face = b.Face(new KvgTorus({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, R, r), KvgBox2d());
+        std::vector<KvHandleT<KvEdge>> edges;
+        for (std::size_t i = 0; i < c.parallels.size(); ++i) {
+            edges.push_back(TorusParallel(R, r, c.parallels[i]));
+            MemoryBody::Loop(face, {{edges.back().Get(), std::uint8_t(i == 0 ? 1 : 0)}});
+        }
+        const Meshed m = Mesh(b, 0.001 * r);
+        ASSERT_EQ(m.dropped, 0u);
+        ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0}));
+        auto* record = static_cast<KvSolidFaceTessDataLClosed*>(m.array->GetEntry(0));
+        ASSERT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+        ASSERT_EQ(record->GetRegions().GetCount(), c.regions);
+        EXPECT_EQ(record->GetOuterIds().GetCount(), c.regions);
+        EXPECT_LT(record->GetOuterLoopIndex(), c.parallels.size());
+        for (const KvArrayOfStripes& region : record->GetRegions()) {
+            std::uint8_t orientation = 2;
+            EXPECT_EQ(ComputeStripeListOrientation(region, nullptr, orientation, nullptr, nullptr), 0);
+            EXPECT_EQ(orientation, 1) << "counter-clockwise";
+        }
+        if (c.area == 0.0)
+            continue;
+        const MeshFigures f = Figures(m);
+        EXPECT_NEAR(f.area, c.area, 0.002 * c.area);
+        for (const KvgVector3d& p : f.vertices)
+            EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y) - R, p.z), r, 1e-5 * R);
+    }
 }
