@@ -13,6 +13,7 @@
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvCoEdge.h"
+#include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
@@ -25,6 +26,8 @@
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
+#include "KvKernel/step30/tessellator/ClosedFaceStripes.h"
+#include "KvKernel/step30/tessellator/ClosedLoopRegions.h"
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 
@@ -355,4 +358,133 @@ TEST(ClosedFaces, TorusLoopsWindingAroundUBecomeRegions) {
         for (const KvgVector3d& p : f.vertices)
             EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y) - R, p.z), r, 1e-5 * R);
     }
+}
+
+// A hole that does not reach the seam leaves the face without a loop on the periodic side: the domain boundary
+// becomes the outer region around it.
+TEST(ClosedFaces, ASphereWithAHoleIsBoundedByItsDomain) {
+    const double r = 2.0, alpha = 0.4;
+    MemoryBody b;
+    KvFace* face = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+    // The circle about +y runs counter-clockwise seen from outside; the hole's loop runs against it.
+    KvgCircle* circle = nullptr;
+    const double rc = r * std::sin(alpha);
+    ASSERT_EQ(KvgCircle::CreateInRadians(KvgAxis2Placement({0, r * std::cos(alpha), 0}, {0, 1, 0}, {1, 0, 0}), &rc,
+                                         &circle),
+              0u);
+    KvHandleT<KvVertex> v = Vertex({rc, r * std::cos(alpha), 0});
+    KvHandleT<KvEdge> edge(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0));
+    MemoryBody::Loop(face, {{edge.Get(), 0}});
+    const Meshed m = Mesh(b, 0.001 * r);
+    ASSERT_EQ(m.dropped, 0u);
+    ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0}));
+    auto* record = static_cast<KvSolidFaceTessDataLClosed*>(m.array->GetEntry(0));
+    ASSERT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+    const KvFace* after = b.body->GetFace(0, nullptr, nullptr);
+    ASSERT_EQ(after->GetLoopCount(), 2u) << "a computed outer loop was added";
+    EXPECT_EQ(after->GetOuterLoopIndex(), 1u);
+    EXPECT_EQ(record->GetOuterLoopIndex(), 1u);
+    ASSERT_EQ(record->GetRegions().GetCount(), 2u) << "the boundary, then the hole";
+    ASSERT_EQ(record->GetOuterIds().GetCount(), 1u);
+    EXPECT_EQ(record->GetOuterIds()[0], 0u);
+    const MeshFigures f = Figures(m);
+    const double area = 4 * kPi * r * r - 2 * kPi * r * r * (1 - std::cos(alpha));
+    EXPECT_NEAR(f.area, area, 0.002 * area);
+    for (const KvgVector3d& p : f.vertices)
+        EXPECT_LE(p.y, r * std::cos(alpha) + 1e-5) << "nothing covers the hole";
+}
+
+// The failures of one face: each gives -1 for that face alone.
+TEST(ClosedFaces, FacesThatCannotBeStripedGiveMinusOne) {
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.002;
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap);
+    map->CreateTables();
+    parameters.SetEdgeMap(map.Get());
+    SetTessellationGranularity(0.001);
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    {
+        SCOPED_TRACE("a computed outer loop beside a loop that closes through a period");
+        CutSphere s;
+        KvFace* cap = s.b.body->GetFace(0, nullptr, nullptr);
+        ASSERT_EQ(cap->BuildOuterLoop(), 0);
+        ASSERT_EQ(cap->GetLoopCount(), 2u);
+        KvHandleT<KvSolidFaceTessData> record;
+        EXPECT_EQ(TessellateClosedFaceInStripes(*cap, s.b.context.Get(), *s.b.shell, 0, *pool, parameters, record,
+                                                s.b.body.Get()),
+                  -1);
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId)) << "the record stays with the caller";
+    }
+    {
+        SCOPED_TRACE("a kernel assertion inside the loop pass (a null coedge)");
+        CutSphere s;
+        KvFace* cap = s.b.body->GetFace(0, nullptr, nullptr);
+        cap->GetLoop(0)->GetCoEdges().Append(KvHandle());
+        KvHandleT<KvSolidFaceTessData> record;
+        EXPECT_EQ(TessellateClosedFaceInStripes(*cap, s.b.context.Get(), *s.b.shell, 0, *pool, parameters, record,
+                                                s.b.body.Get()),
+                  -1);
+    }
+    {
+        SCOPED_TRACE("an open face without body");
+        MemoryBody b;
+        auto* plane = new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+        ASSERT_EQ(plane->SetDomain(KvgBox2d(0, 0, 1, 1)), 0u);
+        KvFace* face = b.Face(plane, KvgBox2d());
+        KvHandleT<KvEdge> e = PointEdge({0.5, 0.5, 0});
+        MemoryBody::Loop(face, {{e.Get(), 1}});
+        KvHandleT<KvSolidFaceTessData> record;
+        EXPECT_EQ(TessellateClosedFaceInStripes(*face, b.context.Get(), *b.shell, 0, *pool, parameters, record, nullptr),
+                  -1);
+    }
+}
+
+TEST(ClosedFaces, SeamCrossingsPairCounterClockwise) {
+    auto crossing = [](float u, float v, std::uint32_t list, std::uint8_t leaving) {
+        KvSeamCrossing c;
+        c.u = u;
+        c.v = v;
+        c.list = list;
+        c.leaving = leaving;
+        return c;
+    };
+    const double uMax = 6.0, vMax = 2.0;
+    struct Case {
+        const char* name;
+        std::vector<KvSeamCrossing> records; // leaving, entering, leaving, entering, ...
+        int status;
+        std::vector<std::uint32_t> lists; // of the ordered records
+    };
+    const Case cases[] = {
+        {"two loops across the u seam: each leaving end meets the other loop's entering end",
+         {crossing(6, 0.5, 0, 1), crossing(0, 0.5, 0, 0), crossing(0, 1.5, 1, 1), crossing(6, 1.5, 1, 0)},
+         0,
+         {0, 1, 1, 0}},
+        {"one loop: its leaving end meets its own entering end", {crossing(6, 0.5, 0, 1), crossing(0, 0.5, 0, 0)}, 0,
+         {0, 0}},
+        {"an odd count", {crossing(6, 0.5, 0, 1), crossing(0, 0.5, 0, 0), crossing(0, 1.5, 1, 1)}, -1, {}},
+        {"ends on no side", {crossing(3, 0.5, 0, 1), crossing(2, 0.5, 0, 0)}, -1, {}},
+        {"a leaving end on no side: the two lists differ",
+         {crossing(3, 0.5, 0, 1), crossing(0, 0.5, 0, 0), crossing(6, 1.5, 1, 1), crossing(0, 1.5, 1, 0)},
+         -1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvgArrayOfSeamCrossing records, ordered;
+        for (const KvSeamCrossing& r : c.records)
+            records.Append(r);
+        ASSERT_EQ(OrderSeamCrossings(records, 0, uMax, 0, vMax, ordered), c.status);
+        std::vector<std::uint32_t> lists;
+        for (const KvSeamCrossing& o : ordered)
+            lists.push_back(o.list);
+        EXPECT_EQ(lists, c.lists);
+        for (std::uint32_t i = 0; i < ordered.GetCount(); ++i)
+            EXPECT_EQ(ordered[int(i)].leaving, i % 2 == 0 ? 1 : 0);
+    }
+    EXPECT_TRUE(IsSeamJump({6, 1}, {0, 1}, true, false, 0, 6, 0, 2));
+    EXPECT_FALSE(IsSeamJump({6, 1}, {0.001f, 1}, true, false, 0, 6, 0, 2)) << "exact bounds only";
+    EXPECT_FALSE(IsSeamJump({6, 1}, {0, 1}, false, true, 0, 6, 0, 2)) << "not closed in u";
+    EXPECT_TRUE(IsSeamJump({1, 0}, {1, 2}, false, true, 0, 6, 0, 2));
 }
