@@ -1,5 +1,6 @@
 // Faces on closed surfaces into stripes and then triangles, on bodies built in memory: the loop discretisation, the
 // plain, full-domain and region paths, and the meshes of closed bodies.
+#include "KvKernel/step30/tessellator/ClosedFaceStripes.h"
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
@@ -13,9 +14,9 @@
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvCoEdge.h"
-#include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvEdge.h"
+#include "KvKernel/step30/KvEdgeTessellationMap.h"
 #include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvLoop.h"
@@ -25,9 +26,9 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
-#include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
-#include "KvKernel/step30/tessellator/ClosedFaceStripes.h"
 #include "KvKernel/step30/tessellator/ClosedLoopRegions.h"
+#include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
+#include "KvKernel/step30/tessellator/LoopDiscretisation.h"
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 
@@ -369,9 +370,9 @@ TEST(ClosedFaces, ASphereWithAHoleIsBoundedByItsDomain) {
     // The circle about +y runs counter-clockwise seen from outside; the hole's loop runs against it.
     KvgCircle* circle = nullptr;
     const double rc = r * std::sin(alpha);
-    ASSERT_EQ(KvgCircle::CreateInRadians(KvgAxis2Placement({0, r * std::cos(alpha), 0}, {0, 1, 0}, {1, 0, 0}), &rc,
-                                         &circle),
-              0u);
+    ASSERT_EQ(
+        KvgCircle::CreateInRadians(KvgAxis2Placement({0, r * std::cos(alpha), 0}, {0, 1, 0}, {1, 0, 0}), &rc, &circle),
+        0u);
     KvHandleT<KvVertex> v = Vertex({rc, r * std::cos(alpha), 0});
     KvHandleT<KvEdge> edge(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0));
     MemoryBody::Loop(face, {{edge.Get(), 0}});
@@ -435,8 +436,8 @@ TEST(ClosedFaces, FacesThatCannotBeStripedGiveMinusOne) {
         KvHandleT<KvEdge> e = PointEdge({0.5, 0.5, 0});
         MemoryBody::Loop(face, {{e.Get(), 1}});
         KvHandleT<KvSolidFaceTessData> record;
-        EXPECT_EQ(TessellateClosedFaceInStripes(*face, b.context.Get(), *b.shell, 0, *pool, parameters, record, nullptr),
-                  -1);
+        EXPECT_EQ(
+            TessellateClosedFaceInStripes(*face, b.context.Get(), *b.shell, 0, *pool, parameters, record, nullptr), -1);
     }
 }
 
@@ -461,7 +462,9 @@ TEST(ClosedFaces, SeamCrossingsPairCounterClockwise) {
          {crossing(6, 0.5, 0, 1), crossing(0, 0.5, 0, 0), crossing(0, 1.5, 1, 1), crossing(6, 1.5, 1, 0)},
          0,
          {0, 1, 1, 0}},
-        {"one loop: its leaving end meets its own entering end", {crossing(6, 0.5, 0, 1), crossing(0, 0.5, 0, 0)}, 0,
+        {"one loop: its leaving end meets its own entering end",
+         {crossing(6, 0.5, 0, 1), crossing(0, 0.5, 0, 0)},
+         0,
          {0, 0}},
         {"an odd count", {crossing(6, 0.5, 0, 1), crossing(0, 0.5, 0, 0), crossing(0, 1.5, 1, 1)}, -1, {}},
         {"ends on no side", {crossing(3, 0.5, 0, 1), crossing(2, 0.5, 0, 0)}, -1, {}},
@@ -487,4 +490,53 @@ TEST(ClosedFaces, SeamCrossingsPairCounterClockwise) {
     EXPECT_FALSE(IsSeamJump({6, 1}, {0.001f, 1}, true, false, 0, 6, 0, 2)) << "exact bounds only";
     EXPECT_FALSE(IsSeamJump({6, 1}, {0, 1}, false, true, 0, 6, 0, 2)) << "not closed in u";
     EXPECT_TRUE(IsSeamJump({1, 0}, {1, 2}, false, true, 0, 6, 0, 2));
+}
+
+// Where the second face of an edge repeats a point a between b and c, the first face's stripes that join b and c
+// directly get a: the edge record's own stripe and, through the record's counted tessellation (the face's own, not
+// a copy), its loop stripes.
+TEST(ClosedFaces, ASharedEdgeRepeatingAPointPutsItIntoTheFirstFacesStripes) {
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    const std::uint32_t b = pool->AddPoint({0, 0, 0}), a = pool->AddPoint({0.25, 0, 0}), c = pool->AddPoint({1, 0, 0}),
+                        d = pool->AddPoint({2, 0, 0});
+    KvHandleT<KvgPlane> plane(new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}));
+    ASSERT_EQ(plane->SetDomain(KvgBox2d(-10, -10, 10, 10)), 0u);
+    auto stripe = [](std::vector<std::uint32_t> offsets, std::vector<KvUVPair> uv) {
+        KvHandleT<KvStripe> s(new KvStripe);
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            s->GetOffsets().Append(offsets[i]);
+            s->GetUV().Append(uv[i]);
+        }
+        return s;
+    };
+    // The first face: its loop stripe and the record's stripe both run b, c, d.
+    KvHandleT<KvSolidFaceTessData> first(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+    KvHandleT<KvStripe> loopStripe = stripe({b, c, d}, {{0, 0}, {1, 0}, {2, 0}});
+    KvArrayOfStripes loop;
+    loop.Append(loopStripe.Get());
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap);
+    map->CreateTables();
+    const int edge = 0;
+    KvEdgeTessellationRecord* record = map->AddRecord(&edge, map->GetStamp());
+    EXPECT_EQ(record->handle.Get(), nullptr);
+    record->value = reinterpret_cast<std::uintptr_t>(plane.Get());
+    KvHandleT<KvStripe> recordStripe = stripe({b, c, d}, {{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_TRUE(map->AddEdgeStripe(&edge, recordStripe.Get()));
+    map->SetEdgeFaceTessData(&edge, first.Get());
+    EXPECT_EQ(record->handle.Get(), first.Get()) << "the face's own tessellation, counted";
+    // Its loop is stored only afterwards, as the face path does.
+    first->GetLoopStripeLists().Append(loop);
+
+    // The second face's stripe repeats a between b and c.
+    KvHandleT<KvStripe> own = stripe({b, a, a, c, d}, {{0, 0}, {0.25f, 0}, {0.25f, 0}, {1, 0}, {2, 0}});
+    RepairSharedEdgeJunctions(*own, *map, &edge, *pool, 1e-8);
+    for (KvStripe* s : {recordStripe.Get(), loopStripe.Get()}) {
+        ASSERT_EQ(s->GetPointCount(), 4u);
+        EXPECT_EQ(s->GetOffsets()[1], a);
+        EXPECT_FLOAT_EQ(s->GetUV()[1].u, 0.25f);
+        EXPECT_FLOAT_EQ(s->GetUV()[1].v, 0.0f);
+    }
+    map->SetEdgeFaceTessData(&edge, nullptr);
+    EXPECT_EQ(record->handle.Get(), nullptr);
+    EXPECT_FALSE(map->AddEdgeStripe(&d, recordStripe.Get())) << "an edge without record";
 }
