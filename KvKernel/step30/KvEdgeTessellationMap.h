@@ -44,6 +44,11 @@ public:
                                               std::uint8_t* flag = nullptr, KvHandle** handle = nullptr);
     // Gives the map a new record for the edge (an earlier one is destroyed) and answers it.
     KvEdgeTessellationRecord* AddRecord(const void* edge, std::uint32_t stamp);
+    // A new record of the current run for the edge (replacing an earlier one): a copy of the samples, the byte
+    // telling they carry (u,v) of their own, one clone of the stripe (none for null), the surface they were made on
+    // (not counted) and the optional object (counted; null here). 0, or -1 when the map has no edge table.
+    std::int32_t StoreEdgeSamples(const void* edge, const KvgArrayOfTessSample& samples, const KvStripe* stripe,
+                                  const void* surface, std::uint8_t hasOwnUV, KvgCountedObject* object);
     // Takes the edge's record out of the map and destroys it; false when the edge had none.
     bool RemoveEdgeSamples(const void* edge);
 

@@ -36,7 +36,8 @@ public:
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The face tessellator's sampling of the loop's coedges into the record; 22 until the tessellator builds it.
     virtual std::int32_t Discretise(KvLoopSampleRecord& record); // slot 14
-    // The face tessellator's cutting of the loop into stripes; 22 until the tessellator builds it.
+    // The face tessellator's cutting of the loop into stripes (crossingCheck: an optional byte, 1 asks for the
+    // self-crossing check); 0 or -1.
     virtual std::int32_t CutIntoStripes(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,
                                         const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
                                         bool firstLoop, KvArrayOfStripes& stripes, std::uint8_t& orientation,
