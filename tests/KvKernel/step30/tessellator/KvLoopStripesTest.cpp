@@ -31,6 +31,7 @@
 #include "KvKernel/step30/tessellator/SegmentCrossingCheck.h"
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
+#include "support/TrimmedBodies.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -73,143 +74,16 @@ KvHandleT<KvgCurve> Line3d(const KvgVector3d& a, const KvgVector3d& b) {
     return KvHandleT<KvgCurve>(line);
 }
 
-// A body of faces on one shell, with behaviour bit 0 set.
-struct Body {
-    KvHandleT<KvTopoContext> context{new KvTopoContext()};
-    KvHandleT<KvBrepData> body{new KvBrepData()};
-    KvHandleT<KvShell> shell{new KvShell()};
-    std::vector<KvHandleT<KvFace>> faces;
-    std::vector<KvHandleT<KvEdge>> edges;
+using Body = TrimmedBody;
 
-    Body() {
-        KvHandleT<KvConnex> connex(new KvConnex());
-        body->AddConnex(connex.Get());
-        connex->AddShell(shell.Get());
-        EXPECT_EQ(body->SetTopoContext(context.Get()), 0);
-        context->SetBehaviour(1);
-    }
-    KvFace* AddFace(KvgSurface* surface, const KvgBox2d& domain) {
-        KvHandleT<KvgSurface> keep(surface);
-        KvHandleT<KvFace> face(new KvFace());
-        face->SetSurface(surface);
-        EXPECT_EQ(face->SetUVDomain(domain), 0);
-        EXPECT_EQ(shell->AddFace(face.Get(), 1), 0);
-        faces.push_back(face);
-        return face.Get();
-    }
-};
-
-struct CoEdgeSpec {
-    KvEdge* edge;
-    std::uint8_t withEdge;
-    KvHandleT<KvgCurve> uv;
-};
-
-KvLoop* AddLoop(KvFace& face, const std::vector<CoEdgeSpec>& specs) {
-    KvHandleT<KvLoop> loop(new KvLoop());
-    for (const CoEdgeSpec& c : specs) {
-        KvHandleT<KvCoEdge> coedge(new KvCoEdge());
-        coedge->SetEdge(c.edge);
-        coedge->SetOrientationWithLoop(c.withEdge);
-        if (c.uv) {
-            coedge->SetUVCurve(c.uv.Get());
-            coedge->SetUVOrientation(1);
-        }
-        EXPECT_EQ(loop->AddCoEdge(coedge.Get()), 0);
-    }
-    EXPECT_EQ(face.AddLoop(loop.Get()), 0);
-    face.SetOuterLoopIndex(0);
-    return loop.Get();
-}
-
-// The coedges of one edge become neighbours.
-void LinkNeighbours(Body& b) {
-    std::map<const KvEdge*, std::vector<KvCoEdge*>> byEdge;
-    for (const KvHandleT<KvFace>& face : b.faces)
-        for (std::uint32_t l = 0; l < face->GetLoopCount(); ++l)
-            for (std::uint32_t c = 0; c < face->GetLoop(l)->GetCoEdgeCount(); ++c) {
-                KvCoEdge* coedge = face->GetLoop(l)->GetCoEdge(c);
-                byEdge[coedge->GetEdge()].push_back(coedge);
-            }
-    for (auto& entry : byEdge)
-        for (std::size_t i = 1; i < entry.second.size(); ++i)
-            entry.second[0]->AddNeighbour(entry.second[i]);
-}
-
-// The unit cube: six planes with outward normals u x v, each bounded by one loop of four lines running
-// counter-clockwise in (u,v), every coedge with its (u,v) line.
 void BuildBox(Body& b) {
-    std::vector<KvHandleT<KvVertex>> vertices;
-    auto corner = [](int i) { return KvgVector3d{double(i & 1), double((i >> 1) & 1), double((i >> 2) & 1)}; };
-    for (int i = 0; i < 8; ++i)
-        vertices.emplace_back(new KvUniqueVertex(corner(i), 0.0));
-    std::map<std::pair<int, int>, KvEdge*> edges;
-    auto edge = [&](int a, int c) {
-        const std::pair<int, int> key(std::min(a, c), std::max(a, c));
-        if (!edges.count(key)) {
-            KvHandleT<KvEdge> e(
-                new KvEdge(vertices[std::size_t(key.first)].Get(), vertices[std::size_t(key.second)].Get(),
-                           Line3d(corner(key.first), corner(key.second)).Get(), KvgInterval(0, 1), 0.0));
-            b.edges.push_back(e);
-            edges[key] = e.Get();
-        }
-        return edges[key];
-    };
-    struct Side {
-        KvgVector3d origin, u, v;
-    } sides[] = {{{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-                 {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-                 {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    const double square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const Side& s : sides) {
-        auto* plane = new KvgPlane(s.origin, s.u, s.v);
-        EXPECT_EQ(plane->SetDomain(KvgBox2d(0, 0, 1, 1)), kKvOk);
-        KvFace* face = b.AddFace(plane, KvgBox2d(0, 0, 1, 1));
-        int ids[4];
-        for (int k = 0; k < 4; ++k) {
-            const KvgVector3d p = s.origin + s.u * square[k][0] + s.v * square[k][1];
-            ids[k] = int(p.x + 0.5) | int(p.y + 0.5) << 1 | int(p.z + 0.5) << 2;
-        }
-        std::vector<CoEdgeSpec> specs;
-        for (int k = 0; k < 4; ++k) {
-            const int a = ids[k], c = ids[(k + 1) % 4];
-            specs.push_back({edge(a, c), std::uint8_t(a < c ? 1 : 0),
-                             UVLine(square[k][0], square[k][1], square[(k + 1) % 4][0], square[(k + 1) % 4][1])});
-        }
-        AddLoop(*face, specs);
-    }
-    LinkNeighbours(b);
+    AddTrimmedBox(b, KvgVector3d{0, 0, 0}, 1.0);
+    LinkTrimmedNeighbours(b);
 }
 
-// A closed cylinder of radius 1 and height 2 about z: the side face bounded by the bottom circle, the seam up, the
-// top circle backwards and the seam down; a disc cap at each end. Every edge has only its 3D curve.
 void BuildCylinder(Body& b) {
-    KvHandleT<KvVertex> bottom(new KvUniqueVertex(KvgVector3d{1, 0, 0}, 0.0));
-    KvHandleT<KvVertex> top(new KvUniqueVertex(KvgVector3d{1, 0, 2}, 0.0));
-    KvHandleT<KvgCurve> lower(
-        new KvgCircle(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, KvgInterval(0, 2 * kPi), 1, 3));
-    KvHandleT<KvgCurve> upper(
-        new KvgCircle(KvgVector3d{0, 0, 2}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, KvgInterval(0, 2 * kPi), 1, 3));
-    KvHandleT<KvEdge> lowerEdge(new KvEdge(bottom.Get(), bottom.Get(), lower.Get(), KvgInterval(0, 2 * kPi), 0.0));
-    KvHandleT<KvEdge> upperEdge(new KvEdge(top.Get(), top.Get(), upper.Get(), KvgInterval(0, 2 * kPi), 0.0));
-    KvHandleT<KvEdge> seam(
-        new KvEdge(bottom.Get(), top.Get(), Line3d({1, 0, 0}, {1, 0, 2}).Get(), KvgInterval(0, 1), 0.0));
-    b.edges = {lowerEdge, upperEdge, seam};
-
-    auto* cylinder = new KvgCylinder(KvgAxis2Placement(), 1.0);
-    const KvgBox2d sideBox(0, 0, 2 * kPi, 2);
-    EXPECT_EQ(cylinder->SetDomain(sideBox), kKvOk);
-    KvFace* side = b.AddFace(cylinder, sideBox);
-    AddLoop(*side, {{lowerEdge.Get(), 1, {}}, {seam.Get(), 1, {}}, {upperEdge.Get(), 0, {}}, {seam.Get(), 0, {}}});
-
-    // Caps facing out: the bottom one seen from below runs clockwise with the circle.
-    auto* low = new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{0, 1, 0}, KvgVector3d{1, 0, 0});
-    EXPECT_EQ(low->SetDomain(KvgBox2d(-1, -1, 1, 1)), kKvOk);
-    AddLoop(*b.AddFace(low, KvgBox2d(-1, -1, 1, 1)), {{lowerEdge.Get(), 1, {}}});
-    auto* high = new KvgPlane(KvgVector3d{0, 0, 2}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
-    EXPECT_EQ(high->SetDomain(KvgBox2d(-1, -1, 1, 1)), kKvOk);
-    AddLoop(*b.AddFace(high, KvgBox2d(-1, -1, 1, 1)), {{upperEdge.Get(), 1, {}}});
-    LinkNeighbours(b);
+    AddTrimmedCylinder(b, KvgVector3d{0, 0, 0}, 1.0, 2.0);
+    LinkTrimmedNeighbours(b);
 }
 
 struct FacesRun {
@@ -783,4 +657,34 @@ TEST(LoopStripes, CandidatesAndSeams) {
     EXPECT_EQ(uv.x, 3.0);
     EXPECT_TRUE(IsNearDomainBoundary(KvgVector2d{1, 2 - 1e-7}, box, 1e-6));
     EXPECT_FALSE(IsNearDomainBoundary(KvgVector2d{1, 1}, box, 1e-6));
+}
+
+// A loop that cannot be cut (its points do not project, or a coedge has no curve at all) fails its face: the
+// driver drops and counts it and the other faces keep their records.
+TEST(LoopStripes, AFaceWhoseLoopCannotBeCutIsDroppedAndTheRunGoesOn) {
+    SettingsScope settings;
+    Body b;
+    auto line = [&](const KvgVector3d& p, const KvgVector3d& q, bool curve) {
+        KvHandleT<KvVertex> vp(new KvUniqueVertex(p, 0.0)), vq(new KvUniqueVertex(q, 0.0));
+        b.edges.emplace_back(
+            new KvEdge(vp.Get(), vq.Get(), curve ? Line3d(p, q).Get() : nullptr, KvgInterval(0, 1), 0.0));
+        return b.edges.back().Get();
+    };
+    const KvgVector3d a{0.1, 0.1, 0}, c{0.9, 0.1, 0}, d{0.9, 0.9, 0};
+    AddTrimmedLoop(*AddTrimmedFace(b, XYPlane(), KvgBox2d(0, 0, 1, 1)),
+                   {{line(a, c, true), 1, UVLine(0.1, 0.1, 0.9, 0.1)},
+                    {line(c, d, true), 1, UVLine(0.9, 0.1, 0.9, 0.9)},
+                    {line(d, a, true), 1, UVLine(0.9, 0.9, 0.1, 0.1)}});
+    auto* unprojectable = new UnprojectablePlane();
+    EXPECT_EQ(unprojectable->SetDomain(KvgBox2d(0, 0, 1, 1)), kKvOk);
+    AddTrimmedLoop(*AddTrimmedFace(b, unprojectable, KvgBox2d(0, 0, 1, 1)),
+                   {{line(a, c, true), 1, {}}, {line(c, d, true), 1, {}}, {line(d, a, true), 1, {}}});
+    AddTrimmedLoop(*AddTrimmedFace(b, XYPlane(), KvgBox2d(0, 0, 1, 1)),
+                   {{line(a, c, true), 1, {}}, {line(c, d, false), 1, {}}, {line(d, a, true), 1, {}}});
+    const FacesRun run = Tessellate(b);
+    EXPECT_EQ(run.dropped, 2u);
+    ASSERT_NE(Record(run, 0), nullptr);
+    EXPECT_EQ(Record(run, 0)->GetStripeArrayList()[0].GetCount(), 3u);
+    EXPECT_EQ(Record(run, 1), nullptr);
+    EXPECT_EQ(Record(run, 2), nullptr);
 }
