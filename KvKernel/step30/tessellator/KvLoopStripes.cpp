@@ -21,6 +21,8 @@
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -48,45 +50,59 @@ bool Joins(const KvUVPair& a, const KvUVPair& b, float snap, bool strict) {
     return strict ? du < snap && dv < snap : du <= snap && dv <= snap;
 }
 
-const KvEdge* EntryEdge(const KvLoop& loop, std::uint32_t i) {
-    return loop.GetCoEdge(i)->GetEdge();
+// Per coedge, an earlier coedge of the loop on the same edge (a seam), or -1.
+std::vector<std::int32_t> FindSeamPartners(const KvLoop& loop) {
+    const std::uint32_t n = loop.GetCoEdgeCount();
+    std::vector<std::int32_t> partners(n, -1);
+    std::unordered_map<const KvEdge*, std::int32_t> first;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const KvEdge* edge = loop.GetCoEdge(i)->GetEdge();
+        if (!edge)
+            continue;
+        const auto found = first.emplace(edge, std::int32_t(i));
+        if (!found.second)
+            partners[i] = found.first->second;
+    }
+    return partners;
 }
 
-// The pool point that an earlier coedge of this loop on the same edge (a seam) gave to the point; with ends, also
-// the point an earlier coedge's end (or this coedge's start) has, so that the loop's vertices enter the pool once.
-// kKvNoPoolOffset when none did.
-std::uint32_t FindLoopOffset(const KvLoop& loop, const KvgArrayOfCoEdgeSamples& entries, std::uint32_t i,
-                             const KvgVector3d& point, bool end) {
+// The pool point that the point already has in this loop: at sample k of coedge i, the seam partner's sample at the
+// same place (in either order); at an end, also this coedge's start (a closed edge) or the loop's first point (the
+// start of coedge start).
+// kKvNoPoolOffset when there is none.
+std::uint32_t FindLoopOffset(const KvgArrayOfCoEdgeSamples& entries, const std::vector<std::int32_t>& partners,
+                             std::uint32_t start, std::uint32_t i, std::uint32_t k, bool end) {
+    const KvgArrayOfTessSample& own = entries[int(i)].samples;
+    const KvgVector3d& point = own[int(k)].point;
     auto matches = [&point](const KvTessSample& s) {
         return HasPoolOffset(s) && SquaredDistance(s.point, point) <= kSquaredCoincidence;
     };
-    const KvEdge* edge = EntryEdge(loop, i);
-    for (std::uint32_t j = 0; j < i && edge; ++j) {
-        if (EntryEdge(loop, j) != edge)
-            continue;
-        for (const KvTessSample& s : entries[int(j)].samples)
-            if (matches(s))
-                return s.poolOffset;
+    const std::uint32_t count = own.GetCount();
+    if (partners[i] >= 0) {
+        const KvgArrayOfTessSample& other = entries[partners[i]].samples;
+        if (other.GetCount() == count) {
+            if (matches(other[int(count - 1 - k)]))
+                return other[int(count - 1 - k)].poolOffset;
+            if (matches(other[int(k)]))
+                return other[int(k)].poolOffset;
+        }
     }
     if (!end)
         return kKvNoPoolOffset;
-    for (std::uint32_t j = 0; j <= i; ++j) {
-        const KvgArrayOfTessSample& s = entries[int(j)].samples;
-        if (s.IsEmpty())
-            continue;
-        if (matches(s[0]))
-            return s[0].poolOffset;
-        if (j < i && matches(s[int(s.GetCount() - 1)]))
-            return s[int(s.GetCount() - 1)].poolOffset;
-    }
+    if (k > 0 && matches(own[0]))
+        return own[0].poolOffset;
+    const KvgArrayOfTessSample& loopStart = entries[int(start)].samples;
+    if (!loopStart.IsEmpty() && matches(loopStart[0]))
+        return loopStart[0].poolOffset;
     return kKvNoPoolOffset;
 }
 
 // A sample without a pool point takes the one the same point already has in this loop.
-void TakeLoopOffset(const KvLoop& loop, const KvgArrayOfCoEdgeSamples& entries, std::uint32_t i, KvTessSample& s,
-                    bool end) {
+void TakeLoopOffset(KvgArrayOfCoEdgeSamples& entries, const std::vector<std::int32_t>& partners, std::uint32_t start,
+                    std::uint32_t i, std::uint32_t k, bool end) {
+    KvTessSample& s = entries[int(i)].samples[int(k)];
     if (!HasPoolOffset(s))
-        s.poolOffset = FindLoopOffset(loop, entries, i, s.point, end);
+        s.poolOffset = FindLoopOffset(entries, partners, start, i, k, end);
 }
 
 // Samples the straight (u,v) gap on the surface into a side list of the stripe.
@@ -141,6 +157,10 @@ std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface
     if (entries[int(n - 1)].samples.IsEmpty())
         return -1;
     KvEdgeTessellationMap* map = EdgeMap(parameters);
+    const std::vector<std::int32_t> partners = FindSeamPartners(loop);
+    std::uint32_t start = 0;
+    while (entries[int(start)].samples.IsEmpty())
+        ++start;
     bool started = false;
     std::uint32_t firstIndex = 0;
     KvUVPair firstUV;
@@ -163,7 +183,7 @@ std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface
         KvTessSample& head = s[0];
         if (!started) {
             // The loop's first point is the one the closing coedge already shares, if any.
-            TakeLoopOffset(loop, entries, i, head, true);
+            TakeLoopOffset(entries, partners, start, i, 0, true);
             const KvTessSample& closing = entries[int(n - 1)].samples[int(entries[int(n - 1)].samples.GetCount() - 1)];
             if (!HasPoolOffset(head) && HasPoolOffset(closing) &&
                 SquaredDistance(closing.point, head.point) <= kSquaredCoincidence)
@@ -182,7 +202,7 @@ std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface
             KvTessSample& sample = s[int(j)];
             if (SquaredDistance(sample.point, s[int(j - 1)].point) <= kSquaredCoincidence)
                 continue;
-            TakeLoopOffset(loop, entries, i, sample, false);
+            TakeLoopOffset(entries, partners, start, i, j, false);
             ExtendTessellationBoundingBox(sample.point);
             KvStripe::AddSample(sample, *stripe, pool);
         }
@@ -191,14 +211,14 @@ std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface
         if (!last) {
             if (SquaredDistance(tail.point, s[int(m - 2)].point) > kSquaredCoincidence) {
                 // The junction is the point the next coedge already shares, if any.
-                TakeLoopOffset(loop, entries, i, tail, true);
+                TakeLoopOffset(entries, partners, start, i, m - 1, true);
                 if (!HasPoolOffset(tail))
                     for (std::uint32_t k = i + 1; k < n; ++k) {
                         KvgArrayOfTessSample& next = entries[int(k)].samples;
                         if (next.IsEmpty())
                             continue;
                         KvTessSample& nextHead = next[0];
-                        TakeLoopOffset(loop, entries, k, nextHead, true);
+                        TakeLoopOffset(entries, partners, start, k, 0, true);
                         if (HasPoolOffset(nextHead) &&
                             SquaredDistance(nextHead.point, tail.point) <= kSquaredCoincidence)
                             tail.poolOffset = nextHead.poolOffset;
