@@ -61,16 +61,6 @@ KvHandleT<KvgLine> SampleSpanSeamLine(const KvgArrayOfTessSample& samples, bool 
     return uSeam ? SeamLine(bound, a, bound, b) : SeamLine(a, bound, b, bound);
 }
 
-// Makes the edge's record from this face's samples, its stripe and surface.
-void StoreLoopEdgeSamples(KvEdgeTessellationMap& map, const void* edge, const KvgArrayOfTessSample& samples,
-                          KvStripe* stripe, const KvgSurface* surface, bool hasNeighbourUV) {
-    KvEdgeTessellationRecord* record = map.AddRecord(edge, map.GetStamp());
-    record->samples.Assign(samples);
-    record->flag = hasNeighbourUV ? 1 : 0;
-    record->handles.Append(KvHandle(stripe));
-    record->value = reinterpret_cast<std::uintptr_t>(surface);
-}
-
 void ReverseSamples(KvgArrayOfTessSample& samples) {
     const std::uint32_t n = samples.GetCount();
     for (std::uint32_t i = 0; i < n / 2; ++i)
@@ -392,7 +382,7 @@ std::int32_t KvLoop::Discretise(KvTopoContext* context, const KvgSurface* surfac
         } else {
             if (against)
                 ReverseSamples(samples);
-            StoreLoopEdgeSamples(*map, edge, samples, stripe, surface, ownUV != nullptr);
+            (void)map->StoreEdgeSamples(edge, samples, stripe, surface, ownUV != nullptr ? 1 : 0, nullptr);
             if (against)
                 ReverseSamples(samples);
             if (ownUV) {
