@@ -239,8 +239,18 @@ int AppendCoEdgeStripes(KvLoopSamplingContext& context, bool last, std::uint32_t
             s0.poolOffset = lastIndex;
         }
         appendIndex(*distinct, lastIndex, uvOf(s0));
-        for (std::uint32_t i = 1; i < samples.GetCount(); ++i)
-            addFurther(samples[int(i)], samples[int(i - 1)], lastIndex);
+        const std::uint32_t firstIndex = lastIndex;
+        const std::uint32_t n = samples.GetCount();
+        for (std::uint32_t i = 1; i < n; ++i) {
+            KvTessSample& sample = samples[int(i)];
+            // A closed edge ends at its start: both ends are one pool point, so that the two sides of a seam and
+            // the faces on either side of the edge meet there.
+            if (i + 1 == n && n > 2 && sample.poolOffset >= kKvNewPoolOffset &&
+                SquaredDistance(sample.point, s0.point) < 1e-12 &&
+                SquaredDistance(sample.point, samples[int(i - 1)].point) >= 1e-12)
+                sample.poolOffset = firstIndex;
+            addFurther(sample, samples[int(i - 1)], lastIndex);
+        }
         context.lastPointIndex = lastIndex;
     }
 

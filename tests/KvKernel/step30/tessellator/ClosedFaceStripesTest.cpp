@@ -32,6 +32,8 @@
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 
+#include "support/TrimmedBodies.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -539,4 +541,32 @@ TEST(ClosedFaces, ASharedEdgeRepeatingAPointPutsItIntoTheFirstFacesStripes) {
     map->SetEdgeFaceTessData(&edge, nullptr);
     EXPECT_EQ(record->handle.Get(), nullptr);
     EXPECT_FALSE(map->AddEdgeStripe(&d, recordStripe.Get())) << "an edge without record";
+}
+
+// The closed cylinder of the trimmed-body support (its side bounded by the two rims and its seam used twice, a disc
+// at each end), with the behaviour bit clear so that the side takes the closed-face path: its mesh closes by pool
+// index, the side and the caps sharing the rims' points.
+TEST(ClosedFaces, ACylinderSolidIsAClosedMesh) {
+    const double r = 1.0, h = 3.0;
+    TrimmedBody trimmed;
+    AddTrimmedCylinder(trimmed, {0, 0, 0}, r, h);
+    LinkTrimmedNeighbours(trimmed);
+    trimmed.context->SetBehaviour(0);
+    MemoryBody b;
+    b.body = trimmed.body;
+    b.shell = trimmed.shell;
+    b.context = trimmed.context;
+    const Meshed m = Mesh(b, 0.001 * r);
+    ASSERT_EQ(m.dropped, 0u);
+    ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0, 0}));
+    const MeshFigures f = Figures(m);
+    EXPECT_EQ(f.edgesNotTwice, 0u);
+    const double area = 2 * kPi * r * h + 2 * kPi * r * r, volume = kPi * r * r * h;
+    EXPECT_NEAR(f.area, area, 0.002 * area);
+    EXPECT_NEAR(f.volume, volume, 0.002 * volume);
+    for (const KvgVector3d& p : f.vertices) {
+        const bool onSide = std::fabs(std::hypot(p.x, p.y) - r) < 1e-5;
+        const bool onCap = (std::fabs(p.z) < 1e-6 || std::fabs(p.z - h) < 1e-6) && std::hypot(p.x, p.y) < r + 1e-5;
+        EXPECT_TRUE(onSide || onCap);
+    }
 }
