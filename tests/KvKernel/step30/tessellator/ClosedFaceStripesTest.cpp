@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
@@ -568,5 +569,51 @@ TEST(ClosedFaces, ACylinderSolidIsAClosedMesh) {
         const bool onSide = std::fabs(std::hypot(p.x, p.y) - r) < 1e-5;
         const bool onCap = (std::fabs(p.z) < 1e-6 || std::fabs(p.z - h) < 1e-6) && std::hypot(p.x, p.y) < r + 1e-5;
         EXPECT_TRUE(onSide || onCap);
+    }
+}
+
+// The loop of a cylinder side (bottom rim, seam up, top rim back, seam down) discretised on its own, with the face's
+// v range bounded and unbounded (12345: the seam line then spans each coedge's samples): one stripe per coedge into
+// each array, consecutive coedges sharing their joint point, orientation left unknown.
+TEST(ClosedFaces, ALoopIsDiscretisedCoedgeByCoedgeOnSharedJoints) {
+    for (const double vMax : {3.0, 12345.0}) {
+        SCOPED_TRACE(vMax);
+        TrimmedBody trimmed;
+        AddTrimmedCylinder(trimmed, {0, 0, 0}, 1.0, 3.0);
+        LinkTrimmedNeighbours(trimmed);
+        trimmed.context->SetBehaviour(0);
+        KvFace* side = trimmed.faces[0].Get();
+        ASSERT_TRUE(side->GetSurface()->IsKindOf(KvgCylinder::kClassId));
+        const KvgBox2d box(0, 0, 2 * kPi, vMax);
+        KvLoop* loop = side->GetLoop(0);
+        ASSERT_EQ(loop->GetCoEdgeCount(), 4u);
+        KvGraphicParameters parameters;
+        parameters.chordTolerance = 0.001;
+        KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap);
+        map->CreateTables();
+        parameters.SetEdgeMap(map.Get());
+        KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+        KvArrayOfStripes all, distinct;
+        std::uint8_t closes = 9, orientation = 9;
+        ASSERT_EQ(loop->Discretise(trimmed.context.Get(), side->GetSurface(), 0, box, pool.Get(), parameters, all,
+                                   distinct, closes, orientation),
+                  0);
+        EXPECT_EQ(orientation, 2);
+        ASSERT_EQ(all.GetCount(), 4u);
+        ASSERT_EQ(distinct.GetCount(), 4u);
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const KvStripe* a = all.GetStripe(int(k));
+            const KvStripe* next = all.GetStripe(int((k + 1) % 4));
+            EXPECT_EQ(a->GetOffsets()[int(a->GetPointCount() - 1)], next->GetOffsets()[0]) << "joint " << k;
+            EXPECT_EQ(a->GetNumber(), map->FindEdgeNumber(loop->GetCoEdge(k)->GetEdge()));
+            EXPECT_EQ(distinct.GetStripe(int(k))->GetKind(), k == 3 ? 2 : 1)
+                << "the seam's second coedge takes the shared samples";
+        }
+        EXPECT_EQ(all.GetStripe(1)->GetNumber(), all.GetStripe(3)->GetNumber()) << "the seam, numbered once";
+        // The second use of the seam runs through the first's pool points.
+        const std::set<std::uint32_t> up(all.GetStripe(1)->GetOffsets().begin(), all.GetStripe(1)->GetOffsets().end());
+        const std::set<std::uint32_t> down(all.GetStripe(3)->GetOffsets().begin(),
+                                           all.GetStripe(3)->GetOffsets().end());
+        EXPECT_EQ(up, down);
     }
 }
