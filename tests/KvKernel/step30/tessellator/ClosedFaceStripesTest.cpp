@@ -32,6 +32,7 @@
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 
+#include "support/ClosedBodies.h"
 #include "support/TrimmedBodies.h"
 
 #include <gtest/gtest.h>
@@ -236,18 +237,19 @@ TEST(ClosedFaces, ACylinderSideBetweenTwoRimsBecomesOneRegion) {
 
 namespace {
 
-// A sphere cut at latitude phi into the cap above and the rest below, the two faces sharing the circle.
+// A sphere cut at latitude phi into the cap above and the rest below, the two faces sharing the circle; the
+// behaviour bit clear, so that both take the closed-face path.
 struct CutSphere {
     double r = 2.0;
     double phi = 0.5;
+    TrimmedBody trimmed;
     MemoryBody b;
-    KvHandleT<KvEdge> circle;
     CutSphere() {
-        circle = CircleEdge(r * std::cos(phi), r * std::sin(phi));
-        KvFace* cap = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
-        MemoryBody::Loop(cap, {{circle.Get(), 1}});
-        KvFace* rest = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
-        MemoryBody::Loop(rest, {{circle.Get(), 0}});
+        AddCutSphere(trimmed, r, phi);
+        trimmed.context->SetBehaviour(0);
+        b.body = trimmed.body;
+        b.shell = trimmed.shell;
+        b.context = trimmed.context;
     }
 };
 
@@ -616,4 +618,32 @@ TEST(ClosedFaces, ALoopIsDiscretisedCoedgeByCoedgeOnSharedJoints) {
                                            all.GetStripe(3)->GetOffsets().end());
         EXPECT_EQ(up, down);
     }
+}
+
+// A torus cut at two parallels: the band between them and the rest across the v seam share both circles' pool
+// points. (The interior lines run rows along the region boxes' edges, the circles themselves, whose points the other
+// face lacks: the mesh is not closed yet.)
+TEST(ClosedFaces, ATorusCutAtTwoParallelsSharesItsCircles) {
+    const double R = 3.0, r = 1.0;
+    TrimmedBody trimmed;
+    AddCutTorus(trimmed, R, r, 0.3, 1.2);
+    trimmed.context->SetBehaviour(0);
+    MemoryBody b;
+    b.body = trimmed.body;
+    b.shell = trimmed.shell;
+    b.context = trimmed.context;
+    const Meshed m = Mesh(b, 0.001 * r);
+    ASSERT_EQ(m.dropped, 0u);
+    ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0}));
+    auto* band = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(0));
+    auto* rest = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(1));
+    EXPECT_EQ(band->GetStripeArrayList().GetCount(), 1u);
+    EXPECT_EQ(rest->GetStripeArrayList().GetCount(), 2u);
+    EXPECT_EQ(LoopOffsets(*band), LoopOffsets(*rest));
+    const MeshFigures f = Figures(m);
+    const double area = 4 * kPi * kPi * R * r, volume = 2 * kPi * kPi * R * r * r;
+    EXPECT_NEAR(f.area, area, 0.002 * area);
+    EXPECT_NEAR(f.volume, volume, 0.002 * volume);
+    for (const KvgVector3d& p : f.vertices)
+        EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y) - R, p.z), r, 1e-5 * R);
 }
