@@ -53,6 +53,11 @@ struct MemoryBody {
     KvHandleT<KvBrepData> body{new KvBrepData()};
     KvHandleT<KvShell> shell{new KvShell()};
 
+    // The trimmed body's topology with the behaviour bit cleared, so that its faces take the closed-face path.
+    explicit MemoryBody(TrimmedBody& trimmed)
+        : context(trimmed.context), body(trimmed.body), shell(trimmed.shell) {
+        context->SetBehaviour(0);
+    }
     MemoryBody() {
         KvHandleT<KvConnex> connex(new KvConnex());
         body->AddConnex(connex.Get());
@@ -244,13 +249,7 @@ struct CutSphere {
     double phi = 0.5;
     TrimmedBody trimmed;
     MemoryBody b;
-    CutSphere() {
-        AddCutSphere(trimmed, r, phi);
-        trimmed.context->SetBehaviour(0);
-        b.body = trimmed.body;
-        b.shell = trimmed.shell;
-        b.context = trimmed.context;
-    }
+    CutSphere() : b((AddCutSphere(trimmed, r, phi), trimmed)) {}
 };
 
 std::vector<std::uint32_t> LoopOffsets(KvSolidFaceTessData& record) {
@@ -554,11 +553,7 @@ TEST(ClosedFaces, ACylinderSolidIsAClosedMesh) {
     TrimmedBody trimmed;
     AddTrimmedCylinder(trimmed, {0, 0, 0}, r, h);
     LinkTrimmedNeighbours(trimmed);
-    trimmed.context->SetBehaviour(0);
-    MemoryBody b;
-    b.body = trimmed.body;
-    b.shell = trimmed.shell;
-    b.context = trimmed.context;
+    MemoryBody b(trimmed);
     const Meshed m = Mesh(b, 0.001 * r);
     ASSERT_EQ(m.dropped, 0u);
     ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0, 0}));
@@ -627,11 +622,7 @@ TEST(ClosedFaces, ATorusCutAtTwoParallelsSharesItsCircles) {
     const double R = 3.0, r = 1.0;
     TrimmedBody trimmed;
     AddCutTorus(trimmed, R, r, 0.3, 1.2);
-    trimmed.context->SetBehaviour(0);
-    MemoryBody b;
-    b.body = trimmed.body;
-    b.shell = trimmed.shell;
-    b.context = trimmed.context;
+    MemoryBody b(trimmed);
     const Meshed m = Mesh(b, 0.001 * r);
     ASSERT_EQ(m.dropped, 0u);
     ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0}));
