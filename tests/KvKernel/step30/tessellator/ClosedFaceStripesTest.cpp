@@ -54,8 +54,7 @@ struct MemoryBody {
     KvHandleT<KvShell> shell{new KvShell()};
 
     // The trimmed body's topology with the behaviour bit cleared, so that its faces take the closed-face path.
-    explicit MemoryBody(TrimmedBody& trimmed)
-        : context(trimmed.context), body(trimmed.body), shell(trimmed.shell) {
+    explicit MemoryBody(TrimmedBody& trimmed) : context(trimmed.context), body(trimmed.body), shell(trimmed.shell) {
         context->SetBehaviour(0);
     }
     MemoryBody() {
