@@ -637,3 +637,50 @@ TEST(ClosedFaces, ATorusCutAtTwoParallelsSharesItsCircles) {
     for (const KvgVector3d& p : f.vertices)
         EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y) - R, p.z), r, 1e-5 * R);
 }
+
+// The boundary walk goes counter-clockwise corner by corner; an unbounded side (12345) takes the loops' box instead.
+TEST(ClosedFaces, TheBoundaryWalkTurnsCounterClockwiseAndBoundsTheUnbounded) {
+    KvHandleT<KvgCylinder> cylinder(new KvgCylinder(KvgAxis2Placement({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), 1.0));
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.01;
+    parameters.tolerance2 = 40.0;
+    ExtendTessellationBoundingBox({-1, -1, 0});
+    ExtendTessellationBoundingBox({1, 1, 2});
+    const float uMax = float(2 * kPi);
+    KvSeamCrossing from, to;
+    from.u = uMax;
+    from.v = 0.5f;
+    from.side = 1;
+    to.u = 0.0f;
+    to.v = 0.5f;
+    to.side = 3;
+    for (const double vMax : {2.0, 12345.0}) {
+        SCOPED_TRACE(vMax);
+        KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+        KvHandleT<KvStripe> stripe(new KvStripe);
+        KvgArrayOfUInt seam;
+        std::uint32_t last = pool->AddPoint({1, 0, 0.5});
+        const KvgBox2d loops(0.0, 0.5, 2 * kPi, 1.7);
+        ASSERT_EQ(WalkDomainBoundary(*cylinder, from, to, 0.0, 2 * kPi, 0.0, vMax, parameters, seam, loops, *stripe,
+                                     *pool, last),
+                  0);
+        const KvgArrayOfUVPair& uv = stripe->GetUV();
+        ASSERT_GT(uv.GetCount(), 3u);
+        EXPECT_EQ(stripe->GetOffsets()[0], 0u) << "the walk starts at the leaving point";
+        EXPECT_FLOAT_EQ(uv[int(uv.GetCount() - 1)].u, 0.0f);
+        EXPECT_FLOAT_EQ(uv[int(uv.GetCount() - 1)].v, 0.5f);
+        float top = 0.0f;
+        for (const KvUVPair& p : uv)
+            top = std::max(top, p.v);
+        EXPECT_FLOAT_EQ(top, vMax == 2.0 ? 2.0f : 1.7f);
+    }
+    from.side = KvSeamCrossing::kNoSide;
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    KvHandleT<KvStripe> stripe(new KvStripe);
+    KvgArrayOfUInt seam;
+    std::uint32_t last = 0xFFFFFFFFu;
+    EXPECT_EQ(WalkDomainBoundary(*cylinder, from, to, 0.0, 2 * kPi, 0.0, 2.0, parameters, seam, KvgBox2d(), *stripe,
+                                 *pool, last),
+              -1)
+        << "an end on no side";
+}
