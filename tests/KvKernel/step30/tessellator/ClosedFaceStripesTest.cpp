@@ -684,3 +684,50 @@ TEST(ClosedFaces, TheBoundaryWalkTurnsCounterClockwiseAndBoundsTheUnbounded) {
               -1)
         << "an end on no side";
 }
+
+// A loop of a cylinder face whose chain jumps across the seam and straight back around one point before its closing
+// jump: the four records of the excursion go, the point takes its neighbour's (u,v), and the closing jump alone
+// makes the region above the loop.
+TEST(ClosedFaces, APointAloneAcrossTheSeamGoesBackToItsNeighbours) {
+    const double h = 2.0;
+    MemoryBody b;
+    KvFace* face =
+        b.Face(new KvgCylinder(KvgAxis2Placement({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), 1.0), KvgBox2d(0, 0, 2 * kPi, h));
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    const float uMax = float(2 * kPi);
+    KvHandleT<KvStripe> stripe(new KvStripe);
+    for (const float u : {0.0f, uMax, 0.0f, 1.0f, 3.0f, 5.0f, uMax}) {
+        KvTessSample s;
+        ASSERT_EQ(face->GetSurface()->Evaluate(KvgVector2d{u, 0.5}, s.point), 0u);
+        // The seam points are one pool point.
+        s.poolOffset =
+            u == 0.0f || u == uMax ? (pool->GetCoordinates().IsEmpty() ? kKvNoPoolOffset : 0u) : kKvNoPoolOffset;
+        s.u = u;
+        s.v = 0.5;
+        (void)KvStripe::AddSample(s, *stripe, *pool);
+    }
+    KvHandleT<KvSolidFaceTessDataLClosed> record(
+        new KvSolidFaceTessDataLClosed(pool.Get(), 1, KvSolidFaceTessData::kNoOuterLoop, 0xFFFF));
+    KvArrayOfStripes loop;
+    loop.Append(stripe.Get());
+    record->GetLoopStripeLists().Append(loop);
+    record->GetLoopBytes().Append(1);
+    KvgArrayOfByte closes;
+    closes.Append(1);
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.01;
+    parameters.tolerance2 = 40.0;
+    ExtendTessellationBoundingBox({-1, -1, 0});
+    ExtendTessellationBoundingBox({1, 1, h});
+    KvgBox2d box;
+    ASSERT_EQ(face->GetUVDomain(box), 0);
+    ASSERT_EQ(BuildClosedLoopRegions(*record, *face, box, true, false, parameters, 1e-6, closes), 0);
+    EXPECT_FLOAT_EQ(stripe->GetUV()[1].u, 0.0f) << "the lone point takes its neighbour's (u,v)";
+    ASSERT_EQ(record->GetRegions().GetCount(), 1u);
+    EXPECT_EQ(record->GetOuterIds().GetCount(), 1u);
+    double area = 0.0;
+    std::uint8_t orientation = 2;
+    ASSERT_EQ(ComputeStripeListOrientation(record->GetRegions()[0], nullptr, orientation, nullptr, &area), 0);
+    EXPECT_EQ(orientation, 1);
+    EXPECT_NEAR(std::fabs(area), 2 * 2 * kPi * (h - 0.5), 1e-3) << "twice the (u,v) area above the loop";
+}
