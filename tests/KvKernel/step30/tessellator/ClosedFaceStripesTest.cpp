@@ -203,8 +203,11 @@ TEST(ClosedFaces, ASphereBoundedByItsTwoPolesIsAClosedMesh) {
     const Meshed m = Mesh(b, 0.001 * r);
     ASSERT_EQ(m.dropped, 0u);
     ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0}));
-    auto* record = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(0));
+    auto* record = static_cast<KvSolidFaceTessDataLClosed*>(m.array->GetEntry(0));
     ASSERT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+    // Every loop is a vertex loop: the pass starts again and samples both.
+    EXPECT_EQ(record->GetLoopStripeLists().GetCount(), 2u);
+    EXPECT_FALSE(record->GetOuterIds().IsEmpty());
     const MeshFigures f = Figures(m);
     EXPECT_GT(f.triangles, 0u);
     // The interior lines' rows on the poles and columns on both seam bounds are points of their own: the mesh closes
@@ -730,4 +733,44 @@ TEST(ClosedFaces, APointAloneAcrossTheSeamGoesBackToItsNeighbours) {
     ASSERT_EQ(ComputeStripeListOrientation(record->GetRegions()[0], nullptr, orientation, nullptr, &area), 0);
     EXPECT_EQ(orientation, 1);
     EXPECT_NEAR(std::fabs(area), 2 * 2 * kPi * (h - 0.5), 1e-3) << "twice the (u,v) area above the loop";
+}
+
+// A coedge's samples into stripes: every sample into one, the distinct points into the other, the first sample on
+// the previous coedge's last point.
+TEST(ClosedFaces, ARepeatedSampleStaysOnlyInTheEverySampleStripe) {
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    KvgArrayOfTessSample samples;
+    for (const double x : {0.0, 1.0, 1.0, 2.0}) {
+        KvTessSample s;
+        s.point = {x, 0, 0};
+        s.u = x;
+        samples.Append(s);
+    }
+    KvLoopSamplingContext context(nullptr, KvgBox2d(0, 0, 3, 1), 1e-8, pool.Get(), false, &samples);
+    context.lastPointIndex = pool->AddPoint({0, 0, 0});
+    KvArrayOfStripes all, distinct;
+    std::uint8_t repeats = 0, crossing = 9;
+    ASSERT_EQ(AppendCoEdgeStripes(context, false, 0, true, false, all, distinct, repeats, crossing, nullptr), 0);
+    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(crossing, 0);
+    ASSERT_EQ(all.GetCount(), 1u);
+    ASSERT_EQ(distinct.GetCount(), 1u);
+    const KvgArrayOfUInt& every = all.GetStripe(0)->GetOffsets();
+    const KvgArrayOfUInt& apart = distinct.GetStripe(0)->GetOffsets();
+    ASSERT_EQ(every.GetCount(), 4u);
+    ASSERT_EQ(apart.GetCount(), 3u);
+    EXPECT_EQ(every[0], 0u) << "the previous coedge's last point";
+    EXPECT_EQ(every[1], every[2]);
+    EXPECT_EQ(distinct.GetStripe(0)->GetKind(), 1);
+    EXPECT_EQ(context.lastPointIndex, every[3]);
+    EXPECT_EQ(samples[2].poolOffset, every[2]);
+
+    // Without a repeat the one stripe goes into both arrays, with the kind of shared samples.
+    samples.RemoveAt(2);
+    KvArrayOfStripes all2, distinct2;
+    repeats = 0;
+    ASSERT_EQ(AppendCoEdgeStripes(context, false, 0, false, false, all2, distinct2, repeats, crossing, nullptr), 0);
+    EXPECT_EQ(repeats, 0);
+    EXPECT_EQ(all2.GetStripe(0), distinct2.GetStripe(0));
+    EXPECT_EQ(all2.GetStripe(0)->GetKind(), 2);
 }
