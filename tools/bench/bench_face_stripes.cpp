@@ -147,26 +147,24 @@ struct CgalFaceInput {
 
 CgalFaceInput CollectCgalInput(KvSolidFaceTessData& face, const KvPoolOfPoints& pool) {
     CgalFaceInput input;
-    for (const KvArrayOfStripes& list : face.GetLoopStripeLists())
-        for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
-            const KvStripe& stripe = *list.GetStripe(int(s));
-            for (int i = 0; i < int(stripe.GetPointCount()); ++i) {
-                KvStripePoint p;
-                stripe.GetPoint(i, p, pool);
-                input.points.emplace_back(p.u, p.v);
-                if (i > 0 && !(input.points[input.points.size() - 2] == input.points.back()))
-                    input.constraints.emplace_back(input.points[input.points.size() - 2], input.points.back());
+    auto collect = [&](const KvgArrayOfArrayOfStripes& lists, bool constrained) {
+        for (const KvArrayOfStripes& list : lists)
+            for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
+                const KvStripe& stripe = *list.GetStripe(int(s));
+                for (int i = 0; i < int(stripe.GetPointCount()); ++i) {
+                    KvStripePoint p;
+                    stripe.GetPoint(i, p, pool);
+                    input.points.emplace_back(p.u, p.v);
+                    if (!constrained || i == 0)
+                        continue;
+                    const auto& previous = input.points[input.points.size() - 2];
+                    if (!(previous == input.points.back()))
+                        input.constraints.emplace_back(previous, input.points.back());
+                }
             }
-        }
-    for (const KvArrayOfStripes& list : face.GetInteriorLineList())
-        for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
-            const KvStripe& stripe = *list.GetStripe(int(s));
-            for (int i = 0; i < int(stripe.GetPointCount()); ++i) {
-                KvStripePoint p;
-                stripe.GetPoint(i, p, pool);
-                input.points.emplace_back(p.u, p.v);
-            }
-        }
+    };
+    collect(face.GetLoopStripeLists(), true);
+    collect(face.GetInteriorLineList(), false);
     return input;
 }
 
