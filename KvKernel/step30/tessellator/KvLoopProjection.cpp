@@ -419,7 +419,7 @@ std::int32_t AssembleLoopStripes(KvLoopSampleRecord& record, KvArrayOfStripes& s
     if (!record.loop || !record.surface || !record.pool || !record.parameters)
         return -1;
     return AssembleCoEdgeStripes(*record.loop, *record.surface, record.coedgeSamples, *record.parameters, *record.pool,
-                                 1e-6f, true, stripes);
+                                 1e-6f, true, stripes, nullptr);
 }
 
 std::int32_t BuildLoopStripesByProjection(KvLoopSampleRecord& record, KvArrayOfStripes& stripes) {

@@ -468,7 +468,7 @@ struct Assembled {
 // Assembles hand-made samples (one list per coedge, all stored) on the plane loop; snap and strict as the path
 // asks.
 Assembled Assemble(PlaneLoop& l, const std::vector<std::vector<KvTessSample>>& lists, float snap, bool strict,
-                   std::uint8_t reversedFirst = 0) {
+                   std::uint8_t reversedFirst = 0, const KvgArrayOfUVPair* firstOtherUV = nullptr) {
     Assembled a;
     a.map->CreateTables();
     KvGraphicParameters parameters;
@@ -476,13 +476,16 @@ Assembled Assemble(PlaneLoop& l, const std::vector<std::vector<KvTessSample>>& l
     parameters.SetEdgeMap(a.map.Get());
     KvgArrayOfCoEdgeSamples entries;
     entries.Resize(std::uint32_t(lists.size()));
+    std::vector<const KvgArrayOfUVPair*> others(lists.size(), nullptr);
+    others[0] = firstOtherUV;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         for (const KvTessSample& s : lists[i])
             entries[int(i)].samples.Append(s);
         entries[int(i)].store = 1;
         entries[int(i)].reversed = i == 0 ? reversedFirst : 0;
     }
-    a.status = AssembleCoEdgeStripes(*l.loop, *l.plane, entries, parameters, *a.pool, snap, strict, a.stripes);
+    a.status =
+        AssembleCoEdgeStripes(*l.loop, *l.plane, entries, parameters, *a.pool, snap, strict, a.stripes, others.data());
     return a;
 }
 
@@ -562,12 +565,16 @@ TEST(LoopStripes, AssemblySharesJunctionsAndBridgesGaps) {
         EXPECT_EQ(a.pool->GetCoordinates().GetCount(), 12u);
     }
     {
-        // A reversed coedge is stored in its edge's direction; its stripe keeps the coedge's.
+        // A reversed coedge is stored in its edge's direction, with the neighbouring face's (u,v); its stripe keeps
+        // the coedge's direction and this face's (u,v).
+        KvgArrayOfUVPair other;
+        for (float u : {7.0f, 8.0f, 9.0f})
+            other.Append(KvUVPair{u, -1.0f});
         Assembled a = Assemble(l,
                                {{Sample(0.1, 0.1, 0.0), Sample(0.5, 0.1, 0.5), Sample(0.9, 0.1, 1.0)},
                                 {Sample(0.9, 0.1), Sample(0.9, 0.9)},
                                 {Sample(0.9, 0.9), Sample(0.1, 0.1)}},
-                               uvSnap, false, 1);
+                               uvSnap, false, 1, &other);
         ASSERT_EQ(a.status, 0);
         std::uint8_t found = 0;
         KvEdgeTessellationRecord* record = a.map->FindEdgeSamples(l.edges[0].Get(), found);
@@ -576,6 +583,9 @@ TEST(LoopStripes, AssemblySharesJunctionsAndBridgesGaps) {
         EXPECT_EQ(record->samples[0].parameter, 1.0);
         EXPECT_EQ(record->samples[0].poolOffset, a.stripes.GetStripe(0)->GetOffsets()[2]);
         EXPECT_EQ(a.stripes.GetStripe(0)->GetUV()[0].u, 0.1f);
+        EXPECT_EQ(record->flag, 1);
+        EXPECT_EQ(record->samples[0].u, 9.0);
+        EXPECT_EQ(record->samples[2].u, 7.0);
         EXPECT_EQ(record->handles.GetCount(), 1u);
         EXPECT_EQ(record->stamp, a.map->GetStamp());
     }
