@@ -698,3 +698,44 @@ TEST(LoopStripes, AFaceWhoseLoopCannotBeCutIsDroppedAndTheRunGoesOn) {
     EXPECT_EQ(Record(run, 1), nullptr);
     EXPECT_EQ(Record(run, 2), nullptr);
 }
+
+// A plate with a hole, the outer loop cut from its (u,v) curves and the hole by projection: the outer loop runs
+// counter-clockwise first and the hole clockwise later, so both get orientation 1; the mesh covers the plate
+// without the hole.
+TEST(LoopStripes, APlateWithAHoleMeshesAroundIt) {
+    SettingsScope settings;
+    Body b;
+    KvFace* face = AddTrimmedFace(b, XYPlane(), KvgBox2d(0, 0, 1, 1));
+    auto loop = [&](const std::vector<std::pair<double, double>>& points, bool uv) {
+        std::vector<TrimmedCoEdge> coedges;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            const KvgVector3d p{points[k].first, points[k].second, 0};
+            const KvgVector3d q{points[k + 1].first, points[k + 1].second, 0};
+            KvHandleT<KvVertex> vp(new KvUniqueVertex(p, 0.0)), vq(new KvUniqueVertex(q, 0.0));
+            b.edges.emplace_back(new KvEdge(vp.Get(), vq.Get(), Line3d(p, q).Get(), KvgInterval(0, 1), 0.0));
+            coedges.push_back({b.edges.back().Get(), 1, uv ? UVLine(p.x, p.y, q.x, q.y) : KvHandleT<KvgCurve>()});
+        }
+        AddTrimmedLoop(*face, coedges);
+    };
+    loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, true);
+    loop({{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}, {0.25, 0.25}}, false);
+    const FacesRun run = Tessellate(b);
+    ASSERT_EQ(run.dropped, 0u);
+    KvSolidFaceTessData* record = Record(run, 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->GetStripeArrayList().GetCount(), 2u);
+    EXPECT_EQ(record->GetOuterLoopIndex(), 0);
+    EXPECT_EQ(record->GetLoopByte(0), 1);
+    EXPECT_EQ(record->GetLoopByte(1), 1);
+    ExpectClosedLoopsWithoutCrossings(*record);
+    ASSERT_EQ(TriangulateFace(*record, *face->GetSurface()), 0);
+    const KvgArrayOfFloat& c = record->GetPoolOfPoints()->GetCoordinates();
+    double area = 0;
+    for (const KvFaceTriangle& t : record->GetTriangles()) {
+        const std::uint32_t i = t.values[0], j = t.values[2], k = t.values[4];
+        const double ux = c[int(j)] - c[int(i)], uy = c[int(j + 1)] - c[int(i + 1)];
+        const double vx = c[int(k)] - c[int(i)], vy = c[int(k + 1)] - c[int(i + 1)];
+        area += 0.5 * std::fabs(ux * vy - uy * vx);
+    }
+    EXPECT_NEAR(area, 0.75, 1e-6);
+}
