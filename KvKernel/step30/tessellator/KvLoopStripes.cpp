@@ -252,8 +252,9 @@ std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface
                 stored[int(k)].u = uv.u;
                 stored[int(k)].v = uv.v;
             }
+            // A map without an edge table shares nothing: the stripe stands and the other face samples afresh.
             if (map->StoreEdgeSamples(edge, stored, stripe.Get(), &surface, other ? 1 : 0, nullptr) != 0)
-                return -1;
+                entry.store = 0;
         }
         stripe->SetKind(entry.fresh ? 1 : 2);
         if (map && edge) {

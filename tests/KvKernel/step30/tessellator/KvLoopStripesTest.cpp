@@ -739,3 +739,47 @@ TEST(LoopStripes, APlateWithAHoleMeshesAroundIt) {
     }
     EXPECT_NEAR(area, 0.75, 1e-6);
 }
+
+// Edge samples stored for the face across: a copy, one clone of the stripe, the surface and the run's stamp,
+// replacing an earlier record; nothing without an edge table. Sample ranges reverse only when they lie in the array.
+TEST(LoopStripes, EdgeSamplesAreStoredOncePerEdgeAndRangesReverseInPlace) {
+    KvgArrayOfTessSample samples;
+    for (int i = 0; i < 4; ++i)
+        samples.Append(Sample(i, 0, i));
+    KvHandleT<KvStripe> stripe(new KvStripe);
+    stripe->SetNumber(5);
+    const int edge = 0;
+    int surface = 0;
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
+    EXPECT_EQ(map->StoreEdgeSamples(&edge, samples, stripe.Get(), &surface, 1, nullptr), -1);
+    map->CreateTables();
+    map->SetStamp(3);
+    ASSERT_EQ(map->StoreEdgeSamples(&edge, samples, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(map->StoreEdgeSamples(&edge, samples, stripe.Get(), &surface, 1, nullptr), 0);
+    EXPECT_EQ(map->GetRecordCount(), 1u);
+    std::uint8_t found = 0;
+    KvEdgeTessellationRecord* record = map->FindEdgeSamples(&edge, found);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(record->samples.GetCount(), 4u);
+    EXPECT_EQ(record->flag, 1);
+    ASSERT_EQ(record->handles.GetCount(), 1u);
+    EXPECT_NE(record->handles[0].Get(), stripe.Get());
+    EXPECT_EQ(static_cast<KvStripe*>(record->handles[0].Get())->GetNumber(), -1);
+    EXPECT_EQ(record->value, std::uint64_t(reinterpret_cast<std::uintptr_t>(&surface)));
+    EXPECT_EQ(record->stamp, 3u);
+
+    struct Case {
+        std::uint32_t first, end;
+        std::vector<double> parameters;
+    } cases[] = {{1, 3, {0, 2, 1, 3}}, {0, 4, {3, 2, 1, 0}}, {2, 2, {0, 1, 2, 3}},
+                 {3, 1, {0, 1, 2, 3}}, {0, 5, {0, 1, 2, 3}}, {4, 4, {0, 1, 2, 3}}};
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample copy(samples);
+        copy.ReverseRange(c.first, c.end);
+        std::vector<double> got;
+        for (const KvTessSample& s : copy)
+            got.push_back(s.parameter);
+        EXPECT_EQ(got, c.parameters) << c.first << " " << c.end;
+    }
+}
