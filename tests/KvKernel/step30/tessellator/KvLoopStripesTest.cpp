@@ -202,53 +202,69 @@ TEST(LoopStripes, ABoxOfUVCurveLoopsSharesEveryEdge) {
 // its side, no step jumps across the seam, the caps share the circles' points and the mesh is watertight.
 TEST(LoopStripes, ACylinderOfThreeDimensionalEdgesFindsItsParametersAcrossTheSeam) {
     SettingsScope settings;
-    Body b;
-    BuildCylinder(b);
-    const FacesRun run = Tessellate(b);
-    ASSERT_EQ(run.dropped, 0u);
-    KvSolidFaceTessData* side = Record(run, 0);
-    ASSERT_NE(side, nullptr);
-    ASSERT_EQ(side->GetStripeArrayList().GetCount(), 1u);
-    const KvArrayOfStripes& loop = side->GetStripeArrayList()[0];
-    ASSERT_EQ(loop.GetCount(), 4u);
-    ExpectClosedLoopsWithoutCrossings(*side);
+    // The side loop starts at each of its coedges in turn, and once (r = 4) runs the other way round: the bottom
+    // circle backwards, the seam up at u = 0, the top circle forwards, the seam down at u = 2 pi.
+    for (std::uint32_t r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r);
+        Body b;
+        BuildCylinder(b);
+        KvLoop& sideLoop = *b.faces[0]->GetLoop(0);
+        if (r == 4)
+            for (std::uint32_t k = 0; k < 4; ++k)
+                sideLoop.GetCoEdge(k)->SetOrientationWithLoop(k == 0 || k == 3 ? 0 : 1);
+        for (std::uint32_t k = 0; k < r % 4; ++k) {
+            KvHandleT<KvCoEdge> first(sideLoop.GetCoEdge(0));
+            ASSERT_EQ(sideLoop.RemoveCoEdge(0), 0);
+            ASSERT_EQ(sideLoop.AddCoEdge(first.Get()), 0);
+        }
+        const FacesRun run = Tessellate(b);
+        ASSERT_EQ(run.dropped, 0u);
+        KvSolidFaceTessData* side = Record(run, 0);
+        ASSERT_NE(side, nullptr);
+        ASSERT_EQ(side->GetStripeArrayList().GetCount(), 1u);
+        const KvArrayOfStripes& loop = side->GetStripeArrayList()[0];
+        ASSERT_EQ(loop.GetCount(), 4u);
+        ExpectClosedLoopsWithoutCrossings(*side);
 
-    Handle(Geom_CylindricalSurface) oracle = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 1.0);
-    const KvPoolOfPoints& pool = *side->GetPoolOfPoints();
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        const KvStripe& stripe = *loop.GetStripe(int(i));
-        for (std::uint32_t j = 0; j < stripe.GetPointCount(); ++j) {
-            KvStripePoint p;
-            ASSERT_TRUE(stripe.GetPoint(int(j), p, pool));
-            GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z), oracle);
-            ASSERT_GE(projector.NbPoints(), 1);
-            EXPECT_LT(projector.LowerDistance(), 1e-5);
-            double u = 0, v = 0;
-            projector.LowerDistanceParameters(u, v);
-            const double du = std::remainder(double(p.u) - u, 2 * kPi);
-            EXPECT_NEAR(du, 0.0, 1e-6) << i << " " << j;
-            EXPECT_NEAR(p.v, v, 1e-6) << i << " " << j;
-            if (j > 0) {
-                EXPECT_LE(std::fabs(p.u - stripe.GetUV()[int(j - 1)].u), kPi) << i << " " << j;
+        Handle(Geom_CylindricalSurface) oracle = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 1.0);
+        const KvPoolOfPoints& pool = *side->GetPoolOfPoints();
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const KvStripe& stripe = *loop.GetStripe(int(i));
+            for (std::uint32_t j = 0; j < stripe.GetPointCount(); ++j) {
+                KvStripePoint p;
+                ASSERT_TRUE(stripe.GetPoint(int(j), p, pool));
+                GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z), oracle);
+                ASSERT_GE(projector.NbPoints(), 1);
+                EXPECT_LT(projector.LowerDistance(), 1e-5);
+                double u = 0, v = 0;
+                projector.LowerDistanceParameters(u, v);
+                const double du = std::remainder(double(p.u) - u, 2 * kPi);
+                EXPECT_NEAR(du, 0.0, 1e-6) << i << " " << j;
+                EXPECT_NEAR(p.v, v, 1e-6) << i << " " << j;
+                if (j > 0) {
+                    EXPECT_LE(std::fabs(p.u - stripe.GetUV()[int(j - 1)].u), kPi) << i << " " << j;
+                }
             }
         }
-    }
-    // The seam up runs at u = 2 pi after the bottom circle, the seam down at u = 0.
-    for (const KvUVPair& uv : loop.GetStripe(1)->GetUV())
-        EXPECT_NEAR(uv.u, 2 * kPi, 1e-6);
-    for (const KvUVPair& uv : loop.GetStripe(3)->GetUV())
-        EXPECT_NEAR(uv.u, 0.0, 1e-6);
+        // The seam up runs at u = 2 pi after the bottom circle, the seam down at u = 0 (the other way round when
+        // the loop is).
+        const double up = r == 4 ? 0.0 : 2 * kPi;
+        for (const KvUVPair& uv : loop.GetStripe(int((5 - r % 4) % 4))->GetUV())
+            EXPECT_NEAR(uv.u, up, 1e-6);
+        for (const KvUVPair& uv : loop.GetStripe(int((7 - r % 4) % 4))->GetUV())
+            EXPECT_NEAR(uv.u, 2 * kPi - up, 1e-6);
 
-    const auto byEdge = StripesByEdge(run, 3);
-    for (const auto& entry : byEdge) {
-        if (entry.second.size() != 2 || entry.second[0]->GetPointCount() != entry.second[1]->GetPointCount())
-            continue;
-        std::vector<std::uint32_t> a = Offsets(*entry.second[0]), c = Offsets(*entry.second[1]);
-        std::sort(a.begin(), a.end());
-        std::sort(c.begin(), c.end());
-        EXPECT_EQ(a, c) << entry.first;
+        const auto byEdge = StripesByEdge(run, 3);
+        for (const auto& entry : byEdge) {
+            if (entry.second.size() != 2 || entry.second[0]->GetPointCount() != entry.second[1]->GetPointCount())
+                continue;
+            std::vector<std::uint32_t> a = Offsets(*entry.second[0]), c = Offsets(*entry.second[1]);
+            std::sort(a.begin(), a.end());
+            std::sort(c.begin(), c.end());
+            EXPECT_EQ(a, c) << entry.first;
+        }
+        ExpectWatertight(run, b);
     }
-    ExpectWatertight(run, b);
 }
 
 namespace {
