@@ -221,11 +221,15 @@ bool IsNearSeam(const KvLoopSampleRecord& record, const KvgVector2d& uv, double 
 }
 
 std::int32_t ShiftAcrossSeam(const KvLoopSampleRecord& record, const KvgVector2d& previous, KvgVector2d& uv) {
+    // The seam lies at the ends of the surface's own domain, which a face's box may not reach.
+    KvgBox2d own = record.domain;
+    if (record.surface && record.surface->GetDomain(own) != kKvOk)
+        own = record.domain;
     for (int d = 0; d < 2; ++d) {
         if (!(d == 0 ? record.closedU : record.closedV))
             continue;
-        const float lower = static_cast<float>(d == 0 ? record.domain.uMin : record.domain.vMin);
-        const float upper = static_cast<float>(d == 0 ? record.domain.uMax : record.domain.vMax);
+        const float lower = static_cast<float>(d == 0 ? own.uMin : own.vMin);
+        const float upper = static_cast<float>(d == 0 ? own.uMax : own.vMax);
         const float width = upper - lower;
         const double before = d == 0 ? previous.x : previous.y;
         double& x = d == 0 ? uv.x : uv.y;

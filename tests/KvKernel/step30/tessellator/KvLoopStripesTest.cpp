@@ -681,6 +681,11 @@ TEST(LoopStripes, CandidatesAndSeams) {
     uv = KvgVector2d{3.0, 1.0};
     ShiftAcrossSeam(record, KvgVector2d{0.2, 1.0}, uv);
     EXPECT_EQ(uv.x, 3.0);
+    // A face box short of the seam does not move it: the surface's domain gives the width.
+    record.domain = KvgBox2d(0, 0, kPi, 2);
+    uv = KvgVector2d{0.5, 1.0};
+    ShiftAcrossSeam(record, KvgVector2d{3.0, 1.0}, uv);
+    EXPECT_EQ(uv.x, 0.5);
     EXPECT_TRUE(IsNearDomainBoundary(KvgVector2d{1, 2 - 1e-7}, box, 1e-6));
     EXPECT_FALSE(IsNearDomainBoundary(KvgVector2d{1, 1}, box, 1e-6));
 }
