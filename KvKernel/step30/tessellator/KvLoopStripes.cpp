@@ -66,10 +66,9 @@ std::vector<std::int32_t> FindSeamPartners(const KvLoop& loop) {
     return partners;
 }
 
-// The pool point that the point already has in this loop: at sample k of coedge i, the seam partner's sample at the
-// same place (in either order); at an end, also this coedge's start (a closed edge) or the loop's first point (the
-// start of coedge start).
-// kKvNoPoolOffset when there is none.
+// The pool point that sample k of coedge i already has in this loop: the seam partner's sample at the same place (in
+// either order); at an end, also this coedge's first sample (a closed edge) or the loop's first point (the first
+// sample of coedge start). kKvNoPoolOffset when there is none.
 std::uint32_t FindLoopOffset(const KvgArrayOfCoEdgeSamples& entries, const std::vector<std::int32_t>& partners,
                              std::uint32_t start, std::uint32_t i, std::uint32_t k, bool end) {
     const KvgArrayOfTessSample& own = entries[int(i)].samples;
