@@ -204,7 +204,7 @@ HostMesh* CollectFaceEdges(KvArrayOfTessData& faces, HostMesh* mesh) {
         KV_STRONG_ASSERT(pool);
         const KvgArrayOfFloat& coordinates = pool->GetCoordinates();
         const std::uint32_t n = coordinates.GetCount() / 3;
-        KvgArrayOfArrayOfStripes& loops = face->GetStripeArrayList();
+        KvgArrayOfArrayOfStripes& loops = face->GetLoopStripeLists();
         for (std::uint32_t l = 0; l < loops.GetCount(); ++l) {
             const KvArrayOfStripes& stripes = loops[int(l)];
             for (std::uint32_t s = 0; s < stripes.GetCount(); ++s) {

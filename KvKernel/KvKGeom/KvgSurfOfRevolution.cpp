@@ -47,6 +47,63 @@ KvgBSplineOptions ApproximationOptions(double tolerance) {
     return options;
 }
 
+// The angle about the axis (origin, direction) that turns the point from towards the target: the nearest point of
+// the circle the point sweeps. 0 when either lies on the axis, where every angle is as near.
+double AngleTowards(const KvgVector3d& origin, const KvgVector3d& direction, const KvgVector3d& from,
+                    const KvgVector3d& target) {
+    const KvgVector3d a = from - origin;
+    const KvgVector3d b = target - origin;
+    const KvgVector3d ra = a - a.Dot(direction) * direction;
+    const KvgVector3d rb = b - b.Dot(direction) * direction;
+    if (ra.Length() < 1e-12 || rb.Length() < 1e-12)
+        return 0.0;
+    return std::atan2(direction.Cross(ra).Dot(rb), ra.Dot(rb));
+}
+
+// The parameter in [lo, hi] of the curve point nearest to q: the nearest of 17 samples, ends included, then
+// Newton on C'(t) . (C(t) - q) held in the range, kept when it ends nearer.
+KvStatus NearestOnCurve(const KvgCurve& curve, const KvgVector3d& q, double lo, double hi, double& t) {
+    constexpr int kSamples = 16;
+    constexpr int kNewtonSteps = 30;
+    double best = -1.0;
+    t = lo;
+    for (int i = 0; i <= kSamples; ++i) {
+        const double s = i == kSamples ? hi : lo + (hi - lo) * i / kSamples;
+        KvgVector3d p;
+        const KvStatus status = curve.Evaluate(s, KvgSurface::kDefaultTolerance, false, p);
+        if (status != kKvOk)
+            return status;
+        if (best < 0.0 || (p - q).Length() < best) {
+            best = (p - q).Length();
+            t = s;
+        }
+    }
+    double s = t;
+    for (int step = 0; step < kNewtonSteps; ++step) {
+        KvgVector3d d[3];
+        const KvStatus status = curve.EvaluateDerivatives(s, 2, KvgSurface::kDefaultTolerance, false, d, false, 0);
+        if (status != kKvOk)
+            return status;
+        const KvgVector3d r = d[0] - q;
+        const double f = d[1].Dot(r);
+        const double df = d[1].Dot(d[1]) + d[2].Dot(r);
+        if (!(df > 0.0))
+            break;
+        const double next = std::min(std::max(s - f / df, lo), hi);
+        const bool settled = std::fabs(next - s) <= 1e-15 * (1.0 + std::fabs(s));
+        s = next;
+        if (settled)
+            break;
+    }
+    KvgVector3d p;
+    const KvStatus status = curve.Evaluate(s, KvgSurface::kDefaultTolerance, false, p);
+    if (status != kKvOk)
+        return status;
+    if ((p - q).Length() < best)
+        t = s;
+    return kKvOk;
+}
+
 template <class T> T* CopyOrNull(const T* source) {
     if (!source)
         return nullptr;
@@ -216,7 +273,18 @@ KvStatus KvgSurfOfRevolution::GetLocalParameters(const KvgBox2d& box, bool neare
     if (!m_profileInMeridianPlane)
         return GetApproximatedParameters(box, nearestOnly, local, halfTolerance, tolerance, noClamp, candidates,
                                          wantedDistance);
-    return GetMeridianParameters(local, nearestOnly, halfTolerance, tolerance, noClamp, candidates, wantedDistance);
+    const std::uint32_t first = candidates.GetCount();
+    const KvStatus status =
+        GetMeridianParameters(local, nearestOnly, halfTolerance, tolerance, noClamp, candidates, wantedDistance);
+    if (status != kKvOk || noClamp || box.uMax - box.uMin >= kTwoPi - 1e-12)
+        return status;
+    // On a partial turn a meridian foot may lie outside the box's u range: the feet on the bounds are added.
+    for (std::uint32_t i = first; i < candidates.GetCount(); ++i) {
+        const KvgVector2d c = candidates[int(i)];
+        if (c.x - kTwoPi * std::floor((c.x - box.uMin) / kTwoPi) > box.uMax + 1e-12)
+            return AppendBoundFeet(box, local, c, tolerance, candidates);
+    }
+    return kKvOk;
 }
 
 KvStatus KvgSurfOfRevolution::GetMeridianParameters(const KvgVector3d& local, bool nearestOnly, double halfTolerance,
@@ -336,13 +404,99 @@ KvStatus KvgSurfOfRevolution::GetApproximatedParameters(const KvgBox2d& box, boo
         KvgVector2d refined;
         status = GetLocalParameter(local, KvgVector2d{seed.u, seed.v}, box, halfTolerance, tolerance, noClamp, found,
                                    refined, false);
-        if (status != kKvOk || !found)
-            continue;
-        if (!noClamp) {
-            refined.x = std::min(std::max(refined.x, box.uMin), box.uMax);
-            refined.y = std::min(std::max(refined.y, box.vMin), box.vMax);
+        // A Newton that fails (a flipped or degenerate normal) finds nothing; the bounds may still hold the foot.
+        if (status != kKvOk)
+            found = false;
+        if (found) {
+            if (!noClamp) {
+                refined.x = std::min(std::max(refined.x, box.uMin), box.uMax);
+                refined.y = std::min(std::max(refined.y, box.vMin), box.vMax);
+            }
+            candidates.Append(refined);
         }
-        candidates.Append(refined);
+        // The approximation covers the whole turn and extrapolates: a seed outside the box, or one whose Newton is
+        // held on a bound without meeting the interior condition, has its foot on the bounded surface on a bound.
+        if (!noClamp && (!found || !box.ContainsPoint(KvgVector2d{seed.u, seed.v}, false))) {
+            status = AppendBoundFeet(box, local, KvgVector2d{seed.u, seed.v}, tolerance, candidates);
+            if (status != kKvOk)
+                return status;
+        }
+    }
+    return kKvOk;
+}
+
+KvStatus KvgSurfOfRevolution::AppendBoundFeet(const KvgBox2d& box, const KvgVector3d& local, const KvgVector2d& seed,
+                                              double tolerance, KvgArrayOfVector2d& candidates) const {
+    const KvgCurve* profile = GetProfile();
+    if (!profile)
+        return kKvNullPointer;
+    const KvgVector3d o = m_axis.GetOrigin();
+    const KvgVector3d z = m_axis.GetZDirection();
+    // A foot on a bound only where the point lies beyond that bound along the surface's direction there.
+    auto appendBeyond = [&](const KvgVector2d& uv, bool uBound, bool atMax) -> KvStatus {
+        KvgVector3d d[4];
+        const KvStatus evaluated = EvaluateLocalDerivatives(uv, 1, 1, true, true, false, kDefaultTolerance, false, d);
+        if (evaluated != kKvOk)
+            return evaluated;
+        const KvgVector3d& across = uBound ? d[2] : d[1];
+        const double along = (local - d[0]).Dot(across);
+        const double slack = tolerance * across.Length();
+        if (atMax ? along >= -slack : along <= slack)
+            candidates.Append(uv);
+        return kKvOk;
+    };
+
+    // The end of the profile the seed lies at or beyond: the nearest point of its circle within the box's turn,
+    // the nearer end of the arc on a partial turn.
+    const double vSlack = 1e-9 * (1.0 + box.vMax - box.vMin);
+    if (seed.y >= box.vMax - vSlack || seed.y <= box.vMin + vSlack) {
+        const bool atMax = seed.y >= box.vMax - vSlack;
+        const double v = atMax ? box.vMax : box.vMin;
+        KvgVector3d end;
+        KvStatus status = EvaluateLocal(KvgVector2d{0.0, v}, kDefaultTolerance, false, end);
+        if (status != kKvOk)
+            return status;
+        double u = AngleTowards(o, z, end, local);
+        u -= kTwoPi * std::floor((u - box.uMin) / kTwoPi);
+        double best = -1.0;
+        KvgVector2d nearest;
+        for (const double candidate : {u, box.uMin, box.uMax}) {
+            if (candidate > box.uMax)
+                continue;
+            KvgVector3d p;
+            status = EvaluateLocal(KvgVector2d{candidate, v}, kDefaultTolerance, false, p);
+            if (status != kKvOk)
+                return status;
+            const double d = (p - local).Length();
+            if (best < 0.0 || d < best) {
+                best = d;
+                nearest = KvgVector2d{candidate, v};
+            }
+        }
+        status = appendBeyond(nearest, false, atMax);
+        if (status != kKvOk)
+            return status;
+    }
+
+    // On a partial turn, the profile turned to either end of the box's u range: its nearest point within the v
+    // range, found on the profile itself for the point turned back.
+    if (box.uMax - box.uMin >= kTwoPi - 1e-12)
+        return kKvOk;
+    for (const bool atMax : {false, true}) {
+        const double u = atMax ? box.uMax : box.uMin;
+        KvgTransform back;
+        KvStatus status = TurnAbout(o, z, -u, back);
+        if (status != kKvOk)
+            return status;
+        KvgVector3d q;
+        back.TransformPoint(local, q);
+        double t = 0.0;
+        status = NearestOnCurve(*profile, q, box.vMin, box.vMax, t);
+        if (status != kKvOk)
+            return status;
+        status = appendBeyond(KvgVector2d{u, t}, true, atMax);
+        if (status != kKvOk)
+            return status;
     }
     return kKvOk;
 }

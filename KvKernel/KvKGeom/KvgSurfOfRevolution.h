@@ -148,6 +148,11 @@ private:
     KvStatus GetApproximatedParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local,
                                        double halfTolerance, double tolerance, bool noClamp,
                                        KvgArrayOfVector2d& candidates, const double* wantedDistance) const;
+    // Appends the feet of the local point on the box's bounds near the seed: on the profile's end the seed lies at
+    // or beyond, the nearest point of that end's circle; on a partial turn, the nearest point of the profile turned
+    // to either end of the u range. Each only where the point lies beyond that bound.
+    KvStatus AppendBoundFeet(const KvgBox2d& box, const KvgVector3d& local, const KvgVector2d& seed, double tolerance,
+                             KvgArrayOfVector2d& candidates) const;
 };
 
 // The name the rest of the kernel may use for the same class.

@@ -102,6 +102,21 @@ std::int32_t KvEdgeTessellationMap::StoreEdgeSamples(const void* edge, const Kvg
     return 0;
 }
 
+bool KvEdgeTessellationMap::AddEdgeStripe(const void* edge, KvStripe* stripe) {
+    void* slot = nullptr;
+    if (!m_edges || !m_edges->Lookup(edge, slot))
+        return false;
+    static_cast<KvEdgeTessellationRecord*>(slot)->handles.Append(KvHandle(stripe));
+    return true;
+}
+
+void KvEdgeTessellationMap::SetEdgeFaceTessData(const void* edge, KvMemoryManageableObject* tessellation) {
+    void* slot = nullptr;
+    if (!m_edges || !m_edges->Lookup(edge, slot))
+        return;
+    static_cast<KvEdgeTessellationRecord*>(slot)->handle = KvHandle(tessellation);
+}
+
 bool KvEdgeTessellationMap::RemoveEdgeSamples(const void* edge) {
     void* slot = nullptr;
     if (!m_edges || !m_edges->Lookup(edge, slot))

@@ -14,8 +14,12 @@
 struct KvEdgeTessellationRecord {
     KvgArrayOfTessSample samples;
     std::uint8_t flag = 0;
+    // The stripes built from these samples, face after face.
     KvgArrayOfHandle handles;
+    // The surface whose (u,v) the samples carry.
     std::uint64_t value = 0;
+    // The tessellation of the face that made the samples (counted; null from AddRecord): the later faces' junction
+    // repair reaches its stripes.
     KvHandle handle;
     // The run that made the record.
     std::uint32_t stamp = 0;
@@ -49,6 +53,11 @@ public:
     // (not counted) and the optional object (counted; null here). 0, or -1 when the map has no edge table.
     std::int32_t StoreEdgeSamples(const void* edge, const KvgArrayOfTessSample& samples, const KvStripe* stripe,
                                   const void* surface, std::uint8_t hasOwnUV, KvgCountedObject* object);
+    // Appends the stripe (counted) to the edge record's stripes: false when the edge has no record.
+    bool AddEdgeStripe(const void* edge, KvStripe* stripe);
+    // The edge record keeps a counted reference to the face's tessellation itself (null releases it), so that
+    // stripes stored into it later are reached; nothing without a record.
+    void SetEdgeFaceTessData(const void* edge, KvMemoryManageableObject* tessellation);
     // Takes the edge's record out of the map and destroys it; false when the edge had none.
     bool RemoveEdgeSamples(const void* edge);
 

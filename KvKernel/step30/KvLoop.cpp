@@ -30,10 +30,6 @@ std::uint32_t KvLoop::GetPRCType() const {
     return kPRCType;
 }
 
-std::int32_t KvLoop::Discretise(KvLoopSampleRecord&) {
-    return 22;
-}
-
 std::int32_t KvLoop::CutIntoStripes(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,
                                     const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
                                     bool firstLoop, KvArrayOfStripes& stripes, std::uint8_t& orientation,

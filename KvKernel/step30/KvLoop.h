@@ -34,8 +34,15 @@ public:
     std::uint32_t GetPRCType() const override;           // slot 3: 148
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
-    // The face tessellator's sampling of the loop's coedges into the record; 22 until the tessellator builds it.
-    virtual std::int32_t Discretise(KvLoopSampleRecord& record); // slot 14
+    // The face tessellator's sampling of the loop into boundary stripes of a face on the surface with the (u,v)
+    // domain: on a face closed in u or v one stripe per sampled coedge into each array (every sample; distinct
+    // points), the coedges' samples shared through the parameters' edge map; on an open face the stripes of
+    // CutIntoStripes. closesThroughPeriod: 1 when the loop's chain crosses a seam; orientation: 2 unless
+    // CutIntoStripes finds one. 0, -1 on failure.
+    virtual std::int32_t Discretise(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,
+                                    const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
+                                    KvArrayOfStripes& stripes, KvArrayOfStripes& distinctStripes,
+                                    std::uint8_t& closesThroughPeriod, std::uint8_t& orientation); // slot 14
     // The face tessellator's cutting of the loop into stripes (crossingCheck: an optional byte, 1 asks for the
     // self-crossing check); 0 or -1.
     virtual std::int32_t CutIntoStripes(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,

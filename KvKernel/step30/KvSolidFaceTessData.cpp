@@ -160,9 +160,11 @@ void KvSolidFaceTessData::CheckStripePoints() const {
 }
 
 bool KvSolidFaceTessData::IsInsideStripeList(std::uint32_t k, const KvUVPair& p) const {
-    if (k >= m_loops.GetCount())
+    // The lists go through the virtual reader, so that a face with regions is asked about its regions.
+    const KvgArrayOfArrayOfStripes& lists = const_cast<KvSolidFaceTessData*>(this)->GetStripeArrayList();
+    if (k >= lists.GetCount())
         return false;
-    const KvArrayOfStripes& loop = m_loops[static_cast<int>(k)];
+    const KvArrayOfStripes& loop = lists[static_cast<int>(k)];
     if (loop.GetCount() == 0)
         return false;
     const KvStripe* last = loop.GetStripe(static_cast<int>(loop.GetCount()) - 1);

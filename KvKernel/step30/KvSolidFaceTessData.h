@@ -40,15 +40,25 @@ public:
     virtual std::int32_t FindOuterLoop();
     // 0 when in every loop each stripe ends where the next one (cyclically) starts; -1 otherwise.
     virtual std::int32_t CheckStripeContinuity() const;
-    KvgArrayOfArrayOfStripes& GetStripeArrayList() { return m_loops; }
+    // The stripe lists the face's passes read: the loop stripe lists here, the regions of a face whose loops close
+    // through a period.
+    virtual KvgArrayOfArrayOfStripes& GetStripeArrayList() { return m_loops; } // slot 13
+    // Fills the outer lists of the stripe lists above: here the outer loop. 0, or -1 when none is found.
+    virtual std::int32_t FindOuterLists() { return FindOuterLoop(); } // slot 14
+    // Empties the list, then appends the indices of the outer stripe lists: here the outer-loop index unless it is
+    // unknown. 0.
+    virtual std::int32_t GetOuterLoops(KvgArrayOfUInt& loops) const; // slot 15
+    // The loops' own stripe lists, whatever the class: the triangulator's vertex insertion and the face edges
+    // read these.
+    KvgArrayOfArrayOfStripes& GetLoopStripeLists() { return m_loops; }
+    const KvgArrayOfArrayOfStripes& GetLoopStripeLists() const { return m_loops; }
     // Finds the outer loop again.
     std::int32_t UpdateOuterLoop() { return FindOuterLoop(); }
-    // Empties the list, then appends the outer-loop index unless it is unknown. 0.
-    std::int32_t GetOuterLoops(KvgArrayOfUInt& loops) const;
     // Byte i of the per-loop bytes; an index outside them throws KvStrongAssertFailed.
     std::uint8_t GetLoopByte(int i) const { return m_loopBytes[i]; }
 
-    // True when the (u,v) point lies inside the boundary formed by loop k's stripes (odd crossing count).
+    // True when the (u,v) point lies inside the boundary formed by the stripes of list k of GetStripeArrayList
+    // (odd crossing count).
     bool IsInsideStripeList(std::uint32_t k, const KvUVPair& p) const;
 
     // Stripe list 0, 1, 2 or 3 (any other number gives list 3).

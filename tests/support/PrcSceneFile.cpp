@@ -71,8 +71,10 @@ std::vector<std::uint8_t> BuildPrcSceneFile(const PrcTestScene& scene) {
     structure.sections.push_back(w.Finish());
     WriteTessellationSection(w, scene);
     structure.sections.push_back(w.Finish());
-    for (std::size_t k = 3; k < plain.size(); ++k)
-        structure.sections.push_back(plain[k]);
+    for (std::size_t k = 3; k < plain.size(); ++k) {
+        const std::vector<std::uint8_t>& given = k == 3 ? scene.geometry : scene.extraGeometry;
+        structure.sections.push_back(given.empty() ? plain[k] : given);
+    }
     file.structures.push_back(structure);
     PrcTestRoot root;
     root.structure = structure.uuid;

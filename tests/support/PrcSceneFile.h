@@ -23,6 +23,9 @@ struct PrcTestScene {
     // Views (501) of the part definition.
     std::vector<PrcRecordWriter> views;
     std::vector<PrcRecordWriter> tessellations;
+    // Whole geometry and extra-geometry sections (type code first); empty: sections without topology contexts.
+    std::vector<std::uint8_t> geometry;
+    std::vector<std::uint8_t> extraGeometry;
 };
 
 // The file, its model-file data rooted at the occurrence.

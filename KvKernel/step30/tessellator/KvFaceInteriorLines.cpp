@@ -17,10 +17,12 @@
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr double kTiny = 1e-12;
 constexpr std::uint32_t kDivisionCap = 1000;
 // The record class of faces whose loops close through a periodic parameter.
 constexpr std::uint32_t kPeriodicClosedRecordId = 1000083;
+// The flag of the tessellation parameters that refines blend sections between the spine's chart points.
+constexpr std::uint32_t kAdaptiveBlendSections = 16;
 
 std::uint16_t SaturatedCount(std::uint64_t count) {
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(count, 65534));
@@ -202,41 +206,171 @@ std::int32_t BuildTorusInteriorLines(const KvgTorus& torus, const KvgBox2d& box,
     return 0;
 }
 
-// One section across the blend per chart point of its spine in the box's u range, from v = 0 to v = 1; a
-// section whose contact points coincide keeps its two ends.
+// The number of points of a blend section: max(3, 320 / angle), at most the division cap.
+std::uint32_t BlendSectionPoints(double angleDegrees) {
+    const double wanted = angleDegrees > 0.0 ? std::floor(320.0 / angleDegrees) : double(kDivisionCap);
+    return std::uint32_t(std::clamp(wanted, 3.0, double(kDivisionCap)));
+}
+
+// One section across the blend at spine parameter u, from v = 0 to v = 1; a section whose contact points
+// coincide keeps its two ends.
+std::int32_t AddBlendSection(const KvgBlendXt& blend, const KvgBox2d& domain, double u, std::uint32_t points,
+                             KvSolidFaceTessData& record) {
+    KvPoolOfPoints* pool = record.GetPoolOfPoints();
+    if (!pool)
+        return -1;
+    KvgVector3d ends[2];
+    for (int side = 0; side < 2; ++side)
+        if (const KvStatus status = blend.Evaluate(domain.ClampPoint(KvgVector2d{u, double(side)}), ends[side]))
+            return std::int32_t(status);
+    const bool coincide = std::fabs(ends[0].x - ends[1].x) <= kTiny && std::fabs(ends[0].y - ends[1].y) <= kTiny &&
+                          std::fabs(ends[0].z - ends[1].z) <= kTiny;
+    const std::uint32_t n = coincide ? 2 : points;
+    KvHandleT<KvStripe> stripe(new KvStripe);
+    stripe->ReservePoints(n);
+    for (std::uint32_t k = 0; k < n; ++k)
+        if (const std::int32_t status =
+                AddGridPoint(blend, domain, u, k + 1 == n ? 1.0 : double(k) / double(n - 1), *pool, *stripe))
+            return status;
+    AppendLine(record, stripe.Get());
+    return 0;
+}
+
+// One section across the blend per chart point of its spine in the box's u range.
 std::int32_t BuildBlendInteriorLines(const KvgBlendXt& blend, const KvgIntersectionCurve& spine, const KvgBox2d& box,
                                      double angleDegrees, KvSolidFaceTessData& record) {
-    KvPoolOfPoints* pool = record.GetPoolOfPoints();
     KvgBox2d domain;
-    if (!pool || blend.GetDomain(domain) != 0)
+    if (blend.GetDomain(domain) != 0)
         return -1;
-    const double wanted = angleDegrees > 0.0 ? std::floor(320.0 / angleDegrees) : double(kDivisionCap);
-    const std::uint32_t points = std::uint32_t(std::clamp(wanted, 3.0, double(kDivisionCap)));
+    const std::uint32_t points = BlendSectionPoints(angleDegrees);
     std::uint32_t sections = 0;
     for (const KvgChartPoint& chart : spine.chartPoints) {
         const double u = chart.parameter;
         if (u < box.uMin || u > box.uMax)
             continue;
         ++sections;
-        KvgVector3d ends[2];
-        for (int side = 0; side < 2; ++side)
-            if (const KvStatus status = blend.Evaluate(domain.ClampPoint(KvgVector2d{u, double(side)}), ends[side]))
-                return std::int32_t(status);
-        const bool coincide = std::fabs(ends[0].x - ends[1].x) <= kTiny && std::fabs(ends[0].y - ends[1].y) <= kTiny &&
-                              std::fabs(ends[0].z - ends[1].z) <= kTiny;
-        const std::uint32_t n = coincide ? 2 : points;
-        KvHandleT<KvStripe> stripe(new KvStripe);
-        stripe->ReservePoints(n);
-        for (std::uint32_t k = 0; k < n; ++k)
-            if (const std::int32_t status =
-                    AddGridPoint(blend, domain, u, k + 1 == n ? 1.0 : double(k) / double(n - 1), *pool, *stripe))
-                return status;
-        AppendLine(record, stripe.Get());
+        if (const std::int32_t status = AddBlendSection(blend, domain, u, points, record))
+            return status;
     }
     if (sections == 0) {
         record.uSampleCount = SaturatedCount(spine.chartPoints.GetCount());
         record.vSampleCount = SaturatedCount(points);
     }
+    return 0;
+}
+
+// A point of the spine with its unit tangent.
+struct SpineSample {
+    double parameter = 0.0;
+    KvgVector3d point;
+    KvgVector3d tangent;
+};
+
+std::int32_t EvaluateSpineSample(const KvgCurve& spine, double t, SpineSample& out) {
+    KvgVector3d d[2];
+    if (const KvStatus status = spine.EvaluateDerivatives(t, 1, kKvSampleEvaluationTolerance, false, d, false, 0))
+        return std::int32_t(status);
+    out.parameter = t;
+    out.point = d[0];
+    const double length = std::sqrt(d[1].SquaredLength());
+    out.tangent = length > kTiny ? d[1] * (1.0 / length) : KvgVector3d{0, 0, 0};
+    return 0;
+}
+
+// The chart point's own point and tangent; the spine's where the chart holds no tangent.
+std::int32_t ChartSpineSample(const KvgCurve& spine, const KvgChartPoint& chart, SpineSample& out) {
+    const double length = std::sqrt(chart.tangent.SquaredLength());
+    if (!(length > kTiny))
+        return EvaluateSpineSample(spine, chart.parameter, out);
+    out.parameter = chart.parameter;
+    out.point = chart.point;
+    out.tangent = chart.tangent * (1.0 / length);
+    return 0;
+}
+
+struct BlendRefinement {
+    const KvgCurve& spine;
+    KvgBox2d box;
+    double angleDegrees;
+    double chord;
+    std::vector<double>& splits;
+};
+
+constexpr int kBlendRefinementDepth = 10;
+// The sections a face may hold, as many as a step count can name: a long spine of many chart points stops there.
+constexpr std::size_t kBlendSectionCap = 65534;
+
+// Splits the spine interval from a to b while the tangents turn by more than the angle tolerance or the Hermite
+// curve between the two samples bows away from their chord by more than the chord tolerance; a forced split
+// lands at the middle of the box's u range. Each split parameter, clamped into the box, is one more section.
+std::int32_t RefineBlendSections(BlendRefinement& work, const SpineSample& a, const SpineSample& b, int depth,
+                                 bool forced) {
+    if (depth >= kBlendRefinementDepth || work.splits.size() >= kBlendSectionCap)
+        return 0;
+    bool split = forced;
+    if (!split) {
+        const double cosine = std::clamp(a.tangent.Dot(b.tangent), -1.0, 1.0);
+        split = std::acos(cosine) * 180.0 / kPi > work.angleDegrees;
+    }
+    if (!split) {
+        // The Hermite midpoint with end tangents scaled by the chord length lies (T0 - T1) |P1 - P0| / 8 off the
+        // chord's midpoint.
+        const double length = std::sqrt((b.point - a.point).SquaredLength());
+        split = length * std::sqrt((a.tangent - b.tangent).SquaredLength()) / 8.0 > work.chord;
+    }
+    if (!split)
+        return 0;
+    const double middle = forced ? 0.5 * (work.box.uMin + work.box.uMax) : 0.5 * (a.parameter + b.parameter);
+    const double t = std::clamp(middle, work.box.uMin, work.box.uMax);
+    // A split clamped onto an end of the interval makes no progress.
+    if (!(t > a.parameter && t < b.parameter))
+        return 0;
+    SpineSample m;
+    if (const std::int32_t status = EvaluateSpineSample(work.spine, t, m))
+        return status;
+    work.splits.push_back(t);
+    if (const std::int32_t status = RefineBlendSections(work, a, m, depth + 1, false))
+        return status;
+    return RefineBlendSections(work, m, b, depth + 1, false);
+}
+
+// The sections at the chart points in the box's u range and at the splits between consecutive chart points whose
+// interval meets the box; the u count is the number of sections and the v count a section's point count.
+std::int32_t BuildBlendInteriorLinesAdaptive(const KvgBlendXt& blend, const KvgIntersectionCurve& spine,
+                                             const KvgBox2d& box, double angleDegrees, double chord,
+                                             KvSolidFaceTessData& record) {
+    KvgBox2d domain;
+    if (blend.GetDomain(domain) != 0)
+        return -1;
+    const std::uint32_t points = BlendSectionPoints(angleDegrees);
+    std::vector<double> at;
+    for (const KvgChartPoint& chart : spine.chartPoints)
+        if (chart.parameter >= box.uMin && chart.parameter <= box.uMax)
+            at.push_back(chart.parameter);
+    std::vector<std::uint32_t> intervals;
+    const std::uint32_t charts = spine.chartPoints.GetCount();
+    for (std::uint32_t k = 0; k + 1 < charts; ++k) {
+        const double t0 = spine.chartPoints[int(k)].parameter, t1 = spine.chartPoints[int(k + 1)].parameter;
+        if (t1 > t0 && t0 <= box.uMax && t1 >= box.uMin)
+            intervals.push_back(k);
+    }
+    BlendRefinement work{spine, box, angleDegrees, chord, at};
+    for (std::uint32_t k : intervals) {
+        SpineSample a, b;
+        if (const std::int32_t status = ChartSpineSample(spine, spine.chartPoints[int(k)], a))
+            return status;
+        if (const std::int32_t status = ChartSpineSample(spine, spine.chartPoints[int(k + 1)], b))
+            return status;
+        if (const std::int32_t status = RefineBlendSections(work, a, b, 0, intervals.size() == 1))
+            return status;
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    for (double u : at)
+        if (const std::int32_t status = AddBlendSection(blend, domain, u, points, record))
+            return status;
+    record.uSampleCount = SaturatedCount(at.size());
+    record.vSampleCount = SaturatedCount(points);
     return 0;
 }
 
@@ -458,16 +592,18 @@ std::int32_t BuildInteriorLines(const KvgSurface& surface, const KvGraphicParame
     Counters counters;
     for (const KvgBox2d& box : boxes) {
         std::int32_t status = 0;
-        // A rolling-ball blend along an intersection curve gets one section per chart point of its spine (the
-        // sections refined between chart points are not built: those blends take the plain sections too).
+        // A rolling-ball blend along an intersection curve gets one section per chart point of its spine, and
+        // with the adaptive flag more sections where the spine turns between them.
         const KvgGeometry* spine =
             id == KvgBlendXt::kClassId ? static_cast<const KvgBlendXt&>(surface).spine.object.Get() : nullptr;
         if (id == KvgBlendXt::kClassId)
             KV_STRONG_ASSERT(spine);
         if (spine && spine->GetClassId() == KvgIntersectionCurve::kClassId) {
-            status = BuildBlendInteriorLines(static_cast<const KvgBlendXt&>(surface),
-                                             static_cast<const KvgIntersectionCurve&>(*spine), box,
-                                             parameters.tolerance2, record);
+            const auto& blend = static_cast<const KvgBlendXt&>(surface);
+            const auto& curve = static_cast<const KvgIntersectionCurve&>(*spine);
+            status = parameters.modeBits & kAdaptiveBlendSections
+                         ? BuildBlendInteriorLinesAdaptive(blend, curve, box, parameters.tolerance2, chord, record)
+                         : BuildBlendInteriorLines(blend, curve, box, parameters.tolerance2, record);
         } else if (id == KvgCylinder::kClassId) {
             status = BuildCylinderInteriorLines(static_cast<const KvgCylinder&>(surface), box, angle, chord, record);
             if (status == 0 && record.uSampleCount + record.vSampleCount == 1001)

@@ -1,5 +1,5 @@
-// The per-loop working record of the loop sampling on closed faces, as far as the seam-crossing insertion reads
-// and writes it.
+// The per-loop working record of the loop discretisation on closed faces: the face's bounds, the seam crossing
+// being inserted, the seam parameters and the held-back first sample.
 #pragma once
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
@@ -28,6 +28,15 @@ struct KvSeamParameters {
 };
 
 struct KvLoopSamplingContext {
+    KvLoopSamplingContext() = default;
+    // The loop's record: the box, its bounds as floats, the squared tolerance, the pool, the reversal and the sample
+    // array worked on; the crossing and step fields zero, no point added yet.
+    KvLoopSamplingContext(const KvgSurface* surface, const KvgBox2d& box, double squaredTolerance, KvPoolOfPoints* pool,
+                          bool reversed, KvgArrayOfTessSample* samples)
+        : surface(surface), box(box), uMin(float(box.uMin)), uMax(float(box.uMax)), vMin(float(box.vMin)),
+          vMax(float(box.vMax)), squaredTolerance(squaredTolerance), pool(pool), reversed(reversed ? 1 : 0),
+          samples(samples) {}
+
     const KvgSurface* surface = nullptr;
     // The face's (u,v) domain; crossing points are evaluated clamped into it.
     KvgBox2d box;
@@ -58,4 +67,7 @@ struct KvLoopSamplingContext {
     KvSeamParameters seam;
     // The loop's first sample, kept for the step that closes the loop.
     KvgArrayOfTessSample heldBack;
+    // The pool index of the last point added for the loop; kNoPoint before the first.
+    static constexpr std::uint32_t kNoPoint = 0xFFFFFFFFu;
+    std::uint32_t lastPointIndex = kNoPoint;
 };

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -391,6 +392,50 @@ TEST(KvgIntersectionCurveProject, SeededPointsFindTheExactFoot) {
         ASSERT_TRUE(found);
         ASSERT_LT((shifted.point - out.point).Length(), 1e-8)
             << k << " " << a << " " << out.parameter << " " << shifted.parameter;
+    }
+}
+
+// Newton on both surfaces from a start given by the chart: at a hard start the first chord replaces the tangent once
+// the point on both surfaces lies along it, so the foot is where X - M is normal to that chord, not to the circle.
+// With the surfaces in the other order N1 x N2 runs against the curve and is turned before it is compared with the
+// chord.
+TEST(KvgIntersectionCurveProject, AtAHardStartTheFirstChordIsTheTangentOfTheNewton) {
+    const double middle = kPi / 64.0; // the angle of the middle of the first chord
+    const KvgVector3d X{3.0 * std::cos(middle + 0.004), 3.0 * std::sin(middle + 0.004), 0.7};
+    const KvgVector3d radialFoot{2.0 * std::cos(middle + 0.004), 2.0 * std::sin(middle + 0.004), 0.5};
+    const auto circle = [](double t) { return KvgVector3d{2.0 * std::cos(t / 2.0), 2.0 * std::sin(t / 2.0), 0.5}; };
+    const struct {
+        std::uint8_t kind;
+        bool cylinderFirst;
+    } cases[] = {{0, false}, {1, false}, {1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.cylinderFirst ? " cylinder first" : " plane first"));
+        KvgSurface* plane = MakePlaneSurface({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
+        KvgSurface* cylinder = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 2.0);
+        auto half = c.cylinderFirst ? MakeChartCurve(cylinder, plane, circle, 0.0, 2.0 * kPi, 33)
+                                    : MakeChartCurve(plane, cylinder, circle, 0.0, 2.0 * kPi, 33);
+        half->startLimit.kind = c.kind;
+        half->startLimit.point = half->chartPoints[0].point;
+        const KvgVector3d chord = half->chartPoints[1].point - half->chartPoints[0].point;
+        // A start inside the second chord, taken as it is: the projection onto the extended first chord is not
+        // asked for, the Newton runs.
+        const double start = 0.5 * (half->chartPoints[1].parameter + half->chartPoints[2].parameter);
+        chartStartGiven = 1;
+        bool found = false;
+        KvgCurveProjection out;
+        ASSERT_EQ(half->ProjectPoint(nullptr, X, start, 0, 1e-9, false, found, out, false), kKvOk);
+        EXPECT_EQ(chartStartGiven, 0);
+        ASSERT_TRUE(found);
+        EXPECT_LT(OnPlaneZ(out.point), 1e-9);
+        EXPECT_LT(OnCylinderZ(out.point), 1e-9);
+        EXPECT_GT(out.parameter, half->chartPoints[0].parameter);
+        EXPECT_LT(out.parameter, half->chartPoints[1].parameter);
+        if (c.kind == 1) {
+            EXPECT_LT(std::fabs((X - out.point).Dot(chord) / chord.Length()), 1e-9);
+            EXPECT_GT((out.point - radialFoot).Length(), 1e-3);
+        } else {
+            EXPECT_LT((out.point - radialFoot).Length(), 1e-8);
+        }
     }
 }
 

@@ -13,13 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 
 #include <algorithm>
@@ -69,6 +74,56 @@ Handle(Geom_BSplineCurve) CubicBezierProfile(const std::array<gp_Pnt, 4>& points
     mults.SetValue(1, 4);
     mults.SetValue(2, 4);
     return new Geom_BSplineCurve(poles, knots, mults, 3);
+}
+
+// The swept approximation keeps its projection tree in the process-wide caches of an import.
+struct ProjectionCaches {
+    ProjectionCaches() { CreateProjectionCaches(); }
+    ~ProjectionCaches() { DestroyProjectionCaches(); }
+};
+
+// A cubic profile over [0, 1] that leaves the meridian plane on both sides.
+Handle(Geom_BSplineCurve) OffMeridianProfile() {
+    return CubicBezierProfile(
+        {gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.5, 0.4, 0.5), gp_Pnt(1.2, -0.3, 1.0), gp_Pnt(2.0, 0.2, 1.5)});
+}
+
+// The profile turned about Z, analysed with the tolerance 1e-7.
+std::unique_ptr<KvgSurfOfRevolution> RevolveOffMeridian(const Handle(Geom_BSplineCurve) & profile) {
+    auto s = Revolve(new TestLibraryCurve(profile, 0.0, 1.0));
+    s->SetTolerance(1e-7);
+    EXPECT_EQ(s->AnalyzeProfile(), 0u);
+    return s;
+}
+
+// The distance from q to the oracle's surface of revolution over u in [0, uMax], v in [0, vMax]: the nearest of its
+// perpendicular feet inside (all the surface projection finds), of the four bound curves and of the corners.
+// atEnd tells the profile end (v 0 or 1) whose circle is nearest, -1 when none is.
+double NearestOnBoundedRevolution(const Handle(Geom_SurfaceOfRevolution) & full, double uMax, double vMax,
+                                  const gp_Pnt& q, double& atEnd) {
+    const Handle(Geom_RectangularTrimmedSurface) bounded =
+        new Geom_RectangularTrimmedSurface(full, 0.0, uMax, 0.0, vMax);
+    GeomAPI_ProjectPointOnSurf inside(q, bounded);
+    double nearest = inside.IsDone() && inside.NbPoints() > 0 ? inside.LowerDistance() : 1e300;
+    atEnd = -1.0;
+    const struct {
+        Handle(Geom_Curve) curve;
+        double end;
+    } bounds[] = {{new Geom_TrimmedCurve(full->VIso(0.0), 0.0, uMax), 0.0},
+                  {new Geom_TrimmedCurve(full->VIso(vMax), 0.0, uMax), vMax},
+                  {new Geom_TrimmedCurve(full->UIso(0.0), 0.0, vMax), -1.0},
+                  {new Geom_TrimmedCurve(full->UIso(uMax), 0.0, vMax), -1.0}};
+    for (const auto& bound : bounds) {
+        GeomAPI_ProjectPointOnCurve on(q, bound.curve);
+        double d = on.NbPoints() > 0 ? on.LowerDistance() : 1e300;
+        d = std::min({d, q.Distance(bound.curve->Value(bound.curve->FirstParameter())),
+                      q.Distance(bound.curve->Value(bound.curve->LastParameter()))});
+        if (d < nearest) {
+            nearest = d;
+            atEnd = bound.end;
+        }
+    }
+    return nearest;
 }
 
 TEST(SurfOfRevolution, ACircleProfileIsTheTorusToTheThirdDerivative) {
@@ -212,40 +267,80 @@ TEST(SurfOfRevolution, TheProfileAnalysisRunsOnlyWhenTheSizeChanges) {
 }
 
 TEST(SurfOfRevolution, AnOffMeridianBSplineProfileInvertsThroughItsApproximation) {
-    // The swept approximation keeps its projection tree in the process-wide caches of an import.
-    struct Caches {
-        Caches() { CreateProjectionCaches(); }
-        ~Caches() { DestroyProjectionCaches(); }
-    } caches;
-    const Handle(Geom_BSplineCurve) profile = CubicBezierProfile(
-        {gp_Pnt(1.0, 0.0, 0.0), gp_Pnt(1.5, 0.4, 0.5), gp_Pnt(1.2, -0.3, 1.0), gp_Pnt(2.0, 0.2, 1.5)});
-    auto s = Revolve(new TestLibraryCurve(profile, 0.0, 1.0));
-    s->SetTolerance(1e-7);
-    ASSERT_EQ(s->AnalyzeProfile(), 0u);
+    const ProjectionCaches caches;
+    const Handle(Geom_BSplineCurve) profile = OffMeridianProfile();
+    auto s = RevolveOffMeridian(profile);
     EXPECT_FALSE(s->IsProfileInMeridianPlane());
     const Handle(Geom_SurfaceOfRevolution) oracle = new Geom_SurfaceOfRevolution(profile, gp::OZ());
     std::mt19937 rng(9);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     const KvgBSplineSurface* cache = nullptr;
-    int answered = 0;
+    int onEnds = 0;
     for (int k = 0; k < 50; ++k) {
         const KvgVector3d p{2.0 * unit(rng), 2.0 * unit(rng), 0.75 + unit(rng)};
         KvgArrayOfSurfaceProjection ours;
-        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u);
-        // The inversion from the swept approximation does not converge on feet at the profile's ends (held on the
-        // bound without the boundary test): those points answer nothing.
-        if (ours.IsEmpty())
-            continue;
-        ++answered;
+        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u) << k;
+        ASSERT_FALSE(ours.IsEmpty()) << k;
         if (!cache)
             cache = s->GetCachedBSplineSurface();
         EXPECT_EQ(s->GetCachedBSplineSurface(), cache); // built once
-        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p.x, p.y, p.z), oracle);
-        if (projection.IsDone() && projection.NbPoints() > 0) {
-            EXPECT_NEAR(ours[0].distance, projection.LowerDistance(), 1e-9);
+        // Feet beyond the profile's ends lie on the end circles.
+        double atEnd = -1.0;
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kTwoPi, 1.0, gp_Pnt(p.x, p.y, p.z), atEnd),
+                    1e-9)
+            << k;
+        if (atEnd >= 0.0) {
+            ++onEnds;
+            EXPECT_EQ(ours[0].v, atEnd) << k;
         }
     }
-    EXPECT_GE(answered, 35); // 41 of the 50 seeded points
+    EXPECT_GT(onEnds, 5);
+}
+
+TEST(SurfOfRevolution, OnAQuarterTurnPointsOutsideTheTurnFindTheirFeetOnItsBounds) {
+    const ProjectionCaches caches;
+    const Handle(Geom_BSplineCurve) profile = OffMeridianProfile();
+    auto s = RevolveOffMeridian(profile);
+    ASSERT_EQ(s->SetDomain(KvgBox2d(0.0, 0.0, kHalfPi, 1.0)), 0u);
+    const Handle(Geom_SurfaceOfRevolution) oracle = new Geom_SurfaceOfRevolution(profile, gp::OZ());
+    // Points all round the axis: most feet lie on the turned profiles at u = 0 and pi/2, or at the corners.
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int onProfiles = 0;
+    for (int k = 0; k < 100; ++k) {
+        const KvgVector3d p{2.0 * unit(rng), 2.0 * unit(rng), 0.75 + unit(rng)};
+        KvgArrayOfSurfaceProjection ours;
+        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u) << k;
+        ASSERT_FALSE(ours.IsEmpty()) << k;
+        double atEnd = -1.0;
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kHalfPi, 1.0, gp_Pnt(p.x, p.y, p.z), atEnd),
+                    1e-9)
+            << k;
+        EXPECT_GE(ours[0].u, 0.0) << k;
+        EXPECT_LE(ours[0].u, kHalfPi) << k;
+        onProfiles += (ours[0].u == 0.0 || ours[0].u == kHalfPi) && ours[0].v > 0.0 && ours[0].v < 1.0;
+    }
+    EXPECT_GT(onProfiles, 20);
+}
+
+TEST(SurfOfRevolution, OnAQuarterTurnOfAMeridianCircleFeetOutsideTheTurnMoveToItsBounds) {
+    const auto s = Revolve(MeridianCircle(2.0));
+    ASSERT_EQ(s->SetDomain(KvgBox2d(0.0, 0.0, kHalfPi, kTwoPi)), 0u);
+    // The same circle for the oracle: centre (2, 0, 0), from +X towards +Z.
+    const Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(gp_Pnt(2, 0, 0), gp_Dir(0, -1, 0), gp_Dir(1, 0, 0)), 0.5);
+    const Handle(Geom_SurfaceOfRevolution) oracle = new Geom_SurfaceOfRevolution(circle, gp::OZ());
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int k = 0; k < 100; ++k) {
+        const KvgVector3d p{3.0 * unit(rng), 3.0 * unit(rng), unit(rng)};
+        KvgArrayOfSurfaceProjection ours;
+        ASSERT_EQ(s->ProjectPointAll(p, true, nullptr, 1e-9, false, ours), 0u) << k;
+        ASSERT_FALSE(ours.IsEmpty()) << k;
+        double atEnd = -1.0;
+        EXPECT_NEAR(ours[0].distance, NearestOnBoundedRevolution(oracle, kHalfPi, kTwoPi, gp_Pnt(p.x, p.y, p.z), atEnd),
+                    1e-9)
+            << k;
+    }
 }
 
 TEST(SurfOfRevolution, TheSweptFormOverAnOwnBoxBeyondATurnIsTurnedAndMappedOntoIt) {

@@ -183,7 +183,7 @@ std::int32_t FindOrAddVertex(double u, double v, const double point[3], std::int
 
 void InsertStripeVertices(KvSolidFaceTessData& face, bool boundary, TriangulatorSerialList& vertices) {
     TriangulatorState& s = GetTriangulatorState();
-    KvgArrayOfArrayOfStripes& lists = boundary ? face.GetStripeArrayList() : face.GetStripeList(3);
+    KvgArrayOfArrayOfStripes& lists = boundary ? face.GetLoopStripeLists() : face.GetStripeList(3);
     const KvPoolOfPoints& pool = *face.GetPoolOfPoints();
     const int listCount = static_cast<int>(lists.GetCount());
     if (boundary) {
@@ -231,7 +231,7 @@ void InsertStripeVertices(KvSolidFaceTessData& face, bool boundary, Triangulator
 }
 
 void CollectConstraintSegments(KvSolidFaceTessData& face, TriangulatorSerialList& segments) {
-    KvgArrayOfArrayOfStripes& lists = face.GetStripeArrayList();
+    KvgArrayOfArrayOfStripes& lists = face.GetLoopStripeLists();
     const KvgArrayOfFloat& coordinates = face.GetPoolOfPoints()->GetCoordinates();
     for (std::uint32_t l = 0; l < lists.GetCount(); ++l) {
         const KvArrayOfStripes& loop = lists[static_cast<int>(l)];

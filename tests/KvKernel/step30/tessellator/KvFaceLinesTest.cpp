@@ -16,6 +16,7 @@
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvSolidFaceTessDataLClosed.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/tessellator/KvFaceInteriorLines.h"
 #include "KvKernel/step30/tessellator/KvFaceIsoLines.h"
@@ -556,4 +557,152 @@ TEST(FaceLines, RollingBallBlendSectionsAtTheSpinesChartPoints) {
         EXPECT_EQ(record->uSampleCount, c.uCount);
         EXPECT_EQ(record->vSampleCount, c.vCount);
     }
+}
+
+namespace {
+
+// A spine with chart points at 0, 2, .., 10 whose tangent turns by the rate per unit of parameter: a unit circle
+// for rate 1, a line for rate 0; beyond the cusp the line runs back.
+class TurningSpine : public KvgIntersectionCurve {
+public:
+    explicit TurningSpine(double rate, double cusp = HUGE_VAL) : m_rate(rate), m_cusp(cusp) {
+        for (double t : {0.0, 2.0, 4.0, 6.0, 8.0, 10.0}) {
+            KvgChartPoint chart;
+            chart.parameter = t;
+            chartPoints.Append(chart);
+        }
+    }
+    KvStatus EvaluateDerivatives(const double& t, const int&, const double&, bool, KvgVector3d* out, bool,
+                                 int) const override {
+        const double a = m_rate * t;
+        out[0] = m_rate > 0 ? KvgVector3d{std::cos(a) / m_rate, std::sin(a) / m_rate, 0} : KvgVector3d{t, 0, 0};
+        out[1] = m_rate > 0 ? KvgVector3d{-std::sin(a), std::cos(a), 0} : KvgVector3d{1, 0, 0};
+        if (t > m_cusp) {
+            out[0] = KvgVector3d{2 * m_cusp - t, 0, 0};
+            out[1] = KvgVector3d{-1, 0, 0};
+        }
+        return 0;
+    }
+
+private:
+    double m_rate;
+    double m_cusp;
+};
+
+} // namespace
+
+TEST(FaceLines, AdaptiveBlendSectionsRefineWhereTheSpineTurns) {
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    struct Case {
+        const char* what;
+        double rate;
+        float u0, u1;
+        // The sections run from the first to the last at this step; 0 for the chart points alone.
+        double first, last, step;
+    } cases[] = {
+        // A quarter-radian step turns by 14 degrees and bows 0.008 from the chord, below the tolerances; the
+        // splits beyond the box are clamped onto it and stop there.
+        {"a circular spine is split to quarter radians", 1.0, 1, 7, 1, 7, 0.25},
+        {"a box inside one chart interval", 1.0, 2.5f, 3.5f, 2.5, 3.5, 0.25},
+        {"a straight spine keeps its chart points", 0.0, 1, 7, 2, 6, 2},
+        {"a box inside one interval of a straight spine is split once at its middle", 0.0, 2.5f, 3.5f, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KvHandleT<PinchedBlend> blend(new PinchedBlend);
+        blend->spine.object = KvHandleT<KvgGeometry>(new TurningSpine(c.rate));
+        KvHandleT<KvSolidFaceTessData> record(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+        record->GetStripeArrayList().Append(SquareLoop(*pool, c.u0, 0, c.u1, 1));
+        KvGraphicParameters parameters = Tolerances(0.01);
+        parameters.modeBits = 5 | 16;
+        ASSERT_EQ(BuildInteriorLines(*blend, parameters, *record), 0);
+        KvgArrayOfArrayOfStripes& lines = record->GetInteriorLineList();
+        const std::uint32_t expected = std::uint32_t(std::lround((c.last - c.first) / c.step)) + 1;
+        ASSERT_EQ(lines.GetCount(), expected);
+        for (std::uint32_t i = 0; i < expected; ++i) {
+            const KvStripe& section = *lines[int(i)].GetStripe(0);
+            const float u = float(c.first + c.step * i);
+            EXPECT_EQ(section.GetUV()[0].u, u);
+            // The contact points meet at u = 4.
+            EXPECT_EQ(section.GetPointCount(), u == 4.0f ? 2u : 8u) << u;
+        }
+        ExpectLinesOnSurface(*record, *blend, lines, 10.0);
+        EXPECT_EQ(record->uSampleCount, expected);
+        EXPECT_EQ(record->vSampleCount, 8);
+    }
+
+    // A spine that turns back at u = 10 / 3, which no split reaches: the splits close in on it and stop at depth
+    // 10, the forced one at 3 and nine more.
+    KvHandleT<PinchedBlend> blend(new PinchedBlend);
+    blend->spine.object = KvHandleT<KvgGeometry>(new TurningSpine(0.0, 10.0 / 3.0));
+    KvHandleT<KvSolidFaceTessData> record(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+    record->GetStripeArrayList().Append(SquareLoop(*pool, 2.5f, 0, 3.5f, 1));
+    KvGraphicParameters parameters = Tolerances(0.01);
+    parameters.modeBits = 5 | 16;
+    ASSERT_EQ(BuildInteriorLines(*blend, parameters, *record), 0);
+    EXPECT_EQ(record->GetInteriorLineList().GetCount(), 10u);
+    EXPECT_EQ(record->uSampleCount, 10);
+}
+
+TEST(FaceLines, BoxesOfAFaceClosedThroughAPeriodComeFromItsOuterRegions) {
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    KvHandleT<PinchedBlend> surface(new PinchedBlend);
+    KvHandleT<KvSolidFaceTessDataLClosed> record(
+        new KvSolidFaceTessDataLClosed(pool.Get(), 1, KvSolidFaceTessData::kNoOuterLoop, 0));
+    // The loops themselves are not read for the boxes.
+    record->GetLoopStripeLists().Append(SquareLoop(*pool, 5, 0, 6, 1));
+    KvgArrayOfArrayOfStripes& regions = record->GetRegions();
+    regions.Append(SquareLoop(*pool, -0.5f, 0.2f, 3, 0.8f));
+    regions.Append(SquareLoop(*pool, 11, -1, 12, 1.0000005f));
+    regions.Append(SquareLoop(*pool, 1, 0.4f, 2, 0.6f));
+    for (std::uint32_t id : {0u, 1u, 7u})
+        record->GetOuterIds().Append(id);
+    KvgArrayOfBox2d boxes;
+    ASSERT_EQ(ComputeStripeBoxes(*record, *surface, boxes), 0);
+    // One box per outer region (an id past the regions names none); an edge beyond the domain by more than 1e-6
+    // is moved onto it, one within it stays.
+    const KvgBox2d expected[2] = {KvgBox2d(0, 0.2f, 3, 0.8f), KvgBox2d(11, 0, 12, 1.0000005f)};
+    ASSERT_EQ(boxes.GetCount(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i].uMin, expected[i].uMin);
+        EXPECT_EQ(boxes[i].vMin, expected[i].vMin);
+        EXPECT_EQ(boxes[i].uMax, expected[i].uMax);
+        EXPECT_EQ(boxes[i].vMax, expected[i].vMax);
+    }
+    // The plain record unites every list, unclipped.
+    KvHandleT<KvSolidFaceTessData> plain(new KvSolidFaceTessData(pool.Get(), 1, 0, 0));
+    plain->GetStripeArrayList().Append(SquareLoop(*pool, -0.5f, 0.2f, 3, 0.8f));
+    plain->GetStripeArrayList().Append(SquareLoop(*pool, 11, -1, 12, 1));
+    ASSERT_EQ(ComputeStripeBoxes(*plain, *surface, boxes), 0);
+    ASSERT_EQ(boxes.GetCount(), 1u);
+    EXPECT_EQ(boxes[0].uMin, -0.5);
+    EXPECT_EQ(boxes[0].vMin, -1.0);
+    EXPECT_EQ(boxes[0].uMax, 12.0);
+    EXPECT_EQ(boxes[0].vMax, 1.0);
+}
+
+TEST(FaceLinesCorpus, BicubicPatchesMeshToTheSurfaceArea) {
+    // asy_patches_exact.prc: 64 loop-less bicubic faces; BRepGProp::SurfaceProperties on faces of the file's poles
+    // gives 38149.888.
+    CorpusBodies read = ReadBodies("asy_patches_exact.prc");
+    double area = 0.0;
+    std::uint32_t faces = 0;
+    for (KvBrepData* body : Breps(read)) {
+        const LinesRun run = Tessellate(*body, read.granularity, 0.1, 5);
+        EXPECT_EQ(run.dropped, 0u);
+        for (std::uint32_t g = 0; g < body->GetFaceCount(); ++g) {
+            SCOPED_TRACE(g);
+            KvSolidFaceTessData* record = Record(run, g);
+            ASSERT_NE(record, nullptr);
+            const KvgSurface& surface = *body->GetFace(g, nullptr, nullptr)->GetSurface();
+            ASSERT_EQ(TriangulateFace(*record, surface), 0);
+            const Deviation d = MeasureTriangles(*record, surface);
+            ASSERT_GT(d.triangles, 0u);
+            area += d.area;
+            ++faces;
+        }
+    }
+    EXPECT_EQ(faces, 64u);
+    EXPECT_NEAR(area, 38149.888, 0.001 * 38149.888);
 }
