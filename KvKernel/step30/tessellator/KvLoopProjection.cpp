@@ -221,11 +221,15 @@ bool IsNearSeam(const KvLoopSampleRecord& record, const KvgVector2d& uv, double 
 }
 
 std::int32_t ShiftAcrossSeam(const KvLoopSampleRecord& record, const KvgVector2d& previous, KvgVector2d& uv) {
+    // The seam lies at the ends of the surface's own domain, which a face's box may not reach.
+    KvgBox2d own = record.domain;
+    if (record.surface && record.surface->GetDomain(own) != kKvOk)
+        own = record.domain;
     for (int d = 0; d < 2; ++d) {
         if (!(d == 0 ? record.closedU : record.closedV))
             continue;
-        const float lower = static_cast<float>(d == 0 ? record.domain.uMin : record.domain.vMin);
-        const float upper = static_cast<float>(d == 0 ? record.domain.uMax : record.domain.vMax);
+        const float lower = static_cast<float>(d == 0 ? own.uMin : own.vMin);
+        const float upper = static_cast<float>(d == 0 ? own.uMax : own.vMax);
         const float width = upper - lower;
         const double before = d == 0 ? previous.x : previous.y;
         double& x = d == 0 ? uv.x : uv.y;
@@ -419,7 +423,7 @@ std::int32_t AssembleLoopStripes(KvLoopSampleRecord& record, KvArrayOfStripes& s
     if (!record.loop || !record.surface || !record.pool || !record.parameters)
         return -1;
     return AssembleCoEdgeStripes(*record.loop, *record.surface, record.coedgeSamples, *record.parameters, *record.pool,
-                                 1e-6f, true, stripes);
+                                 1e-6f, true, stripes, nullptr);
 }
 
 std::int32_t BuildLoopStripesByProjection(KvLoopSampleRecord& record, KvArrayOfStripes& stripes) {

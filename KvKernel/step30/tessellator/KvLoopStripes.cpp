@@ -66,10 +66,9 @@ std::vector<std::int32_t> FindSeamPartners(const KvLoop& loop) {
     return partners;
 }
 
-// The pool point that the point already has in this loop: at sample k of coedge i, the seam partner's sample at the
-// same place (in either order); at an end, also this coedge's start (a closed edge) or the loop's first point (the
-// start of coedge start).
-// kKvNoPoolOffset when there is none.
+// The pool point that sample k of coedge i already has in this loop: the seam partner's sample at the same place (in
+// either order); at an end, also this coedge's first sample (a closed edge) or the loop's first point (the first
+// sample of coedge start). kKvNoPoolOffset when there is none.
 std::uint32_t FindLoopOffset(const KvgArrayOfCoEdgeSamples& entries, const std::vector<std::int32_t>& partners,
                              std::uint32_t start, std::uint32_t i, std::uint32_t k, bool end) {
     const KvgArrayOfTessSample& own = entries[int(i)].samples;
@@ -149,7 +148,7 @@ KvEdgeTessellationMap* EdgeMap(const KvGraphicParameters& parameters) {
 
 std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface, KvgArrayOfCoEdgeSamples& entries,
                                    KvGraphicParameters& parameters, KvPoolOfPoints& pool, float snap, bool strict,
-                                   KvArrayOfStripes& stripes) {
+                                   KvArrayOfStripes& stripes, const KvgArrayOfUVPair* const* neighbourUV) {
     const std::uint32_t n = entries.GetCount();
     if (n == 0 || n != loop.GetCoEdgeCount())
         return -1;
@@ -243,8 +242,18 @@ std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface
             KvgArrayOfTessSample stored(s);
             if (entry.reversed)
                 stored.ReverseRange(0, m);
-            if (map->StoreEdgeSamples(edge, stored, stripe.Get(), &surface, 0, nullptr) != 0)
-                return -1;
+            // The neighbouring face's (u,v), parallel to the samples in the coedge's order, go with them.
+            const KvgArrayOfUVPair* other = neighbourUV ? neighbourUV[i] : nullptr;
+            if (other && other->GetCount() != m)
+                other = nullptr;
+            for (std::uint32_t k = 0; other && k < m; ++k) {
+                const KvUVPair& uv = (*other)[int(entry.reversed ? m - 1 - k : k)];
+                stored[int(k)].u = uv.u;
+                stored[int(k)].v = uv.v;
+            }
+            // A map without an edge table shares nothing: the stripe stands and the other face samples afresh.
+            if (map->StoreEdgeSamples(edge, stored, stripe.Get(), &surface, other ? 1 : 0, nullptr) != 0)
+                entry.store = 0;
         }
         stripe->SetKind(entry.fresh ? 1 : 2);
         if (map && edge) {
@@ -281,6 +290,9 @@ std::int32_t BuildLoopStripesFromUVCurves(const KvLoop& loop, const KvgSurface& 
     KvgArrayOfCoEdgeSamples entries;
     entries.Resize(n);
     KvgArrayOfUVPair scratchUV;
+    // Per coedge, the neighbouring face's (u,v) of its samples when its curve gives them.
+    std::vector<KvgArrayOfUVPair> otherUV(n);
+    std::vector<const KvgArrayOfUVPair*> other(n, nullptr);
     bool havePrevious = false;
     KvgVector2d previousEnd;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -296,6 +308,10 @@ std::int32_t BuildLoopStripesFromUVCurves(const KvLoop& loop, const KvgSurface& 
                              entry.fresh, false, contextTolerance, spare, nullptr, nullptr, scratchUV,
                              &neighbourUV) != 0)
             return -1;
+        if (neighbourUV) {
+            otherUV[i] = *neighbourUV;
+            other[i] = &otherUV[i];
+        }
         const std::uint32_t m = entry.samples.GetCount();
         if (m == 0)
             continue;
@@ -305,7 +321,8 @@ std::int32_t BuildLoopStripesFromUVCurves(const KvLoop& loop, const KvgSurface& 
         previousEnd = KvgVector2d{end.u, end.v};
         havePrevious = true;
     }
-    return AssembleCoEdgeStripes(loop, surface, entries, parameters, pool, float(5.0 * g), false, stripes);
+    return AssembleCoEdgeStripes(loop, surface, entries, parameters, pool, float(5.0 * g), false, stripes,
+                                 other.data());
 }
 
 std::int32_t CutLoopIntoStripes(KvLoop& loop, KvTopoContext* context, const KvgSurface* surface,

@@ -51,8 +51,8 @@ std::int32_t BuildLoopStripesFromUVCurves(const KvLoop& loop, const KvgSurface& 
 // coedges already share through the edge map or a seam partner, else a new one) and takes the earlier end's (u,v)
 // when the float (u,v) differ by at most snap (strictly less with strict), else the gap is bridged into the later
 // stripe's first side list (the closing gap into the last stripe's second). Entries with the store byte go into the
-// edge map in the edge's direction. 0; -1 for an entry of one sample or a last entry without samples; a bridge's
-// status.
+// edge map in the edge's direction, with the neighbouring face's (u,v) of entry i (parallel to its samples) when
+// neighbourUV[i] is given. 0; -1 for an entry of one sample or a last entry without samples; a bridge's status.
 std::int32_t AssembleCoEdgeStripes(const KvLoop& loop, const KvgSurface& surface, KvgArrayOfCoEdgeSamples& entries,
                                    KvGraphicParameters& parameters, KvPoolOfPoints& pool, float snap, bool strict,
-                                   KvArrayOfStripes& stripes);
+                                   KvArrayOfStripes& stripes, const KvgArrayOfUVPair* const* neighbourUV);

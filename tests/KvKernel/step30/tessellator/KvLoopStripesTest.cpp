@@ -202,53 +202,69 @@ TEST(LoopStripes, ABoxOfUVCurveLoopsSharesEveryEdge) {
 // its side, no step jumps across the seam, the caps share the circles' points and the mesh is watertight.
 TEST(LoopStripes, ACylinderOfThreeDimensionalEdgesFindsItsParametersAcrossTheSeam) {
     SettingsScope settings;
-    Body b;
-    BuildCylinder(b);
-    const FacesRun run = Tessellate(b);
-    ASSERT_EQ(run.dropped, 0u);
-    KvSolidFaceTessData* side = Record(run, 0);
-    ASSERT_NE(side, nullptr);
-    ASSERT_EQ(side->GetStripeArrayList().GetCount(), 1u);
-    const KvArrayOfStripes& loop = side->GetStripeArrayList()[0];
-    ASSERT_EQ(loop.GetCount(), 4u);
-    ExpectClosedLoopsWithoutCrossings(*side);
+    // The side loop starts at each of its coedges in turn, and once (r = 4) runs the other way round: the bottom
+    // circle backwards, the seam up at u = 0, the top circle forwards, the seam down at u = 2 pi.
+    for (std::uint32_t r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r);
+        Body b;
+        BuildCylinder(b);
+        KvLoop& sideLoop = *b.faces[0]->GetLoop(0);
+        if (r == 4)
+            for (std::uint32_t k = 0; k < 4; ++k)
+                sideLoop.GetCoEdge(k)->SetOrientationWithLoop(k == 0 || k == 3 ? 0 : 1);
+        for (std::uint32_t k = 0; k < r % 4; ++k) {
+            KvHandleT<KvCoEdge> first(sideLoop.GetCoEdge(0));
+            ASSERT_EQ(sideLoop.RemoveCoEdge(0), 0);
+            ASSERT_EQ(sideLoop.AddCoEdge(first.Get()), 0);
+        }
+        const FacesRun run = Tessellate(b);
+        ASSERT_EQ(run.dropped, 0u);
+        KvSolidFaceTessData* side = Record(run, 0);
+        ASSERT_NE(side, nullptr);
+        ASSERT_EQ(side->GetStripeArrayList().GetCount(), 1u);
+        const KvArrayOfStripes& loop = side->GetStripeArrayList()[0];
+        ASSERT_EQ(loop.GetCount(), 4u);
+        ExpectClosedLoopsWithoutCrossings(*side);
 
-    Handle(Geom_CylindricalSurface) oracle = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 1.0);
-    const KvPoolOfPoints& pool = *side->GetPoolOfPoints();
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        const KvStripe& stripe = *loop.GetStripe(int(i));
-        for (std::uint32_t j = 0; j < stripe.GetPointCount(); ++j) {
-            KvStripePoint p;
-            ASSERT_TRUE(stripe.GetPoint(int(j), p, pool));
-            GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z), oracle);
-            ASSERT_GE(projector.NbPoints(), 1);
-            EXPECT_LT(projector.LowerDistance(), 1e-5);
-            double u = 0, v = 0;
-            projector.LowerDistanceParameters(u, v);
-            const double du = std::remainder(double(p.u) - u, 2 * kPi);
-            EXPECT_NEAR(du, 0.0, 1e-6) << i << " " << j;
-            EXPECT_NEAR(p.v, v, 1e-6) << i << " " << j;
-            if (j > 0) {
-                EXPECT_LE(std::fabs(p.u - stripe.GetUV()[int(j - 1)].u), kPi) << i << " " << j;
+        Handle(Geom_CylindricalSurface) oracle = new Geom_CylindricalSurface(gp_Ax3(gp::XOY()), 1.0);
+        const KvPoolOfPoints& pool = *side->GetPoolOfPoints();
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            const KvStripe& stripe = *loop.GetStripe(int(i));
+            for (std::uint32_t j = 0; j < stripe.GetPointCount(); ++j) {
+                KvStripePoint p;
+                ASSERT_TRUE(stripe.GetPoint(int(j), p, pool));
+                GeomAPI_ProjectPointOnSurf projector(gp_Pnt(p.x, p.y, p.z), oracle);
+                ASSERT_GE(projector.NbPoints(), 1);
+                EXPECT_LT(projector.LowerDistance(), 1e-5);
+                double u = 0, v = 0;
+                projector.LowerDistanceParameters(u, v);
+                const double du = std::remainder(double(p.u) - u, 2 * kPi);
+                EXPECT_NEAR(du, 0.0, 1e-6) << i << " " << j;
+                EXPECT_NEAR(p.v, v, 1e-6) << i << " " << j;
+                if (j > 0) {
+                    EXPECT_LE(std::fabs(p.u - stripe.GetUV()[int(j - 1)].u), kPi) << i << " " << j;
+                }
             }
         }
-    }
-    // The seam up runs at u = 2 pi after the bottom circle, the seam down at u = 0.
-    for (const KvUVPair& uv : loop.GetStripe(1)->GetUV())
-        EXPECT_NEAR(uv.u, 2 * kPi, 1e-6);
-    for (const KvUVPair& uv : loop.GetStripe(3)->GetUV())
-        EXPECT_NEAR(uv.u, 0.0, 1e-6);
+        // The seam up runs at u = 2 pi after the bottom circle, the seam down at u = 0 (the other way round when
+        // the loop is).
+        const double up = r == 4 ? 0.0 : 2 * kPi;
+        for (const KvUVPair& uv : loop.GetStripe(int((5 - r % 4) % 4))->GetUV())
+            EXPECT_NEAR(uv.u, up, 1e-6);
+        for (const KvUVPair& uv : loop.GetStripe(int((7 - r % 4) % 4))->GetUV())
+            EXPECT_NEAR(uv.u, 2 * kPi - up, 1e-6);
 
-    const auto byEdge = StripesByEdge(run, 3);
-    for (const auto& entry : byEdge) {
-        if (entry.second.size() != 2 || entry.second[0]->GetPointCount() != entry.second[1]->GetPointCount())
-            continue;
-        std::vector<std::uint32_t> a = Offsets(*entry.second[0]), c = Offsets(*entry.second[1]);
-        std::sort(a.begin(), a.end());
-        std::sort(c.begin(), c.end());
-        EXPECT_EQ(a, c) << entry.first;
+        const auto byEdge = StripesByEdge(run, 3);
+        for (const auto& entry : byEdge) {
+            if (entry.second.size() != 2 || entry.second[0]->GetPointCount() != entry.second[1]->GetPointCount())
+                continue;
+            std::vector<std::uint32_t> a = Offsets(*entry.second[0]), c = Offsets(*entry.second[1]);
+            std::sort(a.begin(), a.end());
+            std::sort(c.begin(), c.end());
+            EXPECT_EQ(a, c) << entry.first;
+        }
+        ExpectWatertight(run, b);
     }
-    ExpectWatertight(run, b);
 }
 
 namespace {
@@ -468,7 +484,7 @@ struct Assembled {
 // Assembles hand-made samples (one list per coedge, all stored) on the plane loop; snap and strict as the path
 // asks.
 Assembled Assemble(PlaneLoop& l, const std::vector<std::vector<KvTessSample>>& lists, float snap, bool strict,
-                   std::uint8_t reversedFirst = 0) {
+                   std::uint8_t reversedFirst = 0, const KvgArrayOfUVPair* firstOtherUV = nullptr) {
     Assembled a;
     a.map->CreateTables();
     KvGraphicParameters parameters;
@@ -476,13 +492,16 @@ Assembled Assemble(PlaneLoop& l, const std::vector<std::vector<KvTessSample>>& l
     parameters.SetEdgeMap(a.map.Get());
     KvgArrayOfCoEdgeSamples entries;
     entries.Resize(std::uint32_t(lists.size()));
+    std::vector<const KvgArrayOfUVPair*> others(lists.size(), nullptr);
+    others[0] = firstOtherUV;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         for (const KvTessSample& s : lists[i])
             entries[int(i)].samples.Append(s);
         entries[int(i)].store = 1;
         entries[int(i)].reversed = i == 0 ? reversedFirst : 0;
     }
-    a.status = AssembleCoEdgeStripes(*l.loop, *l.plane, entries, parameters, *a.pool, snap, strict, a.stripes);
+    a.status =
+        AssembleCoEdgeStripes(*l.loop, *l.plane, entries, parameters, *a.pool, snap, strict, a.stripes, others.data());
     return a;
 }
 
@@ -562,12 +581,16 @@ TEST(LoopStripes, AssemblySharesJunctionsAndBridgesGaps) {
         EXPECT_EQ(a.pool->GetCoordinates().GetCount(), 12u);
     }
     {
-        // A reversed coedge is stored in its edge's direction; its stripe keeps the coedge's.
+        // A reversed coedge is stored in its edge's direction, with the neighbouring face's (u,v); its stripe keeps
+        // the coedge's direction and this face's (u,v).
+        KvgArrayOfUVPair other;
+        for (float u : {7.0f, 8.0f, 9.0f})
+            other.Append(KvUVPair{u, -1.0f});
         Assembled a = Assemble(l,
                                {{Sample(0.1, 0.1, 0.0), Sample(0.5, 0.1, 0.5), Sample(0.9, 0.1, 1.0)},
                                 {Sample(0.9, 0.1), Sample(0.9, 0.9)},
                                 {Sample(0.9, 0.9), Sample(0.1, 0.1)}},
-                               uvSnap, false, 1);
+                               uvSnap, false, 1, &other);
         ASSERT_EQ(a.status, 0);
         std::uint8_t found = 0;
         KvEdgeTessellationRecord* record = a.map->FindEdgeSamples(l.edges[0].Get(), found);
@@ -576,6 +599,9 @@ TEST(LoopStripes, AssemblySharesJunctionsAndBridgesGaps) {
         EXPECT_EQ(record->samples[0].parameter, 1.0);
         EXPECT_EQ(record->samples[0].poolOffset, a.stripes.GetStripe(0)->GetOffsets()[2]);
         EXPECT_EQ(a.stripes.GetStripe(0)->GetUV()[0].u, 0.1f);
+        EXPECT_EQ(record->flag, 1);
+        EXPECT_EQ(record->samples[0].u, 9.0);
+        EXPECT_EQ(record->samples[2].u, 7.0);
         EXPECT_EQ(record->handles.GetCount(), 1u);
         EXPECT_EQ(record->stamp, a.map->GetStamp());
     }
@@ -655,6 +681,11 @@ TEST(LoopStripes, CandidatesAndSeams) {
     uv = KvgVector2d{3.0, 1.0};
     ShiftAcrossSeam(record, KvgVector2d{0.2, 1.0}, uv);
     EXPECT_EQ(uv.x, 3.0);
+    // A face box short of the seam does not move it: the surface's domain gives the width.
+    record.domain = KvgBox2d(0, 0, kPi, 2);
+    uv = KvgVector2d{0.5, 1.0};
+    ShiftAcrossSeam(record, KvgVector2d{3.0, 1.0}, uv);
+    EXPECT_EQ(uv.x, 0.5);
     EXPECT_TRUE(IsNearDomainBoundary(KvgVector2d{1, 2 - 1e-7}, box, 1e-6));
     EXPECT_FALSE(IsNearDomainBoundary(KvgVector2d{1, 1}, box, 1e-6));
 }
@@ -687,4 +718,89 @@ TEST(LoopStripes, AFaceWhoseLoopCannotBeCutIsDroppedAndTheRunGoesOn) {
     EXPECT_EQ(Record(run, 0)->GetStripeArrayList()[0].GetCount(), 3u);
     EXPECT_EQ(Record(run, 1), nullptr);
     EXPECT_EQ(Record(run, 2), nullptr);
+}
+
+// A plate with a hole, the outer loop cut from its (u,v) curves and the hole by projection: the outer loop runs
+// counter-clockwise first and the hole clockwise later, so both get orientation 1; the mesh covers the plate
+// without the hole.
+TEST(LoopStripes, APlateWithAHoleMeshesAroundIt) {
+    SettingsScope settings;
+    Body b;
+    KvFace* face = AddTrimmedFace(b, XYPlane(), KvgBox2d(0, 0, 1, 1));
+    auto loop = [&](const std::vector<std::pair<double, double>>& points, bool uv) {
+        std::vector<TrimmedCoEdge> coedges;
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            const KvgVector3d p{points[k].first, points[k].second, 0};
+            const KvgVector3d q{points[k + 1].first, points[k + 1].second, 0};
+            KvHandleT<KvVertex> vp(new KvUniqueVertex(p, 0.0)), vq(new KvUniqueVertex(q, 0.0));
+            b.edges.emplace_back(new KvEdge(vp.Get(), vq.Get(), Line3d(p, q).Get(), KvgInterval(0, 1), 0.0));
+            coedges.push_back({b.edges.back().Get(), 1, uv ? UVLine(p.x, p.y, q.x, q.y) : KvHandleT<KvgCurve>()});
+        }
+        AddTrimmedLoop(*face, coedges);
+    };
+    loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, true);
+    loop({{0.25, 0.25}, {0.25, 0.75}, {0.75, 0.75}, {0.75, 0.25}, {0.25, 0.25}}, false);
+    const FacesRun run = Tessellate(b);
+    ASSERT_EQ(run.dropped, 0u);
+    KvSolidFaceTessData* record = Record(run, 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->GetStripeArrayList().GetCount(), 2u);
+    EXPECT_EQ(record->GetOuterLoopIndex(), 0);
+    EXPECT_EQ(record->GetLoopByte(0), 1);
+    EXPECT_EQ(record->GetLoopByte(1), 1);
+    ExpectClosedLoopsWithoutCrossings(*record);
+    ASSERT_EQ(TriangulateFace(*record, *face->GetSurface()), 0);
+    const KvgArrayOfFloat& c = record->GetPoolOfPoints()->GetCoordinates();
+    double area = 0;
+    for (const KvFaceTriangle& t : record->GetTriangles()) {
+        const std::uint32_t i = t.values[0], j = t.values[2], k = t.values[4];
+        const double ux = c[int(j)] - c[int(i)], uy = c[int(j + 1)] - c[int(i + 1)];
+        const double vx = c[int(k)] - c[int(i)], vy = c[int(k + 1)] - c[int(i + 1)];
+        area += 0.5 * std::fabs(ux * vy - uy * vx);
+    }
+    EXPECT_NEAR(area, 0.75, 1e-6);
+}
+
+// Edge samples stored for the face across: a copy, one clone of the stripe, the surface and the run's stamp,
+// replacing an earlier record; nothing without an edge table. Sample ranges reverse only when they lie in the array.
+TEST(LoopStripes, EdgeSamplesAreStoredOncePerEdgeAndRangesReverseInPlace) {
+    KvgArrayOfTessSample samples;
+    for (int i = 0; i < 4; ++i)
+        samples.Append(Sample(i, 0, i));
+    KvHandleT<KvStripe> stripe(new KvStripe);
+    stripe->SetNumber(5);
+    const int edge = 0;
+    int surface = 0;
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
+    EXPECT_EQ(map->StoreEdgeSamples(&edge, samples, stripe.Get(), &surface, 1, nullptr), -1);
+    map->CreateTables();
+    map->SetStamp(3);
+    ASSERT_EQ(map->StoreEdgeSamples(&edge, samples, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(map->StoreEdgeSamples(&edge, samples, stripe.Get(), &surface, 1, nullptr), 0);
+    EXPECT_EQ(map->GetRecordCount(), 1u);
+    std::uint8_t found = 0;
+    KvEdgeTessellationRecord* record = map->FindEdgeSamples(&edge, found);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(record->samples.GetCount(), 4u);
+    EXPECT_EQ(record->flag, 1);
+    ASSERT_EQ(record->handles.GetCount(), 1u);
+    EXPECT_NE(record->handles[0].Get(), stripe.Get());
+    EXPECT_EQ(static_cast<KvStripe*>(record->handles[0].Get())->GetNumber(), -1);
+    EXPECT_EQ(record->value, std::uint64_t(reinterpret_cast<std::uintptr_t>(&surface)));
+    EXPECT_EQ(record->stamp, 3u);
+
+    struct Case {
+        std::uint32_t first, end;
+        std::vector<double> parameters;
+    } cases[] = {{1, 3, {0, 2, 1, 3}}, {0, 4, {3, 2, 1, 0}}, {2, 2, {0, 1, 2, 3}},
+                 {3, 1, {0, 1, 2, 3}}, {0, 5, {0, 1, 2, 3}}, {4, 4, {0, 1, 2, 3}}};
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample copy(samples);
+        copy.ReverseRange(c.first, c.end);
+        std::vector<double> got;
+        for (const KvTessSample& s : copy)
+            got.push_back(s.parameter);
+        EXPECT_EQ(got, c.parameters) << c.first << " " << c.end;
+    }
 }
