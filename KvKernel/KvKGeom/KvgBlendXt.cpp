@@ -1,6 +1,7 @@
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
 
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBBoundary.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgBlendXtLineairV.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
@@ -59,12 +60,6 @@ bool Unit(const KvgVector3d& x, KvgVector3d& out) {
     return true;
 }
 
-double AngleOf(const KvgVector3d& w, const KvgVector3d& e1, const KvgVector3d& e2) {
-    const double y = w.Dot(e2);
-    const double x = w.Dot(e1);
-    return x == 0.0 && y == 0.0 ? 0.0 : std::atan2(y, x);
-}
-
 // The frame of the section plane: e1 towards the side-0 contact, e2 completing it about the axis d0 x d1 (the
 // tangent when the contacts are in line), theta the angle from d0 to d1. With orient, the axis is turned along
 // the tangent. -1 when a direction cannot be normalised.
@@ -81,7 +76,7 @@ KvStatus SectionFrame(const KvgVector3d& C, const KvgVector3d& T, const KvgVecto
         n = n * -1.0;
     if (!Unit(n.Cross(e1), e2))
         return kKvSevere;
-    theta = AngleOf(d1, e1, e2);
+    theta = KvgBlendXt::SectionAngle(d1, e1, e2);
     return kKvOk;
 }
 
@@ -132,13 +127,57 @@ KvStatus KvgBlendXt::CollectReferencedGeometry(KvgArrayOfPointer& referenced) co
 }
 
 KvStatus KvgBlendXt::Clone(KvgSurface** out) const {
-    *out = nullptr;
-    try {
-        *out = new KvgBlendXt(*this);
-    } catch (...) {
-        return kKvException;
+    return CloneAs(*this, out);
+}
+
+double KvgBlendXt::SectionAngle(const KvgVector3d& w, const KvgVector3d& e1, const KvgVector3d& e2) {
+    const double y = w.Dot(e2);
+    const double x = w.Dot(e1);
+    return x == 0.0 && y == 0.0 ? 0.0 : std::atan2(y, x);
+}
+
+void KvgBlendXt::InPlaneDerivatives(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& da,
+                                    const KvgVector3d& db, const KvgVector3d& dda, const KvgVector3d& ddb,
+                                    KvgVector3d& dw, KvgVector3d& ddw) {
+    const KvgVector3d q = a.Cross(b);
+    const KvgVector3d dq = da.Cross(b) + a.Cross(db);
+    const KvgVector3d ddq = dda.Cross(b) + da.Cross(db) * 2.0 + a.Cross(ddb);
+    dw = dq.Cross(a) + q.Cross(da);
+    ddw = ddq.Cross(a) + dq.Cross(da) * 2.0 + q.Cross(dda);
+}
+
+void KvgBlendXt::StoreSection(double u, const KvgVector3d& spinePoint, const KvgVector3d& spineTangent,
+                              const KvgVector3d& contact0, const KvgVector3d& contact1, double workingTolerance) const {
+    sectionU = u;
+    sectionCentre = spinePoint;
+    sectionTangent = spineTangent;
+    sectionContact[0] = contact0;
+    sectionContact[1] = contact1;
+    sectionTolerance = workingTolerance;
+}
+
+KvStatus KvgBlendXt::MeasureSection(double tolerance, double u, const KvgVector3d spineAt[2], bool extrapolate,
+                                    bool curveSidesExtrapolate, KvgVector3d contact[2],
+                                    double& workingTolerance) const {
+    for (int side = 0; side < 2; ++side) {
+        const bool beyond = extrapolate || (curveSidesExtrapolate && !supportSurface[side].object);
+        const KvStatus status = ContactPoint(side, u, tolerance, beyond, contact[side], &spineAt[0], &spineAt[1],
+                                             &workingTolerance, nullptr);
+        if (status != kKvOk)
+            return status;
     }
-    return *out ? kKvOk : kKvNullPointer;
+    StoreSection(u, spineAt[0], spineAt[1], contact[0], contact[1], workingTolerance);
+    return kKvOk;
+}
+
+KvStatus KvgBlendXt::SectionFrameAt(double u, double tolerance, bool orient, KvgVector3d& spinePoint, KvgVector3d& e1,
+                                    KvgVector3d& e2, double& theta) const {
+    KvgVector3d P0, P1, T;
+    double wt = 0.0;
+    const KvStatus status = EvaluateSection(u, tolerance, false, P0, P1, spinePoint, T, wt);
+    if (status != kKvOk)
+        return status;
+    return SectionFrame(spinePoint, T, P0, P1, orient, e1, e2, theta);
 }
 
 bool KvgBlendXt::IsPeriodic(bool uDirection, const double* tolerance) const {
@@ -208,12 +247,7 @@ KvStatus KvgBlendXt::EvaluateSection(double u, double tolerance, bool extrapolat
         if (status != kKvOk)
             return status;
     }
-    sectionU = u;
-    sectionCentre = C;
-    sectionTangent = T;
-    sectionContact[0] = P[0];
-    sectionContact[1] = P[1];
-    sectionTolerance = wt;
+    StoreSection(u, C, T, P[0], P[1], wt);
     contact0 = P[0];
     contact1 = P[1];
     spinePoint = C;
@@ -226,15 +260,18 @@ KvStatus KvgBlendXt::EvaluateLocal(const KvgVector2d& own, double tolerance, boo
                                    KvgVector3d& point) const {
     if (own.y != 0.0 && own.y != 1.0)
         return EvaluateLocalDerivatives(own, 0, 0, true, true, false, tolerance, extrapolate, &point);
-    const int side = own.y == 0.0 ? 0 : 1;
+    return EdgePoint(own.y == 0.0 ? 0 : 1, own.x, tolerance, extrapolate, point);
+}
+
+KvStatus KvgBlendXt::EdgePoint(int side, double u, double tolerance, bool extrapolate, KvgVector3d& point) const {
     double wt = 0.0;
-    KvStatus status = ContactPoint(side, own.x, tolerance, extrapolate, point, nullptr, nullptr, &wt, nullptr);
+    KvStatus status = ContactPoint(side, u, tolerance, extrapolate, point, nullptr, nullptr, &wt, nullptr);
     if (status != kKvOk)
         return status;
     const KvgCurve* curve = AsCurve(spine);
     KV_STRONG_ASSERT(curve);
     KvgVector3d C;
-    status = curve->Evaluate(own.x, tolerance, true, C);
+    status = curve->Evaluate(u, tolerance, true, C);
     if (status != kKvOk)
         return status;
     const KvgVector3d d = point - C;
@@ -298,14 +335,9 @@ KvStatus KvgBlendXt::GetLocalIsoCurve(bool uDirection, double value, double tole
     *curve = nullptr;
     if (!uDirection)
         return kKvUndefinedFct;
-    KvgVector3d P0, P1, C, T;
-    double wt = 0.0;
-    KvStatus status = EvaluateSection(value, tolerance, false, P0, P1, C, T, wt);
-    if (status != kKvOk)
-        return status;
-    KvgVector3d e1, e2;
+    KvgVector3d C, e1, e2;
     double theta = 0.0;
-    status = SectionFrame(C, T, P0, P1, false, e1, e2, theta);
+    KvStatus status = SectionFrameAt(value, tolerance, false, C, e1, e2, theta);
     if (status != kKvOk)
         return status;
     KvgAxis2Placement frame;
@@ -377,14 +409,146 @@ KvStatus KvgBlendXt::SetBoundaryCurve(int side, const KvgGeometryHandle& curve) 
     return kKvOk;
 }
 
-KvStatus KvgBlendXt::CollectParameterCandidates(const KvgVector3d&, double, bool, KvgArrayOfVector2d&) const {
-    return kKvUndefinedFct;
+KvStatus KvgBlendXt::GetLocalParameters(const KvgBox2d&, bool nearestOnly, const KvgVector3d& local,
+                                        double halfTolerance, double tolerance, bool noClamp,
+                                        KvgArrayOfVector2d& candidates, const double* wantedDistance,
+                                        const double* toleranceOverride) const {
+    candidates.Reset();
+    const KvgCurve* curve = AsCurve(spine);
+    KV_STRONG_ASSERT(curve);
+    const double r = std::fabs(radius[0]);
+    const double* distance = wantedDistance && *wantedDistance == 0.0 ? &r : nullptr;
+    KvgInterval range;
+    KvStatus status = curve->GetRange(range);
+    if (status != kKvOk)
+        return status;
+    // Every foot of the spine, not only the nearest: each one is a section the point may lie in.
+    KvgArrayOfCurveProjection feet;
+    status = curve->ProjectPointAll(&range, local, false, distance, 1e-8, noClamp, feet, toleranceOverride);
+    if (status != kKvOk)
+        return status;
+    const bool chartSpine = curve->IsKindOf(KvgIntersectionCurve::kClassId);
+    KvgArrayOfCurveProjection refinedFeet;
+    for (const KvgCurveProjection& foot : feet) {
+        const double t = foot.parameter;
+        KvgVector3d C, T;
+        double w = 0.0;
+        status = EvaluateSpine(t, halfTolerance, noClamp, C, T, w, false);
+        if (status != kKvOk)
+            return status;
+        const auto acceptable = [&](KvStatus projected, bool found, const KvgCurveProjection& refined) {
+            if (projected != kKvOk || !found)
+                return false;
+            if (!noClamp && (range.IsEmpty() || refined.parameter < range.min || refined.parameter > range.max))
+                return false;
+            return !distance || std::fabs(refined.distance - r) <= std::fmax(w, 5e-9);
+        };
+        bool found = false;
+        KvgCurveProjection refined;
+        KvStatus projected = curve->ProjectPoint(&range, local, t, 0, w, noClamp, found, refined, false);
+        bool accepted = acceptable(projected, found, refined);
+        if (!accepted && chartSpine) {
+            // The chart's own projection may miss a foot the plain Newton inversion reaches.
+            found = false;
+            projected = curve->KvgCurve::ProjectPoint(&range, local, t, 0, w, noClamp, found, refined, false);
+            accepted = acceptable(projected, found, refined);
+        }
+        refinedFeet.Append(accepted ? refined : foot);
+    }
+    return CollectParameterCandidates(refinedFeet, nearestOnly, local, halfTolerance, tolerance, noClamp, candidates,
+                                      false);
+}
+
+KvStatus KvgBlendXt::GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d&,
+                                       double halfTolerance, double tolerance, bool noClamp, bool& found,
+                                       KvgVector2d& out, bool noRefine) const {
+    found = false;
+    const KvgCurve* curve = AsCurve(spine);
+    KV_STRONG_ASSERT(curve);
+    bool hit = false;
+    KvgCurveProjection foot;
+    KvStatus status = curve->ProjectPoint(nullptr, local, seed.x, 0, 1e-8, noClamp, hit, foot, noRefine);
+    if (status != kKvOk || !hit)
+        return status;
+    KvgVector3d C, T;
+    double w = 0.0;
+    status = EvaluateSpine(foot.parameter, halfTolerance, noClamp, C, T, w, false);
+    if (status != kKvOk)
+        return status;
+    hit = false;
+    KvgCurveProjection refined;
+    status = curve->ProjectPoint(nullptr, local, foot.parameter, 0, w, noClamp, hit, refined, noRefine);
+    if (status != kKvOk || !hit)
+        return status;
+    KvgArrayOfCurveProjection one;
+    one.Append(refined);
+    KvgArrayOfVector2d pairs;
+    status = CollectParameterCandidates(one, true, local, halfTolerance, tolerance, noClamp, pairs, true);
+    if (status != kKvOk)
+        return status;
+    if (!pairs.IsEmpty()) {
+        found = true;
+        out = pairs[0];
+    }
+    return kKvOk;
+}
+
+KvStatus KvgBlendXt::CollectParameterCandidates(const KvgArrayOfCurveProjection& projections, bool nearestOnly,
+                                                const KvgVector3d& local, double halfTolerance, double tolerance,
+                                                bool noClamp, KvgArrayOfVector2d& candidates, bool seam) const {
+    for (const KvgCurveProjection& projection : projections) {
+        const double t = projection.parameter;
+        KvgVector3d spineAt[2];
+        double w = 0.0;
+        if (EvaluateSpine(t, halfTolerance, noClamp, spineAt[0], spineAt[1], w, true) != kKvOk)
+            continue;
+        double v = 0.0;
+        double opening = 0.0;
+        if (ComputeAngularParameter(halfTolerance, local, t, spineAt, !noClamp, v, opening, w, true) != kKvOk)
+            continue;
+        // A zero opening has no opposite pair: the division would give no number.
+        const bool opposite = !nearestOnly && opening != 0.0;
+        const double across = opposite ? (v * opening + 180.0) / opening : 0.0;
+        candidates.Append(KvgVector2d{t, v});
+        if (opposite)
+            candidates.Append(KvgVector2d{t, across});
+        if (!closedAlongSpine || !seam)
+            continue;
+        KvgBox2d domain;
+        KvStatus status = GetDomain(domain);
+        if (status != kKvOk)
+            return status;
+        KvgVector3d direction;
+        if (!Unit(local - spineAt[0], direction))
+            return kKvSevere;
+        const double ra = std::fabs(radius[0]);
+        const KvgVector3d Q = spineAt[0] + direction * (ra + (std::fabs(radius[1]) - ra) * v);
+        KvgVector3d X;
+        status = EvaluateLocal(KvgVector2d{domain.uMin, v}, halfTolerance, noClamp, X);
+        if (status != kKvOk || !((X - Q).Length() < tolerance))
+            continue;
+        // On the seam: the same point at the other end of the u domain.
+        const double other = t < (domain.uMin + domain.uMax) / 2.0 ? domain.uMax : domain.uMin;
+        candidates.Append(KvgVector2d{other, v});
+        if (opposite)
+            candidates.Append(KvgVector2d{other, across});
+    }
+    return kKvOk;
 }
 
 KvgCurve* KvgBlendXt::GetBoundaryCurve(int side) const {
-    if ((side != 0 && side != 1) || supportSurface[side].object)
+    if (side != 0 && side != 1)
         return nullptr;
-    return static_cast<KvgCurve*>(sideCurve[side].object.Get());
+    if (!supportSurface[side].object)
+        return static_cast<KvgCurve*>(sideCurve[side].object.Get());
+    auto* self = const_cast<KvgBlendXt*>(this);
+    // A blend owned outside handles must outlive both the handle below and the curve's own.
+    if (self->GetReferenceCount() == 0)
+        self->SetReferenceCount(2);
+    KvgGeometryHandle held;
+    held.object = KvHandleT<KvgGeometry>(self);
+    held.shared = true;
+    return new KvgBBoundary(held, static_cast<unsigned int>(side));
 }
 
 bool KvgBlendXt::GetSpineFlag() const {
@@ -395,8 +559,27 @@ bool KvgBlendXt::GetSpineFlag() const {
     return static_cast<const KvgIntersectionCurve*>(curve)->trailingFlag;
 }
 
-KvStatus KvgBlendXt::ComputeAngularParameter(double, const KvgVector3d&, double, double&) const {
-    return kKvUndefinedFct;
+KvStatus KvgBlendXt::ComputeAngularParameter(double tolerance, const KvgVector3d& point, double u,
+                                             const KvgVector3d spineAt[2], bool clamp, double& v,
+                                             double& openingDegrees, double& workingTolerance,
+                                             bool keepDirection) const {
+    // A side resting on a curve is searched beyond the range: its curve has no clamp of its own.
+    KvgVector3d P[2];
+    KvStatus status = MeasureSection(tolerance, u, spineAt, !clamp, true, P, workingTolerance);
+    if (status != kKvOk)
+        return status;
+    KvgVector3d e1, e2;
+    double theta = 0.0;
+    status = SectionFrame(spineAt[0], spineAt[1], P[0], P[1], false, e1, e2, theta);
+    if (status != kKvOk)
+        return status;
+    openingDegrees = theta * 180.0 / M_PI;
+    v = theta != 0.0 ? KvgBlendXt::SectionAngle(point - spineAt[0], e1, e2) / theta : 0.0;
+    if (clamp)
+        v = std::fmin(std::fmax(v, 0.0), 1.0);
+    if (IsReversed(false) && !keepDirection)
+        v = 1.0 - v;
+    return kKvOk;
 }
 
 const KvgSurface* KvgBlendXt::GetSupportSurface(int side) const {
@@ -411,8 +594,19 @@ double KvgBlendXt::GetRadius(int side) const {
     return radius[side & 1];
 }
 
-KvStatus KvgBlendXt::GetOppositeParameters(const KvgVector2d&, double, KvgVector2d&) const {
-    return kKvUndefinedFct;
+KvStatus KvgBlendXt::GetOppositeParameters(const KvgVector2d& uv, double tolerance, KvgVector2d& out) const {
+    KvgVector3d X;
+    KvStatus status = EvaluateDerivatives(uv, 0, tolerance, false, &X);
+    if (status != kKvOk)
+        return status;
+    KvgVector3d C, e1, e2;
+    double theta = 0.0;
+    status = SectionFrameAt(uv.x, tolerance, true, C, e1, e2, theta);
+    if (status != kKvOk)
+        return status;
+    // X mirrored through the spine point.
+    out = {uv.x, theta != 0.0 ? KvgBlendXt::SectionAngle(C - X, e1, e2) / theta : 0.0};
+    return kKvOk;
 }
 
 bool KvgBlendXt::HasCurveSide() const {
@@ -1098,7 +1292,10 @@ KvStatus KvgBlendXt::TubeContact(const KvgBlendXt& tube, const KvgVector3d& C, c
     }
     if (accepted && uvOut) {
         double v = 0.0;
-        status = tube.ComputeAngularParameter(projection.parameter, point, workingTolerance, v);
+        double opening = 0.0;
+        double wt = workingTolerance;
+        status = tube.ComputeAngularParameter(workingTolerance, point, projection.parameter, Q, false, v, opening, wt,
+                                              false);
         if (status != kKvOk)
             return status;
         *uvOut = {projection.parameter, v};
@@ -1423,6 +1620,23 @@ double ReduceAngle(double x) {
 
 } // namespace
 
+KvStatus KvgBlendXt::SpineDerivatives(double u, int order, double tolerance, bool extrapolate, KvgVector3d spineAt[3],
+                                      double& workingTolerance, KvgVector3d* spineOut) const {
+    KvgVector3d unusedPoint, unusedTangent;
+    KvStatus status = EvaluateSpine(u, tolerance, extrapolate, unusedPoint, unusedTangent, workingTolerance, false);
+    if (status != kKvOk)
+        return status;
+    spineAt[2] = {0.0, 0.0, 0.0};
+    status =
+        AsCurve(spine)->EvaluateDerivatives(u, order > 1 ? order : 1, workingTolerance, extrapolate, spineAt, false, 0);
+    if (status != kKvOk)
+        return status;
+    if (spineOut)
+        for (int k = 0; k <= order; ++k)
+            spineOut[k] = spineAt[k];
+    return kKvOk;
+}
+
 KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
                                            double tolerance, bool extrapolate, KvgVector3d* derivatives,
                                            KvgVector3d* spineOut) const {
@@ -1437,21 +1651,12 @@ KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, i
         if (i <= orderU && j <= orderV)
             derivatives[i * stride + j] = value;
     };
-    KvgVector3d unusedPoint, unusedTangent;
     double wt = 0.0;
-    KvStatus status = EvaluateSpine(u, tolerance, extrapolate, unusedPoint, unusedTangent, wt, false);
+    KvgVector3d Cd[3];
+    KvStatus status = SpineDerivatives(u, n, tolerance, extrapolate, Cd, wt, spineOut);
     if (status != kKvOk)
         return status;
     const KvgCurve* curve = AsCurve(spine);
-    KvgVector3d Cd[3];
-    status = curve->EvaluateDerivatives(u, n > 1 ? n : 1, wt, extrapolate, Cd, false, 0);
-    if (status != kKvOk)
-        return status;
-    if (n < 2)
-        Cd[2] = {0.0, 0.0, 0.0};
-    if (spineOut)
-        for (int k = 0; k <= n; ++k)
-            spineOut[k] = Cd[k];
     const KvgVector3d& C = Cd[0];
     const double ra = std::fabs(radius[0]);
     const double rb = std::fabs(radius[1]);
@@ -1574,10 +1779,8 @@ KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, i
     const KvgVector3d ddb = P1[2] - Cd[2];
     const KvgVector3d de0 = da * (1.0 / r);
     const KvgVector3d dde0 = dda * (1.0 / r);
-    const KvgVector3d dq = da.Cross(b) + a.Cross(db);
-    const KvgVector3d dw = dq.Cross(a) + q.Cross(da);
-    const KvgVector3d ddq = dda.Cross(b) + da.Cross(db) * 2.0 + a.Cross(ddb);
-    const KvgVector3d ddw = ddq.Cross(a) + dq.Cross(da) * 2.0 + q.Cross(dda);
+    KvgVector3d dw, ddw;
+    InPlaneDerivatives(a, b, da, db, dda, ddb, dw, ddw);
     const KvgVector3d de1 = UnitFirst(w, lw, dw);
     const KvgVector3d dde1 = UnitSecond(w, lw, dw, dw, ddw);
     const double dcos = (da.Dot(b) + db.Dot(a)) / (r * r);

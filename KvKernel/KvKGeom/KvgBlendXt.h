@@ -1,6 +1,7 @@
 // The rolling-ball blend: a ball rolling along a spine between two supports or side curves.
 #pragma once
 
+#include "KvKernel/KvKGeom/KvgCurveProjection.h"
 #include "KvKernel/KvKGeom/KvgGeometryHandle.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/base/KvHandle.h"
@@ -52,6 +53,17 @@ public:
     // The unit normal of the circular section, pointing from the surface towards the spine for θ >= 0.
     KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
                                  KvgVector3d& normal) const override; // slot 36
+    // Every own (u, v) of the local point through the spine: each spine foot gives u, its section the angle v.
+    // The own box is not used; a wanted distance of exactly 0 asks the spine for feet at |radius[0]|.
+    KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
+                                double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
+                                const double* wantedDistance = nullptr,
+                                const double* toleranceOverride = nullptr) const override; // slot 37
+    // The own (u, v) through the spine foot nearest to the seed's u (with the seam pair of a closed blend); found
+    // false when the spine gives no foot.
+    KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
+                               double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
+                               bool noRefine) const override; // slot 38
     // The spine's box widened by the larger |radius| of the two sides; the domain piece is not used.
     KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
     // The arc of the section at constant u, on [0, 1]; 22 for the other direction.
@@ -68,11 +80,15 @@ public:
     // The curve touched by the side (0 or 1) that has no support surface; draws the serial number when there is
     // none. -1 when the side has a curve already (kept), 20 for another side.
     virtual KvStatus SetBoundaryCurve(int side, const KvgGeometryHandle& curve); // slot 57
-    // Parameter candidates of the point inversion; 22 until it is built.
-    virtual KvStatus CollectParameterCandidates(const KvgVector3d& local, double tolerance, bool noClamp,
-                                                KvgArrayOfVector2d& candidates) const; // slot 58
-    // The boundary curve of a support side, or the side curve itself (not counted); null until boundary curves
-    // exist for support sides.
+    // Appends (t, v) for each spine projection whose section can be built (with nearestOnly false also the
+    // opposite point's pair; with seam on a closed blend also the pair at the other end of the u domain). -1 only
+    // when the seam test cannot find the point's direction.
+    virtual KvStatus CollectParameterCandidates(const KvgArrayOfCurveProjection& projections, bool nearestOnly,
+                                                const KvgVector3d& local, double halfTolerance, double tolerance,
+                                                bool noClamp, KvgArrayOfVector2d& candidates,
+                                                bool seam) const; // slot 58
+    // A new boundary curve (count 0, the caller's) for a support side; the side curve itself (not counted) for a
+    // curve side. A blend no handle holds is pinned at count 2 first, so neither handle ever frees it.
     virtual KvgCurve* GetBoundaryCurve(int side) const; // slot 59
     // Where the ball centred at the spine point of u touches the side; the contact (u, v) on the support when asked.
     // -1 when no contact was found.
@@ -90,13 +106,17 @@ public:
                                         KvgVector3d* out) const; // slot 62
     // True unless the spine is an intersection curve, then its trailing flag.
     virtual bool GetSpineFlag() const; // slot 63
-    // The angular parameter of a point in its section; 22 until the inversion is built.
-    virtual KvStatus ComputeAngularParameter(double u, const KvgVector3d& point, double tolerance,
-                                             double& v) const;   // slot 64
-    virtual const KvgSurface* GetSupportSurface(int side) const; // slot 65
-    virtual const KvgCurve* GetSpine() const;                    // slot 66
-    virtual double GetRadius(int side) const;                    // slot 67
-    // The parameters of the opposite point of the section; 22 until the inversion is built.
+    // The fraction v of the opening angle at which the point lies in the section at u (spine holds C and C'),
+    // clamped to [0, 1] with clamp, turned to 1 - v for a reversed v unless keepDirection; the opening angle in
+    // degrees. Refills the section cache.
+    virtual KvStatus ComputeAngularParameter(double tolerance, const KvgVector3d& point, double u,
+                                             const KvgVector3d spineAt[2], bool clamp, double& v,
+                                             double& openingDegrees, double& workingTolerance,
+                                             bool keepDirection) const; // slot 64
+    virtual const KvgSurface* GetSupportSurface(int side) const;        // slot 65
+    virtual const KvgCurve* GetSpine() const;                           // slot 66
+    virtual double GetRadius(int side) const;                           // slot 67
+    // The (u, v) of the direction through the spine point opposite the point at (u, v).
     virtual KvStatus GetOppositeParameters(const KvgVector2d& uv, double tolerance,
                                            KvgVector2d& out) const; // slot 68
     // The working tolerance R tolerance / (|radius[0]| + R) / 2 (R the spine's curvature radius) and, with
@@ -110,6 +130,8 @@ public:
     // Corrects a signed radius to the distance of a cylindrical support to the spine (cylinder surface or spine
     // midpoint) when they differ by more than 5 %; 200 for a null support, 0 otherwise.
     static KvStatus AdjustRadiusToCylinder(double& radius, const KvgSurface* support, const KvgCurve& spine);
+    // The angle of w in the section frame: atan2(w.e2, w.e1), 0 when both are 0.
+    static double SectionAngle(const KvgVector3d& w, const KvgVector3d& e1, const KvgVector3d& e2);
     // The next number of the process-wide blend counter (the first is 1).
     static std::uint32_t DrawSerial();
 
@@ -141,7 +163,39 @@ public:
     KvgGeometryHandle fileSurface[2];
     bool fileFlag[3] = {false, false, false};
 
+protected:
+    // A copy of the object through the class's copy constructor: 301 when it threw, 200 when none was made.
+    template <class Blend> static KvStatus CloneAs(const Blend& self, KvgSurface** out) {
+        *out = nullptr;
+        try {
+            *out = new Blend(self);
+        } catch (...) {
+            return kKvException;
+        }
+        return *out ? kKvOk : kKvNullPointer;
+    }
+    // The point of the side's edge: C + |radius[side]| towards the contact point (C when they coincide).
+    KvStatus EdgePoint(int side, double u, double tolerance, bool extrapolate, KvgVector3d& point) const;
+    // Both contact points of the section at u (spineAt holds C and C'), stored in the section cache. A side is
+    // searched beyond the range when extrapolating, or, with curveSidesExtrapolate, when it rests on a curve.
+    KvStatus MeasureSection(double tolerance, double u, const KvgVector3d spineAt[2], bool extrapolate,
+                            bool curveSidesExtrapolate, KvgVector3d contact[2], double& workingTolerance) const;
+    // The working tolerance at u and C, C', C'' of the spine (order above 0 asks for them; at least C' is
+    // evaluated, the rest is zero); spineOut, when given, receives C and its derivatives up to the order.
+    KvStatus SpineDerivatives(double u, int order, double tolerance, bool extrapolate, KvgVector3d spineAt[3],
+                              double& workingTolerance, KvgVector3d* spineOut) const;
+    // The first and second u-derivatives of the in-plane direction w = (a x b) x a, from those of a and b.
+    static void InPlaneDerivatives(const KvgVector3d& a, const KvgVector3d& b, const KvgVector3d& da,
+                                   const KvgVector3d& db, const KvgVector3d& dda, const KvgVector3d& ddb,
+                                   KvgVector3d& dw, KvgVector3d& ddw);
+    // Fills the section cache.
+    void StoreSection(double u, const KvgVector3d& spinePoint, const KvgVector3d& spineTangent,
+                      const KvgVector3d& contact0, const KvgVector3d& contact1, double workingTolerance) const;
+
 private:
+    // The cached section at u and its frame (with orient, the axis turned along the tangent).
+    KvStatus SectionFrameAt(double u, double tolerance, bool orient, KvgVector3d& spinePoint, KvgVector3d& e1,
+                            KvgVector3d& e2, double& theta) const;
     // Pairs the sides with the surfaces of the intersection-curve spine whose offsets they are.
     KvStatus MatchSides(const KvgIntersectionCurve& chart);
     // The chart (u, v) of a side on its support: the opposite parameters of a linear-v blend, v negated.

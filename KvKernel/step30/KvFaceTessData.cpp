@@ -17,6 +17,38 @@ public:
           m_points(tessellation.GetCoordinates().GetCount()), m_normals(tessellation.GetNumberOfNormalCoordinates()),
           m_textures(tessellation.GetNumberOfTextureCoordinates()) {}
 
+    // count triangles of a normal per corner. When every position lies within the stored list the values are
+    // checked in one pass; otherwise (and for shared normals) triangle by triangle, failing where the list ends.
+    bool Triangles(const KvTessEntityLayout& layout, std::uint64_t count) {
+        const std::uint64_t corners = 3 * count;
+        const std::uint64_t logical = m_start + m_position;
+        const std::uint64_t positions = corners * (2 + std::uint64_t(layout.textures));
+        const std::uint64_t taken = m_recalculate ? corners * (1 + std::uint64_t(layout.textures)) : positions;
+        if (layout.sharedNormal || logical < m_skipped || logical + positions > kPositionLimit ||
+            logical - m_skipped + taken > m_stored.GetCount()) {
+            for (std::uint64_t i = 0; i < count; ++i) {
+                if (!Entity(layout, 3))
+                    return false;
+            }
+            return true;
+        }
+        std::uint32_t* value = m_stored.GetData() + (logical - m_skipped);
+        for (std::uint64_t v = 0; v < corners; ++v) {
+            if (m_recalculate)
+                ++m_skipped;
+            else if (!NormalValue(*value++))
+                return false;
+            for (std::uint32_t l = 0; l < layout.textures; ++l) {
+                if (!TextureValue(*value++))
+                    return false;
+            }
+            if (!PointValue(*value++))
+                return false;
+        }
+        m_position += positions;
+        return true;
+    }
+
     // The n vertices of one entity.
     bool Entity(const KvTessEntityLayout& layout, std::uint64_t n) {
         if (layout.sharedNormal && !Normal())
@@ -55,32 +87,37 @@ private:
             return true;
         }
         std::uint32_t* value = Next();
-        if (!value)
-            return false;
-        if (*value < m_normals && *value % 3 == 0)
-            return true;
-        if (m_normals == 0)
-            return false;
-        *value = 0;
-        return true;
+        return value && NormalValue(*value);
     }
 
     bool Texture() {
         std::uint32_t* value = Next();
-        if (!value)
-            return false;
-        if (*value < m_textures && *value % 2 == 0)
-            return true;
-        if (m_textures == 0)
-            return false;
-        *value = 0;
-        return true;
+        return value && TextureValue(*value);
     }
 
     bool Point() {
         std::uint32_t* value = Next();
-        return value && *value < m_points && *value % 3 == 0;
+        return value && PointValue(*value);
     }
+
+    // A stored normal or texture index outside its array is set to 0 when the array has one.
+    bool NormalValue(std::uint32_t& value) const {
+        if (value < m_normals && value % 3 == 0)
+            return true;
+        if (m_normals == 0)
+            return false;
+        value = 0;
+        return true;
+    }
+    bool TextureValue(std::uint32_t& value) const {
+        if (value < m_textures && value % 2 == 0)
+            return true;
+        if (m_textures == 0)
+            return false;
+        value = 0;
+        return true;
+    }
+    bool PointValue(std::uint32_t value) const { return value < m_points && value % 3 == 0; }
 
     KvgArrayOfUInt& m_stored;
     const bool m_recalculate;
@@ -194,11 +231,8 @@ bool KvFaceTessData::CheckIndices(const Kv3DTessData& tessellation, KvgArrayOfUI
             continue;
         const std::uint64_t count = GetTriangulatedSize(e++);
         if (KvTessIsTriangleKind(kind)) {
-            const KvTessEntityLayout layout = KvTessEntityLayout::For(kind, 0, m_texturesPerVertex);
-            for (std::uint64_t i = 0; i < count; ++i) {
-                if (!check.Entity(layout, 3))
-                    return false;
-            }
+            if (!check.Triangles(KvTessEntityLayout::For(kind, 0, m_texturesPerVertex), count))
+                return false;
             continue;
         }
         for (std::uint64_t i = e; i < e + count && i < sizeCount; ++i) {

@@ -96,10 +96,6 @@ void KvTessDataIterator::SetUpTextureLayers(std::uint16_t textureStyle) {
         m_layers.Append(std::uint32_t(layer));
 }
 
-std::uint64_t KvTessDataIterator::Position(std::uint64_t offset) const {
-    return std::uint64_t(m_face->GetStartTriangulated()) + offset;
-}
-
 bool KvTessDataIterator::BeginEntity() {
     const KvgArrayOfUInt& sizes = m_face->GetTriangulatedSizes();
     for (;;) {
@@ -142,16 +138,6 @@ bool KvTessDataIterator::BeginEntity() {
         m_remaining = std::uint16_t(m_remaining & ~m_kind);
         m_kind = 0;
     }
-}
-
-KvTessDataIterator::Corner KvTessDataIterator::VertexAt(std::uint64_t v) const {
-    Corner corner;
-    corner.normal = m_cursor + m_layout.NormalOffset(v);
-    corner.texture = m_cursor + m_layout.TextureOffset(v, 0);
-    corner.point = m_cursor + m_layout.PointOffset(v);
-    corner.vertex = m_vertexCursor + v;
-    corner.textured = KvTessIsTexturedKind(m_kind);
-    return corner;
 }
 
 void KvTessDataIterator::EndEntity() {

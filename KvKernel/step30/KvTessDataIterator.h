@@ -3,12 +3,12 @@
 #pragma once
 
 #include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvTessEntityKinds.h"
 
 #include <cstdint>
 
 class Kv3DTessData;
-class KvFaceTessData;
 
 // The kinds are visited in the order of kKvTessEntityKindOrder with one running size index. A triangle kind yields
 // its triangles, each one entity; a fan or strip kind yields n - 2 triangles for each entity of n vertices and
@@ -69,7 +69,15 @@ protected:
     // The next entity of three vertices or more; false when none is left. Its vertices are read with VertexAt, and
     // EndEntity moves past it.
     bool BeginEntity();
-    Corner VertexAt(std::uint64_t v) const;
+    Corner VertexAt(std::uint64_t v) const {
+        Corner corner;
+        corner.normal = m_cursor + m_layout.NormalOffset(v);
+        corner.texture = m_cursor + m_layout.TextureOffset(v, 0);
+        corner.point = m_cursor + m_layout.PointOffset(v);
+        corner.vertex = m_vertexCursor + v;
+        corner.textured = KvTessIsTexturedKind(m_kind);
+        return corner;
+    }
     void EndEntity();
     std::uint16_t GetKind() const { return m_kind; }
     std::uint64_t GetEntitySize() const { return m_entitySize; }
@@ -77,7 +85,9 @@ protected:
     std::uint64_t GetEntityCounter() const { return m_entityCounter; }
 
     // The position in the triangulated indices of an offset of the face.
-    std::uint64_t Position(std::uint64_t offset) const;
+    std::uint64_t Position(std::uint64_t offset) const {
+        return std::uint64_t(m_face->GetStartTriangulated()) + offset;
+    }
     std::uint32_t ValueAt(std::uint64_t offset) const { return m_indices[Position(offset)]; }
 
     const KvFaceTessData* m_face = nullptr;

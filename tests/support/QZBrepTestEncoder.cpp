@@ -104,10 +104,12 @@ void PutQZInvalidCurveKind(PrcTestWriter& out) {
     PutQZUnsigned(out, 3, 2);
 }
 
-void PutQZCurveRecord(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum, double tolerance) {
+namespace {
+
+// The record kind of a form and its circle form bits.
+void PutQZRecordKindOfForm(PrcTestWriter& out, QZTestCurveRecord::Form form) {
     using Form = QZTestCurveRecord::Form;
-    out.WriteBoolean(record.present);
-    switch (record.form) {
+    switch (form) {
     case Form::Line:
         PutQZRecordKind(out, 1001101);
         break;
@@ -132,8 +134,26 @@ void PutQZCurveRecord(PrcTestWriter& out, const QZTestCurveRecord& record, doubl
         PutQZRecordKind(out, 1001105);
         break;
     }
+}
+
+} // namespace
+
+void PutQZNewEdgeStart(PrcTestWriter& out, QZTestCurveRecord::Form form) {
+    out.WriteBoolean(true);
+    PutQZRecordKindOfForm(out, form);
+}
+
+void PutQZCurveRecord(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum, double tolerance) {
+    out.WriteBoolean(record.present);
+    PutQZRecordKindOfForm(out, record.form);
     PutQZVector(out, record.start, record.vectorWidth, vectorQuantum);
     PutQZVector(out, record.end, record.vectorWidth, vectorQuantum);
+    PutQZCurveRecordFields(out, record, vectorQuantum, tolerance);
+}
+
+void PutQZCurveRecordFields(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum,
+                            double tolerance) {
+    using Form = QZTestCurveRecord::Form;
     const double half = tolerance * 0.5;
     const auto putListVector = [&](const KvgVector3d& v, std::uint32_t width) {
         if (width >= 31) {
@@ -368,4 +388,29 @@ void PutQZEndOfLoop(PrcTestWriter& out) {
 void PutQZEndOfFace(PrcTestWriter& out) {
     out.WriteBoolean(true);
     PutQZRecordKind(out, 1001149);
+}
+
+void PutQZAnaTriangleFace(PrcTestWriter& out, const std::vector<KvgVector3d>& corners, std::uint32_t firstVertex,
+                          std::uint32_t width, std::int64_t forwardEdge) {
+    PutQZRecordKind(out, 1001121);
+    out.WriteDouble(0.0);
+    out.WriteDouble(0.0);
+    out.WriteBoolean(true); // nz >= 0
+    out.WriteBoolean(true); // face orientation
+    out.WriteBoolean(true); // has loops
+    out.WriteBoolean(true); // loop orientation
+    PutQZNewLineEdgeStart(out);
+    PutQZNewVertex(out, corners[0]);
+    PutQZNewVertex(out, corners[1]);
+    PutQZNewLineEdgeStart(out);
+    PutQZVertexIndex(out, firstVertex + 1, width);
+    PutQZNewVertex(out, corners[2]);
+    if (forwardEdge >= 0) {
+        PutQZEdgeIndex(out, std::uint32_t(forwardEdge), width);
+    } else {
+        PutQZNewLineEdgeStart(out);
+        PutQZVertexIndex(out, firstVertex + 2, width);
+        PutQZVertexIndex(out, firstVertex, width);
+    }
+    PutQZEndOfFace(out);
 }

@@ -72,6 +72,13 @@ struct QZTestCurveRecord {
 // quantum, Hermite lists half the tolerance.
 void PutQZCurveRecord(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum, double tolerance);
 
+// A co-edge of a new edge of the record's form: the new-edge bit, the kind and the circle form bits; the caller then
+// writes the two vertices and the record's own fields.
+void PutQZNewEdgeStart(PrcTestWriter& out, QZTestCurveRecord::Form form);
+// The record's own fields, which follow its end points (or an edge's two vertices).
+void PutQZCurveRecordFields(PrcTestWriter& out, const QZTestCurveRecord& record, double vectorQuantum,
+                            double tolerance);
+
 // The line record from start to end.
 QZTestCurveRecord QZTestLine(const KvgVector3d& start, const KvgVector3d& end);
 // A composite of the sub-records, the count being their number.
@@ -142,3 +149,9 @@ void PutQZEdgeIndex(PrcTestWriter& out, std::uint32_t index, std::uint32_t index
 // The escapes that end a loop (another follows) and a face.
 void PutQZEndOfLoop(PrcTestWriter& out);
 void PutQZEndOfFace(PrcTestWriter& out);
+// An Ana plane face (normal (0, 0, 1)) of one triangle whose vertices come after the vertices before it, from
+// firstVertex on: the edge of each side is new, its end vertex new for the first two sides, the third side closing
+// on the first vertex by index. A forward edge index other than -1 replaces the third side by a reference to that
+// edge, not yet defined.
+void PutQZAnaTriangleFace(PrcTestWriter& out, const std::vector<KvgVector3d>& corners, std::uint32_t firstVertex,
+                          std::uint32_t width, std::int64_t forwardEdge = -1);

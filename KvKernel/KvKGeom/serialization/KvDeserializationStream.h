@@ -69,9 +69,38 @@ public:
         window = static_cast<std::uint32_t>(m_bits >> 32);
         return m_bitsHeld < 32 ? m_bitsHeld : 32;
     }
+    // The same with up to 64 bits in the window.
+    std::uint32_t PeekBufferedWide(std::uint64_t& window) {
+        if (m_bitsHeld <= 56)
+            FillFromBuffer();
+        window = m_bits;
+        return m_bitsHeld;
+    }
+    // An UnsignedInteger of at most four byte groups taken whole from the held bits: the value and the number of
+    // groups, or false with nothing taken when the held bits cannot answer (too few held, or more groups).
+    bool TakeHeldByteGroups(std::uint32_t& value, std::uint32_t& groups) {
+        if (m_bitsHeld < 37)
+            FillFromBuffer();
+        if (m_bitsHeld < 37)
+            return false;
+        std::uint64_t bits = m_bits;
+        std::uint32_t taken = 0;
+        std::uint32_t count = 0;
+        while (bits >> 63) {
+            if (count == 4)
+                return false;
+            taken |= static_cast<std::uint32_t>((bits >> 55) & 0xFFu) << (8 * count);
+            bits <<= 9;
+            ++count;
+        }
+        SkipPeeked(9 * count + 1);
+        value = taken;
+        groups = count;
+        return true;
+    }
     // Takes n bits that a peek has answered as held.
     void SkipPeeked(std::uint32_t n) {
-        m_bits <<= n;
+        m_bits = n < 64 ? m_bits << n : 0;
         m_bitsHeld -= n;
     }
 

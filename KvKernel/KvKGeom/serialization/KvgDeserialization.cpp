@@ -109,22 +109,33 @@ bool KvgDeserialization::ReadCharacter(std::uint8_t& out) {
     std::uint32_t shift = 0;
     KvDeserializationStream& stream = *reader.GetStream();
     for (;;) {
+        // The groups held in the buffer come out of one window.
+        std::uint64_t window = 0;
+        const std::uint32_t held = stream.PeekBufferedWide(window);
+        std::uint32_t used = 0;
+        while (used < held) {
+            const std::uint64_t rest = window << used;
+            if (!(rest >> 63)) {
+                stream.SkipPeeked(used + 1);
+                return true;
+            }
+            if (held - used < 9)
+                break;
+            value += static_cast<std::uint32_t>((rest >> 55) & 0xFFu) << shift;
+            shift = (shift + 8) % 32;
+            ++groups;
+            used += 9;
+        }
+        stream.SkipPeeked(used);
+        if (used > 0)
+            continue;
+        // The group runs past the buffer: bit reads refill (or fail) where the data ends.
         std::uint32_t more = 0;
         std::uint32_t byte = 0;
-        std::uint32_t window = 0;
-        const std::uint32_t held = stream.PeekBuffered(window);
-        if (held >= 9 || (held >= 1 && !(window >> 31))) {
-            // The whole group is held: take it from the window.
-            more = window >> 31;
-            byte = (window >> 23) & 0xFFu;
-            stream.SkipPeeked(more ? 9 : 1);
-        } else {
-            // The group runs past the buffer: bit reads refill (or fail) where the data ends.
-            if (!reader.ReadBits(1, more))
-                return KV_READ_FAIL(reader, kKvReadStatusKept);
-            if (more && !reader.ReadBits(8, byte))
-                return KV_READ_FAIL(reader, kKvReadStatusKept);
-        }
+        if (!reader.ReadBits(1, more))
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
+        if (more && !reader.ReadBits(8, byte))
+            return KV_READ_FAIL(reader, kKvReadStatusKept);
         if (!more)
             return true;
         value += byte << shift;
@@ -133,7 +144,7 @@ bool KvgDeserialization::ReadCharacter(std::uint8_t& out) {
     }
 }
 
-bool KvgDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
+bool KvgDeserialization::ReadUnsignedIntegerByGroups(std::uint32_t& out) {
     std::uint32_t value = 0;
     std::uint32_t groups = 0;
     if (!ReadByteGroups(*this, value, groups))
@@ -142,18 +153,12 @@ bool KvgDeserialization::ReadUnsignedInteger(std::uint32_t& out) {
     return true;
 }
 
-bool KvgDeserialization::ReadInteger(std::int32_t& out) {
+bool KvgDeserialization::ReadIntegerByGroups(std::int32_t& out) {
     std::uint32_t value = 0;
     std::uint32_t groups = 0;
     if (!ReadByteGroups(*this, value, groups))
         return false;
-    // Sign extension from the highest bit read: one group codes -128 to 127, two groups -32768 to 32767.
-    if (groups > 0 && groups < 4) {
-        const std::uint32_t signBit = 1u << (8 * groups - 1);
-        if (value & signBit)
-            value |= ~((signBit << 1) - 1u);
-    }
-    out = static_cast<std::int32_t>(value);
+    out = SignExtendGroups(value, groups);
     return true;
 }
 
@@ -200,15 +205,27 @@ bool KvgDeserialization::ReadDouble(double& out) {
         if (!ReadBits(1, hasMantissa))
             return KV_READ_FAIL(*this, kKvReadStatusKept);
         if (hasMantissa) {
-            // Byte 0 is the least significant byte of the double, byte 7 the most significant.
-            std::uint8_t b[8];
-            for (int i = 0; i < 8; ++i)
-                b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+            // Byte 0 is the least significant byte of the double, byte 7 the most significant. The bytes are kept
+            // in the word itself (byte stores would make every bit read reload the stream's state).
+            const auto byteAt = [&bits](int i) { return (bits >> (8 * i)) & 0xFFu; };
+            // Bytes from down to to (from at most 5) set to one byte.
+            const auto setBytes = [&bits](int from, int to, std::uint64_t byte) {
+                const std::uint64_t mask =
+                    ((std::uint64_t(1) << (8 * (from + 1))) - 1) & ~((std::uint64_t(1) << (8 * to)) - 1);
+                bits = (bits & ~mask) | (byte * 0x0101010101010101u & mask);
+            };
             std::uint32_t nibble = 0;
             if (!ReadBits(4, nibble))
                 return KV_READ_FAIL(*this, kKvReadStatusKept);
-            b[6] = static_cast<std::uint8_t>((b[6] & 0xF0u) | nibble);
+            bits = (bits & ~(std::uint64_t(0xFu) << 48)) | (std::uint64_t(nibble) << 48);
             for (int i = 5; i >= 0; --i) {
+                // A literal byte whose flag and eight bits are held is taken in one step.
+                std::uint32_t window = 0;
+                if (m_stream->PeekBuffered(window) >= 9 && (window >> 31)) {
+                    m_stream->SkipPeeked(9);
+                    setBytes(i, i, (window >> 23) & 0xFFu);
+                    continue;
+                }
                 std::uint32_t literal = 0;
                 if (!ReadBits(1, literal))
                     return KV_READ_FAIL(*this, kKvReadStatusKept);
@@ -216,32 +233,27 @@ bool KvgDeserialization::ReadDouble(double& out) {
                 if (literal) {
                     if (!ReadBits(8, value))
                         return KV_READ_FAIL(*this, kKvReadStatusKept);
-                    b[i] = static_cast<std::uint8_t>(value);
+                    setBytes(i, i, value);
                     continue;
                 }
                 std::uint32_t copy = 0;
                 if (!ReadBits(3, copy))
                     return KV_READ_FAIL(*this, kKvReadStatusKept);
                 if (copy == 0) { // this byte and every lower one repeat the byte above
-                    for (int j = i; j >= 0; --j)
-                        b[j] = b[j + 1];
+                    setBytes(i, 0, byteAt(i + 1));
                     break;
                 }
                 if (copy == 6) { // down to byte 1 they repeat the byte above; byte 0 follows as eight bits
-                    for (int j = i; j >= 1; --j)
-                        b[j] = b[j + 1];
+                    setBytes(i, 1, byteAt(i + 1));
                     if (!ReadBits(8, value))
                         return KV_READ_FAIL(*this, kKvReadStatusKept);
-                    b[0] = static_cast<std::uint8_t>(value);
+                    setBytes(0, 0, value);
                     break;
                 }
                 if (copy == 7 || i + static_cast<int>(copy) > 5) // no such code, or a source above byte 5
                     return KV_READ_FAIL(*this, kKvReadStatusKept);
-                b[i] = b[i + copy];
+                setBytes(i, i, byteAt(i + static_cast<int>(copy)));
             }
-            bits = 0;
-            for (int i = 0; i < 8; ++i)
-                bits |= std::uint64_t(b[i]) << (8 * i);
         }
     }
     std::memcpy(&out, &bits, sizeof out);

@@ -105,8 +105,19 @@ public:
     [[nodiscard]] bool ReadBoolean(std::uint8_t& out);
     [[nodiscard]] bool ReadBit(std::uint32_t& out);
     [[nodiscard]] bool ReadCharacter(std::uint8_t& out);
-    [[nodiscard]] bool ReadUnsignedInteger(std::uint32_t& out);
-    [[nodiscard]] bool ReadInteger(std::int32_t& out);
+    // Short values come from the held bits inline; the rest (and every refill) goes through the group reader.
+    [[nodiscard]] bool ReadUnsignedInteger(std::uint32_t& out) {
+        std::uint32_t groups = 0;
+        return m_stream->TakeHeldByteGroups(out, groups) || ReadUnsignedIntegerByGroups(out);
+    }
+    [[nodiscard]] bool ReadInteger(std::int32_t& out) {
+        std::uint32_t value = 0;
+        std::uint32_t groups = 0;
+        if (!m_stream->TakeHeldByteGroups(value, groups))
+            return ReadIntegerByGroups(out);
+        out = SignExtendGroups(value, groups);
+        return true;
+    }
     [[nodiscard]] bool ReadDouble(double& out);
     // The compact type identifier: a flag bit and an UnsignedInteger n; n + 1000000 when set, else n + 10000.
     [[nodiscard]] bool ReadTypeIdentifier(std::uint32_t& out);
@@ -119,6 +130,18 @@ public:
     bool CheckRawCount(std::uint64_t count, std::uint32_t bytesEach);
 
 private:
+    [[nodiscard]] bool ReadUnsignedIntegerByGroups(std::uint32_t& out);
+    [[nodiscard]] bool ReadIntegerByGroups(std::int32_t& out);
+    // Sign extension from the highest bit read: one group codes -128 to 127, two groups -32768 to 32767.
+    static std::int32_t SignExtendGroups(std::uint32_t value, std::uint32_t groups) {
+        if (groups > 0 && groups < 4) {
+            const std::uint32_t signBit = 1u << (8 * groups - 1);
+            if (value & signBit)
+                value |= ~((signBit << 1) - 1u);
+        }
+        return static_cast<std::int32_t>(value);
+    }
+
     KvDeserializationStream* m_stream;
     std::vector<const void*> m_inProgress;
     std::uint32_t m_nesting = 0;

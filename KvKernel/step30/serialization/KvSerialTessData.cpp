@@ -10,10 +10,12 @@
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvFaceTessData.h"
 #include "KvKernel/step30/KvTessDataIteratorTriangleNormal.h"
+#include "KvKernel/step30/KvTessEntityKinds.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvGraphicsReader.h"
 #include "KvKernel/step30/serialization/QZKv3DTessDataReader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -212,43 +214,94 @@ bool Kv3DTessData::Read(KvDeserialization& context) {
     return true;
 }
 
+namespace {
+
+// The positions the faces give their normals, one bit each, and the largest position any corner takes.
+class NormalPositions {
+public:
+    void Mark(std::uint32_t position) {
+        const std::size_t word = position / 64;
+        if (word >= m_words.size())
+            m_words.resize(std::max(2 * m_words.size(), word + 1));
+        m_words[word] |= std::uint64_t(1) << (position % 64);
+    }
+    // The marks of positions 64 w to 64 w + 63, the lowest first.
+    std::uint64_t Word(std::uint32_t w) const { return m_words[w]; }
+    void See(std::uint32_t position) { m_last = position > m_last ? position : m_last; }
+    std::uint32_t Last() const { return m_last; }
+    // Room for every position up to the largest seen.
+    void Cover() { m_words.resize(std::size_t(m_last) / 64 + 1); }
+    // Marked positions.
+    std::uint64_t Count() const {
+        std::uint64_t count = 0;
+        for (std::uint64_t word : m_words)
+            count += static_cast<std::uint64_t>(__builtin_popcountll(word));
+        return count;
+    }
+
+private:
+    std::vector<std::uint64_t> m_words;
+    std::uint32_t m_last = 0;
+};
+
+// A face of plain or textured triangles alone (a normal per corner): corner j takes 2 + t entries from the face's
+// start, its normal first and its point last. Other faces go through the walk.
+bool MarkTriangleFace(const KvFaceTessData& face, NormalPositions& marks) {
+    const std::uint16_t kinds = face.GetUsedEntities() & kKvTessAllEntityKinds;
+    if (kinds != kKvTessTriangles && kinds != kKvTessTexturedTriangles)
+        return false;
+    const std::uint64_t textures = kinds == kKvTessTexturedTriangles ? face.GetTextureIndexesPerVertex() : 0;
+    const std::uint64_t stride = 2 + textures;
+    const std::uint64_t corners = 3 * std::uint64_t(face.GetTriangulatedSize(0));
+    std::uint64_t at = face.GetStartTriangulated();
+    for (std::uint64_t j = 0; j < corners; ++j, at += stride) {
+        marks.See(std::uint32_t(at + 1 + textures));
+        marks.Mark(std::uint32_t(at));
+    }
+    return true;
+}
+
+} // namespace
+
 void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
     // The checked records place every position below the largest index array, so the expanded list fits.
     // One walk finds the largest position and marks the positions the normal indices take.
-    std::uint32_t last = 0;
     std::uint32_t positions[6];
-    std::vector<std::uint8_t> isNormal;
+    NormalPositions marks;
     for (const KvFaceTessData& face : m_faces) {
+        if (MarkTriangleFace(face, marks))
+            continue;
         KvTessDataIteratorTriangleNormal walk(&face, nullptr, nullptr, nullptr, KvTessDataIterator::kFaceStyle, 0);
         while (walk.NextTrianglePositions(positions) == 0) {
             for (std::uint32_t position : positions)
-                last = position > last ? position : last;
-            if (isNormal.size() <= last)
-                isNormal.resize(std::size_t(last) + 1);
+                marks.See(position);
             for (int c = 0; c < 3; ++c)
-                isNormal[positions[2 * c + 1]] = 1;
+                marks.Mark(positions[2 * c + 1]);
         }
     }
-    isNormal.resize(std::size_t(last) + 1);
+    marks.Cover();
+    const std::uint32_t last = marks.Last();
     m_triangulatedIndices.Clear();
-    m_triangulatedIndices.Resize(last + 1);
-    std::uint32_t* out = m_triangulatedIndices.GetData();
-    const std::uint32_t* next = stored.begin();
-    for (std::uint32_t i = 0; i <= last; ++i) {
-        if (isNormal[i])
-            continue;
-        if (next == stored.end()) {
-            // A record emptied by the check leaves its stored entries in the list, and the faces after it no
-            // longer line up with them: none of the faces can be trusted.
-            for (KvFaceTessData& face : m_faces)
-                face.Empty();
-            m_triangulatedIndices.Clear();
-            GetReportTable().printWarning(
-                nullptr, GetMessageFormat(u"STEP:2800", u"A tessellation whose stored triangles do not match its "
-                                                        u"faces has been left without triangles.\n"));
-            break;
+    if (std::uint64_t(last) + 1 - marks.Count() > stored.GetCount()) {
+        // A record emptied by the check leaves its stored entries in the list, and the faces after it no longer
+        // line up with them: none of the faces can be trusted.
+        for (KvFaceTessData& face : m_faces)
+            face.Empty();
+        GetReportTable().printWarning(
+            nullptr, GetMessageFormat(u"STEP:2800", u"A tessellation whose stored triangles do not match its "
+                                                    u"faces has been left without triangles.\n"));
+    } else {
+        m_triangulatedIndices.Resize(last + 1);
+        std::uint32_t* out = m_triangulatedIndices.GetData();
+        const std::uint32_t* next = stored.begin();
+        // Word by word, the unmarked positions in ascending order.
+        for (std::uint32_t word = 0; word <= last / 64; ++word) {
+            std::uint64_t unmarked = ~marks.Word(word);
+            if (word == last / 64 && last % 64 != 63)
+                unmarked &= (std::uint64_t(1) << (last % 64 + 1)) - 1;
+            for (; unmarked; unmarked &= unmarked - 1)
+                out[64 * std::uint64_t(word) + static_cast<std::uint32_t>(__builtin_ctzll(unmarked))] = *next++;
         }
-        out[i] = *next++;
     }
     for (int i = 0; i < 3; ++i)
         m_normals.Append(0.0f);

@@ -8,6 +8,8 @@
 
 namespace {
 
+static_assert(KvgArray<QZTessEdge>::kCapacityLimit <= QZTessEdge::kLink, "edge indices fit the links");
+
 // Edge indices fit the links and the table's capacity.
 constexpr std::uint32_t kMaxEdges =
     QZTessEdge::kLink < KvgArray<QZTessEdge>::kCapacityLimit ? QZTessEdge::kLink : KvgArray<QZTessEdge>::kCapacityLimit;
@@ -45,7 +47,6 @@ std::uint32_t QZKv3DTessDataReader::FindOrMakeEdge(std::int32_t x, std::int32_t 
     QZTessEdge edge;
     edge.endA = x < y ? x : y;
     edge.endB = x < y ? y : x;
-    edge.triangle = -1;
     edge.nextAtA = edge.nextAtB = QZTessEdge::kNoLink;
     return static_cast<std::uint32_t>(m_edges.Append(edge));
 }
@@ -64,7 +65,7 @@ void QZKv3DTessDataReader::AddEdgeToEnds(std::uint32_t index, bool created) {
         } else {
             QZTessEdge& last = edges[list.last];
             std::uint32_t& link = last.endA == end ? last.nextAtA : last.nextAtB;
-            link = (link & QZTessEdge::kFlag) | index;
+            link = (link & ~QZTessEdge::kLink) | index;
         }
         list.last = index;
         if (edge.endB == edge.endA)
@@ -74,10 +75,10 @@ void QZKv3DTessDataReader::AddEdgeToEnds(std::uint32_t index, bool created) {
 
 namespace {
 
-// -1 when both sides are taken: the edge would border a third triangle.
-int SetEdgeTriangle(QZTessEdge& edge, std::int32_t triangle) {
-    if (edge.triangle == -1) {
-        edge.triangle = triangle;
+// Marks a triangle on the edge; -1 when both sides are taken: the edge would border a third triangle.
+int SetEdgeTriangle(QZTessEdge& edge) {
+    if (!edge.IsBordered()) {
+        edge.nextAtA |= QZTessEdge::kBorderedFlag;
         return 0;
     }
     if (edge.HasSecondTriangle())
@@ -220,8 +221,6 @@ int QZKv3DTessDataReader::Traverse() {
             return 0;
         if (m_triangleCount >= m_faceIndexes.GetCount() || 3 * std::uint64_t(m_triangleCount + 1) > m_cornerCapacity)
             return -1;
-        const std::int32_t triangle = static_cast<std::int32_t>(m_triangleCount);
-
         if (m_stack.IsEmpty()) {
             std::uint32_t corner[3] = {0, 0, 0};
             for (int j = 0; j < 3; ++j) {
@@ -247,8 +246,7 @@ int QZKv3DTessDataReader::Traverse() {
             AddEdgeToEnds(ac, newAC);
             AddEdgeToEnds(bc, newBC);
             QZTessEdge* edges = m_edges.GetData();
-            if (SetEdgeTriangle(edges[ab], triangle) != 0 || SetEdgeTriangle(edges[ac], triangle) != 0 ||
-                SetEdgeTriangle(edges[bc], triangle) != 0)
+            if (SetEdgeTriangle(edges[ab]) != 0 || SetEdgeTriangle(edges[ac]) != 0 || SetEdgeTriangle(edges[bc]) != 0)
                 return -1;
             const std::uint32_t lo = static_cast<std::uint32_t>(edges[ab].endA);
             const std::uint32_t hi = static_cast<std::uint32_t>(edges[ab].endB);
@@ -259,11 +257,12 @@ int QZKv3DTessDataReader::Traverse() {
             continue;
         }
 
-        const QZTessEdge& edge = m_edges.GetData()[m_stack.GetData()[m_stack.GetCount() - 1]];
+        const QZTessPush push = m_stack.GetData()[m_stack.GetCount() - 1];
+        const QZTessEdge& edge = m_edges.GetData()[push.edge];
         m_stack.Resize(m_stack.GetCount() - 1);
         if (edge.HasSecondTriangle())
             continue; // both sides decoded: dropped
-        const std::int32_t old = edge.triangle;
+        const std::int32_t old = push.triangle;
         const std::uint32_t lo = static_cast<std::uint32_t>(edge.endA);
         const std::uint32_t hi = static_cast<std::uint32_t>(edge.endB);
         const std::uint32_t* oldCorners = m_cornerList.GetData() + 3 * old;
@@ -314,7 +313,7 @@ int QZKv3DTessDataReader::Traverse() {
         AddEdgeToEnds(e1, new1);
         AddEdgeToEnds(e2, new2);
         QZTessEdge* edges = m_edges.GetData();
-        if (SetEdgeTriangle(edges[e1], triangle) != 0 || SetEdgeTriangle(edges[e2], triangle) != 0)
+        if (SetEdgeTriangle(edges[e1]) != 0 || SetEdgeTriangle(edges[e2]) != 0)
             return -1;
         const std::uint32_t corners[3] = {lo, hi, added};
         if (DecodeTriangle(lo, hi, added, corners, false, e1, e2) != 0)
@@ -397,11 +396,11 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
     const std::uint32_t second = flip ? hiNew : loNew;
     if ((mask & 1u) && !edges[first].IsPushed()) {
         edges[first].nextAtA |= QZTessEdge::kFlag;
-        m_stack.Append(first);
+        m_stack.Append({first, static_cast<std::int32_t>(t)});
     }
     if ((mask & 2u) && !edges[second].IsPushed()) {
         edges[second].nextAtA |= QZTessEdge::kFlag;
-        m_stack.Append(second);
+        m_stack.Append({second, static_cast<std::int32_t>(t)});
     }
 
     const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];

@@ -135,7 +135,7 @@ private:
     KvgArray<QZTessVertexNormals> m_vertexNormals;
     KvgArray<QZTessNormal> m_ownNormals;
     KvgArray<QZTessVertex> m_uvVertices;
-    KvgArrayOfUInt m_stack; // edges to grow across
+    KvgArray<QZTessPush> m_stack; // edges to grow across
     KvgArrayOfUInt m_cornerList;
     std::uint32_t m_cornerCapacity = 0;
     KvgArrayOfUInt m_seedSwapped; // a bit per triangle: a seed whose first corner is the hi end of its first edge

@@ -10,21 +10,29 @@
 inline constexpr std::uint32_t kQZTessNone = 0xFFFFFFFFu;
 
 // An edge and its place in the edge lists of its two ends. The top bits of the two links hold the flags, so
-// edge indices stay below 2^31.
+// edge indices stay below 2^30 (the edge table's capacity is below that).
 struct QZTessEdge {
-    static constexpr std::uint32_t kFlag = 0x80000000u;
-    static constexpr std::uint32_t kLink = 0x7FFFFFFFu;
+    static constexpr std::uint32_t kFlag = 0x80000000u;         // in A: pushed to grow across; in B: a second triangle
+    static constexpr std::uint32_t kBorderedFlag = 0x40000000u; // in A: a first triangle borders the edge
+    static constexpr std::uint32_t kLink = 0x3FFFFFFFu;
     static constexpr std::uint32_t kNoLink = kLink;
 
     std::int32_t endA; // the end with the lower point index
     std::int32_t endB;
-    std::int32_t triangle; // the first triangle bordering the edge; -1 while there is none
-    std::uint32_t nextAtA; // the next edge in the list of end A; flag: pushed to grow across
-    std::uint32_t nextAtB; // the next edge in the list of end B; flag: a second triangle borders the edge
+    std::uint32_t nextAtA; // the next edge in the list of end A, and the flags of A
+    std::uint32_t nextAtB; // the next edge in the list of end B, and the flag of B
 
     std::uint32_t NextAt(std::int32_t end) const { return (end == endA ? nextAtA : nextAtB) & kLink; }
     bool IsPushed() const { return (nextAtA & kFlag) != 0; }
+    bool IsBordered() const { return (nextAtA & kBorderedFlag) != 0; }
     bool HasSecondTriangle() const { return (nextAtB & kFlag) != 0; }
+};
+
+// An edge to grow across and the triangle that pushed it: the only triangle bordering it when it is taken (an
+// edge that has a second triangle by then is dropped).
+struct QZTessPush {
+    std::uint32_t edge;
+    std::int32_t triangle;
 };
 
 // The edge list of a vertex, first and last edge (kNoLink when empty), in the order the edges were made.

@@ -18,57 +18,35 @@
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 #include "KvKernel/step30/serialization/qz/KvQZFaceRecords.h"
+#include "KvKernel/step30/serialization/qz/KvQZSurfaceBuildSupport.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kUnbounded = 12345.0;
-constexpr double kGuard = 1e-24;
+constexpr double kUnbounded = kQZUnboundedParameter;
+constexpr double kGuard = kQZNormalizeGuard;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kPi = 3.14159265358979323846;
 
-// The face's co-edges over all loops, in order.
 void CoEdgesOf(const KvFace& face, KvgArrayOfHandle& out) {
-    static_cast<void>(face.GetCoEdges(out));
+    GetQZFaceCoEdges(face, out);
 }
 
 KvCoEdge& CoEdgeAt(KvgArrayOfHandle& coedges, std::uint32_t index) {
-    if (index >= coedges.GetCount() || !coedges[int(index)].Get())
-        throw KvStrongAssertFailed();
-    return *static_cast<KvCoEdge*>(coedges[int(index)].Get());
-}
-
-// The point of a vertex that the build requires; a missing one is an index failure.
-KvgVector3d RequiredPoint(const KvHandleT<KvVertex>& vertex) {
-    if (!vertex)
-        throw KvStrongAssertFailed();
-    KvgVector3d point;
-    vertex->GetPoint(point);
-    return point;
+    return QZCoEdgeAt(coedges, index);
 }
 
 KvgVector3d EdgeStartPoint(const KvCoEdge& coedge) {
-    KvHandleT<KvVertex> vertex;
-    coedge.GetEdgeStartVertex(vertex);
-    return RequiredPoint(vertex);
+    return QZEdgeStartPoint(coedge);
 }
 
-// The start vertex of the edge for orientation 1, else its end vertex.
 KvgVector3d LoopStartPoint(const KvCoEdge& coedge) {
-    KvHandleT<KvVertex> vertex;
-    if (coedge.GetOrientationWithLoop() == 1)
-        coedge.GetEdgeStartVertex(vertex);
-    else
-        coedge.GetEdgeEndVertex(vertex);
-    return RequiredPoint(vertex);
+    return QZLoopStartPoint(coedge);
 }
 
 KvgVector3d NormalizedOrZero(const KvgVector3d& v) {
-    KvgVector3d out;
-    const KvgVector3d zero;
-    NormalizeVector3d(v, out, &zero, kGuard);
-    return out;
+    return QZNormalizedOrZero(v);
 }
 
 // A plane through the origin with the normal, set on the face.
@@ -76,23 +54,11 @@ bool SetPlane(KvFace& face, const KvgVector3d& origin, const KvgVector3d& normal
     KvgAxis2Placement frame;
     if (frame.SetOriginAndDirection(origin, normal) != 0)
         return false;
-    KvgPlane* plane = nullptr;
-    const KvStatus made = KvgPlane::Create(frame, &plane);
-    // What a factory made with a failing status is released here too.
-    const KvHandleT<KvgPlane> held(plane);
-    if (made != 0 || !plane)
-        return false;
-    face.SetSurface(plane);
-    return true;
+    return SetQZPlaneInFrame(face, frame);
 }
 
-// Restricts the domain, then maps it onto the arc-length box when one is given; sets the surface on success.
 bool SetWithDomain(KvFace& face, KvgSurface* surface, const KvgBox2d& domain, const KvgBox2d* lengths) {
-    const KvHandleT<KvgSurface> held(surface);
-    if (surface->RestrictDomain(domain) != 0 || (lengths && surface->Reparameterize(*lengths) != 0))
-        return false;
-    face.SetSurface(surface);
-    return true;
+    return SetQZSurfaceWithDomain(face, surface, domain, lengths);
 }
 
 // The plane normal as stored: x and y as PRC Doubles, then the sign of z, whose size makes the normal a unit
@@ -125,18 +91,7 @@ bool KvQZAnaPlane::BuildSurface(KvFace* face) {
     if (face->GetLoopCount() == 0)
         throw KvStrongAssertFailed();
     CoEdgesOf(*face, coedges);
-    const KvgVector3d origin = EdgeStartPoint(CoEdgeAt(coedges, 0));
-    KvgAxis2Placement frame;
-    if (frame.SetFromAxes(origin, KvgVector3d{1.0, 0.0, 0.0}, normal, true) != 0)
-        return false;
-    KvgPlane* plane = nullptr;
-    const KvStatus made = KvgPlane::Create(frame, &plane);
-    // What a factory made with a failing status is released here too.
-    const KvHandleT<KvgPlane> held(plane);
-    if (made != 0 || !plane)
-        return false;
-    face->SetSurface(plane);
-    return true;
+    return SetQZPlaneOnFace(*face, EdgeStartPoint(CoEdgeAt(coedges, 0)), normal);
 }
 
 bool KvQZIsoPlane::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face, std::uint8_t& orientation) {
@@ -194,11 +149,9 @@ bool KvQZAnaCylinder::BuildSurface(KvFace* face) {
     KvgAxis2Placement frame;
     if (frame.SetFromAxes(axisPoint, x, axisDirection, true) != 0)
         return false;
-    KvgCylinder* cylinder = nullptr;
-    const KvStatus made = KvgCylinder::Create(frame, radius, &cylinder);
-    // What a factory made with a failing status is released here too.
-    const KvHandleT<KvgCylinder> held(cylinder);
-    if (made != 0 || !cylinder)
+    const KvHandleT<KvgCylinder> held = MakeQZCylinder(frame, radius);
+    KvgCylinder* cylinder = held.Get();
+    if (!cylinder)
         return false;
     if (radius == 0.0) {
         face->SetSurface(cylinder);
@@ -255,13 +208,8 @@ bool KvQZAnaCone::BuildSurface(KvFace* face) {
         return false;
     const KvgBox2d unbounded(0.0, -kUnbounded, 360.0, kUnbounded);
     if (std::fabs(halfAngle) < 1e-12) {
-        KvgCylinder* cylinder = nullptr;
-        const KvStatus made = KvgCylinder::Create(frame, radius, &cylinder);
-        // What a factory made with a failing status is released here too.
-        const KvHandleT<KvgCylinder> held(cylinder);
-        if (made != 0 || !cylinder)
-            return false;
-        return SetWithDomain(*face, cylinder, unbounded, nullptr);
+        const KvHandleT<KvgCylinder> cylinder = MakeQZCylinder(frame, radius);
+        return cylinder && SetWithDomain(*face, cylinder.Get(), unbounded, nullptr);
     }
     KvgCone* cone = nullptr;
     const KvStatus made = KvgCone::Create(frame, radius, halfAngle, false, &cone);
@@ -269,16 +217,7 @@ bool KvQZAnaCone::BuildSurface(KvFace* face) {
     const KvHandleT<KvgCone> held(cone);
     if (made != 0 || !cone)
         return false;
-    bool swapped = false;
-    double a = 0.0;
-    KvgBox2d domain = unbounded;
-    if (cone->GetApexParameter(swapped, a) == 0) {
-        if (a > 0.0 && a < kUnbounded)
-            domain.vMax = a;
-        else if (a > -kUnbounded && a <= 0.0)
-            domain.vMin = a;
-    }
-    return SetWithDomain(*face, cone, domain, nullptr);
+    return SetWithDomain(*face, cone, QZConeDomain(*cone), nullptr);
 }
 
 bool KvQZAnaSphere::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face, std::uint8_t& orientation) {

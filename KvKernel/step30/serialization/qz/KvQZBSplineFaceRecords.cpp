@@ -298,9 +298,3 @@ bool KvQZAnaBSplineSurface::Read(KvQZDeserialization& qz, KvQZBrepDataReader* bo
                                  std::uint8_t& orientation) {
     return KvQZFace::Read(qz, body, face, orientation) && KvQZBSplineSurface::Read(qz, body, face, orientation);
 }
-
-bool KvQZIsoBSplineSurface::Read(KvQZDeserialization&, KvQZBrepDataReader*, KvFace*, std::uint8_t&) {
-    // The side bits and the four-sided boundary come with the Iso B-spline faces.
-    KV_REPORT_ERROR(kKvUndefinedFct);
-    return false;
-}

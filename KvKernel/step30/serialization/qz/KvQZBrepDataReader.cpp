@@ -128,8 +128,11 @@ bool KvQZBrepDataReader::Decode() {
         m_qz.isoEdgeCounter = 0;
     }
     ResetQZPointerMaps();
-    if (!ReadQZShellsAndFaces(m_qz, *this, *m_body) || !BuildQZFaces(*this))
+    if (!ReadQZShellsAndFaces(m_qz, *this, *m_body))
         return false;
+    // A face left without its surface or an edge without its curve: the body's data do not hold together.
+    if (!BuildQZFaces(*this))
+        return KV_READ_FAIL(reader);
     static_cast<void>(m_body->CheckAgainstTolerance());
     context->SetFromCompressedData(1);
     if (format >= kVersionFaceBaseInformation && !ReadFaceBaseInformation())

@@ -68,21 +68,13 @@ bool KvQZFace::BuildSurface(KvFace*) {
     return false;
 }
 
-namespace {
+KvQZFaceKindScope::KvQZFaceKindScope(KvQZDeserialization& qz, std::int32_t kind) : m_qz(qz) {
+    m_qz.faceKind = kind;
+}
 
-// Holds the reader's face kind for the face being read and puts -1 back however the read ends.
-class FaceKindScope {
-public:
-    FaceKindScope(KvQZDeserialization& qz, std::int32_t kind) : m_qz(qz) { m_qz.faceKind = kind; }
-    FaceKindScope(const FaceKindScope&) = delete;
-    FaceKindScope& operator=(const FaceKindScope&) = delete;
-    ~FaceKindScope() { m_qz.faceKind = -1; }
-
-private:
-    KvQZDeserialization& m_qz;
-};
-
-} // namespace
+KvQZFaceKindScope::~KvQZFaceKindScope() {
+    m_qz.faceKind = -1;
+}
 
 bool KvQZFace::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face, std::uint8_t& orientation) {
     if (!face)
@@ -94,7 +86,7 @@ bool KvQZFace::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* f
         return false;
     orientation = bit;
     if (IsIso()) {
-        const FaceKindScope scope(qz, 0);
+        const KvQZFaceKindScope scope(qz, 0);
         KvHandleT<KvLoop> loop;
         if (!ReadQZLoopStart(qz, loop))
             return false;
@@ -112,7 +104,7 @@ bool KvQZFace::Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* f
         AddQZFaceMarker(face, nullptr);
         return true;
     }
-    const FaceKindScope scope(qz, 1);
+    const KvQZFaceKindScope scope(qz, 1);
     std::uint8_t hasLoops = 0;
     if (!qz.ReadBoolean(hasLoops))
         return false;

@@ -9,6 +9,18 @@ class KvFace;
 class KvQZBrepDataReader;
 class KvQZDeserialization;
 
+// Holds the reader's face kind for the face being read and puts -1 back however the read ends.
+class KvQZFaceKindScope {
+public:
+    KvQZFaceKindScope(KvQZDeserialization& qz, std::int32_t kind);
+    KvQZFaceKindScope(const KvQZFaceKindScope&) = delete;
+    KvQZFaceKindScope& operator=(const KvQZFaceKindScope&) = delete;
+    ~KvQZFaceKindScope();
+
+private:
+    KvQZDeserialization& m_qz;
+};
+
 class KvQZFace : public KvTarget {
 public:
     static constexpr std::uint32_t kClassId = 1001142;

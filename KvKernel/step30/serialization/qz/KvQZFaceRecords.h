@@ -125,6 +125,9 @@ public:
     // As the Ana plane.
     [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
                             std::uint8_t& orientation) override;
+    // The plane through the first co-edge's start vertex with the stored normal; a zero normal is computed from
+    // the first two co-edges (negated for a first loop of orientation 0) and stored.
+    bool BuildSurface(KvFace* face) override;
 
     KvgVector3d normal;
 };
@@ -158,6 +161,9 @@ public:
     std::uint32_t GetClassId() const override;           // 1001112
     bool IsKindOf(std::uint32_t classId) const override; // 1001112, then as its base
     bool IsIso() const override;                         // true
+    // The cylinder on the first two edges' circle, its axis along the other edge; the plane when neither is a
+    // circle.
+    bool BuildSurface(KvFace* face) override;
 };
 
 class KvQZAnaCylinder : public KvQZCylinder {
@@ -191,6 +197,12 @@ public:
     std::uint32_t GetClassId() const override;           // 1001113
     bool IsKindOf(std::uint32_t classId) const override; // 1001113, then as its base
     bool IsIso() const override;                         // true
+    // The meridian bit, then the face.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+    // The torus of a meridian and a parallel circle, by arc length, its tube seam away from the face and a
+    // spindle cut to the face's part; a circle and a segment give the cone, anything else the plane.
+    bool BuildSurface(KvFace* face) override;
 
     std::uint8_t meridianChoice = 0;
 };
@@ -205,6 +217,12 @@ public:
     std::uint32_t GetClassId() const override;           // 1001123
     bool IsKindOf(std::uint32_t classId) const override; // 1001123, then as its base
     bool IsIso() const override;                         // false
+    // The face, then the centre, the major vector and the minor vector.
+    [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
+                            std::uint8_t& orientation) override;
+    // The torus about the centre, its u seam opposite the face, by arc length with its tube seam away from the
+    // face and a spindle cut to the face's part; a sphere for a null major vector.
+    bool BuildSurface(KvFace* face) override;
 
     KvgVector3d centre;
     KvgVector3d majorVector;
@@ -223,6 +241,8 @@ public:
     std::uint32_t GetClassId() const override;           // 1001114
     bool IsKindOf(std::uint32_t classId) const override; // 1001114, then as its base
     bool IsIso() const override;                         // true
+    // The sphere of the larger of the first two circles (its equator); the plane unless both are circles.
+    bool BuildSurface(KvFace* face) override;
 };
 
 class KvQZAnaSphere : public KvQZSphere {
@@ -254,6 +274,9 @@ public:
     std::uint32_t GetClassId() const override;           // 1001115
     bool IsKindOf(std::uint32_t classId) const override; // 1001115, then as its base
     bool IsIso() const override;                         // true
+    // The cone on the base circle through the generatrix, a cylinder for a generatrix along the axis, cut at the
+    // apex; the plane when neither edge is a circle.
+    bool BuildSurface(KvFace* face) override;
 };
 
 class KvQZAnaCone : public KvQZCone {
@@ -287,7 +310,8 @@ public:
     std::uint32_t GetClassId() const override;           // 1001119
     bool IsKindOf(std::uint32_t classId) const override; // 1001119, then as its base
     bool IsIso() const override;                         // true
-    // The face's side bits and boundary come with the Iso B-spline faces; until then the read fails (22).
+    // The face and its side bits, the B-spline data, the four sides and the corners; builds the surface, the
+    // loop on the domain's sides, the new edges with their curves and vertices and the sides' UV segments.
     [[nodiscard]] bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
                             std::uint8_t& orientation) override;
 

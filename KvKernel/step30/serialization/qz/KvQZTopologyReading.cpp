@@ -1,9 +1,11 @@
 #include "KvKernel/step30/serialization/qz/KvQZTopologyReading.h"
 
+#include "KvKernel/KvKGeom/KvgCone.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/base/KvMapPtrToPtr.h"
@@ -21,6 +23,7 @@
 #include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/qz/KvQZBSplineHermiteCurve.h"
+#include "KvKernel/step30/serialization/qz/KvQZBoundaryFitting.h"
 #include "KvKernel/step30/serialization/qz/KvQZBrepDataReader.h"
 #include "KvKernel/step30/serialization/qz/KvQZClassicalCircle.h"
 #include "KvKernel/step30/serialization/qz/KvQZCompositeCurve.h"
@@ -184,17 +187,33 @@ void CheckCorner(KvCoEdge& a, KvCoEdge& b) {
     b.SetOrientationWithLoop(Opposite(b.GetOrientationWithLoop()));
 }
 
-// Fitting a copied side to a torus or a cone comes with the Iso faces on those surfaces; until then such a
-// side cannot be computed.
-bool PendingFitQZBoundaryCurve(KvgCurve&) {
-    return false;
-}
+// The points a computed side is fitted through: on a torus the first vertex of the side it copies, the corner it
+// starts from and the one it ends at, in the order the fit takes them; on a cone the line's ends.
+struct SideFitPoints {
+    KvgVector3d torusA, torusB, torusC;
+    KvgVector3d coneP, coneQ;
+};
 
-// The computed side opposite `from`: a copy of from's edge curve moved by the translation, on its own or a
-// shared edge at the Iso counter, running from `start` to `end`.
+// The corners of an Iso face's first two sides A and B in loop direction, with their points and the far corner's.
+struct IsoCorners {
+    IsoCorners(const KvCoEdge& a, const KvCoEdge& b, const KvVertex* farCorner) {
+        LoopEnds(a, aFirst, aLast);
+        LoopEnds(b, bFirst, bLast);
+        PointOf(aFirst.Get(), aStart);
+        PointOf(aLast.Get(), aEnd);
+        PointOf(bFirst.Get(), bStart);
+        PointOf(bLast.Get(), bEnd);
+        PointOf(farCorner, far);
+    }
+    KvHandleT<KvVertex> aFirst, aLast, bFirst, bLast;
+    KvgVector3d aStart, aEnd, bStart, bEnd, far;
+};
+
+// The computed side opposite `from`: a copy of from's edge curve moved by the translation (fitted on a torus or a
+// cone), on its own or a shared edge at the Iso counter, running from `start` to `end`.
 bool BuildComputedSide(KvQZDeserialization& qz, KvFace& face, std::uint8_t loopOrientation,
                        std::uint8_t faceOrientation, KvCoEdge& side, const KvCoEdge& from,
-                       const KvgVector3d& translation, KvVertex* start, KvVertex* end) {
+                       const KvgVector3d& translation, const SideFitPoints& fit, KvVertex* start, KvVertex* end) {
     const KvgSurface* surface = face.GetSurface();
     const std::uint32_t surfaceClass = surface ? surface->GetClassId() : 0;
     KvHandleT<KvgCurve> source;
@@ -204,18 +223,21 @@ bool BuildComputedSide(KvQZDeserialization& qz, KvFace& face, std::uint8_t loopO
     KvgCurve* copy = nullptr;
     if (source->Clone(&copy) != 0 || !copy)
         return Fail(qz);
-    const KvHandleT<KvgCurve> curve(copy);
-    constexpr std::uint32_t kTorusClass = 15035;
-    constexpr std::uint32_t kConeClass = 15033;
-    if (surfaceClass == kTorusClass || surfaceClass == kConeClass) {
-        if (!PendingFitQZBoundaryCurve(*copy))
+    KvHandleT<KvgCurve> curve(copy);
+    if (surfaceClass == KvgTorus::kClassId) {
+        if (!FitQZBoundaryCircleToTorus(*static_cast<const KvgTorus*>(surface), fit.torusA, fit.torusB, fit.torusC,
+                                        curve))
+            return Fail(qz);
+    } else if (surfaceClass == KvgCone::kClassId) {
+        if (!FitQZBoundaryCurveToCone(fit.coneP, fit.coneQ, curve))
             return Fail(qz);
     } else {
         KvgTransform move;
-        if (move.Translate(translation) != 0 || copy->Transform(move, nullptr) != 0)
+        if (move.Translate(translation) != 0 || curve->Transform(move, nullptr) != 0)
             return Fail(qz);
     }
-    if ((from.GetOrientationWithLoop() == 1 || surfaceClass == kConeClass) && copy->Reverse() != 0)
+    copy = curve.Get();
+    if ((from.GetOrientationWithLoop() == 1 || surfaceClass == KvgCone::kClassId) && copy->Reverse() != 0)
         return Fail(qz);
 
     std::uint32_t& counter = qz.isoEdgeCounter;
@@ -271,6 +293,18 @@ bool TakeExistingSide(KvQZDeserialization& qz, std::uint8_t loopOrientation, std
     side.PropagateEdgeToNeighbours(found);
     edge = found;
     return true;
+}
+
+// The co-edge joined to the ring of the first co-edge f of an edge takes f's orientation when f's face is unknown,
+// the opposite in the same loop, else the relative one.
+std::uint8_t OrientationAgainst(const KvCoEdge& coedge, std::uint8_t faceOrientation, const KvCoEdge& f) {
+    void* fFace = nullptr;
+    const KvMapPtrToPtr* map = GetQZCoEdgeFaceMap();
+    if (!map || !map->Lookup(&f, fFace))
+        return f.GetOrientationWithLoop();
+    if (f.GetLoop() == coedge.GetLoop())
+        return Opposite(f.GetOrientationWithLoop());
+    return ComputeQZRelativeOrientation(LoopOrientationOf(coedge), faceOrientation, f);
 }
 
 } // namespace
@@ -447,15 +481,7 @@ bool ReadQZCoEdge(KvQZDeserialization& qz, KvFace& face, std::uint8_t faceOrient
             KvCoEdge* y = EntryAt<KvCoEdge>(firsts, index);
             if (!JoinRing(*x, y))
                 return Fail(qz);
-            void* yFace = nullptr;
-            const KvMapPtrToPtr* map = GetQZCoEdgeFaceMap();
-            if (!map || !map->Lookup(y, yFace))
-                x->SetOrientationWithLoop(y->GetOrientationWithLoop());
-            else if (y->GetLoop() == &loop)
-                x->SetOrientationWithLoop(Opposite(y->GetOrientationWithLoop()));
-            else
-                x->SetOrientationWithLoop(
-                    ComputeQZRelativeOrientation(loop.GetOrientationWithSurface(), faceOrientation, *y));
+            x->SetOrientationWithLoop(OrientationAgainst(*x, faceOrientation, *y));
         } else {
             edge = NewEdgeAt(qz, index, x.Get());
             x->SetOrientationWithLoop(2);
@@ -636,12 +662,10 @@ bool ReadQZIsoFaceBoundary(KvQZDeserialization& qz, KvFace& face, std::uint8_t f
     }
     if (newC) {
         CheckCorner(a, b);
-        KvHandleT<KvVertex> bFirst, bLast;
-        LoopEnds(b, bFirst, bLast);
-        KvgVector3d p0, p1;
-        PointOf(bFirst.Get(), p0);
-        PointOf(bLast.Get(), p1);
-        if (!BuildComputedSide(qz, face, loopOrientation, faceOrientation, *c, a, p1 - p0, bLast.Get(), far.Get()))
+        const IsoCorners k(a, b, far.Get());
+        const SideFitPoints fit{k.aStart, k.bEnd, k.far, k.far, k.bEnd};
+        if (!BuildComputedSide(qz, face, loopOrientation, faceOrientation, *c, a, k.bEnd - k.bStart, fit, k.bLast.Get(),
+                               far.Get()))
             return false;
     }
     loop->AddCoEdge(c.Get());
@@ -652,14 +676,73 @@ bool ReadQZIsoFaceBoundary(KvQZDeserialization& qz, KvFace& face, std::uint8_t f
         return true;
     }
     CheckCorner(a, b);
-    KvHandleT<KvVertex> aFirst, aLast;
-    LoopEnds(a, aFirst, aLast);
-    KvgVector3d p0, p1;
-    PointOf(aFirst.Get(), p1);
-    PointOf(aLast.Get(), p0);
-    if (!BuildComputedSide(qz, face, loopOrientation, faceOrientation, *d, b, p1 - p0, far.Get(), aFirst.Get()))
+    const IsoCorners k(a, b, far.Get());
+    const SideFitPoints fit{k.bEnd, k.aStart, k.far, k.aStart, k.far};
+    if (!BuildComputedSide(qz, face, loopOrientation, faceOrientation, *d, b, k.aStart - k.aEnd, fit, far.Get(),
+                           k.aFirst.Get()))
         return false;
     loop->AddCoEdge(d.Get());
     MapCoEdgeToFace(d.Get(), face);
+    return true;
+}
+
+void MapQZCoEdgeToFace(KvCoEdge* coedge, KvFace& face) {
+    MapCoEdgeToFace(coedge, face);
+}
+
+bool ClaimQZNextEdge(KvQZDeserialization& qz, std::uint8_t faceOrientation, KvCoEdge& coedge, KvHandleT<KvEdge>& edge) {
+    const bool legacy = qz.GetFormatVersion() < kVersionSplitCounters;
+    const std::uint32_t index = legacy ? qz.legacyEdgeCounter : qz.isoEdgeCounter;
+    KvgArrayOfHandle& edges = qz.GetEdgeTable();
+    KvgArrayOfHandle& firsts = qz.GetFirstCoEdgeTable();
+    if (!CheckTableIndex(qz, edges, index))
+        return false;
+    GrowTable(edges, index);
+    GrowTable(firsts, index);
+    if (KvEdge* held = EntryAt<KvEdge>(edges, index)) {
+        // An edge with a curve at the next index belongs to another face: taking it would overwrite that face's
+        // edge, and every later side would claim the same index.
+        if (held->GetCurve())
+            return Fail(qz);
+        KvCoEdge* f = EntryAt<KvCoEdge>(firsts, index);
+        if (!JoinRing(coedge, f))
+            return Fail(qz);
+        void* fFace = nullptr;
+        const KvMapPtrToPtr* map = GetQZCoEdgeFaceMap();
+        if (!map || !map->Lookup(f, fFace))
+            coedge.SetOrientationWithLoop(f->GetOrientationWithLoop());
+        else if (f->GetLoop() == coedge.GetLoop())
+            coedge.SetOrientationWithLoop(Opposite(f->GetOrientationWithLoop()));
+        else
+            f->SetOrientationWithLoop(ComputeQZRelativeOrientation(LoopOrientationOf(coedge), faceOrientation, *f));
+        edge.Assign(held);
+    } else {
+        edge.Assign(NewEdgeAt(qz, index, &coedge));
+    }
+    ++qz.isoEdgeCounter;
+    if (legacy)
+        ++qz.legacyEdgeCounter;
+    return true;
+}
+
+bool ResolveQZEdgeReference(KvQZDeserialization& qz, std::uint32_t index, KvCoEdge& coedge,
+                            std::uint8_t faceOrientation, KvHandleT<KvEdge>& edge, bool& existed) {
+    KvgArrayOfHandle& edges = qz.GetEdgeTable();
+    KvgArrayOfHandle& firsts = qz.GetFirstCoEdgeTable();
+    if (!CheckTableIndex(qz, edges, index))
+        return false;
+    existed = index < edges.GetCount();
+    GrowTable(edges, index);
+    GrowTable(firsts, index);
+    if (KvEdge* held = EntryAt<KvEdge>(edges, index)) {
+        KvCoEdge* f = EntryAt<KvCoEdge>(firsts, index);
+        if (!JoinRing(coedge, f))
+            return Fail(qz);
+        coedge.SetOrientationWithLoop(OrientationAgainst(coedge, faceOrientation, *f));
+        edge.Assign(held);
+        return true;
+    }
+    existed = false;
+    edge.Assign(NewEdgeAt(qz, index, &coedge));
     return true;
 }

@@ -8,6 +8,7 @@
 
 class KvBrepData;
 class KvCoEdge;
+class KvEdge;
 class KvFace;
 class KvgArrayOfByte;
 class KvLoop;
@@ -45,3 +46,16 @@ std::uint8_t ComputeQZRelativeOrientation(std::uint8_t xLoopOrientation, std::ui
 [[nodiscard]] bool ReadQZVertex(KvQZDeserialization& qz, KvHandleT<KvVertex>& vertex, std::uint8_t& defined);
 // Completes the two-sided loop of an Iso face with its third and fourth side. true or false.
 [[nodiscard]] bool ReadQZIsoFaceBoundary(KvQZDeserialization& qz, KvFace& face, std::uint8_t faceOrientation);
+
+// The edge of a new Iso B-spline side at the Iso edge counter: a new edge, or the placeholder another face left
+// there (the co-edge joins its first co-edge's ring, which is oriented against it). false, with a read failure, when
+// the edge there already has a curve or its first co-edge has no loop; the counter then stays.
+[[nodiscard]] bool ClaimQZNextEdge(KvQZDeserialization& qz, std::uint8_t faceOrientation, KvCoEdge& coedge,
+                                   KvHandleT<KvEdge>& edge);
+// The edge at the index for a shared Iso B-spline side: the co-edge joins its first co-edge's ring and is oriented
+// against it. An index without an edge gets a placeholder and existed false. false when the first co-edge has no
+// loop.
+[[nodiscard]] bool ResolveQZEdgeReference(KvQZDeserialization& qz, std::uint32_t index, KvCoEdge& coedge,
+                                          std::uint8_t faceOrientation, KvHandleT<KvEdge>& edge, bool& existed);
+// Records the co-edge's face in the co-edge map.
+void MapQZCoEdgeToFace(KvCoEdge* coedge, KvFace& face);

@@ -1,6 +1,7 @@
 // Geometry section records written field by field: shared references and their table positions, the heads and
 // mappings, the records whose layout has edge cases, and hostile records that must fail cleanly.
 #include "HeadReader.h"
+#include "KvKernel/KvKGeom/KvgBBoundary.h"
 #include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBlendXtLineairV.h"
 #include "KvKernel/KvKGeom/KvgCompositeCurve.h"
@@ -610,6 +611,81 @@ TEST(GeometryRecords, HostileRecordsFailWithStatusOne) {
     KvgLawHandle law;
     EXPECT_FALSE(ReadLaw(file.reader(), law, nullptr));
     EXPECT_EQ(file.reader().GetStatus(), 1u);
+}
+
+// A blend boundary curve (12) on a blend record, side and stored polyline as given, the stored-only fields after.
+void WriteBlendBoundary(PrcTestWriter& w, std::uint32_t version, const std::function<void(PrcTestWriter&)>& blend,
+                        std::int32_t side) {
+    w.WriteUnsignedInteger(12);
+    WriteCurveHead(w);
+    WriteCurveMapping(w);
+    WriteNewRecord(w);
+    blend(w);
+    w.WriteInteger(side);
+    w.WriteUnsignedInteger(2);
+    WriteVector(w, 0.0, 0.0, 0.0);
+    WriteVector(w, 1.0, 0.0, 0.0);
+    w.WriteDouble(0.5);
+    w.WriteDouble(7.0);
+    WriteNoGeometry(w);
+    if (version >= 7054)
+        for (bool flag : {true, true, false})
+            w.WriteBoolean(flag);
+    w.WriteDouble(-2.0);
+    w.WriteDouble(3.0);
+    WriteCurveLimit(w, 1);
+    WriteCurveLimit(w, 3);
+}
+
+TEST(GeometryRecords, BlendBoundaryCurvesNameTheirBlendAndSide) {
+    bool flags[3] = {true, true, true};
+    const auto blend = [&flags](PrcTestWriter& w) { WriteBlend(w, 8137, flags, 1.0, 2.0, 0); };
+    {
+        PrcTestWriter w;
+        WriteNewRecord(w);
+        WriteBlendBoundary(w, 8137, blend, 1);
+        RecordFile file(w);
+        KvHandleT<KvgGeometry> read;
+        ASSERT_TRUE(ReadCurveOrReference(file.reader(), read));
+        ASSERT_TRUE(read->IsKindOf(KvgBBoundary::kClassId));
+        const auto& curve = static_cast<const KvgBBoundary&>(*read);
+        ASSERT_TRUE(curve.blend.object && curve.blend.object->IsKindOf(KvgBlendXt::kClassId));
+        EXPECT_EQ(curve.blendSerial, static_cast<const KvgBlendXt&>(*curve.blend.object).serial);
+        EXPECT_EQ(curve.side, 1u);
+        ASSERT_EQ(curve.points.GetCount(), 2u);
+        EXPECT_EQ(curve.points[1], (KvgVector3d{1, 0, 0}));
+        EXPECT_EQ(curve.pointsTolerance, 0.5);
+        EXPECT_EQ(curve.recordValue, 7.0);
+        EXPECT_FALSE(curve.recordFlag[0]); // stored negated
+        EXPECT_TRUE(curve.recordFlag[1]);
+        EXPECT_FALSE(curve.recordFlag[2]);
+        EXPECT_EQ(curve.recordRange[0], -2.0);
+        EXPECT_EQ(curve.recordRange[1], 3.0);
+        EXPECT_EQ(curve.endLimit.kind, 3u);
+        EXPECT_FALSE(curve.GetParam1d()->IsPeriodic());
+        // The copy shares the blend and keeps the record.
+        KvgCurve* copy = nullptr;
+        ASSERT_EQ(curve.Clone(&copy), 0u);
+        KvHandleT<KvgCurve> held(copy);
+        const auto& twin = static_cast<const KvgBBoundary&>(*copy);
+        EXPECT_EQ(twin.blend.object.Get(), curve.blend.object.Get());
+        EXPECT_EQ(twin.points.GetCount(), 2u);
+        EXPECT_EQ(twin.recordRange[1], 3.0);
+        EXPECT_EQ(twin.blendSerial, curve.blendSerial);
+    }
+    // A side above 1, and a surface that is no blend, are refused.
+    const std::function<void(PrcTestWriter&)> plane = WritePlaneRecord;
+    const std::pair<std::function<void(PrcTestWriter&)>, std::int32_t> refused[] = {
+        {blend, 2}, {blend, -1}, {plane, 0}};
+    for (const auto& row : refused) {
+        PrcTestWriter w;
+        WriteNewRecord(w);
+        WriteBlendBoundary(w, 8137, row.first, row.second);
+        RecordFile file(w);
+        KvHandleT<KvgGeometry> read;
+        EXPECT_FALSE(ReadCurveOrReference(file.reader(), read));
+        EXPECT_FALSE(read);
+    }
 }
 
 } // namespace

@@ -120,6 +120,33 @@ TEST(KvSerialTessData, RecalculatedNormalsAreReinsertedAroundTheStoredIndices) {
     EXPECT_EQ(std::vector<std::uint32_t>(textures, textures + 3), (std::vector<std::uint32_t>{2, 0, 2}));
 }
 
+TEST(KvSerialTessData, RecalculatedNormalsOfPlainAndTexturedTriangleFaces) {
+    // A plain triangle (N, P per vertex) and two textured triangles with two layers (N, T, T, P per vertex).
+    Tess3D t;
+    t.recalculate = true;
+    t.coordinates.assign(9, 0.0);
+    t.textures = {0, 0, 1, 1, 2, 2};
+    FaceRecord plain;
+    plain.usedEntities = 0x0002;
+    plain.sizes = {1};
+    FaceRecord textured;
+    textured.usedEntities = 0x0200;
+    textured.sizes = {2};
+    textured.texturesPerVertex = 2;
+    textured.startTriangulated = 6;
+    t.faces = {plain, textured};
+    t.stored = {0, 3, 6, 0, 2, 0, 2, 4, 3, 4, 0, 6, 2, 2, 6, 4, 4, 3, 0, 0, 0};
+    PrcTestWriter w;
+    Write3D(w, t, 8137);
+    auto reader = Finish(w, 8137);
+    KvHandleT<KvBaseTessData> read = ReadOne(*reader);
+    ASSERT_TRUE(read);
+    const Kv3DTessData& tess = static_cast<const Kv3DTessData&>(*read);
+    EXPECT_EQ(Values(tess.GetTriangulatedIndexArray()),
+              (std::vector<std::uint32_t>{0, 0, 0, 3, 0, 6, 0, 0, 2, 0, 0, 2, 4, 3, 0,
+                                          4, 0, 6, 0, 2, 2, 6, 0, 4, 4, 3, 0, 0, 0, 0}));
+}
+
 TEST(KvSerialTessData, EmptiedFaceBeforeOthersWithRecalculatedNormalsEmptiesTheTessellation) {
     // The first face names a point outside the coordinates: the check empties it, the expansion of the second
     // face then runs past the stored list.

@@ -3,6 +3,7 @@
 // holds a PRC surface read whole.
 #include "tests/support/PrcGeometryWriter.h"
 #include "tests/support/QZBrepTestEncoder.h"
+#include "tests/support/QZTestFaces.h"
 #include "tests/support/QZTestStream.h"
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
@@ -32,32 +33,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A face of one loop through the points (each co-edge along its straight edge, orientation 1); withCurves false
-// leaves the edges without curves.
 KvHandleT<KvFace> LoopFace(const std::vector<KvgVector3d>& points, bool withCurves = true) {
-    KvHandleT<KvFace> face(new KvFace);
-    const KvHandleT<KvLoop> loop(new KvLoop);
-    loop->SetOrientationWithSurface(1);
-    std::vector<KvHandleT<KvVertex>> vertices;
-    for (const KvgVector3d& p : points)
-        vertices.emplace_back(new KvUniqueVertex(p, 0.0));
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const KvHandleT<KvEdge> edge(new KvEdge);
-        edge->StartVertex() = vertices[k];
-        edge->EndVertex() = vertices[(k + 1) % points.size()];
-        edge->SetTolerance(0.01);
-        if (withCurves) {
-            KvHandleT<KvgCurve> line;
-            EXPECT_TRUE(BuildQZStraightLine(points[k], points[(k + 1) % points.size()], line));
-            edge->SetCurve(line.Get());
-        }
-        const KvHandleT<KvCoEdge> coedge(new KvCoEdge);
-        coedge->SetOrientationWithLoop(1);
-        coedge->SetEdge(edge.Get());
-        loop->AddCoEdge(coedge.Get());
-    }
-    face->AddLoop(loop.Get());
-    return face;
+    return QZTestLoopFace(points, withCurves);
 }
 
 KvgVector3d At(const KvgSurface& surface, double u, double v) {

@@ -639,22 +639,9 @@ TEST(QZBrepBody, ASeamUsedTwiceInOneLoopRunsBothWays) {
 
 namespace {
 
-// A face of one triangle whose vertices come after the vertices before it: the edge of each side is new, its end
-// vertex new for the first two sides, the third side closing on the first vertex by index.
 void PutTriangleFace(PrcTestWriter& out, const KvgVector3d (&corners)[3], std::uint32_t firstVertex,
                      std::uint32_t width) {
-    PutAnaPlane(out, {0, 0, 1});
-    out.WriteBoolean(true);
-    PutQZNewLineEdgeStart(out);
-    PutQZNewVertex(out, corners[0]);
-    PutQZNewVertex(out, corners[1]);
-    PutQZNewLineEdgeStart(out);
-    PutQZVertexIndex(out, firstVertex + 1, width);
-    PutQZNewVertex(out, corners[2]);
-    PutQZNewLineEdgeStart(out);
-    PutQZVertexIndex(out, firstVertex + 2, width);
-    PutQZVertexIndex(out, firstVertex, width);
-    PutQZEndOfFace(out);
+    PutQZAnaTriangleFace(out, {corners[0], corners[1], corners[2]}, firstVertex, width);
 }
 
 // Counted connexes of counted shells: each shell with its Iso flags, the faces' base information after the body.
