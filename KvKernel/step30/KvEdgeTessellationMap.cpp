@@ -102,6 +102,21 @@ void KvEdgeTessellationMap::SetEdgeFaceTessData(const void* edge, KvMemoryManage
     static_cast<KvEdgeTessellationRecord*>(slot)->handle = KvHandle(tessellation);
 }
 
+std::int32_t KvEdgeTessellationMap::StoreEdgeSamples(const void* edge, const KvgArrayOfTessSample& samples,
+                                                     const KvStripe* stripe, const void* surface, std::uint8_t hasOwnUV,
+                                                     KvgCountedObject* object) {
+    if (!m_edges)
+        return -1;
+    KvEdgeTessellationRecord* record = AddRecord(edge, m_stamp);
+    record->samples = samples;
+    record->flag = hasOwnUV;
+    if (stripe)
+        record->handles.Append(KvHandle(stripe->Clone()));
+    record->value = std::uint64_t(reinterpret_cast<std::uintptr_t>(surface));
+    record->handle = KvHandle(object);
+    return 0;
+}
+
 bool KvEdgeTessellationMap::RemoveEdgeSamples(const void* edge) {
     void* slot = nullptr;
     if (!m_edges || !m_edges->Lookup(edge, slot))

@@ -53,6 +53,11 @@ public:
     // The edge record keeps a counted reference to the face's tessellation itself (null releases it), so that
     // stripes stored into it later are reached; nothing without a record.
     void SetEdgeFaceTessData(const void* edge, KvMemoryManageableObject* tessellation);
+    // A new record of the current run for the edge (replacing an earlier one): a copy of the samples, the byte
+    // telling they carry (u,v) of their own, one clone of the stripe (none for null), the surface they were made on
+    // (not counted) and the optional object (counted; null here). 0, or -1 when the map has no edge table.
+    std::int32_t StoreEdgeSamples(const void* edge, const KvgArrayOfTessSample& samples, const KvStripe* stripe,
+                                  const void* surface, std::uint8_t hasOwnUV, KvgCountedObject* object);
     // Takes the edge's record out of the map and destroys it; false when the edge had none.
     bool RemoveEdgeSamples(const void* edge);
 

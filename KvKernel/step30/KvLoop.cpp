@@ -6,6 +6,7 @@
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/tessellator/KvLoopStripes.h"
 
 #include <cmath>
 
@@ -29,10 +30,12 @@ std::uint32_t KvLoop::GetPRCType() const {
     return kPRCType;
 }
 
-std::int32_t KvLoop::CutIntoStripes(KvTopoContext*, const KvgSurface*, std::uint32_t, const KvgBox2d&, KvPoolOfPoints*,
-                                    KvGraphicParameters&, bool, KvArrayOfStripes&, std::uint8_t&, const void*,
-                                    double*) {
-    return 22;
+std::int32_t KvLoop::CutIntoStripes(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,
+                                    const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
+                                    bool firstLoop, KvArrayOfStripes& stripes, std::uint8_t& orientation,
+                                    const void* crossingCheck, double* area) {
+    return CutLoopIntoStripes(*this, context, surface, faceIndex, domain, pool, parameters, firstLoop, stripes,
+                              orientation, static_cast<const std::uint8_t*>(crossingCheck), area);
 }
 
 bool KvLoop::IsComputed() const {

@@ -43,7 +43,8 @@ public:
                                     const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
                                     KvArrayOfStripes& stripes, KvArrayOfStripes& distinctStripes,
                                     std::uint8_t& closesThroughPeriod, std::uint8_t& orientation); // slot 14
-    // The face tessellator's cutting of the loop into stripes; 22 until the tessellator builds it.
+    // The face tessellator's cutting of the loop into stripes (crossingCheck: an optional byte, 1 asks for the
+    // self-crossing check); 0 or -1.
     virtual std::int32_t CutIntoStripes(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,
                                         const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
                                         bool firstLoop, KvArrayOfStripes& stripes, std::uint8_t& orientation,

@@ -1,38 +1,29 @@
 #include "KvKernel/step30/KvLoopSampleRecord.h"
 
+#include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvTessellationState.h"
 
-KvLoopSampleRecord::~KvLoopSampleRecord() {
-    ClearLoopSampleArray(second);
-    ClearLoopSampleArray(samples);
-}
-
-void InitLoopSampleRecord(KvLoopSampleRecord& record, KvLoop* loop, std::uint32_t value, std::uint8_t flag0,
-                          std::uint8_t flag1, const KvgBox2d& box, std::uint64_t value0, std::uint64_t value1,
-                          std::uint8_t flag2, std::uint64_t value2, double tolerance) {
+void InitLoopSampleRecord(KvLoopSampleRecord& record, const KvgSurface* surface, std::uint32_t faceIndex,
+                          const KvgBox2d& domain, std::uint8_t closedU, std::uint8_t closedV, const KvLoop* loop,
+                          KvGraphicParameters* parameters, std::uint8_t wrap, KvPoolOfPoints* pool,
+                          double contextTolerance) {
+    record.surface = surface;
+    record.faceIndex = faceIndex;
+    record.domain = domain;
+    record.closedU = closedU;
+    record.closedV = closedV;
     record.loop = loop;
-    record.value = value;
-    record.box = box;
-    record.flag0 = flag0;
-    record.flag1 = flag1;
-    record.value0 = value0;
-    record.value1 = value1;
-    record.flag2 = flag2;
-    record.zero = 0;
-    record.minusOne = -1;
-    record.unsignedZero = 0;
-    ClearLoopSampleArray(record.samples);
-    ClearLoopSampleArray(record.second);
-    record.workingTolerance = IsBodyToleranceUsed() ? tolerance : *GetTessellationThickness();
-    record.value2 = value2;
-    record.givenTolerance = tolerance;
+    record.parameters = parameters;
+    record.wrap = wrap;
+    record.seedCoEdge = -1;
+    record.seedFound = 0;
+    record.coedgeSamples.Clear();
+    record.uses3DCurve.Clear();
+    record.edgeTolerance = IsBodyToleranceUsed() ? contextTolerance : *GetTessellationThickness();
+    record.pool = pool;
+    record.contextTolerance = contextTolerance;
 }
 
-void ClearLoopSampleArray(KvLoopSampleArray& array) {
-    for (std::uint32_t i = 0; i < array.count; ++i)
-        ::operator delete(array.entries[i].data);
-    delete[] array.entries;
-    array.entries = nullptr;
-    array.count = 0;
-    array.capacity = 0;
+bool AllCoEdgesHaveUVCurves(const KvLoopSampleRecord& record) {
+    return !record.loop || record.loop->AllCoEdgesHaveUVCurves();
 }

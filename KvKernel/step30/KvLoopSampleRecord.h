@@ -1,57 +1,70 @@
-// The working record of one loop while the face tessellator samples it into stripes.
+// The working record of one loop while the face tessellator cuts it into stripes.
 #pragma once
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/base/KvgArray.h"
+#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvStripe.h"
 
 #include <cstdint>
 
+class KvGraphicParameters;
 class KvLoop;
+class KvPoolOfPoints;
+class KvgSurface;
 
-// One sample list of the record: an owned array (from ::operator new) and a word that starts at 65536.
-struct KvLoopSampleEntry {
-    void* data = nullptr;
-    std::uint32_t count = 0;
-    std::uint32_t capacity = 0;
-    std::uint32_t word = 65536;
+// One coedge's samples between the projection passes.
+struct KvCoEdgeSamples {
+    KvgArrayOfTessSample samples;
+    // Made in this run: stored in the edge map after assembly.
+    std::uint8_t store = 0;
+    // The samples run in the coedge's direction, against their edge's: reversed before they are stored.
+    std::uint8_t reversed = 0;
+    // The stripe's kind becomes 1 rather than 2.
+    std::uint8_t fresh = 1;
+    // The samples carry their (u,v) already: the parameter pass leaves them alone.
+    std::uint8_t hasUVPoints = 0;
 };
 
-// An owned array of sample entries (from new[]).
-struct KvLoopSampleArray {
-    KvLoopSampleEntry* entries = nullptr;
-    std::uint32_t count = 0;
-    std::uint32_t capacity = 0;
+class KvgArrayOfCoEdgeSamples : public KvgArray<KvCoEdgeSamples> {
+public:
+    using KvgArray::KvgArray;
 };
 
-// The fields in the order the tessellator fills them; only the tessellator gives meaning to the unnamed ones.
+// The fields in the order the loop cutting fills them.
 struct KvLoopSampleRecord {
-    KvLoop* loop = nullptr;
-    std::uint32_t value = 0;
-    KvgBox2d box;
-    std::uint8_t flag0 = 0;
-    std::uint8_t flag1 = 0;
-    std::uint64_t value0 = 0;
-    std::uint64_t value1 = 0;
-    std::uint8_t flag2 = 0;
-    std::uint8_t zero = 0;
-    std::int32_t minusOne = -1;
-    std::uint32_t unsignedZero = 0;
-    KvLoopSampleArray samples;
-    KvLoopSampleArray second;
-    double workingTolerance = 0.0;
-    std::uint64_t value2 = 0;
-    double givenTolerance = 0.0;
+    const KvgSurface* surface = nullptr;
+    // The face's index in the run; kept, not read.
+    std::uint32_t faceIndex = 0;
+    KvgBox2d domain;
+    std::uint8_t closedU = 0;
+    std::uint8_t closedV = 0;
+    // The loop whose coedges are cut; not counted.
+    const KvLoop* loop = nullptr;
+    KvGraphicParameters* parameters = nullptr;
+    // Behaviour bit 0 of the context is clear: (u,v) curve samples are wrapped into the domain.
+    std::uint8_t wrap = 0;
+    std::int32_t seedCoEdge = -1;
+    // Low byte: the seed coedge's (u,v) were found by projection.
+    std::uint32_t seedFound = 0;
+    KvgArrayOfCoEdgeSamples coedgeSamples;
+    // Per coedge: 1 when it was sampled along its 3D edge curve.
+    KvgArrayOfByte uses3DCurve;
+    // The projection tolerance: the context's tolerance with body tolerances in use, else the thickness.
+    double edgeTolerance = 0.0;
+    KvPoolOfPoints* pool = nullptr;
+    double contextTolerance = 0.0;
 
     KvLoopSampleRecord() = default;
     KvLoopSampleRecord(const KvLoopSampleRecord&) = delete;
     KvLoopSampleRecord& operator=(const KvLoopSampleRecord&) = delete;
-    // Frees the second array, then the sample entries.
-    ~KvLoopSampleRecord();
 };
 
-// Fills the record; the working tolerance is the given one while body tolerances are in use, else the
-// tessellation thickness.
-void InitLoopSampleRecord(KvLoopSampleRecord& record, KvLoop* loop, std::uint32_t value, std::uint8_t flag0,
-                          std::uint8_t flag1, const KvgBox2d& box, std::uint64_t value0, std::uint64_t value1,
-                          std::uint8_t flag2, std::uint64_t value2, double tolerance);
-// Frees each entry's owned array, then the entries; count and pointer become 0.
-void ClearLoopSampleArray(KvLoopSampleArray& array);
+// Fills the record: seed -1, nothing found, empty coedge arrays, the edge tolerance from the settings.
+void InitLoopSampleRecord(KvLoopSampleRecord& record, const KvgSurface* surface, std::uint32_t faceIndex,
+                          const KvgBox2d& domain, std::uint8_t closedU, std::uint8_t closedV, const KvLoop* loop,
+                          KvGraphicParameters* parameters, std::uint8_t wrap, KvPoolOfPoints* pool,
+                          double contextTolerance);
+// True when every coedge of the record's loop has a (u,v) curve, and for a loop without coedges; a null coedge
+// throws KvStrongAssertFailed.
+bool AllCoEdgesHaveUVCurves(const KvLoopSampleRecord& record);

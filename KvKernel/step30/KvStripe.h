@@ -30,6 +30,17 @@ static_assert(sizeof(KvTessSample) == 56, "a sample is a 56-byte record");
 class KvgArrayOfTessSample : public KvgArray<KvTessSample> {
 public:
     using KvgArray::KvgArray;
+    // Reverses the samples [first, end) in place; nothing unless first < end <= count.
+    void ReverseRange(std::uint32_t first, std::uint32_t end) {
+        if (first >= end || end > GetCount())
+            return;
+        KvTessSample* data = GetData();
+        for (std::uint32_t i = first, j = end - 1; i < j; ++i, --j) {
+            const KvTessSample s = data[i];
+            data[i] = data[j];
+            data[j] = s;
+        }
+    }
 };
 
 // A (u,v) pair of floats.

@@ -231,9 +231,9 @@ std::int32_t TessellateBodyFace(KvFace& face, KvTopoContext* context, KvShell& s
             BuildFaceStripeTessData(face, context, shell, faceIndex, pool, parameters, record, body);
         if (status != 0)
             return status;
+        // The record's outer-loop number names the outer loop's stripe list, set by the loop path.
         if (!record)
             return -1;
-        record->SetOuterLoopIndex(face.GetOuterLoopIndex());
     } else {
         std::int32_t status = TessellateFaceInStripes(face, context, shell, faceIndex, pool, parameters, record, body);
         if (status != 0) {

@@ -1,7 +1,10 @@
 #include "KvKernel/step30/tessellator/KvFaceStripePaths.h"
 
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/tessellator/ClosedFaceStripes.h"
 #include "KvKernel/step30/tessellator/KvFaceInteriorLines.h"
 #include "KvKernel/step30/tessellator/KvFaceIsoLines.h"
+#include "KvKernel/step30/tessellator/KvLoopStripes.h"
 
 namespace {
 
@@ -12,17 +15,19 @@ KvFaceStripePaths* g_paths = &g_defaultPaths;
 
 KvFaceStripePaths::~KvFaceStripePaths() = default;
 
-// The loop paths are not built yet: every face with loops is refused.
-std::int32_t KvFaceStripePaths::BuildFaceStripeTessData(KvFace&, KvTopoContext*, KvShell&, std::uint32_t,
-                                                        KvPoolOfPoints&, KvGraphicParameters&,
-                                                        KvHandleT<KvSolidFaceTessData>&, KvBrepData&) {
-    return -1;
+// The shell and the body play no part in cutting the loops.
+std::int32_t KvFaceStripePaths::BuildFaceStripeTessData(KvFace& face, KvTopoContext* context, KvShell&,
+                                                        std::uint32_t faceIndex, KvPoolOfPoints& pool,
+                                                        KvGraphicParameters& parameters,
+                                                        KvHandleT<KvSolidFaceTessData>& record, KvBrepData&) {
+    return BuildFaceStripeTessDataFromLoops(face, context, faceIndex, pool, parameters, record);
 }
 
-std::int32_t KvFaceStripePaths::TessellateFaceInStripes(KvFace&, KvTopoContext*, KvShell&, std::uint32_t,
-                                                        KvPoolOfPoints&, KvGraphicParameters&,
-                                                        KvHandleT<KvSolidFaceTessData>&, KvBrepData&) {
-    return -1;
+std::int32_t KvFaceStripePaths::TessellateFaceInStripes(KvFace& face, KvTopoContext* context, KvShell& shell,
+                                                        std::uint32_t faceIndex, KvPoolOfPoints& pool,
+                                                        KvGraphicParameters& parameters,
+                                                        KvHandleT<KvSolidFaceTessData>& record, KvBrepData& body) {
+    return TessellateClosedFaceInStripes(face, context, shell, faceIndex, pool, parameters, record, &body);
 }
 
 std::int32_t KvFaceStripePaths::BuildFaceInteriorLines(KvSolidFaceTessData& record, const KvgSurface& surface,

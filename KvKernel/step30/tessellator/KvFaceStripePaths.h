@@ -1,5 +1,6 @@
 // The sampling paths of faces with loops and the passes over sampled faces, behind an installable interface so
-// that tests can stand in for them. The defaults refuse the loop paths (-1) and build the lines of the two passes.
+// that tests can stand in for them. The defaults cut the loops of faces into stripes and build the lines of the
+// two passes.
 #pragma once
 
 #include "KvKernel/base/KvHandle.h"

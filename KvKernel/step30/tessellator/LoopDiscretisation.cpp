@@ -61,16 +61,6 @@ KvHandleT<KvgLine> SampleSpanSeamLine(const KvgArrayOfTessSample& samples, bool 
     return uSeam ? SeamLine(bound, a, bound, b) : SeamLine(a, bound, b, bound);
 }
 
-// Makes the edge's record from this face's samples, its stripe and surface.
-void StoreLoopEdgeSamples(KvEdgeTessellationMap& map, const void* edge, const KvgArrayOfTessSample& samples,
-                          KvStripe* stripe, const KvgSurface* surface, bool hasNeighbourUV) {
-    KvEdgeTessellationRecord* record = map.AddRecord(edge, map.GetStamp());
-    record->samples.Assign(samples);
-    record->flag = hasNeighbourUV ? 1 : 0;
-    record->handles.Append(KvHandle(stripe));
-    record->value = reinterpret_cast<std::uintptr_t>(surface);
-}
-
 void ReverseSamples(KvgArrayOfTessSample& samples) {
     const std::uint32_t n = samples.GetCount();
     for (std::uint32_t i = 0; i < n / 2; ++i)
@@ -249,8 +239,18 @@ int AppendCoEdgeStripes(KvLoopSamplingContext& context, bool last, std::uint32_t
             s0.poolOffset = lastIndex;
         }
         appendIndex(*distinct, lastIndex, uvOf(s0));
-        for (std::uint32_t i = 1; i < samples.GetCount(); ++i)
-            addFurther(samples[int(i)], samples[int(i - 1)], lastIndex);
+        const std::uint32_t firstIndex = lastIndex;
+        const std::uint32_t n = samples.GetCount();
+        for (std::uint32_t i = 1; i < n; ++i) {
+            KvTessSample& sample = samples[int(i)];
+            // A closed edge ends at its start: both ends are one pool point, so that the two sides of a seam and
+            // the faces on either side of the edge meet there.
+            if (i + 1 == n && n > 2 && sample.poolOffset >= kKvNewPoolOffset &&
+                SquaredDistance(sample.point, s0.point) < 1e-12 &&
+                SquaredDistance(sample.point, samples[int(i - 1)].point) >= 1e-12)
+                sample.poolOffset = firstIndex;
+            addFurther(sample, samples[int(i - 1)], lastIndex);
+        }
         context.lastPointIndex = lastIndex;
     }
 
@@ -392,7 +392,7 @@ std::int32_t KvLoop::Discretise(KvTopoContext* context, const KvgSurface* surfac
         } else {
             if (against)
                 ReverseSamples(samples);
-            StoreLoopEdgeSamples(*map, edge, samples, stripe, surface, ownUV != nullptr);
+            (void)map->StoreEdgeSamples(edge, samples, stripe, surface, ownUV != nullptr ? 1 : 0, nullptr);
             if (against)
                 ReverseSamples(samples);
             if (ownUV) {

@@ -2,6 +2,7 @@
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvSolidFaceTessDataLClosed.h"
 #include "KvKernel/step30/KvStripe.h"
 
 #include <gtest/gtest.h>
@@ -260,4 +261,61 @@ TEST(SolidFaceTessDataTest, CloneCopiesLoopsAndTrianglesAndBoxesFollowThem) {
     KvStripe* cloned = copy->GetStripeArrayList()[0].GetStripe(0);
     EXPECT_NE(original, cloned);
     EXPECT_EQ(cloned->GetPointCount(), original->GetPointCount());
+}
+
+// A face with regions: the virtual readers answer the regions, the loops stay the loops.
+TEST(SolidFaceTessDataTest, RegionsAnswerTheVirtualReaders) {
+    auto* pool = new KvPoolOfPoints;
+    KvHandleT<KvSolidFaceTessDataLClosed> face(new KvSolidFaceTessDataLClosed(pool, 1, 0xFFFF, 0xFFFF));
+    EXPECT_TRUE(face->IsKindOf(1000083));
+    EXPECT_TRUE(face->IsKindOf(KvSolidFaceTessData::kClassId));
+    EXPECT_TRUE(face->IsKindOf(1000081));
+    EXPECT_TRUE(face->IsKindOf(1000040));
+    EXPECT_FALSE(face->IsKindOf(1000085)) << "the pool's class";
+    EXPECT_EQ(face->GetClassId(), 1000083u);
+
+    // Two holes as loops; the regions are the square around them, then the holes.
+    const KvArrayOfStripes outer = Loop(*pool, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const KvArrayOfStripes hole1 = Loop(*pool, {{2, 2}, {3, 2}, {3, 3}, {2, 3}});
+    const KvArrayOfStripes hole2 = Loop(*pool, {{6, 6}, {7, 6}, {7, 7}, {6, 7}});
+    face->GetLoopStripeLists().Append(hole1);
+    face->GetLoopStripeLists().Append(hole2);
+    face->GetRegions().Append(outer);
+    face->GetRegions().Append(hole1);
+    face->GetRegions().Append(hole2);
+    KvSolidFaceTessData& base = *face;
+    EXPECT_EQ(base.GetStripeArrayList().GetCount(), 3u);
+    EXPECT_TRUE(base.IsInsideStripeList(0, {5, 5})) << "the test reads the regions";
+
+    // Only the region whose first point lies in no other is outer.
+    EXPECT_EQ(base.FindOuterLists(), 0);
+    KvgArrayOfUInt ids;
+    EXPECT_EQ(base.GetOuterLoops(ids), 0);
+    ASSERT_EQ(ids.GetCount(), 1u);
+    EXPECT_EQ(ids[0], 0u);
+    // The outer region shares no point with a loop: no outer loop after one pass over its chain.
+    EXPECT_EQ(base.FindOuterLoop(), -1);
+    EXPECT_EQ(face->GetOuterLoopIndex(), KvSolidFaceTessData::kNoOuterLoop);
+    // Once a loop runs through the region's points, that loop is the outer one.
+    face->GetLoopStripeLists().Append(outer);
+    EXPECT_EQ(base.FindOuterLoop(), 0);
+    EXPECT_EQ(face->GetOuterLoopIndex(), 2);
+
+    // The copy has its own stripes: three regions and the one id.
+    KvHandleT<KvTessData> copy(face->Clone());
+    ASSERT_TRUE(copy->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+    auto& closed = static_cast<KvSolidFaceTessDataLClosed&>(*copy);
+    ASSERT_EQ(closed.GetRegions().GetCount(), 3u);
+    EXPECT_EQ(closed.GetOuterIds().GetCount(), 1u);
+    EXPECT_EQ(closed.GetPoolOfPoints(), pool);
+    EXPECT_NE(closed.GetRegions()[0].GetStripe(0), face->GetRegions()[0].GetStripe(0));
+    EXPECT_EQ(closed.GetRegions()[2].GetStripe(0)->GetOffsets()[1], hole2.GetStripe(0)->GetOffsets()[1]);
+    EXPECT_EQ(closed.GetLoopStripeLists().GetCount(), 3u);
+
+    // A single loop list is its own outer list.
+    KvHandleT<KvSolidFaceTessDataLClosed> one(new KvSolidFaceTessDataLClosed(pool, 1, 0xFFFF, 0xFFFF));
+    EXPECT_EQ(one->FindOuterLists(), -1);
+    one->GetLoopStripeLists().Append(hole1);
+    EXPECT_EQ(one->FindOuterLists(), 0);
+    EXPECT_EQ(one->FindOuterLoop(), 0);
 }

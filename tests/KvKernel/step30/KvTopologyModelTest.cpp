@@ -610,27 +610,26 @@ TEST(KvTopologyModel, CurveItemsCarryTheirCurveInASingleWireBody) {
     EXPECT_EQ(context->GetBodyCount(), 1u);
 }
 
-TEST(KvTopologyModel, LoopSampleRecordsTakeTheWorkingToleranceFromTheSettings) {
+TEST(KvTopologyModel, LoopSampleRecordsTakeTheEdgeToleranceFromTheSettings) {
     const bool before = IsBodyToleranceUsed();
     const double thickness = *GetTessellationThickness();
     for (bool bodyTolerance : {true, false}) {
         SetBodyToleranceUsed(bodyTolerance);
         KvLoop loop;
         KvLoopSampleRecord record;
-        // Entries left from an earlier use are freed by the next fill.
-        record.samples.entries = new KvLoopSampleEntry[2];
-        record.samples.count = record.samples.capacity = 2;
-        record.samples.entries[0].data = ::operator new(16);
-        InitLoopSampleRecord(record, &loop, 3, 1, 0, KvgBox2d(0, 0, 1, 1), 4, 5, 1, 6, 0.25);
+        // Entries left from an earlier loop are dropped by the next fill.
+        record.coedgeSamples.Resize(2);
+        record.uses3DCurve.Append(1);
+        record.seedCoEdge = 4;
+        InitLoopSampleRecord(record, nullptr, 3, KvgBox2d(0, 0, 1, 1), 1, 0, &loop, nullptr, 1, nullptr, 0.25);
         EXPECT_EQ(record.loop, &loop);
-        EXPECT_EQ(record.minusOne, -1);
-        EXPECT_EQ(record.samples.count, 0u);
-        EXPECT_EQ(record.samples.entries, nullptr);
-        EXPECT_EQ(record.givenTolerance, 0.25);
-        EXPECT_EQ(record.workingTolerance, bodyTolerance ? 0.25 : thickness);
-        record.second.entries = new KvLoopSampleEntry[1];
-        record.second.count = record.second.capacity = 1;
-        EXPECT_EQ(record.second.entries[0].word, 65536u);
+        EXPECT_EQ(record.seedCoEdge, -1);
+        EXPECT_EQ(record.coedgeSamples.GetCount(), 0u);
+        EXPECT_EQ(record.uses3DCurve.GetCount(), 0u);
+        EXPECT_EQ(record.contextTolerance, 0.25);
+        EXPECT_EQ(record.edgeTolerance, bodyTolerance ? 0.25 : thickness);
+        // A loop without coedges counts as one whose coedges all have (u,v) curves.
+        EXPECT_TRUE(AllCoEdgesHaveUVCurves(record));
     }
     SetBodyToleranceUsed(before);
 }

@@ -1,0 +1,215 @@
+// The stripe tessellation of faces on closed surfaces, end to end (stripes and triangulation), on three closed
+// bodies of radius 1 (a cylinder of height 2 with its discs, a sphere cut at latitude 0.5, a torus of radii 3 and 1
+// cut at the parallels 0.3 and 1.2), at chord tolerances 0.01 and 0.001 and 40 degrees, beside Open CASCADE's
+// BRepMesh_IncrementalMesh on the same faces built with BRepBuilderAPI_MakeEdge, MakeWire and MakeFace at the same
+// deflection and angle. One run; for each body and tolerance it prints each side's triangles, the largest distance
+// of a triangle's centroid from the surface, and the time (Open CASCADE's meshes are read back from the
+// "Triangulations" block of BRepTools::Write).
+//   bench_closed_faces
+#include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
+#include "support/ClosedBodies.h"
+#include "support/TrimmedBodies.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pnt.hxx>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kAngleDegrees = 40.0;
+
+using Distance = std::function<double(double, double, double)>;
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+struct Figures {
+    long triangles = 0;
+    double farthest = 0.0;
+    double seconds = 0.0;
+};
+
+void AddTriangle(const double p[3][3], const Distance& distance, Figures& f) {
+    const double c[3] = {(p[0][0] + p[1][0] + p[2][0]) / 3, (p[0][1] + p[1][1] + p[2][1]) / 3,
+                         (p[0][2] + p[1][2] + p[2][2]) / 3};
+    f.farthest = std::max(f.farthest, distance(c[0], c[1], c[2]));
+    ++f.triangles;
+}
+
+// The face's triangles from the text of BRepTools::Write: per triangulation the counts, the (u,v) and normals flags
+// and the deflection, then the nodes, the (u,v) when given, the 1-based triangles and the normals when given.
+void ReadTriangulation(const TopoDS_Face& face, const Distance& distance, Figures& f) {
+    std::ostringstream text;
+    BRepTools::Write(face, text);
+    const std::string s = text.str();
+    const std::size_t at = s.find("\nTriangulations ");
+    if (at == std::string::npos)
+        return;
+    std::istringstream in(s.substr(at + 1));
+    std::string word;
+    int count = 0;
+    in >> word >> count;
+    for (int k = 0; k < count && in; ++k) {
+        long n = 0, t = 0;
+        int hasUV = 0, hasNormals = 0;
+        double deflection = 0;
+        in >> n >> t >> hasUV >> hasNormals >> deflection;
+        std::vector<double> nodes(std::size_t(3 * n));
+        for (double& x : nodes)
+            in >> x;
+        double skip = 0;
+        for (long i = 0; hasUV && i < 2 * n; ++i)
+            in >> skip;
+        for (long i = 0; i < t && in; ++i) {
+            long v[3];
+            in >> v[0] >> v[1] >> v[2];
+            double p[3][3];
+            for (int j = 0; j < 3; ++j)
+                for (int d = 0; d < 3; ++d)
+                    p[j][d] = nodes[std::size_t(3 * (v[j] - 1) + d)];
+            AddTriangle(p, distance, f);
+        }
+        for (long i = 0; hasNormals && i < 3 * n; ++i)
+            in >> skip;
+    }
+}
+
+struct Bench {
+    const char* name;
+    std::function<void(TrimmedBody&)> build;
+    std::function<std::vector<TopoDS_Face>()> occt;
+    std::vector<Distance> distances; // per face, in the body's face order
+};
+
+Figures Ours(const Bench& bench, double chord) {
+    TrimmedBody body;
+    bench.build(body);
+    body.context->SetBehaviour(0);
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = chord;
+    parameters.tolerance2 = kAngleDegrees;
+    parameters.modeBits = 1 | 4;
+    SetTessellationGranularity(1e-6);
+    Figures f;
+    const auto start = std::chrono::steady_clock::now();
+    KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
+    (void)body.body->TessellateFaces(parameters, array);
+    for (std::uint32_t g = 0; g < body.faces.size(); ++g) {
+        auto* record = static_cast<KvSolidFaceTessData*>(array->GetEntry(int(g)));
+        if (record)
+            (void)TriangulateFace(*record, *body.faces[g]->GetSurface());
+    }
+    f.seconds = Seconds(start);
+    for (std::uint32_t g = 0; g < body.faces.size(); ++g) {
+        auto* record = static_cast<KvSolidFaceTessData*>(array->GetEntry(int(g)));
+        if (!record)
+            continue;
+        const KvgArrayOfFloat& c = record->GetPoolOfPoints()->GetCoordinates();
+        for (const KvFaceTriangle& t : record->GetTriangles()) {
+            double p[3][3];
+            for (int j = 0; j < 3; ++j)
+                for (int d = 0; d < 3; ++d)
+                    p[j][d] = c[int(t.values[2 * j]) + d];
+            AddTriangle(p, bench.distances[g], f);
+        }
+    }
+    return f;
+}
+
+Figures Occt(const Bench& bench, double chord) {
+    const std::vector<TopoDS_Face> faces = bench.occt();
+    Figures f;
+    const auto start = std::chrono::steady_clock::now();
+    for (const TopoDS_Face& face : faces)
+        BRepMesh_IncrementalMesh(face, chord, false, kAngleDegrees * kPi / 180.0);
+    f.seconds = Seconds(start);
+    for (std::size_t g = 0; g < faces.size(); ++g)
+        ReadTriangulation(faces[g], bench.distances[g], f);
+    return f;
+}
+
+TopoDS_Face Disc(double radius, double z) {
+    const gp_Circ circle(gp_Ax2(gp_Pnt(0, 0, z), gp::DZ(), gp::DX()), radius);
+    BRepBuilderAPI_MakeWire wire(BRepBuilderAPI_MakeEdge(circle).Edge());
+    return BRepBuilderAPI_MakeFace(wire.Wire(), true).Face();
+}
+
+} // namespace
+
+int main() {
+    const double phi = 0.5, R = 3.0, v1 = 0.3, v2 = 1.2;
+    const Distance cylinder = [](double x, double y, double) { return std::fabs(std::hypot(x, y) - 1.0); };
+    const Distance sphere = [](double x, double y, double z) {
+        return std::fabs(std::sqrt(x * x + y * y + z * z) - 1);
+    };
+    const Distance torus = [R](double x, double y, double z) {
+        return std::fabs(std::hypot(std::hypot(x, y) - R, z) - 1.0);
+    };
+    auto plane = [](double z0) { return [z0](double, double, double z) { return std::fabs(z - z0); }; };
+    const Bench benches[] = {
+        {"cylinder r 1 h 2 with its discs",
+         [](TrimmedBody& b) {
+             AddTrimmedCylinder(b, {0, 0, 0}, 1.0, 2.0);
+         },
+         [] {
+             Handle(Geom_CylindricalSurface) side = new Geom_CylindricalSurface(gp_Ax3(gp::Origin(), gp::DZ()), 1.0);
+             return std::vector<TopoDS_Face>{BRepBuilderAPI_MakeFace(side, 0, 2 * kPi, 0, 2.0, 1e-7).Face(),
+                                             Disc(1.0, 0.0), Disc(1.0, 2.0)};
+         },
+         {cylinder, plane(0.0), plane(2.0)}},
+        {"sphere r 1 cut at latitude 0.5",
+         [phi](TrimmedBody& b) { AddCutSphere(b, 1.0, phi); },
+         [phi] {
+             Handle(Geom_SphericalSurface) s = new Geom_SphericalSurface(gp_Ax3(gp::Origin(), gp::DZ()), 1.0);
+             return std::vector<TopoDS_Face>{BRepBuilderAPI_MakeFace(s, 0, 2 * kPi, phi, kPi / 2, 1e-7).Face(),
+                                             BRepBuilderAPI_MakeFace(s, 0, 2 * kPi, -kPi / 2, phi, 1e-7).Face()};
+         },
+         {sphere, sphere}},
+        {"torus R 3 r 1 cut at parallels 0.3 and 1.2",
+         [=](TrimmedBody& b) { AddCutTorus(b, R, 1.0, v1, v2); },
+         [=] {
+             Handle(Geom_ToroidalSurface) t = new Geom_ToroidalSurface(gp_Ax3(gp::Origin(), gp::DZ()), R, 1.0);
+             return std::vector<TopoDS_Face>{BRepBuilderAPI_MakeFace(t, 0, 2 * kPi, v1, v2, 1e-7).Face(),
+                                             BRepBuilderAPI_MakeFace(t, 0, 2 * kPi, v2, 2 * kPi + v1, 1e-7).Face()};
+         },
+         {torus, torus}},
+    };
+    std::printf("closed bodies end to end beside BRepMesh_IncrementalMesh, angle %g degrees\n", kAngleDegrees);
+    for (const Bench& bench : benches)
+        for (const double chord : {0.01, 0.001}) {
+            const Figures ours = Ours(bench, chord);
+            const Figures occt = Occt(bench, chord);
+            std::printf("%s, chord %g:\n  ours: %ld triangles, farthest centroid %.3g, %.4f s\n  occt: %ld triangles, "
+                        "farthest centroid %.3g, %.4f s\n",
+                        bench.name, chord, ours.triangles, ours.farthest, ours.seconds, occt.triangles, occt.farthest,
+                        occt.seconds);
+        }
+    return 0;
+}
