@@ -1,7 +1,11 @@
 #include "KvKernel/step30/tessellator/KvLoopProjection.h"
 
+#include "KvKernel/KvKGeom/KvgBBoundary.h"
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgCurveProjection.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/step30/KvCoEdge.h"
@@ -16,7 +20,9 @@
 #include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/KvLoopStripes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -99,9 +105,115 @@ void NearerEnd(float lower, float upper, float x, float& out) {
     out = std::fabs(x - lower) < std::fabs(x - upper) ? lower : upper;
 }
 
+// A rolling-ball blend answers (u,v) in its own parameters: back into the user parameters the face uses.
+KvgVector2d UserUV(const KvgSurface* surface, const KvgVector2d& own) {
+    if (!surface || surface->GetClassId() != KvgBlendXt::kClassId)
+        return own;
+    return surface->GetParam2d().UnmapUV(own, true);
+}
+
+// On a rolling-ball blend bounded by its own boundary curve on a support side, each sample's (u,v) is (t, w):
+// t its spine parameter (recovered by projection when unset), w the side's edge of the section, 0 or 1. False,
+// leaving the samples' (u,v) to projection, when the step does not apply or a projection fails.
+bool AssignBlendBoundaryUV(const KvLoopSampleRecord& record, const KvgCurve& curve, KvgArrayOfTessSample& samples) {
+    if (curve.GetClassId() != KvgBBoundary::kClassId || !record.surface ||
+        record.surface->GetClassId() != KvgBlendXt::kClassId || samples.GetCount() < 2)
+        return false;
+    const auto& boundary = static_cast<const KvgBBoundary&>(curve);
+    const auto& blend = static_cast<const KvgBlendXt&>(*record.surface);
+    if (boundary.side > 1 || !blend.GetSupportSurface(int(boundary.side)) || boundary.blendSerial != blend.serial)
+        return false;
+    double w = boundary.side == 0 ? 0.0 : 1.0;
+    if (blend.IsReversed(true))
+        w = 1.0 - w;
+    const bool reversed = curve.IsReversed();
+    const std::uint32_t count = samples.GetCount();
+    std::vector<double> t(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        KvTessSample& s = samples[int(k)];
+        if (std::fabs(s.parameter) < kKvUnsetParameter) {
+            t[k] = s.parameter;
+            continue;
+        }
+        const double from = k == 0 ? samples[1].parameter : t[k - 1];
+        bool found = false;
+        KvgCurveProjection foot;
+        KvgInterval range;
+        if (curve.GetRange(range) != kKvOk ||
+            curve.ProjectPoint(&range, s.point, from, 0, 5e-9, false, found, foot, false) != kKvOk || !found)
+            return false;
+        t[k] = foot.parameter;
+    }
+    for (std::uint32_t k = 0; k < count; ++k) {
+        samples[int(k)].u = reversed ? curve.MapParameter(t[k]) : t[k];
+        samples[int(k)].v = w;
+    }
+    return true;
+}
+
+// The curve's (u,v) of both faces when the sampler gave them at every sample: this face's into the samples, the
+// face across's into the table as coedge i's range. False (nothing appended) otherwise.
+bool AppendCurveUV(const KvLoopSampleRecord& record, const KvgSurface* neighbourSurface, KvgArrayOfTessSample& samples,
+                   const KvgArrayOfVector2d& secondUV, KvLoopUVTable& table, std::uint32_t i) {
+    const std::uint32_t count = samples.GetCount();
+    if (count == 0 || secondUV.GetCount() != count)
+        return false;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const KvTessSample& s = samples[int(k)];
+        const KvgVector2d& t = secondUV[int(k)];
+        if (s.u == kKvUnsetParameter || s.v == kKvUnsetParameter || t.x == kKvUnsetParameter ||
+            t.y == kKvUnsetParameter)
+            return false;
+    }
+    for (KvTessSample& s : samples) {
+        const KvgVector2d user = UserUV(record.surface, KvgVector2d{s.u, s.v});
+        s.u = user.x;
+        s.v = user.y;
+    }
+    KvCoEdgeUVRange& range = table.ranges[int(i)];
+    range.start = table.pairs.GetCount();
+    range.count = count;
+    table.pairs.Reserve(range.start + count);
+    for (const KvgVector2d& uv : secondUV) {
+        const KvgVector2d user = UserUV(neighbourSurface, uv);
+        table.pairs.Append(KvUVPair{static_cast<float>(user.x), static_cast<float>(user.y)});
+    }
+    return true;
+}
+
+// A circle edge on a rolling-ball blend between two coedges that carry their (u,v): its samples go on the
+// straight (u,v) segment from the previous coedge's end to the next one's start, by their place on the circle's
+// range (run backwards when the coedge opposes its edge). False when the step does not apply.
+bool InterpolateBlendCircle(KvLoopSampleRecord& record, std::uint32_t i) {
+    const std::uint32_t n = record.coedgeSamples.GetCount();
+    if (!record.surface || record.surface->GetClassId() != KvgBlendXt::kClassId || n < 3)
+        return false;
+    const KvCoEdge& coedge = *record.loop->GetCoEdge(i);
+    KvHandleT<KvgCurve> curve;
+    coedge.GetEdgeCurve(curve);
+    if (!curve || curve->GetClassId() != KvgCircle::kClassId)
+        return false;
+    const KvCoEdgeSamples& previous = record.coedgeSamples[int((i + n - 1) % n)];
+    const KvCoEdgeSamples& next = record.coedgeSamples[int((i + 1) % n)];
+    if (!previous.hasUVPoints || !next.hasUVPoints || previous.samples.IsEmpty() || next.samples.IsEmpty())
+        return false;
+    KvgInterval range;
+    if (curve->GetRange(range) != kKvOk || !(range.max > range.min))
+        return false;
+    const KvgVector2d a = SampleUV(previous.samples[int(previous.samples.GetCount() - 1)]);
+    const KvgVector2d b = SampleUV(next.samples[0]);
+    const bool backwards = coedge.GetOrientationWithLoop() == 0;
+    for (KvTessSample& s : record.coedgeSamples[int(i)].samples) {
+        const double t = backwards ? range.max - (s.parameter - range.min) : s.parameter;
+        const double f = (t - range.min) / (range.max - range.min);
+        StoreUV(s, KvgVector2d{a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)});
+    }
+    return true;
+}
+
 } // namespace
 
-std::int32_t SampleLoopCoEdges(KvLoopSampleRecord& record, KvgArrayOfUVPair* table) {
+std::int32_t SampleLoopCoEdges(KvLoopSampleRecord& record, KvLoopUVTable* table) {
     const KvLoop* loop = record.loop;
     const std::uint32_t n = loop ? loop->GetCoEdgeCount() : 0;
     if (n == 0 || !record.surface || !record.parameters)
@@ -113,13 +225,16 @@ std::int32_t SampleLoopCoEdges(KvLoopSampleRecord& record, KvgArrayOfUVPair* tab
     }
     record.uses3DCurve.Resize(n);
     if (table) {
-        table->Resize(n);
-        for (KvUVPair& header : *table)
-            header = KvUVPair{};
+        table->ranges.Resize(n);
+        for (KvCoEdgeUVRange& range : table->ranges)
+            range = KvCoEdgeUVRange{};
+        table->pairs.Clear();
     }
     KvEdgeTessellationMap* map = EdgeMap(record);
     const bool sharing = SharesEdgeSamples(record);
     KvgArrayOfTessSample scratch;
+    KvgArrayOfVector2d secondUV;
+    KvgArrayOfUVPair pairScratch;
     for (std::uint32_t i = 0; i < n; ++i) {
         const KvCoEdge& coedge = *loop->GetCoEdge(i);
         KvCoEdgeSamples& entry = record.coedgeSamples[int(i)];
@@ -159,6 +274,17 @@ std::int32_t SampleLoopCoEdges(KvLoopSampleRecord& record, KvgArrayOfUVPair* tab
             if (!edge)
                 return -1;
             KvEdgeTessellationRecord* shared = FindCurrentRecord(map, edge);
+            // The (u,v) of the face across: from an intersection curve or a blend boundary between the two
+            // surfaces, or already in a record that holds this face's own (u,v).
+            std::uint8_t side = 0;
+            std::uint8_t* sideAddress = nullptr;
+            const KvgSurface* neighbourSurface = nullptr;
+            KvgArrayOfUVPair* list = nullptr;
+            if (table && !shared)
+                FindIntersectionCurveSide(coedge, record.surface, pairScratch, side, &sideAddress, &neighbourSurface,
+                                          &list);
+            if (table && shared && shared->flag)
+                entry.hasUVPoints = 1;
             if (shared) {
                 entry.fresh = 0;
                 scratch.Assign(shared->samples);
@@ -166,24 +292,34 @@ std::int32_t SampleLoopCoEdges(KvLoopSampleRecord& record, KvgArrayOfUVPair* tab
                 entry.fresh = 1;
                 KvgInterval interval;
                 edge->GetInterval(interval);
+                secondUV.Clear();
                 if (const std::int32_t status =
                         SampleEdgeCurve(curve.Get(), &interval, record.closedU != 0, record.closedV != 0,
-                                        *record.parameters, scratch, nullptr, nullptr))
+                                        *record.parameters, scratch, list ? &secondUV : nullptr, sideAddress))
                     return status;
+                if (list && AppendCurveUV(record, neighbourSurface, scratch, secondUV, *table, i))
+                    entry.hasUVPoints = 1;
                 if (start && end && !scratch.IsEmpty()) {
                     start->GetPoint(scratch[0].point);
                     end->GetPoint(scratch[int(scratch.GetCount() - 1)].point);
                 }
                 entry.store = 1;
             }
+            if (!entry.hasUVPoints && AssignBlendBoundaryUV(record, *curve, scratch))
+                entry.hasUVPoints = 1;
         }
         // Every later pass reads both ends of a coedge.
         if (scratch.GetCount() < 2)
             return -1;
-        if (!order)
+        if (!order) {
             scratch.ReverseRange(0, scratch.GetCount());
-        else
+            if (table && table->ranges[int(i)].count > 0) {
+                const KvCoEdgeUVRange range = table->ranges[int(i)];
+                std::reverse(table->pairs.begin() + range.start, table->pairs.begin() + range.start + range.count);
+            }
+        } else {
             sense = !sense;
+        }
         entry.reversed = sense ? 1 : 0;
         entry.samples.Assign(scratch);
     }
@@ -403,7 +539,9 @@ std::int32_t ComputeLoopParameters(KvLoopSampleRecord& record) {
     for (std::uint32_t steps = 0; steps < n; ++steps) {
         KvCoEdgeSamples& entry = record.coedgeSamples[int(i)];
         const bool keep = (record.uses3DCurve[int(i)] == 0 && !sharing) || entry.hasUVPoints == 1;
-        if (!keep) {
+        if (!keep && InterpolateBlendCircle(record, i)) {
+            entry.hasUVPoints = 1;
+        } else if (!keep) {
             const double tv = VertexTolerance(*loop->GetCoEdge(i), record.contextTolerance);
             if (ProjectCoEdgeSamples(entry, haveStart ? &start : nullptr, record, record.edgeTolerance, tv) != 0)
                 return -1;
@@ -419,16 +557,31 @@ std::int32_t ComputeLoopParameters(KvLoopSampleRecord& record) {
     return 0;
 }
 
-std::int32_t AssembleLoopStripes(KvLoopSampleRecord& record, KvArrayOfStripes& stripes, KvgArrayOfUVPair&) {
+std::int32_t AssembleLoopStripes(KvLoopSampleRecord& record, KvArrayOfStripes& stripes, const KvLoopUVTable& table) {
     if (!record.loop || !record.surface || !record.pool || !record.parameters)
         return -1;
+    // Each coedge's pairs of the face across, parallel to its samples, go into the edge map with them.
+    const std::uint32_t n = record.coedgeSamples.GetCount();
+    std::vector<KvgArrayOfUVPair> lists(n);
+    std::vector<const KvgArrayOfUVPair*> across(n, nullptr);
+    bool any = false;
+    for (std::uint32_t i = 0; i < n && i < table.ranges.GetCount(); ++i) {
+        const KvCoEdgeUVRange range = table.ranges[int(i)];
+        if (range.count == 0 || range.start + range.count > table.pairs.GetCount())
+            continue;
+        lists[i].Reserve(range.count);
+        for (std::uint32_t k = 0; k < range.count; ++k)
+            lists[i].Append(table.pairs[int(range.start + k)]);
+        across[i] = &lists[i];
+        any = true;
+    }
     return AssembleCoEdgeStripes(*record.loop, *record.surface, record.coedgeSamples, *record.parameters, *record.pool,
-                                 1e-6f, true, stripes, nullptr);
+                                 1e-6f, true, stripes, any ? across.data() : nullptr);
 }
 
 std::int32_t BuildLoopStripesByProjection(KvLoopSampleRecord& record, KvArrayOfStripes& stripes) {
     stripes.GetHandles().Clear();
-    KvgArrayOfUVPair table;
+    KvLoopUVTable table;
     if (const std::int32_t status = SampleLoopCoEdges(record, &table))
         return status;
     if (const std::int32_t status = SeedClosedLoopParameters(record))

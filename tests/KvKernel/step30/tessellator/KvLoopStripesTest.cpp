@@ -3,6 +3,8 @@
 // junctions and bridges, and loops that cannot be cut.
 #include "KvKernel/step30/tessellator/KvLoopStripes.h"
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgBBoundary.h"
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
@@ -20,6 +22,7 @@
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvLoop.h"
 #include "KvKernel/step30/KvLoopSampleRecord.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
@@ -31,6 +34,7 @@
 #include "KvKernel/step30/tessellator/SegmentCrossingCheck.h"
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
+#include "support/IntersectionChartFixtures.h"
 #include "support/TrimmedBodies.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -802,5 +806,191 @@ TEST(LoopStripes, EdgeSamplesAreStoredOncePerEdgeAndRangesReverseInPlace) {
         for (const KvTessSample& s : copy)
             got.push_back(s.parameter);
         EXPECT_EQ(got, c.parameters) << c.first << " " << c.end;
+    }
+}
+
+// A cylinder face bounded by an intersection curve with a plane face: the projection path keeps the curve's own
+// (u,v) of the cylinder (nothing is projected) and stores the curve's (u,v) of the plane with the edge, in the
+// edge's order for both coedge senses.
+TEST(LoopStripes, IntersectionCurveEdgesCarryTheFaceAcrossUV) {
+    SettingsScope settings;
+    KvgSurface* plane = MakePlaneSurface({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* cylinder = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 2.0);
+    const KvHandleT<KvgSurface> heldPlane(plane), heldCylinder(cylinder);
+    const auto circle = [](double a) { return KvgVector3d{2 * std::cos(a + 1.0), 2 * std::sin(a + 1.0), 0.5}; };
+    const KvHandleT<KvgIntersectionCurve> curve(MakeChartCurve(plane, cylinder, circle, 0, 2 * kPi, 97).release());
+    ASSERT_EQ(SetSourceForKvg(plane, new KvgLine()), 0);
+    ASSERT_EQ(SetSourceForKvg(cylinder, new KvgLine()), 0);
+    const KvHandleT<KvUniqueVertex> vertex(new KvUniqueVertex(circle(0), 0.0));
+    const KvHandleT<KvEdge> edge(new KvEdge(vertex.Get(), vertex.Get(), curve.Get(), KvgInterval(0, 2 * kPi), 0));
+    const KvgBox2d box(0, 0, 2 * kPi, 1);
+    for (std::uint8_t orientation : {1, 0}) {
+        KvHandleT<KvLoop> here(new KvLoop()), there(new KvLoop());
+        here->SetSurface(cylinder);
+        there->SetSurface(plane);
+        KvHandleT<KvCoEdge> a(new KvCoEdge()), b(new KvCoEdge());
+        a->SetEdge(edge.Get());
+        a->SetOrientationWithLoop(orientation);
+        b->SetEdge(edge.Get());
+        ASSERT_EQ(here->AddCoEdge(a.Get()), 0);
+        ASSERT_EQ(there->AddCoEdge(b.Get()), 0);
+        a->AddNeighbour(b.Get());
+        KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
+        map->CreateTables();
+        KvHandleT<KvGraphicParameters> parameters(new KvGraphicParameters());
+        parameters->chordTolerance = 0.005;
+        parameters->modeBits = 1 | 8;
+        parameters->SetEdgeMap(map.Get());
+        KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
+        KvLoopSampleRecord record;
+        InitLoopSampleRecord(record, cylinder, 0, box, 1, 0, here.Get(), parameters.Get(), 0, pool.Get(), 0.0);
+        KvLoopUVTable table;
+        ASSERT_EQ(SampleLoopCoEdges(record, &table), 0);
+        const KvCoEdgeSamples& entry = record.coedgeSamples[0];
+        EXPECT_EQ(entry.hasUVPoints, 1);
+        const std::uint32_t m = entry.samples.GetCount();
+        ASSERT_GT(m, 10u);
+        ASSERT_EQ(table.ranges[0].count, m);
+        ASSERT_EQ(table.pairs.GetCount(), m);
+        for (std::uint32_t k = 0; k < m; ++k) {
+            const KvTessSample& s = entry.samples[int(k)];
+            KvgVector3d onPlane, onCylinder;
+            ASSERT_EQ(plane->Evaluate(KvgVector2d{table.pairs[int(k)].u, table.pairs[int(k)].v}, onPlane), kKvOk);
+            ASSERT_EQ(cylinder->Evaluate(KvgVector2d{s.u, s.v}, onCylinder), kKvOk);
+            EXPECT_LT((onPlane - s.point).Length(), 1e-5) << int(orientation) << " " << k;
+            EXPECT_LT((onCylinder - s.point).Length(), 1e-5) << int(orientation) << " " << k;
+        }
+        // In the coedge's direction: the angle grows along orientation 1 and falls along 0.
+        const KvgVector3d first = entry.samples[0].point, second = entry.samples[1].point;
+        EXPECT_EQ(first.x * second.y - first.y * second.x > 0, orientation == 1);
+
+        KvArrayOfStripes stripes;
+        ASSERT_EQ(BuildLoopStripesByProjection(record, stripes), 0);
+        std::uint8_t found = 0;
+        KvEdgeTessellationRecord* stored = map->FindEdgeSamples(edge.Get(), found);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->flag, 1);
+        ASSERT_EQ(stored->samples.GetCount(), m);
+        for (std::uint32_t k = 0; k < m; ++k) {
+            const KvTessSample& s = stored->samples[int(k)];
+            KvgVector3d onPlane;
+            ASSERT_EQ(plane->Evaluate(KvgVector2d{s.u, s.v}, onPlane), kKvOk);
+            EXPECT_LT((onPlane - s.point).Length(), 1e-5) << int(orientation) << " " << k;
+        }
+        // Stored in the edge's direction: the angle grows.
+        const KvgVector3d p0 = stored->samples[0].point, p1 = stored->samples[1].point;
+        EXPECT_GT(p0.x * p1.y - p0.y * p1.x, 0) << int(orientation);
+        EXPECT_EQ(a->RemoveFromNeighbours(), 0);
+    }
+}
+
+namespace {
+
+// A loop of line coedges, with the curve given for coedge i; every coedge runs with the loop.
+KvHandleT<KvLoop> CurveLoop(KvgSurface* surface, std::uint32_t count, std::uint32_t i, KvgCurve* curve,
+                            std::vector<KvHandleT<KvEdge>>& edges, std::uint8_t orientation = 1) {
+    KvHandleT<KvLoop> loop(new KvLoop());
+    loop->SetSurface(surface);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const KvgVector3d a{double(k), 0, 0}, c{double(k + 1), 0, 0};
+        KvHandleT<KvVertex> va(new KvUniqueVertex(a, 0.0)), vc(new KvUniqueVertex(c, 0.0));
+        edges.emplace_back(new KvEdge(va.Get(), vc.Get(), k == i ? curve : Line3d(a, c).Get(), KvgInterval(0, 1), 0.0));
+        KvHandleT<KvCoEdge> coedge(new KvCoEdge());
+        coedge->SetEdge(edges.back().Get());
+        coedge->SetOrientationWithLoop(k == i ? orientation : 1);
+        EXPECT_EQ(loop->AddCoEdge(coedge.Get()), 0);
+    }
+    return loop;
+}
+
+} // namespace
+
+// The boundary curve of a rolling-ball blend, on that blend's face beside a support surface: its samples take
+// (spine parameter, side edge of the section) as their (u,v) and are not projected; a curve of another blend, a
+// side without a support, or an unset parameter that does not project onto the curve leaves them to projection.
+TEST(LoopStripes, BlendBoundarySamplesTakeTheirSpineParameter) {
+    SettingsScope settings;
+    struct Case {
+        const char* what;
+        std::uint32_t side, curveSerial;
+        double middleParameter;
+        std::uint8_t hasUV;
+    } cases[] = {{"own boundary", 1, 7, 1.0, 1},
+                 {"another blend's", 1, 8, 1.0, 0},
+                 {"side without support", 0, 7, 1.0, 0},
+                 {"unset parameter off the curve", 1, 7, 12345.0, 0}};
+    for (const Case& c : cases) {
+        KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+        blend->supportSurface[1].object = KvHandleT<KvgGeometry>(XYPlane());
+        blend->serial = 7;
+        KvHandleT<KvgBBoundary> boundary(new KvgBBoundary());
+        boundary->side = c.side;
+        boundary->blendSerial = c.curveSerial;
+        std::vector<KvHandleT<KvEdge>> edges;
+        const KvHandleT<KvLoop> loop = CurveLoop(blend.Get(), 1, 0, boundary.Get(), edges);
+        KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap());
+        map->CreateTables();
+        map->SetStamp(1);
+        KvgArrayOfTessSample shared;
+        for (double t : {0.5, c.middleParameter, 1.5})
+            shared.Append(Sample(9.0, 9.0, t));
+        ASSERT_EQ(map->StoreEdgeSamples(edges[0].Get(), shared, nullptr, nullptr, 0, nullptr), 0);
+        KvHandleT<KvGraphicParameters> parameters(new KvGraphicParameters());
+        parameters->chordTolerance = 0.01;
+        parameters->SetEdgeMap(map.Get());
+        KvLoopSampleRecord record;
+        InitLoopSampleRecord(record, blend.Get(), 0, KvgBox2d(0, 0, 2, 1), 0, 0, loop.Get(), parameters.Get(), 0,
+                             nullptr, 0.0);
+        KvLoopUVTable table;
+        ASSERT_EQ(SampleLoopCoEdges(record, &table), 0) << c.what;
+        const KvCoEdgeSamples& entry = record.coedgeSamples[0];
+        EXPECT_EQ(entry.fresh, 0) << c.what;
+        EXPECT_EQ(entry.hasUVPoints, c.hasUV) << c.what;
+        ASSERT_EQ(entry.samples.GetCount(), 3u);
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            const KvTessSample& s = entry.samples[int(k)];
+            EXPECT_EQ(s.u, c.hasUV ? 0.5 * (k + 1) : 9.0) << c.what << " " << k;
+            EXPECT_EQ(s.v, c.hasUV ? 1.0 : 9.0) << c.what << " " << k;
+        }
+    }
+}
+
+// A circle edge on a rolling-ball blend between two coedges that carry their (u,v) gets the straight (u,v) segment
+// between their ends, by its place on the circle's range and backwards when it opposes its edge; the blend (here
+// without a spine) is never asked to project it.
+TEST(LoopStripes, BlendCircleBetweenCarriedCoEdgesIsInterpolated) {
+    SettingsScope settings;
+    for (std::uint8_t orientation : {1, 0}) {
+        KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+        const KvHandleT<KvgCircle> circle(new KvgCircle(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0},
+                                                        KvgVector3d{0, 1, 0}, KvgInterval(0, kPi / 2), 1.0, 3));
+        std::vector<KvHandleT<KvEdge>> edges;
+        const KvHandleT<KvLoop> loop = CurveLoop(blend.Get(), 3, 1, circle.Get(), edges, orientation);
+        KvLoopSampleRecord record;
+        InitLoopSampleRecord(record, blend.Get(), 0, KvgBox2d(0, 0, 2, 1), 0, 0, loop.Get(), nullptr, 0, nullptr, 0.0);
+        record.coedgeSamples.Resize(3);
+        record.uses3DCurve.Resize(3);
+        const std::vector<std::vector<KvTessSample>> samples = {
+            {Sample(0.5, 0), Sample(0.25, 0)},
+            {Sample(0, 0, 0), Sample(0, 0, kPi / 8), Sample(0, 0, kPi / 2)},
+            {Sample(0.25, 1), Sample(0.5, 1)}};
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            KvCoEdgeSamples& entry = record.coedgeSamples[int(i)];
+            entry.samples.Clear();
+            for (const KvTessSample& s : samples[i])
+                entry.samples.Append(s);
+            entry.hasUVPoints = i == 1 ? 0 : 1;
+            record.uses3DCurve[int(i)] = 1;
+        }
+        record.seedCoEdge = 0;
+        record.seedFound = 1;
+        ASSERT_EQ(ComputeLoopParameters(record), 0) << int(orientation);
+        const KvCoEdgeSamples& entry = record.coedgeSamples[1];
+        EXPECT_EQ(entry.hasUVPoints, 1);
+        const double expected[2][3] = {{1.0, 0.75, 0.0}, {0.0, 0.25, 1.0}};
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(entry.samples[int(k)].u, 0.25, 1e-7) << int(orientation) << " " << k;
+            EXPECT_NEAR(entry.samples[int(k)].v, expected[orientation][k], 1e-7) << int(orientation) << " " << k;
+        }
     }
 }
