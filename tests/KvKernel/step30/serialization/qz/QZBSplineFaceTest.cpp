@@ -1,5 +1,6 @@
 // The B-spline data of compressed face records read from streams the test encoder writes from the stored layout:
 // the worked values, the format gates, closure, weights and the refused records.
+#include "tests/support/KernelErrorRecorder.h"
 #include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTestStream.h"
 
@@ -172,6 +173,7 @@ TEST(QZBSplineFace, FormatGatesAndWeights) {
     const std::vector<Case> cases = {
         {"3097: uniform knots, no weights, no closure bits", 3097, true, 10, true},
         {"5095: knots and weights, no closure bits", 5095, true, 10, true},
+        {"5096: closure bits", 5096, true, 10, true},
         {"weight width 31 reads PRC Doubles", 6300, true, 31, true},
         {"weight width 32 fails", 6300, true, 32, false},
     };
@@ -183,6 +185,8 @@ TEST(QZBSplineFace, FormatGatesAndWeights) {
         data.weightWidth = c.weightWidth;
         data.weightQuantum = 0.125;
         data.weights = {1.0, 0.5, 1.0, 0.75, 1.0, 0.75, 1.0, 0.5, 1.25};
+        // Closed in u: from 5096 the last row of poles ends as the first; before, the bit is not stored.
+        data.closedU = true;
         // The encoder leaves the knots and weights out below 3098, as the format does.
         ReadOutcome r;
         ReadData(Encode(data, c.format, 0.01), c.format, 0.01, r);
@@ -191,6 +195,8 @@ TEST(QZBSplineFace, FormatGatesAndWeights) {
             EXPECT_EQ(r.status, 1u);
             continue;
         }
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(r.record.poles[6 + j].x == r.record.poles[j].x, c.format >= 5096) << j;
         if (c.format < 3098) {
             EXPECT_EQ(r.record.weights.GetCount(), 0u);
             EXPECT_EQ(r.record.uKnots[0], 0.0);
@@ -285,6 +291,56 @@ TEST(QZBSplineFace, RefusedRecords) {
         EXPECT_FALSE(r.read);
         EXPECT_EQ(r.status, 1u);
         EXPECT_LE(r.record.poles.GetCount(), 9u);
+    }
+}
+
+// The pole array holds at most 178,956,970 poles. A record at the bound passes the count check and is refused
+// by the stream check (the stream cannot hold its poles); the nearest count above that both directions can
+// reach, 1026 x 174422, is refused by the bound. Neither allocates.
+TEST(QZBSplineFace, PoleCountBound) {
+    // Degree-1 multiplicities whose sum less the order is the count: a first knot taking the remainder, then
+    // knots of multiplicity 3 as repeats.
+    const auto multiplicities = [](PrcTestWriter& out, std::uint32_t count) {
+        const std::uint32_t sum = count + 2;
+        const std::uint32_t first = sum % 3 == 0 ? 3 : sum % 3;
+        const std::uint32_t threes = (sum - first) / 3;
+        PutQZUnsigned(out, 1 + threes, 16);
+        out.WriteBoolean(false);
+        PutQZUnsigned(out, first, 2);
+        for (std::uint32_t k = 0; k < threes; ++k) {
+            const bool repeat = k > 0 || first == 3;
+            out.WriteBoolean(repeat);
+            if (!repeat)
+                PutQZUnsigned(out, 3, 2);
+        }
+    };
+    struct Case {
+        std::uint32_t countU, countV;
+        const char* refusedIn;
+    };
+    for (const Case& c :
+         {Case{12470, 14351, "KvgDeserialization.cpp"}, Case{1026, 174422, "KvQZBSplineFaceRecords.cpp"}}) {
+        SCOPED_TRACE(std::to_string(c.countU) + " x " + std::to_string(c.countV));
+        PrcTestWriter out;
+        PutQZUnsigned(out, 1, 5);
+        PutQZUnsigned(out, 1, 5);
+        multiplicities(out, c.countU);
+        multiplicities(out, c.countV);
+        out.WriteBoolean(false);
+        out.WriteBoolean(false);
+        PutQZUnsigned(out, 0, 20);
+        PutQZUnsigned(out, 0, 20);
+        KernelErrorRecorder errors;
+        ReadOutcome r;
+        ReadData(out.Finish(), 6300, 0.01, r);
+        EXPECT_FALSE(r.read);
+        EXPECT_EQ(r.status, 1u);
+        EXPECT_EQ(r.record.poles.GetCount(), 0u);
+        ASSERT_FALSE(errors.GetReports().empty());
+        const std::u16string& file = errors.GetReports().front().sourceFile;
+        const std::string name(c.refusedIn);
+        ASSERT_GE(file.size(), name.size());
+        EXPECT_EQ(std::string(file.end() - std::ptrdiff_t(name.size()), file.end()), name);
     }
 }
 
