@@ -1,7 +1,9 @@
 #include "KvKernel/step30/tessellator/CoEdgeDiscretisation.h"
 
+#include "KvKernel/KvKGeom/KvgBlendXt.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgEllipse.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/base/KvHandle.h"
@@ -22,6 +24,11 @@ namespace {
 
 // Bit 3 of the mode bits: co-edges with a (u,v) curve share the edge's samples too.
 constexpr std::uint32_t kShareUVCurveSamples = 8;
+
+bool IsBlendWithMappings(const KvgSurface* surface) {
+    return surface && surface->IsKindOf(KvgBlendXt::kClassId) && surface->GetParam2d().GetUParam(false) &&
+           surface->GetParam2d().GetVParam(false);
+}
 
 // Reverses the samples in place (local: the shared reversal of the samplers is not declared yet).
 void ReverseSampleOrder(KvgArrayOfTessSample& samples) {
@@ -83,14 +90,60 @@ int SamplePoleEdge(const KvCoEdge& coedge, const KvgSurface& surface, const KvgB
     return 0;
 }
 
+bool HasCurveUV(const KvgArrayOfTessSample& samples, const KvgArrayOfVector2d& secondUV) {
+    if (secondUV.GetCount() != samples.GetCount())
+        return false;
+    for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+        const KvTessSample& s = samples[int(i)];
+        const KvgVector2d& t = secondUV[int(i)];
+        if (s.u == kKvUnsetParameter || s.v == kKvUnsetParameter || t.x == kKvUnsetParameter ||
+            t.y == kKvUnsetParameter)
+            return false;
+    }
+    return true;
+}
+
+// The curve's own (u,v) of the face and of the neighbour, from the blends' own parameters into user parameters
+// where a surface is a blend; the neighbour's go into the list as floats.
+void ConvertCurveUV(const KvgSurface& surface, const KvgSurface* neighbourSurface, KvgArrayOfTessSample& samples,
+                    const KvgArrayOfVector2d& secondUV, KvgArrayOfUVPair& list) {
+    if (IsBlendWithMappings(&surface)) {
+        for (KvTessSample& s : samples) {
+            const KvgVector2d user = surface.GetParam2d().UnmapUV(KvgVector2d{s.u, s.v}, true);
+            s.u = user.x;
+            s.v = user.y;
+        }
+    }
+    const bool neighbourBlend = IsBlendWithMappings(neighbourSurface);
+    list.Reset();
+    list.Reserve(secondUV.GetCount());
+    for (const KvgVector2d& uv : secondUV) {
+        const KvgVector2d user = neighbourBlend ? neighbourSurface->GetParam2d().UnmapUV(uv, true) : uv;
+        list.Append(KvUVPair{static_cast<float>(user.x), static_cast<float>(user.y)});
+    }
+}
+
+// An ellipse edge on a blend whose spine is an ellipse: the end samples take the v of their neighbours.
+void KeepEllipseSpineEnds(const KvgCurve& curve, const KvgSurface& surface, KvgArrayOfTessSample& samples) {
+    const std::uint32_t n = samples.GetCount();
+    // Ellipses proper: a circle (a kind of ellipse) keeps its projected ends.
+    if (n < 3 || curve.GetClassId() != KvgEllipse::kClassId || !surface.IsKindOf(KvgBlendXt::kClassId))
+        return;
+    const KvgGeometry* spine = static_cast<const KvgBlendXt&>(surface).spine.object.Get();
+    if (!spine || spine->GetClassId() != KvgEllipse::kClassId)
+        return;
+    samples[0].v = samples[1].v;
+    samples[int(n - 1)].v = samples[int(n - 2)].v;
+}
+
 } // namespace
 
 int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphicParameters& parameters,
                      const KvgBox2d& box, bool closedU, bool closedV, bool behaviourBit0Clear,
                      const KvgVector2d* previousUV, bool vertexSnap, KvgArrayOfTessSample& samples,
                      std::uint8_t& ownSamples, std::uint8_t& againstEdge, std::uint8_t& fresh, bool seamFlag,
-                     double tolerance, std::uint8_t& skipCrossings, const void*, const void*, KvgArrayOfUVPair&,
-                     KvgArrayOfUVPair** neighbourUV) {
+                     double tolerance, std::uint8_t& skipCrossings, const void*, const void*,
+                     KvgArrayOfUVPair& scratchUV, KvgArrayOfUVPair** neighbourUV) {
     (void)vertexSnap;
     if (neighbourUV)
         *neighbourUV = nullptr;
@@ -114,13 +167,24 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
     };
     KvEdgeTessellationRecord* record = findRecord();
 
+    // The neighbour face's (u,v): carried by an intersection curve or a blend boundary between the two surfaces,
+    // or kept with a record whose own-(u,v) flag is set.
+    std::uint8_t side = 0;
+    std::uint8_t* sideAddress = nullptr;
+    const KvgSurface* neighbourSurface = nullptr;
+    KvgArrayOfUVPair* list = nullptr;
+    if (!record)
+        FindIntersectionCurveSide(coedge, surface, scratchUV, side, &sideAddress, &neighbourSurface, &list);
+    else if (record->flag)
+        list = &scratchUV;
+
     KvHandleT<KvgCurve> curve;
     coedge.GetEdgeCurve(curve);
     const KvgCurve* uvCurve = coedge.GetUVCurve();
     bool reversed = false;
     std::uint8_t base = 1;
 
-    if (!uvCurve) {
+    if (!uvCurve || list) {
         // The 3D path.
         if (!curve) {
             fresh = 1;
@@ -130,8 +194,18 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
             fresh = 1;
             KvgInterval interval;
             edge->GetInterval(interval);
-            if (SampleEdgeCurve(curve.Get(), &interval, closedU, closedV, parameters, samples, nullptr, nullptr) != 0)
+            KvgArrayOfVector2d secondUV;
+            if (SampleEdgeCurve(curve.Get(), &interval, closedU, closedV, parameters, samples,
+                                list ? &secondUV : nullptr, sideAddress) != 0)
                 return -1;
+            // A curve that gave no (u,v) of its own (the sampler knows them only for intersection curves): its
+            // samples are projected like any 3D curve's.
+            if (list && !HasCurveUV(samples, secondUV)) {
+                list->Reset();
+                list = nullptr;
+            }
+            if (list)
+                ConvertCurveUV(*surface, neighbourSurface, samples, secondUV, *list);
             KvHandleT<KvVertex> start, end;
             coedge.GetEdgeStartVertex(start);
             coedge.GetEdgeEndVertex(end);
@@ -143,16 +217,24 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
         } else {
             fresh = 0;
             samples.Assign(record->samples);
+            const KvCoEdge* neighbour = coedge.GetNextNeighbour();
+            if (neighbour && neighbour != &coedge && neighbour->GetUVCurve())
+                list = nullptr;
         }
         reversed = coedge.GetOrientationWithLoop() != 0;
-        // The second co-edge of a seam edge of the same face: the first one's (u,v) are its only candidates.
-        const KvCoEdge* neighbour = coedge.GetNextNeighbour();
-        const bool sameSurface = record && neighbour && neighbour != &coedge && neighbour->GetLoop() &&
-                                 coedge.GetLoop() &&
-                                 record->value == reinterpret_cast<std::uintptr_t>(coedge.GetLoop()->GetSurface());
-        if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, curve.Get(),
-                                   previousUV, seamFlag, false, samples, skipCrossings, sameSurface) != 0)
-            return -1;
+        if (!list) {
+            // The second co-edge of a seam edge of the same face: the first one's (u,v) are its only candidates.
+            const KvCoEdge* neighbour = coedge.GetNextNeighbour();
+            const bool sameSurface = record && neighbour && neighbour != &coedge && neighbour->GetLoop() &&
+                                     coedge.GetLoop() &&
+                                     record->value == reinterpret_cast<std::uintptr_t>(coedge.GetLoop()->GetSurface());
+            if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, curve.Get(),
+                                       previousUV, seamFlag, false, samples, skipCrossings, sameSurface) != 0)
+                return -1;
+            KeepEllipseSpineEnds(*curve, *surface, samples);
+        } else {
+            FitCurveUVToSeams(*surface, box, closedU, closedV, tp, samples);
+        }
     } else if (!(parameters.modeBits & kShareUVCurveSamples) || !record) {
         // The (u,v)-curve path.
         fresh = 1;
@@ -183,9 +265,13 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
 
     if (!reversed) {
         ReverseSampleOrder(samples);
+        if (list)
+            std::reverse(list->begin(), list->end());
         againstEdge = base;
     } else {
         againstEdge = base ? 0 : 1;
     }
+    if (neighbourUV)
+        *neighbourUV = list;
     return 0;
 }

@@ -26,7 +26,16 @@ public:
         return KvgCylinder::ProjectPointAll(point, nearestOnly, wanted, tolerance, extrapolate, projections,
                                             toleranceOverride);
     }
+    KvStatus ProjectPoint(const KvgBox2d& box, const KvgVector3d& point, const KvgVector2d& seed, double tolerance,
+                          bool withinTolerance, bool extrapolate, bool& found, KvgSurfaceProjection& projection,
+                          bool noRefine) const override {
+        ++startedProjections;
+        return KvgCylinder::ProjectPoint(box, point, seed, tolerance, withinTolerance, extrapolate, found, projection,
+                                         noRefine);
+    }
     mutable std::vector<double> tolerances;
+    // Projections from a start point.
+    mutable int startedProjections = 0;
 };
 
 // Samples with 3D points at the given angles on the circle v = 0.5 and no (u,v) yet.
@@ -222,4 +231,76 @@ TEST(SeamParameterAssignment, ScatteredCandidatesAndThePreviousCoEdge) {
                   0);
         EXPECT_NEAR(samples[2].u, reversed ? kTwoPi - 1e-3 : 0.0, 1e-6) << reversed;
     }
+}
+
+// Samples all on the u seam of the cylinder: a step along the seam longer than the base tolerance (the thickness
+// here) picks the bound by its direction times the orientation sign; shorter steps keep the predecessor's bound.
+TEST(SeamParameterAssignment, SeamSamplesFollowingSeamSamples) {
+    SettingsScope settings;
+    const Cylinder cylinder;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    struct Case {
+        const char* name;
+        std::vector<double> vs;
+        bool reversed;
+        double u; // every sample's; negative: the first sample's, whichever bound
+    } cases[] = {
+        {"up, s = +1", {0.1, 0.4, 0.7, 1.0}, true, kTwoPi},
+        {"up, s = -1", {0.1, 0.4, 0.7, 1.0}, false, 0.0},
+        {"down, s = +1", {1.0, 0.7, 0.4, 0.1}, true, 0.0},
+        {"down, s = -1", {1.0, 0.7, 0.4, 0.1}, false, kTwoPi},
+        {"steps within the thickness", {0.5, 0.500004, 0.500008, 0.500012}, true, -1},
+    };
+    for (const Case& c : cases) {
+        KvgArrayOfTessSample samples;
+        for (double v : c.vs) {
+            KvTessSample s;
+            s.point = KvgVector3d{1, 0, v};
+            s.u = s.v = 12345.0;
+            samples.Append(s);
+        }
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(c.reversed, true, 1e-6, cylinder, box, true, false, nullptr, samples,
+                                                  skip, false),
+                  0)
+            << c.name;
+        const double u = c.u < 0 ? samples[0].u : c.u;
+        EXPECT_TRUE(u == 0.0 || std::fabs(u - kTwoPi) < 1e-6) << c.name << ": " << u;
+        for (std::uint32_t i = 0; i < samples.GetCount(); ++i) {
+            EXPECT_NEAR(samples[int(i)].u, u, 1e-6) << c.name << " " << i;
+            EXPECT_NEAR(samples[int(i)].v, c.vs[i], 1e-6) << c.name << " " << i;
+        }
+    }
+}
+
+// The last sample of a co-edge whose point lies where the last step, continued to the box boundary, leaves the box
+// takes that point without a projection, also on the seam; otherwise it is projected.
+TEST(SeamParameterAssignment, LastSamplePredictedAtTheBoxBoundary) {
+    SettingsScope settings;
+    const KvgBox2d box(0, 0, kTwoPi, 1);
+    struct Case {
+        const char* name;
+        double last;
+        bool predicted;
+    } cases[] = {
+        {"on the seam where the step leaves the box", kTwoPi, true},
+        {"past the seam", 0.3, false},
+    };
+    std::size_t projections[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const Case& c = cases[k];
+        const Cylinder cylinder;
+        KvgArrayOfTessSample samples = OnCircle({5.0, 5.6, 6.2, c.last});
+        std::uint8_t skip = 0;
+        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip,
+                                                  false),
+                  0)
+            << c.name;
+        projections[k] = cylinder.tolerances.size() + std::size_t(cylinder.startedProjections);
+        EXPECT_NEAR(samples[3].u, c.predicted ? kTwoPi : c.last, 1e-6) << c.name;
+        EXPECT_NEAR(samples[3].v, 0.5, 1e-6) << c.name;
+    }
+    // One projection fewer: the predicted sample's.
+    EXPECT_GT(projections[0], 0u);
+    EXPECT_EQ(projections[0] * 4, projections[1] * 3);
 }
