@@ -73,17 +73,129 @@ bool HasDirections(const KvgSurface& surface) {
     return surface.GetParam2d().GetUParam(true) && surface.GetParam2d().GetVParam(true);
 }
 
-// Adds the surface's point at (u,v) to the stripe, the pool and the tessellation box.
+// Adds the surface's point at (u,v) to the stripe, the pool and the tessellation box. With a shared pool point the
+// sample names it, and the first sample that reaches it makes it.
 std::int32_t AddGridPoint(const KvgSurface& surface, const KvgBox2d& domain, double u, double v, KvPoolOfPoints& pool,
-                          KvStripe& stripe) {
+                          KvStripe& stripe, std::uint32_t* shared = nullptr) {
     KvTessSample sample;
     sample.u = float(u);
     sample.v = float(v);
+    if (shared && *shared != kKvNoPoolOffset) {
+        sample.poolOffset = *shared;
+        KvStripe::AddSample(sample, stripe, pool);
+        return 0;
+    }
     if (const std::int32_t status = EvaluateSurfaceSample(surface, domain, float(u), float(v), sample.point))
         return status;
-    KvStripe::AddSample(sample, stripe, pool);
+    const std::uint32_t offset = KvStripe::AddSample(sample, stripe, pool);
     ExtendTessellationBoundingBox(sample.point);
+    if (shared)
+        *shared = offset;
     return 0;
+}
+
+// What the grid does with its points on one edge of the box.
+enum class GridEdge : std::uint8_t {
+    kBuilt,    // sampled as any grid point
+    kSkipped,  // the face's boundary runs there, or the edge is the opposite one a period away
+    kOnePoint, // a pole: every point of the edge is one pool point
+};
+
+// The edges of a grid's box in the order u min, u max, v min, v max, with the pool point of each pole edge.
+struct GridEdges {
+    GridEdge use[4] = {GridEdge::kBuilt, GridEdge::kBuilt, GridEdge::kBuilt, GridEdge::kBuilt};
+    std::uint32_t pole[4] = {kKvNoPoolOffset, kKvNoPoolOffset, kKvNoPoolOffset, kKvNoPoolOffset};
+};
+
+constexpr unsigned kOnUMin = 1, kOnUMax = 2, kOnVMin = 4, kOnVMax = 8;
+
+// Adds the grid point lying on the box edges marked in `on`: nothing when one of them is skipped, the pole's pool
+// point on a pole edge.
+std::int32_t AddGridPointOnEdges(const KvgSurface& surface, const KvgBox2d& domain, double u, double v, unsigned on,
+                                 GridEdges* edges, KvPoolOfPoints& pool, KvStripe& stripe) {
+    std::uint32_t* shared = nullptr;
+    for (int e = 0; edges && e < 4; ++e) {
+        if (!(on & (1u << e)))
+            continue;
+        if (edges->use[e] == GridEdge::kSkipped)
+            return 0;
+        if (edges->use[e] == GridEdge::kOnePoint && !shared)
+            shared = &edges->pole[e];
+    }
+    return AddGridPoint(surface, domain, u, v, pool, stripe, shared);
+}
+
+bool NearlyEqual(const KvgVector3d& p, const KvgVector3d& q, double tolerance) {
+    return (p - q).SquaredLength() <= tolerance * tolerance;
+}
+
+// The pool point of the face's loops or regions that lies on p, or kKvNoPoolOffset.
+std::uint32_t FindBoundaryPoolPoint(KvSolidFaceTessData& record, const KvgVector3d& p) {
+    const KvPoolOfPoints* pool = record.GetPoolOfPoints();
+    if (!pool)
+        return kKvNoPoolOffset;
+    const KvgArrayOfFloat& c = pool->GetCoordinates();
+    // Pool points are floats: a relative tolerance well above their rounding.
+    const double tolerance = 1e-12 + 1e-6 * std::sqrt(p.SquaredLength());
+    for (const KvgArrayOfArrayOfStripes* lists : {&record.GetLoopStripeLists(), &record.GetStripeArrayList()})
+        for (const KvArrayOfStripes& list : *lists)
+            for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
+                const KvStripe* stripe = list.GetStripe(int(s));
+                if (!stripe)
+                    continue;
+                for (std::uint32_t o : stripe->GetOffsets())
+                    if (o + 2 < c.GetCount() &&
+                        NearlyEqual(KvgVector3d{c[int(o)], c[int(o) + 1], c[int(o) + 2]}, p, tolerance))
+                        return o;
+            }
+    return kKvNoPoolOffset;
+}
+
+// The edges of a region's box on a face whose regions already carry its boundary: an edge on the seam of a closed
+// direction is built (only the lower one when the box spans the period, the upper being the same points), an edge
+// whose points are one 3D point is a pole on one pool point (the boundary's where it reaches the pole), and any
+// other edge is where the region's loops run, so its points would split their segments.
+std::int32_t ClassifyRegionGridEdges(const KvgSurface& surface, const KvgBox2d& box, const KvgBox2d& domain,
+                                     KvSolidFaceTessData& record, GridEdges& edges) {
+    constexpr double kOnBound = 1e-6;
+    for (int e = 0; e < 4; ++e) {
+        const bool acrossU = e < 2, upper = e % 2 == 1;
+        const double lo = acrossU ? box.uMin : box.vMin, hi = acrossU ? box.uMax : box.vMax;
+        const bool atLo = std::fabs(lo - (acrossU ? domain.uMin : domain.vMin)) <= kOnBound;
+        const bool atHi = std::fabs(hi - (acrossU ? domain.uMax : domain.vMax)) <= kOnBound;
+        if ((upper ? atHi : atLo) && surface.IsClosed(acrossU)) {
+            edges.use[e] = upper && atLo ? GridEdge::kSkipped : GridEdge::kBuilt;
+            continue;
+        }
+        const double at = upper ? hi : lo;
+        const double from = acrossU ? box.vMin : box.uMin, to = acrossU ? box.vMax : box.uMax;
+        KvgVector3d p[3];
+        for (int k = 0; k < 3; ++k) {
+            const double t = from + 0.5 * k * (to - from);
+            if (const std::int32_t status =
+                    EvaluateSurfaceSample(surface, domain, float(acrossU ? at : t), float(acrossU ? t : at), p[k]))
+                return status;
+        }
+        const double tolerance = 1e-12 + 1e-9 * std::sqrt(p[0].SquaredLength());
+        if (NearlyEqual(p[0], p[1], tolerance) && NearlyEqual(p[0], p[2], tolerance)) {
+            edges.use[e] = GridEdge::kOnePoint;
+            edges.pole[e] = FindBoundaryPoolPoint(record, p[0]);
+        } else {
+            edges.use[e] = GridEdge::kSkipped;
+        }
+    }
+    return 0;
+}
+
+// The edges of the grid of a face's box: every edge built on a face of one box, the region rule on a face whose
+// loops close through a period.
+std::int32_t ClassifyGridEdges(const KvgSurface& surface, const KvgBox2d& box, KvSolidFaceTessData& record,
+                               GridEdges& edges) {
+    edges = GridEdges();
+    KvgBox2d domain;
+    if (surface.GetDomain(domain) != 0)
+        return -1;
+    return record.IsKindOf(kPeriodicClosedRecordId) ? ClassifyRegionGridEdges(surface, box, domain, record, edges) : 0;
 }
 
 void AppendLine(KvSolidFaceTessData& record, KvStripe* stripe) {
@@ -95,10 +207,11 @@ void AppendLine(KvSolidFaceTessData& record, KvStripe* stripe) {
 }
 
 // Lines through the grid points (i, j) of the box divided nu by nv, i in [i0, i1] and j in [j0, j1]: one line per
-// j running in u when along u, else one per i running in v.
+// j running in u when along u, else one per i running in v. Points on the box's edges follow the edges' rule when
+// one is given.
 std::int32_t BuildGridLines(const KvgSurface& surface, const KvgBox2d& box, std::uint32_t nu, std::uint32_t nv,
                             std::uint32_t i0, std::uint32_t i1, std::uint32_t j0, std::uint32_t j1, bool alongU,
-                            KvSolidFaceTessData& record) {
+                            KvSolidFaceTessData& record, GridEdges* edges = nullptr) {
     KvPoolOfPoints* pool = record.GetPoolOfPoints();
     KvgBox2d domain;
     if (!pool || surface.GetDomain(domain) != 0)
@@ -113,8 +226,11 @@ std::int32_t BuildGridLines(const KvgSurface& surface, const KvgBox2d& box, std:
         stripe->ReservePoints(inner1 >= inner0 ? inner1 - inner0 + 1 : 0);
         for (std::uint32_t b = inner0; b <= inner1 && inner1 >= inner0; ++b) {
             const std::uint32_t i = alongU ? b : a, j = alongU ? a : b;
-            if (const std::int32_t status = AddGridPoint(surface, domain, at(box.uMin, box.uMax, i, nu),
-                                                         at(box.vMin, box.vMax, j, nv), *pool, *stripe))
+            const unsigned on =
+                (i == 0 ? kOnUMin : 0) | (i == nu ? kOnUMax : 0) | (j == 0 ? kOnVMin : 0) | (j == nv ? kOnVMax : 0);
+            if (const std::int32_t status =
+                    AddGridPointOnEdges(surface, domain, at(box.uMin, box.uMax, i, nu), at(box.vMin, box.vMax, j, nv),
+                                        on, edges, *pool, *stripe))
                 return status;
         }
         AppendLine(record, stripe.Get());
@@ -165,15 +281,20 @@ std::int32_t BuildSphereInteriorLines(const KvgSphere& sphere, const KvgBox2d& b
         ComputeAnalyticDivisions(box.uMax - box.uMin, DirectionPeriod(sphere, true), step, nullptr);
     const std::uint32_t nv =
         ComputeAnalyticDivisions(box.vMax - box.vMin, DirectionPeriod(sphere, false), step, nullptr);
+    GridEdges edges;
+    if (const std::int32_t status = ClassifyGridEdges(sphere, box, record, edges))
+        return status;
     // The stripe from pole to pole at the middle u comes first, so that the triangulation reaches both poles.
     KvHandleT<KvStripe> poles(new KvStripe);
     const double middle = 0.5 * (box.uMin + box.uMax);
-    if (const std::int32_t status = AddGridPoint(sphere, domain, middle, box.vMin, *pool, *poles))
+    if (const std::int32_t status =
+            AddGridPointOnEdges(sphere, domain, middle, box.vMin, kOnVMin, &edges, *pool, *poles))
         return status;
-    if (const std::int32_t status = AddGridPoint(sphere, domain, middle, box.vMax, *pool, *poles))
+    if (const std::int32_t status =
+            AddGridPointOnEdges(sphere, domain, middle, box.vMax, kOnVMax, &edges, *pool, *poles))
         return status;
     AppendLine(record, poles.Get());
-    if (const std::int32_t status = BuildGridLines(sphere, box, nu, nv, 0, nu, 0, nv, nu >= nv, record))
+    if (const std::int32_t status = BuildGridLines(sphere, box, nu, nv, 0, nu, 0, nv, nu >= nv, record, &edges))
         return status;
     record.uSampleCount = 1;
     record.vSampleCount = 1;
@@ -194,7 +315,10 @@ std::int32_t BuildTorusInteriorLines(const KvgTorus& torus, const KvgBox2d& box,
         ComputeAnalyticDivisions(box.uMax - box.uMin, DirectionPeriod(torus, true), stepU, &ratioU);
     const std::uint32_t nv =
         ComputeAnalyticDivisions(box.vMax - box.vMin, DirectionPeriod(torus, false), stepV, &ratioV);
-    if (const std::int32_t status = BuildGridLines(torus, box, nu, nv, 0, nu, 0, nv, nu >= nv, record))
+    GridEdges edges;
+    if (const std::int32_t status = ClassifyGridEdges(torus, box, record, edges))
+        return status;
+    if (const std::int32_t status = BuildGridLines(torus, box, nu, nv, 0, nu, 0, nv, nu >= nv, record, &edges))
         return status;
     // Each box adds its counts: the raw ratio where doubling overshot it by more than 4 divisions.
     auto count = [](std::uint32_t n, double ratio) -> std::uint64_t {

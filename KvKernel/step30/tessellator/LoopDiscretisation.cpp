@@ -103,6 +103,22 @@ KvUVPair SharedPointUV(const KvgVector3d& a, const KvgVector3d& b, const KvgVect
     return KvUVPair{static_cast<float>(u), static_cast<float>(v)};
 }
 
+// The pool point that the samples another coedge stored for the edge give the point at one of the edge's ends;
+// kKvNoPoolOffset when the edge has no samples yet or neither end is there.
+std::uint32_t StoredEndOffset(KvEdgeTessellationMap* map, const KvEdge* edge, const KvgVector3d& point) {
+    if (!map || !edge)
+        return kKvNoPoolOffset;
+    std::uint8_t found = 0;
+    const KvEdgeTessellationRecord* record = map->FindEdgeSamples(edge, found);
+    if (!record || !found || record->samples.IsEmpty())
+        return kKvNoPoolOffset;
+    const KvgArrayOfTessSample& stored = record->samples;
+    for (const KvTessSample* end : {&stored[0], &stored[int(stored.GetCount() - 1)]})
+        if (end->poolOffset < kKvNewPoolOffset && SquaredDistance(end->point, point) <= 1e-12)
+            return end->poolOffset;
+    return kKvNoPoolOffset;
+}
+
 void InsertStripePoint(KvStripe& stripe, int position, std::uint32_t a, const KvUVPair& uv) {
     stripe.GetOffsets().InsertAt(std::uint32_t(position), a);
     stripe.GetUV().InsertAt(std::uint32_t(position), uv);
@@ -352,10 +368,28 @@ std::int32_t KvLoop::Discretise(KvTopoContext* context, const KvgSurface* surfac
         const KvgSurface* neighbourSurface =
             neighbourUV && neighbour && neighbour->GetLoop() ? neighbour->GetLoop()->GetSurface() : nullptr;
         KvgArrayOfUVPair* ownUV = own ? neighbourUV : nullptr;
+        // A joint with a coedge whose edge another face has sampled takes that face's pool point, so that a fresh
+        // edge and a shared one meet there in both faces: the loop's first point (pooled with the first crossings)
+        // looks at the closing coedge, every other coedge's last point at the next one, the closing coedge's last
+        // point is the loop's first.
+        const auto takeStored = [map](KvTessSample& sample, const KvCoEdge& other) {
+            const std::uint32_t offset = StoredEndOffset(map, other.GetEdge(), sample.point);
+            if (offset != kKvNoPoolOffset)
+                sample.poolOffset = offset;
+        };
+        if (first && samples[0].poolOffset >= kKvNewPoolOffset)
+            takeStored(samples[0], *GetCoEdge(n - 1));
         (void)InsertSeamCrossings(loop, first, skip != 0, uMin, uMax, vMin, vMax, uMax - uMin, vMax - vMin, closedU,
                                   closedV, uSeam.Get(), vSeam.Get(), ownUV, neighbourSurface,
                                   &parameters.chordTolerance);
         const bool last = i + 1 == n;
+        KvTessSample& tail = samples[int(samples.GetCount() - 1)];
+        if (!last && tail.poolOffset >= kKvNewPoolOffset)
+            takeStored(tail, *GetCoEdge(i + 1));
+        if (last && tail.poolOffset >= kKvNewPoolOffset && !loop.heldBack.IsEmpty() &&
+            loop.heldBack[0].poolOffset < kKvNewPoolOffset &&
+            SquaredDistance(tail.point, loop.heldBack[0].point) <= 1e-12)
+            tail.poolOffset = loop.heldBack[0].poolOffset;
         if (!last)
             first = false;
         std::uint8_t repeats = 0;

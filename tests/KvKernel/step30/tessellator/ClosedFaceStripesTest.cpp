@@ -129,13 +129,13 @@ Meshed Mesh(MemoryBody& b, double chord) {
     return m;
 }
 
-// What the triangles of all faces make together: edges by pool offset, area, enclosed volume.
+using PoolEdges = std::map<std::pair<std::uint32_t, std::uint32_t>, int>;
+
+// What the triangles of all faces make together, by pool index with no point merged: the edges not used by exactly
+// two triangles with their uses, triangles naming one pool point twice, area, enclosed volume.
 struct MeshFigures {
     std::uint32_t triangles = 0;
-    // Edges by pool index, and by point with the points that coincide within 1e-6 taken as one, not used by
-    // exactly two triangles.
-    std::uint32_t edgesNotTwice = 0;
-    std::uint32_t mergedEdgesNotTwice = 0;
+    PoolEdges open;
     std::uint32_t degenerate = 0;
     double area = 0.0;
     double volume = 0.0;
@@ -144,16 +144,7 @@ struct MeshFigures {
 
 MeshFigures Figures(const Meshed& m) {
     MeshFigures f;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
-    std::map<std::pair<int, int>, int> merged;
-    std::vector<KvgVector3d> distinct;
-    auto id = [&](const KvgVector3d& p) {
-        for (std::size_t k = 0; k < distinct.size(); ++k)
-            if ((distinct[k] - p).SquaredLength() < 1e-12)
-                return int(k);
-        distinct.push_back(p);
-        return int(distinct.size() - 1);
-    };
+    PoolEdges edges;
     for (std::uint32_t g = 0; g < m.array->GetTessData().GetCount(); ++g) {
         auto* record = static_cast<KvSolidFaceTessData*>(m.array->GetEntry(int(g)));
         if (!record)
@@ -168,13 +159,8 @@ MeshFigures Figures(const Meshed& m) {
                 const std::uint32_t a = t.values[2 * k], b = t.values[2 * ((k + 1) % 3)];
                 ++edges[{std::min(a, b), std::max(a, b)}];
             }
-            // A triangle whose corners coincide (on a pole) covers nothing.
-            const int ids[3] = {id(p[0]), id(p[1]), id(p[2])};
-            if (ids[0] == ids[1] || ids[1] == ids[2] || ids[2] == ids[0])
+            if (t.values[0] == t.values[2] || t.values[2] == t.values[4] || t.values[4] == t.values[0])
                 ++f.degenerate;
-            else
-                for (int k = 0; k < 3; ++k)
-                    ++merged[{std::min(ids[k], ids[(k + 1) % 3]), std::max(ids[k], ids[(k + 1) % 3])}];
             const KvgVector3d n = (p[1] - p[0]).Cross(p[2] - p[0]);
             f.area += 0.5 * std::sqrt(n.SquaredLength());
             f.volume += p[0].Dot(p[1].Cross(p[2])) / 6.0;
@@ -183,10 +169,7 @@ MeshFigures Figures(const Meshed& m) {
     }
     for (const auto& [edge, uses] : edges)
         if (uses != 2)
-            ++f.edgesNotTwice;
-    for (const auto& [edge, uses] : merged)
-        if (uses != 2)
-            ++f.mergedEdgesNotTwice;
+            f.open[edge] = uses;
     f.volume = std::fabs(f.volume);
     return f;
 }
@@ -210,9 +193,8 @@ TEST(ClosedFaces, ASphereBoundedByItsTwoPolesIsAClosedMesh) {
     EXPECT_FALSE(record->GetOuterIds().IsEmpty());
     const MeshFigures f = Figures(m);
     EXPECT_GT(f.triangles, 0u);
-    // The interior lines' rows on the poles and columns on both seam bounds are points of their own: the mesh closes
-    // once coincident points are one.
-    EXPECT_EQ(f.mergedEdgesNotTwice, 0u);
+    EXPECT_TRUE(f.open.empty()) << f.open.size() << " edges not used twice";
+    EXPECT_EQ(f.degenerate, 0u);
     EXPECT_NEAR(f.area, 4 * kPi * r * r, 0.002 * 4 * kPi * r * r);
     EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * r * r * r, 0.002 * 4.0 / 3.0 * kPi * r * r * r);
     for (const KvgVector3d& p : f.vertices)
@@ -265,6 +247,20 @@ std::vector<std::uint32_t> LoopOffsets(KvSolidFaceTessData& record) {
     return offsets;
 }
 
+// The segments between consecutive points of the record's loop stripes, by pool index, each once: the edges a mesh
+// bounded by these loops uses once.
+PoolEdges LoopSegments(KvSolidFaceTessData& record) {
+    PoolEdges segments;
+    for (const KvArrayOfStripes& list : record.GetLoopStripeLists())
+        for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
+            const KvgArrayOfUInt& o = list.GetStripe(int(s))->GetOffsets();
+            for (std::uint32_t k = 1; k < o.GetCount(); ++k)
+                if (o[int(k - 1)] != o[int(k)])
+                    segments[{std::min(o[int(k - 1)], o[int(k)]), std::max(o[int(k - 1)], o[int(k)])}] = 1;
+        }
+    return segments;
+}
+
 } // namespace
 
 TEST(ClosedFaces, ASphereCutAtALatitudeIsAClosedMeshOfItsCapAndTheRest) {
@@ -302,7 +298,8 @@ TEST(ClosedFaces, ASphereCutAtALatitudeIsAClosedMeshOfItsCapAndTheRest) {
         EXPECT_GE(p.z, z0 - 1e-5) << "the cap covers nothing below its circle";
 
     const MeshFigures f = Figures(m);
-    EXPECT_EQ(f.mergedEdgesNotTwice, 0u);
+    EXPECT_TRUE(f.open.empty()) << f.open.size() << " edges not used twice";
+    EXPECT_EQ(f.degenerate, 0u);
     EXPECT_NEAR(f.area, 4 * kPi * s.r * s.r, 0.002 * 4 * kPi * s.r * s.r);
     EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * std::pow(s.r, 3), 0.002 * 4.0 / 3.0 * kPi * std::pow(s.r, 3));
     for (const KvgVector3d& p : f.vertices)
@@ -361,6 +358,8 @@ TEST(ClosedFaces, TorusLoopsWindingAroundUBecomeRegions) {
         if (c.area == 0.0)
             continue;
         const MeshFigures f = Figures(m);
+        EXPECT_EQ(f.open, LoopSegments(*record)) << "only the loops bound the mesh";
+        EXPECT_EQ(f.degenerate, 0u);
         EXPECT_NEAR(f.area, c.area, 0.002 * c.area);
         for (const KvgVector3d& p : f.vertices)
             EXPECT_NEAR(std::hypot(std::hypot(p.x, p.y) - R, p.z), r, 1e-5 * R);
@@ -395,6 +394,15 @@ TEST(ClosedFaces, ASphereWithAHoleIsBoundedByItsDomain) {
     ASSERT_EQ(record->GetOuterIds().GetCount(), 1u);
     EXPECT_EQ(record->GetOuterIds()[0], 0u);
     const MeshFigures f = Figures(m);
+    // Poles and seam are closed: only the hole bounds the mesh. (The triangulator may split a hole segment that is
+    // not a Delaunay edge at a point of its own, so the edges are judged by where they lie.)
+    for (const auto& [edge, uses] : f.open) {
+        EXPECT_EQ(uses, 1);
+        const KvgArrayOfFloat& c = record->GetPoolOfPoints()->GetCoordinates();
+        for (const std::uint32_t o : {edge.first, edge.second})
+            EXPECT_NEAR(c[int(o) + 1], r * std::cos(alpha), 1e-5 * r) << "an open edge off the hole's circle";
+    }
+    EXPECT_EQ(f.degenerate, 0u);
     const double area = 4 * kPi * r * r - 2 * kPi * r * r * (1 - std::cos(alpha));
     EXPECT_NEAR(f.area, area, 0.002 * area);
     for (const KvgVector3d& p : f.vertices)
@@ -560,7 +568,7 @@ TEST(ClosedFaces, ACylinderSolidIsAClosedMesh) {
     ASSERT_EQ(m.dropped, 0u);
     ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0, 0}));
     const MeshFigures f = Figures(m);
-    EXPECT_EQ(f.edgesNotTwice, 0u);
+    EXPECT_TRUE(f.open.empty()) << f.open.size() << " edges not used twice";
     const double area = 2 * kPi * r * h + 2 * kPi * r * r, volume = kPi * r * r * h;
     EXPECT_NEAR(f.area, area, 0.002 * area);
     EXPECT_NEAR(f.volume, volume, 0.002 * volume);
@@ -618,9 +626,8 @@ TEST(ClosedFaces, ALoopIsDiscretisedCoedgeByCoedgeOnSharedJoints) {
 }
 
 // A torus cut at two parallels: the band between them and the rest across the v seam share both circles' pool
-// points. (The interior lines run rows along the region boxes' edges, the circles themselves, whose points the other
-// face lacks: the mesh is not closed yet.)
-TEST(ClosedFaces, ATorusCutAtTwoParallelsSharesItsCircles) {
+// points, and the two make one closed mesh.
+TEST(ClosedFaces, ATorusCutAtTwoParallelsIsAClosedMesh) {
     const double R = 3.0, r = 1.0;
     TrimmedBody trimmed;
     AddCutTorus(trimmed, R, r, 0.3, 1.2);
@@ -634,6 +641,8 @@ TEST(ClosedFaces, ATorusCutAtTwoParallelsSharesItsCircles) {
     EXPECT_EQ(rest->GetStripeArrayList().GetCount(), 2u);
     EXPECT_EQ(LoopOffsets(*band), LoopOffsets(*rest));
     const MeshFigures f = Figures(m);
+    EXPECT_TRUE(f.open.empty()) << f.open.size() << " edges not used twice";
+    EXPECT_EQ(f.degenerate, 0u);
     const double area = 4 * kPi * kPi * R * r, volume = 2 * kPi * kPi * R * r * r;
     EXPECT_NEAR(f.area, area, 0.002 * area);
     EXPECT_NEAR(f.volume, volume, 0.002 * volume);

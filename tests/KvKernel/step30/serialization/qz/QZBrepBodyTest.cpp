@@ -1,6 +1,7 @@
 // Compressed B-rep bodies written by the test encoder from the stored layout and read through the body entry
 // point: shared topology through forward references, the co-edge orientation rule, the version gates, progress
 // and cancel, and bad input.
+#include "tests/support/BodyMesh.h"
 #include "tests/support/QZBrepTestEncoder.h"
 #include "tests/support/QZTestStream.h"
 
@@ -32,6 +33,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -307,6 +309,33 @@ TEST(QZBrepBody, ACubeOfSixPlanesSharesItsEdgesAndVerticesThroughForwardReferenc
         EXPECT_EQ(QZFaceRecordList().GetCount(), 0u);
         EXPECT_EQ(GetQZCoEdgeFaceMap(), nullptr);
         EXPECT_EQ(r.body->GetTopoContext()->IsFromCompressedData(), 1);
+    }
+}
+
+// The cube meshed through the face driver: its faces share every edge's samples, so each mesh edge (by pool
+// offset) bounds two triangles, with faces of one parity and of both.
+TEST(QZBrepBody, TheCubeMeshesWatertight) {
+    for (const bool mixed : {false, true}) {
+        SCOPED_TRACE(mixed ? "faces of both parities" : "all faces and loops 1");
+        PrcTestWriter out;
+        PutBasePart(out);
+        QZTestBodyHeader header;
+        header.indexWidth = 5;
+        PutQZBodyHeader(out, header, 6300);
+        PutPolyhedron(out, mixed ? MixedCube() : Cube(), 6300, header.indexWidth, 0, 0);
+        BodyRead r;
+        ReadBody(out.Finish(), 6300, r);
+        ASSERT_TRUE(r.read) << r.status;
+        const BodyMesh m = MeshBody(*r.body, 0.1);
+        EXPECT_EQ(m.dropped, 0u);
+        EXPECT_EQ(m.triangulated, std::vector<std::int32_t>(6, 0));
+        ASSERT_GT(m.triangles, 0u);
+        std::uint32_t notTwice = 0;
+        for (const auto& [edge, uses] : m.edgeUses)
+            if (uses != 2)
+                ++notTwice;
+        EXPECT_EQ(notTwice, 0u);
+        EXPECT_NEAR(m.area, 6.0, 0.001 * 6.0);
     }
 }
 
