@@ -105,9 +105,11 @@ void NearerEnd(float lower, float upper, float x, float& out) {
     out = std::fabs(x - lower) < std::fabs(x - upper) ? lower : upper;
 }
 
-// A rolling-ball blend answers (u,v) in its own parameters: back into the user parameters the face uses.
+// A rolling-ball blend answers (u,v) in its own parameters: back into the user parameters the face uses (a blend
+// read without its mappings has none to undo).
 KvgVector2d UserUV(const KvgSurface* surface, const KvgVector2d& own) {
-    if (!surface || surface->GetClassId() != KvgBlendXt::kClassId)
+    if (!surface || surface->GetClassId() != KvgBlendXt::kClassId || !surface->GetParam2d().GetUParam(false) ||
+        !surface->GetParam2d().GetVParam(false))
         return own;
     return surface->GetParam2d().UnmapUV(own, true);
 }
