@@ -6,6 +6,8 @@
 // Open CASCADE are read back through BRepTools::Write (format 3 with triangles), the block whose line starts with
 // "Triangulations". With the default tessellator the models measure the driver alone.
 //   bench_brep_tessellation [benchmark options]
+#include "OcctMeshText.h"
+
 #include "tests/KvKernel/step30/serialization/ModelFileRead.h"
 #include "tests/support/CorpusDump.h"
 
@@ -197,40 +199,14 @@ opencascade::handle<Geom_Surface> LibrarySurface(const KvFace& face, KvgBox2d& d
 
 // The triangles of the written face and the largest distance of their centroids from the surface.
 void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_Surface>& surface, Measure& out) {
-    std::ostringstream text;
-    BRepTools::Write(face, text, Standard_True, Standard_False, TopTools_FormatVersion_VERSION_3);
-    const std::string written = text.str();
-    const std::size_t at = written.find("\nTriangulations ");
-    if (at == std::string::npos)
-        return;
-    std::istringstream in(written.substr(at + 1));
-    std::string word;
-    std::size_t count = 0;
-    in >> word >> count;
-    for (std::size_t k = 0; k < count; ++k) {
-        std::size_t nodes = 0, triangles = 0;
-        int hasUV = 0, hasNormals = 0;
-        double deflection = 0.0;
-        in >> nodes >> triangles >> hasUV >> hasNormals >> deflection;
-        std::vector<gp_Pnt> points(nodes);
-        for (gp_Pnt& p : points) {
-            double x, y, z;
-            in >> x >> y >> z;
-            p.SetCoord(x, y, z);
-        }
-        for (std::size_t i = 0; hasUV && i < 2 * nodes; ++i)
-            in >> deflection;
-        for (std::size_t t = 0; t < triangles; ++t) {
-            std::size_t a, b, c;
-            in >> a >> b >> c;
-            if (!in || a == 0 || b == 0 || c == 0 || a > nodes || b > nodes || c > nodes)
-                return;
-            const gp_Pnt centre((points[a - 1].XYZ() + points[b - 1].XYZ() + points[c - 1].XYZ()) / 3.0);
-            GeomAPI_ProjectPointOnSurf projector(centre, surface);
-            if (projector.NbPoints() > 0)
-                out.deviation = std::max(out.deviation, projector.LowerDistance());
-            ++out.triangles;
-        }
+    OcctMesh mesh;
+    (void)AppendOcctMesh(face, mesh);
+    for (const auto& t : mesh.triangles) {
+        const gp_Pnt centre((mesh.points[t[0]].XYZ() + mesh.points[t[1]].XYZ() + mesh.points[t[2]].XYZ()) / 3.0);
+        GeomAPI_ProjectPointOnSurf projector(centre, surface);
+        if (projector.NbPoints() > 0)
+            out.deviation = std::max(out.deviation, projector.LowerDistance());
+        ++out.triangles;
     }
 }
 

@@ -6,6 +6,8 @@
 // of a triangle's centroid from the surface, and the time (Open CASCADE's meshes are read back from the
 // "Triangulations" block of BRepTools::Write).
 //   bench_closed_faces
+#include "OcctMeshText.h"
+
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
@@ -63,41 +65,16 @@ void AddTriangle(const double p[3][3], const Distance& distance, Figures& f) {
     ++f.triangles;
 }
 
-// The face's triangles from the text of BRepTools::Write: per triangulation the counts, the (u,v) and normals flags
-// and the deflection, then the nodes, the (u,v) when given, the 1-based triangles and the normals when given.
+// The face's triangles, read back from its text form.
 void ReadTriangulation(const TopoDS_Face& face, const Distance& distance, Figures& f) {
-    std::ostringstream text;
-    BRepTools::Write(face, text);
-    const std::string s = text.str();
-    const std::size_t at = s.find("\nTriangulations ");
-    if (at == std::string::npos)
-        return;
-    std::istringstream in(s.substr(at + 1));
-    std::string word;
-    int count = 0;
-    in >> word >> count;
-    for (int k = 0; k < count && in; ++k) {
-        long n = 0, t = 0;
-        int hasUV = 0, hasNormals = 0;
-        double deflection = 0;
-        in >> n >> t >> hasUV >> hasNormals >> deflection;
-        std::vector<double> nodes(std::size_t(3 * n));
-        for (double& x : nodes)
-            in >> x;
-        double skip = 0;
-        for (long i = 0; hasUV && i < 2 * n; ++i)
-            in >> skip;
-        for (long i = 0; i < t && in; ++i) {
-            long v[3];
-            in >> v[0] >> v[1] >> v[2];
-            double p[3][3];
-            for (int j = 0; j < 3; ++j)
-                for (int d = 0; d < 3; ++d)
-                    p[j][d] = nodes[std::size_t(3 * (v[j] - 1) + d)];
-            AddTriangle(p, distance, f);
-        }
-        for (long i = 0; hasNormals && i < 3 * n; ++i)
-            in >> skip;
+    OcctMesh mesh;
+    (void)AppendOcctMesh(face, mesh);
+    for (const auto& t : mesh.triangles) {
+        double p[3][3];
+        for (int j = 0; j < 3; ++j)
+            for (int d = 0; d < 3; ++d)
+                p[j][d] = mesh.points[t[std::size_t(j)]].Coord(d + 1);
+        AddTriangle(p, distance, f);
     }
 }
 

@@ -20,6 +20,7 @@
 #endif
 
 #include "ModelFileRead.h"
+#include "OcctMeshText.h"
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
@@ -87,46 +88,16 @@ double CentroidDistance(const gp_XYZ& centroid, const Handle(Geom_BSplineSurface
     return projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0;
 }
 
-// Reads the face's triangulation from the text of BRepTools::Write and measures its triangles on the surface.
+// Reads the face's triangulation back and measures its triangles on the surface.
 void ReadTriangulation(const TopoDS_Face& face, const Handle(Geom_BSplineSurface) & surface, MeshFigures& out) {
-    std::ostringstream text;
-    BRepTools::Write(face, text);
-    const std::string s = text.str();
-    const std::size_t at = s.find("\nTriangulations ");
-    if (at == std::string::npos)
-        return;
-    std::istringstream in(s.substr(at + 1));
-    std::string word;
-    int count = 0;
-    in >> word >> count;
-    std::string line;
-    std::getline(in, line);
-    for (int k = 0; k < count; ++k) {
-        std::getline(in, line);
-        std::istringstream head(line);
-        long n = 0, t = 0;
-        int hasUV = 0;
-        head >> n >> t >> hasUV;
-        std::vector<double> xyz(3 * std::size_t(n)), uv(2 * std::size_t(n));
-        for (double& v : xyz)
-            in >> v;
-        if (hasUV)
-            for (double& v : uv)
-                in >> v;
-        out.nodes += n;
-        out.triangles += t;
-        for (long i = 0; i < t; ++i) {
-            long a, b, c;
-            in >> a >> b >> c;
-            gp_XYZ corner[3];
-            const long idx[3] = {a - 1, b - 1, c - 1};
-            for (int j = 0; j < 3; ++j)
-                corner[j] = gp_XYZ(xyz[3 * idx[j]], xyz[3 * idx[j] + 1], xyz[3 * idx[j] + 2]);
-            out.area += TriangleArea(corner[0], corner[1], corner[2]);
-            out.deviation =
-                std::max(out.deviation, CentroidDistance((corner[0] + corner[1] + corner[2]) / 3.0, surface));
-        }
-        std::getline(in, line);
+    OcctMesh mesh;
+    (void)AppendOcctMesh(face, mesh);
+    out.nodes += long(mesh.points.size());
+    out.triangles += long(mesh.triangles.size());
+    for (const auto& t : mesh.triangles) {
+        const gp_XYZ a = mesh.points[t[0]].XYZ(), b = mesh.points[t[1]].XYZ(), c = mesh.points[t[2]].XYZ();
+        out.area += TriangleArea(a, b, c);
+        out.deviation = std::max(out.deviation, CentroidDistance((a + b + c) / 3.0, surface));
     }
 }
 

@@ -8,6 +8,8 @@
 // the timing: "triangles", "centroid_off" (the largest distance from a triangle's centroid to the surface, from
 // GeomAPI_ProjectPointOnSurf), "area_ratio" (the mesh area over the exact one). The mesh of Open CASCADE is read
 // back from the "Triangulations" block of BRepTools::Write, its area from BRepGProp.
+#include "OcctMeshText.h"
+
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCone.h"
@@ -208,35 +210,13 @@ TopoDS_Face MeshWithOcct(const Case& c, double tolerance) {
 
 // The nodes and triangles of the face's triangulation, from its text form.
 Mesh ReadOcctMesh(const TopoDS_Face& face) {
-    std::stringstream text;
-    BRepTools::Write(face, text, true, false, TopTools_FormatVersion_VERSION_3);
+    OcctMesh read;
+    (void)AppendOcctMesh(face, read);
     Mesh mesh;
-    std::string word;
-    while (text >> word && word != "Triangulations") {
-    }
-    int count = 0;
-    text >> count;
-    for (int k = 0; k < count; ++k) {
-        int nodes = 0, triangles = 0, hasUV = 0, hasNormals = 0;
-        double deflection = 0;
-        text >> nodes >> triangles >> hasUV >> hasNormals >> deflection;
-        const int base = static_cast<int>(mesh.points.size());
-        for (int i = 0; i < nodes; ++i) {
-            double x, y, z;
-            text >> x >> y >> z;
-            mesh.points.emplace_back(x, y, z);
-        }
-        double skip;
-        for (int i = 0; hasUV && i < 2 * nodes; ++i)
-            text >> skip;
-        for (int i = 0; i < 3 * triangles; ++i) {
-            int index;
-            text >> index;
-            mesh.triangles.push_back(base + index - 1);
-        }
-        for (int i = 0; hasNormals && i < 3 * nodes; ++i)
-            text >> skip;
-    }
+    mesh.points = std::move(read.points);
+    for (const auto& t : read.triangles)
+        for (std::size_t k : t)
+            mesh.triangles.push_back(int(k));
     return mesh;
 }
 

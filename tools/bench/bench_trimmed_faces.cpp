@@ -5,6 +5,8 @@
 // the triangulation, our stripe points and triangles, and Open CASCADE's nodes and triangles (read back from the
 // "Triangulations" block of BRepTools::Write for every face).
 //   bench_trimmed_faces [N] [deflection]
+#include "OcctMeshText.h"
+
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
@@ -43,29 +45,12 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-// The node and triangle counts of the face's triangulations in the text of BRepTools::Write.
+// The node and triangle counts of the face's triangulations.
 void CountTriangulation(const TopoDS_Face& face, long& nodes, long& triangles) {
-    std::ostringstream text;
-    BRepTools::Write(face, text);
-    const std::string s = text.str();
-    const std::size_t at = s.find("\nTriangulations ");
-    if (at == std::string::npos)
-        return;
-    std::istringstream in(s.substr(at + 1));
-    std::string word;
-    int count = 0;
-    in >> word >> count;
-    for (int k = 0; k < count && in; ++k) {
-        long n = 0, t = 0;
-        int hasUV = 0;
-        double deflection = 0;
-        in >> n >> t >> hasUV >> deflection;
-        nodes += n;
-        triangles += t;
-        double skip = 0;
-        for (long i = 0; i < (hasUV ? 5 : 3) * n + 3 * t && in; ++i)
-            in >> skip;
-    }
+    OcctMesh mesh;
+    (void)AppendOcctMesh(face, mesh);
+    nodes += long(mesh.points.size());
+    triangles += long(mesh.triangles.size());
 }
 
 std::vector<TopoDS_Face> OcctBox(const gp_Pnt& o, double size) {
