@@ -308,6 +308,11 @@ TEST(TransfoCurveWrap, TheWrapIsUndoneOnTheRightSide) {
         const double r = std::sqrt(X.x * X.x + X.y * X.y);
         EXPECT_NEAR(list[0].distance, std::sqrt((r - 2.0) * (r - 2.0) + X.z * X.z), 1e-9) << X.y;
     }
+    // A wrap factor of 0 has no angle to undo.
+    wrap->SetWrapFactor(0.0);
+    KvgArrayOfCurveProjection flat;
+    EXPECT_EQ(circle->ProjectPointAll(nullptr, KvgVector3d{0.0, 3.0, 0.0}, true, nullptr, 1e-9, false, flat),
+              kKvSevere);
     // A wrap without its transforms answers their status.
     auto* broken = new KvgNonLinearTransfo3d;
     broken->SetWrapFactor(1.0);
