@@ -116,11 +116,24 @@ struct MergedMesh {
     bool manifold = true;
     double area = 0.0;
     double offSurface = 0.0;
-    double widestTurn = 0.0; // the largest turn about the surface's axis that a triangle spans
+    double widestTurn = 0.0; // the largest turn about the surface's axis (or a torus's tube) that a triangle spans
 };
+
+// The turn that angles span on a circle: a full turn less their widest gap.
+double SpannedTurn(std::vector<double> angles) {
+    if (angles.size() < 2)
+        return 0.0;
+    std::sort(angles.begin(), angles.end());
+    double gap = angles.front() + 2 * kPi - angles.back();
+    for (std::size_t k = 1; k < angles.size(); ++k)
+        gap = std::max(gap, angles[k] - angles[k - 1]);
+    return 2 * kPi - gap;
+}
 
 MergedMesh Merge(const KvSolidFaceTessData& record, const KvgSurface& surface) {
     MergedMesh m;
+    const double majorRadius =
+        surface.IsKindOf(KvgTorus::kClassId) ? std::fabs(static_cast<const KvgTorus&>(surface).GetMajorRadius()) : 0.0;
     const KvPoolOfPoints& pool = *const_cast<KvSolidFaceTessData&>(record).GetPoolOfPoints();
     const KvgArrayOfFloat& c = pool.GetCoordinates();
     std::map<std::uint32_t, int> ids;
@@ -162,18 +175,16 @@ MergedMesh Merge(const KvSolidFaceTessData& record, const KvgSurface& surface) {
             ++m.edges[{std::min(corner[k], corner[(k + 1) % 3]), std::max(corner[k], corner[(k + 1) % 3])}];
         const KvgVector3d e1 = localPoints[corner[1]] - localPoints[corner[0]];
         const KvgVector3d e2 = localPoints[corner[2]] - localPoints[corner[0]];
-        // The turn about the axis (local z) that the triangle spans: a full turn less its widest gap.
-        std::vector<double> turns;
-        for (const int k : corner)
-            if (std::hypot(localPoints[k].x, localPoints[k].y) > 1e-9)
+        // The turn about the axis (local z) that the triangle spans, and on a torus the turn about the tube.
+        std::vector<double> turns, tubeTurns;
+        for (const int k : corner) {
+            const double rho = std::hypot(localPoints[k].x, localPoints[k].y);
+            if (rho > 1e-9)
                 turns.push_back(std::atan2(localPoints[k].y, localPoints[k].x));
-        std::sort(turns.begin(), turns.end());
-        if (turns.size() >= 2) {
-            double gap = turns.front() + 2 * kPi - turns.back();
-            for (std::size_t k = 1; k < turns.size(); ++k)
-                gap = std::max(gap, turns[k] - turns[k - 1]);
-            m.widestTurn = std::max(m.widestTurn, 2 * kPi - gap);
+            if (majorRadius > 0.0)
+                tubeTurns.push_back(std::atan2(localPoints[k].z, rho - majorRadius));
         }
+        m.widestTurn = std::max({m.widestTurn, SpannedTurn(turns), SpannedTurn(tubeTurns)});
         const KvgVector3d n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
         m.area += 0.5 * std::sqrt(n.SquaredLength());
     }
@@ -251,7 +262,8 @@ void CheckFile(const char* name, const std::map<std::string, Expected>& expected
                     EXPECT_LE(m.area, 1.000001 * e->second.area);
                 }
                 EXPECT_LT(m.offSurface, 1e-6 * RadiiOf(surface).smallest + 1e-7);
-                // No triangle spans half a turn in u, as one wrapping the wrong way round the period would.
+                // No triangle spans half a turn in u or, on a torus, in v, as one wrapping the wrong way round a
+                // period would.
                 EXPECT_LT(m.widestTurn, 0.5 * kPi);
                 ++checked;
             }

@@ -73,6 +73,9 @@ PeriodicCheck CheckPeriodicBuild() {
             if (IsAbsentCorner(t->corners[k]))
                 fail("a corner without a vertex");
             tagged = tagged || (t->corners[k] & kDelaunayTagBits) != 0;
+            // A tag only in a closed direction: on a band the seam corners carry the one of its period.
+            if ((!s.periodicU && (t->corners[k] & 1) != 0) || (!s.periodicV && (t->corners[k] & 2) != 0))
+                fail("a tag of a direction that does not close");
         }
         if ((t->corners[0] & t->corners[1] & t->corners[2] & kDelaunayTagBits) != 0)
             fail("a tag bit on all three corners");
