@@ -1,6 +1,5 @@
-// The closed surfaces of three corpus files (spheres, hemispheres, cylinders, tori, a cone), read through the reader
-// and sampled by the face driver as whole-domain faces, triangulated as periodic faces. The driver's interior lines
-// are not built yet, so the rows inside each domain are added here, on the grid of the face's own sides.
+// The closed surfaces of three corpus files (spheres, hemispheres, cylinders, tori, a cone), read through the reader,
+// sampled by the face driver as whole-domain faces with its interior lines, and triangulated as periodic faces.
 #include "ModelFileRead.h"
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
@@ -20,6 +19,7 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/serialization/KvContextSerialData.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+#include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 #include "support/CorpusDump.h"
 
@@ -62,49 +62,6 @@ Radii RadiiOf(const KvgSurface& s) {
         return {r, r, 0.0};
     }
     return {};
-}
-
-int Steps(double range, double radius, double chord) {
-    const double angle = 40.0 * kPi / 180.0;
-    if (radius <= 0.0)
-        return 1;
-    const double byChord = chord < radius ? 2.0 * std::acos(1.0 - chord / radius) : angle;
-    return std::max(1, static_cast<int>(std::ceil(range / std::min(byChord, angle))));
-}
-
-// Rows of samples inside the domain at the v values of the face's side along v (the loop's fourth stripe), so that
-// the loop's segments are edges of the grid. Each row takes the u values of the face's first side, or, where that
-// side is a pole with few samples, u steps kept within the chord and the angle.
-void AddInteriorRows(KvSolidFaceTessData& record, const KvgSurface& surface, double chord) {
-    const KvArrayOfStripes& sides = record.GetStripeArrayList()[0];
-    ASSERT_EQ(sides.GetCount(), 4u);
-    KvgBox2d d;
-    ASSERT_EQ(surface.GetDomain(d), 0u);
-    std::vector<double> us;
-    const KvgArrayOfUVPair& along = sides.GetStripe(0)->GetUV();
-    const int nu = Steps(d.uMax - d.uMin, RadiiOf(surface).u, chord);
-    if (int(along.GetCount()) > nu) {
-        for (std::uint32_t i = 0; i + 1 < along.GetCount(); ++i)
-            us.push_back(along[int(i)].u);
-    } else {
-        for (int i = 0; i < nu; ++i)
-            us.push_back(d.uMin + (d.uMax - d.uMin) * i / nu);
-    }
-    const KvgArrayOfUVPair& up = sides.GetStripe(3)->GetUV();
-    KvPoolOfPoints& pool = *record.GetPoolOfPoints();
-    KvArrayOfStripes rows;
-    for (std::uint32_t j = 1; j + 1 < up.GetCount(); ++j) {
-        KvHandleT<KvStripe> row(new KvStripe());
-        for (const double u : us) {
-            KvTessSample sample;
-            sample.u = u;
-            sample.v = up[int(j)].v;
-            ASSERT_EQ(surface.Evaluate(KvgVector2d{sample.u, sample.v}, sample.point), 0u);
-            (void)KvStripe::AddSample(sample, *row, pool);
-        }
-        rows.Append(row.Get());
-    }
-    record.GetStripeList(3).Append(rows);
 }
 
 // The face's triangles with their corners merged where their points coincide within 1e-6.
@@ -245,13 +202,12 @@ void CheckFile(const char* name, const std::map<std::string, Expected>& expected
                 KvGraphicParameters parameters;
                 parameters.tolerance2 = 40.0;
                 parameters.chordTolerance = chord;
-                parameters.modeBits = 1;
+                parameters.modeBits = kKvTessSampleFaces | kKvTessInteriorLines;
                 SetTessellationGranularity(1e-7);
                 KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
                 ASSERT_EQ(brep.TessellateFaces(parameters, array), 0u);
                 auto* record = static_cast<KvSolidFaceTessData*>(array->GetEntry(int(g)));
                 ASSERT_NE(record, nullptr);
-                AddInteriorRows(*record, surface, chord);
                 ASSERT_EQ(TriangulateFace(*record, surface), 0);
                 const MergedMesh m = Merge(*record, surface);
                 EXPECT_TRUE(m.manifold);
