@@ -1,4 +1,5 @@
 #include "ExactOracle.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayClassification.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
@@ -372,6 +373,29 @@ TEST(PeriodicTriangulationTest, DirectionSearchCrossesTheSeam) {
         EXPECT_NEAR(TaggedPosition(t.OriginWord()).x - TaggedPosition(end).x, 0.1, 1e-12);
     }
     ClearPeriodicDomain();
+}
+
+} // namespace
+
+namespace {
+
+// The doubt check after a classification by marks: on a plain domain a kept triangle on an unconstrained hull edge,
+// or no kept triangle at all, is doubtful; a domain closed in u is never doubted on those grounds (its rims are
+// hull edges, and every triangle may lie outside a face on it).
+TEST(PeriodicTriangulationTest, ClassificationIsNotDoubtedOnAPeriodicDomain) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "band closed in u" : "plain rectangle");
+        ScopedTriangulatorFace face;
+        SetPeriodicDomain(closed, false, 4.0, 1.0);
+        for (const auto& [u, v] : CylinderBand(8, 3, 4.0, 1.0))
+            AddTriangulatorVertex(u, v);
+        ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+        EXPECT_EQ(IsClassificationDoubtful(1e-6), !closed);
+        for (DelaunayTriangle* t : LiveTriangles())
+            SetInfected(t, true);
+        EXPECT_EQ(IsClassificationDoubtful(1e-6), !closed);
+        ClearPeriodicDomain();
+    }
 }
 
 } // namespace
