@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -187,5 +189,24 @@ TEST_F(CorpusMeshesTest, ExactItemsCountOnceWhetherOrNotTheirTessellationFails) 
         const TestHost::ImportResult r = Import(c.file);
         ASSERT_TRUE(r.scene);
         EXPECT_EQ(Param(r.scene->context->state, 43001), c.exact);
+    }
+}
+
+// The exact analytic faces of these files (spheres, hemispheres, cylinders, tori, a cone, the disks and planes beside
+// them) reach the host: in the scene tree every exact item holds one computed mesh with triangles and normals.
+TEST_F(CorpusMeshesTest, ExactAnalyticItemsGetTriangulatedMeshes) {
+    const struct {
+        const char* file;
+        int items;
+    } cases[] = {{"asy_sphere_analytic.prc", 3}, {"asy_cylinder_disk.prc", 3}, {"prclib_analytic_surfaces.prc", 9}};
+    const std::regex mesh(R"(mesh#\d+ pts=[1-9]\d* tri=[1-9]\d* lines=\d+ normals=[1-9]\d* )");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TestHost::ImportResult r = Import(c.file);
+        ASSERT_TRUE(r.scene);
+        const std::string tree = TestHost::Dump(r, TestHost::DumpDetail::Tree);
+        const auto found = std::distance(std::sregex_iterator(tree.begin(), tree.end(), mesh), std::sregex_iterator());
+        EXPECT_EQ(found, c.items) << tree;
+        EXPECT_EQ(tree.find("geometry none"), std::string::npos);
     }
 }
