@@ -176,8 +176,8 @@ TEST_F(CorpusMeshesTest, MaterialsFollowTheStyleTable) {
     }
 }
 
-// Each exact item counts once in 43001, also when its body's tessellation fails and it gets no mesh from the
-// tessellation callback (the prclib file's blend faces are not tessellated yet: two of its nine bodies fail).
+// Each exact item counts once in 43001: the count comes from the read, not from the meshes the tessellation
+// callback makes, so an item whose body fails to tessellate still counts.
 TEST_F(CorpusMeshesTest, ExactItemsCountOnceWhetherOrNotTheirTessellationFails) {
     const struct {
         const char* file;
