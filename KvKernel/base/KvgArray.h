@@ -268,9 +268,16 @@ private:
         return static_cast<std::uint32_t>(n);
     }
 
-    // New storage of exactly n elements holding the first count elements.
+    // New storage of exactly n elements holding the first count elements. Plain elements stay where the heap can
+    // extend their block, so that a large array does not exist twice while it grows.
     void Regrow(std::uint32_t n) {
         CheckCapacity(n);
+        if constexpr (!kConstructedStorage) {
+            m_data =
+                static_cast<T*>(ReallocateZeroed(m_data, std::size_t(m_count) * sizeof(T), std::size_t(n) * sizeof(T)));
+            m_capacity = n;
+            return;
+        }
         T* data = NewStorage(n);
         MoveElements(data, m_data, m_count);
         DestroyStorage(m_data, m_capacity);

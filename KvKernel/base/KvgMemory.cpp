@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 std::size_t g_allocationLimit = 0;
@@ -21,9 +22,9 @@ void Release(void* block) noexcept {
     g_heldBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
     std::free(block);
 }
-} // namespace
 
-void* AllocateZeroed(std::size_t size) {
+// The failure countdown, the size limit and the ceiling, as one request of size bytes meets them.
+void CheckRequest(std::size_t size) {
     if (g_failureCountdown >= 0 && g_failureCountdown-- == 0)
         throw KvgMallocException();
     if (g_allocationLimit != 0 && size > g_allocationLimit)
@@ -34,11 +35,30 @@ void* AllocateZeroed(std::size_t size) {
         if (size > g_ceiling || before > g_ceiling - size)
             throw KvgMallocException();
     }
+}
+} // namespace
+
+void* AllocateZeroed(std::size_t size) {
+    CheckRequest(size);
     void* block = std::calloc(size != 0 ? size : 1, 1);
     if (!block)
         throw KvgMallocException();
     g_heldBytes += static_cast<std::int64_t>(malloc_usable_size(block));
     return block;
+}
+
+void* ReallocateZeroed(void* block, std::size_t kept, std::size_t size) {
+    if (!block)
+        return AllocateZeroed(size);
+    CheckRequest(size);
+    const std::size_t before = malloc_usable_size(block);
+    void* moved = std::realloc(block, size != 0 ? size : 1);
+    if (!moved)
+        throw KvgMallocException();
+    g_heldBytes += static_cast<std::int64_t>(malloc_usable_size(moved)) - static_cast<std::int64_t>(before);
+    if (kept < size)
+        std::memset(static_cast<char*>(moved) + kept, 0, size - kept);
+    return moved;
 }
 
 void FreeMemory(void* block) {

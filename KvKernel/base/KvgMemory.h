@@ -8,6 +8,11 @@
 // A size of 0 still answers a distinct block.
 void* AllocateZeroed(std::size_t size);
 
+// Moves a block of AllocateZeroed to size bytes: the first kept bytes stay, every later one is zero. The heap may
+// extend the block where it lies instead of copying it, so that growing a large block does not hold two copies.
+// Fails as AllocateZeroed does, leaving the block as it was; a null block is a fresh allocation.
+void* ReallocateZeroed(void* block, std::size_t kept, std::size_t size);
+
 // Returns a block of AllocateZeroed to the heap; a null pointer is ignored.
 void FreeMemory(void* block);
 

@@ -77,8 +77,9 @@ public:
 private:
     // The triangulated indices from the stored list when the normals are recalculated: a 0 at every normal
     // position the faces walk, the stored values at every other position, and one more normal (0, 0, 0). When the
-    // stored list runs out first the faces cannot be placed: every record is emptied and a warning sent.
-    void ExpandTriangulatedIndices(const KvgArrayOfUInt& stored);
+    // stored list runs out first the faces cannot be placed: every record is emptied and a warning sent. The
+    // stored list's storage becomes the expanded list.
+    void ExpandTriangulatedIndices(KvgArrayOfUInt& stored);
 
     KvgArrayOfFloat m_normals;
     KvgArrayOfFloat m_textures;

@@ -263,7 +263,7 @@ bool MarkTriangleFace(const KvFaceTessData& face, NormalPositions& marks) {
 
 } // namespace
 
-void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
+void Kv3DTessData::ExpandTriangulatedIndices(KvgArrayOfUInt& stored) {
     // The checked records place every position below the largest index array, so the expanded list fits.
     // One walk finds the largest position and marks the positions the normal indices take.
     std::uint32_t positions[6];
@@ -281,8 +281,9 @@ void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
     }
     marks.Cover();
     const std::uint32_t last = marks.Last();
+    const std::uint64_t unmarked = std::uint64_t(last) + 1 - marks.Count();
     m_triangulatedIndices.Clear();
-    if (std::uint64_t(last) + 1 - marks.Count() > stored.GetCount()) {
+    if (unmarked > stored.GetCount()) {
         // A record emptied by the check leaves its stored entries in the list, and the faces after it no longer
         // line up with them: none of the faces can be trusted.
         for (KvFaceTessData& face : m_faces)
@@ -291,16 +292,17 @@ void Kv3DTessData::ExpandTriangulatedIndices(const KvgArrayOfUInt& stored) {
             nullptr, GetMessageFormat(u"STEP:2800", u"A tessellation whose stored triangles do not match its "
                                                     u"faces has been left without triangles.\n"));
     } else {
+        // The stored list grows into the expanded one where it lies: the k-th unmarked position is at least k,
+        // so filling from the top down never overwrites a stored value still to be placed.
+        m_triangulatedIndices = static_cast<KvgArrayOfUInt&&>(stored);
         m_triangulatedIndices.Resize(last + 1);
         std::uint32_t* out = m_triangulatedIndices.GetData();
-        const std::uint32_t* next = stored.begin();
-        // Word by word, the unmarked positions in ascending order.
-        for (std::uint32_t word = 0; word <= last / 64; ++word) {
-            std::uint64_t unmarked = ~marks.Word(word);
-            if (word == last / 64 && last % 64 != 63)
-                unmarked &= (std::uint64_t(1) << (last % 64 + 1)) - 1;
-            for (; unmarked; unmarked &= unmarked - 1)
-                out[64 * std::uint64_t(word) + static_cast<std::uint32_t>(__builtin_ctzll(unmarked))] = *next++;
+        std::uint64_t next = unmarked;
+        for (std::uint64_t word = std::uint64_t(last / 64) + 1; word-- > 0;) {
+            const std::uint64_t marked = marks.Word(std::uint32_t(word));
+            const std::uint32_t top = word == last / 64 ? last % 64 : 63;
+            for (std::uint32_t bit = top + 1; bit-- > 0;)
+                out[64 * word + bit] = (marked >> bit) & 1 ? 0 : out[--next];
         }
     }
     for (int i = 0; i < 3; ++i)

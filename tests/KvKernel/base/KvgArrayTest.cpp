@@ -187,6 +187,36 @@ TEST(KvgArray, ResizeKeepsStorageAndGrowsToExactlyN) {
     EXPECT_EQ(array[12], 0.0);
 }
 
+TEST(KvgArray, GrowingKeepsTheCountZeroesTheRestAndAFailureLeavesTheArray) {
+    // Small and large blocks (the heap extends large ones where they lie): the elements below the count stay,
+    // those past it, also the ones a lowered count hid, are zero.
+    for (const std::uint32_t n : {8u, 1u << 20}) {
+        const std::int64_t held = GetAllocationsSinceCeiling();
+        KvgArrayOfUInt array;
+        array.Resize(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            array[int(i)] = i + 1;
+        array.Resize(n / 2);
+        array.Reserve(4 * n);
+        array.Resize(4 * n);
+        EXPECT_EQ(array.GetCapacity(), 4 * n);
+        EXPECT_EQ(array[int(n / 2 - 1)], n / 2);
+        std::uint32_t nonZero = 0;
+        for (std::uint32_t i = n / 2; i < 4 * n; ++i)
+            nonZero += array[int(i)] != 0;
+        EXPECT_EQ(nonZero, 0u);
+        {
+            KvgScopedAllocationFailure fail(0);
+            EXPECT_THROW(array.Reserve(8 * n), KvgMallocException);
+        }
+        EXPECT_EQ(array.GetCapacity(), 4 * n);
+        EXPECT_EQ(array[0], 1u);
+        EXPECT_GE(GetAllocationsSinceCeiling() - held, std::int64_t(16) * n);
+        array.Clear(); // the held bytes follow the block through every move
+        EXPECT_EQ(GetAllocationsSinceCeiling(), held);
+    }
+}
+
 TEST(KvgArray, SetCapacityCutsTheCountAndZeroFrees) {
     KvgArrayOfUInt array;
     for (std::uint32_t i = 0; i < 8; ++i)

@@ -35,6 +35,14 @@ KvHandleT<KvBaseTessData> ReadOne(SchemaReader& reader) {
     return out;
 }
 
+// Writes the 3D tessellation at version 8137 and reads it back; null when the read failed.
+KvHandleT<KvBaseTessData> WriteAndReadBack(const Tess3D& t) {
+    PrcTestWriter w;
+    Write3D(w, t, 8137);
+    auto reader = Finish(w, 8137);
+    return ReadOne(*reader);
+}
+
 TEST(KvSerialTessData, VersionLayouts) {
     struct VersionCase {
         std::uint32_t version;
@@ -136,15 +144,35 @@ TEST(KvSerialTessData, RecalculatedNormalsOfPlainAndTexturedTriangleFaces) {
     textured.startTriangulated = 6;
     t.faces = {plain, textured};
     t.stored = {0, 3, 6, 0, 2, 0, 2, 4, 3, 4, 0, 6, 2, 2, 6, 4, 4, 3, 0, 0, 0};
-    PrcTestWriter w;
-    Write3D(w, t, 8137);
-    auto reader = Finish(w, 8137);
-    KvHandleT<KvBaseTessData> read = ReadOne(*reader);
+    KvHandleT<KvBaseTessData> read = WriteAndReadBack(t);
     ASSERT_TRUE(read);
     const Kv3DTessData& tess = static_cast<const Kv3DTessData&>(*read);
     EXPECT_EQ(Values(tess.GetTriangulatedIndexArray()),
               (std::vector<std::uint32_t>{0, 0, 0, 3, 0, 6, 0, 0, 2, 0, 0, 2, 4, 3, 0,
                                           4, 0, 6, 0, 2, 2, 6, 0, 4, 4, 3, 0, 0, 0, 0}));
+}
+
+TEST(KvSerialTessData, RecalculatedNormalsAcrossSeveralMaskWordsDropAStoredSurplus) {
+    // 23 plain triangles: 138 positions, the last word of marks partly used; the stored list has one entry more
+    // than the faces take, and the expanded list ends at the last position.
+    Tess3D t;
+    t.recalculate = true;
+    t.coordinates.assign(3 * 69, 0.0);
+    FaceRecord plain;
+    plain.usedEntities = 0x0002;
+    plain.sizes = {23};
+    t.faces = {plain};
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t corner = 0; corner < 69; ++corner) {
+        t.stored.push_back(3 * corner);
+        expected.insert(expected.end(), {0, 3 * corner});
+    }
+    t.stored.push_back(3);
+    KvHandleT<KvBaseTessData> read = WriteAndReadBack(t);
+    ASSERT_TRUE(read);
+    const Kv3DTessData& tess = static_cast<const Kv3DTessData&>(*read);
+    EXPECT_EQ(Values(tess.GetTriangulatedIndexArray()), expected);
+    EXPECT_EQ(tess.GetNumberOfTriangles(), 23u);
 }
 
 TEST(KvSerialTessData, EmptiedFaceBeforeOthersWithRecalculatedNormalsEmptiesTheTessellation) {
