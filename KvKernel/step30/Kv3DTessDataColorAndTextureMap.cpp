@@ -40,8 +40,7 @@ Kv3DTessDataColorAndTextureMap::~Kv3DTessDataColorAndTextureMap() = default;
 int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     m_colors.SetCapacity(0);
     m_textureStyles.SetCapacity(0);
-    m_slotColors.clear();
-    m_slotNumbers.clear();
+    m_slots.clear();
     m_slotBits = 0;
     m_distinct = 0;
     m_hasAlpha = 0;
@@ -88,12 +87,12 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     }
     // The distinct colours in ascending order give the numbers; the hash then answers them.
     m_colors.SetCapacity(m_distinct);
-    for (std::uint32_t slot = 0; slot < m_slotNumbers.size(); ++slot)
-        if (m_slotNumbers[slot] != kNoSlot)
-            m_colors.Append(m_slotColors[slot]);
+    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot)
+        if (m_slots[slot].number != kNoSlot)
+            m_colors.Append(m_slots[slot].colour);
     std::sort(m_colors.GetData(), m_colors.GetData() + m_colors.GetCount());
     for (std::uint32_t i = 0; i < m_colors.GetCount(); ++i)
-        m_slotNumbers[SlotOf(m_colors[int(i)])] = i;
+        m_slots[SlotOf(m_colors[int(i)])].number = i;
     SortUnique(m_textureStyles);
     return 0;
 }
@@ -101,29 +100,24 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
 std::uint32_t Kv3DTessDataColorAndTextureMap::SlotOf(std::uint32_t value) const {
     const std::uint32_t mask = (1u << m_slotBits) - 1u;
     std::uint32_t slot = (value * 0x9E3779B1u) >> (32 - m_slotBits);
-    while (m_slotNumbers[slot] != kNoSlot && m_slotColors[slot] != value)
+    while (m_slots[slot].number != kNoSlot && m_slots[slot].colour != value)
         slot = (slot + 1) & mask;
     return slot;
 }
 
 void Kv3DTessDataColorAndTextureMap::Insert(std::uint32_t value) {
-    if (m_slotBits == 0 || 2 * (std::uint64_t(m_distinct) + 1) > m_slotNumbers.size()) {
-        std::vector<std::uint32_t> colours = std::move(m_slotColors);
-        std::vector<std::uint32_t> numbers = std::move(m_slotNumbers);
+    if (m_slotBits == 0 || 2 * (std::uint64_t(m_distinct) + 1) > m_slots.size()) {
+        std::vector<Slot> old = std::move(m_slots);
         m_slotBits = m_slotBits == 0 ? 6 : m_slotBits + 1;
-        m_slotColors.assign(std::size_t(1) << m_slotBits, 0);
-        m_slotNumbers.assign(std::size_t(1) << m_slotBits, kNoSlot);
-        for (std::size_t slot = 0; slot < numbers.size(); ++slot)
-            if (numbers[slot] != kNoSlot) {
-                const std::uint32_t to = SlotOf(colours[slot]);
-                m_slotColors[to] = colours[slot];
-                m_slotNumbers[to] = 0;
-            }
+        m_slots.assign(std::size_t(1) << m_slotBits, Slot{0, kNoSlot});
+        for (const Slot& slot : old)
+            if (slot.number != kNoSlot)
+                m_slots[SlotOf(slot.colour)] = Slot{slot.colour, 0};
     }
     const std::uint32_t slot = SlotOf(value);
-    if (m_slotNumbers[slot] == kNoSlot) {
-        m_slotColors[slot] = value;
-        m_slotNumbers[slot] = 0; // numbered once every colour is in
+    if (m_slots[slot].number == kNoSlot) {
+        m_slots[slot].colour = value;
+        m_slots[slot].number = 0; // numbered once every colour is in
         ++m_distinct;
     }
 }
@@ -132,7 +126,7 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::FindColor(const std::uint8_t* colo
     const std::uint32_t n = m_colors.GetCount();
     if (!colour || n == 0)
         return 0xFFFFFFFFu;
-    return m_slotNumbers[SlotOf(Pack(colour, rgba))];
+    return m_slots[SlotOf(Pack(colour, rgba))].number;
 }
 
 void Kv3DTessDataColorAndTextureMap::GetColorRGBA(std::uint32_t i, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,

@@ -41,8 +41,12 @@ private:
     KvgArrayOfUInt m_colors; // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
     // An open-addressing hash from a packed colour to its number in m_colors (kNoSlot marks an empty slot).
     static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> m_slotColors;
-    std::vector<std::uint32_t> m_slotNumbers;
+    // A slot keeps a colour beside its number, so that a look-up reads one place of memory.
+    struct Slot {
+        std::uint32_t colour;
+        std::uint32_t number;
+    };
+    std::vector<Slot> m_slots;
     std::uint32_t m_slotBits = 0;
     std::uint32_t m_distinct = 0;
     KvgArrayOfUShort m_textureStyles; // session line-style indices, ascending, each once
