@@ -4,7 +4,7 @@
 // on the same surfaces (B-spline faces as they are, other surfaces through the kernel's B-spline conversion) at the
 // same deflection: time, triangles and the largest distance of a triangle centroid from the surface. The meshes of
 // Open CASCADE are read back through BRepTools::Write (format 3 with triangles), the block whose line starts with
-// "Triangulations". With the default tessellator the models measure the driver alone.
+// "Triangulations". The models are tessellated with the host bridge's graphic parameters.
 //   bench_brep_tessellation [benchmark options]
 #include "OcctMeshText.h"
 
@@ -125,13 +125,23 @@ int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
     return 0;
 }
 
+// The graphic parameters the host bridge reads with (size ratio 600, tolerance 2 40, mode bits 5 and 8), so that
+// the faces are tessellated as an import tessellates them.
+KvGraphicParameters BridgeParameters() {
+    KvGraphicParameters parameters(600.0, 40.0, 5);
+    parameters.modeBits |= 8;
+    return parameters;
+}
+
 void BM_Vorq(benchmark::State& state, const char* name) {
     LoadedFile& file = Load(name);
     SetTessellationCallback(&MeasureCallback);
+    const KvGraphicParameters bridge = BridgeParameters();
     for (auto _ : state) {
         g_measure = Measure();
         for (const Model& model : file.models) {
             KvProductTessellation request;
+            request.GetGraphicParameters() = bridge;
             request.GetSettings().callbackWord = 1;
             g_model = model.item;
             benchmark::DoNotOptimize(model.item->ComputeTessellation(1, &request));
