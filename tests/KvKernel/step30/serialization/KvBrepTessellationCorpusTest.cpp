@@ -179,6 +179,9 @@ TEST(BrepTessellationCorpusTest, TheDriverOnRealBodies) {
         auto* body = static_cast<KvBrepData*>(model->GetBody());
         ASSERT_EQ(body->GetFaceCount(), 1u);
         ASSERT_EQ(body->GetConnex(0)->GetShell(0)->GetOrientation(0), 2) << "every corpus shell leaves it unknown";
+        KvgArrayOfHandle vertices;
+        body->CollectVertices(vertices, nullptr);
+        EXPECT_TRUE(vertices.IsEmpty()) << "no vertices: the driver completes them before orienting";
         RecordingTessellator fake;
         ScopedTessellator installed(&fake);
         KvGraphicParameters parameters;
@@ -304,6 +307,8 @@ TEST(BrepTessellationCorpusTest, OuterLoopsOfTheAnalyticFacesSpanTheirDomains) {
                 EXPECT_NEAR(box.vMax, apex, 1e-12) << "the apex at v max";
                 EXPECT_NEAR(box.vMax, 1.5, 1e-12);
                 EXPECT_NEAR(box.uMin, 0.0, 1e-12);
+                EXPECT_NEAR(box.uMax, 2 * M_PI, 1e-12);
+                EXPECT_NEAR(box.vMin, 0.0, 1e-12);
             }
             ++faces;
         }
