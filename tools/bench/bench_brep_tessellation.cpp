@@ -208,12 +208,16 @@ opencascade::handle<Geom_Surface> LibrarySurface(const KvFace& face, KvgBox2d& d
 }
 
 // The triangles of the written face and the largest distance of their centroids from the surface.
-void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_Surface>& surface, Measure& out) {
+// One projector per face over the face's domain, so that its search grid is built once and not for every point.
+void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_Surface>& surface,
+                        const KvgBox2d& domain, Measure& out) {
     OcctMesh mesh;
     (void)AppendOcctMesh(face, mesh);
+    GeomAPI_ProjectPointOnSurf projector;
+    projector.Init(surface, domain.uMin, domain.uMax, domain.vMin, domain.vMax);
     for (const auto& t : mesh.triangles) {
         const gp_Pnt centre((mesh.points[t[0]].XYZ() + mesh.points[t[1]].XYZ() + mesh.points[t[2]].XYZ()) / 3.0);
-        GeomAPI_ProjectPointOnSurf projector(centre, surface);
+        projector.Perform(centre);
         if (projector.NbPoints() > 0)
             out.deviation = std::max(out.deviation, projector.LowerDistance());
         ++out.triangles;
@@ -225,6 +229,7 @@ void BM_OpenCascade(benchmark::State& state, const char* name) {
     struct Face {
         TopoDS_Face face;
         opencascade::handle<Geom_Surface> surface;
+        KvgBox2d domain;
         double deflection;
     };
     std::vector<Face> faces;
@@ -245,7 +250,7 @@ void BM_OpenCascade(benchmark::State& state, const char* name) {
                 ++skipped;
                 continue;
             }
-            faces.push_back({maker.Face(), surface, model.deflection});
+            faces.push_back({maker.Face(), surface, domain, model.deflection});
         }
     }
     Measure measure;
@@ -257,7 +262,7 @@ void BM_OpenCascade(benchmark::State& state, const char* name) {
         }
     }
     for (Face& face : faces)
-        MeasureWrittenMesh(face.face, face.surface, measure);
+        MeasureWrittenMesh(face.face, face.surface, face.domain, measure);
     state.counters["faces"] = double(faces.size());
     state.counters["faces_skipped"] = double(skipped);
     state.counters["triangles"] = double(measure.triangles);
