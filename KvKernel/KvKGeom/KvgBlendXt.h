@@ -211,6 +211,10 @@ private:
     // The contact derivatives on a chart segment ending at a hard limit, where the chart (u, v) moves linearly.
     KvStatus ChartEndDerivatives(int side, const KvgIntersectionCurve& chart, int i, double u, int n, double tolerance,
                                  bool extrapolate, double workingTolerance, KvgVector3d* out) const;
+    // The side's chart (u, v) at u on a chart segment ending at a hard limit, moving linearly from chart point i
+    // to i + 1 (across the seam of a closed support the short way), and its rate per unit of u.
+    KvStatus LimitSegmentParameters(int side, const KvgIntersectionCurve& chart, int i, double u,
+                                    double workingTolerance, KvgVector2d& uv, KvgVector2d& rate) const;
     // The contact derivatives of a side resting on a curve.
     KvStatus CurveContactDerivatives(int side, double u, int n, double tolerance, bool extrapolate,
                                      const KvgVector3d* spineDerivatives, KvgVector3d* out) const;
