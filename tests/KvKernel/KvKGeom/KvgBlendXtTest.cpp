@@ -838,6 +838,14 @@ TEST(RollingBallBlend, ContactOnASupportThatIsItselfABlend) {
         ASSERT_EQ(blend->EvaluateLocalPartials({u, 0.5}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
         ExpectNear(D[3], {0, 1, 0}, 1e-9);
     }
+    // Asked to replace blend supports, the definition takes the cylinder about that blend's line spine instead,
+    // with the same contact.
+    KvHandleT<KvgBlendXt> replaced(new KvgBlendXt());
+    ASSERT_EQ(replaced->SetDefinition(support.Get(), static_cast<KvgSurface*>(below.Get()),
+                                      static_cast<KvgCurve*>(line.Get()), &one, &one, true, true),
+              0u);
+    ASSERT_TRUE(replaced->GetSupportSurface(0)->IsKindOf(KvgCylinder::kClassId));
+    ExpectNear(Contact(*replaced, 0, 0.3), KvgVector3d{c, 0.3, c} + KvgVector3d{1, 0, 1} * std::sqrt(0.5), 1e-9);
     // A ball of the support's own radius about the support's own spine has no direction to it: the general search
     // still gives a point of the support at the radius.
     KvHandleT<KvgBlendXt> same(new KvgBlendXt());
