@@ -1224,7 +1224,7 @@ KvStatus KvgBlendXt::ContactPoint(int side, double u, double tolerance, bool ext
             KvgVector2d start = sampleUV[side][row];
             InterpolateSurfaceParameters(domain, sampleUV[side][row], sampleUV[side][row + 1], f, start, support);
             if (support->IsKindOf(kClassId)) {
-                status = TubeContact(static_cast<const KvgBlendXt&>(*support), C, start, *workingTolerance, point,
+                status = TubeContact(side, static_cast<const KvgBlendXt&>(*support), C, start, *workingTolerance, point,
                                      uvOut, accepted);
                 if (status != kKvOk || accepted)
                     return status;
@@ -1257,7 +1257,7 @@ KvStatus KvgBlendXt::ContactPoint(int side, double u, double tolerance, bool ext
     return EvaluatePoint(*support, uv, *workingTolerance, extrapolate, point) == kKvOk ? kKvOk : kKvSevere;
 }
 
-KvStatus KvgBlendXt::TubeContact(const KvgBlendXt& tube, const KvgVector3d& C, const KvgVector2d& start,
+KvStatus KvgBlendXt::TubeContact(int side, const KvgBlendXt& tube, const KvgVector3d& C, const KvgVector2d& start,
                                  double workingTolerance, KvgVector3d& point, KvgVector2d* uvOut,
                                  bool& accepted) const {
     accepted = false;
@@ -1273,7 +1273,8 @@ KvStatus KvgBlendXt::TubeContact(const KvgBlendXt& tube, const KvgVector3d& C, c
     if (status != kKvOk)
         return status;
     const double rs = std::fabs(tube.radius[0]);
-    const double r = std::fabs(radius[0]);
+    // The ball of this side: side 0's radius would put side 1's contact at the wrong distance from C.
+    const double r = std::fabs(radius[side]);
     const double d = (Q[0] - C).Length();
     KvgVector3d direction;
     // Coinciding spine points leave no direction: the general search takes over.

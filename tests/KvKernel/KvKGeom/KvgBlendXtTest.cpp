@@ -846,6 +846,15 @@ TEST(RollingBallBlend, ContactOnASupportThatIsItselfABlend) {
               0u);
     ASSERT_TRUE(replaced->GetSupportSurface(0)->IsKindOf(KvgCylinder::kClassId));
     ExpectNear(Contact(*replaced, 0, 0.3), KvgVector3d{c, 0.3, c} + KvgVector3d{1, 0, 1} * std::sqrt(0.5), 1e-9);
+    // The same support on side 1 with a radius-5 side 0 (the plane 5 below the spine): side 1's own ball of radius
+    // 1 touches it, not one of side 0's radius 5 (|5 - 2| is the spine distance 3 too).
+    const double five = 5.0;
+    KvHandleT<KvgGeometry> deep(MakePlaneSurface({0, 0, c - 5.0}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<KvgBlendXt> second(new KvgBlendXt());
+    ASSERT_EQ(second->SetDefinition(static_cast<KvgSurface*>(deep.Get()), support.Get(),
+                                    static_cast<KvgCurve*>(line.Get()), &five, &one, true, false),
+              0u);
+    ExpectNear(Contact(*second, 1, 0.3), KvgVector3d{c, 0.3, c} + KvgVector3d{1, 0, 1} * std::sqrt(0.5), 1e-9);
     // A ball of the support's own radius about the support's own spine has no direction to it: the general search
     // still gives a point of the support at the radius.
     KvHandleT<KvgBlendXt> same(new KvgBlendXt());
