@@ -79,7 +79,7 @@ KvStatus KvgTransfoCurve::EvaluateLocalDerivatives(double s, int order, bool fla
     // The base derivatives go into a buffer of 20 vectors: point and 19 derivatives at most.
     constexpr int kBuffer = 20;
     if (order < 0 || order >= kBuffer)
-        return kKvSevere;
+        return kKvInvalidInput;
     KvgVector3d derivatives[kBuffer];
     const KvStatus status = base->EvaluateDerivatives(s, order, tolerance, true, derivatives, flag, 0);
     if (status != kKvOk)

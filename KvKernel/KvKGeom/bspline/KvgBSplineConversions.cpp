@@ -127,7 +127,8 @@ KvStatus BuildArcBSplineDegree9(double radius, double startAngle, double endAngl
     status = arc->RestrictRange(KvgInterval(std::min(a0, a1), std::max(a0, a1)));
     if (status != kKvOk)
         return status;
-    *error = std::max(*error, r * kArcDeviation);
+    // The bound is a length: a circle of negative radius (its frame turned half a turn) deviates as much.
+    *error = std::max(*error, std::fabs(r) * kArcDeviation);
     *out = arc.release();
     return kKvOk;
 }

@@ -367,6 +367,54 @@ TEST(Conics, ExactRationalArcs) {
     EXPECT_EQ(made, nullptr);
 }
 
+TEST(Conics, PolynomialArcsStayWithinTheirReportedError) {
+    // Options that refuse the rational form: the degree-9 arc of the radius (circle) or of the unit circle
+    // stretched to (a, b) (ellipse), turned to the start angle and laid on the own interval. A negative radius
+    // deviates by its length too.
+    struct Row {
+        double a;
+        double b;
+        bool circle;
+        KvgInterval own;
+    };
+    const std::vector<Row> rows = {{2.0, 2.0, true, {0.3, 2.0}},
+                                   {-1.5, -1.5, true, {0.0, 2.0 * M_PI}},
+                                   {3.0, 1.0, false, {1.0, 4.0}},
+                                   {1.0, 5.0, false, {-2.0, 3.5}}};
+    KvgBSplineOptions options;
+    options.failInsteadOfApproximating = 1;
+    options.degree = 3;
+    options.maxDegree = 9;
+    options.tolerance = 1e-3;
+    for (const Row& row : rows) {
+        const std::string name = std::to_string(row.a) + " " + std::to_string(row.b);
+        KvHandleT<KvgEllipse> conic(
+            row.circle ? new KvgCircle(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, row.own, row.a, 3)
+                       : new KvgEllipse(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, row.own, &row.a,
+                                        &row.b, 3));
+        double deviation = 0.0;
+        KvgCurve* made = nullptr;
+        ASSERT_EQ(conic->ConvertLocalToBSpline(row.own, options, deviation, &made), kKvOk) << name;
+        KvHandleT<KvgCurve> spline(made);
+        ASSERT_TRUE(spline->IsKindOf(KvgBSplineCurve::kClassId));
+        EXPECT_EQ(static_cast<KvgBSplineCurve&>(*spline).GetDegree(), 9u) << name;
+        EXPECT_GT(deviation, 0.0) << name;
+        EXPECT_LE(deviation, options.tolerance) << name;
+        EXPECT_LE(ConicDeviation(*spline, std::fabs(row.a), std::fabs(row.b)), deviation) << name;
+        KvgInterval range;
+        spline->GetRange(range);
+        EXPECT_NEAR(range.min, row.own.min, 1e-12) << name;
+        EXPECT_NEAR(range.max, row.own.max, 1e-12) << name;
+        KvgVector3d start, end, expectedStart, expectedEnd;
+        spline->Evaluate(range.min, 1e-12, false, start);
+        spline->Evaluate(range.max, 1e-12, false, end);
+        conic->EvaluateLocal(row.own.min, 1e-12, false, expectedStart);
+        conic->EvaluateLocal(row.own.max, 1e-12, false, expectedEnd);
+        ExpectNear(start, expectedStart, deviation, name + " start");
+        ExpectNear(end, expectedEnd, deviation, name + " end");
+    }
+}
+
 TEST(Conics, CorpusDiskCirclesOfRadiusZero) {
     // The ruled disks of the corpus hold circles over [0, 2 pi] with a = 1, b = 0 and radii 1.0, 0.6 and 0.0.
     for (double radius : {1.0, 0.6, 0.0}) {

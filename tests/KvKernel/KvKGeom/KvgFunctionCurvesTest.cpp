@@ -79,6 +79,8 @@ TEST(Helix, TurnsRisesAndSensesByKind) {
         ExpectNear(p, row.expected, 1e-12, row.name);
         // Forward differences of 1e-6: close to the exact tangent and curvature.
         KvgVector3d d[4];
+        const KvgVector3d unwritten{std::nan(""), std::nan(""), std::nan("")};
+        d[3] = unwritten;
         ASSERT_EQ(row.helix.EvaluateLocalDerivatives(row.t, 3, true, 0.0, false, d), kKvOk) << row.name;
         const double h = 1e-4;
         KvgVector3d before, after;
@@ -248,6 +250,9 @@ TEST_F(TransfoCurve, ALinearFunctionMapsPointsDerivativesPolesAndFeet) {
     ExpectNear(d[0], Mapped(e[0]), 1e-12, "point");
     ExpectNear(d[1], Mapped(e[1]) - KvgVector3d{0.0, 0.0, 1.0}, 1e-12, "C'");
     ExpectNear(d[2], Mapped(e[2]) - KvgVector3d{0.0, 0.0, 1.0}, 1e-12, "C''");
+    // The base's derivatives pass through a buffer of a point and 19 derivatives: a higher order is refused.
+    KvgVector3d many[21];
+    EXPECT_EQ(curve->EvaluateLocalDerivatives(0.5, 20, true, 1e-9, false, many), kKvInvalidInput);
 
     // The poles of the base's conversion, mapped by hand.
     KvgCurve* converted = nullptr;
@@ -303,6 +308,11 @@ TEST(TransfoCurveWrap, TheWrapIsUndoneOnTheRightSide) {
         const double r = std::sqrt(X.x * X.x + X.y * X.y);
         EXPECT_NEAR(list[0].distance, std::sqrt((r - 2.0) * (r - 2.0) + X.z * X.z), 1e-9) << X.y;
     }
+    // A wrap factor of 0 has no angle to undo.
+    wrap->SetWrapFactor(0.0);
+    KvgArrayOfCurveProjection flat;
+    EXPECT_EQ(circle->ProjectPointAll(nullptr, KvgVector3d{0.0, 3.0, 0.0}, true, nullptr, 1e-9, false, flat),
+              kKvSevere);
     // A wrap without its transforms answers their status.
     auto* broken = new KvgNonLinearTransfo3d;
     broken->SetWrapFactor(1.0);

@@ -244,6 +244,11 @@ TEST_F(IntersectionDerivatives, SamplingBreakpointsModesAndEnds) {
     EXPECT_NEAR(t[3], period + step, 1e-12);
     EXPECT_NEAR(t[4], period + 2.0 * step, 1e-12);
     EXPECT_LT((seam.p[3] - circle->chartPoints[1].point).Length(), 1e-9);
+
+    // A tolerance no span can meet: the halving stops at its depth bound with -1 instead of going on.
+    Samples exact;
+    EXPECT_EQ(Sample(*circle, 0.5, 1.5, 0.0, exact), kKvSevere);
+    EXPECT_LT(exact.t.GetCount(), 30u);
 }
 
 TEST_F(IntersectionDerivatives, InversionFindsCurvePointsOnce) {

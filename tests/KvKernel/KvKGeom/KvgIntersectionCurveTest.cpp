@@ -502,4 +502,28 @@ TEST(KvgIntersectionCurveProject, ChartFeetHardStartsOnePointChartsAndHelpers) {
     EXPECT_EQ(out.point, one->chartPoints[0].point);
 }
 
+// A chart that runs along the line where two planes meet and turns back on itself: the foot lies on two chords, one
+// running with the curve's orientation and one against it. The candidate whose chord runs with the tangent of both
+// surfaces and whose curve point has the foot at its normal plane wins, though the other lies nearer the start.
+TEST(KvgIntersectionCurveProject, OfTwoChordCandidatesTheOneAlongTheTangentWins) {
+    KvgSurface* floor = MakePlaneSurface({0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* wall = MakePlaneSurface({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    // y = 0, 1, 2, then back to 1 at t = 0 .. 3.
+    auto folded = MakeChartCurve(
+        floor, wall,
+        [](double t) {
+            return KvgVector3d{1.0, 2.0 - std::fabs(t - 2.0), 0.5};
+        },
+        0.0, 3.0, 4);
+    const KvgVector3d X{1.0, 1.5, 0.8};
+    bool found = false;
+    KvgCurveProjection out;
+    chartStartGiven = 0;
+    ASSERT_EQ(folded->ProjectPoint(nullptr, X, 2.6, 0, 1e-9, false, found, out, false), kKvOk);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(out.parameter, 1.5, 1e-9);
+    EXPECT_LT((out.point - KvgVector3d{1.0, 1.5, 0.5}).Length(), 1e-9);
+    EXPECT_NEAR(out.distance, 0.3, 1e-9);
+}
+
 } // namespace

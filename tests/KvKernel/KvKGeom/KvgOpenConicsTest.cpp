@@ -189,6 +189,9 @@ TEST_F(OpenConics, BoxesConversionAndTheUncachedKindZeroInversion) {
     double deviation = 0.0;
     EXPECT_EQ(p.ConvertLocalToBSpline(KvgInterval(-1.0, 1.0), polynomial, deviation, &out), kKvUndefinedFct);
     EXPECT_EQ(out, nullptr);
+    out = &h;
+    EXPECT_EQ(h.ConvertLocalToBSpline(KvgInterval(-1.0, 2.0), polynomial, deviation, &out), kKvUndefinedFct);
+    EXPECT_EQ(out, nullptr);
     // The exact arc: its points lie on the parabola.
     ASSERT_EQ(p.ConvertToBSpline(nullptr, KvgBSplineOptions{}, nullptr, &out, &deviation), kKvOk);
     KvHandleT<KvgCurve> arc(out);

@@ -14,6 +14,8 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/KvKGeom/bspline/KvgSurfaceGridApproximation.h"
 
+#include "support/GridApproximationChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <gp_Ax1.hxx>
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,10 +63,18 @@ TEST(ArcConversion, PolynomialArcCases) {
         double r, a0, a1;
         double lo, hi; // the range
         unsigned poles;
+        std::vector<double> knots; // the segments' knots (0, 180[, 360]) as the restriction cuts them
+        std::vector<unsigned> mults;
     };
+    const std::vector<double> one = {0.0, 180.0}, two = {0.0, 180.0, 360.0};
+    const std::vector<unsigned> oneM = {10, 10}, twoM = {10, 9, 10};
     const Case cases[] = {
-        {1.0, 0.0, 90.0, 0.0, 90.0, 10},     {1.0, 0.0, 180.0001, 0.0, 180.0, 10}, {1.0, 0.0, 270.0, 0.0, 270.0, 19},
-        {3.0, 30.0, 120.0, 30.0, 120.0, 10}, {1.0, 0.0, 360.0, 0.0, 360.0, 19},    {0.6, 0.0, 360.0, 0.0, 360.0, 19},
+        {1.0, 0.0, 90.0, 0.0, 90.0, 10, {0.0, 90.0}, oneM},
+        {1.0, 0.0, 180.0001, 0.0, 180.0, 10, one, oneM},
+        {1.0, 0.0, 270.0, 0.0, 270.0, 19, {0.0, 180.0, 270.0}, twoM},
+        {3.0, 30.0, 120.0, 30.0, 120.0, 10, {30.0, 120.0}, oneM},
+        {1.0, 0.0, 360.0, 0.0, 360.0, 19, two, twoM},
+        {0.6, 0.0, 360.0, 0.0, 360.0, 19, two, twoM},
     };
     for (const Case& c : cases) {
         KvgBSplineCurve* made = nullptr;
@@ -77,6 +88,15 @@ TEST(ArcConversion, PolynomialArcCases) {
         KvgArrayOfVector3d poles;
         ASSERT_EQ(arc->GetPoles(poles), kKvOk);
         EXPECT_EQ(poles.GetCount(), c.poles) << c.a1;
+        KvgArrayOfDouble knots;
+        KvgArrayOfUInt mults;
+        ASSERT_EQ(arc->GetKnots(knots), kKvOk);
+        ASSERT_EQ(arc->GetMultiplicities(mults), kKvOk);
+        ASSERT_EQ(knots.GetCount(), c.knots.size()) << c.a1;
+        for (std::uint32_t i = 0; i < knots.GetCount(); ++i) {
+            EXPECT_NEAR(knots[int(i)], c.knots[i], 1e-12) << c.a1;
+            EXPECT_EQ(mults[int(i)], c.mults[i]) << c.a1;
+        }
         EXPECT_EQ(arc->GetDegree(), 9u);
         EXPECT_FALSE(arc->IsRational());
         EXPECT_DOUBLE_EQ(error, c.r * 1e-7);
@@ -85,6 +105,9 @@ TEST(ArcConversion, PolynomialArcCases) {
         const double mid = 0.5 * (c.lo + c.hi);
         const KvgVector3d p = At(*arc, mid);
         EXPECT_LT((p - KvgVector3d{c.r * std::cos(mid * kDeg), c.r * std::sin(mid * kDeg), 0.0}).Length(), 1e-6 * c.r);
+        if (c.a0 == 0.0 && c.a1 == 90.0) {
+            EXPECT_LT((At(*arc, 45.0) - KvgVector3d{std::cos(45.0 * kDeg), std::sin(45.0 * kDeg), 0.0}).Length(), 1e-7);
+        }
         const KvgVector3d start = At(*arc, c.lo);
         EXPECT_LT((start - KvgVector3d{c.r * std::cos(c.lo * kDeg), c.r * std::sin(c.lo * kDeg), 0.0}).Length(),
                   1e-12 * c.r);
@@ -217,7 +240,9 @@ TEST(RevolutionConversion, TheSweptNetFollowsTheTurnedProfile) {
                 gp_Trsf turn;
                 turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), u * kDeg);
                 const gp_Pnt t = gp_Pnt(q.x, q.y, q.z).Transformed(turn);
-                EXPECT_LT((p - KvgVector3d{t.X(), t.Y(), t.Z()}).Length(), 2.5e-7) << u << ", " << v;
+                // Within 1e-7 of the radius of that profile point about the axis.
+                EXPECT_LE((p - KvgVector3d{t.X(), t.Y(), t.Z()}).Length(), 1e-7 * std::hypot(q.x, q.y) + 1e-15)
+                    << u << ", " << v;
             }
         }
     }
@@ -244,55 +269,6 @@ TEST(RevolutionConversion, TheSweptNetFollowsTheTurnedProfile) {
               kKvInvalidInput);
 }
 
-// The bicubic stays within the tolerance at the test positions (checked here on a dense grid at 2 x tolerance)
-// and has the multiplicities of a C1 piecewise-Hermite surface.
-void CheckApproximation(const KvgSurface& surface, const KvgBox2d& box, double tol, const char* name) {
-    KvgBSplineSurface* made = nullptr;
-    ASSERT_EQ(ApproximateSurfaceByBSpline(surface, box, &tol, nullptr, nullptr, &made, nullptr), kKvOk) << name;
-    std::unique_ptr<KvgBSplineSurface> s(made);
-    EXPECT_FALSE(s->IsRational());
-    EXPECT_EQ(s->GetDegree(true), 3u);
-    for (const bool u : {true, false}) {
-        KvgArrayOfDouble knots;
-        KvgArrayOfUInt mults;
-        ASSERT_EQ(s->GetKnots(u, knots, &mults), kKvOk);
-        for (std::uint32_t i = 0; i < mults.GetCount(); ++i)
-            EXPECT_EQ(mults[int(i)], i == 0 || i + 1 == mults.GetCount() ? 4u : 3u) << name;
-    }
-    // Every cell of the final grid passes at its 21 test positions (the corners are the surface's own points).
-    KvgArrayOfDouble uk, vk;
-    ASSERT_EQ(s->GetKnots(true, uk, nullptr), kKvOk);
-    ASSERT_EQ(s->GetKnots(false, vk, nullptr), kKvOk);
-    const double at[5] = {0.0, 0.125, 0.5, 0.875, 1.0};
-    double cellWorst = 0.0;
-    for (std::uint32_t i = 0; i + 1 < uk.GetCount(); ++i) {
-        for (std::uint32_t j = 0; j + 1 < vk.GetCount(); ++j) {
-            const KvgBox2d cell(uk[int(i)], vk[int(j)], uk[int(i + 1)], vk[int(j + 1)]);
-            for (const double a : at) {
-                for (const double b : at) {
-                    const KvgVector2d uv = cell.Interpolate(a, b);
-                    KvgVector3d p, q;
-                    ASSERT_EQ(s->Evaluate(uv, p), kKvOk);
-                    ASSERT_EQ(surface.Evaluate(uv, q), kKvOk);
-                    cellWorst = std::max(cellWorst, (p - q).Length());
-                }
-            }
-        }
-    }
-    EXPECT_LE(cellWorst, tol) << name;
-    double worst = 0.0;
-    for (int i = 0; i <= 100; ++i) {
-        for (int j = 0; j <= 100; ++j) {
-            const KvgVector2d uv = box.Interpolate(i / 100.0, j / 100.0);
-            KvgVector3d p, q;
-            ASSERT_EQ(s->Evaluate(uv, p), kKvOk);
-            ASSERT_EQ(surface.Evaluate(uv, q), kKvOk);
-            worst = std::max(worst, (p - q).Length());
-        }
-    }
-    EXPECT_LT(worst, 2.0 * tol) << name << " " << tol;
-}
-
 TEST(GridApproximation, TheCorpusAnalyticSurfacesAtTwoTolerances) {
     // prclib_analytic_surfaces.prc: torus (1, 0.3) over [0, 2 pi]^2, cone of radius 0.8 and half-angle
     // -atan(0.8 / 1.5) over v in [0, 1.5]; asy_sphere_analytic.prc: unit sphere; asy_cylinder_disk.prc: unit
@@ -302,10 +278,10 @@ TEST(GridApproximation, TheCorpusAnalyticSurfacesAtTwoTolerances) {
     const KvgCone cone({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.8, -0.4899573262537283, false);
     const KvgCylinder cylinder(KvgAxis2Placement(), 1.0);
     for (const double tol : {1e-3, 1e-4}) {
-        CheckApproximation(torus, KvgBox2d(0.0, 0.0, 2.0 * kPi, 2.0 * kPi), tol, "torus");
-        CheckApproximation(sphere, KvgBox2d(0.0, -kPi / 2.0, 2.0 * kPi, kPi / 2.0), tol, "sphere");
-        CheckApproximation(cone, KvgBox2d(0.0, 0.0, 2.0 * kPi, 1.5), tol, "cone");
-        CheckApproximation(cylinder, KvgBox2d(0.0, 0.0, 2.0 * kPi, 1.0), tol, "cylinder");
+        ExpectBicubicApproximation(torus, KvgBox2d(0.0, 0.0, 2.0 * kPi, 2.0 * kPi), tol, "torus");
+        ExpectBicubicApproximation(sphere, KvgBox2d(0.0, -kPi / 2.0, 2.0 * kPi, kPi / 2.0), tol, "sphere");
+        ExpectBicubicApproximation(cone, KvgBox2d(0.0, 0.0, 2.0 * kPi, 1.5), tol, "cone");
+        ExpectBicubicApproximation(cylinder, KvgBox2d(0.0, 0.0, 2.0 * kPi, 1.0), tol, "cylinder");
     }
 }
 
@@ -394,6 +370,20 @@ private:
     double m_a, m_b;
 };
 
+// The origin everywhere but at one parameter, (0.125, 0.125): a test position of the unit cell that none of its four
+// halves samples, so both splits measure no error at all.
+class SampleBump : public KvgSurface {
+public:
+    KvStatus EvaluateDerivatives(const KvgVector2d& uv, int order, double, bool, KvgVector3d* out, bool,
+                                 bool) const override {
+        const int n = order + 1;
+        for (int k = 0; k < n * n; ++k)
+            out[k] = KvgVector3d{};
+        out[0] = KvgVector3d{0, 0, uv.x == 0.125 && uv.y == 0.125 ? 1.0 : 0.0};
+        return kKvOk;
+    }
+};
+
 TEST(GridApproximation, TheSplitGoesAcrossTheDirectionThatBendsAndACornerWithoutSecondDerivativesHasNoTwist) {
     // Bending only in v: the v halves fit better, the cell splits in v at its middle.
     const QuarticSurface alongV(true, 0.0, 1.0);
@@ -414,6 +404,12 @@ TEST(GridApproximation, TheSplitGoesAcrossTheDirectionThatBendsAndACornerWithout
     const QuarticSurface alongU(true, 1.0, 0.0);
     ASSERT_EQ(TestCellPatch(alongU, KvgBox2d(0, 0, 1, 1), &tol, accepted, preferU), kKvOk);
     EXPECT_TRUE(preferU);
+
+    // Equal errors of the two splits: v is taken.
+    const SampleBump bump;
+    ASSERT_EQ(TestCellPatch(bump, KvgBox2d(0, 0, 1, 1), &tol, accepted, preferU), kKvOk);
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(preferU);
 
     const QuarticSurface symmetric(true);
     const QuarticSurface firstOrder(false);
@@ -447,6 +443,13 @@ TEST(GridApproximation, APlanePatchIsOneCell) {
     KvgArrayOfVector3d out;
     ASSERT_EQ(s->GetPoles(out), kKvOk);
     EXPECT_EQ(out.GetCount(), 16u);
+    for (const bool u : {true, false}) {
+        KvgArrayOfDouble knots;
+        ASSERT_EQ(s->GetKnots(u, knots, nullptr), kKvOk);
+        ASSERT_EQ(knots.GetCount(), 2u);
+        EXPECT_EQ(knots[0], 0.0);
+        EXPECT_EQ(knots[1], 1.0);
+    }
     EXPECT_EQ(ApproximateSurfaceByBSpline(*plane, KvgBox2d(0, 0, 0, 1), &tol, nullptr, nullptr, &made, nullptr),
               kKvInvalidInput);
 }

@@ -15,6 +15,8 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Standard_Failure.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,29 @@ BSplineSurfaceDefinition Bicubic(std::mt19937& random, std::vector<double> vKnot
     return d;
 }
 
+// A random net over knots with an interior knot in each direction, rational when asked.
+BSplineSurfaceDefinition RandomSurface(std::mt19937& random, unsigned int uDegree, unsigned int vDegree,
+                                       bool rational) {
+    std::uniform_real_distribution<double> coordinate(-5.0, 5.0), weight(0.5, 2.0), knot(0.3, 0.7);
+    BSplineSurfaceDefinition d;
+    d.uDegree = uDegree;
+    d.vDegree = vDegree;
+    d.uKnots = {-1.0, knot(random), 2.0};
+    d.uMults = {uDegree + 1, 1, uDegree + 1};
+    d.vKnots = {0.0, knot(random), 1.0};
+    d.vMults = {vDegree + 1, 2, vDegree + 1};
+    const unsigned int nU = uDegree + 2, nV = vDegree + 3;
+    for (unsigned int i = 0; i < nU; ++i) {
+        for (unsigned int j = 0; j < nV; ++j) {
+            d.poles.push_back(KvgVector3d{double(i) + 0.2 * coordinate(random), double(j) + 0.2 * coordinate(random),
+                                          coordinate(random)});
+            if (rational)
+                d.weights.push_back(weight(random));
+        }
+    }
+    return d;
+}
+
 class SurfaceEditing : public ::testing::Test {
 protected:
     void SetUp() override { CreateProjectionCaches(); }
@@ -106,6 +131,8 @@ TEST_F(SurfaceEditing, OperationsKeepTheShape) {
     std::mt19937 random(36);
     std::vector<BSplineSurfaceDefinition> surfaces = LoadCorpusSurfaces("asy_nurbs_surface.surfaces");
     surfaces.push_back(Bicubic(random, {0, 0.4, 1}, {4, 2, 4}));
+    surfaces.push_back(RandomSurface(random, 2, 3, true));
+    surfaces.push_back(RandomSurface(random, 3, 2, false));
     for (std::size_t k = 0; k < surfaces.size(); ++k) {
         SCOPED_TRACE("surface " + std::to_string(k));
         const auto original = Make(surfaces[k]);
@@ -118,6 +145,39 @@ TEST_F(SurfaceEditing, OperationsKeepTheShape) {
             const KvgVector3d factors{1, 1, 1};
             ASSERT_EQ(s->Transform(KvgTransform(), &factors), kKvOk);
             ExpectSameShape(*original, *s, same, scale, "Transform by the identity");
+        }
+        {
+            // A scale per axis, then the placement; the poles against the library's transformation of them.
+            const auto s = Make(surfaces[k]);
+            const KvgTransform frame(KvgVector3d{1, -2, 3}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0});
+            const KvgVector3d factors{2, 0.5, 3};
+            ASSERT_EQ(s->Transform(frame, &factors), kKvOk);
+            gp_Trsf placement;
+            placement.SetTransformation(gp_Ax3(gp_Pnt(1, -2, 3), gp_Dir(0, 0, 1), gp_Dir(0, 1, 0)));
+            placement.Invert();
+            const Handle(Geom_BSplineSurface) oracle = MakeLibrarySurface(surfaces[k]);
+            KvgArrayOfVector3d poles;
+            ASSERT_EQ(s->GetPoles(poles), kKvOk);
+            ASSERT_EQ(poles.GetCount(), std::uint32_t(oracle->NbUPoles() * oracle->NbVPoles()));
+            for (int i = 1; i <= oracle->NbUPoles(); ++i) {
+                for (int j = 1; j <= oracle->NbVPoles(); ++j) {
+                    const gp_Pnt p = oracle->Pole(i, j);
+                    const gp_Pnt moved = gp_Pnt(p.X() * 2, p.Y() * 0.5, p.Z() * 3).Transformed(placement);
+                    oracle->SetPole(i, j, moved);
+                    EXPECT_LE((poles[(i - 1) * oracle->NbVPoles() + j - 1] - ToVector(moved)).Length(),
+                              1e-12 * 3 * scale);
+                }
+            }
+            for (int i = 0; i < 20; ++i) {
+                for (int j = 0; j < 20; ++j) {
+                    const double u = d.uMin + wu * i / 19.0, v = d.vMin + wv * j / 19.0;
+                    const KvgVector3d q = At(*original, u, v);
+                    const KvgVector3d expected{1 - q.y * 0.5, -2 + q.x * 2, 3 + q.z * 3};
+                    ASSERT_LE((At(*s, u, v) - expected).Length(), 1e-10 * 3 * scale) << "Transform";
+                    ASSERT_LE((At(*s, u, v) - ToVector(oracle->Value(u, v))).Length(), 1e-10 * 3 * scale)
+                        << "Transform against gp_Trsf";
+                }
+            }
         }
         {
             const auto s = Make(surfaces[k]);
@@ -154,19 +214,51 @@ TEST_F(SurfaceEditing, OperationsKeepTheShape) {
             EXPECT_EQ(s->InsertKnot(false, &at, 0), kKvInvalidInput);
             ExpectSameShape(*original, *s, same, scale, "IncreaseDegree and InsertKnot");
         }
-        {
+        for (const bool segment : {false, true}) {
+            // RestrictDomain, and Segment on a box that ends off the knots: the part keeps its shape.
             const auto s = Make(surfaces[k]);
-            const KvgBox2d part(d.uMin + 0.1 * wu, d.vMin + 0.2 * wv, d.uMin + 0.8 * wu, d.vMin + 0.9 * wv);
-            ASSERT_EQ(s->RestrictDomain(part), kKvOk);
+            const KvgBox2d part =
+                segment ? KvgBox2d(d.uMin + 0.3 * wu, d.vMin + 0.05 * wv, d.uMin + 0.65 * wu, d.vMin + 0.55 * wv)
+                        : KvgBox2d(d.uMin + 0.1 * wu, d.vMin + 0.2 * wv, d.uMin + 0.8 * wu, d.vMin + 0.9 * wv);
+            ASSERT_EQ(segment ? s->Segment(part) : s->RestrictDomain(part), kKvOk);
             const KvgBox2d got = DomainOf(*s);
             EXPECT_DOUBLE_EQ(got.uMin, part.uMin);
             EXPECT_DOUBLE_EQ(got.vMax, part.vMax);
-            for (int i = 0; i < 20; ++i) {
-                const double u = part.uMin + (part.uMax - part.uMin) * i / 19.0;
-                const double v = part.vMin + (part.vMax - part.vMin) * (19 - i) / 19.0;
-                ASSERT_LE((At(*original, u, v) - At(*s, u, v)).Length(), 1e-10 * scale) << "RestrictDomain";
-            }
+            ExpectSameShape(*s, *original, same, scale, segment ? "Segment" : "RestrictDomain");
             EXPECT_EQ(s->Segment(KvgBox2d(1, 1, 1, 2)), kKvSevere);
+        }
+        for (const bool u : {true, false}) {
+            // Against a partner of another degree and knots over a wider range: both spread over the union of
+            // the two ranges in that direction and end with one knot vector there.
+            const auto s = Make(surfaces[k]);
+            BSplineSurfaceDefinition other = RandomSurface(random, 3, 3, false);
+            other.uKnots = {-3.0, 0.1, 0.5};
+            other.vKnots = {-1.0, 0.25, 3.0};
+            const auto partner = Make(other);
+            const auto partnerOriginal = Make(other);
+            const KvgBox2d dp = DomainOf(*partner);
+            ASSERT_EQ(s->MakeCompatible(u, *partner), kKvOk);
+            EXPECT_EQ(s->GetDegree(u), partner->GetDegree(u));
+            KvgArrayOfDouble k1, k2;
+            KvgArrayOfUInt m1, m2;
+            ASSERT_EQ(s->GetKnots(u, k1, &m1), kKvOk);
+            ASSERT_EQ(partner->GetKnots(u, k2, &m2), kKvOk);
+            ASSERT_EQ(k1.GetCount(), k2.GetCount());
+            for (std::uint32_t i = 0; i < k1.GetCount(); ++i) {
+                EXPECT_NEAR(k1[int(i)], k2[int(i)], 1e-9);
+                EXPECT_EQ(m1[int(i)], m2[int(i)]);
+            }
+            const double lo = u ? std::min(d.uMin, dp.uMin) : std::min(d.vMin, dp.vMin);
+            const double hi = u ? std::max(d.uMax, dp.uMax) : std::max(d.vMax, dp.vMax);
+            const auto spread = [&](const KvgBox2d& from) {
+                return [&, from](double a, double b) {
+                    return u ? KvgVector2d{lo + (a - from.uMin) * (hi - lo) / (from.uMax - from.uMin), b}
+                             : KvgVector2d{a, lo + (b - from.vMin) * (hi - lo) / (from.vMax - from.vMin)};
+                };
+            };
+            ExpectSameShape(*original, *s, spread(d), scale, "MakeCompatible, this");
+            ExpectSameShape(*partnerOriginal, *partner, spread(dp), std::max(scale, Scale(other)),
+                            "MakeCompatible, other");
         }
         for (const bool u : {true, false}) {
             KvgCurve* iso = nullptr;
@@ -234,6 +326,56 @@ TEST_F(SurfaceEditing, JoinTwoCorpusPatchesAlongTheirSharedEdge) {
     FAIL() << "no pair of patches shares an edge";
 }
 
+// Two bicubics along u, the second with an interior v knot: the first takes that knot before the patches of the
+// second follow its own in u.
+TEST_F(SurfaceEditing, JoinOfTwoBicubicsWithDifferentVKnots) {
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> height(-1.0, 1.0);
+    BSplineSurfaceDefinition a;
+    a.uDegree = a.vDegree = 3;
+    a.uKnots = a.vKnots = {0, 1};
+    a.uMults = a.vMults = {4, 4};
+    const double g[4] = {0.0, 1.0, -1.0, 0.0}; // equal at both ends, so that a copy moved by 3 in x meets a
+    double h[4];
+    for (double& x : h)
+        x = height(random);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            a.poles.push_back(KvgVector3d{double(i), double(j), g[i] + h[j]});
+    BSplineSurfaceDefinition b = a;
+    for (KvgVector3d& p : b.poles)
+        p.x += 3.0;
+    const auto first = Make(a);
+    const auto second = Make(b);
+    const double half = 0.5;
+    ASSERT_EQ(second->InsertKnot(false, &half, 1), kKvOk);
+    KvgBSplineSurface* made = nullptr;
+    ASSERT_EQ(first->Join(*second, true, &made), kKvOk);
+    const std::unique_ptr<KvgBSplineSurface> joined(made);
+    // Both take the v knot 0.5, so the joined surface has two pieces in v; the second's patch follows in u.
+    KvgArrayOfDouble vKnots;
+    ASSERT_EQ(joined->GetKnots(false, vKnots, nullptr), kKvOk);
+    EXPECT_EQ(vKnots.GetCount(), 3u);
+    EXPECT_EQ(joined->GetPoleCount(true), 7u);
+    KvgArrayOfVector3d poles;
+    ASSERT_EQ(joined->GetPoles(poles), kKvOk);
+    EXPECT_LE((poles[0] - a.poles[0]).Length(), 1e-12);
+    EXPECT_LE((poles[int(poles.GetCount()) - 1] - b.poles[15]).Length(), 1e-12);
+    const KvgBox2d dj = DomainOf(*joined);
+    for (int i = 0; i <= 12; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+            const KvgVector3d p =
+                At(*joined, dj.uMin + (dj.uMax - dj.uMin) * i / 12, dj.vMin + (dj.vMax - dj.vMin) * j / 6);
+            EXPECT_NEAR(p.x, 0.5 * i, 1e-10);
+            // Both nets are uniform in x and y, so each part's (u, v) is its (x / 3, y / 3).
+            const KvgVector3d q =
+                p.x <= 3.0 ? At(*first, p.x / 3.0, p.y / 3.0) : At(*second, p.x / 3.0 - 1.0, p.y / 3.0);
+            EXPECT_LE((p - q).Length(), 1e-10) << i << ", " << j;
+        }
+    }
+    EXPECT_EQ(first->GetPoleCount(false), 4u);
+}
+
 TEST_F(SurfaceEditing, JoinRefusesRationalAndOtherSurfaces) {
     BSplineSurfaceDefinition d = Bilinear({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}});
     const auto plain = Make(d);
@@ -254,6 +396,12 @@ public:
     using Geom_BSplineSurface::Geom_BSplineSurface;
     Handle(Geom_Geometry) Copy() const override { throw Standard_Failure("copy"); }
     Handle(Geom_Curve) UIso(const Standard_Real) const override { throw Standard_Failure("iso"); }
+    void Bounds(Standard_Real& u1, Standard_Real& u2, Standard_Real& v1, Standard_Real& v2) const override {
+        if (raiseBounds)
+            throw Standard_Failure("bounds");
+        Geom_BSplineSurface::Bounds(u1, u2, v1, v2);
+    }
+    bool raiseBounds = false;
 };
 
 TEST_F(SurfaceEditing, LibraryExceptionsGiveStatus301) {
@@ -262,6 +410,10 @@ TEST_F(SurfaceEditing, LibraryExceptionsGiveStatus301) {
     Handle(Geom_BSplineSurface) raising = new RaisingSurface(plain->Poles(), plain->UKnots(), plain->VKnots(),
                                                              plain->UMultiplicities(), plain->VMultiplicities(), 1, 1);
     KvgBSplineSurface surface(raising);
+    KvBoundingBox box;
+    static_cast<RaisingSurface*>(raising.get())->raiseBounds = true;
+    EXPECT_EQ(surface.GetBoundingBox(KvgBox2d(0, 0, 1, 1), box), kKvException);
+    static_cast<RaisingSurface*>(raising.get())->raiseBounds = false;
     const KvgVector3d factors{2, 2, 2};
     EXPECT_EQ(surface.Transform(KvgTransform(), &factors), kKvException);
     EXPECT_EQ(surface.SwapUV(), kKvException);
@@ -384,6 +536,21 @@ TEST_F(SurfaceEditing, RecognitionOfLinesAndCircles) {
     made->GetRange(r);
     EXPECT_NEAR(r.max - r.min, 360.0, 1e-9);
 
+    // Along the unit circle from 0 to 90 degrees and back to 45: every sample on one circle, but it turns back.
+    KvgBSplineCurve* back = nullptr;
+    ASSERT_EQ(KvgBSplineCurve::CreateArc(KvgAxis2Placement(), 1.0, 0, M_PI / 2, 3, &arc), kKvOk);
+    ASSERT_EQ(KvgBSplineCurve::CreateArc(KvgAxis2Placement(), 1.0, M_PI / 4, M_PI / 2, 3, &back), kKvOk);
+    const std::unique_ptr<KvgBSplineCurve> forth(arc), returning(back);
+    ASSERT_EQ(returning->Reverse(), kKvOk);
+    ASSERT_EQ(forth->AppendCurve(*returning, nullptr), kKvOk);
+    const KvgInterval whole = [&] {
+        KvgInterval w;
+        forth->GetRange(w);
+        return w;
+    }();
+    ASSERT_EQ(forth->ConvertToLineOrCircle(whole, false, nullptr, &out), kKvOk);
+    EXPECT_EQ(out, nullptr);
+
     const auto point = Curve({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {0, 1}, 2);
     ASSERT_EQ(point->ConvertToLineOrCircle(KvgInterval(0, 1), false, nullptr, &out), kKvOk);
     EXPECT_TRUE(out == nullptr || !out->IsKindOf(KvgCircle::kClassId));
@@ -490,6 +657,9 @@ TEST_F(SurfaceEditing, DegeneracyAtACollapsedEdge) {
     bool inU = false;
     EXPECT_TRUE(s->IsDegenerateAt(KvgVector2d{0, 0.5}, &inU, &tolerance) && !inU);
     EXPECT_FALSE(s->IsDegenerateAt(KvgVector2d{0.5, 0.5}, &inU, &tolerance));
+    // The v = 0 edge collapsed instead: the u parameter line there is one point, Su = 0.
+    d.poles = {{0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 1, 0}};
+    EXPECT_TRUE(Make(d)->IsDegenerateAt(KvgVector2d{0.5, 0}, &inU, &tolerance) && inU);
 }
 
 TEST_F(SurfaceEditing, ExtrusionOfACurve) {

@@ -2,6 +2,7 @@
 #include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBSurface.h"
 #include "KvKernel/KvKGeom/bspline/KvgSurfaceGridApproximation.h"
 
 #include "support/BSplineTestSupport.h"
@@ -221,7 +222,12 @@ TEST_F(BSplineSurfaceProjection, DomainExtensionCases) {
         std::unique_ptr<KvgBSplineSurface> tube(made);
         ASSERT_TRUE(tube->IsClosed(false));
         const KvgVector3d inside = At(*tube, 1.0, 2.0);
+        KvgProjectPointOnBSurface* tree = nullptr;
+        ASSERT_EQ(tube->GetProjectionTree(tree), kKvOk);
+        ASSERT_GE(tube->GetProjectionCacheIndex(), 0);
         ASSERT_EQ(tube->ExtendDomain(KvgBox2d(0.5, 0, M_PI, 2 * M_PI), &rows), kKvOk);
+        // Rebuilt: the tree went with the old net.
+        EXPECT_EQ(tube->GetProjectionCacheIndex(), -1);
         EXPECT_LT((At(*tube, 1.0, 2.0) - inside).Length(), 1e-12);
     }
     {

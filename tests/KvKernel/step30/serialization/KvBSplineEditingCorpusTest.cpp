@@ -1,5 +1,6 @@
 // B-spline editing on the curves and surfaces of files by independent writers, read through the geometry readers:
-// recognition of the quarter arc, the join of two patches that share an edge, and the boxes of read surfaces.
+// recognition of the quarter arc, the join of two patches that share an edge, the boxes and refined projection of
+// read surfaces and the bicubic approximation of read analytic surfaces.
 #include "GeometrySection.h"
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
@@ -9,6 +10,8 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
+
+#include "support/GridApproximationChecks.h"
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -108,7 +111,7 @@ TEST(BSplineEditingCorpus, TheQuarterArcIsRecognisedAndTheCubicsAreNot) {
 }
 
 // Two read patches of the bicubic file of which the u-max side of one is the u-min side of the other join along u:
-// every sample of the join lies on one of them, every sample of the first on the join, and both stay as read.
+// every sample of the join lies on one of them, every sample of both on the join, and both stay as read.
 TEST(BSplineEditingCorpus, TwoReadPatchesJoinAlongTheirSharedSide) {
     const Caches caches;
     GeometrySection section("asy_patches_exact.prc");
@@ -131,8 +134,9 @@ TEST(BSplineEditingCorpus, TwoReadPatchesJoinAlongTheirSharedSide) {
                 shared = (At(*first, 2.0, 1.0 + j / 4.0) - At(*second, 1.0, 1.0 + j / 4.0)).Length() < 1e-9 * scale;
             if (!shared)
                 continue;
-            KvgArrayOfVector3d before;
+            KvgArrayOfVector3d before, beforeSecond;
             ASSERT_EQ(first->GetPoles(before), 0u);
+            ASSERT_EQ(second->GetPoles(beforeSecond), 0u);
             KvgBSplineSurface* made = nullptr;
             ASSERT_EQ(first->Join(*second, true, &made), 0u);
             const std::unique_ptr<KvgBSplineSurface> joined(made);
@@ -151,9 +155,11 @@ TEST(BSplineEditingCorpus, TwoReadPatchesJoinAlongTheirSharedSide) {
                               1e-9 * scale);
                 }
             }
-            KvgArrayOfVector3d after;
+            KvgArrayOfVector3d after, afterSecond;
             ASSERT_EQ(first->GetPoles(after), 0u);
+            ASSERT_EQ(second->GetPoles(afterSecond), 0u);
             EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end()));
+            EXPECT_TRUE(std::equal(beforeSecond.begin(), beforeSecond.end(), afterSecond.begin(), afterSecond.end()));
             return;
         }
     }
@@ -262,4 +268,29 @@ TEST(BSplineEditingCorpus, ReadSurfacesProjectLikeTheLibrary) {
         });
     }
     EXPECT_GE(compared, 60);
+}
+
+// The analytic surfaces of the files, as read (placement and domain included), approximated by bicubics over their
+// domains at two tolerances.
+TEST(BSplineEditingCorpus, ReadAnalyticSurfacesApproximateByBicubics) {
+    const struct {
+        const char* file;
+        std::uint64_t bit;
+        const char* name;
+    } rows[] = {{"prclib_analytic_surfaces.prc", 153, "torus"},
+                {"prclib_analytic_surfaces.prc", 631, "cone"},
+                {"asy_sphere_analytic.prc", 153, "sphere"},
+                {"asy_cylinder_disk.prc", 153, "cylinder"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GeometrySection section(row.file);
+        ASSERT_TRUE(section.Loaded());
+        const KvHandleT<KvgGeometry> read = section.ReadAt(row.bit, true);
+        ASSERT_TRUE(read.Get() && read->IsKindOf(KvgSurface::kClassId));
+        const auto& surface = static_cast<const KvgSurface&>(*read);
+        KvgBox2d domain;
+        ASSERT_EQ(surface.GetDomain(domain), 0u);
+        for (const double tol : {1e-3, 1e-4})
+            ExpectBicubicApproximation(surface, domain, tol, row.name);
+    }
 }

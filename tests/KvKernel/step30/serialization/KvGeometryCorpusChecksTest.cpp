@@ -401,6 +401,58 @@ TEST(GeometryCorpusChecks, BicubicPatchesAllBuildOnTheirKnots) {
     }
 }
 
+// The rim and centre circles converted to polynomial arcs: degree 9 over the circle's range, within 1e-7 r of the
+// circle on 10,000 samples; the radius-0 centre gives 19 poles at the centre, error 0.
+void ExpectDegreeNineArcs(const KvgCircle& rim, const KvgCircle& centre, const KvgVector3d& origin) {
+    KvgBSplineOptions polynomial;
+    polynomial.failInsteadOfApproximating = 1;
+    polynomial.degree = 3;
+    polynomial.maxDegree = 9;
+    polynomial.tolerance = 1e-3;
+    for (const KvgCircle* circle : {&rim, &centre}) {
+        const double r = circle->GetRadius();
+        SCOPED_TRACE(r);
+        KvgCurve* made = nullptr;
+        double error = -1.0;
+        ASSERT_EQ(circle->ConvertToBSpline(nullptr, polynomial, nullptr, &made, &error), 0u);
+        const KvHandleT<KvgCurve> owned(made);
+        ASSERT_TRUE(made && made->IsKindOf(KvgBSplineCurve::kClassId));
+        const auto& arc = static_cast<const KvgBSplineCurve&>(*made);
+        EXPECT_EQ(arc.GetDegree(), 9u);
+        KvgArrayOfVector3d poles;
+        ASSERT_EQ(arc.GetPoles(poles), 0u);
+        EXPECT_EQ(poles.GetCount(), 19u);
+        KvgInterval own, range;
+        ASSERT_EQ(circle->GetRange(own), 0u);
+        ASSERT_EQ(arc.GetRange(range), 0u);
+        EXPECT_NEAR(range.min, own.min, 1e-12);
+        EXPECT_NEAR(range.max, own.max, 1e-12);
+        if (r == 0.0) {
+            EXPECT_EQ(error, 0.0);
+            for (const KvgVector3d& pole : poles)
+                ExpectNear(pole, origin, 1e-12);
+            continue;
+        }
+        EXPECT_LE(error, 2e-7 * r);
+        // The circle's plane from two of its points a quarter turn apart.
+        KvgVector3d a, b;
+        ASSERT_EQ(circle->Evaluate(own.min, 1e-12, false, a), 0u);
+        ASSERT_EQ(circle->Evaluate(own.min + 0.25 * (own.max - own.min), 1e-12, false, b), 0u);
+        KvgVector3d normal = (a - origin).Cross(b - origin);
+        ASSERT_TRUE(normal.Normalize());
+        double worst = 0.0;
+        for (int i = 0; i <= 10000; ++i) {
+            KvgVector3d p;
+            ASSERT_EQ(arc.Evaluate(range.min + (range.max - range.min) * i / 10000.0, 1e-12, false, p), 0u);
+            // Off the circle: the radial gap in the circle's plane and the height above it.
+            const KvgVector3d d = p - origin;
+            const double height = d.Dot(normal);
+            worst = std::max(worst, std::hypot((d - normal * height).Length() - r, height));
+        }
+        EXPECT_LE(worst, 1e-7 * r);
+    }
+}
+
 TEST(GeometryCorpusChecks, RuledDisksCloseOnAZeroRadiusCircle) {
     struct Row {
         const char* file;
@@ -460,6 +512,7 @@ TEST(GeometryCorpusChecks, RuledDisksCloseOnAZeroRadiusCircle) {
         ASSERT_GT(poles.GetCount(), 0u);
         for (const KvgVector3d& pole : poles)
             ExpectNear(pole, origin, 1e-12);
+        ExpectDegreeNineArcs(rim, centre, origin);
     }
 }
 

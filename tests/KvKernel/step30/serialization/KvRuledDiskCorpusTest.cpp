@@ -2,8 +2,12 @@
 // surfaces as read from the corpus files.
 
 #include "GeometrySection.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
+#include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgProjectionCaches.h"
 #include "KvKernel/KvKGeom/KvgRuledSurface.h"
+#include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/base/KvBoundingBox.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +158,59 @@ TEST(RuledDiskCorpus, TheBoxHoldsTheWholeDisk) {
         EXPECT_GE(box.min.x, lo.x - 0.01 * r);
         EXPECT_LE(box.max.y, hi.y + 0.01 * r);
         EXPECT_NEAR(box.max.z - box.min.z, 0.0, 0.01 * r);
+    }
+}
+
+TEST(RuledDiskCorpus, TheRuledCirclesAsRead) {
+    // The rim of radius r and the centre circle of radius 0, each over [0, 2 pi] with a = 1, b = 0 in the angle
+    // mapping the reader sets; the centre circle inverts every point to 0 and converts onto the centre.
+    const Caches caches;
+    for (const Disk& disk : kDisks) {
+        SCOPED_TRACE(disk.file);
+        const KvHandleT<KvgRuledSurface> surface = ReadDisk(disk);
+        ASSERT_TRUE(surface);
+        const KvgGeometry* curves[2] = {surface->firstCurve.object.Get(), surface->secondCurve.object.Get()};
+        const double radii[2] = {disk.radius, 0.0};
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(curves[i] && curves[i]->IsKindOf(KvgCircle::kClassId)) << i;
+            const auto& circle = static_cast<const KvgCircle&>(*curves[i]);
+            EXPECT_EQ(circle.GetRadius(), radii[i]);
+            const KvgParam1d* mapping = circle.GetParam1d();
+            ASSERT_NE(mapping, nullptr);
+            EXPECT_EQ(mapping->GetClassId(), 14414u);
+            EXPECT_EQ(mapping->GetInterval().min, 0.0);
+            EXPECT_NEAR(mapping->GetInterval().max, 2.0 * M_PI, 1e-15);
+            EXPECT_EQ(mapping->GetA(), 1.0);
+            EXPECT_EQ(mapping->GetB(), 0.0);
+        }
+        // The curves lie in the surface's frame: the centre is where the zero circle evaluates.
+        const auto& centre = static_cast<const KvgCircle&>(*curves[1]);
+        KvgVector3d c, q;
+        ASSERT_EQ(centre.Evaluate(0.0, 1e-12, false, c), kKvOk);
+        ASSERT_EQ(surface->Evaluate(KvgVector2d{1.0, 0.0}, q), kKvOk);
+        EXPECT_EQ(q, disk.centre);
+        for (const KvgVector3d& p : {c, c + KvgVector3d{1.0, -2.0, 0.5}, KvgVector3d{-4, 0, 0}}) {
+            KvgVector3d local;
+            centre.GetTransform().InverseTransformPoint(p, local);
+            KvgArrayOfDouble own;
+            ASSERT_EQ(centre.GetLocalParameter(false, local, 1e-10, false, own, nullptr, nullptr), kKvOk);
+            ASSERT_EQ(own.GetCount(), 1u);
+            EXPECT_EQ(own[0], 0.0);
+            KvgArrayOfCurveProjection feet;
+            ASSERT_EQ(centre.ProjectPointAll(nullptr, p, true, nullptr, 1e-9, false, feet), kKvOk);
+            ASSERT_FALSE(feet.IsEmpty());
+            EXPECT_NEAR(feet[0].distance, (p - c).Length(), 1e-12);
+        }
+        KvgCurve* made = nullptr;
+        double deviation = 0.0;
+        ASSERT_EQ(centre.ConvertToBSpline(nullptr, KvgBSplineOptions{}, nullptr, &made, &deviation), kKvOk);
+        const KvHandleT<KvgCurve> spline(made);
+        ASSERT_TRUE(spline->IsKindOf(KvgBSplineCurve::kClassId));
+        KvgArrayOfVector3d poles;
+        ASSERT_EQ(static_cast<const KvgBSplineCurve&>(*spline).GetPoles(poles), kKvOk);
+        ASSERT_GT(poles.GetCount(), 0u);
+        for (const KvgVector3d& pole : poles)
+            EXPECT_EQ(pole, c);
     }
 }
 
