@@ -208,6 +208,40 @@ TEST(ClosedFaces, ASphereBoundedByItsTwoPolesIsAClosedMesh) {
     ExpectWholeSphere(f, r);
 }
 
+// A loop around a circle too small for its samples to be told apart: the stripe keeps them all, while the repeats
+// go from what the edge keeps for its other face down to two samples, no fewer.
+TEST(ClosedFaces, ATinyCircleKeepsTwoSamplesForItsOtherFace) {
+    const double r = 2.0;
+    MemoryBody b;
+    KvFace* face = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+    const double rc = 1e-5;
+    KvHandleT<KvEdge> north = CircleEdge(rc, std::sqrt(r * r - rc * rc));
+    KvLoop* loop = MemoryBody::Loop(face, {{north.Get(), 1}});
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.001 * r;
+    parameters.tolerance2 = 40.0;
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap);
+    map->CreateTables();
+    parameters.SetEdgeMap(map.Get());
+    SetTessellationGranularity(0.001);
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    KvgBox2d box;
+    ASSERT_EQ(face->GetUVDomain(box), 0);
+    KvArrayOfStripes all, distinct;
+    std::uint8_t closes = 9, orientation = 9;
+    ASSERT_EQ(loop->Discretise(b.context.Get(), face->GetSurface(), 0, box, pool.Get(), parameters, all, distinct,
+                               closes, orientation),
+              0);
+    std::uint8_t found = 0;
+    KvEdgeTessellationRecord* record = map->FindEdgeSamples(north.Get(), found);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(all.GetCount(), 1u);
+    EXPECT_GT(all.GetStripe(0)->GetPointCount(), 2u);
+    ASSERT_EQ(record->samples.GetCount(), 2u);
+    for (const KvTessSample& sample : record->samples)
+        EXPECT_NEAR(sample.point.z, r, 1e-9);
+}
+
 // Each rim steps across the seam where it closes: the two are cut there and joined along the seam into one region.
 TEST(ClosedFaces, ACylinderSideBetweenTwoRimsBecomesOneRegion) {
     const double r = 1.5, h = 2.0;
