@@ -402,22 +402,6 @@ TEST(ClosedFaces, TorusLoopsWindingAroundUBecomeRegions) {
     }
 }
 
-namespace {
-
-// The circle of the sphere of radius r about the origin at angle alpha from +y, counter-clockwise seen from
-// outside.
-KvHandleT<KvEdge> CircleAboutY(double r, double alpha) {
-    KvgCircle* circle = nullptr;
-    const double rc = r * std::sin(alpha);
-    EXPECT_EQ(
-        KvgCircle::CreateInRadians(KvgAxis2Placement({0, r * std::cos(alpha), 0}, {0, 1, 0}, {1, 0, 0}), &rc, &circle),
-        0u);
-    KvHandleT<KvVertex> v = Vertex({rc, r * std::cos(alpha), 0});
-    return KvHandleT<KvEdge>(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0));
-}
-
-} // namespace
-
 // A sphere cut at a latitude whose two faces also hold a vertex loop at their poles: on each, the latitude loop is
 // the only list and ends by stepping across the seam at one pool point, so instead of making regions it goes around
 // its pole along the domain's boundary. The two faces still close by pool index.
@@ -469,11 +453,9 @@ TEST(ClosedFaces, LatitudeLoopsBesidePoleVertexLoopsGoAroundThePoles) {
 // becomes the outer region around it.
 TEST(ClosedFaces, ASphereWithAHoleIsBoundedByItsDomain) {
     const double r = 2.0, alpha = 0.4;
-    MemoryBody b;
-    KvFace* face = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
-    // The hole's loop runs against the circle.
-    KvHandleT<KvEdge> edge = CircleAboutY(r, alpha);
-    MemoryBody::Loop(face, {{edge.Get(), 0}});
+    TrimmedBody trimmed;
+    AddHoledSphere(trimmed, r, alpha, false);
+    MemoryBody b(trimmed);
     const Meshed m = Mesh(b, 0.001 * r);
     ASSERT_EQ(m.dropped, 0u);
     ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0}));
@@ -504,12 +486,9 @@ TEST(ClosedFaces, ASphereWithAHoleAndItsPlugAreAClosedMesh) {
     for (const double alpha : {0.4, 1.1}) {
         for (const double chord : {0.01 * r, 0.001 * r}) {
             SCOPED_TRACE(std::to_string(alpha) + " rad, chord " + std::to_string(chord));
-            MemoryBody b;
-            KvHandleT<KvEdge> edge = CircleAboutY(r, alpha);
-            KvFace* holed = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
-            MemoryBody::Loop(holed, {{edge.Get(), 0}});
-            KvFace* plug = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
-            MemoryBody::Loop(plug, {{edge.Get(), 1}});
+            TrimmedBody trimmed;
+            AddHoledSphere(trimmed, r, alpha);
+            MemoryBody b(trimmed);
             const Meshed m = Mesh(b, chord);
             ASSERT_EQ(m.dropped, 0u);
             ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0}));
