@@ -598,7 +598,7 @@ TEST(ClosedFaces, SeamCrossingsPairCounterClockwise) {
 
 // Where the second face of an edge repeats a point a between b and c, the first face's stripes that join b and c
 // directly get a: the edge record's own stripe and, through the record's counted tessellation (the face's own, not
-// a copy), its loop stripes.
+// a copy), its loop stripes; on a periodic surface at the (u,v) of the stripe's own period.
 TEST(ClosedFaces, ASharedEdgeRepeatingAPointPutsItIntoTheFirstFacesStripes) {
     KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
     const std::uint32_t b = pool->AddPoint({0, 0, 0}), a = pool->AddPoint({0.25, 0, 0}), c = pool->AddPoint({1, 0, 0}),
@@ -643,6 +643,19 @@ TEST(ClosedFaces, ASharedEdgeRepeatingAPointPutsItIntoTheFirstFacesStripes) {
     map->SetEdgeFaceTessData(&edge, nullptr);
     EXPECT_EQ(record->handle.Get(), nullptr);
     EXPECT_FALSE(map->AddEdgeStripe(&d, recordStripe.Get())) << "an edge without record";
+
+    // On a cylinder whose stripe runs one period up, the inserted point's (u,v) stays in that period.
+    KvgCylinder cylinder(KvgAxis2Placement({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), 1.0);
+    ASSERT_EQ(cylinder.SetDomain(KvgBox2d(0, 0, 2 * kPi, 1)), 0u);
+    KvHandleT<KvPoolOfPoints> round(new KvPoolOfPoints);
+    auto at = [&](double u) { return round->AddPoint({std::cos(u), std::sin(u), 0.5}); };
+    const std::uint32_t rb = at(0.1), ra = at(0.2), rc = at(0.5);
+    KvHandleT<KvStripe> up = stripe({rb, rc}, {{float(0.1 + 2 * kPi), 0.5f}, {float(0.5 + 2 * kPi), 0.5f}});
+    InsertSharedEdgePoint(ra, rb, rc, *up, *round, 1e-8, &cylinder);
+    ASSERT_EQ(up->GetPointCount(), 3u);
+    EXPECT_EQ(up->GetOffsets()[1], ra);
+    EXPECT_NEAR(up->GetUV()[1].u, 0.2 + 2 * kPi, 1e-5);
+    EXPECT_NEAR(up->GetUV()[1].v, 0.5, 1e-5);
 }
 
 // The closed cylinder of the trimmed-body support (its side bounded by the two rims and its seam used twice, a disc
