@@ -492,6 +492,9 @@ TEST(ClosedFaces, ASphereWithAHoleAndItsPlugAreAClosedMesh) {
             const Meshed m = Mesh(b, chord);
             ASSERT_EQ(m.dropped, 0u);
             ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0}));
+            // The holed face is bounded by its domain; the plug's loop bounds it on its own: the plain path.
+            EXPECT_TRUE(m.array->GetEntry(0)->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+            EXPECT_FALSE(m.array->GetEntry(1)->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
             const MeshFigures f = Figures(m);
             // 0.2% at the fine tolerance.
             ExpectWholeSphere(f, r, chord < 0.005 * r ? 0.002 : 0.02);
