@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -174,8 +176,8 @@ TEST_F(CorpusMeshesTest, MaterialsFollowTheStyleTable) {
     }
 }
 
-// Each exact item counts once in 43001, also when its body's tessellation fails and it gets no mesh from the
-// tessellation callback (the prclib file's blend faces are not tessellated yet: two of its nine bodies fail).
+// Each exact item counts once in 43001: the count comes from the read, not from the meshes the tessellation
+// callback makes, so an item whose body fails to tessellate still counts.
 TEST_F(CorpusMeshesTest, ExactItemsCountOnceWhetherOrNotTheirTessellationFails) {
     const struct {
         const char* file;
@@ -187,5 +189,24 @@ TEST_F(CorpusMeshesTest, ExactItemsCountOnceWhetherOrNotTheirTessellationFails) 
         const TestHost::ImportResult r = Import(c.file);
         ASSERT_TRUE(r.scene);
         EXPECT_EQ(Param(r.scene->context->state, 43001), c.exact);
+    }
+}
+
+// The exact analytic faces of these files (spheres, hemispheres, cylinders, tori, a cone, the disks and planes beside
+// them) reach the host: in the scene tree every exact item holds one computed mesh with triangles and normals.
+TEST_F(CorpusMeshesTest, ExactAnalyticItemsGetTriangulatedMeshes) {
+    const struct {
+        const char* file;
+        int items;
+    } cases[] = {{"asy_sphere_analytic.prc", 3}, {"asy_cylinder_disk.prc", 3}, {"prclib_analytic_surfaces.prc", 9}};
+    const std::regex mesh(R"(mesh#\d+ pts=[1-9]\d* tri=[1-9]\d* lines=\d+ normals=[1-9]\d* )");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TestHost::ImportResult r = Import(c.file);
+        ASSERT_TRUE(r.scene);
+        const std::string tree = TestHost::Dump(r, TestHost::DumpDetail::Tree);
+        const auto found = std::distance(std::sregex_iterator(tree.begin(), tree.end(), mesh), std::sregex_iterator());
+        EXPECT_EQ(found, c.items) << tree;
+        EXPECT_EQ(tree.find("geometry none"), std::string::npos);
     }
 }

@@ -6,6 +6,7 @@
 #include "KvKernel/KvKGeom/KvgCurve.h"
 #include "KvKernel/KvKGeom/KvgInterval.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
@@ -83,24 +84,11 @@ BodyRun Tessellate(KvBrepData& body, double granularity, double chord) {
     return run;
 }
 
-// Everything the driver promises of a body of whole-domain faces.
-void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
+// Everything the driver promises of a body of whole-domain faces. Sides whose ends are one pool point are counted.
+void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run, std::uint32_t& collapsedSides) {
     const std::uint32_t n = body.GetFaceCount();
     ASSERT_EQ(run.array->GetTessData().GetCount(), n);
-    // Surfaces whose evaluation is not built yet fail their face, which is dropped and counted.
-    std::uint32_t unevaluable = 0;
-    std::vector<bool> evaluates(n);
-    for (std::uint32_t g = 0; g < n; ++g) {
-        const KvgSurface* surface = body.GetFace(g, nullptr, nullptr)->GetSurface();
-        KvgBox2d d;
-        KvgVector3d p;
-        evaluates[g] = surface && surface->GetDomain(d) == 0 && surface->Evaluate(d.Interpolate(0.5, 0.5), p) == 0;
-        if (!evaluates[g]) {
-            ++unevaluable;
-            EXPECT_EQ(run.array->GetEntry(int(g)), nullptr);
-        }
-    }
-    ASSERT_EQ(run.dropped, unevaluable);
+    ASSERT_EQ(run.dropped, 0u);
     auto* pool = static_cast<KvPoolOfPoints*>(run.array->GetSharedPool());
     ASSERT_NE(pool, nullptr);
     EXPECT_TRUE(pool->IsKindOf(KvNormalizedPoolOfPoints::kClassId));
@@ -110,8 +98,6 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
     const double granularity = *GetTessellationGranularity();
     for (std::uint32_t g = 0; g < n; ++g) {
         SCOPED_TRACE(g);
-        if (!evaluates[g])
-            continue;
         KvTessData* data = run.array->GetEntry(int(g));
         ASSERT_NE(data, nullptr);
         ASSERT_TRUE(data->IsKindOf(KvSolidFaceTessData::kClassId));
@@ -125,13 +111,26 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
         const KvgSurface& surface = *body.GetFace(g, nullptr, nullptr)->GetSurface();
         KvgBox2d domain;
         ASSERT_EQ(surface.GetDomain(domain), 0u);
+        // Each side runs from its corner to the next one, a side collapsed to a point too.
+        const float corners[5][2] = {{float(domain.uMin), float(domain.vMin)},
+                                     {float(domain.uMax), float(domain.vMin)},
+                                     {float(domain.uMax), float(domain.vMax)},
+                                     {float(domain.uMin), float(domain.vMax)},
+                                     {float(domain.uMin), float(domain.vMin)}};
         const KvgArrayOfUInt* previous = nullptr;
         for (int s = 0; s < 4; ++s) {
             const KvStripe& stripe = *sides.GetStripe(s);
             EXPECT_EQ(stripe.GetKind(), 1);
             const KvgArrayOfUInt& offsets = stripe.GetOffsets();
             const KvgArrayOfUVPair& uv = stripe.GetUV();
-            ASSERT_GE(offsets.GetCount(), 1u);
+            ASSERT_GE(offsets.GetCount(), 2u);
+            const int end = int(offsets.GetCount()) - 1;
+            EXPECT_EQ(uv[0].u, corners[s][0]) << s;
+            EXPECT_EQ(uv[0].v, corners[s][1]) << s;
+            EXPECT_EQ(uv[end].u, corners[s + 1][0]) << s;
+            EXPECT_EQ(uv[end].v, corners[s + 1][1]) << s;
+            if (offsets[0] == offsets[end])
+                ++collapsedSides;
             if (previous) {
                 EXPECT_EQ(offsets[0], (*previous)[int(previous->GetCount()) - 1]);
             }
@@ -145,6 +144,10 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
                 if (i == 0)
                     continue;
                 const KvgVector3d a = PoolPoint(*pool, offsets[i - 1]);
+                // A new pool point differs from the one before it; a repeated one is the same index.
+                if (offsets[i] != offsets[i - 1]) {
+                    EXPECT_NE(a, p) << s << " " << i;
+                }
                 if (Distance(a, p) <= 2 * granularity)
                     continue;
                 const KvgVector3d m = SurfaceAt(surface, domain, (double(uv[i - 1].u) + uv[i].u) / 2,
@@ -169,8 +172,7 @@ void CheckWholeDomainBody(KvBrepData& body, const BodyRun& run) {
 TEST(FaceDriverCorpus, ExactBodiesBecomeWholeDomainRectangles) {
     struct FileCase {
         const char* name;
-        // Faces of the plain bodies and of the compressed ones; compressed bodies come without faces until their
-        // reader is in.
+        // Faces of the plain bodies and of the compressed ones.
         std::uint32_t faces;
         std::uint32_t compressedFaces;
     } files[] = {
@@ -183,6 +185,7 @@ TEST(FaceDriverCorpus, ExactBodiesBecomeWholeDomainRectangles) {
         {"asy_large_patches.prc", 0, 10000},      {"asy_labels_text.prc", 0, 180},
         {"prclib_groups_transforms.prc", 1, 2},
     };
+    std::uint32_t collapsedSides = 0;
     for (const FileCase& file : files) {
         SCOPED_TRACE(file.name);
         CorpusBodies read = ReadBodies(file.name);
@@ -199,16 +202,13 @@ TEST(FaceDriverCorpus, ExactBodiesBecomeWholeDomainRectangles) {
                 continue;
             }
             (brep.IsFromCompressedData() ? compressedFaces : faces) += brep.GetFaceCount();
-            CheckWholeDomainBody(brep, run);
+            CheckWholeDomainBody(brep, run, collapsedSides);
         }
-        // Until compressed bodies are read, the read of a mixed file ends at its first compressed body.
-        if (compressedFaces != 0 || file.compressedFaces == 0) {
-            EXPECT_EQ(faces, file.faces);
-            EXPECT_EQ(compressedFaces, file.compressedFaces);
-        } else {
-            EXPECT_LE(faces, file.faces);
-        }
+        EXPECT_EQ(faces, file.faces);
+        EXPECT_EQ(compressedFaces, file.compressedFaces);
     }
+    // The poles of the B-spline spheres and the apex of the cone are such sides.
+    EXPECT_GT(collapsedSides, 0u);
 }
 
 namespace {
@@ -308,6 +308,7 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
     CorpusBodies read = ReadBodies("asy_curves_exact.prc");
     SetTessellationGranularity(read.granularity > 0 ? read.granularity : 0.001);
     std::uint32_t curves = 0;
+    std::uint32_t nurbs = 0;
     std::uint32_t checked = 0;
     for (KvBody* body : read.bodies) {
         if (!body->IsKindOf(KvSingleWireBody::kClassId))
@@ -320,6 +321,8 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
         KvgInterval range;
         edge->GetInterval(range);
         ++curves;
+        if (curve->IsKindOf(KvgBSplineCurve::kClassId))
+            ++nurbs;
         // The chord is 1/600 of the curve's own box, from 65 points.
         KvBoundingBox box;
         bool evaluates = true;
@@ -352,5 +355,6 @@ TEST(FaceDriverCorpus, WireCurvesOfTheExactCurveFilePassTheChordAndTurnCheck) {
     }
     // 13 wire bodies: the four NURBS curves and the polylines, every one of which evaluates.
     EXPECT_EQ(curves, 13u);
+    EXPECT_EQ(nurbs, 4u);
     EXPECT_EQ(checked, 13u);
 }

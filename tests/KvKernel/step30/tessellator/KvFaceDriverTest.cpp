@@ -390,63 +390,82 @@ TEST(FaceDriver, AFailedFaceIsDroppedAndItsEdgesAreSampledAfreshByTheNeighbour) 
 
 TEST(FaceDriver, AFlatFaceIsRetriedOnceOnACopyShiftedToItsStripes) {
     SetTessellationGranularity(1e-6);
-    StandInPaths paths;
-    PathsScope scope(&paths);
-    Body b;
-    KvHandleT<KvEdge> edge = Edge(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0});
-    KvHandleT<KvgSphere> sphere(new KvgSphere(KvgVector3d{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0));
-    KvFace* face = b.AddFace(sphere.Get(), 1, new CopyableFace);
-    Body::AddLoop(face, {edge.Get()});
-    std::vector<KvgBox2d> domains;
-    const KvgSurface* copySurface = nullptr;
-    paths.stripes = [&](KvFace& f, KvPoolOfPoints& pool, KvGraphicParameters& parameters,
-                        KvHandleT<KvSolidFaceTessData>& record) -> std::int32_t {
-        KvgBox2d d;
-        EXPECT_EQ(f.GetSurface()->GetDomain(d), 0u);
-        domains.push_back(d);
-        if (domains.size() == 1) {
-            // Stripes flat in u at u = 2.
-            record = MakeRecord(pool, {{2, -1}, {2, 0}, {2, 1}});
-            return 17;
-        }
-        EXPECT_NE(&f, face);
-        copySurface = f.GetSurface();
-        auto* map = static_cast<KvEdgeTessellationMap*>(parameters.GetEdgeMap());
-        map->AddRecord(edge.Get(), map->GetStamp())->value =
-            std::uint64_t(reinterpret_cast<std::uintptr_t>(copySurface));
-        record = MakeRecord(pool, {{0, -1}, {0, 1}});
-        return 0;
-    };
-    KvGraphicParameters parameters = Parameters();
-    KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
-    ASSERT_EQ(b.body->TessellateFaces(parameters, array), 0u);
-    ASSERT_EQ(domains.size(), 2u);
-    EXPECT_NEAR(domains[1].uMin, domains[0].uMin - 2, 1e-12);
-    EXPECT_NEAR(domains[1].uMax, domains[0].uMax - 2, 1e-12);
-    EXPECT_EQ(domains[1].vMin, domains[0].vMin);
-    const KvSolidFaceTessData* record = RecordAt(*array, 0);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->uvOffset[0], 2.0);
-    EXPECT_EQ(record->uvOffset[1], 0.0);
-    std::uint8_t found = 0;
-    std::uint64_t recorded = 1;
-    ASSERT_NE(static_cast<KvEdgeTessellationMap*>(parameters.GetEdgeMap())
-                  ->FindEdgeSamples(edge.Get(), found, nullptr, &recorded),
-              nullptr);
-    EXPECT_EQ(recorded, 0u);
-    EXPECT_EQ(face->GetSurface(), sphere.Get());
+    // Stripes flat in u at u = 2, then flat in v at v = 0.5: the copy's domain moves by that much in that direction.
+    for (bool flatU : {true, false}) {
+        SCOPED_TRACE(flatU);
+        StandInPaths paths;
+        PathsScope scope(&paths);
+        Body b;
+        KvHandleT<KvEdge> edge = Edge(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0});
+        KvHandleT<KvgSphere> sphere(new KvgSphere(KvgVector3d{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0));
+        KvFace* face = b.AddFace(sphere.Get(), 1, new CopyableFace);
+        Body::AddLoop(face, {edge.Get()});
+        const double m = flatU ? 2.0 : 0.5;
+        std::vector<KvgBox2d> domains;
+        paths.stripes = [&](KvFace& f, KvPoolOfPoints& pool, KvGraphicParameters& parameters,
+                            KvHandleT<KvSolidFaceTessData>& record) -> std::int32_t {
+            KvgBox2d d;
+            EXPECT_EQ(f.GetSurface()->GetDomain(d), 0u);
+            domains.push_back(d);
+            if (domains.size() == 1) {
+                record = flatU ? MakeRecord(pool, {{2, -1}, {2, 0}, {2, 1}})
+                               : MakeRecord(pool, {{-1, 0.5f}, {0, 0.5f}, {3, 0.5f}});
+                return 17;
+            }
+            EXPECT_NE(&f, face);
+            // The copy's samples of the edge name the copy's surface.
+            auto* map = static_cast<KvEdgeTessellationMap*>(parameters.GetEdgeMap());
+            map->AddRecord(edge.Get(), map->GetStamp())->value =
+                std::uint64_t(reinterpret_cast<std::uintptr_t>(f.GetSurface()));
+            record = MakeRecord(pool, {{0, -1}, {0, 1}});
+            return 0;
+        };
+        KvGraphicParameters parameters = Parameters();
+        KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
+        ASSERT_EQ(b.body->TessellateFaces(parameters, array), 0u);
+        ASSERT_EQ(domains.size(), 2u);
+        EXPECT_NEAR(domains[1].uMin, domains[0].uMin - (flatU ? m : 0.0), 1e-12);
+        EXPECT_NEAR(domains[1].uMax, domains[0].uMax - (flatU ? m : 0.0), 1e-12);
+        EXPECT_NEAR(domains[1].vMin, domains[0].vMin - (flatU ? 0.0 : m), 1e-12);
+        EXPECT_NEAR(domains[1].vMax, domains[0].vMax - (flatU ? 0.0 : m), 1e-12);
+        const KvSolidFaceTessData* record = RecordAt(*array, 0);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->uvOffset[0], flatU ? m : 0.0);
+        EXPECT_EQ(record->uvOffset[1], flatU ? 0.0 : m);
+        std::uint8_t found = 0;
+        std::uint64_t recorded = 1;
+        ASSERT_NE(static_cast<KvEdgeTessellationMap*>(parameters.GetEdgeMap())
+                      ->FindEdgeSamples(edge.Get(), found, nullptr, &recorded),
+                  nullptr);
+        EXPECT_EQ(recorded, 0u);
+        EXPECT_EQ(face->GetSurface(), sphere.Get());
+    }
 
-    // A face with (u,v) curves, or stripes spread in both directions, is not retried.
-    paths.stripeRuns = 0;
-    paths.stripes = [&](KvFace&, KvPoolOfPoints& pool, KvGraphicParameters&,
-                        KvHandleT<KvSolidFaceTessData>& out) -> std::int32_t {
-        out = MakeRecord(pool, {{0, 0}, {1, 1}});
-        return 17;
-    };
-    KvHandleT<KvArrayOfTessData> again(new KvArrayOfTessData);
-    EXPECT_EQ(b.body->TessellateFaces(parameters, again), 1u);
-    EXPECT_EQ(paths.stripeRuns, 1);
-    EXPECT_EQ(again->GetEntry(0), nullptr);
+    // Not retried: stripes spread in both directions, or a face with (u,v) curves whatever its stripes.
+    for (bool uvCurves : {false, true}) {
+        SCOPED_TRACE(uvCurves);
+        StandInPaths paths;
+        PathsScope scope(&paths);
+        Body b;
+        KvHandleT<KvEdge> edge = Edge(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0});
+        KvFace* face = b.AddFace(new KvgSphere(KvgVector3d{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0), 1, new CopyableFace);
+        KvLoop* loop = Body::AddLoop(face, {edge.Get()});
+        KvgLine* uvLine = nullptr;
+        ASSERT_EQ(KvgLine::CreateThroughPoints(KvgVector3d{2, -1, 0}, KvgVector3d{2, 1, 0}, 2, &uvLine), 0u);
+        KvHandleT<KvgCurve> keep(uvLine);
+        if (uvCurves)
+            loop->GetCoEdge(0)->SetUVCurve(uvLine);
+        paths.stripes = [&](KvFace&, KvPoolOfPoints& pool, KvGraphicParameters&,
+                            KvHandleT<KvSolidFaceTessData>& out) -> std::int32_t {
+            out = uvCurves ? MakeRecord(pool, {{2, -1}, {2, 1}}) : MakeRecord(pool, {{0, 0}, {1, 1}});
+            return 17;
+        };
+        KvGraphicParameters parameters = Parameters();
+        KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
+        EXPECT_EQ(b.body->TessellateFaces(parameters, array), 1u);
+        EXPECT_EQ(paths.stripeRuns, 1);
+        EXPECT_EQ(array->GetEntry(0), nullptr);
+    }
 }
 
 TEST(FaceDriver, AConeApexVertexLoopGetsAStripeAcrossTheDomain) {
@@ -534,7 +553,7 @@ TEST(FaceDriver, RerunsCutThePoolBackToTheStageTheyRepeat) {
                 for (const KvArrayOfStripes& list : *lists)
                     for (std::uint32_t k = 0; k < list.GetCount(); ++k)
                         for (std::uint32_t offset : list.GetStripe(int(k))->GetOffsets())
-                            EXPECT_LT(offset, pool->GetCoordinates().GetCount());
+                            EXPECT_LT(offset + 2, pool->GetCoordinates().GetCount());
         }
     };
     parameters.modeBits = 4;

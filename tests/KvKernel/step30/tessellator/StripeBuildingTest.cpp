@@ -1,9 +1,11 @@
 #include "KvKernel/step30/tessellator/StripeBuilding.h"
 
+#include "CorpusBodies.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,16 +91,24 @@ struct StripeOnSphere {
 
 } // namespace
 
-// Four calls around the sphere's domain with one used-index list and one last index.
-TEST(StripeBuilding, SphereDomainRoundSharesPolesAndCloses) {
-    TessellationBoxScope box(Box({-1, -1, -1}, {1, 1, 1}));
-    StripeOnSphere f;
-    auto& [sphere, parameters, pool, used, stripe, last] = f;
-    const KvUVPair corners[] = {{0, -kPiF / 2}, {kTwoPiF, -kPiF / 2}, {kTwoPiF, kPiF / 2}, {0, kPiF / 2}};
+namespace {
+
+// Four calls around a sphere's domain with one used-index list and one last index.
+void RoundTheSphereDomain(const KvgSurface& sphere) {
+    KvgBox2d d;
+    ASSERT_EQ(sphere.GetDomain(d), kKvOk);
+    ASSERT_NEAR(d.vMax - d.vMin, kPiF, 1e-6);
+    const KvGraphicParameters parameters = Parameters();
+    KvPoolOfPoints pool;
+    KvgArrayOfUInt used;
+    KvStripe stripe;
+    std::uint32_t last = 0xFFFFFFFFu;
+    const float u0 = float(d.uMin), u1 = float(d.uMax), v0 = float(d.vMin), v1 = float(d.vMax);
+    const KvUVPair corners[] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
     std::vector<std::uint32_t> ends;
     for (int side = 0; side < 4; ++side) {
-        ASSERT_EQ(AppendSurfaceSegmentToStripe(*sphere, corners[side], corners[(side + 1) % 4], parameters, used,
-                                               stripe, pool, last),
+        ASSERT_EQ(AppendSurfaceSegmentToStripe(sphere, corners[side], corners[(side + 1) % 4], parameters, used, stripe,
+                                               pool, last),
                   0)
             << side;
         ends.push_back(stripe.GetPointCount());
@@ -120,8 +131,8 @@ TEST(StripeBuilding, SphereDomainRoundSharesPolesAndCloses) {
     for (int side = 1; side < 4; ++side)
         EXPECT_EQ(offsets[int(ends[side - 1])], offsets[int(ends[side - 1] - 1)]);
     EXPECT_EQ(offsets[int(ends[3] - 1)], offsets[0]);
-    // The meridian u = 0 reuses the points of the meridian u = 2 pi where they coincide, and every point is the
-    // surface at its (u,v).
+    // The meridian at the lower u bound reuses the points of the one at the upper bound where they coincide, and
+    // every point is the surface at its (u,v).
     const std::set<std::uint32_t> right(offsets.begin() + ends[0], offsets.begin() + ends[1]);
     const std::set<std::uint32_t> left(offsets.begin() + ends[2], offsets.begin() + ends[3]);
     EXPECT_EQ(left, right);
@@ -130,9 +141,38 @@ TEST(StripeBuilding, SphereDomainRoundSharesPolesAndCloses) {
     EXPECT_EQ(used.GetCount(), distinct.size());
     for (std::uint32_t i = 0; i < stripe.GetPointCount(); ++i) {
         KvgVector3d p;
-        ASSERT_EQ(sphere->Evaluate(KvgVector2d{uv[int(i)].u, uv[int(i)].v}, p), kKvOk);
+        ASSERT_EQ(sphere.Evaluate(KvgVector2d{uv[int(i)].u, uv[int(i)].v}, p), kKvOk);
         EXPECT_LT((PoolPoint(pool, offsets[int(i)]) - p).Length(), 1e-6) << i;
     }
+}
+
+} // namespace
+
+// The kernel's unit sphere and the whole spheres of asy_sphere_analytic.prc as the reader builds them.
+TEST(StripeBuilding, SphereDomainRoundSharesPolesAndCloses) {
+    TessellationBoxScope box(Box({-1, -1, -1}, {1, 1, 1}));
+    {
+        SCOPED_TRACE("kernel sphere");
+        const KvHandleT<KvgSphere> sphere(UnitSphere());
+        RoundTheSphereDomain(*sphere);
+    }
+    CorpusBodies read = ReadBodies("asy_sphere_analytic.prc");
+    int whole = 0;
+    for (KvBody* body : read.bodies) {
+        if (!body->IsKindOf(KvBrepData::kClassId))
+            continue;
+        auto& brep = static_cast<KvBrepData&>(*body);
+        for (std::uint32_t g = 0; g < brep.GetFaceCount(); ++g) {
+            const KvgSurface* surface = brep.GetFace(g, nullptr, nullptr)->GetSurface();
+            KvgBox2d d;
+            if (!surface->IsKindOf(KvgSphere::kClassId) || surface->GetDomain(d) != kKvOk || d.vMax - d.vMin < 3.0)
+                continue;
+            SCOPED_TRACE("file sphere " + std::to_string(whole));
+            RoundTheSphereDomain(*surface);
+            ++whole;
+        }
+    }
+    EXPECT_EQ(whole, 2);
 }
 
 TEST(StripeBuilding, SampleOutsideThePlausibilityCubeOrFailedSamplingGivesMinusOne) {

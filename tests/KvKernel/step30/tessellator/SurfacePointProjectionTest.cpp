@@ -44,8 +44,8 @@ double DistanceAt(const KvgSurface& surface, const KvgVector2d& uv, const KvgVec
 }
 
 // Seeded points on the surface and off it along the normal; the first (u,v), with and without a start, lies as
-// near as the library's nearest foot. Surfaces whose all-solutions query is not built yet (22) are checked with a
-// start only.
+// near as the library's nearest foot. A surface without an all-solutions query (22) would be checked with a start
+// only; every surface of the table has one, which the check asserts.
 void CheckAgainstLibrary(const OracleSurface& s, unsigned seed, std::vector<KvgVector3d> extraPoints) {
     KvgBox2d box;
     ASSERT_EQ(s.kernel->GetDomain(box), kKvOk);
@@ -68,6 +68,7 @@ void CheckAgainstLibrary(const OracleSurface& s, unsigned seed, std::vector<KvgV
     KvgArrayOfSurfaceProjection probe;
     const bool allBuilt =
         s.kernel->ProjectPointAll(points[0].first, true, nullptr, tolerance, false, probe) != kKvUndefinedFct;
+    EXPECT_TRUE(allBuilt) << "no all-solutions projection";
     for (const auto& [p, uv] : points) {
         const double expected = LibraryLowestDistance(s, box, p);
         const KvgVector2d start{uv.x + 0.01 * (box.uMax - box.uMin), uv.y - 0.01 * (box.vMax - box.vMin)};

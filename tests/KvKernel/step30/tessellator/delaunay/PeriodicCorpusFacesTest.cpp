@@ -1,6 +1,5 @@
-// The closed surfaces of three corpus files (spheres, hemispheres, cylinders, tori, a cone), read through the reader
-// and sampled by the face driver as whole-domain faces, triangulated as periodic faces. The driver's interior lines
-// are not built yet, so the rows inside each domain are added here, on the grid of the face's own sides.
+// The closed surfaces of three corpus files (spheres, hemispheres, cylinders, tori, a cone), read through the reader,
+// sampled by the face driver as whole-domain faces with its interior lines, and triangulated as periodic faces.
 #include "ModelFileRead.h"
 
 #include "KvKernel/KvKGeom/KvgBox2d.h"
@@ -20,6 +19,7 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/serialization/KvContextSerialData.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+#include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 #include "support/CorpusDump.h"
 
@@ -64,49 +64,6 @@ Radii RadiiOf(const KvgSurface& s) {
     return {};
 }
 
-int Steps(double range, double radius, double chord) {
-    const double angle = 40.0 * kPi / 180.0;
-    if (radius <= 0.0)
-        return 1;
-    const double byChord = chord < radius ? 2.0 * std::acos(1.0 - chord / radius) : angle;
-    return std::max(1, static_cast<int>(std::ceil(range / std::min(byChord, angle))));
-}
-
-// Rows of samples inside the domain at the v values of the face's side along v (the loop's fourth stripe), so that
-// the loop's segments are edges of the grid. Each row takes the u values of the face's first side, or, where that
-// side is a pole with few samples, u steps kept within the chord and the angle.
-void AddInteriorRows(KvSolidFaceTessData& record, const KvgSurface& surface, double chord) {
-    const KvArrayOfStripes& sides = record.GetStripeArrayList()[0];
-    ASSERT_EQ(sides.GetCount(), 4u);
-    KvgBox2d d;
-    ASSERT_EQ(surface.GetDomain(d), 0u);
-    std::vector<double> us;
-    const KvgArrayOfUVPair& along = sides.GetStripe(0)->GetUV();
-    const int nu = Steps(d.uMax - d.uMin, RadiiOf(surface).u, chord);
-    if (int(along.GetCount()) > nu) {
-        for (std::uint32_t i = 0; i + 1 < along.GetCount(); ++i)
-            us.push_back(along[int(i)].u);
-    } else {
-        for (int i = 0; i < nu; ++i)
-            us.push_back(d.uMin + (d.uMax - d.uMin) * i / nu);
-    }
-    const KvgArrayOfUVPair& up = sides.GetStripe(3)->GetUV();
-    KvPoolOfPoints& pool = *record.GetPoolOfPoints();
-    KvArrayOfStripes rows;
-    for (std::uint32_t j = 1; j + 1 < up.GetCount(); ++j) {
-        KvHandleT<KvStripe> row(new KvStripe());
-        for (const double u : us) {
-            KvTessSample sample;
-            sample.u = u;
-            sample.v = up[int(j)].v;
-            ASSERT_EQ(surface.Evaluate(KvgVector2d{sample.u, sample.v}, sample.point), 0u);
-            (void)KvStripe::AddSample(sample, *row, pool);
-        }
-        rows.Append(row.Get());
-    }
-    record.GetStripeList(3).Append(rows);
-}
-
 // The face's triangles with their corners merged where their points coincide within 1e-6.
 struct MergedMesh {
     std::map<std::pair<int, int>, int> edges;
@@ -116,11 +73,24 @@ struct MergedMesh {
     bool manifold = true;
     double area = 0.0;
     double offSurface = 0.0;
-    double widestTurn = 0.0; // the largest turn about the surface's axis that a triangle spans
+    double widestTurn = 0.0; // the largest turn about the surface's axis (or a torus's tube) that a triangle spans
 };
+
+// The turn that angles span on a circle: a full turn less their widest gap.
+double SpannedTurn(std::vector<double> angles) {
+    if (angles.size() < 2)
+        return 0.0;
+    std::sort(angles.begin(), angles.end());
+    double gap = angles.front() + 2 * kPi - angles.back();
+    for (std::size_t k = 1; k < angles.size(); ++k)
+        gap = std::max(gap, angles[k] - angles[k - 1]);
+    return 2 * kPi - gap;
+}
 
 MergedMesh Merge(const KvSolidFaceTessData& record, const KvgSurface& surface) {
     MergedMesh m;
+    const double majorRadius =
+        surface.IsKindOf(KvgTorus::kClassId) ? std::fabs(static_cast<const KvgTorus&>(surface).GetMajorRadius()) : 0.0;
     const KvPoolOfPoints& pool = *const_cast<KvSolidFaceTessData&>(record).GetPoolOfPoints();
     const KvgArrayOfFloat& c = pool.GetCoordinates();
     std::map<std::uint32_t, int> ids;
@@ -162,18 +132,16 @@ MergedMesh Merge(const KvSolidFaceTessData& record, const KvgSurface& surface) {
             ++m.edges[{std::min(corner[k], corner[(k + 1) % 3]), std::max(corner[k], corner[(k + 1) % 3])}];
         const KvgVector3d e1 = localPoints[corner[1]] - localPoints[corner[0]];
         const KvgVector3d e2 = localPoints[corner[2]] - localPoints[corner[0]];
-        // The turn about the axis (local z) that the triangle spans: a full turn less its widest gap.
-        std::vector<double> turns;
-        for (const int k : corner)
-            if (std::hypot(localPoints[k].x, localPoints[k].y) > 1e-9)
+        // The turn about the axis (local z) that the triangle spans, and on a torus the turn about the tube.
+        std::vector<double> turns, tubeTurns;
+        for (const int k : corner) {
+            const double rho = std::hypot(localPoints[k].x, localPoints[k].y);
+            if (rho > 1e-9)
                 turns.push_back(std::atan2(localPoints[k].y, localPoints[k].x));
-        std::sort(turns.begin(), turns.end());
-        if (turns.size() >= 2) {
-            double gap = turns.front() + 2 * kPi - turns.back();
-            for (std::size_t k = 1; k < turns.size(); ++k)
-                gap = std::max(gap, turns[k] - turns[k - 1]);
-            m.widestTurn = std::max(m.widestTurn, 2 * kPi - gap);
+            if (majorRadius > 0.0)
+                tubeTurns.push_back(std::atan2(localPoints[k].z, rho - majorRadius));
         }
+        m.widestTurn = std::max({m.widestTurn, SpannedTurn(turns), SpannedTurn(tubeTurns)});
         const KvgVector3d n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
         m.area += 0.5 * std::sqrt(n.SquaredLength());
     }
@@ -234,13 +202,12 @@ void CheckFile(const char* name, const std::map<std::string, Expected>& expected
                 KvGraphicParameters parameters;
                 parameters.tolerance2 = 40.0;
                 parameters.chordTolerance = chord;
-                parameters.modeBits = 1;
+                parameters.modeBits = kKvTessSampleFaces | kKvTessInteriorLines;
                 SetTessellationGranularity(1e-7);
                 KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
                 ASSERT_EQ(brep.TessellateFaces(parameters, array), 0u);
                 auto* record = static_cast<KvSolidFaceTessData*>(array->GetEntry(int(g)));
                 ASSERT_NE(record, nullptr);
-                AddInteriorRows(*record, surface, chord);
                 ASSERT_EQ(TriangulateFace(*record, surface), 0);
                 const MergedMesh m = Merge(*record, surface);
                 EXPECT_TRUE(m.manifold);
@@ -251,7 +218,8 @@ void CheckFile(const char* name, const std::map<std::string, Expected>& expected
                     EXPECT_LE(m.area, 1.000001 * e->second.area);
                 }
                 EXPECT_LT(m.offSurface, 1e-6 * RadiiOf(surface).smallest + 1e-7);
-                // No triangle spans half a turn in u, as one wrapping the wrong way round the period would.
+                // No triangle spans half a turn in u or, on a torus, in v, as one wrapping the wrong way round a
+                // period would.
                 EXPECT_LT(m.widestTurn, 0.5 * kPi);
                 ++checked;
             }

@@ -1,12 +1,17 @@
 #include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
+#include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvgVector3d.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTessFields.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorInput.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
+#include "support/DelaunayTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +270,89 @@ TEST(PeriodicFaceTriangulationTest, WholeDomainRectangleOfACylinder) {
     ASSERT_EQ(TriangulateFace(*f.face, cylinder), 0);
     // An annulus of 64 rim vertices and the one seam vertex between them: 2 x 1 + 64 triangles, none dropped.
     EXPECT_EQ(f.face->GetTriangles().GetCount(), 66u);
+}
+
+} // namespace
+
+namespace {
+
+// Which directions close, the periods, and the scaled domain the periodic build works in: a direction is periodic
+// exactly when the surface closes over its own domain, and its period is then scaled with the samples.
+TEST(PeriodicFaceTriangulationTest, PeriodicDomainFollowsTheSurfaceAndItsScaling) {
+    KvgCylinder cylinder(Frame(), 1.0);
+    ASSERT_EQ(cylinder.SetDomain(KvgBox2d(0.0, 0.0, kTwoPi, 1.5)), 0u);
+    const KvgSphere sphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0);
+    const KvgTorus torus({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 0.3);
+    KvgTorus halfTorus({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 0.2);
+    ASSERT_EQ(halfTorus.SetDomain(KvgBox2d(0.0, 0.0, M_PI, kTwoPi)), 0u);
+    const KvgPlane plane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
+    struct Case {
+        const char* name;
+        const KvgSurface& surface;
+        bool closedU, closedV;
+    } cases[] = {
+        {"cylinder", cylinder, true, false},    {"sphere", sphere, true, false}, {"torus", torus, true, true},
+        {"half torus", halfTorus, false, true}, {"plane", plane, false, false},
+    };
+    TriangulatorState& s = GetTriangulatorState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvgBox2d d;
+        ASSERT_EQ(c.surface.GetDomain(d), 0u);
+        DetectPeriodicity(c.surface, 1e-6);
+        EXPECT_EQ(s.periodicU != 0, c.closedU);
+        EXPECT_EQ(s.periodicV != 0, c.closedV);
+        EXPECT_EQ(s.periodU, c.closedU ? d.uMax - d.uMin : 0.0);
+        EXPECT_EQ(s.periodV, c.closedV ? d.vMax - d.vMin : 0.0);
+        // The samples spanned a smaller box; the periodic directions take the whole scaled domain.
+        s.scaleU = 2.0;
+        s.scaleV = 0.5;
+        s.vertexBox[0] = 0.1;
+        s.vertexBox[1] = 0.2;
+        s.vertexBox[2] = 0.3;
+        s.vertexBox[3] = 0.4;
+        ApplyPeriodicDomain(c.surface);
+        EXPECT_EQ(s.periodU, c.closedU ? 2.0 * (d.uMax - d.uMin) : 0.0);
+        EXPECT_EQ(s.periodV, c.closedV ? 0.5 * (d.vMax - d.vMin) : 0.0);
+        EXPECT_EQ(s.parameterDomain[0], c.closedU ? 2.0 * d.uMin : 0.1);
+        EXPECT_EQ(s.parameterDomain[2], c.closedU ? 2.0 * d.uMax : 0.2);
+        EXPECT_EQ(s.parameterDomain[1], c.closedV ? 0.5 * d.vMin : 0.3);
+        EXPECT_EQ(s.parameterDomain[3], c.closedV ? 0.5 * d.vMax : 0.4);
+    }
+    s.periodicU = s.periodicV = 0;
+    s.scaleU = s.scaleV = 1.0;
+}
+
+// Samples outside a closed direction's domain are folded into it before they become vertices, so that a sample at
+// the upper bound and one at the lower bound are one vertex, and the samples of a loop that runs past the seam land
+// one period back.
+TEST(PeriodicFaceTriangulationTest, SamplesFoldIntoTheClosedDomain) {
+    const KvgTorus torus({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.0, 0.3);
+    ScopedTriangulatorFace scope;
+    TriangulatorState& s = GetTriangulatorState();
+    DetectPeriodicity(torus, 1e-6);
+    s.scaleU = s.scaleV = 1.0;
+    SurfaceFace f(torus);
+    const float upper = static_cast<float>(kTwoPi);
+    f.AddLoop({{0.0, 1.0}, {upper, 1.0}, {-0.5, 1.0}, {upper + 0.25, 1.0}, {1.0, upper}, {1.0, -0.75}, {1.0, 0.0}});
+    TriangulatorSerialList vertices;
+    InsertStripeVertices(*f.face, true, vertices);
+    // Group byte, then the seven samples' serials and the first again.
+    ASSERT_EQ(vertices.GetCount(), 9u);
+    EXPECT_EQ(vertices[2], vertices[1]);
+    EXPECT_EQ(vertices[7], vertices[5]);
+    EXPECT_EQ(s.vertexCount, 5);
+    const double period = static_cast<float>(kTwoPi);
+    EXPECT_NEAR(GetVertexBySerial(vertices[3])->x, -0.5 + period, 1e-6);
+    EXPECT_NEAR(GetVertexBySerial(vertices[4])->x, upper + 0.25f - period, 1e-6);
+    EXPECT_EQ(GetVertexBySerial(vertices[5])->y, 0.0);
+    EXPECT_NEAR(GetVertexBySerial(vertices[6])->y, -0.75 + period, 1e-6);
+    EXPECT_EQ(GetVertexBySerial(vertices[7])->y, 0.0);
+    for (std::uint32_t i = 1; i < vertices.GetCount(); ++i) {
+        const DelaunayVertex* v = GetVertexBySerial(vertices[static_cast<int>(i)]);
+        EXPECT_TRUE(v->x >= 0.0 && v->x < kTwoPi && v->y >= 0.0 && v->y < kTwoPi) << i;
+    }
+    s.periodicU = s.periodicV = 0;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ExactOracle.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayClassification.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPeriodic.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
@@ -73,6 +74,9 @@ PeriodicCheck CheckPeriodicBuild() {
             if (IsAbsentCorner(t->corners[k]))
                 fail("a corner without a vertex");
             tagged = tagged || (t->corners[k] & kDelaunayTagBits) != 0;
+            // A tag only in a closed direction: on a band the seam corners carry the one of its period.
+            if ((!s.periodicU && (t->corners[k] & 1) != 0) || (!s.periodicV && (t->corners[k] & 2) != 0))
+                fail("a tag of a direction that does not close");
         }
         if ((t->corners[0] & t->corners[1] & t->corners[2] & kDelaunayTagBits) != 0)
             fail("a tag bit on all three corners");
@@ -369,6 +373,29 @@ TEST(PeriodicTriangulationTest, DirectionSearchCrossesTheSeam) {
         EXPECT_NEAR(TaggedPosition(t.OriginWord()).x - TaggedPosition(end).x, 0.1, 1e-12);
     }
     ClearPeriodicDomain();
+}
+
+} // namespace
+
+namespace {
+
+// The doubt check after a classification by marks: on a plain domain a kept triangle on an unconstrained hull edge,
+// or no kept triangle at all, is doubtful; a domain closed in u is never doubted on those grounds (its rims are
+// hull edges, and every triangle may lie outside a face on it).
+TEST(PeriodicTriangulationTest, ClassificationIsNotDoubtedOnAPeriodicDomain) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "band closed in u" : "plain rectangle");
+        ScopedTriangulatorFace face;
+        SetPeriodicDomain(closed, false, 4.0, 1.0);
+        for (const auto& [u, v] : CylinderBand(8, 3, 4.0, 1.0))
+            AddTriangulatorVertex(u, v);
+        ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+        EXPECT_EQ(IsClassificationDoubtful(1e-6), !closed);
+        for (DelaunayTriangle* t : LiveTriangles())
+            SetInfected(t, true);
+        EXPECT_EQ(IsClassificationDoubtful(1e-6), !closed);
+        ClearPeriodicDomain();
+    }
 }
 
 } // namespace
