@@ -1,10 +1,11 @@
-// The stripe tessellation of faces on closed surfaces, end to end (stripes and triangulation), on three closed
-// bodies of radius 1 (a cylinder of height 2 with its discs, a sphere cut at latitude 0.5, a torus of radii 3 and 1
-// cut at the parallels 0.3 and 1.2), at chord tolerances 0.01 and 0.001 and 40 degrees, beside Open CASCADE's
-// BRepMesh_IncrementalMesh on the same faces built with BRepBuilderAPI_MakeEdge, MakeWire and MakeFace at the same
-// deflection and angle. One run; for each body and tolerance it prints each side's triangles, the largest distance
-// of a triangle's centroid from the surface, and the time (Open CASCADE's meshes are read back from the
-// "Triangulations" block of BRepTools::Write).
+// The stripe tessellation of faces on closed surfaces, end to end (stripes and triangulation), on four closed
+// bodies of radius 1 (a cylinder of height 2 with its discs, a sphere cut at latitude 0.5, a sphere with a hole of
+// angular radius 0.4 and its plug, a torus of radii 3 and 1 cut at the parallels 0.3 and 1.2), at chord tolerances
+// 0.01 and 0.001 and 40 degrees, beside Open CASCADE's BRepMesh_IncrementalMesh at the same deflection and angle on
+// the same faces (the discs built with BRepBuilderAPI_MakeEdge, MakeWire and MakeFace, the faces on closed surfaces
+// as parameter rectangles of the same surfaces with MakeFace). One run; for each body and tolerance it prints each
+// side's triangles, the largest distance of a triangle's centroid from the surface, and the time (Open CASCADE's
+// meshes are read back from the "Triangulations" block of BRepTools::Write).
 //   bench_closed_faces
 #include "OcctMeshText.h"
 
@@ -141,7 +142,7 @@ TopoDS_Face Disc(double radius, double z) {
 } // namespace
 
 int main() {
-    const double phi = 0.5, R = 3.0, v1 = 0.3, v2 = 1.2;
+    const double phi = 0.5, alpha = 0.4, R = 3.0, v1 = 0.3, v2 = 1.2;
     const Distance cylinder = [](double x, double y, double) { return std::fabs(std::hypot(x, y) - 1.0); };
     const Distance sphere = [](double x, double y, double z) {
         return std::fabs(std::sqrt(x * x + y * y + z * z) - 1);
@@ -167,6 +168,17 @@ int main() {
              Handle(Geom_SphericalSurface) s = new Geom_SphericalSurface(gp_Ax3(gp::Origin(), gp::DZ()), 1.0);
              return std::vector<TopoDS_Face>{BRepBuilderAPI_MakeFace(s, 0, 2 * kPi, phi, kPi / 2, 1e-7).Face(),
                                              BRepBuilderAPI_MakeFace(s, 0, 2 * kPi, -kPi / 2, phi, 1e-7).Face()};
+         },
+         {sphere, sphere}},
+        // Open CASCADE's sphere for this one has its axis along y, so that the holed face and the plug are
+        // parameter rectangles of it.
+        {"sphere r 1 with a hole of angular radius 0.4 about +y and its plug",
+         [alpha](TrimmedBody& b) { AddHoledSphere(b, 1.0, alpha); },
+         [alpha] {
+             Handle(Geom_SphericalSurface) s = new Geom_SphericalSurface(gp_Ax3(gp::Origin(), gp::DY()), 1.0);
+             return std::vector<TopoDS_Face>{
+                 BRepBuilderAPI_MakeFace(s, 0, 2 * kPi, -kPi / 2, kPi / 2 - alpha, 1e-7).Face(),
+                 BRepBuilderAPI_MakeFace(s, 0, 2 * kPi, kPi / 2 - alpha, kPi / 2, 1e-7).Face()};
          },
          {sphere, sphere}},
         {"torus R 3 r 1 cut at parallels 0.3 and 1.2",
