@@ -1108,14 +1108,10 @@ KvStatus KvgBlendXt::ContactPoint(int side, double u, double tolerance, bool ext
         const int i = ChartSegment(*chart, u);
         if (chart->IsLimitSegment(i)) {
             // On a segment ending at a hard limit the contact moves linearly in the chart.
-            const KvgChartPoint& a = chart->chartPoints[i];
-            const KvgChartPoint& b = chart->chartPoints[i + 1];
-            const double span = b.parameter - a.parameter;
-            const double f = span != 0.0 ? (u - a.parameter) / span : 0.0;
-            const KvgVector2d ua = ChartUV(a, paired);
-            const KvgVector2d ub = ChartUV(b, paired);
-            KvgVector2d uv{ua.x + f * (ub.x - ua.x), ua.y + f * (ub.y - ua.y)};
-            MapChartParameters(side, support, *workingTolerance, uv);
+            KvgVector2d uv, rate;
+            status = LimitSegmentParameters(side, *chart, i, u, *workingTolerance, uv, rate);
+            if (status != kKvOk)
+                return status;
             return EvaluatePoint(*support, uv, tolerance * 0.5, extrapolate, point);
         }
         if (spinePoint && !(C == chart->cachePoint)) {
@@ -1228,7 +1224,7 @@ KvStatus KvgBlendXt::ContactPoint(int side, double u, double tolerance, bool ext
             KvgVector2d start = sampleUV[side][row];
             InterpolateSurfaceParameters(domain, sampleUV[side][row], sampleUV[side][row + 1], f, start, support);
             if (support->IsKindOf(kClassId)) {
-                status = TubeContact(static_cast<const KvgBlendXt&>(*support), C, start, *workingTolerance, point,
+                status = TubeContact(side, static_cast<const KvgBlendXt&>(*support), C, start, *workingTolerance, point,
                                      uvOut, accepted);
                 if (status != kKvOk || accepted)
                     return status;
@@ -1261,7 +1257,7 @@ KvStatus KvgBlendXt::ContactPoint(int side, double u, double tolerance, bool ext
     return EvaluatePoint(*support, uv, *workingTolerance, extrapolate, point) == kKvOk ? kKvOk : kKvSevere;
 }
 
-KvStatus KvgBlendXt::TubeContact(const KvgBlendXt& tube, const KvgVector3d& C, const KvgVector2d& start,
+KvStatus KvgBlendXt::TubeContact(int side, const KvgBlendXt& tube, const KvgVector3d& C, const KvgVector2d& start,
                                  double workingTolerance, KvgVector3d& point, KvgVector2d* uvOut,
                                  bool& accepted) const {
     accepted = false;
@@ -1277,7 +1273,8 @@ KvStatus KvgBlendXt::TubeContact(const KvgBlendXt& tube, const KvgVector3d& C, c
     if (status != kKvOk)
         return status;
     const double rs = std::fabs(tube.radius[0]);
-    const double r = std::fabs(radius[0]);
+    // The ball of this side: side 0's radius would put side 1's contact at the wrong distance from C.
+    const double r = std::fabs(radius[side]);
     const double d = (Q[0] - C).Length();
     KvgVector3d direction;
     // Coinciding spine points leave no direction: the general search takes over.
@@ -1355,29 +1352,72 @@ KvStatus KvgBlendXt::ContactDerivatives(int side, double u, unsigned order, doub
     if (n == 0)
         return kKvOk;
     // The contact condition C = S + r N on the support (an offset's base gives the normal).
-    const double r = radius[side];
+    double r = radius[side];
     const KvgSurface* base = support;
     if (support->IsKindOf(KvgOffsetSurface::kClassId))
         base = AsSurface(static_cast<const KvgOffsetSurface*>(support)->GetBase());
     KV_STRONG_ASSERT(base);
-    const int m = n + 2;
-    KvgVector3d D[16];
-    status = base->EvaluateDerivatives(sw, n + 1, *workingTolerance * 0.1, extrapolate, D);
-    if (status != kKvOk)
-        return status;
-    auto at = [&](int i, int j) { return D[i * m + j]; };
-    KvgVector3d S = at(0, 0), Ss = at(1, 0), Sw = at(0, 1);
-    const KvgVector3d Sss = at(2, 0), Ssw = at(1, 1), Sww = at(0, 2);
-    const KvgVector3d X = Ss.Cross(Sw);
+    // N = X / |X| with X and its first and second (s, w) derivatives: the normal's direction before normalising.
+    KvgVector3d S, Ss, Sw, Sss, Ssw, Sww, X, Xs, Xw, Xss, Xsw, Xww;
+    double sign = 1.0;
+    if (base->IsKindOf(kClassId)) {
+        // A blend support: its normal is radial, from its spine point Cs(s) to S, so no third derivatives are needed.
+        KvgVector3d D[9], Cs[3];
+        status = base->EvaluateBlendDerivatives(sw, n, *workingTolerance, extrapolate, D, Cs, true, true);
+        if (status != kKvOk)
+            return status;
+        const int m = n + 1;
+        S = D[0];
+        Ss = D[m];
+        Sw = D[1];
+        X = S - Cs[0];
+        Xs = Ss - Cs[1];
+        Xw = Sw;
+        if (n >= 2) {
+            Sss = D[2 * m];
+            Ssw = D[m + 1];
+            Sww = D[2];
+            Xss = Sss - Cs[2];
+            Xsw = Ssw;
+            Xww = Sww;
+        }
+        // Reversed (with its derivatives) when it points against Ss x Sw; the centre nearer to C gives r's sign.
+        if (X.Dot(Ss.Cross(Sw)) < 0.0)
+            sign = -1.0;
+        const double L = X.Length();
+        if (!(L * L > kNormalSquaredTolerance))
+            return kKvSevere;
+        const KvgVector3d N = X * (sign / L);
+        r = std::fabs(r);
+        if ((S - N * r - C).SquaredLength() < (S + N * r - C).SquaredLength())
+            r = -r;
+    } else {
+        const int m = n + 2;
+        KvgVector3d D[16];
+        status = base->EvaluateDerivatives(sw, n + 1, *workingTolerance * 0.1, extrapolate, D);
+        if (status != kKvOk)
+            return status;
+        auto at = [&](int i, int j) { return D[i * m + j]; };
+        S = at(0, 0);
+        Ss = at(1, 0);
+        Sw = at(0, 1);
+        Sss = at(2, 0);
+        Ssw = at(1, 1);
+        Sww = at(0, 2);
+        X = Ss.Cross(Sw);
+        Xs = Sss.Cross(Sw) + Ss.Cross(Ssw);
+        Xw = Ssw.Cross(Sw) + Ss.Cross(Sww);
+        if (n >= 2) {
+            Xss = at(3, 0).Cross(Sw) + Sss.Cross(Ssw) * 2.0 + Ss.Cross(at(2, 1));
+            Xsw = at(2, 1).Cross(Sw) + Sss.Cross(Sww) + Ss.Cross(at(1, 2));
+            Xww = at(1, 2).Cross(Sw) + Ssw.Cross(Sww) * 2.0 + Ss.Cross(at(0, 3));
+        }
+    }
     const double L = X.Length();
     if (!(L * L > kNormalSquaredTolerance))
         return kKvSevere;
-    const KvgVector3d N = X * (1.0 / L);
-    const KvgVector3d Xs = Sss.Cross(Sw) + Ss.Cross(Ssw);
-    const KvgVector3d Xw = Ssw.Cross(Sw) + Ss.Cross(Sww);
-    const KvgVector3d Ns = UnitFirst(X, L, Xs);
-    const KvgVector3d Nw = UnitFirst(X, L, Xw);
-    static_cast<void>(N);
+    const KvgVector3d Ns = UnitFirst(X, L, Xs) * sign;
+    const KvgVector3d Nw = UnitFirst(X, L, Xw) * sign;
     if (support != base) {
         KvgVector3d O[9];
         status = support->EvaluateDerivatives(sw, n, *workingTolerance * 0.01, extrapolate, O);
@@ -1418,13 +1458,11 @@ KvStatus KvgBlendXt::ContactDerivatives(int side, double u, unsigned order, doub
     out[1] = Ss * s1 + Sw * w1;
     if (n < 2)
         return kKvOk;
-    // Second order: C'' = a s'' + b w'' + a' s' + b' w', with N's second derivatives from the third ones of S.
-    const KvgVector3d Xss = at(3, 0).Cross(Sw) + Sss.Cross(Ssw) * 2.0 + Ss.Cross(at(2, 1));
-    const KvgVector3d Xsw = at(2, 1).Cross(Sw) + Sss.Cross(Sww) + Ss.Cross(at(1, 2));
-    const KvgVector3d Xww = at(1, 2).Cross(Sw) + Ssw.Cross(Sww) * 2.0 + Ss.Cross(at(0, 3));
-    const KvgVector3d Nss = UnitSecond(X, L, Xs, Xs, Xss);
-    const KvgVector3d Nsw = UnitSecond(X, L, Xs, Xw, Xsw);
-    const KvgVector3d Nww = UnitSecond(X, L, Xw, Xw, Xww);
+    // Second order: C'' = a s'' + b w'' + a' s' + b' w', with N's second derivatives (from the third ones of S on
+    // a support that is not a blend).
+    const KvgVector3d Nss = UnitSecond(X, L, Xs, Xs, Xss) * sign;
+    const KvgVector3d Nsw = UnitSecond(X, L, Xs, Xw, Xsw) * sign;
+    const KvgVector3d Nww = UnitSecond(X, L, Xw, Xw, Xww) * sign;
     const KvgVector3d as = Sss + Nss * r;
     const KvgVector3d aw = Ssw + Nsw * r;
     const KvgVector3d bw = Sww + Nww * r;
@@ -1463,7 +1501,6 @@ KvStatus KvgBlendXt::ChartEndDerivatives(int side, const KvgIntersectionCurve& c
                                          double tolerance, bool extrapolate, double workingTolerance,
                                          KvgVector3d* out) const {
     const KvgSurface* support = AsSurface(supportSurface[side]);
-    const int paired = spineSurfaceOfSide[side];
     const int count = static_cast<int>(chart.chartPoints.GetCount());
     const double first = chart.chartPoints[0].parameter;
     const double last = chart.chartPoints[count - 1].parameter;
@@ -1471,6 +1508,28 @@ KvStatus KvgBlendXt::ChartEndDerivatives(int side, const KvgIntersectionCurve& c
         u = first;
     if (u > last && chart.endLimit.kind == 1)
         u = last;
+    KvgVector2d uv, rate;
+    KvStatus status = LimitSegmentParameters(side, chart, i, u, workingTolerance, uv, rate);
+    if (status != kKvOk)
+        return status;
+    const double du = rate.x, dv = rate.y;
+    KvgVector3d D[9];
+    status = support->EvaluateDerivatives(uv, n, tolerance * 0.5, extrapolate, D);
+    if (status != kKvOk)
+        return status;
+    const int m = n + 1;
+    out[0] = D[0];
+    if (n >= 1)
+        out[1] = D[m] * du + D[1] * dv;
+    if (n >= 2)
+        out[2] = D[2 * m] * (du * du) + D[m + 1] * (2.0 * du * dv) + D[2] * (dv * dv);
+    return kKvOk;
+}
+
+KvStatus KvgBlendXt::LimitSegmentParameters(int side, const KvgIntersectionCurve& chart, int i, double u,
+                                            double workingTolerance, KvgVector2d& uv, KvgVector2d& rate) const {
+    const KvgSurface* support = AsSurface(supportSurface[side]);
+    const int paired = spineSurfaceOfSide[side];
     KvgVector2d a = ChartUV(chart.chartPoints[i], paired);
     const KvgVector2d b = ChartUV(chart.chartPoints[i + 1], paired);
     KvgBox2d domain;
@@ -1491,7 +1550,8 @@ KvStatus KvgBlendXt::ChartEndDerivatives(int side, const KvgIntersectionCurve& c
     const double du = span != 0.0 ? (b.x - a.x) / span : 0.0;
     const double dv = span != 0.0 ? (b.y - a.y) / span : 0.0;
     const double step = u - chart.chartPoints[i].parameter;
-    KvgVector2d uv{a.x + step * du, a.y + step * dv};
+    uv = {a.x + step * du, a.y + step * dv};
+    rate = {du, dv};
     if (shifted) {
         if (uv.x < domain.uMin)
             uv.x += width.x;
@@ -1503,16 +1563,6 @@ KvStatus KvgBlendXt::ChartEndDerivatives(int side, const KvgIntersectionCurve& c
             uv.y -= width.y;
     }
     MapChartParameters(side, support, workingTolerance, uv);
-    KvgVector3d D[9];
-    status = support->EvaluateDerivatives(uv, n, tolerance * 0.5, extrapolate, D);
-    if (status != kKvOk)
-        return status;
-    const int m = n + 1;
-    out[0] = D[0];
-    if (n >= 1)
-        out[1] = D[m] * du + D[1] * dv;
-    if (n >= 2)
-        out[2] = D[2 * m] * (du * du) + D[m + 1] * (2.0 * du * dv) + D[2] * (dv * dv);
     return kKvOk;
 }
 

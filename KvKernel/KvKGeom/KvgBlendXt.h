@@ -205,12 +205,17 @@ private:
     KvStatus FindContactParameters(const KvgSurface* offset, const KvgSurface& support, const KvgVector3d& C,
                                    double tolerance, KvgVector2d& uv, bool& found, double wanted, bool acceptAtLimits,
                                    double u, const KvgVector2d* hint) const;
-    // The contact on a support that is itself a blend, from the ball touching its tube from outside or inside.
-    KvStatus TubeContact(const KvgBlendXt& tube, const KvgVector3d& C, const KvgVector2d& start,
+    // The contact of the side's ball (its own radius) on a support that is itself a blend, touching that blend's
+    // tube from outside or inside.
+    KvStatus TubeContact(int side, const KvgBlendXt& tube, const KvgVector3d& C, const KvgVector2d& start,
                          double workingTolerance, KvgVector3d& point, KvgVector2d* uvOut, bool& accepted) const;
     // The contact derivatives on a chart segment ending at a hard limit, where the chart (u, v) moves linearly.
     KvStatus ChartEndDerivatives(int side, const KvgIntersectionCurve& chart, int i, double u, int n, double tolerance,
                                  bool extrapolate, double workingTolerance, KvgVector3d* out) const;
+    // The side's chart (u, v) at u on a chart segment ending at a hard limit, moving linearly from chart point i
+    // to i + 1 (across the seam of a closed support the short way), and its rate per unit of u.
+    KvStatus LimitSegmentParameters(int side, const KvgIntersectionCurve& chart, int i, double u,
+                                    double workingTolerance, KvgVector2d& uv, KvgVector2d& rate) const;
     // The contact derivatives of a side resting on a curve.
     KvStatus CurveContactDerivatives(int side, double u, int n, double tolerance, bool extrapolate,
                                      const KvgVector3d* spineDerivatives, KvgVector3d* out) const;

@@ -46,8 +46,18 @@ public:
     // Nothing without context.
     void SetFromCompressedData(std::uint8_t flag);
 
+    // The item that holds the body (a B-rep model or a curve item): an upward link, not counted. Null until an
+    // item takes the body; an item that goes clears it while it still names that item.
+    KvStep* GetOwner() const { return m_owner; }
+    void SetOwner(KvStep* owner) { m_owner = owner; }
+    void ForgetOwner(const KvStep* owner) {
+        if (m_owner == owner)
+            m_owner = nullptr;
+    }
+
     std::uint8_t flags = 0;
 
 private:
     KvHandleT<KvTopoContext> m_context;
+    KvStep* m_owner = nullptr;
 };

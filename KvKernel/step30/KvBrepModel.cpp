@@ -18,10 +18,22 @@
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
 
+namespace {
+
+KvBody* AsBody(KvgCountedObjectWithType* body) {
+    return body && body->IsKindOf(KvBody::kClassId) ? static_cast<KvBody*>(body) : nullptr;
+}
+
+} // namespace
+
+// The shared body's owner still names the source.
 KvBrepModel::KvBrepModel(const KvBrepModel& other)
     : KvRepresentationItem(other), m_body(other.m_body), m_closureKind(other.m_closureKind) {}
 
-KvBrepModel::~KvBrepModel() = default;
+KvBrepModel::~KvBrepModel() {
+    if (KvBody* body = AsBody(m_body.Get()))
+        body->ForgetOwner(this);
+}
 
 std::uint32_t KvBrepModel::GetClassId() const {
     return kClassId;
@@ -78,7 +90,13 @@ void* KvBrepModel::GetContentHandle() {
 }
 
 std::int32_t KvBrepModel::SetBody(KvgCountedObjectWithType* body) {
-    m_body.Assign(body);
+    if (body != m_body.Get()) {
+        if (KvBody* old = AsBody(m_body.Get()))
+            old->ForgetOwner(this);
+        m_body.Assign(body);
+    }
+    if (KvBody* held = AsBody(body))
+        held->SetOwner(this);
     return 0;
 }
 

@@ -26,10 +26,23 @@ KvCurve::KvCurve(const KvCurve& other) : KvRepresentationItem(other) {
         return;
     KvSingleWireBody* copy = nullptr;
     if (other.m_wireBody->Clone(&copy) == 0)
-        m_wireBody.Assign(copy);
+        SetWireBody(copy);
 }
 
-KvCurve::~KvCurve() = default;
+KvCurve::~KvCurve() {
+    if (m_wireBody)
+        m_wireBody->ForgetOwner(this);
+}
+
+void KvCurve::SetWireBody(KvSingleWireBody* body) {
+    if (body != m_wireBody.Get()) {
+        if (m_wireBody)
+            m_wireBody->ForgetOwner(this);
+        m_wireBody.Assign(body);
+    }
+    if (body)
+        body->SetOwner(this);
+}
 
 std::uint32_t KvCurve::GetClassId() const {
     return kClassId;
@@ -75,7 +88,7 @@ KvgCurve* KvCurve::GetCurve() const {
 
 std::int32_t KvCurve::SetCurve(KvgCurve* curve) {
     if (!curve) {
-        m_wireBody.Release();
+        SetWireBody(nullptr);
         return 0;
     }
     if (curve == GetCurve())
@@ -86,7 +99,7 @@ std::int32_t KvCurve::SetCurve(KvgCurve* curve) {
         const std::int32_t status = KvSingleWireBody::Make(nullptr, 0, &made);
         if (status != 0)
             return status;
-        m_wireBody.Assign(made);
+        SetWireBody(made);
     }
     return m_wireBody->SetWireEdge(edge.Get());
 }

@@ -67,7 +67,8 @@ public:
     static double GetCurveInfoScale(const CurveInfo& info);
 
     KvSingleWireBody* GetWireBody() const { return m_wireBody.Get(); }
-    void SetWireBody(KvSingleWireBody* body) { m_wireBody.Assign(body); }
+    // The body becomes the item's, its owner this item; a body left behind forgets this item.
+    void SetWireBody(KvSingleWireBody* body);
 
 private:
     KvHandleT<KvSingleWireBody> m_wireBody;

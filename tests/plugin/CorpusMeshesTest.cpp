@@ -192,6 +192,39 @@ TEST_F(CorpusMeshesTest, ExactItemsCountOnceWhetherOrNotTheirTessellationFails) 
     }
 }
 
+// The curve items of asy_curves_exact.prc reach the host through the tessellation callback during the read: each
+// node carries the callback record's flag (0x40000000 of 513) and the record's mesh; the 9 polylines are lines of
+// their 2 vertices (one of them two coinciding points), the 4 B-spline curves sampled lines.
+TEST_F(CorpusMeshesTest, CurveItemsGetTheCallbacksLineMeshes) {
+    const TestHost::ImportResult r = Import("asy_curves_exact.prc");
+    ASSERT_TRUE(r.scene);
+    int polylines = 0;
+    int coinciding = 0;
+    int sampled = 0;
+    for (const TestHostNode* n : r.scene->nodes) {
+        if (n->Attached().empty())
+            continue;
+        SCOPED_TRACE(n->Number());
+        ASSERT_EQ(n->Attached().size(), 1u);
+        const auto* mesh = dynamic_cast<const TestHostMesh*>(n->Attached()[0]);
+        ASSERT_NE(mesh, nullptr) << "no curve item is left without geometry";
+        EXPECT_NE(n->state.params.at(513).raw & 0x40000000u, 0u);
+        EXPECT_EQ(mesh->triangleCount, 0u);
+        ASSERT_EQ(mesh->lineCount + 1, mesh->pointCount);
+        if (mesh->pointCount == 2) {
+            ++polylines;
+            const float* p = mesh->positions;
+            coinciding += p[0] == p[3] && p[1] == p[4] && p[2] == p[5] ? 1 : 0;
+        } else {
+            EXPECT_GT(mesh->pointCount, 2u);
+            ++sampled;
+        }
+    }
+    EXPECT_EQ(polylines, 9);
+    EXPECT_EQ(coinciding, 1);
+    EXPECT_EQ(sampled, 4);
+}
+
 // The exact analytic faces of these files (spheres, hemispheres, cylinders, tori, a cone, the disks and planes beside
 // them) reach the host: in the scene tree every exact item holds one computed mesh with triangles and normals.
 TEST_F(CorpusMeshesTest, ExactAnalyticItemsGetTriangulatedMeshes) {

@@ -153,6 +153,17 @@ TEST_F(HostMeshCacheTest, SecondUsesShareCopyOrBuildAgain) {
         item->SetTessellation(wire.Get());
         return KvHandleT<KvRepresentationItem>(item.Get());
     };
+    auto computedWire = [] {
+        KvHandleT<KvCurve> item(new KvCurve());
+        KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
+        for (const KvgVector3d& p : {KvgVector3d{0, 0, 0}, KvgVector3d{10, 0, 0}, KvgVector3d{10, 10, 0}})
+            pool->AddPoint(p);
+        KvHandleT<KvTessData> wire(new KvTessData(pool.Get()));
+        KvGraphicParameters parameters;
+        parameters.SetResult(wire.Get());
+        EXPECT_EQ(HostTessellationCallback(item.Get(), &parameters), 0);
+        return KvHandleT<KvRepresentationItem>(item.Get());
+    };
     const Case cases[] = {
         {"same colours", triangles, kRed, kRed, Outcome::Shared, nullptr},
         {"another colour", triangles, kRed, kBlue, Outcome::Copied,
@@ -194,19 +205,10 @@ TEST_F(HostMeshCacheTest, SecondUsesShareCopyOrBuildAgain) {
              EXPECT_GT(first->lineCount, 2u);
              EXPECT_EQ(second->lineCount, 2u);
          }},
-        {"computed wire under another dash pattern",
-         [] {
-             KvHandleT<KvCurve> item(new KvCurve());
-             KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
-             for (const KvgVector3d& p : {KvgVector3d{0, 0, 0}, KvgVector3d{10, 0, 0}, KvgVector3d{10, 10, 0}})
-                 pool->AddPoint(p);
-             KvHandleT<KvTessData> wire(new KvTessData(pool.Get()));
-             KvGraphicParameters parameters;
-             parameters.SetResult(wire.Get());
-             EXPECT_EQ(HostTessellationCallback(item.Get(), &parameters), 0);
-             return KvHandleT<KvRepresentationItem>(item.Get());
-         },
-         kRed, kDashedRed, Outcome::Copied,
+        // The callback's mesh of a curve item, made before the scene build as the read makes it.
+        {"computed wire, same colours", computedWire, kRed, kRed, Outcome::Shared,
+         [](HostMeshCacheTest&, TestHostMesh* first, TestHostMesh*) { EXPECT_EQ(first->lineCount, 2u); }},
+        {"computed wire under another dash pattern", computedWire, kRed, kDashedRed, Outcome::Copied,
          [](HostMeshCacheTest&, TestHostMesh* first, TestHostMesh* second) {
              // The first use coloured a copy of the callback's mesh, which the record took.
              EXPECT_EQ(first->lineCount, 2u);

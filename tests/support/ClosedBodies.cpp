@@ -67,3 +67,15 @@ void AddCutTorus(TrimmedBody& body, double major, double minor, double v1, doubl
     AddClosedLoop(*rest, {{upper, 1}});
     AddClosedLoop(*rest, {{lower, 0}});
 }
+
+void AddHoledSphere(TrimmedBody& body, double radius, double alpha, bool withPlug) {
+    const double rc = radius * std::sin(alpha), y = radius * std::cos(alpha);
+    KvgCircle* circle = nullptr;
+    KvgCircle::CreateInRadians(KvgAxis2Placement({0, y, 0}, {0, 1, 0}, {1, 0, 0}), &rc, &circle);
+    KvHandleT<KvVertex> v(new KvUniqueVertex({rc, y, 0}, 0.0));
+    body.edges.push_back(KvHandleT<KvEdge>(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0)));
+    KvEdge* edge = body.edges.back().Get();
+    AddClosedLoop(*AddClosedFace(body, new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, radius)), {{edge, 0}});
+    if (withPlug)
+        AddClosedLoop(*AddClosedFace(body, new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, radius)), {{edge, 1}});
+}

@@ -1,5 +1,6 @@
-// Bodies of faces on closed surfaces built in memory: a sphere cut at a latitude and a torus cut at two parallels,
-// their faces over the surfaces' whole domains, each loop running with its surface and no outer loop set.
+// Bodies of faces on closed surfaces built in memory: a sphere cut at a latitude, a sphere with a hole and its plug,
+// and a torus cut at two parallels, their faces over the surfaces' whole domains, each loop running with its surface
+// and no outer loop set.
 #pragma once
 
 #include "support/TrimmedBodies.h"
@@ -18,6 +19,9 @@ KvLoop* AddClosedLoop(KvFace& face, const std::vector<std::pair<KvEdge*, std::ui
 
 // The sphere about the origin cut at latitude phi: the cap above (its loop along the circle), then the rest.
 void AddCutSphere(TrimmedBody& body, double radius, double phi);
+// The sphere about the origin with a round hole about +y, alpha its angular radius (the circle away from the u seam
+// and the poles), its loop against the circle; then, with the plug, the cap that fills the hole.
+void AddHoledSphere(TrimmedBody& body, double radius, double alpha, bool withPlug = true);
 // The torus about the z axis cut at the parallels of tube angles v1 < v2: the band between them, then the rest
 // (across the v seam).
 void AddCutTorus(TrimmedBody& body, double major, double minor, double v1, double v2);

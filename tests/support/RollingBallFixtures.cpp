@@ -2,6 +2,9 @@
 
 #include "support/IntersectionChartFixtures.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
+#include "KvKernel/KvKGeom/KvgCircle.h"
+
 #include <cmath>
 
 namespace {
@@ -33,6 +36,7 @@ KvStatus ProjectionCountingPlane::ProjectPoint(const KvgBox2d& box, const KvgVec
                                                double tolerance, bool withinTolerance, bool extrapolate, bool& found,
                                                KvgSurfaceProjection& projection, bool noRefine) const {
     ++projections;
+    ++nearest;
     return KvgPlane::ProjectPoint(box, point, seed, tolerance, withinTolerance, extrapolate, found, projection,
                                   noRefine);
 }
@@ -59,4 +63,21 @@ RollingBallFixture MakePlaneCylinderBlend(double radius1, int count) {
     KvgSurface* outer = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, R);
     const auto circle = [R](double a) { return KvgVector3d{R * std::cos(a), R * std::sin(a), 1.0}; };
     return Define(floor, drum, MakeChartCurve(raised, outer, circle, 0.0, 2.0 * M_PI, count), 1.0, radius1);
+}
+
+RollingBallFixture MakePlaneCylinderBlendOnCircle() {
+    RollingBallFixture made;
+    KvgAxis2Placement frame;
+    const double radius = 4.0, one = 1.0;
+    KvgCircle* circle = nullptr;
+    if (frame.SetFromAxes({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, false) != kKvOk ||
+        KvgCircle::CreateInRadians(frame, &radius, &circle) != kKvOk)
+        return made;
+    KvgSurface* floor = MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    KvgSurface* drum = MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 3.0);
+    KvHandleT<KvgGeometry> hold[3] = {KvHandleT<KvgGeometry>(floor), KvHandleT<KvgGeometry>(drum),
+                                      KvHandleT<KvgGeometry>(circle)};
+    made.blend = KvHandleT<KvgBlendXt>(new KvgBlendXt());
+    made.status = made.blend->SetDefinition(floor, drum, circle, &one, &one, true, false);
+    return made;
 }

@@ -12,7 +12,8 @@ struct RollingBallFixture {
     KvStatus status = kKvSevere;
 };
 
-// A plane that counts the projections asked of it; it keeps the plane's class.
+// A plane that counts the projections asked of it (all of them, and the nearest-point ones from a seed); it keeps
+// the plane's class.
 class ProjectionCountingPlane : public KvgPlane {
 public:
     explicit ProjectionCountingPlane(const KvgPlane& plane) : KvgPlane(plane) {}
@@ -23,6 +24,7 @@ public:
                           bool withinTolerance, bool extrapolate, bool& found, KvgSurfaceProjection& projection,
                           bool noRefine) const override;
     mutable int projections = 0;
+    mutable int nearest = 0;
 };
 
 // F1: supports z = 0 (side 0) and x = 0 (side 1), radii +1 and +radius1, spine the line (radius1, y, 1) for y in
@@ -31,3 +33,5 @@ RollingBallFixture MakePlanePlaneBlend(double radius1 = 1.0, bool counting = fal
 // F2: supports z = 0 and the cylinder r 3 about Z, radii +1 and +radius1, spine the circle r 3 + radius1 at z = 1
 // (parameter the angle over [0, 2 pi], a closed chart) from the plane z = 1 and the cylinder r 3 + radius1.
 RollingBallFixture MakePlaneCylinderBlend(double radius1 = 1.0, int count = 129);
+// F2 with the spine the circle itself (a plain curve, angle in radians): its parameter is exactly the angle.
+RollingBallFixture MakePlaneCylinderBlendOnCircle();

@@ -4,7 +4,7 @@
 // on the same surfaces (B-spline faces as they are, other surfaces through the kernel's B-spline conversion) at the
 // same deflection: time, triangles and the largest distance of a triangle centroid from the surface. The meshes of
 // Open CASCADE are read back through BRepTools::Write (format 3 with triangles), the block whose line starts with
-// "Triangulations". With the default tessellator the models measure the driver alone.
+// "Triangulations". The models are tessellated with the host bridge's graphic parameters.
 //   bench_brep_tessellation [benchmark options]
 #include "OcctMeshText.h"
 
@@ -125,13 +125,23 @@ int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
     return 0;
 }
 
+// The graphic parameters the host bridge reads with (size ratio 600, tolerance 2 40, mode bits 5 and 8), so that
+// the faces are tessellated as an import tessellates them.
+KvGraphicParameters BridgeParameters() {
+    KvGraphicParameters parameters(600.0, 40.0, 5);
+    parameters.modeBits |= 8;
+    return parameters;
+}
+
 void BM_Vorq(benchmark::State& state, const char* name) {
     LoadedFile& file = Load(name);
     SetTessellationCallback(&MeasureCallback);
+    const KvGraphicParameters bridge = BridgeParameters();
     for (auto _ : state) {
         g_measure = Measure();
         for (const Model& model : file.models) {
             KvProductTessellation request;
+            request.GetGraphicParameters() = bridge;
             request.GetSettings().callbackWord = 1;
             g_model = model.item;
             benchmark::DoNotOptimize(model.item->ComputeTessellation(1, &request));
@@ -198,12 +208,16 @@ opencascade::handle<Geom_Surface> LibrarySurface(const KvFace& face, KvgBox2d& d
 }
 
 // The triangles of the written face and the largest distance of their centroids from the surface.
-void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_Surface>& surface, Measure& out) {
+// One projector per face over the face's domain, so that its search grid is built once and not for every point.
+void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_Surface>& surface,
+                        const KvgBox2d& domain, Measure& out) {
     OcctMesh mesh;
     (void)AppendOcctMesh(face, mesh);
+    GeomAPI_ProjectPointOnSurf projector;
+    projector.Init(surface, domain.uMin, domain.uMax, domain.vMin, domain.vMax);
     for (const auto& t : mesh.triangles) {
         const gp_Pnt centre((mesh.points[t[0]].XYZ() + mesh.points[t[1]].XYZ() + mesh.points[t[2]].XYZ()) / 3.0);
-        GeomAPI_ProjectPointOnSurf projector(centre, surface);
+        projector.Perform(centre);
         if (projector.NbPoints() > 0)
             out.deviation = std::max(out.deviation, projector.LowerDistance());
         ++out.triangles;
@@ -215,6 +229,7 @@ void BM_OpenCascade(benchmark::State& state, const char* name) {
     struct Face {
         TopoDS_Face face;
         opencascade::handle<Geom_Surface> surface;
+        KvgBox2d domain;
         double deflection;
     };
     std::vector<Face> faces;
@@ -235,7 +250,7 @@ void BM_OpenCascade(benchmark::State& state, const char* name) {
                 ++skipped;
                 continue;
             }
-            faces.push_back({maker.Face(), surface, model.deflection});
+            faces.push_back({maker.Face(), surface, domain, model.deflection});
         }
     }
     Measure measure;
@@ -247,7 +262,7 @@ void BM_OpenCascade(benchmark::State& state, const char* name) {
         }
     }
     for (Face& face : faces)
-        MeasureWrittenMesh(face.face, face.surface, measure);
+        MeasureWrittenMesh(face.face, face.surface, face.domain, measure);
     state.counters["faces"] = double(faces.size());
     state.counters["faces_skipped"] = double(skipped);
     state.counters["triangles"] = double(measure.triangles);

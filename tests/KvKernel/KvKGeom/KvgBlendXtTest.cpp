@@ -2,7 +2,9 @@
 
 #include "support/IntersectionChartFixtures.h"
 #include "support/RollingBallFixtures.h"
+#include "support/VectorExpectations.h"
 
+#include "KvKernel/KvKGeom/KvgAxis2Placement.h"
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCircle.h"
 #include "KvKernel/KvKGeom/KvgCurve.h"
@@ -12,10 +14,14 @@
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <gp_Ax3.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -46,6 +52,25 @@ KvgVector3d Contact(const KvgBlendXt& blend, int side, double u) {
 KvgCurve* MakeLineSpine(const KvgVector3d& origin, const KvgVector3d& direction) {
     KvgLine* line = nullptr;
     EXPECT_EQ(KvgLine::Create(origin, direction, &line), 0u);
+    return line;
+}
+
+// The blend on `from`'s support 0 and spine whose side 1 rests on the curve (held from here on).
+KvHandleT<KvgBlendXt> WithSideCurve(const KvgBlendXt& from, KvgCurve* edge, double r0, double r1) {
+    KvgGeometryHandle held;
+    held.object = KvHandleT<KvgGeometry>(edge);
+    KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+    EXPECT_EQ(blend->SetDefinition(const_cast<KvgSurface*>(from.GetSupportSurface(0)), nullptr,
+                                   const_cast<KvgCurve*>(from.GetSpine()), &r0, &r1, true, false),
+              0u);
+    EXPECT_EQ(blend->SetBoundaryCurve(1, held), 0u);
+    return blend;
+}
+
+// A line along Y through the point, over y in [-10, 10].
+KvgCurve* MakeEdgeLine(const KvgVector3d& through) {
+    KvgCurve* line = MakeLineSpine(through, {0, 1, 0});
+    EXPECT_EQ(line->SetParamInterval(KvgInterval(-10.0, 10.0)), 0u);
     return line;
 }
 
@@ -85,6 +110,12 @@ TEST(RollingBallBlend, SetUpPairsSidesAndPreparesSamples) {
         const KvgParam1d* u = blend.GetParam2d().GetUParam(false);
         ASSERT_NE(u, nullptr);
         EXPECT_EQ(u->IsKindOf(KvgPeriodicParam1d::kClassId), row.periodic);
+        if (row.periodic) {
+            double period = 0.0;
+            ASSERT_EQ(u->GetPeriod(period), 0u);
+            EXPECT_EQ(period,
+                      chart.chartPoints[chart.chartPoints.GetCount() - 1].parameter - chart.chartPoints[0].parameter);
+        }
         EXPECT_EQ(blend.IsClosed(true), row.periodic);
         EXPECT_EQ(blend.closedAlongSpine, row.periodic);
         EXPECT_EQ(blend.IsPeriodic(true), row.periodic);
@@ -128,7 +159,11 @@ TEST(RollingBallBlend, SetUpWithoutIntersectionSpineOrSupports) {
     EXPECT_EQ(open->spineSurfaceOfSide[0], -1);
     EXPECT_EQ(open->spineSurfaceOfSide[1], -1);
     EXPECT_TRUE(open->HasCurveSide());
-    EXPECT_EQ(open->GetSpineFlag(), static_cast<const KvgIntersectionCurve*>(open->GetSpine())->trailingFlag);
+    auto& chart = const_cast<KvgIntersectionCurve&>(static_cast<const KvgIntersectionCurve&>(*open->GetSpine()));
+    for (bool flag : {false, true}) {
+        chart.trailingFlag = flag;
+        EXPECT_EQ(open->GetSpineFlag(), flag);
+    }
 }
 
 TEST(RollingBallBlend, CylinderRadiusCorrection) {
@@ -182,18 +217,18 @@ TEST(RollingBallBlend, ContactPointsMatchTheAnalyticFeet) {
     RollingBallFixture f2 = MakePlaneCylinderBlend();
     for (int i = 0; i < 1000; ++i) {
         const double y = -4.0 + 8.0 * i / 999.0;
-        ExpectNear(Contact(*f1.blend, 0, y), {1, y, 0}, 1e-7);
-        ExpectNear(Contact(*f1.blend, 1, y), {0, y, 1}, 1e-7);
+        ExpectNear(Contact(*f1.blend, 0, y), {1, y, 0}, 1e-9);
+        ExpectNear(Contact(*f1.blend, 1, y), {0, y, 1}, 1e-9);
         const double u = 2.0 * M_PI * i / 999.0;
         KvgVector3d C;
         ASSERT_EQ(SpineOf(*f2.blend).Evaluate(u, kTol, false, C), 0u);
         const double phi = std::atan2(C.y, C.x);
-        ExpectNear(Contact(*f2.blend, 0, u), {4 * std::cos(phi), 4 * std::sin(phi), 0}, 1e-7);
-        ExpectNear(Contact(*f2.blend, 1, u), {3 * std::cos(phi), 3 * std::sin(phi), 1}, 1e-7);
+        ExpectNear(Contact(*f2.blend, 0, u), {4 * std::cos(phi), 4 * std::sin(phi), 0}, 1e-9);
+        ExpectNear(Contact(*f2.blend, 1, u), {3 * std::cos(phi), 3 * std::sin(phi), 1}, 1e-9);
     }
     // Beyond the range without extrapolation: the contact at the range end.
-    ExpectNear(Contact(*f1.blend, 0, 6.0), {1, 4, 0}, 1e-7);
-    ExpectNear(Contact(*f1.blend, 1, -9.0), {0, -4, 1}, 1e-7);
+    ExpectNear(Contact(*f1.blend, 0, 6.0), {1, 4, 0}, 1e-9);
+    ExpectNear(Contact(*f1.blend, 1, -9.0), {0, -4, 1}, 1e-9);
 }
 
 TEST(RollingBallBlend, ContactFromTheSpineCacheAndSampleRows) {
@@ -212,6 +247,12 @@ TEST(RollingBallBlend, ContactFromTheSpineCacheAndSampleRows) {
     ASSERT_EQ(blend.ContactPoint(0, 0.3, kTol, false, P, &C, &T, &wt, &uv), 0u);
     ExpectNear(P, {1, 0.3, 0}, 1e-9);
     EXPECT_EQ(floor->projections, before);
+    // A cached chart point inside the ball is refused: here its support point lies 0.5 from the centre.
+    auto& chart = const_cast<KvgIntersectionCurve&>(static_cast<const KvgIntersectionCurve&>(*blend.GetSpine()));
+    const KvgVector3d inside{1, 0.3, 0.5};
+    chart.cachePoint = inside;
+    EXPECT_NE(blend.ContactPoint(0, 0.3, kTol, false, P, &inside, &T, &wt, nullptr), 0u);
+    EXPECT_GT(floor->projections, before);
     // The cached contact is taken at the side's own radius: side 1 of radius 2 needs no projection either.
     RollingBallFixture wide = MakePlanePlaneBlend(2.0, true);
     const auto* wall = static_cast<const ProjectionCountingPlane*>(wide.blend->GetSupportSurface(1));
@@ -351,8 +392,10 @@ TEST(RollingBallBlend, NormalIsoCurveBoxAndSectionCache) {
         KvgVector3d P, N;
         ASSERT_EQ(blend.EvaluateLocal({1.5, v}, kTol, false, P), 0u);
         ASSERT_EQ(blend.EvaluateLocalNormal({1.5, v}, true, true, kTol, false, N), 0u);
-        // From the surface towards the spine.
+        // From the surface towards the spine; the edges are the contacts.
         ExpectNear(P + N, {1, 1.5, 1}, 1e-9);
+        if (v != 0.3)
+            ExpectNear(P, v == 0.0 ? KvgVector3d{1, 1.5, 0} : KvgVector3d{0, 1.5, 1}, 1e-9);
     }
     KvgCurve* arc = nullptr;
     ASSERT_EQ(blend.GetLocalIsoCurve(true, 1.5, kTol, &arc), 0u);
@@ -457,15 +500,7 @@ TEST(RollingBallBlend, DegenerateAndStraightSections) {
 TEST(RollingBallBlend, SideRestingOnACurve) {
     // F1 with side 1 replaced by the edge (0, y, 1), at exactly the radius from the spine.
     RollingBallFixture f1 = MakePlanePlaneBlend();
-    const double r = 1.0;
-    KvHandleT<KvgBlendXt> edged(new KvgBlendXt());
-    ASSERT_EQ(edged->SetDefinition(const_cast<KvgSurface*>(f1.blend->GetSupportSurface(0)), nullptr,
-                                   const_cast<KvgCurve*>(f1.blend->GetSpine()), &r, &r, true, false),
-              0u);
-    KvgGeometryHandle edge;
-    edge.object = KvHandleT<KvgGeometry>(MakeLineSpine({0, 0, 1}, {0, 1, 0}));
-    ASSERT_EQ(static_cast<KvgCurve*>(edge.object.Get())->SetParamInterval(KvgInterval(-10.0, 10.0)), 0u);
-    ASSERT_EQ(edged->SetBoundaryCurve(1, edge), 0u);
+    KvHandleT<KvgBlendXt> edged = WithSideCurve(*f1.blend, MakeEdgeLine({0, 0, 1}), 1.0, 1.0);
     for (double u : {-2.0, 0.5, 3.0}) {
         ExpectNear(Contact(*edged, 1, u), {0, u, 1}, 1e-9);
         ExpectNear(Contact(*edged, 0, u), {1, u, 0}, 1e-7);
@@ -547,4 +582,308 @@ TEST(RollingBallBlend, ReplacesASpineTheOptionsDoNotAccept) {
         EXPECT_GE(deviation, 0.0);
         ExpectNear(Contact(*blend, 0, 0.5), {1, 0.5, 0}, 1e-7);
     }
+}
+
+namespace {
+
+// The chart of F1 or F2 with a hard end after its last chart point; u in the middle of the last segment.
+double HardEnd(const KvgBlendXt& blend) {
+    auto& chart = const_cast<KvgIntersectionCurve&>(static_cast<const KvgIntersectionCurve&>(*blend.GetSpine()));
+    const int n = static_cast<int>(chart.chartPoints.GetCount());
+    chart.endLimit.kind = 1;
+    chart.endLimit.point = chart.chartPoints[n - 1].point;
+    return 0.5 * (chart.chartPoints[n - 2].parameter + chart.chartPoints[n - 1].parameter);
+}
+
+// P, P', P'' of side's contact at u against ContactPoint and its central differences (step h).
+void ExpectContactDerivativesMatchDifferences(const KvgBlendXt& blend, int side, double u, double h, double tol1,
+                                              double tol2) {
+    KvgVector3d C[3], P[3];
+    SpineAt(blend, u, C);
+    double wt = 1e-10;
+    ASSERT_EQ(blend.ContactDerivatives(side, u, 0, kTol, false, C, &wt, P), 0u);
+    const KvgVector3d at = Contact(blend, side, u);
+    ExpectNear(P[0], at, 1e-12);
+    ASSERT_EQ(blend.ContactDerivatives(side, u, 2, kTol, false, C, &wt, P), 0u);
+    ExpectNear(P[0], at, 1e-12);
+    const KvgVector3d lo = Contact(blend, side, u - h), hi = Contact(blend, side, u + h);
+    ExpectNear(P[1], (hi - lo) * (0.5 / h), tol1);
+    ExpectNear(P[2], (hi - at * 2.0 + lo) * (1.0 / (h * h)), tol2);
+}
+
+} // namespace
+
+TEST(RollingBallBlend, ContactDerivativesAgreeWithDifferencesOfContacts) {
+    struct Row {
+        const char* name;
+        RollingBallFixture fixture;
+        double us[3];
+    };
+    // F2's chart spine keeps its points within its chart tolerance of the circle, not smoothly in its parameter:
+    // its second differences stray from its own C'' by about 1 %, so F2 is taken on its circle here.
+    Row rows[] = {{"planes", MakePlanePlaneBlend(), {-3.1, 0.2, 2.7}},
+                  {"plane and cylinder", MakePlaneCylinderBlendOnCircle(), {0.4, 2.0, 5.5}}};
+    for (Row& row : rows) {
+        ASSERT_EQ(row.fixture.status, 0u);
+        for (double u : row.us)
+            for (int side = 0; side < 2; ++side) {
+                SCOPED_TRACE(testing::Message() << row.name << " u " << u << " side " << side);
+                ExpectContactDerivativesMatchDifferences(*row.fixture.blend, side, u, 1e-3, 1e-6, 1e-4);
+            }
+    }
+    // On the chart spine the first derivatives still agree.
+    RollingBallFixture f2 = MakePlaneCylinderBlend();
+    for (double u : {0.4, 5.5})
+        for (int side = 0; side < 2; ++side) {
+            KvgVector3d C[3], P[3];
+            SpineAt(*f2.blend, u, C);
+            double wt = 1e-10;
+            ASSERT_EQ(f2.blend->ContactDerivatives(side, u, 1, kTol, false, C, &wt, P), 0u);
+            const double h = 1e-4;
+            ExpectNear(P[1], (Contact(*f2.blend, side, u + h) - Contact(*f2.blend, side, u - h)) * (0.5 / h), 1e-6);
+        }
+}
+
+TEST(RollingBallBlend, ContactsOnAChartSegmentEndingAtAHardLimit) {
+    // F2's floor contact moves linearly in the plane's chart there: it lies on the chord of the contact circle, not
+    // on the circle; the cylinder contact follows the linear chart angle. The derivatives are the chain rule of the
+    // support along that chart line, its quadratic terms alone in the second.
+    RollingBallFixture f2 = MakePlaneCylinderBlend();
+    const KvgBlendXt& blend = *f2.blend;
+    const double u = HardEnd(blend);
+    const auto& chart = static_cast<const KvgIntersectionCurve&>(*blend.GetSpine());
+    const int n = static_cast<int>(chart.chartPoints.GetCount());
+    KvgVector3d ends[2];
+    for (int k = 0; k < 2; ++k) {
+        const KvgVector2d uv = chart.chartPoints[n - 2 + k].uv1;
+        ASSERT_EQ(blend.GetSupportSurface(0)->Evaluate(uv, ends[k]), 0u);
+    }
+    const KvgVector3d chord = (ends[0] + ends[1]) * 0.5;
+    ExpectNear(Contact(blend, 0, u), chord, 1e-12);
+    EXPECT_LT(chord.Length(), 4.0 - 1e-4);
+    const double span = chart.chartPoints[n - 1].parameter - chart.chartPoints[n - 2].parameter;
+    KvgVector3d C[3], P[3];
+    SpineAt(blend, u, C);
+    double wt = 1e-10;
+    ASSERT_EQ(blend.ContactDerivatives(0, u, 2, kTol, false, C, &wt, P), 0u);
+    ExpectNear(P[1], (ends[1] - ends[0]) * (1.0 / span), 1e-12);
+    ExpectNear(P[2], {0, 0, 0}, 1e-12);
+    const KvgVector3d cylinder = Contact(blend, 1, u);
+    EXPECT_NEAR(std::hypot(cylinder.x, cylinder.y), 3.0, 1e-12);
+    EXPECT_NEAR(cylinder.z, 1.0, 1e-12);
+    ExpectContactDerivativesMatchDifferences(blend, 1, u, 1e-4, 1e-7, 1e-5);
+}
+
+TEST(RollingBallBlend, CurveSideDerivativesFollowTheSidesOwnRadius) {
+    // F2 with radii 1 and 2 (spine r 5) and side 1 resting on the circle r 3 at z = 1: P = (3/5) C + (0, 0, 2/5).
+    RollingBallFixture f2 = MakePlaneCylinderBlend(2.0);
+    ASSERT_EQ(f2.status, 0u);
+    KvgAxis2Placement frame;
+    ASSERT_EQ(frame.SetFromAxes({0, 0, 1}, {1, 0, 0}, {0, 1, 0}, false), 0u);
+    const double three = 3.0;
+    KvgCircle* rim = nullptr;
+    ASSERT_EQ(KvgCircle::CreateInRadians(frame, &three, &rim), 0u);
+    KvHandleT<KvgBlendXt> edged = WithSideCurve(*f2.blend, rim, 1.0, 2.0);
+    for (double u : {0.3, 2.5, 4.4}) {
+        SCOPED_TRACE(u);
+        KvgVector3d C[3], P[3];
+        SpineAt(*edged, u, C);
+        double wt = 1e-10;
+        ASSERT_EQ(edged->ContactDerivatives(1, u, 2, kTol, false, C, &wt, P), 0u);
+        ExpectNear(P[0], C[0] * 0.6 + KvgVector3d{0, 0, 0.4}, 1e-9);
+        ExpectNear(P[1], C[1] * 0.6, 1e-9);
+        ExpectNear(P[2], C[2] * 0.6, 1e-8);
+    }
+    // A side curve through the spine point leaves no direction towards the ball's centre: -1, not a half answer.
+    RollingBallFixture f1 = MakePlanePlaneBlend();
+    KvHandleT<KvgBlendXt> through = WithSideCurve(*f1.blend, MakeEdgeLine({1, 0, 1}), 1.0, 1.0);
+    KvgVector3d C[3], P[3];
+    SpineAt(*through, 0.5, C);
+    double wt = 1e-10;
+    EXPECT_EQ(through->ContactDerivatives(1, 0.5, 1, kTol, false, C, &wt, P), 0xFFFFFFFFu);
+}
+
+TEST(RollingBallBlend, SectionsMatchTheLibraryCylinderAndTorus) {
+    // F1 is the quarter of the cylinder of radius 1 about the spine from (0, 0, -1) to (-1, 0, 0); F2 (on its circle,
+    // whose parameter is the angle) the part of the torus (centre (0, 0, 1), axis Z, radii 4 and 1) between its
+    // contacts. With h the opening angle pi / 2: F1 (u, v) = cylinder (h v, u), F2 (u, v) = torus (u, 3 pi / 2 - h v).
+    const double h = M_PI / 2.0;
+    const Handle(Geom_CylindricalSurface) cylinder =
+        new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(1, 0, 1), gp_Dir(0, 1, 0), gp_Dir(0, 0, -1)), 1.0);
+    const Handle(Geom_ToroidalSurface) torus = new Geom_ToroidalSurface(gp_Ax3(gp_Pnt(0, 0, 1), gp::DZ()), 4.0, 1.0);
+    RollingBallFixture f1 = MakePlanePlaneBlend();
+    RollingBallFixture f2 = MakePlaneCylinderBlendOnCircle();
+    ASSERT_EQ(f2.status, 0u);
+    std::mt19937 random(61);
+    std::uniform_real_distribution<double> along(0.0, 1.0);
+    for (int i = 0; i < 60; ++i) {
+        const double v = along(random);
+        for (int which = 0; which < 2; ++which) {
+            const double u = which == 0 ? -4.0 + 8.0 * along(random) : 2.0 * M_PI * along(random);
+            SCOPED_TRACE(testing::Message() << (which == 0 ? "cylinder" : "torus") << " u " << u << " v " << v);
+            gp_Pnt p;
+            gp_Vec dU, dV, dUU, dVV, dUV;
+            KvgVector3d expected[9];
+            if (which == 0) {
+                cylinder->D2(h * v, u, p, dU, dV, dUU, dVV, dUV);
+                // Entries (i, j) = d^(i + j) / du^i dv^j of the blend.
+                expected[1] = FromLibraryVector(dU) * h;
+                expected[2] = FromLibraryVector(dUU) * (h * h);
+                expected[3] = FromLibraryVector(dV);
+                expected[4] = FromLibraryVector(dUV) * h;
+                expected[6] = FromLibraryVector(dVV);
+            } else {
+                torus->D2(u, 1.5 * M_PI - h * v, p, dU, dV, dUU, dVV, dUV);
+                expected[1] = FromLibraryVector(dV) * -h;
+                expected[2] = FromLibraryVector(dVV) * (h * h);
+                expected[3] = FromLibraryVector(dU);
+                expected[4] = FromLibraryVector(dUV) * -h;
+                expected[6] = FromLibraryVector(dUU);
+            }
+            expected[0] = {p.X(), p.Y(), p.Z()};
+            const KvgBlendXt& blend = which == 0 ? *f1.blend : *f2.blend;
+            KvgVector3d D[9];
+            ASSERT_EQ(blend.EvaluateLocalPartials({u, v}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+            for (int k : {0, 1, 2, 3, 4, 6}) {
+                SCOPED_TRACE(k);
+                ExpectNear(D[k], expected[k], 1e-9);
+            }
+        }
+    }
+}
+
+TEST(RollingBallBlend, CoincidentContactsGiveTheStraightPoint) {
+    // Both sides on the floor z = 0 under the spine (0, y, 1): one contact, (0, y, 0), for every v.
+    KvHandleT<KvgGeometry> floor(MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<KvgGeometry> line(MakeLineSpine({0, 0, 1}, {0, 1, 0}));
+    ASSERT_EQ(static_cast<KvgCurve*>(line.Get())->SetParamInterval(KvgInterval(-2.0, 2.0)), 0u);
+    const double r = 1.0;
+    KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+    auto* plane = static_cast<KvgSurface*>(floor.Get());
+    ASSERT_EQ(blend->SetDefinition(plane, plane, static_cast<KvgCurve*>(line.Get()), &r, &r, true, false), 0u);
+    for (double v : {0.0, 0.4, 1.0}) {
+        SCOPED_TRACE(v);
+        KvgVector3d D[9];
+        ASSERT_EQ(blend->EvaluateLocalPartials({0.7, v}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+        ExpectNear(D[0], {0, 0.7, 0}, 1e-9);
+        ExpectNear(D[3], {0, 1, 0}, 1e-9);
+        for (int k : {1, 2, 4})
+            ExpectNear(D[k], {0, 0, 0}, 0.0);
+    }
+}
+
+TEST(RollingBallBlend, AFailedSampleRowSendsItsIntervalsToTheLastResort) {
+    // The floor is bounded to y >= -2.5: the row at y = -3 finds no foot at distance 1 and stays failed; calls in
+    // its intervals still find their contacts, by the last-resort search, and never refill the row.
+    RollingBallFixture counted = MakePlanePlaneBlend(1.0, true);
+    auto* floor = const_cast<KvgSurface*>(counted.blend->GetSupportSurface(0));
+    ASSERT_EQ(floor->RestrictDomain(KvgBox2d(-10.0, -2.5, 10.0, 10.0)), 0u);
+    auto* wall = const_cast<KvgSurface*>(counted.blend->GetSupportSurface(1));
+    KvHandleT<KvgGeometry> line(MakeLineSpine({1, 0, 1}, {0, 1, 0}));
+    ASSERT_EQ(static_cast<KvgCurve*>(line.Get())->SetParamInterval(KvgInterval(-4.0, 4.0)), 0u);
+    const double r = 1.0;
+    KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+    ASSERT_EQ(blend->SetDefinition(floor, wall, static_cast<KvgCurve*>(line.Get()), &r, &r, true, false), 0u);
+    const auto* counter = static_cast<const ProjectionCountingPlane*>(floor);
+    for (double u : {-2.2, -2.4, -2.3}) {
+        SCOPED_TRACE(u);
+        const int before = counter->nearest;
+        ExpectNear(Contact(*blend, 0, u), {1, u, 0}, 1e-9);
+        EXPECT_EQ(blend->sampleUV[0][1].x, 37035.0);
+        // The search from the interpolated row start (a nearest-point projection) is never tried.
+        EXPECT_EQ(counter->nearest, before);
+    }
+    EXPECT_NE(blend->sampleUV[0][2].x, 24690.0);
+}
+
+TEST(RollingBallBlend, ContactOnASupportThatIsItselfABlend) {
+    // The support is the blend of radius 2 between z = 0 and x = 0 about the spine (2, y, 2); a ball of radius 1
+    // whose centre lies at distance 3 from that spine touches it from outside: at distance 1 from C towards the
+    // support's spine point, at the middle of its section.
+    KvHandleT<KvgGeometry> floor(MakePlaneSurface({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<KvgGeometry> wall(MakePlaneSurface({0, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    KvHandleT<KvgGeometry> axis(MakeLineSpine({2, 0, 2}, {0, 1, 0}));
+    ASSERT_EQ(static_cast<KvgCurve*>(axis.Get())->SetParamInterval(KvgInterval(-4.0, 4.0)), 0u);
+    const double two = 2.0, one = 1.0;
+    KvHandleT<KvgBlendXt> support(new KvgBlendXt());
+    ASSERT_EQ(support->SetDefinition(static_cast<KvgSurface*>(floor.Get()), static_cast<KvgSurface*>(wall.Get()),
+                                     static_cast<KvgCurve*>(axis.Get()), &two, &two, true, false),
+              0u);
+    const double c = 2.0 - 3.0 / std::sqrt(2.0);
+    KvHandleT<KvgGeometry> below(MakePlaneSurface({0, 0, c - 1.0}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<KvgGeometry> line(MakeLineSpine({c, 0, c}, {0, 1, 0}));
+    ASSERT_EQ(static_cast<KvgCurve*>(line.Get())->SetParamInterval(KvgInterval(-3.0, 3.0)), 0u);
+    KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+    ASSERT_EQ(blend->SetDefinition(support.Get(), static_cast<KvgSurface*>(below.Get()),
+                                   static_cast<KvgCurve*>(line.Get()), &one, &one, true, false),
+              0u);
+    for (double u : {-2.5, 0.3, 1.9}) {
+        SCOPED_TRACE(u);
+        KvgVector3d P;
+        KvgVector2d uv;
+        double wt = 0.0;
+        ASSERT_EQ(blend->ContactPoint(0, u, kTol, false, P, nullptr, nullptr, &wt, &uv), 0u);
+        const KvgVector3d C{c, u, c};
+        ExpectNear(P, C + KvgVector3d{1, 0, 1} * std::sqrt(0.5), 1e-9);
+        EXPECT_NEAR(uv.x, u, 1e-9);
+        EXPECT_NEAR(uv.y, 0.5, 1e-9);
+        // Its derivatives come from the support's radial normal: the contact slides with the spine.
+        KvgVector3d S[3], D[9];
+        SpineAt(*blend, u, S);
+        wt = 1e-10;
+        ASSERT_EQ(blend->ContactDerivatives(0, u, 2, kTol, false, S, &wt, D), 0u);
+        ExpectNear(D[1], {0, 1, 0}, 1e-9);
+        ExpectNear(D[2], {0, 0, 0}, 1e-9);
+        ExpectContactDerivativesMatchDifferences(*blend, 0, u, 1e-3, 1e-6, 1e-4);
+        ASSERT_EQ(blend->EvaluateLocalPartials({u, 0.5}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+        ExpectNear(D[3], {0, 1, 0}, 1e-9);
+    }
+    // Asked to replace blend supports, the definition takes the cylinder about that blend's line spine instead,
+    // with the same contact.
+    KvHandleT<KvgBlendXt> replaced(new KvgBlendXt());
+    ASSERT_EQ(replaced->SetDefinition(support.Get(), static_cast<KvgSurface*>(below.Get()),
+                                      static_cast<KvgCurve*>(line.Get()), &one, &one, true, true),
+              0u);
+    ASSERT_TRUE(replaced->GetSupportSurface(0)->IsKindOf(KvgCylinder::kClassId));
+    ExpectNear(Contact(*replaced, 0, 0.3), KvgVector3d{c, 0.3, c} + KvgVector3d{1, 0, 1} * std::sqrt(0.5), 1e-9);
+    // The same support on side 1 with a radius-5 side 0 (the plane 5 below the spine): side 1's own ball of radius
+    // 1 touches it, not one of side 0's radius 5 (|5 - 2| is the spine distance 3 too).
+    const double five = 5.0;
+    KvHandleT<KvgGeometry> deep(MakePlaneSurface({0, 0, c - 5.0}, {1, 0, 0}, {0, 1, 0}));
+    KvHandleT<KvgBlendXt> second(new KvgBlendXt());
+    ASSERT_EQ(second->SetDefinition(static_cast<KvgSurface*>(deep.Get()), support.Get(),
+                                    static_cast<KvgCurve*>(line.Get()), &five, &one, true, false),
+              0u);
+    ExpectNear(Contact(*second, 1, 0.3), KvgVector3d{c, 0.3, c} + KvgVector3d{1, 0, 1} * std::sqrt(0.5), 1e-9);
+    // A ball of the support's own radius about the support's own spine has no direction to it: the general search
+    // still gives a point of the support at the radius.
+    KvHandleT<KvgBlendXt> same(new KvgBlendXt());
+    ASSERT_EQ(same->SetDefinition(support.Get(), static_cast<KvgSurface*>(floor.Get()),
+                                  static_cast<KvgCurve*>(axis.Get()), &two, &two, true, false),
+              0u);
+    KvgVector3d P{99, 99, 99};
+    double wt = 0.0;
+    ASSERT_EQ(same->ContactPoint(0, 0.5, kTol, false, P, nullptr, nullptr, &wt, nullptr), 0u);
+    EXPECT_NEAR((P - KvgVector3d{2, 0.5, 2}).Length(), 2.0, 1e-9);
+    EXPECT_NEAR(P.y, 0.5, 1e-9);
+}
+
+TEST(RollingBallBlend, ASupportCurvedAboutTheSpineGivesNoDerivative) {
+    // The cylinder of radius 1 about Z reached from its axis (radius -1 against its outward normal): S_s + r N_s
+    // vanishes, so the contact's motion along the spine cannot be solved for.
+    KvHandleT<KvgGeometry> drum(MakeCylinderSurface({1, 0, 0}, {0, 1, 0}, 1.0));
+    KvHandleT<KvgGeometry> wall(MakePlaneSurface({-1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    KvHandleT<KvgGeometry> line(MakeLineSpine({0, 0, 0}, {0, 0, 1}));
+    ASSERT_EQ(static_cast<KvgCurve*>(line.Get())->SetParamInterval(KvgInterval(-0.5, 0.5)), 0u);
+    const double inward = -1.0, one = 1.0;
+    KvHandleT<KvgBlendXt> blend(new KvgBlendXt());
+    ASSERT_EQ(blend->SetDefinition(static_cast<KvgSurface*>(drum.Get()), static_cast<KvgSurface*>(wall.Get()),
+                                   static_cast<KvgCurve*>(line.Get()), &inward, &one, true, false),
+              0u);
+    KvgVector3d C[3], P[3];
+    SpineAt(*blend, 0.2, C);
+    double wt = 1e-10;
+    ASSERT_EQ(blend->ContactDerivatives(0, 0.2, 0, kTol, false, C, &wt, P), 0u);
+    EXPECT_NEAR(std::hypot(P[0].x, P[0].y), 1.0, 1e-9);
+    EXPECT_EQ(blend->ContactDerivatives(0, 0.2, 1, kTol, false, C, &wt, P), 0xFFFFFFFFu);
 }

@@ -195,6 +195,8 @@ TEST(GenericFillet, BoxesAndConversionFollowTheSections) {
     KvHandleT<KvgBSplineSurface> converted(made);
     EXPECT_EQ(deviation, 0.0);
     EXPECT_EQ(made->GetPoleCount(true), 15u);
+    // Six samples across each section.
+    EXPECT_EQ(made->GetPoleCount(false), 6u);
     for (double u : {0.5, 1.7, 3.5})
         for (double v : {0.0, 0.9, kExtent}) {
             KvgVector3d a, b;

@@ -118,6 +118,11 @@ TEST(TransfoSurface, ALinearFunctionMapsTheBSplineBasePoleByPole) {
         EXPECT_NEAR(w0[int(i)] / w0[0], w1[int(i)] / w1[0], 1e-15);
     EXPECT_EQ(du0, du1);
     EXPECT_EQ(dv0, dv1);
+    ASSERT_EQ(u0.GetCount(), u1.GetCount());
+    for (std::uint32_t i = 0; i < u0.GetCount(); ++i) {
+        EXPECT_EQ(u0[int(i)], u1[int(i)]);
+        EXPECT_EQ(mu0[int(i)], mu1[int(i)]);
+    }
     ASSERT_EQ(v0.GetCount(), v1.GetCount());
     for (std::uint32_t i = 0; i < v0.GetCount(); ++i) {
         EXPECT_EQ(v0[int(i)], v1[int(i)]);

@@ -5,6 +5,7 @@
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgPolyLine.h"
+#include "KvKernel/KvKGeom/KvgTransfoCurve.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/step30/Kv3DTessData.h"
@@ -30,6 +31,7 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
+#include "support/CurveEndSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,13 @@ public:
         triangulated.push_back(faceIndex);
         return 0;
     }
+    // The curve's two ends over the interval (its range when unset); records the class of the curve sampled.
+    std::int32_t SampleWireCurve(const KvgCurve* curve, const KvgInterval* interval, KvGraphicParameters&,
+                                 KvgArrayOfTessSample& samples) override {
+        sampledClasses.push_back(curve->GetClassId());
+        return SampleCurveEnds(*curve, interval, samples);
+    }
+    std::vector<std::uint32_t> sampledClasses;
     std::uint32_t entries = 0;
     std::uint32_t failures = 0;
     bool refuse = false;
@@ -331,11 +340,23 @@ TEST_F(BrepTessellationTest, ModelsCollectThemselvesAndPlanesCloneEmpty) {
     ASSERT_EQ(models.GetCount(), 1u);
     EXPECT_EQ(models[0], m.model.Get());
 
+    // The body names the model that took it; a copy shares it, the owner still the source.
+    EXPECT_EQ(m.body->GetOwner(), m.model.Get());
+    {
+        KvHandleT<KvRepresentationItem> copy(m.model->Clone());
+        EXPECT_EQ(static_cast<KvBrepModel*>(copy.Get())->GetBody(), m.body.Get());
+        EXPECT_EQ(m.body->GetOwner(), m.model.Get());
+    }
+    EXPECT_EQ(m.body->GetOwner(), m.model.Get());
+
     KvHandleT<KvPlane> plane(new KvPlane());
     plane->SetBody(m.body.Get());
+    EXPECT_EQ(m.body->GetOwner(), plane.Get());
     KvHandleT<KvRepresentationItem> second(plane->CloneSecond());
     EXPECT_TRUE(second->IsEmpty());
     EXPECT_FALSE(plane->IsEmpty());
+    plane = KvHandleT<KvPlane>();
+    EXPECT_EQ(m.body->GetOwner(), nullptr) << "the plane went";
 
     // The model's box is the body's times the context scale.
     KvBoundingBox box;
@@ -412,6 +433,24 @@ TEST_F(BrepTessellationTest, CurveItemsSampleTheirPiecesInSense) {
     placedParameters.chordTolerance = 0.1;
     ASSERT_EQ(placedItem->TessellateInto(placedParameters), 0);
     EXPECT_EQ(Points(placedParameters), (std::vector<float>{10, 0, 0, 10, 1, 0, 10, 2, 0}));
+
+    // A placed composite's line piece goes to the sampler as a transformed copy carrying the placement.
+    FakeTessellator fake;
+    ScopedTessellator installed(&fake);
+    auto* placedLine = new KvgCompositeCurve();
+    KvgGeometryHandle line;
+    line.object.Assign(new KvgLine(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgInterval(0, 2), 3));
+    placedLine->segments.Append(line);
+    placedLine->senses.Append(1);
+    ASSERT_EQ(
+        placedLine->SetTransform(KvgTransform(KvgVector3d{10, 0, 0}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0})), 0);
+    KvHandleT<KvCurve> placedLineItem = CurveItem(placedLine, 1.0);
+    KvGraphicParameters lineParameters;
+    lineParameters.chordTolerance = 0.1;
+    ASSERT_EQ(placedLineItem->TessellateInto(lineParameters), 0);
+    EXPECT_EQ(fake.sampledClasses, (std::vector<std::uint32_t>{KvgTransfoCurve::kClassId}));
+    EXPECT_EQ(Points(lineParameters), (std::vector<float>{10, 0, 0, 10, 2, 0}));
+    EXPECT_EQ(Starts(lineParameters), (std::vector<std::uint32_t>{0}));
 
     // A composite without pieces: 0 and no result.
     KvHandleT<KvCurve> emptyComposite = CurveItem(new KvgCompositeCurve(), 1.0);

@@ -288,7 +288,7 @@ TEST(FaceUVBoxTest, ConeBoxesStopAtTheApexWithinTheMargin) {
             EXPECT_EQ(box.uMax, domain.uMax);
         }
     }
-    EXPECT_GE(sides, 1);
+    EXPECT_EQ(sides, 2) << "both ends of the box meet the apex";
 }
 
 TEST(FaceUVBoxTest, AVertexLoopAtTheApexReachesTheDomainSideAwayFromTheOtherLoops) {

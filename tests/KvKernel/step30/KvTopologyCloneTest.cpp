@@ -157,14 +157,23 @@ TEST(TopologyCloneTest, WireBodiesAndCurveItemsCopyDeeply) {
     EXPECT_EQ(copy->GetWireEdge()->GetTrimInterval().min, 0.25);
     EXPECT_EQ(g_liveCopies, 1);
 
-    // A copied curve item holds a wire body of its own.
+    // A copied curve item holds a wire body of its own, owned by the copy.
     KvHandleT<KvCurve> item(new KvCurve());
     item->SetWireBody(body.Get());
+    EXPECT_EQ(body->GetOwner(), item.Get());
     KvHandleT<KvRepresentationItem> itemCopy(item->Clone());
     auto* curveCopy = static_cast<KvCurve*>(itemCopy.Get());
     ASSERT_NE(curveCopy->GetWireBody(), nullptr);
     EXPECT_NE(curveCopy->GetWireBody(), body.Get());
+    EXPECT_EQ(curveCopy->GetWireBody()->GetOwner(), curveCopy);
+    EXPECT_EQ(body->GetOwner(), item.Get());
     EXPECT_NE(curveCopy->GetCurve(), item->GetCurve());
     EXPECT_EQ(curveCopy->GetScale(), 2.0);
     EXPECT_EQ(curveCopy->GetTessellation(), nullptr);
+    // An item that goes, or lets its body go, leaves no owner behind.
+    item = KvHandleT<KvCurve>();
+    EXPECT_EQ(body->GetOwner(), nullptr);
+    KvHandleT<KvSingleWireBody> kept(curveCopy->GetWireBody());
+    EXPECT_EQ(curveCopy->SetCurve(nullptr), 0);
+    EXPECT_EQ(kept->GetOwner(), nullptr);
 }

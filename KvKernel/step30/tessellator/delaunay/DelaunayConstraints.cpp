@@ -7,11 +7,15 @@
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
 
 #include <cmath>
+#include <deque>
+#include <vector>
 
 namespace {
 
 constexpr int kMaxScoutSteps = 500;
 constexpr int kMaxMidpointDepth = 500;
+constexpr int kMaxRecoveryWalk = 10000;
+constexpr int kMaxRecoveryCircleTests = 100000;
 
 DelaunayVertex* g_constraintEnds[2] = {nullptr, nullptr};
 
@@ -59,6 +63,177 @@ void LocateVertexOrThrow(DelaunayVertex* v, OrientedTriangle& t, const OrientedT
     if (LocatePoint(*v, t, nullptr, nullptr) != kLocatedOnVertex)
         ThrowTriangulationProblem();
 }
+
+// A missing constraint recovered by edge flips, without new vertices: the edges it crosses are flipped away as
+// long as their quadrilaterals are convex (crossed edges waiting their turn in a queue), then the constraint
+// becomes a subsegment and the new edges are made locally Delaunay again. Positions are taken in one frame, the
+// start at its stored place and the end within half a period of it.
+class FlipRecovery {
+public:
+    FlipRecovery(DelaunayVertex* e1, DelaunayVertex* e2) : e1_(e1), e2_(e2) {
+        const TriangulatorState& s = GetTriangulatorState();
+        p1_ = {e1->x, e1->y};
+        p2_ = {BringNear(e2->x, e1->x, s.periodicU != 0, s.periodU),
+               BringNear(e2->y, e1->y, s.periodicV != 0, s.periodV)};
+    }
+
+    // True when the constraint is an edge of the triangulation now, its subsegment put on with the side flag.
+    bool Run(KvPoolOfPoints& pool, int side) {
+        std::vector<Crossed> crossed;
+        if (!Crossings(crossed))
+            return false;
+        std::deque<Key> queue;
+        for (const Crossed& c : crossed)
+            queue.push_back(KeyOf(c));
+        // Sloan's bound on the flips of one constraint is quadratic in the crossed edges.
+        const std::size_t budget = 16 * (queue.size() + 2) * (queue.size() + 2);
+        std::size_t tries = 0, idle = 0;
+        bool recovered = true;
+        while (!queue.empty()) {
+            if (++tries > budget || idle > queue.size()) {
+                recovered = false;
+                break;
+            }
+            const Key key = queue.front();
+            queue.pop_front();
+            if (!Crossings(crossed)) {
+                recovered = false;
+                break;
+            }
+            const Crossed* c = nullptr;
+            for (const Crossed& candidate : crossed)
+                if (Same(KeyOf(candidate), key))
+                    c = &candidate;
+            if (!c) {
+                ++idle;
+                continue;
+            }
+            const DelaunayPoint o = Position(c->t.OriginWord(), c->frame);
+            const DelaunayPoint d = Position(c->t.DestinationWord(), c->frame);
+            const DelaunayPoint v = Position(c->t.ApexWord(), c->frame);
+            const OrientedTriangle across = c->t.Opposite();
+            const DelaunayPoint f = Position(across.ApexWord(), FrameOfNeighbour(c->t, c->frame));
+            DelaunayVertex* vVertex = c->t.Apex();
+            DelaunayVertex* fVertex = across.Apex();
+            OrientedTriangle first, second;
+            if (Orient2d(o, f, v) <= 0.0 || Orient2d(f, d, v) <= 0.0 || !FlipEdge(c->t, first, second)) {
+                queue.push_back(key);
+                ++idle;
+                continue;
+            }
+            idle = 0;
+            touched_.push_back(first.triangle);
+            touched_.push_back(second.triangle);
+            const double sv = Orient2d(p1_, p2_, v), sf = Orient2d(p1_, p2_, f);
+            const bool ends = vVertex == e1_ || vVertex == e2_ || fVertex == e1_ || fVertex == e2_;
+            if (!ends && sv != 0.0 && sf != 0.0 && (sv > 0.0) != (sf > 0.0))
+                queue.push_back({v, f});
+        }
+        if (recovered) {
+            TriangulatorState& s = GetTriangulatorState();
+            OrientedTriangle t;
+            LocateVertexOrThrow(e1_, t, nullptr);
+            s.directionSearchCount = 0;
+            s.scoutStepCount = 0;
+            recovered = ScoutSegment(t, e2_, pool, side) == 1;
+        }
+        RestoreDelaunay();
+        return recovered;
+    }
+
+private:
+    // A crossed edge as its base edge in the triangle on the start's side, with the shifts of that triangle's
+    // frame.
+    struct Crossed {
+        OrientedTriangle t;
+        PeriodShift frame;
+    };
+    // An edge by the positions of its two ends, in either order.
+    struct Key {
+        DelaunayPoint a, b;
+    };
+
+    static bool Equal(const DelaunayPoint& p, const DelaunayPoint& q) { return p.x == q.x && p.y == q.y; }
+    static bool Same(const Key& k, const Key& l) {
+        return (Equal(k.a, l.a) && Equal(k.b, l.b)) || (Equal(k.a, l.b) && Equal(k.b, l.a));
+    }
+    static DelaunayPoint Position(DelaunayWord word, const PeriodShift& frame) {
+        return ShiftedPosition(VertexOfWord(word), ShiftOfTags(word) + frame);
+    }
+    static Key KeyOf(const Crossed& c) {
+        return {Position(c.t.OriginWord(), c.frame), Position(c.t.DestinationWord(), c.frame)};
+    }
+
+    // The edges crossed from the start to the end, in order (none when the two are joined already). False when
+    // the constraint meets a vertex on its line or crosses a subsegment, leaves the triangulation, or the
+    // walk overruns.
+    bool Crossings(std::vector<Crossed>& out) const {
+        TriangulatorState& s = GetTriangulatorState();
+        out.clear();
+        OrientedTriangle t;
+        LocateVertexOrThrow(e1_, t, nullptr);
+        s.directionSearchCount = 0;
+        (void)FindDirectionPeriodic(t, *e2_);
+        if (t.Origin() != e1_)
+            return false;
+        if (t.Destination() == e2_ || t.Apex() == e2_)
+            return true;
+        const PeriodShift start = ShiftOfTags(t.OriginWord());
+        Crossed c{t.NextEdge(), {-start.u, -start.v}};
+        if (Orient2d(p1_, p2_, Position(c.t.OriginWord(), c.frame)) >= 0.0 ||
+            Orient2d(p1_, p2_, Position(c.t.DestinationWord(), c.frame)) <= 0.0)
+            return false;
+        for (int steps = 0; steps < kMaxRecoveryWalk; ++steps) {
+            // The end lies beyond every crossed edge.
+            if (HasSubsegment(c.t) ||
+                Orient2d(Position(c.t.OriginWord(), c.frame), Position(c.t.DestinationWord(), c.frame), p2_) >= 0.0)
+                return false;
+            out.push_back(c);
+            const OrientedTriangle across = c.t.Opposite();
+            if (across.triangle == s.dummyTriangle || IsAbsentCorner(across.ApexWord()))
+                return false;
+            const PeriodShift frame = FrameOfNeighbour(c.t, c.frame);
+            const DelaunayPoint far = Position(across.ApexWord(), frame);
+            if (across.Apex() == e2_)
+                return Equal(far, p2_);
+            const double side = Orient2d(p1_, p2_, far);
+            if (side == 0.0)
+                return false;
+            c = {side > 0.0 ? across.NextEdge() : across.PreviousEdge(), frame};
+        }
+        return false;
+    }
+
+    // Lawson flips over the triangles the recovery changed, never across a subsegment.
+    void RestoreDelaunay() {
+        const TriangulatorState& s = GetTriangulatorState();
+        int tests = 0;
+        while (!touched_.empty()) {
+            DelaunayTriangle* triangle = touched_.back();
+            touched_.pop_back();
+            for (int k = 0; k < 3; ++k) {
+                const OrientedTriangle t{triangle, k};
+                const OrientedTriangle across = t.Opposite();
+                if (across.triangle == s.dummyTriangle || IsAbsentCorner(across.ApexWord()) ||
+                    IsAbsentCorner(t.ApexWord()) || HasSubsegment(t))
+                    continue;
+                if (++tests > kMaxRecoveryCircleTests)
+                    ThrowTriangulationProblem();
+                OrientedTriangle first, second;
+                if (!IsEdgeNonDelaunay(t) || !FlipEdge(t, first, second))
+                    continue;
+                touched_.push_back(first.triangle);
+                touched_.push_back(second.triangle);
+                break;
+            }
+        }
+    }
+
+    DelaunayVertex* e1_;
+    DelaunayVertex* e2_;
+    DelaunayPoint p1_{}, p2_{};
+    std::vector<DelaunayTriangle*> touched_;
+};
 
 } // namespace
 
@@ -133,7 +308,12 @@ void InsertConstraint(DelaunayVertex* e1, DelaunayVertex* e2, KvPoolOfPoints& po
     s.scoutStepCount = 0;
     if (ScoutSegment(back, reached1, pool, 0))
         return;
-    InsertSegment(reached1, back.Origin(), 0, pool);
+    // What is still missing is flipped into the triangulation where that works, so that the constraint stays one
+    // edge (a face sharing it meets no point of this face's own); midpoints otherwise.
+    DelaunayVertex* reached2 = back.Origin();
+    FlipRecovery recovery(reached1, reached2);
+    if (!recovery.Run(pool, 1))
+        InsertSegment(reached1, reached2, 0, pool);
 }
 
 int ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool, int side) {

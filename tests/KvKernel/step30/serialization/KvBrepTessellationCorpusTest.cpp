@@ -23,6 +23,7 @@
 #include "KvKernel/step30/serialization/KvContextSerialData.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "support/CorpusDump.h"
+#include "support/CurveEndSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -60,9 +61,10 @@ public:
         thickness = *GetTessellationThickness();
         KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
         array->SetSharedPool(pool.Get());
-        // Each face one flat triangle across the body's box, so that the faces have boxes.
+        // Each face one flat triangle across the lower half of the body's box, so that the faces have boxes and
+        // their union differs from the body's.
         const std::uint32_t low = pool->AddPoint(parameters.box.min);
-        const std::uint32_t high = pool->AddPoint(parameters.box.max);
+        const std::uint32_t high = pool->AddPoint(0.5 * (parameters.box.min + parameters.box.max));
         for (std::uint32_t i = 0; i < body->GetFaceCount(); ++i) {
             auto* face = new KvSolidFaceTessData(pool.Get(), 0, 0, 0);
             KvFaceTriangle& triangle = face->GetTriangles()[face->GetTriangles().AppendNew()];
@@ -78,17 +80,7 @@ public:
                                  KvgArrayOfTessSample& samples) override {
         sampled.push_back(curve);
         samplerTolerances.push_back(parameters.chordTolerance);
-        samples.Clear();
-        KvgInterval range;
-        if (curve->GetRange(range) != 0)
-            return -1;
-        for (double t : {range.min, range.max}) {
-            KvTessSample sample;
-            if (curve->Evaluate(t, 1e-12, false, sample.point) != 0)
-                return -1;
-            samples.Append(sample);
-        }
-        return 0;
+        return SampleCurveEnds(*curve, nullptr, samples);
     }
     double chordTolerance = -1.0;
     double granularity = -1.0;
@@ -187,6 +179,9 @@ TEST(BrepTessellationCorpusTest, TheDriverOnRealBodies) {
         auto* body = static_cast<KvBrepData*>(model->GetBody());
         ASSERT_EQ(body->GetFaceCount(), 1u);
         ASSERT_EQ(body->GetConnex(0)->GetShell(0)->GetOrientation(0), 2) << "every corpus shell leaves it unknown";
+        KvgArrayOfHandle vertices;
+        body->CollectVertices(vertices, nullptr);
+        EXPECT_TRUE(vertices.IsEmpty()) << "no vertices: the driver completes them before orienting";
         RecordingTessellator fake;
         ScopedTessellator installed(&fake);
         KvGraphicParameters parameters;
@@ -201,6 +196,15 @@ TEST(BrepTessellationCorpusTest, TheDriverOnRealBodies) {
         EXPECT_EQ(face->GetFlag(), 1);
         EXPECT_EQ(body->flags & (KvBody::kBoxKind1 | KvBody::kBoxKind2), KvBody::kBoxKind2)
             << "the face boxes' union replaces the measured box";
+        KvBoundingBox faces;
+        ASSERT_EQ(parameters.GetTessData()->GetBoundingBox(faces, nullptr), 0);
+        KvBoundingBox stored;
+        std::uint8_t kind = 0;
+        ASSERT_EQ(body->GetBoundingBox(stored, 0, &kind), 0);
+        EXPECT_EQ(kind, KvBody::kBoxKind2);
+        ExpectBox(stored, faces.min, faces.max, 0.0);
+        ExpectBox(parameters.box, faces.min, faces.max, 0.0);
+        EXPECT_NEAR((faces.max - faces.min).Length(), c.diagonal / 2, 1e-4) << "half the measured box (floats)";
     }
 }
 
@@ -225,6 +229,7 @@ TEST(BrepTessellationCorpusTest, CurveItemsOfTheExactCurvesFile) {
         const std::size_t sampledBefore = fake.sampled.size();
         ASSERT_EQ(curveItem->ComputeTessellation(0, &request), 0);
         if (!polyline) {
+            EXPECT_EQ(curve->GetClassId(), 14033u);
             EXPECT_EQ(fake.sampled.size(), sampledBefore + 1) << "B-spline curves go to the wire sampler";
             continue;
         }
@@ -302,6 +307,8 @@ TEST(BrepTessellationCorpusTest, OuterLoopsOfTheAnalyticFacesSpanTheirDomains) {
                 EXPECT_NEAR(box.vMax, apex, 1e-12) << "the apex at v max";
                 EXPECT_NEAR(box.vMax, 1.5, 1e-12);
                 EXPECT_NEAR(box.uMin, 0.0, 1e-12);
+                EXPECT_NEAR(box.uMax, 2 * M_PI, 1e-12);
+                EXPECT_NEAR(box.vMin, 0.0, 1e-12);
             }
             ++faces;
         }
@@ -309,7 +316,7 @@ TEST(BrepTessellationCorpusTest, OuterLoopsOfTheAnalyticFacesSpanTheirDomains) {
     EXPECT_EQ(faces, 9);
 }
 
-// Needs a wire sampler in the installed tessellator: skipped while the default one samples nothing.
+// Through the default tessellator's wire sampler.
 TEST(BrepTessellationCorpusTest, TheArcOfTheExactCurvesFileIsSampledOnItsCircle) {
     ModelFileReadResult read = ReadCorpusFile("asy_curves_exact.prc");
     ASSERT_EQ(read.result, 1) << read.printed;
@@ -333,12 +340,11 @@ TEST(BrepTessellationCorpusTest, TheArcOfTheExactCurvesFileIsSampledOnItsCircle)
         bool onCircle = xyz.GetCount() >= 9;
         for (std::uint32_t i = 0; onCircle && i + 2 < xyz.GetCount(); i += 3) {
             const KvgVector3d p{xyz[int(i)], xyz[int(i + 1)], xyz[int(i + 2)]};
-            onCircle = std::fabs((p - centre).Length() - radius) < 1e-5 * radius;
+            onCircle = std::fabs((p - centre).Length() - radius) < 2e-5; // float points about 100 from 0
         }
         arcs += onCircle ? 1 : 0;
     }
     SetTessellationCallback(nullptr);
-    if (sampled == 0)
-        GTEST_SKIP() << "the installed tessellator samples no wire curve";
-    EXPECT_GE(arcs, 1);
+    EXPECT_EQ(sampled, 4);
+    EXPECT_EQ(arcs, 1);
 }

@@ -9,9 +9,11 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomFill_Pipe.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <gp_Ax3.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,15 +70,17 @@ TEST(ThreeCurveBlendCorpus, TubesKeepTheirRadiusAboutTheCentreCurve) {
                 ExpectNearVector(n, -5.0 * radial, 1e-9);
                 if (j % 6 != 0 || i % 5 != 0)
                     continue;
-                // Second derivatives against central differences of the first.
+                // First and second derivatives against central differences of the order below.
                 const double h = 1e-6;
                 KvgVector3d lo[9], hi[9];
                 ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v - h}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
                 ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v + h}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
+                ExpectNearVector(d[1], (0.5 / h) * (hi[0] - lo[0]), 1e-6);
                 ExpectNearVector(d[2], (0.5 / h) * (hi[1] - lo[1]), 1e-6);
                 ExpectNearVector(d[4], (0.5 / h) * (hi[3] - lo[3]), 1e-6);
                 ASSERT_EQ(blend.EvaluateLocalDerivatives({u - h, v}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
                 ASSERT_EQ(blend.EvaluateLocalDerivatives({u + h, v}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
+                ExpectNearVector(d[3], (0.5 / h) * (hi[0] - lo[0]), 1e-6);
                 ExpectNearVector(d[6], (0.5 / h) * (hi[3] - lo[3]), 1e-6);
             }
         // A point on the origin curve lies on the seam: its nearest foot is given at both ends of the period.
@@ -90,6 +94,37 @@ TEST(ThreeCurveBlendCorpus, TubesKeepTheirRadiusAboutTheCentreCurve) {
         EXPECT_NEAR(found[1].x, 2.0 * M_PI, 1e-12);
         EXPECT_NEAR(found[0].y, v, 1e-9);
         EXPECT_NEAR(found[1].y, v, 1e-9);
+    }
+}
+
+TEST(ThreeCurveBlendCorpus, InsideEachPolylineSegmentTheTubeIsTheLibraryCylinder) {
+    Caches caches;
+    GeometrySection section("prclib_analytic_surfaces.prc");
+    ASSERT_TRUE(section.Loaded());
+    const KvHandleT<KvgGeometry> read = section.ReadAt(kTubes[0].bit, true);
+    const KvgBlendProeNeu& blend = As<KvgBlendProeNeu>(read);
+    // Centre polyline (0, 0, -2), (1, 0, -2), (1, 1, -2), (2, 1, -2); u = 0 lies 0.2 above it: on segment k the tube
+    // is the cylinder about it with X = Z, at (U, V) = (u, v - k).
+    const gp_Pnt corners[] = {{0, 0, -2}, {1, 0, -2}, {1, 1, -2}, {2, 1, -2}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Handle(Geom_CylindricalSurface) cylinder =
+            new Geom_CylindricalSurface(gp_Ax3(corners[k], gp_Dir(gp_Vec(corners[k], corners[k + 1])), gp::DZ()), 0.2);
+        for (int i = 0; i < 8; ++i)
+            for (double f : {0.05, 0.5, 0.93}) {
+                const double u = 2.0 * M_PI * i / 8.0 + 0.1, v = k + f;
+                gp_Pnt p;
+                gp_Vec dU, dV, dUU, dVV, dUV;
+                cylinder->D2(u, f, p, dU, dV, dUU, dVV, dUV);
+                KvgVector3d d[9];
+                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
+                ExpectNearVector(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-12);
+                ExpectNearVector(d[1], FromLibraryVector(dV), 1e-12);
+                ExpectNearVector(d[3], FromLibraryVector(dU), 1e-12);
+                ExpectNearVector(d[6], FromLibraryVector(dUU), 1e-12);
+                ExpectNearVector(d[4], FromLibraryVector(dUV), 1e-12);
+                ExpectNearVector(d[2], FromLibraryVector(dVV), 1e-12);
+            }
     }
 }
 

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -174,6 +175,17 @@ MeshFigures Figures(const Meshed& m) {
     return f;
 }
 
+// A closed mesh of the whole sphere of radius r: every edge used twice, no degenerate triangle, area and volume
+// within the share, every vertex on the sphere.
+void ExpectWholeSphere(const MeshFigures& f, double r, double share = 0.002) {
+    EXPECT_TRUE(f.open.empty()) << f.open.size() << " edges not used twice";
+    EXPECT_EQ(f.degenerate, 0u);
+    EXPECT_NEAR(f.area, 4 * kPi * r * r, share * 4 * kPi * r * r);
+    EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * r * r * r, share * 4.0 / 3.0 * kPi * r * r * r);
+    for (const KvgVector3d& p : f.vertices)
+        EXPECT_NEAR(std::sqrt(p.SquaredLength()), r, 1e-5 * r);
+}
+
 } // namespace
 
 TEST(ClosedFaces, ASphereBoundedByItsTwoPolesIsAClosedMesh) {
@@ -193,12 +205,41 @@ TEST(ClosedFaces, ASphereBoundedByItsTwoPolesIsAClosedMesh) {
     EXPECT_FALSE(record->GetOuterIds().IsEmpty());
     const MeshFigures f = Figures(m);
     EXPECT_GT(f.triangles, 0u);
-    EXPECT_TRUE(f.open.empty()) << f.open.size() << " edges not used twice";
-    EXPECT_EQ(f.degenerate, 0u);
-    EXPECT_NEAR(f.area, 4 * kPi * r * r, 0.002 * 4 * kPi * r * r);
-    EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * r * r * r, 0.002 * 4.0 / 3.0 * kPi * r * r * r);
-    for (const KvgVector3d& p : f.vertices)
-        EXPECT_NEAR(std::sqrt(p.SquaredLength()), r, 1e-5 * r);
+    ExpectWholeSphere(f, r);
+}
+
+// A loop around a circle too small for its samples to be told apart: the stripe keeps them all, while the repeats
+// go from what the edge keeps for its other face down to two samples, no fewer.
+TEST(ClosedFaces, ATinyCircleKeepsTwoSamplesForItsOtherFace) {
+    const double r = 2.0;
+    MemoryBody b;
+    KvFace* face = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+    const double rc = 1e-5;
+    KvHandleT<KvEdge> north = CircleEdge(rc, std::sqrt(r * r - rc * rc));
+    KvLoop* loop = MemoryBody::Loop(face, {{north.Get(), 1}});
+    KvGraphicParameters parameters;
+    parameters.chordTolerance = 0.001 * r;
+    parameters.tolerance2 = 40.0;
+    KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap);
+    map->CreateTables();
+    parameters.SetEdgeMap(map.Get());
+    SetTessellationGranularity(0.001);
+    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+    KvgBox2d box;
+    ASSERT_EQ(face->GetUVDomain(box), 0);
+    KvArrayOfStripes all, distinct;
+    std::uint8_t closes = 9, orientation = 9;
+    ASSERT_EQ(loop->Discretise(b.context.Get(), face->GetSurface(), 0, box, pool.Get(), parameters, all, distinct,
+                               closes, orientation),
+              0);
+    std::uint8_t found = 0;
+    KvEdgeTessellationRecord* record = map->FindEdgeSamples(north.Get(), found);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(all.GetCount(), 1u);
+    EXPECT_GT(all.GetStripe(0)->GetPointCount(), 2u);
+    ASSERT_EQ(record->samples.GetCount(), 2u);
+    for (const KvTessSample& sample : record->samples)
+        EXPECT_NEAR(sample.point.z, r, 1e-9);
 }
 
 // Each rim steps across the seam where it closes: the two are cut there and joined along the seam into one region.
@@ -298,12 +339,7 @@ TEST(ClosedFaces, ASphereCutAtALatitudeIsAClosedMeshOfItsCapAndTheRest) {
         EXPECT_GE(p.z, z0 - 1e-5) << "the cap covers nothing below its circle";
 
     const MeshFigures f = Figures(m);
-    EXPECT_TRUE(f.open.empty()) << f.open.size() << " edges not used twice";
-    EXPECT_EQ(f.degenerate, 0u);
-    EXPECT_NEAR(f.area, 4 * kPi * s.r * s.r, 0.002 * 4 * kPi * s.r * s.r);
-    EXPECT_NEAR(f.volume, 4.0 / 3.0 * kPi * std::pow(s.r, 3), 0.002 * 4.0 / 3.0 * kPi * std::pow(s.r, 3));
-    for (const KvgVector3d& p : f.vertices)
-        EXPECT_NEAR(std::sqrt(p.SquaredLength()), s.r, 1e-5 * s.r);
+    ExpectWholeSphere(f, s.r);
 }
 
 namespace {
@@ -366,21 +402,60 @@ TEST(ClosedFaces, TorusLoopsWindingAroundUBecomeRegions) {
     }
 }
 
+// A sphere cut at a latitude whose two faces also hold a vertex loop at their poles: on each, the latitude loop is
+// the only list and ends by stepping across the seam at one pool point, so instead of making regions it goes around
+// its pole along the domain's boundary. The two faces still close by pool index.
+TEST(ClosedFaces, LatitudeLoopsBesidePoleVertexLoopsGoAroundThePoles) {
+    const double r = 2.0, phi = 0.5;
+    MemoryBody b;
+    KvHandleT<KvEdge> circle = CircleEdge(r * std::cos(phi), r * std::sin(phi));
+    KvHandleT<KvEdge> north = PointEdge({0, 0, r}), south = PointEdge({0, 0, -r});
+    KvFace* cap = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+    MemoryBody::Loop(cap, {{circle.Get(), 1}});
+    MemoryBody::Loop(cap, {{north.Get(), 1}});
+    KvFace* rest = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
+    MemoryBody::Loop(rest, {{circle.Get(), 0}});
+    MemoryBody::Loop(rest, {{south.Get(), 1}});
+    const Meshed m = Mesh(b, 0.001 * r);
+    ASSERT_EQ(m.dropped, 0u);
+    ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0}));
+    const float vMax = float(kPi / 2);
+    for (std::uint32_t g = 0; g < 2; ++g) {
+        SCOPED_TRACE(g == 0 ? "cap" : "rest");
+        auto* record = static_cast<KvSolidFaceTessDataLClosed*>(m.array->GetEntry(int(g)));
+        ASSERT_TRUE(record->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+        ASSERT_EQ(record->GetLoopStripeLists().GetCount(), 1u);
+        const KvArrayOfStripes& list = record->GetLoopStripeLists()[0];
+        ASSERT_EQ(list.GetCount(), 1u);
+        // The loop now runs along the pole's side of the domain.
+        std::uint32_t onPoleSide = 0;
+        for (const KvUVPair& uv : list.GetStripe(0)->GetUV())
+            onPoleSide += std::fabs(uv.v) == vMax ? 1 : 0;
+        EXPECT_GT(onPoleSide, 1u);
+        // No region was built: the first region is the loop's copy, the one outer list.
+        ASSERT_GE(record->GetRegions().GetCount(), 1u);
+        EXPECT_EQ(record->GetRegions()[0].GetStripe(0)->GetPointCount(), list.GetStripe(0)->GetPointCount());
+        ASSERT_EQ(record->GetOuterIds().GetCount(), 1u);
+        EXPECT_EQ(record->GetOuterIds()[0], 0u);
+    }
+    const double z0 = r * std::sin(phi);
+    Meshed capOnly;
+    capOnly.array->GetTessData().Append(KvHandle(m.array->GetEntry(0)));
+    const MeshFigures c = Figures(capOnly);
+    EXPECT_NEAR(c.area, 2 * kPi * r * r * (1 - std::sin(phi)), 0.002 * 2 * kPi * r * r);
+    for (const KvgVector3d& p : c.vertices)
+        EXPECT_GE(p.z, z0 - 1e-5) << "the cap covers nothing below its circle";
+    const MeshFigures f = Figures(m);
+    ExpectWholeSphere(f, r);
+}
+
 // A hole that does not reach the seam leaves the face without a loop on the periodic side: the domain boundary
 // becomes the outer region around it.
 TEST(ClosedFaces, ASphereWithAHoleIsBoundedByItsDomain) {
     const double r = 2.0, alpha = 0.4;
-    MemoryBody b;
-    KvFace* face = b.Face(new KvgSphere({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r), KvgBox2d());
-    // The circle about +y runs counter-clockwise seen from outside; the hole's loop runs against it.
-    KvgCircle* circle = nullptr;
-    const double rc = r * std::sin(alpha);
-    ASSERT_EQ(
-        KvgCircle::CreateInRadians(KvgAxis2Placement({0, r * std::cos(alpha), 0}, {0, 1, 0}, {1, 0, 0}), &rc, &circle),
-        0u);
-    KvHandleT<KvVertex> v = Vertex({rc, r * std::cos(alpha), 0});
-    KvHandleT<KvEdge> edge(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0));
-    MemoryBody::Loop(face, {{edge.Get(), 0}});
+    TrimmedBody trimmed;
+    AddHoledSphere(trimmed, r, alpha, false);
+    MemoryBody b(trimmed);
     const Meshed m = Mesh(b, 0.001 * r);
     ASSERT_EQ(m.dropped, 0u);
     ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0}));
@@ -394,19 +469,37 @@ TEST(ClosedFaces, ASphereWithAHoleIsBoundedByItsDomain) {
     ASSERT_EQ(record->GetOuterIds().GetCount(), 1u);
     EXPECT_EQ(record->GetOuterIds()[0], 0u);
     const MeshFigures f = Figures(m);
-    // Poles and seam are closed: only the hole bounds the mesh. (The triangulator may split a hole segment that is
-    // not a Delaunay edge at a point of its own, so the edges are judged by where they lie.)
-    for (const auto& [edge, uses] : f.open) {
-        EXPECT_EQ(uses, 1);
-        const KvgArrayOfFloat& c = record->GetPoolOfPoints()->GetCoordinates();
-        for (const std::uint32_t o : {edge.first, edge.second})
-            EXPECT_NEAR(c[int(o) + 1], r * std::cos(alpha), 1e-5 * r) << "an open edge off the hole's circle";
-    }
+    // Poles and seam are closed: only the hole's own segments bound the mesh, none split at a point of this face.
+    EXPECT_EQ(f.open, LoopSegments(*record));
     EXPECT_EQ(f.degenerate, 0u);
     const double area = 4 * kPi * r * r - 2 * kPi * r * r * (1 - std::cos(alpha));
     EXPECT_NEAR(f.area, area, 0.002 * area);
     for (const KvgVector3d& p : f.vertices)
         EXPECT_LE(p.y, r * std::cos(alpha) + 1e-5) << "nothing covers the hole";
+}
+
+// The hole's plug, a second face on the sphere bounded by the same circle, shares the hole's pool points segment
+// for segment: the two make one closed sphere, at chord tolerances where some hole segments are no Delaunay edges
+// of the holed face.
+TEST(ClosedFaces, ASphereWithAHoleAndItsPlugAreAClosedMesh) {
+    const double r = 2.0;
+    for (const double alpha : {0.4, 1.1}) {
+        for (const double chord : {0.01 * r, 0.001 * r}) {
+            SCOPED_TRACE(std::to_string(alpha) + " rad, chord " + std::to_string(chord));
+            TrimmedBody trimmed;
+            AddHoledSphere(trimmed, r, alpha);
+            MemoryBody b(trimmed);
+            const Meshed m = Mesh(b, chord);
+            ASSERT_EQ(m.dropped, 0u);
+            ASSERT_EQ(m.triangulated, (std::vector<std::int32_t>{0, 0}));
+            // The holed face is bounded by its domain; the plug's loop bounds it on its own: the plain path.
+            EXPECT_TRUE(m.array->GetEntry(0)->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+            EXPECT_FALSE(m.array->GetEntry(1)->IsKindOf(KvSolidFaceTessDataLClosed::kClassId));
+            const MeshFigures f = Figures(m);
+            // 0.2% at the fine tolerance.
+            ExpectWholeSphere(f, r, chord < 0.005 * r ? 0.002 : 0.02);
+        }
+    }
 }
 
 // The failures of one face: each gives -1 for that face alone.
@@ -508,7 +601,7 @@ TEST(ClosedFaces, SeamCrossingsPairCounterClockwise) {
 
 // Where the second face of an edge repeats a point a between b and c, the first face's stripes that join b and c
 // directly get a: the edge record's own stripe and, through the record's counted tessellation (the face's own, not
-// a copy), its loop stripes.
+// a copy), its loop stripes; on a periodic surface at the (u,v) of the stripe's own period.
 TEST(ClosedFaces, ASharedEdgeRepeatingAPointPutsItIntoTheFirstFacesStripes) {
     KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
     const std::uint32_t b = pool->AddPoint({0, 0, 0}), a = pool->AddPoint({0.25, 0, 0}), c = pool->AddPoint({1, 0, 0}),
@@ -553,6 +646,19 @@ TEST(ClosedFaces, ASharedEdgeRepeatingAPointPutsItIntoTheFirstFacesStripes) {
     map->SetEdgeFaceTessData(&edge, nullptr);
     EXPECT_EQ(record->handle.Get(), nullptr);
     EXPECT_FALSE(map->AddEdgeStripe(&d, recordStripe.Get())) << "an edge without record";
+
+    // On a cylinder whose stripe runs one period up, the inserted point's (u,v) stays in that period.
+    KvgCylinder cylinder(KvgAxis2Placement({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), 1.0);
+    ASSERT_EQ(cylinder.SetDomain(KvgBox2d(0, 0, 2 * kPi, 1)), 0u);
+    KvHandleT<KvPoolOfPoints> round(new KvPoolOfPoints);
+    auto at = [&](double u) { return round->AddPoint({std::cos(u), std::sin(u), 0.5}); };
+    const std::uint32_t rb = at(0.1), ra = at(0.2), rc = at(0.5);
+    KvHandleT<KvStripe> up = stripe({rb, rc}, {{float(0.1 + 2 * kPi), 0.5f}, {float(0.5 + 2 * kPi), 0.5f}});
+    InsertSharedEdgePoint(ra, rb, rc, *up, *round, 1e-8, &cylinder);
+    ASSERT_EQ(up->GetPointCount(), 3u);
+    EXPECT_EQ(up->GetOffsets()[1], ra);
+    EXPECT_NEAR(up->GetUV()[1].u, 0.2 + 2 * kPi, 1e-5);
+    EXPECT_NEAR(up->GetUV()[1].v, 0.5, 1e-5);
 }
 
 // The closed cylinder of the trimmed-body support (its side bounded by the two rims and its seam used twice, a disc
@@ -742,6 +848,75 @@ TEST(ClosedFaces, APointAloneAcrossTheSeamGoesBackToItsNeighbours) {
     ASSERT_EQ(ComputeStripeListOrientation(record->GetRegions()[0], nullptr, orientation, nullptr, &area), 0);
     EXPECT_EQ(orientation, 1);
     EXPECT_NEAR(std::fabs(area), 2 * 2 * kPi * (h - 0.5), 1e-3) << "twice the (u,v) area above the loop";
+}
+
+// Regions of torus faces from loop lists made by hand, each list one stripe running with the surface and closing
+// through a period: a region that is dropped leaves the ones after it alone, and a region that comes out clockwise
+// fails the face.
+TEST(ClosedFaces, RegionsOfHandMadeTorusLoops) {
+    const float U = float(2 * kPi), V = float(2 * kPi), rho = 0.3f;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<KvUVPair>> lists;
+        int status;
+        std::uint32_t regions;
+        double area; // twice the (u,v) area of each region
+    };
+    const Case cases[] = {
+        // The first list's chain starts on a point alone across the u seam (its two jumps straddle the chain's
+        // end, so it stays): walking it comes back to a pair of crossings already taken, and its region is
+        // dropped. The second list runs around the torus point at the domain's corners: four corner regions, each
+        // made of two crossings and its boundary walk, with no plain point of its own.
+        {"a dropped region keeps the corner regions after it",
+         {{{U, 0.5f}, {0.0f, 0.6f}, {1.0f, 0.9f}, {1.0f, 0.1f}, {0.0f, 0.4f}},
+          {{rho, 0.0f}, {0.0f, rho}, {U, rho}, {U - rho, 0.0f}, {U - rho, V}, {U, V - rho}, {0.0f, V - rho}, {rho, V}}},
+         0,
+         4,
+         double(rho) * rho},
+        // The jump runs along the bottom from u max to u min: the boundary walk goes back along it, clockwise.
+        {"a clockwise region", {{{U, 0.0f}, {0.0f, 0.0f}, {2.0f, 1.0f}}}, -1, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBody b;
+        KvFace* face = b.Face(new KvgTorus({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3.0, 1.0), KvgBox2d());
+        KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints);
+        KvHandleT<KvSolidFaceTessDataLClosed> record(
+            new KvSolidFaceTessDataLClosed(pool.Get(), 1, KvSolidFaceTessData::kNoOuterLoop, 0xFFFF));
+        KvgArrayOfByte closes;
+        for (const std::vector<KvUVPair>& points : c.lists) {
+            KvHandleT<KvStripe> stripe(new KvStripe);
+            for (const KvUVPair& uv : points) {
+                KvTessSample sample;
+                ASSERT_EQ(face->GetSurface()->Evaluate(KvgVector2d{uv.u, uv.v}, sample.point), 0u);
+                sample.u = uv.u;
+                sample.v = uv.v;
+                (void)KvStripe::AddSample(sample, *stripe, *pool);
+            }
+            KvArrayOfStripes list;
+            list.Append(stripe.Get());
+            record->GetLoopStripeLists().Append(list);
+            record->GetLoopBytes().Append(1);
+            closes.Append(1);
+        }
+        KvGraphicParameters parameters;
+        parameters.chordTolerance = 0.01;
+        parameters.tolerance2 = 40.0;
+        ExtendTessellationBoundingBox({-4, -4, -1});
+        ExtendTessellationBoundingBox({4, 4, 1});
+        KvgBox2d box;
+        ASSERT_EQ(face->GetUVDomain(box), 0);
+        EXPECT_EQ(BuildClosedLoopRegions(*record, *face, box, true, true, parameters, 1e-6, closes), c.status);
+        ASSERT_EQ(record->GetRegions().GetCount(), c.regions);
+        EXPECT_EQ(record->GetOuterIds().GetCount(), c.regions);
+        for (const KvArrayOfStripes& region : record->GetRegions()) {
+            double area = 0.0;
+            std::uint8_t orientation = 2;
+            ASSERT_EQ(ComputeStripeListOrientation(region, nullptr, orientation, nullptr, &area), 0);
+            EXPECT_EQ(orientation, 1);
+            EXPECT_NEAR(std::fabs(area), c.area, 1e-4);
+        }
+    }
 }
 
 // A coedge's samples into stripes: every sample into one, the distinct points into the other, the first sample on

@@ -334,17 +334,30 @@ TEST_F(QZCurveRecords, HermiteCurves) {
     }
 }
 
-TEST_F(QZCurveRecords, HermiteWithoutPointsIsAStraightLine) {
-    QZTestCurveRecord record = QZTestLine({0, 0, 0}, {2, 0, 0});
-    record.form = Form::Hermite;
-    record.countWidth = 0;
-    record.count = 0;
-    const ReadBack back = Read(record);
-    ASSERT_TRUE(back.ok);
-    EXPECT_EQ(back.consumed, back.written) << "only the widths and the count";
-    ASSERT_TRUE(back.curve);
-    EXPECT_EQ(back.curve->GetClassId(), KvgLine::kClassId);
-    EXPECT_NEAR(Range(*back.curve).max, 2.0, 1e-12);
+TEST_F(QZCurveRecords, RecordsThatBuildNothingGiveTheStraightLine) {
+    QZTestCurveRecord hermite = QZTestLine({0, 0, 0}, {2, 0, 0});
+    hermite.form = Form::Hermite;
+    hermite.countWidth = 0;
+    hermite.count = 0;
+    QZTestCurveRecord empty = QZTestComposite({});
+    empty.start = {1, 1, 1};
+    empty.end = {1, 4, 5};
+    const struct {
+        const char* name;
+        QZTestCurveRecord record;
+    } cases[] = {{"a Hermite record of no points: only its widths and count", hermite},
+                 {"a composite of no records", empty}};
+    for (const auto& c : cases) {
+        const ReadBack back = Read(c.record);
+        ASSERT_TRUE(back.ok) << c.name;
+        EXPECT_EQ(back.consumed, back.written) << c.name;
+        ASSERT_TRUE(back.curve) << c.name;
+        EXPECT_EQ(back.curve->GetClassId(), KvgLine::kClassId) << c.name;
+        const double length = (c.record.end - c.record.start).Length();
+        EXPECT_NEAR(Range(*back.curve).max, length, 1e-12) << c.name;
+        EXPECT_LE((At(*back.curve, length) - c.record.end).Length(), 1e-12) << c.name;
+        ReleaseQZRecords();
+    }
 }
 
 TEST_F(QZCurveRecords, CompositeOfALineAndAnArc) {

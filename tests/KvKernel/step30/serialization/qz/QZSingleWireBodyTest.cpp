@@ -10,8 +10,12 @@
 #include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvWireEdge.h"
+#include "KvKernel/step30/serialization/KvContextSerialData.h"
+#include "KvKernel/step30/serialization/KvTopologyReader.h"
 #include "KvKernel/step30/serialization/qz/KvQZBodyReaders.h"
 #include "KvKernel/step30/serialization/qz/KvQZRecordLists.h"
+#include "support/PrcTopologyWriter.h"
+#include "tests/KvKernel/step30/serialization/HeadReader.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +92,39 @@ TEST(QZSingleWireBody, ReadsTheToleranceAndTheCurveIntoAWireEdge) {
         EXPECT_LE((start - KvgVector3d{3, 0, 1}).Length(), 1e-12) << c.name;
         EXPECT_LE((end - KvgVector3d{0, 3, 1}).Length(), 1e-12) << c.name;
     }
+}
+
+TEST(QZSingleWireBody, ATopologyRecordOfType155IsReadAsACompressedWire) {
+    // The file reader's road: the topology record's code, then the body as the compressed wire reader takes it.
+    SetQZTolerances(1.0);
+    PrcTestWriter w;
+    PrcTopologyWriter t(w);
+    t.New(155); // no base information
+    w.WriteCharacter(0);
+    PutQZSingleWireBody(w, 6300, 0.04, 0, QuarterArc());
+    w.WriteUnsignedInteger(77); // what follows the body stays unread
+    HeadReader in(w, 6300);
+    const KvHandleT<KvTopoContext> context(new KvTopoContext(3));
+    in.context.GetContextHelper().BeginContextSerialData().SetTopoContext(context.Get());
+    in.reader.SetCurrentTopoContext(context.Get());
+    KvHandleT<KvTopoItem> item;
+    ASSERT_TRUE(ReadTopologyItem(in.reader, item)) << in.reader.GetStatus();
+    EXPECT_EQ(in.reader.GetStatus(), 0u);
+    ASSERT_TRUE(item && item->IsKindOf(KvSingleWireBody::kClassId));
+    const auto& body = static_cast<const KvSingleWireBody&>(*item);
+    ASSERT_NE(body.GetWireEdge(), nullptr);
+    const KvgCurve* curve = body.GetWireEdge()->GetCurve();
+    ASSERT_NE(curve, nullptr);
+    KvgVector3d start, end;
+    ASSERT_EQ(curve->GetEndPoints(start, end), kKvOk);
+    EXPECT_LE((start - KvgVector3d{3, 0, 1}).Length(), 1e-12);
+    EXPECT_LE((end - KvgVector3d{0, 3, 1}).Length(), 1e-12);
+    EXPECT_EQ(*GetQZTolerance(), 0.04);
+    EXPECT_EQ(context->IsFromCompressedData(), 1u);
+    EXPECT_EQ(QZCurveRecordList().GetCount(), 0u);
+    std::uint32_t next = 0;
+    ASSERT_TRUE(in.reader.ReadUnsignedInteger(next));
+    EXPECT_EQ(next, 77u);
 }
 
 TEST(QZSingleWireBody, FailuresOfTheBasePartAndOfTheRecord) {

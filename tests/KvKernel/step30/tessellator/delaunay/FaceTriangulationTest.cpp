@@ -236,7 +236,7 @@ TEST(FaceTriangulationTest, PoleChainStartsNoFloodAndCountsInNoWalk) {
 }
 
 // A seven-pointed star, its corners only, over a dense grid of interior points: most loop segments are not
-// Delaunay edges and must be recovered through vertices and midpoints.
+// Delaunay edges and must be recovered through vertices and flips.
 TEST(FaceTriangulationTest, StarOverDenseInteriorGridKeepsExactlyTheStar) {
     for (std::uint8_t known : {1, 0}) {
         SCOPED_TRACE(known);

@@ -160,32 +160,45 @@ TEST(PeriodicFaceTriangulationTest, CylinderBandHasNoSlitAtTheSeam) {
 }
 
 // A bottom loop whose samples lie far apart, down to v = 0 only at u = 3.45: its segment from u = 5.9 to u = 1.0
-// at v = 0.3 lies inside the build and is no edge of it beside the dense row just below, so it is completed by
-// midpoints, the first of them across the seam at the mean 3D point.
-TEST(PeriodicFaceTriangulationTest, MidpointOfASegmentThroughTheSeamLiesAcrossIt) {
+// at v = 0.3 runs through the seam and is no edge of the build beside the dense row just below. It is flipped into
+// the triangulation whole, as the face sharing that boundary has it; only when another constraint crosses its middle
+// is it completed by midpoints, the first of them across the seam at the mean 3D point.
+TEST(PeriodicFaceTriangulationTest, ASegmentThroughTheSeamIsRecoveredWholeOrByAMidpointAcrossIt) {
     const double h = 1.0;
     KvgCylinder cylinder(Frame(), 1.0);
     ASSERT_EQ(cylinder.SetDomain(KvgBox2d(0.0, 0.0, kTwoPi, h)), 0u);
-    SurfaceFace f(cylinder);
-    f.AddLoop({{1.0, 0.3}, {3.45, 0.0}, {5.9, 0.3}, {1.0, 0.3}});
-    f.AddLoop(Row(h, 48, kTwoPi, 0.0, true));
-    f.AddInteriorLines({Row(0.27, 96, 0.01, 0.01 + kTwoPi, false), Row(0.6, 48, 0.0, kTwoPi, false)});
-    ASSERT_EQ(TriangulateFace(*f.face, cylinder), 0);
     KvgVector3d a, b;
     ASSERT_EQ(cylinder.Evaluate(KvgVector2d{5.9, 0.3}, a), 0u);
     ASSERT_EQ(cylinder.Evaluate(KvgVector2d{1.0, 0.3}, b), 0u);
     const KvgVector3d mean{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
-    bool found = false;
-    const MeshCount m = CountMesh(f);
-    for (std::uint32_t index : m.vertices) {
-        const KvgVector3d p = f.Point(index);
-        found =
-            found || (std::fabs(p.x - mean.x) < 1e-6 && std::fabs(p.y - mean.y) < 1e-6 && std::fabs(p.z - 0.3) < 1e-6);
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "a constraint across its middle" : "nothing on the way");
+        SurfaceFace f(cylinder);
+        if (blocked)
+            f.AddLoop({{0.25, 0.25}, {0.45, 0.25}, {0.35, 0.35}, {0.25, 0.25}});
+        f.AddLoop({{1.0, 0.3}, {3.45, 0.0}, {5.9, 0.3}, {1.0, 0.3}});
+        f.AddLoop(Row(h, 48, kTwoPi, 0.0, true));
+        f.AddInteriorLines({Row(0.27, 96, 0.01, 0.01 + kTwoPi, false), Row(0.6, 48, 0.0, kTwoPi, false)});
+        const std::uint32_t before = f.pool->GetCoordinates().GetCount();
+        ASSERT_EQ(TriangulateFace(*f.face, cylinder), 0);
+        bool found = false;
+        const MeshCount m = CountMesh(f);
+        for (std::uint32_t index : m.vertices) {
+            const KvgVector3d p = f.Point(index);
+            found = found ||
+                    (std::fabs(p.x - mean.x) < 1e-6 && std::fabs(p.y - mean.y) < 1e-6 && std::fabs(p.z - 0.3) < 1e-6);
+        }
+        EXPECT_EQ(found, blocked);
+        EXPECT_EQ(EdgesUsed(m, 1) + EdgesUsed(m, 2), static_cast<int>(m.edges.size()));
+        if (!blocked) {
+            EXPECT_EQ(f.pool->GetCoordinates().GetCount(), before) << "no point added";
+            // The segment's two ends are joined by a mesh edge, and the mesh is still one band: V - E + F = 0.
+            const KvArrayOfStripes& loop = f.face->GetStripeArrayList()[0];
+            const std::uint32_t e1 = loop.GetStripe(0)->GetOffsets()[2], e2 = loop.GetStripe(0)->GetOffsets()[0];
+            EXPECT_EQ(m.edges.count({std::min(e1, e2), std::max(e1, e2)}), 1u);
+            EXPECT_EQ(static_cast<int>(m.vertices.size()) - static_cast<int>(m.edges.size()) + m.triangles, 0);
+        }
     }
-    EXPECT_TRUE(found);
-    // Still one band: V - E + F = 0 and every edge used once or twice.
-    EXPECT_EQ(EdgesUsed(m, 1) + EdgesUsed(m, 2), static_cast<int>(m.edges.size()));
-    EXPECT_EQ(static_cast<int>(m.vertices.size()) - static_cast<int>(m.edges.size()) + m.triangles, 0);
 }
 
 // A whole torus has no loop: with nothing to classify by, every triangle is kept, and the mesh is closed.
