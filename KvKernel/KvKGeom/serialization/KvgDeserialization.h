@@ -199,16 +199,25 @@ bool KvgDeserialization::DecodeDouble(Cursor& cursor, const KvgDoubleDecoder& de
     // Mantissa bytes 5 down to 0 shift in below the upper 16 bits, so that byte i + k is at bits 8 (k - 1) of
     // the word while byte i is decoded.
     std::uint64_t m = bits >> 48;
-    // Six literal bytes (their flags at bits 63, 54, ..., 18) are taken in one step.
+    // The literal bytes that lead (their flags at bits 63, 54, ..., 18) are taken in one step; six of them, the
+    // common case of a full mantissa, are told by one test.
+    const std::uint64_t b = cursor.bits;
+    const std::uint64_t six = ((b >> 15) & 0xFF0000000000u) | ((b >> 14) & 0xFF00000000u) | ((b >> 13) & 0xFF000000u) |
+                              ((b >> 12) & 0xFF0000u) | ((b >> 11) & 0xFF00u) | ((b >> 10) & 0xFFu);
     constexpr std::uint64_t kSixLiterals = 0x8040201008040000u;
-    if ((cursor.bits & kSixLiterals) == kSixLiterals) {
-        const std::uint64_t b = cursor.bits;
-        out = (m << 48) | ((b >> 15) & 0xFF0000000000u) | ((b >> 14) & 0xFF00000000u) | ((b >> 13) & 0xFF000000u) |
-              ((b >> 12) & 0xFF0000u) | ((b >> 11) & 0xFF00u) | ((b >> 10) & 0xFFu);
+    if ((b & kSixLiterals) == kSixLiterals) {
+        out = (m << 48) | six;
         cursor.Skip(54);
         return true;
     }
-    for (std::uint32_t i = 6; i-- > 0;) {
+    const std::uint32_t flags = static_cast<std::uint32_t>((b >> 63) | ((b >> 53) & 2u) | ((b >> 43) & 4u) |
+                                                           ((b >> 33) & 8u) | ((b >> 23) & 16u));
+    const std::uint32_t literals = static_cast<std::uint32_t>(__builtin_ctz(~flags));
+    if (literals > 0) {
+        m = (m << (8 * literals)) | (six >> (8 * (6 - literals)));
+        cursor.Skip(9 * literals);
+    }
+    for (std::uint32_t i = 6 - literals; i-- > 0;) {
         const std::uint64_t b = cursor.bits;
         if (b >> 63) { // a literal byte
             m = (m << 8) | ((b >> 55) & 0xFFu);
@@ -247,10 +256,13 @@ bool KvgDeserialization::ReadRun(std::uint32_t n, Decode&& decode, ReadOne&& rea
         const Cursor before = cursor;
         Value value{};
         if (!decode(cursor, value)) {
+            // A value of its own, so that the fast path's value stays in a register.
+            Value read{};
             m_stream->PutCursor(before);
-            if (!readOne(value))
+            if (!readOne(read))
                 return false;
             cursor = m_stream->GetCursor();
+            value = read;
         }
         store(value);
     }

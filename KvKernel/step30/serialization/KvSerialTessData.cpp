@@ -272,11 +272,16 @@ namespace {
 class NormalPositions {
 public:
     void Mark(std::uint32_t position) {
+        Reach(position);
+        MarkReached(position);
+    }
+    // Room for the marks up to the position, and a mark where room has been made.
+    void Reach(std::uint32_t position) {
         const std::size_t word = position / 64;
         if (word >= m_words.size())
             m_words.resize(std::max(2 * m_words.size(), word + 1));
-        m_words[word] |= std::uint64_t(1) << (position % 64);
     }
+    void MarkReached(std::uint32_t position) { m_words[position / 64] |= std::uint64_t(1) << (position % 64); }
     // The marks of positions 64 w to 64 w + 63, the lowest first.
     std::uint64_t Word(std::uint32_t w) const { return m_words[w]; }
     void See(std::uint32_t position) { m_last = position > m_last ? position : m_last; }
@@ -305,11 +310,15 @@ bool MarkTriangleFace(const KvFaceTessData& face, NormalPositions& marks) {
     const std::uint64_t textures = kinds == kKvTessTexturedTriangles ? face.GetTextureIndexesPerVertex() : 0;
     const std::uint64_t stride = 2 + textures;
     const std::uint64_t corners = 3 * std::uint64_t(face.GetTriangulatedSize(0));
-    std::uint64_t at = face.GetStartTriangulated();
-    for (std::uint64_t j = 0; j < corners; ++j, at += stride) {
-        marks.See(std::uint32_t(at + 1 + textures));
-        marks.Mark(std::uint32_t(at));
-    }
+    if (corners == 0)
+        return true;
+    // The last corner's point takes the face's largest position and its normal the largest mark.
+    const std::uint64_t start = face.GetStartTriangulated();
+    const std::uint64_t lastNormal = start + (corners - 1) * stride;
+    marks.See(std::uint32_t(lastNormal + 1 + textures));
+    marks.Reach(std::uint32_t(lastNormal));
+    for (std::uint64_t at = start; at <= lastNormal; at += stride)
+        marks.MarkReached(std::uint32_t(at));
     return true;
 }
 
