@@ -28,10 +28,7 @@ bool NormaliseIfLong(PrcPt& v) {
 
 } // namespace
 
-namespace {
-
-// The Newton steps on a squared length in single precision.
-double LengthOfSquare(float f) {
+double LengthOfSquareByNewton(float f) {
     float g = f;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
@@ -51,11 +48,11 @@ double LengthOfSquare(float f) {
     return -1.0;
 }
 
-} // namespace
-
 double ApproxLength(const PrcPt& v) {
     const double s = v.x * v.x + v.y * v.y + v.z * v.z;
     const float f = static_cast<float>(s);
+    if (f == 1.0f)
+        return 1.0; // the length of every unit vector, known without a look-up
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     // The length depends on the single-precision square alone, and meshes repeat their lengths: the recent ones
@@ -67,11 +64,11 @@ double ApproxLength(const PrcPt& v) {
     static constexpr std::uint32_t kEntries = 1024;
     thread_local Entry recent[kEntries] = {};
     if (bits == 0xFFFFFFFFu)
-        return LengthOfSquare(f);
+        return LengthOfSquareByNewton(f);
     Entry& entry = recent[(bits * 2654435761u) >> 22];
     if (entry.key != ~bits) {
         entry.key = ~bits;
-        entry.length = LengthOfSquare(f);
+        entry.length = LengthOfSquareByNewton(f);
     }
     return entry.length;
 }

@@ -30,6 +30,9 @@ inline constexpr double kQZHalfPi = 1.5707963267948966;
 // The length by Newton steps from the squared length rounded to single precision; -1.0 when the steps do not
 // settle within 100 (a zero vector among them).
 double ApproxLength(const PrcPt& v);
+// The Newton steps of ApproxLength on a squared length in single precision, without the recent lengths it keeps
+// or the unit length it knows.
+double LengthOfSquareByNewton(float square);
 // Cosine and sine by short series after reduction to a quarter turn.
 double ApproxCos(double x);
 double ApproxSin(double x);

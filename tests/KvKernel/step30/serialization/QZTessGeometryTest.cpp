@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -41,6 +44,52 @@ TEST(QZTessGeometry, ApproxLengthDoesNotDependOnEarlierLengths) {
     for (std::size_t i = 0; i < vectors.size(); i += 2) {
         ASSERT_EQ(ApproxLength({0.0, 0.0, 0.0}), -1.0);
         ASSERT_EQ(ApproxLength(vectors[i]), forward[i]) << i;
+    }
+}
+
+// One length's Newton steps, from the square with its exponent halved above the bias.
+double NewtonAlone(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    float g = f;
+    const std::uint32_t exponent = (bits >> 23) & 0xFFu;
+    if (exponent > 127) {
+        bits = (bits & ~(0xFFu << 23)) | (((exponent + 127) / 2) << 23);
+        std::memcpy(&g, &bits, sizeof g);
+    }
+    double guess = g;
+    for (int i = 0; i < 100; ++i) {
+        const double next = (double(f) / guess + guess) * 0.5;
+        if (next == guess)
+            return next;
+        guess = next;
+    }
+    return -1.0;
+}
+
+// Kept lengths and the unit length known apart must be the steps of one length alone, bit for bit: unit vectors
+// and squares that round to 1, zero, huge, tiny and non-finite squares, and seeded random vectors of every scale,
+// each asked twice.
+TEST(QZTessGeometry, KeptLengthsAreTheStepsOfOneLengthAlone) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<PrcPt> vectors{{1, 0, 0},   {0, -1, 0},           {1 + 1e-9, 0, 0}, {0.6, 0.8, 0},
+                               {0, 0, 0},   {1e-30, 0, 0},        {1e-45, 0, 0},    {3e19, 4e19, 0},
+                               {inf, 0, 0}, {std::nan(""), 0, 0}, {1e-3, 0, 0},     {0, 0, 1e18}};
+    std::mt19937 random(2817);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> scale(-40, 40);
+    while (vectors.size() < 30000) {
+        const double s = std::ldexp(1.0, scale(random));
+        vectors.push_back({s * unit(random), s * unit(random), s * unit(random)});
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < vectors.size(); ++i) {
+            const PrcPt& v = vectors[i];
+            const float square = static_cast<float>(v.x * v.x + v.y * v.y + v.z * v.z);
+            const double alone = NewtonAlone(square);
+            ASSERT_EQ(LengthOfSquareByNewton(square), alone) << i;
+            ASSERT_EQ(ApproxLength(v), alone) << i << " pass " << pass;
+        }
     }
 }
 
