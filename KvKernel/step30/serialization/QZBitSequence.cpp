@@ -1,17 +1,5 @@
 #include "KvKernel/step30/serialization/QZBitSequence.h"
 
-void QZBitSequence::AppendBit(std::uint32_t bit) {
-    if (bitPosition == 0)
-        bytes.Append(0);
-    if (bit)
-        bytes.GetData()[bytes.GetCount() - 1] |= static_cast<std::uint8_t>(1u << bitPosition);
-    if (++bitPosition == 8) {
-        bitPosition = 0;
-        ++byteIndex;
-    }
-    lastByteBits = bitPosition;
-}
-
 int QZBitSequence::ReadIndex(std::uint32_t n, std::uint32_t& out) {
     std::uint32_t k = 1;
     while ((std::uint64_t(1) << (k - 1)) < n)

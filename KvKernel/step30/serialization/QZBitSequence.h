@@ -12,7 +12,17 @@ struct QZBitSequence {
     std::uint32_t byteIndex = 0;    // the current byte
     std::uint32_t lastByteBits = 0; // bits of the last byte that belong to the sequence; 0 = all 8
 
-    void AppendBit(std::uint32_t bit);
+    void AppendBit(std::uint32_t bit) {
+        if (bitPosition == 0)
+            bytes.Append(0);
+        if (bit)
+            bytes.GetData()[bytes.GetCount() - 1] |= static_cast<std::uint8_t>(1u << bitPosition);
+        if (++bitPosition == 8) {
+            bitPosition = 0;
+            ++byteIndex;
+        }
+        lastByteBits = bitPosition;
+    }
     // Back to the first bit, for reading what was appended.
     void Rewind() {
         bitPosition = 0;

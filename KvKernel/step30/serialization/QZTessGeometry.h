@@ -44,6 +44,10 @@ bool FrameFromDirection(const PrcPt& u, PrcPt& v, PrcPt& n);
 // is shorter than the epsilon or no frame can be made.
 bool ComputeTriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, PrcPt& x,
                           PrcPt& y, PrcPt& z);
+// The same frame with the corner angles always taken by acos: ComputeTriangleFrame compares the cosines' sizes
+// instead where they are far enough apart.
+bool ComputeTriangleFrameByAngles(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,
+                                  PrcPt& x, PrcPt& y, PrcPt& z);
 // Y and Z for an X whose triangle gives no normal: Y a unit axis, Z = X x Y.
 bool FallbackTriangleFrame(const PrcPt& x, PrcPt& y, PrcPt& z);
 // The angle between two vectors by the C library's acos; false when either is shorter than the epsilon.

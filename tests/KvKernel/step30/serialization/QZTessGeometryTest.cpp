@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -89,6 +90,46 @@ TEST(QZTessGeometry, KeptLengthsAreTheStepsOfOneLengthAlone) {
             const double alone = NewtonAlone(square);
             ASSERT_EQ(LengthOfSquareByNewton(square), alone) << i;
             ASSERT_EQ(ApproxLength(v), alone) << i << " pass " << pass;
+        }
+    }
+}
+
+// The frame compares the sizes of the corner cosines where they are far apart and takes the angles where they are
+// close: both ways must give the same frame bit for bit, on either side of the closeness and at exact ties
+// (isosceles and right triangles moved by a little more or less than the cosines can tell), and on seeded random
+// triangles.
+TEST(QZTessGeometry, FrameByCosinesIsTheFrameByAngles) {
+    std::vector<std::array<PrcPt, 3>> triangles;
+    for (double shift : {0.0, 1e-16, 1e-15, 1e-14, 3e-14, 1e-13, 3e-13, 1e-12, 1e-9, 1e-6}) {
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5 + shift, 0.8, 0}});
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{shift, 1, 0}});
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5, 0.5 * std::sqrt(3.0) + shift, 0}});
+        triangles.push_back({PrcPt{3, 1, 2}, PrcPt{4, 1, 2}, PrcPt{4 + shift, 2, 2}});
+    }
+    std::mt19937 random(1459);
+    // Isosceles triangles of every apex height with the apex moved by a few units of rounding: two corner angles
+    // tie within what acos can round.
+    std::uniform_real_distribution<double> height(0.05, 5.0), nudge(-4e-16, 4e-16);
+    for (int i = 0; i < 10000; ++i)
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5 + nudge(random), height(random), 0}});
+    std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
+    while (triangles.size() < 30000) {
+        std::array<PrcPt, 3> t;
+        for (PrcPt& p : t)
+            p = {coordinate(random), coordinate(random), coordinate(random)};
+        triangles.push_back(t);
+    }
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const std::array<PrcPt, 3>& t = triangles[i];
+        for (std::uint32_t orientation : {0u, 1u}) {
+            PrcPt x, y, z, ax, ay, az;
+            const bool fast = ComputeTriangleFrame(t[0], t[1], t[2], orientation, x, y, z);
+            ASSERT_EQ(fast, ComputeTriangleFrameByAngles(t[0], t[1], t[2], orientation, ax, ay, az)) << i;
+            for (const auto& [got, want] : {std::pair{x, ax}, std::pair{y, ay}, std::pair{z, az}}) {
+                ASSERT_EQ(got.x, want.x) << i;
+                ASSERT_EQ(got.y, want.y) << i;
+                ASSERT_EQ(got.z, want.z) << i;
+            }
         }
     }
 }
