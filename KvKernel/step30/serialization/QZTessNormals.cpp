@@ -2,6 +2,10 @@
 
 namespace {
 
+static_assert(KvgArray<QZTessNormal>::kCapacityLimit < kQZTessOwnRef &&
+                  KvgArray<QZTessVertexNormals>::kCapacityLimit < kQZTessOwnRef,
+              "normal references tell own normals from vertices");
+
 std::uint32_t g_angleBits = 1;
 
 // Orientation bit, two sign bits and two angles of an own normal.

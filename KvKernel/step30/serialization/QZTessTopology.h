@@ -46,12 +46,12 @@ struct QZTessNormal {
     std::uint32_t previousOwn = kQZTessNone;
 };
 
-// The normals of a vertex: its first normal, the most recent of its further own normals and how many own normals
-// it has (0 before its first corner).
 // A corner keeps which normal it has: the first normal of a vertex (the vertex index) or, with this bit set, a
 // further own normal (its index in the table of them).
 inline constexpr std::uint32_t kQZTessOwnRef = 0x80000000u;
 
+// The normals of a vertex: its first normal, the most recent of its further own normals and how many own normals
+// it has (0 before its first corner).
 struct QZTessVertexNormals {
     static constexpr std::uint32_t kSeveral = 0x80000000u; // in ownCount: corners do not all repeat the first
 
