@@ -6,11 +6,45 @@
 #include "KvKernel/step30/KvStepSession.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 std::uint32_t Pack(const std::uint8_t* c, bool rgba) {
     return std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | (rgba ? c[3] : 255u);
+}
+
+// Sorts distinct packed colours ascending: a least-significant-byte radix sort for large tables (a byte that all
+// colours share, such as the alpha of RGB colours, takes no pass), a comparison sort for small ones.
+void SortColours(std::uint32_t* data, std::uint32_t n) {
+    if (n < 256) {
+        std::sort(data, data + n);
+        return;
+    }
+    std::uint32_t counts[4][256] = {};
+    for (std::uint32_t i = 0; i < n; ++i)
+        for (int b = 0; b < 4; ++b)
+            ++counts[b][(data[i] >> (8 * b)) & 0xFF];
+    std::vector<std::uint32_t> scratch(n);
+    std::uint32_t* from = data;
+    std::uint32_t* to = scratch.data();
+    for (int b = 0; b < 4; ++b) {
+        std::uint32_t* count = counts[b];
+        if (count[(from[0] >> (8 * b)) & 0xFF] == n)
+            continue;
+        std::uint32_t start = 0;
+        for (int k = 0; k < 256; ++k) {
+            const std::uint32_t c = count[k];
+            count[k] = start;
+            start += c;
+        }
+        for (std::uint32_t i = 0; i < n; ++i)
+            to[count[(from[i] >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != data)
+        std::copy(from, from + n, data);
 }
 
 template <class Array> void SortUnique(Array& array) {
@@ -67,6 +101,7 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     }
     if (!anyColours && textureCount == 0)
         return -1;
+    m_recent.assign(std::size_t(1) << kRecentBits, Slot{0, kNoSlot});
 
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const KvFaceTessData& face = faces[int(f)];
@@ -90,9 +125,10 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot)
         if (m_slots[slot].number != kNoSlot)
             m_colors.Append(m_slots[slot].colour);
-    std::sort(m_colors.GetData(), m_colors.GetData() + m_colors.GetCount());
+    SortColours(m_colors.GetData(), m_colors.GetCount());
     for (std::uint32_t i = 0; i < m_colors.GetCount(); ++i)
         m_slots[SlotOf(m_colors[int(i)])].number = i;
+    m_recent.assign(m_recent.size(), Slot{0, kNoSlot});
     SortUnique(m_textureStyles);
     return 0;
 }
@@ -106,6 +142,10 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::SlotOf(std::uint32_t value) const 
 }
 
 void Kv3DTessDataColorAndTextureMap::Insert(std::uint32_t value) {
+    Slot& recent = m_recent[RecentOf(value)];
+    if (recent.number != kNoSlot && recent.colour == value)
+        return;
+    recent = Slot{value, 0};
     if (m_slotBits == 0 || 2 * (std::uint64_t(m_distinct) + 1) > m_slots.size()) {
         std::vector<Slot> old = std::move(m_slots);
         m_slotBits = m_slotBits == 0 ? 6 : m_slotBits + 1;
@@ -126,7 +166,14 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::FindColor(const std::uint8_t* colo
     const std::uint32_t n = m_colors.GetCount();
     if (!colour || n == 0)
         return 0xFFFFFFFFu;
-    return m_slots[SlotOf(Pack(colour, rgba))].number;
+    const std::uint32_t value = Pack(colour, rgba);
+    Slot& recent = m_recent[RecentOf(value)];
+    if (recent.number != kNoSlot && recent.colour == value)
+        return recent.number;
+    const std::uint32_t number = m_slots[SlotOf(value)].number;
+    if (number != kNoSlot)
+        recent = Slot{value, number};
+    return number;
 }
 
 void Kv3DTessDataColorAndTextureMap::GetColorRGBA(std::uint32_t i, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,

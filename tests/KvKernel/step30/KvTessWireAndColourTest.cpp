@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,47 @@ TEST(Kv3DTessDataColorAndTextureMapTest, ManyColoursAreNumberedInAscendingOrderT
         EXPECT_EQ(map.GetColors()[int(number)], value);
         const std::uint8_t other[3] = {rgb[0], rgb[1], std::uint8_t(rgb[2] + 1)};
         EXPECT_EQ(map.FindColor(other, false), 0xFFFFFFFFu);
+    }
+}
+
+TEST(Kv3DTessDataColorAndTextureMapTest, TablesOfEverySizeAgreeWithASortedSet) {
+    // RGBA colours with every byte varying (0 and 0xFFFFFFFF among them), each repeated at scattered places: the
+    // table is ascending and each colour once whatever its size (small tables and large ones sort differently), and
+    // every look-up, in an order unlike the face's and mixed with colours the table lacks, answers the colour's own
+    // number, however the colours share the map's small cache of recent colours.
+    for (std::uint32_t distinct : {1u, 255u, 256u, 3000u}) {
+        std::mt19937 random(distinct);
+        std::vector<std::uint32_t> values = {0u, 0xFFFFFFFFu};
+        while (values.size() < distinct)
+            values.push_back(static_cast<std::uint32_t>(random()));
+        values.resize(distinct);
+        Kv3DTessData tess;
+        KvFaceTessData f;
+        f.GetVertexColours().Append(KvFaceTessData::kColoursRGBA);
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const std::uint32_t v = values[(i * 7 + std::size_t(round)) % values.size()];
+                for (int b = 3; b >= 0; --b)
+                    f.GetVertexColours().Append(std::uint8_t(v >> (8 * b)));
+            }
+        tess.GetFaces().Append(f);
+        Kv3DTessDataColorAndTextureMap map;
+        ASSERT_EQ(map.Build(tess), 0);
+        std::vector<std::uint32_t> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        ASSERT_EQ(map.GetColors().GetCount(), sorted.size()) << distinct;
+        EXPECT_TRUE(std::equal(sorted.begin(), sorted.end(), map.GetColors().GetData())) << distinct;
+        for (int k = 0; k < 20000; ++k) {
+            const bool present = k % 3 != 0;
+            const std::uint32_t v = present ? values[random() % values.size()] : static_cast<std::uint32_t>(random());
+            const std::uint8_t bytes[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                                           std::uint8_t(v)};
+            const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
+            const std::uint32_t expected =
+                it == sorted.end() || *it != v ? 0xFFFFFFFFu : static_cast<std::uint32_t>(it - sorted.begin());
+            ASSERT_EQ(map.FindColor(bytes, true), expected) << distinct << " " << v;
+        }
     }
 }
 
