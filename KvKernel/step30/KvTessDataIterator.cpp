@@ -59,6 +59,7 @@ void KvTessDataIterator::Reset(std::uint16_t textureStyle, std::uint8_t multiTex
     m_inEntity = false;
     SetLayout(KvTessEntityLayout());
     m_textured = false;
+    m_triangleKind = false;
     m_cursor = 0;
     m_vertexCursor = 0;
     m_entityCounter = 0;
@@ -118,7 +119,8 @@ bool KvTessDataIterator::BeginEntity() {
             m_kindEntities = m_face->GetTriangulatedSize(m_sizeCursor);
             m_entityNumber = 0;
             m_textured = KvTessIsTexturedKind(m_kind);
-            if (KvTessIsTriangleKind(m_kind)) {
+            m_triangleKind = KvTessIsTriangleKind(m_kind);
+            if (m_triangleKind) {
                 // Every triangle of the kind has the same layout.
                 SetLayout(KvTessEntityLayout::For(m_kind, 0, m_texturesPerVertex));
                 m_entitySize = 3;
@@ -151,6 +153,7 @@ bool KvTessDataIterator::BeginEntity() {
         m_sizeCursor += KvTessIsTriangleKind(m_kind) ? 1 : 1 + m_kindEntities;
         m_remaining = std::uint16_t(m_remaining & ~m_kind);
         m_kind = 0;
+        m_triangleKind = false;
     }
 }
 
@@ -162,7 +165,7 @@ void KvTessDataIterator::EndEntity() {
     m_inEntity = false;
 }
 
-bool KvTessDataIterator::NextCorners(Corner corners[3]) {
+bool KvTessDataIterator::NextCornersWalk(Corner corners[3]) {
     if (!m_inEntity && (!m_face || !BeginEntity()))
         return false;
     const std::uint64_t j = m_triangleNumber;

@@ -64,8 +64,22 @@ protected:
         bool textured;
     };
 
-    // The corners of the next triangle; false when the face has none left (now and on every later call).
-    bool NextCorners(Corner corners[3]);
+    // The corners of the next triangle; false when the face has none left (now and on every later call). A
+    // triangle of a triangle kind after the first of its kind is one entity whose layout is known: it is taken here
+    // without the entity walk, which does the rest.
+    bool NextCorners(Corner corners[3]) {
+        if (m_inEntity || !m_triangleKind || m_entityNumber >= m_kindEntities)
+            return NextCornersWalk(corners);
+        corners[0] = VertexAt(0);
+        corners[1] = VertexAt(1);
+        corners[2] = VertexAt(2);
+        m_currentEntity = std::int32_t(m_entityCounter);
+        m_cursor += m_entityEntries;
+        m_vertexCursor += 3;
+        ++m_entityCounter;
+        ++m_entityNumber;
+        return true;
+    }
     // The next entity of three vertices or more; false when none is left. Its vertices are read with VertexAt, and
     // EndEntity moves past it.
     bool BeginEntity();
@@ -108,6 +122,8 @@ private:
                    const std::uint32_t* triangulatedIndices);
     // Takes up a new layout: the strides VertexAt and EndEntity walk with.
     void SetLayout(const KvTessEntityLayout& layout);
+    // NextCorners through the entity walk.
+    bool NextCornersWalk(Corner corners[3]);
 
     std::uint16_t m_remaining = 0;    // kinds still to come
     std::uint16_t m_kind = 0;         // the kind being walked, 0 between kinds
@@ -123,6 +139,7 @@ private:
     std::uint64_t m_pointOffset = 1;   // from a vertex's first entry after a shared normal (1 + t)
     std::uint64_t m_entityEntries = 0; // entries of the current entity
     bool m_textured = false;           // the kind being walked has texture entries
+    bool m_triangleKind = false;       // the kind being walked is a triangle kind
     std::uint64_t m_cursor = 0;        // offset of the current entity's first entry
     std::uint64_t m_vertexCursor = 0;  // number of the current entity's first vertex
     std::uint64_t m_entityCounter = 0;

@@ -2,6 +2,8 @@
 
 #include "KvKernel/step30/KvFaceTessData.h"
 
+#include <algorithm>
+
 KvTessDataIteratorTriangleNormal::KvTessDataIteratorTriangleNormal(const KvFaceTessData* face,
                                                                    const Kv3DTessData& tessellation,
                                                                    std::uint16_t textureStyle,
@@ -97,13 +99,20 @@ int KvTessDataIteratorTriangleNormal::NextTriangleTextured(std::uint32_t values[
     const std::uint64_t colourStride = m_colourStride;
     const std::uint32_t layers = m_layers.GetCount();
     const std::uint32_t* layerList = m_layers.GetData();
-    for (int c = 0; c < 3; ++c) {
-        const Corner& corner = corners[c];
+    // The three corners are of one entity, hence of one kind.
+    const bool textured = layers && corners[0].textured;
+    auto take = [&](const Corner& corner, int c) {
         values[2 * c] = indices[corner.point];
         values[2 * c + 1] = indices[corner.normal];
-        for (std::uint32_t l = 0; l < layers; ++l)
-            textures[c * layers + l] = corner.textured ? indices[corner.texture + layerList[l]] : 0xFFFFFFFFu;
         colours[c] = colourCursor ? colourCursor + corner.vertex * colourStride : nullptr;
-    }
+        if (textured)
+            for (std::uint32_t l = 0; l < layers; ++l)
+                textures[c * layers + l] = indices[corner.texture + layerList[l]];
+    };
+    take(corners[0], 0);
+    take(corners[1], 1);
+    take(corners[2], 2);
+    if (layers && !textured)
+        std::fill(textures, textures + 3 * layers, 0xFFFFFFFFu);
     return 0;
 }
