@@ -85,11 +85,14 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
         return -1;
 
     bool anyColours = false;
+    std::uint64_t colourBytes = 0;
     std::uint32_t textureCount = 0;
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const KvFaceTessData& face = faces[int(f)];
-        if (face.HasVertexColours())
+        if (face.HasVertexColours()) {
             anyColours = true;
+            colourBytes += face.GetVertexColours().GetCount();
+        }
         if (!m_hasTexturedEntities && (face.GetUsedEntities() & kTexturedKinds))
             m_hasTexturedEntities = 1;
         if (m_hasTexturedEntities) {
@@ -101,7 +104,11 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     }
     if (!anyColours && textureCount == 0)
         return -1;
-    m_recent.assign(std::size_t(1) << kRecentBits, Slot{0, kNoSlot});
+    // The cache of recent colours, no larger than the colours (a vertex has three bytes at least) need.
+    m_recentBits = kRecentMinBits;
+    while (m_recentBits < kRecentMaxBits && (std::uint64_t(3) << m_recentBits) < colourBytes)
+        ++m_recentBits;
+    m_recent.assign(std::size_t(1) << m_recentBits, Slot{0, kNoSlot});
 
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const KvFaceTessData& face = faces[int(f)];
@@ -117,8 +124,14 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
             m_hasAlpha = 1;
         const std::uint32_t size = rgba ? 4 : 3;
         const std::uint32_t n = (bytes.GetCount() - 1) / size;
-        for (std::uint32_t i = 0; i < n; ++i)
-            Insert(Pack(bytes.GetData() + 1 + i * size, rgba));
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t value = Pack(bytes.GetData() + 1 + i * size, rgba);
+            Slot& recent = m_recent[RecentOf(value)];
+            if (recent.number != kNoSlot && recent.colour == value)
+                continue;
+            recent = Slot{value, 0};
+            Insert(value);
+        }
     }
     // The distinct colours in ascending order give the numbers; the hash then answers them.
     m_colors.SetCapacity(m_distinct);
@@ -142,10 +155,6 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::SlotOf(std::uint32_t value) const 
 }
 
 void Kv3DTessDataColorAndTextureMap::Insert(std::uint32_t value) {
-    Slot& recent = m_recent[RecentOf(value)];
-    if (recent.number != kNoSlot && recent.colour == value)
-        return;
-    recent = Slot{value, 0};
     if (m_slotBits == 0 || 2 * (std::uint64_t(m_distinct) + 1) > m_slots.size()) {
         std::vector<Slot> old = std::move(m_slots);
         m_slotBits = m_slotBits == 0 ? 6 : m_slotBits + 1;

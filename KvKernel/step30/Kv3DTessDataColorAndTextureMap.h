@@ -38,7 +38,7 @@ private:
     // Adds a packed colour to the hash unless it is there; the hash grows to stay at most half full.
     void Insert(std::uint32_t value);
     // The entry of the recent-colour cache for a packed colour.
-    static std::uint32_t RecentOf(std::uint32_t value) { return (value * 0x9E3779B1u) >> (32 - kRecentBits); }
+    std::uint32_t RecentOf(std::uint32_t value) const { return (value * 0x9E3779B1u) >> (32 - m_recentBits); }
 
     KvgArrayOfUInt m_colors; // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
     // An open-addressing hash from a packed colour to its number in m_colors (kNoSlot marks an empty slot).
@@ -50,9 +50,12 @@ private:
     };
     std::vector<Slot> m_slots;
     // Neighbouring vertices mostly repeat a few colours: a small direct-mapped cache of the colours met last (with
-    // their numbers once numbered) answers most of them without reaching into the larger hash. An entry whose
-    // number is kNoSlot is empty. Look-ups refill it, hence mutable.
-    static constexpr std::uint32_t kRecentBits = 10;
+    // their numbers once numbered) answers most of them without reaching into the larger hash; while the map is
+    // built it holds colours already inserted. An entry whose number is kNoSlot is empty. Look-ups refill it,
+    // hence mutable.
+    static constexpr std::uint32_t kRecentMinBits = 4;
+    static constexpr std::uint32_t kRecentMaxBits = 12;
+    std::uint32_t m_recentBits = kRecentMinBits;
     mutable std::vector<Slot> m_recent;
     std::uint32_t m_slotBits = 0;
     std::uint32_t m_distinct = 0;
