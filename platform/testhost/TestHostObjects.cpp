@@ -897,6 +897,7 @@ bool TestHostImportContext::GetVisibleBox(float* box, const MATRIX3D*, int, int)
 
 bool TestHostImportContext::ComputeBox(float* box, bool skipUnbounded) const {
     bool any = false;
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     for (TestHostNode* n : scene_->nodes) {
         bool hidden = skipUnbounded && (n->displayFlags & 0x40000);
         for (HostNode* p = n; p; p = p->parent)
@@ -909,23 +910,30 @@ bool TestHostImportContext::ComputeBox(float* box, bool skipUnbounded) const {
         auto at = [&](const float* q, int k) {
             return static_cast<float>(q[0] * world[k] + q[1] * world[4 + k] + q[2] * world[8 + k] + world[12 + k]);
         };
+        const float* const positions = mesh->positions;
+        const std::uint32_t count = mesh->pointCount;
         std::uint32_t i = 0;
         if (!any) {
             // The first point sets the box; later ones move a bound only when beyond it (see TestHostMesh::Update).
             for (int k = 0; k < 3; ++k)
-                box[k] = box[3 + k] = at(mesh->positions, k);
+                low[k] = high[k] = at(positions, k);
             any = true;
             i = 1;
         }
-        for (; i < mesh->pointCount; ++i) {
-            const float* q = mesh->positions + 3 * i;
+        for (; i < count; ++i) {
+            const float* q = positions + 3 * i;
             for (int k = 0; k < 3; ++k) {
                 const float v = at(q, k);
-                box[k] = std::min(box[k], v);
-                box[3 + k] = std::max(box[3 + k], v);
+                low[k] = std::min(low[k], v);
+                high[k] = std::max(high[k], v);
             }
         }
     }
+    if (any)
+        for (int k = 0; k < 3; ++k) {
+            box[k] = low[k];
+            box[3 + k] = high[k];
+        }
     return any;
 }
 
