@@ -75,6 +75,8 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     m_colors.SetCapacity(0);
     m_textureStyles.SetCapacity(0);
     m_slots.clear();
+    m_firstMet.clear();
+    m_nextFirstMet = 0;
     m_slotBits = 0;
     m_distinct = 0;
     m_hasAlpha = 0;
@@ -133,14 +135,18 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
             Insert(value);
         }
     }
-    // The distinct colours in ascending order give the numbers; the hash then answers them.
+    // The distinct colours in ascending order give the numbers; the hash, whose slots held the order in which
+    // their colours were first met until now, and the list in that order then answer them.
+    m_firstMet.shrink_to_fit();
     m_colors.SetCapacity(m_distinct);
-    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot)
-        if (m_slots[slot].number != kNoSlot)
-            m_colors.Append(m_slots[slot].colour);
+    for (const Slot& met : m_firstMet)
+        m_colors.Append(met.colour);
     SortColours(m_colors.GetData(), m_colors.GetCount());
-    for (std::uint32_t i = 0; i < m_colors.GetCount(); ++i)
-        m_slots[SlotOf(m_colors[int(i)])].number = i;
+    for (std::uint32_t i = 0; i < m_colors.GetCount(); ++i) {
+        Slot& slot = m_slots[SlotOf(m_colors[int(i)])];
+        m_firstMet[slot.number].number = i;
+        slot.number = i;
+    }
     m_recent.assign(m_recent.size(), Slot{0, kNoSlot});
     SortUnique(m_textureStyles);
     return 0;
@@ -155,18 +161,19 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::SlotOf(std::uint32_t value) const 
 }
 
 void Kv3DTessDataColorAndTextureMap::Insert(std::uint32_t value) {
-    if (m_slotBits == 0 || 2 * (std::uint64_t(m_distinct) + 1) > m_slots.size()) {
+    if (m_slotBits == 0 || 4 * (std::uint64_t(m_distinct) + 1) > 3 * std::uint64_t(m_slots.size())) {
         std::vector<Slot> old = std::move(m_slots);
         m_slotBits = m_slotBits == 0 ? 6 : m_slotBits + 1;
         m_slots.assign(std::size_t(1) << m_slotBits, Slot{0, kNoSlot});
         for (const Slot& slot : old)
             if (slot.number != kNoSlot)
-                m_slots[SlotOf(slot.colour)] = Slot{slot.colour, 0};
+                m_slots[SlotOf(slot.colour)] = slot;
     }
     const std::uint32_t slot = SlotOf(value);
     if (m_slots[slot].number == kNoSlot) {
-        m_slots[slot].colour = value;
-        m_slots[slot].number = 0; // numbered once every colour is in
+        // Until every colour is in, a slot holds its colour's place in the order first met.
+        m_slots[slot] = Slot{value, m_distinct};
+        m_firstMet.push_back(Slot{value, 0});
         ++m_distinct;
     }
 }
@@ -179,7 +186,13 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::FindColor(const std::uint8_t* colo
     Slot& recent = m_recent[RecentOf(value)];
     if (recent.number != kNoSlot && recent.colour == value)
         return recent.number;
-    const std::uint32_t number = m_slots[SlotOf(value)].number;
+    // Look-ups in the order the colours were read meet each colour for the first time in the order the map did:
+    // the next colour of that list is tried before the hash.
+    std::uint32_t number;
+    if (m_nextFirstMet < m_firstMet.size() && m_firstMet[m_nextFirstMet].colour == value)
+        number = m_firstMet[m_nextFirstMet++].number;
+    else
+        number = m_slots[SlotOf(value)].number;
     if (number != kNoSlot)
         recent = Slot{value, number};
     return number;

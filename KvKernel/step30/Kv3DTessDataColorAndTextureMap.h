@@ -35,7 +35,7 @@ public:
 private:
     // The slot of a packed colour in the hash: where it is, or the empty slot where it would go.
     std::uint32_t SlotOf(std::uint32_t value) const;
-    // Adds a packed colour to the hash unless it is there; the hash grows to stay at most half full.
+    // Adds a packed colour to the hash unless it is there; the hash grows to stay at most three quarters full.
     void Insert(std::uint32_t value);
     // The entry of the recent-colour cache for a packed colour.
     std::uint32_t RecentOf(std::uint32_t value) const { return (value * 0x9E3779B1u) >> (32 - m_recentBits); }
@@ -57,6 +57,10 @@ private:
     static constexpr std::uint32_t kRecentMaxBits = 12;
     std::uint32_t m_recentBits = kRecentMinBits;
     mutable std::vector<Slot> m_recent;
+    // The distinct colours in the order the faces' colours first met them, with their numbers; FindColor's place
+    // in it (mutable as the cache is).
+    std::vector<Slot> m_firstMet;
+    mutable std::size_t m_nextFirstMet = 0;
     std::uint32_t m_slotBits = 0;
     std::uint32_t m_distinct = 0;
     KvgArrayOfUShort m_textureStyles; // session line-style indices, ascending, each once

@@ -179,8 +179,8 @@ TEST(Kv3DTessDataColorAndTextureMapTest, ManyColoursAreNumberedInAscendingOrderT
 TEST(Kv3DTessDataColorAndTextureMapTest, TablesOfEverySizeAgreeWithASortedSet) {
     // RGBA colours with every byte varying (0 and 0xFFFFFFFF among them), each repeated at scattered places: the
     // table is ascending and each colour once whatever its size (small tables and large ones sort differently), and
-    // every look-up, in an order unlike the face's and mixed with colours the table lacks, answers the colour's own
-    // number, however the colours share the map's small cache of recent colours.
+    // every look-up answers the colour's own number, in the face's order (the one the map met the colours in) and
+    // then in another, mixed with colours the table lacks, however the colours share the map's small cache.
     for (std::uint32_t distinct : {1u, 255u, 256u, 3000u}) {
         std::mt19937 random(distinct);
         std::vector<std::uint32_t> values = {0u, 0xFFFFFFFFu};
@@ -204,15 +204,24 @@ TEST(Kv3DTessDataColorAndTextureMapTest, TablesOfEverySizeAgreeWithASortedSet) {
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         ASSERT_EQ(map.GetColors().GetCount(), sorted.size()) << distinct;
         EXPECT_TRUE(std::equal(sorted.begin(), sorted.end(), map.GetColors().GetData())) << distinct;
+        auto numberOf = [&](std::uint32_t v) {
+            const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
+            return it == sorted.end() || *it != v ? 0xFFFFFFFFu : static_cast<std::uint32_t>(it - sorted.begin());
+        };
+        // In the face's own order first (as the mesh builder looks them up), then scattered.
+        const KvgArrayOfByte& bytes = tess.GetFaces()[0].GetVertexColours();
+        for (std::uint32_t at = 1; at + 4 <= bytes.GetCount(); at += 4) {
+            const std::uint8_t* c = bytes.GetData() + at;
+            const std::uint32_t v =
+                std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
+            ASSERT_EQ(map.FindColor(c, true), numberOf(v)) << distinct << " at " << at;
+        }
         for (int k = 0; k < 20000; ++k) {
             const bool present = k % 3 != 0;
             const std::uint32_t v = present ? values[random() % values.size()] : static_cast<std::uint32_t>(random());
-            const std::uint8_t bytes[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
-                                           std::uint8_t(v)};
-            const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
-            const std::uint32_t expected =
-                it == sorted.end() || *it != v ? 0xFFFFFFFFu : static_cast<std::uint32_t>(it - sorted.begin());
-            ASSERT_EQ(map.FindColor(bytes, true), expected) << distinct << " " << v;
+            const std::uint8_t rgba[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                                          std::uint8_t(v)};
+            ASSERT_EQ(map.FindColor(rgba, true), numberOf(v)) << distinct << " " << v;
         }
     }
 }
