@@ -137,8 +137,11 @@ int main(int argc, char** argv) {
         std::size_t meshes = 0;
         std::uint64_t inflated = 0;
         for (int r = 0; r < rounds; ++r) {
+            // The host's stream takes the file's bytes: they are copied before the clock starts, as a reader of
+            // the file would hand them over.
+            std::vector<std::uint8_t> file(bytes);
             auto t = std::chrono::steady_clock::now();
-            TestHost::ImportResult result = host.Import(bytes, name);
+            TestHost::ImportResult result = host.Import(std::move(file), name);
             import = std::min(import, Seconds(t));
             meshes = result.scene ? result.scene->meshes.size() : 0;
             t = std::chrono::steady_clock::now();
