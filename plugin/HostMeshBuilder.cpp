@@ -296,23 +296,30 @@ HostMesh* BuildTriangleMesh(Kv3DTessData& t, const KvCascadedAttributes& attribu
         const bool rgba = face.HasVertexColours() && (face.GetVertexColours()[0] & KvFaceTessData::kColoursRGBA);
         std::uint32_t values[6];
         const std::uint8_t* colours[3];
-        while (triangle < mesh->triangleCount &&
+        // The host's arrays in locals: the stores into them are of the same type as the mesh's counts.
+        const std::uint32_t triangleCount = mesh->triangleCount;
+        std::uint32_t* const points = mesh->triangles;
+        std::uint32_t* const normals = recalculate ? nullptr : mesh->triangleNormalIndices;
+        std::uint32_t* const colourIndices = c > 0 && useColours ? mesh->triangleColourIndices : nullptr;
+        std::uint32_t* const textureIndices = layers ? mesh->triangleTextureIndices : nullptr;
+        HostMaterial** const materials = mesh->triangleMaterials;
+        while (triangle < triangleCount &&
                walk.NextTriangleTextured(values, layers ? textures.data() : nullptr, colours) == 0) {
             const std::size_t at = 3 * std::size_t(triangle);
-            if (mesh->triangles)
+            if (points)
                 for (int v = 0; v < 3; ++v)
-                    mesh->triangles[at + v] = values[2 * v] / 3;
-            if (!recalculate && mesh->triangleNormalIndices)
+                    points[at + v] = values[2 * v] / 3;
+            if (normals)
                 for (int v = 0; v < 3; ++v)
-                    mesh->triangleNormalIndices[at + v] = values[2 * v + 1] / 3;
-            if (c > 0 && useColours && colours[0] && mesh->triangleColourIndices)
+                    normals[at + v] = values[2 * v + 1] / 3;
+            if (colourIndices && colours[0])
                 for (int v = 0; v < 3; ++v) {
                     const std::uint32_t found = map.FindColor(colours[v], rgba);
-                    mesh->triangleColourIndices[at + v] = found == 0xFFFFFFFFu ? 0 : found;
+                    colourIndices[at + v] = found == 0xFFFFFFFFu ? 0 : found;
                 }
-            if (layers && textures[0] != 0xFFFFFFFFu && mesh->triangleTextureIndices)
+            if (textureIndices && textures[0] != 0xFFFFFFFFu)
                 for (int v = 0; v < 3; ++v)
-                    mesh->triangleTextureIndices[at + v] = textures[std::size_t(v) * layers] / 2;
+                    textureIndices[at + v] = textures[std::size_t(v) * layers] / 2;
             if (s > 1) {
                 const int entity = walk.GetCurrentEntity();
                 KvGraphicsRecord record = FaceGraphics(face);
@@ -321,8 +328,8 @@ HostMesh* BuildTriangleMesh(Kv3DTessData& t, const KvCascadedAttributes& attribu
                 apply(record, f, local);
                 material = GetHostMaterialForStyle(local.style);
             }
-            if (mesh->triangleMaterials)
-                mesh->triangleMaterials[triangle] = material;
+            if (materials)
+                materials[triangle] = material;
             ++triangle;
         }
     }

@@ -6,11 +6,45 @@
 #include "KvKernel/step30/KvStepSession.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 std::uint32_t Pack(const std::uint8_t* c, bool rgba) {
     return std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | (rgba ? c[3] : 255u);
+}
+
+// Sorts distinct packed colours ascending: a least-significant-byte radix sort for large tables (a byte that all
+// colours share, such as the alpha of RGB colours, takes no pass), a comparison sort for small ones.
+void SortColours(std::uint32_t* data, std::uint32_t n) {
+    if (n < 256) {
+        std::sort(data, data + n);
+        return;
+    }
+    std::uint32_t counts[4][256] = {};
+    for (std::uint32_t i = 0; i < n; ++i)
+        for (int b = 0; b < 4; ++b)
+            ++counts[b][(data[i] >> (8 * b)) & 0xFF];
+    std::vector<std::uint32_t> scratch(n);
+    std::uint32_t* from = data;
+    std::uint32_t* to = scratch.data();
+    for (int b = 0; b < 4; ++b) {
+        std::uint32_t* count = counts[b];
+        if (count[(from[0] >> (8 * b)) & 0xFF] == n)
+            continue;
+        std::uint32_t start = 0;
+        for (int k = 0; k < 256; ++k) {
+            const std::uint32_t c = count[k];
+            count[k] = start;
+            start += c;
+        }
+        for (std::uint32_t i = 0; i < n; ++i)
+            to[count[(from[i] >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != data)
+        std::copy(from, from + n, data);
 }
 
 template <class Array> void SortUnique(Array& array) {
@@ -41,6 +75,8 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     m_colors.SetCapacity(0);
     m_textureStyles.SetCapacity(0);
     m_slots.clear();
+    m_firstMet.clear();
+    m_nextFirstMet = 0;
     m_slotBits = 0;
     m_distinct = 0;
     m_hasAlpha = 0;
@@ -51,11 +87,14 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
         return -1;
 
     bool anyColours = false;
+    std::uint64_t colourBytes = 0;
     std::uint32_t textureCount = 0;
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const KvFaceTessData& face = faces[int(f)];
-        if (face.HasVertexColours())
+        if (face.HasVertexColours()) {
             anyColours = true;
+            colourBytes += face.GetVertexColours().GetCount();
+        }
         if (!m_hasTexturedEntities && (face.GetUsedEntities() & kTexturedKinds))
             m_hasTexturedEntities = 1;
         if (m_hasTexturedEntities) {
@@ -67,6 +106,11 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
     }
     if (!anyColours && textureCount == 0)
         return -1;
+    // The cache of recent colours, no larger than the colours (a vertex has three bytes at least) need.
+    m_recentBits = kRecentMinBits;
+    while (m_recentBits < kRecentMaxBits && (std::uint64_t(3) << m_recentBits) < colourBytes)
+        ++m_recentBits;
+    m_recent.assign(std::size_t(1) << m_recentBits, Slot{0, kNoSlot});
 
     for (std::uint32_t f = 0; f < faceCount; ++f) {
         const KvFaceTessData& face = faces[int(f)];
@@ -82,17 +126,28 @@ int Kv3DTessDataColorAndTextureMap::Build(const Kv3DTessData& tessellation) {
             m_hasAlpha = 1;
         const std::uint32_t size = rgba ? 4 : 3;
         const std::uint32_t n = (bytes.GetCount() - 1) / size;
-        for (std::uint32_t i = 0; i < n; ++i)
-            Insert(Pack(bytes.GetData() + 1 + i * size, rgba));
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::uint32_t value = Pack(bytes.GetData() + 1 + i * size, rgba);
+            Slot& recent = m_recent[RecentOf(value)];
+            if (recent.number != kNoSlot && recent.colour == value)
+                continue;
+            recent = Slot{value, 0};
+            Insert(value);
+        }
     }
-    // The distinct colours in ascending order give the numbers; the hash then answers them.
+    // The distinct colours in ascending order give the numbers; the hash, whose slots held the order in which
+    // their colours were first met until now, and the list in that order then answer them.
+    m_firstMet.shrink_to_fit();
     m_colors.SetCapacity(m_distinct);
-    for (std::uint32_t slot = 0; slot < m_slots.size(); ++slot)
-        if (m_slots[slot].number != kNoSlot)
-            m_colors.Append(m_slots[slot].colour);
-    std::sort(m_colors.GetData(), m_colors.GetData() + m_colors.GetCount());
-    for (std::uint32_t i = 0; i < m_colors.GetCount(); ++i)
-        m_slots[SlotOf(m_colors[int(i)])].number = i;
+    for (const Slot& met : m_firstMet)
+        m_colors.Append(met.colour);
+    SortColours(m_colors.GetData(), m_colors.GetCount());
+    for (std::uint32_t i = 0; i < m_colors.GetCount(); ++i) {
+        Slot& slot = m_slots[SlotOf(m_colors[int(i)])];
+        m_firstMet[slot.number].number = i;
+        slot.number = i;
+    }
+    m_recent.assign(m_recent.size(), Slot{0, kNoSlot});
     SortUnique(m_textureStyles);
     return 0;
 }
@@ -106,18 +161,19 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::SlotOf(std::uint32_t value) const 
 }
 
 void Kv3DTessDataColorAndTextureMap::Insert(std::uint32_t value) {
-    if (m_slotBits == 0 || 2 * (std::uint64_t(m_distinct) + 1) > m_slots.size()) {
+    if (m_slotBits == 0 || 4 * (std::uint64_t(m_distinct) + 1) > 3 * std::uint64_t(m_slots.size())) {
         std::vector<Slot> old = std::move(m_slots);
         m_slotBits = m_slotBits == 0 ? 6 : m_slotBits + 1;
         m_slots.assign(std::size_t(1) << m_slotBits, Slot{0, kNoSlot});
         for (const Slot& slot : old)
             if (slot.number != kNoSlot)
-                m_slots[SlotOf(slot.colour)] = Slot{slot.colour, 0};
+                m_slots[SlotOf(slot.colour)] = slot;
     }
     const std::uint32_t slot = SlotOf(value);
     if (m_slots[slot].number == kNoSlot) {
-        m_slots[slot].colour = value;
-        m_slots[slot].number = 0; // numbered once every colour is in
+        // Until every colour is in, a slot holds its colour's place in the order first met.
+        m_slots[slot] = Slot{value, m_distinct};
+        m_firstMet.push_back(Slot{value, 0});
         ++m_distinct;
     }
 }
@@ -126,7 +182,20 @@ std::uint32_t Kv3DTessDataColorAndTextureMap::FindColor(const std::uint8_t* colo
     const std::uint32_t n = m_colors.GetCount();
     if (!colour || n == 0)
         return 0xFFFFFFFFu;
-    return m_slots[SlotOf(Pack(colour, rgba))].number;
+    const std::uint32_t value = Pack(colour, rgba);
+    Slot& recent = m_recent[RecentOf(value)];
+    if (recent.number != kNoSlot && recent.colour == value)
+        return recent.number;
+    // Look-ups in the order the colours were read meet each colour for the first time in the order the map did:
+    // the next colour of that list is tried before the hash.
+    std::uint32_t number;
+    if (m_nextFirstMet < m_firstMet.size() && m_firstMet[m_nextFirstMet].colour == value)
+        number = m_firstMet[m_nextFirstMet++].number;
+    else
+        number = m_slots[SlotOf(value)].number;
+    if (number != kNoSlot)
+        recent = Slot{value, number};
+    return number;
 }
 
 void Kv3DTessDataColorAndTextureMap::GetColorRGBA(std::uint32_t i, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,

@@ -35,8 +35,10 @@ public:
 private:
     // The slot of a packed colour in the hash: where it is, or the empty slot where it would go.
     std::uint32_t SlotOf(std::uint32_t value) const;
-    // Adds a packed colour to the hash unless it is there; the hash grows to stay at most half full.
+    // Adds a packed colour to the hash unless it is there; the hash grows to stay at most three quarters full.
     void Insert(std::uint32_t value);
+    // The entry of the recent-colour cache for a packed colour.
+    std::uint32_t RecentOf(std::uint32_t value) const { return (value * 0x9E3779B1u) >> (32 - m_recentBits); }
 
     KvgArrayOfUInt m_colors; // red << 24 | green << 16 | blue << 8 | alpha, ascending, each once
     // An open-addressing hash from a packed colour to its number in m_colors (kNoSlot marks an empty slot).
@@ -47,6 +49,18 @@ private:
         std::uint32_t number;
     };
     std::vector<Slot> m_slots;
+    // Neighbouring vertices mostly repeat a few colours: a small direct-mapped cache of the colours met last (with
+    // their numbers once numbered) answers most of them without reaching into the larger hash; while the map is
+    // built it holds colours already inserted. An entry whose number is kNoSlot is empty. Look-ups refill it,
+    // hence mutable.
+    static constexpr std::uint32_t kRecentMinBits = 4;
+    static constexpr std::uint32_t kRecentMaxBits = 12;
+    std::uint32_t m_recentBits = kRecentMinBits;
+    mutable std::vector<Slot> m_recent;
+    // The distinct colours in the order the faces' colours first met them, with their numbers; FindColor's place
+    // in it (mutable as the cache is).
+    std::vector<Slot> m_firstMet;
+    mutable std::size_t m_nextFirstMet = 0;
     std::uint32_t m_slotBits = 0;
     std::uint32_t m_distinct = 0;
     KvgArrayOfUShort m_textureStyles; // session line-style indices, ascending, each once

@@ -47,6 +47,7 @@ void KvTessDataIterator::Start(const KvFaceTessData* face, const float* coordina
 void KvTessDataIterator::Reset(std::uint16_t textureStyle, std::uint8_t multiTexture) {
     m_currentEntity = -1;
     m_multiTexture = multiTexture;
+    m_start = m_face ? m_face->GetStartTriangulated() : 0;
     m_remaining = m_face ? m_face->GetUsedEntities() & kKvTessAllEntityKinds : 0;
     m_texturesPerVertex = m_face ? m_face->GetTextureIndexesPerVertex() : 0;
     m_kind = 0;
@@ -56,7 +57,9 @@ void KvTessDataIterator::Reset(std::uint16_t textureStyle, std::uint8_t multiTex
     m_triangleNumber = 0;
     m_entitySize = 0;
     m_inEntity = false;
-    m_layout = KvTessEntityLayout();
+    SetLayout(KvTessEntityLayout());
+    m_textured = false;
+    m_triangleKind = false;
     m_cursor = 0;
     m_vertexCursor = 0;
     m_entityCounter = 0;
@@ -96,6 +99,13 @@ void KvTessDataIterator::SetUpTextureLayers(std::uint16_t textureStyle) {
         m_layers.Append(std::uint32_t(layer));
 }
 
+void KvTessDataIterator::SetLayout(const KvTessEntityLayout& layout) {
+    m_layout = layout;
+    m_vertexStride = (layout.sharedNormal ? 1 : 2) + std::uint64_t(layout.textures);
+    m_normalStride = layout.sharedNormal ? 0 : m_vertexStride;
+    m_pointOffset = 1 + std::uint64_t(layout.textures);
+}
+
 bool KvTessDataIterator::BeginEntity() {
     const KvgArrayOfUInt& sizes = m_face->GetTriangulatedSizes();
     for (;;) {
@@ -108,12 +118,17 @@ bool KvTessDataIterator::BeginEntity() {
             m_kind = std::uint16_t(kinds & -kinds);
             m_kindEntities = m_face->GetTriangulatedSize(m_sizeCursor);
             m_entityNumber = 0;
+            m_textured = KvTessIsTexturedKind(m_kind);
+            m_triangleKind = KvTessIsTriangleKind(m_kind);
+            if (m_triangleKind) {
+                // Every triangle of the kind has the same layout.
+                SetLayout(KvTessEntityLayout::For(m_kind, 0, m_texturesPerVertex));
+                m_entitySize = 3;
+                m_entityEntries = m_layout.Size(3);
+            }
         }
         if (m_entityNumber < m_kindEntities) {
-            if (KvTessIsTriangleKind(m_kind)) {
-                m_layout = KvTessEntityLayout::For(m_kind, 0, m_texturesPerVertex);
-                m_entitySize = 3;
-            } else {
+            if (!KvTessIsTriangleKind(m_kind)) {
                 const std::uint64_t entry = m_sizeCursor + 1 + m_entityNumber;
                 if (entry >= sizes.GetCount()) {
                     // Every entity past the size list has no vertices.
@@ -128,7 +143,8 @@ bool KvTessDataIterator::BeginEntity() {
                     ++m_entityNumber;
                     continue;
                 }
-                m_layout = KvTessEntityLayout::For(m_kind, raw, m_texturesPerVertex);
+                SetLayout(KvTessEntityLayout::For(m_kind, raw, m_texturesPerVertex));
+                m_entityEntries = m_layout.Size(m_entitySize);
             }
             m_triangleNumber = 0;
             m_inEntity = true;
@@ -137,18 +153,19 @@ bool KvTessDataIterator::BeginEntity() {
         m_sizeCursor += KvTessIsTriangleKind(m_kind) ? 1 : 1 + m_kindEntities;
         m_remaining = std::uint16_t(m_remaining & ~m_kind);
         m_kind = 0;
+        m_triangleKind = false;
     }
 }
 
 void KvTessDataIterator::EndEntity() {
-    m_cursor += m_layout.Size(m_entitySize);
+    m_cursor += m_entityEntries;
     m_vertexCursor += m_entitySize;
     ++m_entityCounter;
     ++m_entityNumber;
     m_inEntity = false;
 }
 
-bool KvTessDataIterator::NextCorners(Corner corners[3]) {
+bool KvTessDataIterator::NextCornersWalk(Corner corners[3]) {
     if (!m_inEntity && (!m_face || !BeginEntity()))
         return false;
     const std::uint64_t j = m_triangleNumber;

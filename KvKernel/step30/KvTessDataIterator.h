@@ -64,18 +64,36 @@ protected:
         bool textured;
     };
 
-    // The corners of the next triangle; false when the face has none left (now and on every later call).
-    bool NextCorners(Corner corners[3]);
+    // The corners of the next triangle; false when the face has none left (now and on every later call). A
+    // triangle of a triangle kind after the first of its kind is one entity whose layout is known: it is taken here
+    // without the entity walk, which does the rest.
+    bool NextCorners(Corner corners[3]) {
+        if (m_inEntity || !m_triangleKind || m_entityNumber >= m_kindEntities)
+            return NextCornersWalk(corners);
+        corners[0] = VertexAt(0);
+        corners[1] = VertexAt(1);
+        corners[2] = VertexAt(2);
+        m_currentEntity = std::int32_t(m_entityCounter);
+        m_cursor += m_entityEntries;
+        m_vertexCursor += 3;
+        ++m_entityCounter;
+        ++m_entityNumber;
+        return true;
+    }
     // The next entity of three vertices or more; false when none is left. Its vertices are read with VertexAt, and
     // EndEntity moves past it.
     bool BeginEntity();
     Corner VertexAt(std::uint64_t v) const {
+        // Vertex v's entries begin v x stride after the entity's first entry, or one entry further when the
+        // entity starts with its shared normal (the stride then has no normal); its textures start 1 entry in,
+        // its point 1 + t entries in.
+        const std::uint64_t start = m_cursor + v * m_vertexStride;
         Corner corner;
-        corner.normal = m_cursor + m_layout.NormalOffset(v);
-        corner.texture = m_cursor + m_layout.TextureOffset(v, 0);
-        corner.point = m_cursor + m_layout.PointOffset(v);
+        corner.normal = m_cursor + v * m_normalStride;
+        corner.texture = start + 1;
+        corner.point = start + m_pointOffset;
         corner.vertex = m_vertexCursor + v;
-        corner.textured = KvTessIsTexturedKind(m_kind);
+        corner.textured = m_textured;
         return corner;
     }
     void EndEntity();
@@ -85,16 +103,15 @@ protected:
     std::uint64_t GetEntityCounter() const { return m_entityCounter; }
 
     // The position in the triangulated indices of an offset of the face.
-    std::uint64_t Position(std::uint64_t offset) const {
-        return std::uint64_t(m_face->GetStartTriangulated()) + offset;
-    }
-    std::uint32_t ValueAt(std::uint64_t offset) const { return m_indices[Position(offset)]; }
+    std::uint64_t Position(std::uint64_t offset) const { return m_start + offset; }
+    std::uint32_t ValueAt(std::uint64_t offset) const { return m_indices[m_start + offset]; }
 
     const KvFaceTessData* m_face = nullptr;
     const float* m_coordinates = nullptr;
     const float* m_normals = nullptr;
     const float* m_textureCoordinates = nullptr;
     const std::uint32_t* m_indices = nullptr;
+    std::uint64_t m_start = 0; // the face's start triangulated, held here as the walk reads it for every entry
     std::uint32_t m_texturesPerVertex = 0;
     KvgArrayOfUInt m_layers;
     std::uint8_t m_multiTexture = 0;
@@ -103,6 +120,10 @@ protected:
 private:
     void SetArrays(const KvFaceTessData* face, const float* coordinates, const float* normals,
                    const std::uint32_t* triangulatedIndices);
+    // Takes up a new layout: the strides VertexAt and EndEntity walk with.
+    void SetLayout(const KvTessEntityLayout& layout);
+    // NextCorners through the entity walk.
+    bool NextCornersWalk(Corner corners[3]);
 
     std::uint16_t m_remaining = 0;    // kinds still to come
     std::uint16_t m_kind = 0;         // the kind being walked, 0 between kinds
@@ -113,7 +134,13 @@ private:
     std::uint64_t m_entitySize = 0; // vertices of the current entity
     bool m_inEntity = false;
     KvTessEntityLayout m_layout;
-    std::uint64_t m_cursor = 0;       // offset of the current entity's first entry
-    std::uint64_t m_vertexCursor = 0; // number of the current entity's first vertex
+    std::uint64_t m_vertexStride = 2;  // entries per vertex
+    std::uint64_t m_normalStride = 2;  // 0 with a shared normal
+    std::uint64_t m_pointOffset = 1;   // from a vertex's first entry after a shared normal (1 + t)
+    std::uint64_t m_entityEntries = 0; // entries of the current entity
+    bool m_textured = false;           // the kind being walked has texture entries
+    bool m_triangleKind = false;       // the kind being walked is a triangle kind
+    std::uint64_t m_cursor = 0;        // offset of the current entity's first entry
+    std::uint64_t m_vertexCursor = 0;  // number of the current entity's first vertex
     std::uint64_t m_entityCounter = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "KvKernel/step30/KvFaceTessData.h"
 
+#include <algorithm>
+
 KvTessDataIteratorTriangleNormal::KvTessDataIteratorTriangleNormal(const KvFaceTessData* face,
                                                                    const Kv3DTessData& tessellation,
                                                                    std::uint16_t textureStyle,
@@ -91,15 +93,26 @@ int KvTessDataIteratorTriangleNormal::NextTriangleTextured(std::uint32_t values[
     Corner corners[3];
     if (!NextCorners(corners))
         return -1;
-    const bool coloured = m_face->HasVertexColours();
+    // Members in locals: the stores below are of the same type as some of them.
+    const std::uint32_t* indices = m_indices + m_start;
+    const std::uint8_t* colourCursor = m_face->HasVertexColours() ? m_colourCursor : nullptr;
+    const std::uint64_t colourStride = m_colourStride;
     const std::uint32_t layers = m_layers.GetCount();
-    for (int c = 0; c < 3; ++c) {
-        const Corner& corner = corners[c];
-        values[2 * c] = ValueAt(corner.point);
-        values[2 * c + 1] = ValueAt(corner.normal);
-        for (std::uint32_t l = 0; l < layers; ++l)
-            textures[c * layers + l] = corner.textured ? ValueAt(corner.texture + m_layers.GetData()[l]) : 0xFFFFFFFFu;
-        colours[c] = coloured ? m_colourCursor + corner.vertex * m_colourStride : nullptr;
-    }
+    const std::uint32_t* layerList = m_layers.GetData();
+    // The three corners are of one entity, hence of one kind.
+    const bool textured = layers && corners[0].textured;
+    auto take = [&](const Corner& corner, int c) {
+        values[2 * c] = indices[corner.point];
+        values[2 * c + 1] = indices[corner.normal];
+        colours[c] = colourCursor ? colourCursor + corner.vertex * colourStride : nullptr;
+        if (textured)
+            for (std::uint32_t l = 0; l < layers; ++l)
+                textures[c * layers + l] = indices[corner.texture + layerList[l]];
+    };
+    take(corners[0], 0);
+    take(corners[1], 1);
+    take(corners[2], 2);
+    if (layers && !textured)
+        std::fill(textures, textures + 3 * layers, 0xFFFFFFFFu);
     return 0;
 }

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 
 std::string QuoteForDump(const std::string& text) {
     std::string s = "\"";
@@ -455,19 +457,19 @@ std::vector<TestHostNode*> TestHostNode::Children() const {
 // ---- mesh
 
 TestHostMesh::~TestHostMesh() {
-    delete[] positions;
-    delete[] colourAlpha;
-    delete[] textureCoordinates;
-    delete[] normals;
-    delete[] colours;
-    delete[] triangleColours;
-    delete[] triangleMaterials;
-    delete[] triangles;
-    delete[] triangleTextureIndices;
-    delete[] triangleNormalIndices;
-    delete[] triangleColourIndices;
-    delete[] lineColours;
-    delete[] lines;
+    std::free(positions);
+    std::free(colourAlpha);
+    std::free(textureCoordinates);
+    std::free(normals);
+    std::free(colours);
+    std::free(triangleColours);
+    std::free(triangleMaterials);
+    std::free(triangles);
+    std::free(triangleTextureIndices);
+    std::free(triangleNormalIndices);
+    std::free(triangleColourIndices);
+    std::free(lineColours);
+    std::free(lines);
 }
 
 std::uint64_t TestHostMesh::SetParam(int id, std::uint64_t value, j5_VALUETYPE type) {
@@ -488,12 +490,17 @@ bool TestHostMesh::HasPositions() {
     return state.Call(17) && pointCount > 0 && positions;
 }
 
-// New zero-filled storage of newCount elements; with keep, the old elements come along.
+// New zero-filled storage of newCount elements; with keep, the old elements come along. The arrays are plain
+// values (numbers and pointers, all-zero bytes being 0 and null) taken from calloc: large ones come from fresh pages
+// that are already zero, so an array the plug-in fills at once is not written twice.
 template <typename T> void TestHostMesh::Grow(T*& array, std::uint32_t oldCount, std::uint32_t newCount, int keep) {
-    T* fresh = newCount ? new T[newCount]() : nullptr;
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+    T* fresh = newCount ? static_cast<T*>(std::calloc(newCount, sizeof(T))) : nullptr;
+    if (newCount && !fresh)
+        throw std::bad_alloc();
     if (keep && array && fresh)
         std::copy(array, array + std::min(oldCount, newCount), fresh);
-    delete[] array;
+    std::free(array);
     array = fresh;
 }
 
@@ -508,7 +515,9 @@ HostMesh* TestHostMesh::Copy(int mode) {
         using T = std::remove_pointer_t<decltype(src)>;
         T* d = nullptr;
         if (src && n) {
-            d = new T[n];
+            d = static_cast<T*>(std::malloc(std::size_t(n) * sizeof(T)));
+            if (!d)
+                throw std::bad_alloc();
             std::copy(src, src + n, d);
         }
         return d;
@@ -645,14 +654,18 @@ void TestHostMesh::Update() {
     if (!state.Call(93))
         return;
     float box[6] = {1, 0, 0, -1, 0, 0};
-    for (std::uint32_t i = 0; positions && i < pointCount; ++i)
-        for (int k = 0; k < 3; ++k) {
-            float v = positions[3 * i + k];
-            if (i == 0 || v < box[k])
-                box[k] = v;
-            if (i == 0 || v > box[3 + k])
-                box[3 + k] = v;
-        }
+    if (positions && pointCount > 0) {
+        // The first point sets the box; a later value replaces a bound only when it compares beyond it (a NaN
+        // never does), which is what std::min and std::max with the bound first keep.
+        for (int k = 0; k < 3; ++k)
+            box[k] = box[3 + k] = positions[k];
+        for (std::uint32_t i = 1; i < pointCount; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const float v = positions[3 * i + k];
+                box[k] = std::min(box[k], v);
+                box[3 + k] = std::max(box[3 + k], v);
+            }
+    }
     std::copy(box, box + 6, boundingBox);
 }
 
@@ -884,6 +897,7 @@ bool TestHostImportContext::GetVisibleBox(float* box, const MATRIX3D*, int, int)
 
 bool TestHostImportContext::ComputeBox(float* box, bool skipUnbounded) const {
     bool any = false;
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     for (TestHostNode* n : scene_->nodes) {
         bool hidden = skipUnbounded && (n->displayFlags & 0x40000);
         for (HostNode* p = n; p; p = p->parent)
@@ -893,19 +907,33 @@ bool TestHostImportContext::ComputeBox(float* box, bool skipUnbounded) const {
             continue;
         double world[16];
         n->GetWorldMatrix(reinterpret_cast<MATRIX3D*>(world), 0);
-        for (std::uint32_t i = 0; i < mesh->pointCount; ++i) {
-            const float* q = mesh->positions + 3 * i;
-            for (int k = 0; k < 3; ++k) {
-                float v =
-                    static_cast<float>(q[0] * world[k] + q[1] * world[4 + k] + q[2] * world[8 + k] + world[12 + k]);
-                if (!any || v < box[k])
-                    box[k] = v;
-                if (!any || v > box[3 + k])
-                    box[3 + k] = v;
-            }
+        auto at = [&](const float* q, int k) {
+            return static_cast<float>(q[0] * world[k] + q[1] * world[4 + k] + q[2] * world[8 + k] + world[12 + k]);
+        };
+        const float* const positions = mesh->positions;
+        const std::uint32_t count = mesh->pointCount;
+        std::uint32_t i = 0;
+        if (!any) {
+            // The first point sets the box; later ones move a bound only when beyond it (see TestHostMesh::Update).
+            for (int k = 0; k < 3; ++k)
+                low[k] = high[k] = at(positions, k);
             any = true;
+            i = 1;
+        }
+        for (; i < count; ++i) {
+            const float* q = positions + 3 * i;
+            for (int k = 0; k < 3; ++k) {
+                const float v = at(q, k);
+                low[k] = std::min(low[k], v);
+                high[k] = std::max(high[k], v);
+            }
         }
     }
+    if (any)
+        for (int k = 0; k < 3; ++k) {
+            box[k] = low[k];
+            box[3 + k] = high[k];
+        }
     return any;
 }
 

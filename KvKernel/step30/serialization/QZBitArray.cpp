@@ -21,19 +21,6 @@ int QZBitArray::Read(KvgDeserialization& in) {
     return in.ReadUnsignedInteger(lastWordBits) ? 0 : -1;
 }
 
-int QZBitArray::ReadBit(std::uint32_t& bit) {
-    if (static_cast<std::uint32_t>(nextWordIndex) == words.GetCount() && bitPosition == lastWordBits)
-        return -1;
-    if (bitPosition == 0) {
-        if (nextWordIndex < 0 || static_cast<std::uint32_t>(nextWordIndex) >= words.GetCount())
-            return -1;
-        currentWord = words.GetData()[nextWordIndex++];
-    }
-    bit = (currentWord >> bitPosition) & 1u;
-    bitPosition = static_cast<std::uint8_t>((bitPosition + 1) & 31u);
-    return 0;
-}
-
 int QZBitArray::ReadBits(std::uint32_t n, std::uint32_t& out) {
     out = 0;
     for (std::uint32_t i = 0; i < n; ++i) {

@@ -19,8 +19,20 @@ struct QZBitArray {
     // count is more than the stream can still hold (nothing is reserved then).
     int Read(KvgDeserialization& in);
 
-    // 0 and the bit, or -1 at the end of the array (the bit is left unchanged).
-    int ReadBit(std::uint32_t& bit);
+    // 0 and the bit, or -1 at the end of the array (the bit is left unchanged). Inline: code trees read their
+    // symbols a bit at a time.
+    int ReadBit(std::uint32_t& bit) {
+        if (static_cast<std::uint32_t>(nextWordIndex) == words.GetCount() && bitPosition == lastWordBits)
+            return -1;
+        if (bitPosition == 0) {
+            if (nextWordIndex < 0 || static_cast<std::uint32_t>(nextWordIndex) >= words.GetCount())
+                return -1;
+            currentWord = words.GetData()[nextWordIndex++];
+        }
+        bit = (currentWord >> bitPosition) & 1u;
+        bitPosition = static_cast<std::uint8_t>((bitPosition + 1) & 31u);
+        return 0;
+    }
     // n bits, the i-th read adding 1 << (i mod 32): the first read is the lowest. 0, or -1 as soon as a bit is
     // missing (out keeps the bits gathered so far).
     int ReadBits(std::uint32_t n, std::uint32_t& out);

@@ -1,35 +1,5 @@
 #include "KvKernel/step30/serialization/QZBitSequence.h"
 
-void QZBitSequence::AppendBit(std::uint32_t bit) {
-    if (bitPosition == 0)
-        bytes.Append(0);
-    if (bit)
-        bytes.GetData()[bytes.GetCount() - 1] |= static_cast<std::uint8_t>(1u << bitPosition);
-    if (++bitPosition == 8) {
-        bitPosition = 0;
-        ++byteIndex;
-    }
-    lastByteBits = bitPosition;
-}
-
-std::uint64_t QZBitSequence::GetBitCount() const {
-    const std::uint64_t count = bytes.GetCount();
-    if (count == 0)
-        return 0;
-    return lastByteBits == 0 ? 8 * count : 8 * (count - 1) + lastByteBits;
-}
-
-int QZBitSequence::ReadBit(std::uint32_t& bit) {
-    if (std::uint64_t(byteIndex) * 8 + bitPosition >= GetBitCount())
-        return -1;
-    bit = (bytes.GetData()[byteIndex] >> bitPosition) & 1u;
-    if (++bitPosition == 8) {
-        bitPosition = 0;
-        ++byteIndex;
-    }
-    return 0;
-}
-
 int QZBitSequence::ReadIndex(std::uint32_t n, std::uint32_t& out) {
     std::uint32_t k = 1;
     while ((std::uint64_t(1) << (k - 1)) < n)

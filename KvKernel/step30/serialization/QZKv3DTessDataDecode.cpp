@@ -6,6 +6,8 @@
 #include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
 
+#include <utility>
+
 namespace {
 
 static_assert(KvgArray<QZTessEdge>::kCapacityLimit <= QZTessEdge::kLink, "edge indices fit the links");
@@ -14,19 +16,17 @@ static_assert(KvgArray<QZTessEdge>::kCapacityLimit <= QZTessEdge::kLink, "edge i
 constexpr std::uint32_t kMaxEdges =
     QZTessEdge::kLink < KvgArray<QZTessEdge>::kCapacityLimit ? QZTessEdge::kLink : KvgArray<QZTessEdge>::kCapacityLimit;
 
-// Walks both end lists of the edge x-y side by side: edges join every list in the order they are made, so the
-// first match in either list is the earliest edge between the two, and a fan around one vertex stays linear.
-std::uint32_t FindEdge(const QZTessEdge* edges, const QZTessVertexEdges* lists, std::int32_t x, std::int32_t y) {
-    const std::int32_t lower = x < y ? x : y;
-    const std::int32_t upper = x < y ? y : x;
-    std::uint32_t ex = lists[x].first;
-    std::uint32_t ey = lists[y].first;
+// Walks both end lists of the edge x-y side by side: an edge is in the lists of both its ends, so the walk ends
+// by the shorter list, and a fan around one vertex stays linear.
+std::uint32_t FindEdge(const QZTessEdge* edges, const std::uint32_t* lists, std::uint32_t x, std::uint32_t y) {
+    std::uint32_t ex = lists[x];
+    std::uint32_t ey = lists[y];
     while (ex != QZTessEdge::kNoLink && ey != QZTessEdge::kNoLink) {
         const QZTessEdge& a = edges[ex];
-        if (a.endA == lower && a.endB == upper)
+        if (a.OtherEnd(x) == y)
             return ex;
         const QZTessEdge& b = edges[ey];
-        if (b.endA == lower && b.endB == upper)
+        if (b.OtherEnd(y) == x)
             return ey;
         ex = a.NextAt(x);
         ey = b.NextAt(y);
@@ -36,41 +36,47 @@ std::uint32_t FindEdge(const QZTessEdge* edges, const QZTessVertexEdges* lists, 
 
 } // namespace
 
-// The edge between x and y, or a new one (created set; not in any list yet); its end A is the lower point index.
-std::uint32_t QZKv3DTessDataReader::FindOrMakeEdge(std::int32_t x, std::int32_t y, bool& created) {
-    const std::uint32_t found = FindEdge(m_edges.GetData(), m_vertexEdges.GetData(), x, y);
-    created = found == kQZTessNone;
-    if (!created)
-        return found;
-    if (m_edges.GetCount() >= kMaxEdges)
-        return kQZTessNone;
-    QZTessEdge edge;
-    edge.endA = x < y ? x : y;
-    edge.endB = x < y ? y : x;
-    edge.nextAtA = edge.nextAtB = QZTessEdge::kNoLink;
-    return static_cast<std::uint32_t>(m_edges.Append(edge));
-}
-
-// Puts a new edge at the end of the lists of its ends (one list when both ends are one vertex); an edge found
-// before is in both lists already.
-void QZKv3DTessDataReader::AddEdgeToEnds(std::uint32_t index, bool created) {
-    if (!created)
-        return;
-    QZTessEdge* edges = m_edges.GetData();
-    const QZTessEdge& edge = edges[index];
-    for (std::int32_t end : {edge.endA, edge.endB}) {
-        QZTessVertexEdges& list = m_vertexEdges.GetData()[end];
-        if (list.last == QZTessEdge::kNoLink) {
-            list.first = index;
-        } else {
-            QZTessEdge& last = edges[list.last];
-            std::uint32_t& link = last.endA == end ? last.nextAtA : last.nextAtB;
-            link = (link & ~QZTessEdge::kLink) | index;
+// Finds the edges of one triangle, then makes those not found: a new edge goes to the heads of its ends' lists
+// only after every look-up of the triangle, so a triangle with a repeated corner makes one edge per look-up. The
+// edges made are put in the lists last first, so that of two edges between the same points, both lists lead to
+// the one made first. 0, or -1 when the edge table is full.
+int QZKv3DTessDataReader::FindOrMakeEdges(const std::uint32_t (*ends)[2], std::uint32_t* found, int count) {
+    std::uint32_t* lists = m_edgeLists.GetData();
+    for (int i = 0; i < count; ++i)
+        found[i] = FindEdge(m_edges.GetData(), lists, ends[i][0], ends[i][1]);
+    int made[3];
+    int madeCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (found[i] != kQZTessNone)
+            continue;
+        if (m_edges.GetCount() == m_edges.GetCapacity()) {
+            // Past the estimate the table grows by the heap, up to the bound.
+            const std::uint32_t capacity = m_edges.GetCapacity();
+            if (capacity >= m_edgeBound)
+                return -1;
+            const std::uint64_t grown = std::uint64_t(capacity) + capacity / 8 + 1024;
+            m_edges.Reserve(static_cast<std::uint32_t>(grown < m_edgeBound ? grown : m_edgeBound));
         }
-        list.last = index;
-        if (edge.endB == edge.endA)
-            break;
+        QZTessEdge edge;
+        edge.ends = ends[i][0] ^ ends[i][1];
+        edge.nextAtA = edge.nextAtB = QZTessEdge::kNoLink;
+        found[i] = static_cast<std::uint32_t>(m_edges.Append(edge));
+        made[madeCount++] = i;
     }
+    QZTessEdge* edges = m_edges.GetData();
+    while (madeCount > 0) {
+        const int i = made[--madeCount];
+        const std::uint32_t x = ends[i][0];
+        const std::uint32_t y = ends[i][1];
+        QZTessEdge& edge = edges[found[i]];
+        edge.LinkAt(x) = (edge.LinkAt(x) & ~QZTessEdge::kLink) | lists[x];
+        lists[x] = found[i];
+        if (y != x) {
+            edge.LinkAt(y) = (edge.LinkAt(y) & ~QZTessEdge::kLink) | lists[y];
+            lists[y] = found[i];
+        }
+    }
+    return 0;
 }
 
 namespace {
@@ -102,24 +108,33 @@ int QZKv3DTessDataReader::Decode() {
     const std::uint32_t triangles =
         m_faceIndexes.GetCount() < coordinates ? m_faceIndexes.GetCount() : static_cast<std::uint32_t>(coordinates);
 
-    // Each table once, sized from the counts the header holds: a seed makes at most three edges and takes three
-    // vertices, every other triangle makes at most two and takes one.
-    m_vertexEdges.Clear();
-    m_vertexEdges.Resize(points);
-    for (QZTessVertexEdges& list : m_vertexEdges)
-        list.first = list.last = QZTessEdge::kNoLink;
+    // The tables sized from the counts the header holds. A seed makes at most three edges and takes three
+    // vertices, every other triangle makes at most two and takes one: that bounds the edges. A mesh has about as
+    // many edges as points and triangles together, so the edge table starts there.
+    m_edgeLists.Clear();
+    m_edgeLists.Resize(points);
+    for (std::uint32_t& list : m_edgeLists)
+        list = QZTessEdge::kNoLink;
     const std::uint64_t takes = m_reuseFlags.GetCount();
     const std::uint64_t seeds = takes > triangles ? (takes - triangles) / 2 + 1 : 1;
     std::uint64_t edges = 2 * std::uint64_t(triangles) + seeds;
     if (edges > 3 * std::uint64_t(triangles))
         edges = 3 * std::uint64_t(triangles);
+    m_edgeBound = static_cast<std::uint32_t>(edges < kMaxEdges ? edges : kMaxEdges);
+    const std::uint64_t estimate = std::uint64_t(points) + triangles + triangles / 64 + 1024;
     m_edges.Clear();
-    m_edges.Reserve(static_cast<std::uint32_t>(edges < kMaxEdges ? edges : kMaxEdges));
+    m_edges.Reserve(static_cast<std::uint32_t>(estimate < m_edgeBound ? estimate : m_edgeBound));
     m_stack.Clear();
     m_vertexNormals.Clear();
     m_ownNormals.Clear();
-    if (!m_mustRecalculateNormals)
+    m_normalRefs.Clear();
+    m_decodedNormals.Clear();
+    if (m_mustRecalculateNormals) {
+        m_decodedNormals.Reserve(9 * triangles);
+    } else {
         m_vertexNormals.Resize(points); // zero: no normal yet
+        m_normalRefs.Reserve(3 * triangles);
+    }
     bool textured = false;
     for (std::uint32_t layers : m_faceTextureLayers)
         textured = textured || layers != 0;
@@ -143,10 +158,8 @@ int QZKv3DTessDataReader::Decode() {
 
     m_cornerList.Clear();
     m_cornerList.Reserve(3 * triangles);
-    m_seedSwapped.Clear();
-    m_seedSwapped.Resize(triangles / 32 + 1);
-    m_decodedNormals.Clear();
-    m_decodedNormals.Reserve(9 * triangles);
+    m_triangleBits.Clear();
+    m_triangleBits.Resize(triangles / 16 + 1);
     m_lineRecords.Clear();
     m_lineRecords.Reserve(m_lineAttributeValues.GetCount() < triangles ? m_lineAttributeValues.GetCount() : triangles);
     m_colourRecords.Clear();
@@ -155,6 +168,8 @@ int QZKv3DTessDataReader::Decode() {
     m_faceNormalKnown.Resize(m_faceCount);
     m_faceNormals.Clear();
     m_faceNormals.Resize(m_faceCount);
+    m_faceNormalRefs.Clear();
+    m_faceNormalRefs.Resize(m_faceCount);
     m_entrySeen.Clear();
     m_entrySeen.Resize(m_hasFaces ? m_faceCount : 1);
     m_nextCoordinate = m_nextReuseFlag = m_nextReused = m_pointsDecoded = m_triangleCount = 0;
@@ -169,13 +184,52 @@ int QZKv3DTessDataReader::Decode() {
     // What only the traversal needs goes before the output is made.
     m_stack.Clear();
     m_edges.Clear();
-    m_vertexEdges.Clear();
+    m_edgeLists.Clear();
+    m_faceNormals.Clear();
+    m_faceNormalRefs.Clear();
+    m_faceNormalKnown.Clear();
+    ReleaseTraversalInput();
+    ReleaseWork();
+    if (traversed != 0) {
+        m_vertexNormals.Clear();
+        m_ownNormals.Clear();
+        m_normalRefs.Clear();
+        return -1;
+    }
+    ExpandNormals();
+    return m_target ? Output() : 0;
+}
+
+void QZKv3DTessDataReader::ReleaseTraversalInput() {
+    m_coordinates.Clear();
+    m_masks.Clear();
+    m_reuseFlags.Clear();
+    m_reusedIndexes.Clear();
+    m_normalAngles.Clear();
+    m_normalBits = QZBitSequence();
+    m_orientation.Clear();
+}
+
+void QZKv3DTessDataReader::ExpandNormals() {
+    if (m_mustRecalculateNormals)
+        return;
+    const std::uint32_t corners = 3 * m_triangleCount;
+    m_decodedNormals.Clear();
+    m_decodedNormals.Resize(3 * corners);
+    float* out = m_decodedNormals.GetData();
+    const std::uint32_t* refs = m_normalRefs.GetData();
+    const QZTessVertexNormals* vertices = m_vertexNormals.GetData();
+    const QZTessNormal* own = m_ownNormals.GetData();
+    for (std::uint32_t c = 0; c < corners; ++c) {
+        const std::uint32_t ref = refs[c];
+        const PrcPt& n = ref & kQZTessOwnRef ? own[ref & ~kQZTessOwnRef].normal : vertices[ref].first;
+        out[3 * c] = static_cast<float>(n.x);
+        out[3 * c + 1] = static_cast<float>(n.y);
+        out[3 * c + 2] = static_cast<float>(n.z);
+    }
+    m_normalRefs.Clear();
     m_vertexNormals.Clear();
     m_ownNormals.Clear();
-    ReleaseWork();
-    if (traversed != 0)
-        return -1;
-    return m_target ? Output() : 0;
 }
 
 int QZKv3DTessDataReader::TakeVertex(bool& isNew, std::uint32_t& point) {
@@ -233,23 +287,16 @@ int QZKv3DTessDataReader::Traverse() {
                 if (TakeNewPoint(base, false, none, none, none, corner[j]) != 0)
                     return -1;
             }
-            const std::int32_t a = static_cast<std::int32_t>(corner[0]);
-            const std::int32_t b = static_cast<std::int32_t>(corner[1]);
-            const std::int32_t c = static_cast<std::int32_t>(corner[2]);
-            bool newAB = false, newAC = false, newBC = false;
-            const std::uint32_t ab = FindOrMakeEdge(a, b, newAB);
-            const std::uint32_t ac = FindOrMakeEdge(a, c, newAC);
-            const std::uint32_t bc = FindOrMakeEdge(b, c, newBC);
-            if (ab == kQZTessNone || ac == kQZTessNone || bc == kQZTessNone)
+            const std::uint32_t ends[3][2] = {{corner[0], corner[1]}, {corner[0], corner[2]}, {corner[1], corner[2]}};
+            std::uint32_t found[3];
+            if (FindOrMakeEdges(ends, found, 3) != 0)
                 return -1;
-            AddEdgeToEnds(ab, newAB);
-            AddEdgeToEnds(ac, newAC);
-            AddEdgeToEnds(bc, newBC);
+            const std::uint32_t ab = found[0], ac = found[1], bc = found[2];
             QZTessEdge* edges = m_edges.GetData();
             if (SetEdgeTriangle(edges[ab]) != 0 || SetEdgeTriangle(edges[ac]) != 0 || SetEdgeTriangle(edges[bc]) != 0)
                 return -1;
-            const std::uint32_t lo = static_cast<std::uint32_t>(edges[ab].endA);
-            const std::uint32_t hi = static_cast<std::uint32_t>(edges[ab].endB);
+            const std::uint32_t lo = corner[0] < corner[1] ? corner[0] : corner[1];
+            const std::uint32_t hi = corner[0] < corner[1] ? corner[1] : corner[0];
             const std::uint32_t loNew = lo == corner[0] ? ac : bc;
             const std::uint32_t hiNew = loNew == ac ? bc : ac;
             if (DecodeTriangle(lo, hi, corner[2], corner, lo != corner[0], loNew, hiNew) != 0)
@@ -262,10 +309,16 @@ int QZKv3DTessDataReader::Traverse() {
         m_stack.Resize(m_stack.GetCount() - 1);
         if (edge.HasSecondTriangle())
             continue; // both sides decoded: dropped
-        const std::int32_t old = push.triangle;
-        const std::uint32_t lo = static_cast<std::uint32_t>(edge.endA);
-        const std::uint32_t hi = static_cast<std::uint32_t>(edge.endB);
-        const std::uint32_t* oldCorners = m_cornerList.GetData() + 3 * old;
+        // The ends are the two corners of the pushing triangle whose exclusive or the edge keeps (two pairs of
+        // corners with one exclusive or hold the same points).
+        const std::uint32_t* oldCorners = m_cornerList.GetData() + 3 * std::uint64_t(push.triangle);
+        std::uint32_t lo = oldCorners[0], hi = oldCorners[1];
+        if ((oldCorners[0] ^ oldCorners[2]) == edge.ends)
+            hi = oldCorners[2];
+        else if ((oldCorners[1] ^ oldCorners[2]) == edge.ends)
+            lo = oldCorners[2];
+        if (lo > hi)
+            std::swap(lo, hi);
         std::int32_t opposite = -1;
         for (int j = 0; j < 3 && opposite < 0; ++j) {
             if (oldCorners[j] != lo && oldCorners[j] != hi)
@@ -304,14 +357,11 @@ int QZKv3DTessDataReader::Traverse() {
             if (TakeNewPoint(m, true, u, v, n, added) != 0)
                 return -1;
         }
-        const std::int32_t ni = static_cast<std::int32_t>(added);
-        bool new1 = false, new2 = false;
-        const std::uint32_t e1 = FindOrMakeEdge(static_cast<std::int32_t>(lo), ni, new1);
-        const std::uint32_t e2 = FindOrMakeEdge(static_cast<std::int32_t>(hi), ni, new2);
-        if (e1 == kQZTessNone || e2 == kQZTessNone)
+        const std::uint32_t ends[2][2] = {{lo, added}, {hi, added}};
+        std::uint32_t found[2];
+        if (FindOrMakeEdges(ends, found, 2) != 0)
             return -1;
-        AddEdgeToEnds(e1, new1);
-        AddEdgeToEnds(e2, new2);
+        const std::uint32_t e1 = found[0], e2 = found[1];
         QZTessEdge* edges = m_edges.GetData();
         if (SetEdgeTriangle(edges[e1]) != 0 || SetEdgeTriangle(edges[e2]) != 0)
             return -1;
@@ -362,45 +412,67 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
         QZTessVertexNormals* v = m_vertexNormals.GetData();
         const std::uint16_t* angles = m_normalAngles.GetData();
         const std::uint32_t end = m_normalAngles.GetCount();
+        std::uint32_t refs[3];
         if (single && m_faceNormalKnown.GetData()[face]) {
             normals[0] = normals[1] = normals[2] = m_faceNormals.GetData()[face];
+            refs[0] = refs[1] = refs[2] = m_faceNormalRefs.GetData()[face];
         } else {
-            if (DecodeCornerNormal(v[lo], m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
-                                   normals[0]) != 0)
+            if (DecodeCornerNormal(v[lo], lo, m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
+                                   normals[0], refs[0]) != 0)
                 return -1;
             if (single) {
                 m_faceNormals.GetData()[face] = normals[0];
+                m_faceNormalRefs.GetData()[face] = refs[0];
                 m_faceNormalKnown.GetData()[face] = 1;
                 normals[1] = normals[2] = normals[0];
-            } else if (DecodeCornerNormal(v[hi], m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
-                                          normals[1]) != 0 ||
-                       DecodeCornerNormal(v[added], m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
-                                          normals[2]) != 0) {
+                refs[1] = refs[2] = refs[0];
+            } else if (DecodeCornerNormal(v[hi], hi, m_ownNormals, p0, p1, p2, m_normalBits, angles, m_angleCursor, end,
+                                          normals[1], refs[1]) != 0 ||
+                       DecodeCornerNormal(v[added], added, m_ownNormals, p0, p1, p2, m_normalBits, angles,
+                                          m_angleCursor, end, normals[2], refs[2]) != 0) {
                 return -1;
             }
         }
         flip = Dot(ng, normals[0]) < 0;
+        for (std::uint32_t ref : refs)
+            m_normalRefs.Append(ref);
     }
-    for (const PrcPt& n : normals) {
-        m_decodedNormals.Append(static_cast<float>(n.x));
-        m_decodedNormals.Append(static_cast<float>(n.y));
-        m_decodedNormals.Append(static_cast<float>(n.z));
+    float stored[9];
+    for (int j = 0; j < 3; ++j) {
+        stored[3 * j] = static_cast<float>(normals[j].x);
+        stored[3 * j + 1] = static_cast<float>(normals[j].y);
+        stored[3 * j + 2] = static_cast<float>(normals[j].z);
     }
+    if (m_mustRecalculateNormals) {
+        for (float value : stored)
+            m_decodedNormals.Append(value);
+    }
+    // Winding of the output: whether the corners in stored order turn with the sum of the normals.
+    const PrcPt* p = m_points.GetData();
+    const PrcPt a = p[corners[1]] - p[corners[0]];
+    const PrcPt b = p[corners[2]] - p[corners[1]];
+    const PrcPt sum{stored[0] + stored[3] + stored[6], stored[1] + stored[4] + stored[7],
+                    stored[2] + stored[5] + stored[8]};
+    const bool agrees = Dot(Cross(a, b), sum) > 0;
 
-    // Edges the writer chose to grow across, the last pushed taken first.
+    // Edges the writer chose to grow across, the last pushed taken first: (lo, new) and (hi, new).
     if (t >= m_masks.GetCount())
         return -1;
     const std::uint8_t mask = m_masks.GetData()[t];
     QZTessEdge* edges = m_edges.GetData();
-    const std::uint32_t first = flip ? loNew : hiNew;
-    const std::uint32_t second = flip ? hiNew : loNew;
-    if ((mask & 1u) && !edges[first].IsPushed()) {
-        edges[first].nextAtA |= QZTessEdge::kFlag;
-        m_stack.Append({first, static_cast<std::int32_t>(t)});
-    }
-    if ((mask & 2u) && !edges[second].IsPushed()) {
-        edges[second].nextAtA |= QZTessEdge::kFlag;
-        m_stack.Append({second, static_cast<std::int32_t>(t)});
+    const std::uint32_t pushes[2] = {flip ? loNew : hiNew, flip ? hiNew : loNew};
+    for (int k = 0; k < 2; ++k) {
+        const std::uint32_t index = pushes[k];
+        if (!(mask & (1u << k)) || edges[index].IsPushed())
+            continue;
+        edges[index].nextAtA |= QZTessEdge::kFlag;
+        // Grown by the heap where it can, not by copying.
+        if (m_stack.GetCount() == m_stack.GetCapacity()) {
+            const std::uint64_t grown = std::uint64_t(m_stack.GetCapacity()) * 3 / 2 + 256;
+            constexpr std::uint32_t kLimit = KvgArray<QZTessPush>::kCapacityLimit;
+            m_stack.Reserve(static_cast<std::uint32_t>(grown < kLimit ? grown : kLimit));
+        }
+        m_stack.Append({index, t});
     }
 
     const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
@@ -411,8 +483,7 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
             return -1;
     }
 
-    if (seedSwapped)
-        m_seedSwapped.GetData()[t / 32] |= 1u << (t % 32);
+    m_triangleBits.GetData()[t / 16] |= ((seedSwapped ? kSeedSwapped : 0u) | (agrees ? kAgrees : 0u)) << (2 * (t % 16));
     ++m_triangleCount;
     return 0;
 }

@@ -31,6 +31,8 @@ int QZKv3DTessDataReader::Output() {
         coordinates.GetData()[3 * p + 1] = static_cast<float>(point.y);
         coordinates.GetData()[3 * p + 2] = static_cast<float>(point.z);
     }
+    // The winding was settled with the triangles: the points are no longer needed.
+    m_points.Clear();
     target.GetWireIndexArray().Clear();
 
     // Triangles go out face after face, in decoding order within a face.
@@ -88,8 +90,6 @@ int QZKv3DTessDataReader::Output() {
     SortRecordsByFace(m_colourRecords);
     SortRecordsByFace(m_lineRecords);
 
-    const float* normals = target.GetNormalArray().GetData();
-    const PrcPt* p = m_points.GetData();
     std::uint32_t w = 0;
     std::uint32_t nextColour = 0;
     std::uint32_t nextLine = 0;
@@ -119,15 +119,10 @@ int QZKv3DTessDataReader::Output() {
 
         // Winding: the corner order whose geometric normal agrees with the sum of the stored normals.
         const std::uint32_t* c = m_cornerList.GetData() + 3 * std::uint64_t(triangle);
-        const bool seedSwapped = (m_seedSwapped.GetData()[triangle / 32] >> (triangle % 32)) & 1u;
-        const PrcPt a = p[c[1]] - p[c[0]];
-        const PrcPt b = p[c[2]] - p[c[1]];
-        const float* n = normals + 9 * std::uint64_t(triangle);
-        const float sx = n[0] + n[3] + n[6];
-        const float sy = n[1] + n[4] + n[7];
-        const float sz = n[2] + n[5] + n[8];
-        const PrcPt sum{sx, sy, sz};
-        const int positions[3] = {0, Dot(Cross(a, b), sum) > 0 ? 1 : 2, Dot(Cross(a, b), sum) > 0 ? 2 : 1};
+        const std::uint32_t bits = m_triangleBits.GetData()[triangle / 16] >> (2 * (triangle % 16));
+        const bool seedSwapped = (bits & kSeedSwapped) != 0;
+        const bool agrees = (bits & kAgrees) != 0;
+        const int positions[3] = {0, agrees ? 1 : 2, agrees ? 2 : 1};
         for (int position : positions) {
             const std::uint32_t role = seedSwapped && position < 2 ? 1 - position : position;
             if (std::uint64_t(w) + 2 + layers > indices.GetCount())
@@ -165,6 +160,7 @@ int QZKv3DTessDataReader::Output() {
         }
         face->GetTriangulatedSizes().GetData()[0] += 1;
     }
+    m_cornerList.Clear();
 
     target.SetFlag(KvBaseTessData::kIsCalculated, m_isCalculated != 0);
     target.SetFlag(KvBaseTessData::kHasFaces, m_hasFaces != 0);

@@ -48,7 +48,8 @@ public:
     // Rebuilds the triangles and fills the target. 0 or -1.
     int Decode();
 
-    // What the header read.
+    // What the header read. The coded arrays only the traversal needs (coordinate values, traversal masks, reuse
+    // flags and reused indexes, normal angles) are released once it is done.
     const PrcPt& GetOrigin() const { return m_origin; }
     const KvgArrayOfInt& GetCoordinateValues() const { return m_coordinates; }
     const KvgArrayOfByte& GetTraversalMasks() const { return m_masks; }
@@ -67,13 +68,10 @@ public:
     bool HasFaces() const { return m_hasFaces != 0; }
     bool MustRecalculateNormals() const { return m_mustRecalculateNormals != 0; }
 
-    // What the traversal decoded.
+    // What the traversal decoded; the output into a target takes the points over.
     const KvgArray<PrcPt>& GetPoints() const { return m_points; }
     std::uint32_t GetPointsDecoded() const { return m_pointsDecoded; }
     std::uint32_t GetTriangleCount() const { return m_triangleCount; }
-    // Three per triangle, in the corner order lo, hi, new.
-    const KvgArrayOfFloat& GetDecodedNormals() const { return m_decodedNormals; }
-    const KvgArrayOfDouble& GetTextureList() const { return m_textureList; }
 
 private:
     int ReadCoordinates();
@@ -86,14 +84,17 @@ private:
     int Traverse();
     int DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std::uint32_t added, const std::uint32_t corners[3],
                        bool seedSwapped, std::uint32_t loNew, std::uint32_t hiNew);
-    // The index of the edge x-y, of a new one when there is none (created set), kQZTessNone when the edge table
-    // is full.
-    std::uint32_t FindOrMakeEdge(std::int32_t x, std::int32_t y, bool& created);
-    void AddEdgeToEnds(std::uint32_t edge, bool created);
+    // The edges between the given ends, made when there are none.
+    int FindOrMakeEdges(const std::uint32_t (*ends)[2], std::uint32_t* found, int count);
+    // The corner normals from their references, three floats a corner; then the references and the normal
+    // records go.
+    void ExpandNormals();
     int TakeNewPoint(const PrcPt& base, bool predicted, const PrcPt& u, const PrcPt& v, const PrcPt& n,
                      std::uint32_t& point);
     int TakeVertex(bool& isNew, std::uint32_t& point);
     int Output();
+    // The reuse arrays, coordinate values, masks and normal angles and bits: what only the traversal reads.
+    void ReleaseTraversalInput();
     // A line-style index of the file as the session's line style.
     std::uint16_t MapLineAttribute(std::uint16_t value) const;
     void ReleaseWork();
@@ -113,7 +114,7 @@ private:
     std::uint8_t m_recalculationFlags = 0;
     KvgArrayOfUShort m_normalAngles;
     std::uint32_t m_angleCursor = 0;
-    KvgArrayOfFloat m_decodedNormals;
+    KvgArrayOfFloat m_decodedNormals; // three per corner, in the corner order lo, hi, new
     KvgArrayOfByte m_orientation;
     KvgArrayOfByte m_faceSingleNormal;
     KvgArrayOfByte m_faceColour;
@@ -131,19 +132,26 @@ private:
     QZTessPools* m_pools = nullptr; // only for textured faces
     KvgArray<PrcPt> m_points;
     KvgArray<QZTessEdge> m_edges;
-    KvgArray<QZTessVertexEdges> m_vertexEdges;
+    std::uint32_t m_edgeBound = 0; // the most edges the triangles can make
+    KvgArrayOfUInt m_edgeLists;    // per point, the edge made last at it (kNoLink when none)
     KvgArray<QZTessVertexNormals> m_vertexNormals;
     KvgArray<QZTessNormal> m_ownNormals;
+    KvgArrayOfUInt m_normalRefs; // per corner, which normal it has (decoded normals only)
     KvgArray<QZTessVertex> m_uvVertices;
     KvgArray<QZTessPush> m_stack; // edges to grow across
     KvgArrayOfUInt m_cornerList;
     std::uint32_t m_cornerCapacity = 0;
-    KvgArrayOfUInt m_seedSwapped; // a bit per triangle: a seed whose first corner is the hi end of its first edge
+    // Two bits per triangle: kSeedSwapped, a seed whose first corner is the hi end of its first edge; kAgrees, the
+    // corners in stored order turn with the sum of the corner normals.
+    static constexpr std::uint32_t kSeedSwapped = 1;
+    static constexpr std::uint32_t kAgrees = 2;
+    KvgArrayOfUInt m_triangleBits;
     KvgArray<QZTessLineAttributeRecord> m_lineRecords;
     KvgArray<QZTessColourRecord> m_colourRecords;
     KvgArrayOfDouble m_textureList;
     KvgArrayOfByte m_faceNormalKnown;
     KvgArray<PrcPt> m_faceNormals;
+    KvgArrayOfUInt m_faceNormalRefs;
     KvgArrayOfByte m_entrySeen;
     std::uint32_t m_nextCoordinate = 0;
     std::uint32_t m_nextReuseFlag = 0;

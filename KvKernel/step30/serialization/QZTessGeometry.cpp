@@ -28,10 +28,7 @@ bool NormaliseIfLong(PrcPt& v) {
 
 } // namespace
 
-namespace {
-
-// The Newton steps on a squared length in single precision.
-double LengthOfSquare(float f) {
+double LengthOfSquareByNewton(float f) {
     float g = f;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
@@ -51,11 +48,11 @@ double LengthOfSquare(float f) {
     return -1.0;
 }
 
-} // namespace
-
 double ApproxLength(const PrcPt& v) {
     const double s = v.x * v.x + v.y * v.y + v.z * v.z;
     const float f = static_cast<float>(s);
+    if (f == 1.0f)
+        return 1.0; // the length of every unit vector, known without a look-up
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     // The length depends on the single-precision square alone, and meshes repeat their lengths: the recent ones
@@ -67,11 +64,11 @@ double ApproxLength(const PrcPt& v) {
     static constexpr std::uint32_t kEntries = 1024;
     thread_local Entry recent[kEntries] = {};
     if (bits == 0xFFFFFFFFu)
-        return LengthOfSquare(f);
+        return LengthOfSquareByNewton(f);
     Entry& entry = recent[(bits * 2654435761u) >> 22];
     if (entry.key != ~bits) {
         entry.key = ~bits;
-        entry.length = LengthOfSquare(f);
+        entry.length = LengthOfSquareByNewton(f);
     }
     return entry.length;
 }
@@ -149,8 +146,9 @@ bool FallbackTriangleFrame(const PrcPt& x, PrcPt& y, PrcPt& z) {
 
 namespace {
 
-// The angle between u and v of the given lengths.
-bool AngleBetweenOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv, double& angle) {
+// The cosine of the angle between u and v of the given lengths, clamped to 1 in size near it; false when either
+// length is below the epsilon.
+bool CosineOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv, double& cosine) {
     if (lu < kQZTessEpsilon || lv < kQZTessEpsilon)
         return false;
     const PrcPt a = u / lu;
@@ -160,9 +158,41 @@ bool AngleBetweenOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv,
         c = 1.0;
     else if (c < -0.999999999999)
         c = -1.0;
+    cosine = c;
+    return true;
+}
+
+// The angle between u and v of the given lengths.
+bool AngleBetweenOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv, double& angle) {
+    double c = 0.0;
+    if (!CosineOfLengths(u, lu, v, lv, c))
+        return false;
     angle = std::acos(c);
     return true;
 }
+
+// Cosines whose sizes differ by more than this order their corners' distances from a right angle as the angles
+// do: the distance |acos(c) - pi/2| is asin|c|, which grows at least as fast as |c|, and the angles' rounding
+// is below 1e-15.
+constexpr double kDecisiveCosines = 1e-13;
+
+// Which edge the frame takes, by the corner angles' distances from a right angle: 0 when those of corners 1 and 2
+// are both farther than corner 0's, else 2 when corner 2's is farther than corner 1's, else 1 (ties and NaN as the
+// angles give them). The angles are taken only when two cosines are too close in size to tell.
+int FrameEdge(const double c[3], bool byAngles) {
+    const double s0 = std::fabs(c[0]), s1 = std::fabs(c[1]), s2 = std::fabs(c[2]);
+    const bool decisive = std::fabs(s0 - s1) > kDecisiveCosines && std::fabs(s0 - s2) > kDecisiveCosines &&
+                          std::fabs(s1 - s2) > kDecisiveCosines;
+    if (decisive && !byAngles)
+        return s1 > s0 && s2 > s0 ? 0 : s2 > s1 ? 2 : 1;
+    const double d0 = std::fabs(std::fabs(std::acos(c[0])) - kQZHalfPi);
+    const double d1 = std::fabs(std::fabs(std::acos(c[1])) - kQZHalfPi);
+    const double d2 = std::fabs(std::fabs(std::acos(c[2])) - kQZHalfPi);
+    return d1 > d0 && d2 > d0 ? 0 : d2 > d1 ? 2 : 1;
+}
+
+bool TriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, bool byAngles,
+                   PrcPt& x, PrcPt& y, PrcPt& z);
 
 } // namespace
 
@@ -172,26 +202,36 @@ bool AngleBetween(const PrcPt& u, const PrcPt& v, double& angle) {
 
 bool ComputeTriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, PrcPt& x,
                           PrcPt& y, PrcPt& z) {
+    return TriangleFrame(p0, p1, p2, orientation, false, x, y, z);
+}
+
+bool ComputeTriangleFrameByAngles(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,
+                                  PrcPt& x, PrcPt& y, PrcPt& z) {
+    return TriangleFrame(p0, p1, p2, orientation, true, x, y, z);
+}
+
+namespace {
+
+bool TriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, bool byAngles,
+                   PrcPt& x, PrcPt& y, PrcPt& z) {
     PrcPt ea = p1 - p0;
     PrcPt eb = p2 - p0;
     PrcPt ec = p2 - p1;
     if (!NormaliseIfLong(ea) || !NormaliseIfLong(eb) || !NormaliseIfLong(ec))
         return false;
-    double a0 = 0.0, a1 = 0.0, a2 = 0.0;
     // A vector and its negation have one length: each edge's is taken once.
     const double la = ApproxLength(ea);
     const double lb = ApproxLength(eb);
     const double lc = ApproxLength(ec);
-    if (!AngleBetweenOfLengths(ea, la, eb, lb, a0) || !AngleBetweenOfLengths(ec, lc, -ea, la, a1) ||
-        !AngleBetweenOfLengths(-eb, lb, -ec, lc, a2))
+    double c[3];
+    if (!CosineOfLengths(ea, la, eb, lb, c[0]) || !CosineOfLengths(ec, lc, -ea, la, c[1]) ||
+        !CosineOfLengths(-eb, lb, -ec, lc, c[2]))
         return false;
-    const double d0 = std::fabs(std::fabs(a0) - kQZHalfPi);
-    const double d1 = std::fabs(std::fabs(a1) - kQZHalfPi);
-    const double d2 = std::fabs(std::fabs(a2) - kQZHalfPi);
-    if (d1 > d0 && d2 > d0) {
+    const int edge = FrameEdge(c, byAngles);
+    if (edge == 0) {
         x = ea;
         z = Cross(ea, eb);
-    } else if (d2 > d1) {
+    } else if (edge == 2) {
         x = ec;
         z = Cross(ea, ec);
     } else {
@@ -214,3 +254,5 @@ bool ComputeTriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
     y = y / ly;
     return true;
 }
+
+} // namespace

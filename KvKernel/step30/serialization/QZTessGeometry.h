@@ -30,6 +30,9 @@ inline constexpr double kQZHalfPi = 1.5707963267948966;
 // The length by Newton steps from the squared length rounded to single precision; -1.0 when the steps do not
 // settle within 100 (a zero vector among them).
 double ApproxLength(const PrcPt& v);
+// The Newton steps of ApproxLength on a squared length in single precision, without the recent lengths it keeps
+// or the unit length it knows.
+double LengthOfSquareByNewton(float square);
 // Cosine and sine by short series after reduction to a quarter turn.
 double ApproxCos(double x);
 double ApproxSin(double x);
@@ -41,6 +44,10 @@ bool FrameFromDirection(const PrcPt& u, PrcPt& v, PrcPt& n);
 // is shorter than the epsilon or no frame can be made.
 bool ComputeTriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, PrcPt& x,
                           PrcPt& y, PrcPt& z);
+// The same frame with the corner angles always taken by acos: ComputeTriangleFrame compares the cosines' sizes
+// instead where they are far enough apart.
+bool ComputeTriangleFrameByAngles(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,
+                                  PrcPt& x, PrcPt& y, PrcPt& z);
 // Y and Z for an X whose triangle gives no normal: Y a unit axis, Z = X x Y.
 bool FallbackTriangleFrame(const PrcPt& x, PrcPt& y, PrcPt& z);
 // The angle between two vectors by the C library's acos; false when either is shorter than the epsilon.

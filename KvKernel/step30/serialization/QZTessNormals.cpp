@@ -2,6 +2,10 @@
 
 namespace {
 
+static_assert(KvgArray<QZTessNormal>::kCapacityLimit < kQZTessOwnRef &&
+                  KvgArray<QZTessVertexNormals>::kCapacityLimit < kQZTessOwnRef,
+              "normal references tell own normals from vertices");
+
 std::uint32_t g_angleBits = 1;
 
 // Orientation bit, two sign bits and two angles of an own normal.
@@ -55,9 +59,11 @@ int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
     return 0;
 }
 
-int DecodeCornerNormal(QZTessVertexNormals& vertex, KvgArray<QZTessNormal>& own, const PrcPt& p0, const PrcPt& p1,
-                       const PrcPt& p2, QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor,
-                       std::uint32_t end, PrcPt& normal) {
+int DecodeCornerNormal(QZTessVertexNormals& vertex, std::uint32_t vertexIndex, KvgArray<QZTessNormal>& own,
+                       const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
+                       const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end, PrcPt& normal,
+                       std::uint32_t& ref) {
+    ref = vertexIndex;
     if (vertex.ownCount == 0) {
         std::uint32_t several = 0;
         if (bits.ReadBit(several) != 0)
@@ -90,7 +96,12 @@ int DecodeCornerNormal(QZTessVertexNormals& vertex, KvgArray<QZTessNormal>& own,
                 return -1;
             named = own.GetData()[named].previousOwn;
         }
-        normal = named == kQZTessNone ? vertex.first : own.GetData()[named].normal;
+        if (named == kQZTessNone) {
+            normal = vertex.first;
+        } else {
+            normal = own.GetData()[named].normal;
+            ref = kQZTessOwnRef | named;
+        }
         return 0;
     }
     QZTessNormal record;
@@ -100,5 +111,6 @@ int DecodeCornerNormal(QZTessVertexNormals& vertex, KvgArray<QZTessNormal>& own,
     vertex.lastOwn = static_cast<std::uint32_t>(own.Append(record));
     vertex.ownCount = (ownCount + 1) | QZTessVertexNormals::kSeveral;
     normal = record.normal;
+    ref = kQZTessOwnRef | vertex.lastOwn;
     return 0;
 }

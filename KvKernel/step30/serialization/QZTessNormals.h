@@ -14,13 +14,15 @@ void SetNormalAngleBits(std::uint32_t bits);
 std::uint32_t GetNormalAngleBits();
 std::uint32_t GetNormalAngleMax();
 
-// The normal of one corner on the normals of its vertex; further own normals are appended to the decoder's table
-// of them. p0, p1 and p2 are the points of lo, hi and new of the triangle whichever corner is decoded; the angle
-// cursor advances past the angles taken. 0, or -1 when a control bit or angles are missing, a repeat names no
-// earlier normal or the frame is degenerate.
-int DecodeCornerNormal(QZTessVertexNormals& vertex, KvgArray<QZTessNormal>& own, const PrcPt& p0, const PrcPt& p1,
-                       const PrcPt& p2, QZBitSequence& bits, const std::uint16_t* angles, std::uint32_t& cursor,
-                       std::uint32_t end, PrcPt& normal);
+// The normal of one corner on the normals of the vertex of the given index; further own normals are appended to
+// the decoder's table of them. p0, p1 and p2 are the points of lo, hi and new of the triangle whichever corner is
+// decoded; the angle cursor advances past the angles taken. The normal comes with the corner's reference to it
+// (the vertex index, or kQZTessOwnRef and the own normal's index). 0, or -1 when a control bit or angles are
+// missing, a repeat names no earlier normal or the frame is degenerate.
+int DecodeCornerNormal(QZTessVertexNormals& vertex, std::uint32_t vertexIndex, KvgArray<QZTessNormal>& own,
+                       const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
+                       const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end, PrcPt& normal,
+                       std::uint32_t& ref);
 
 // The unit normal of angles a and b in the triangle's frame; sign bit 0 negates the X part, sign bit 1 the Y part.
 int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,

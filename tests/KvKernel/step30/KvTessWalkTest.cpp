@@ -87,6 +87,17 @@ const std::vector<WalkCase>& WalkCases() {
          3,
          "abc def ghi gij",
          "0 1 2 2"},
+        {"triangle kinds one after another",
+         {{{kKvTessTriangles, {"abc", "def", "ghi"}},
+           {kKvTessOneNormalTriangles, {"jkl", "mno"}},
+           {kKvTessTexturedTriangles, {"pqr", "stu"}}},
+          1,
+          3},
+         21,
+         7,
+         7,
+         "abc def ghi jkl/jjj mno/mmm pqr+ stu+",
+         "0 1 2 3 4 5 6"},
         {"a fan of four, then one triangle",
          {{{kKvTessFans, {"abcd"}}, {kKvTessOneNormalTriangles, {"efg"}}}},
          7,
@@ -158,6 +169,13 @@ TEST(KvTessWalk, EveryKindCountsAndWalksInTableOrder) {
         EXPECT_EQ(Walk(plain, false), StripTextureMarks(c.walk));
         plain.Restart();
         EXPECT_EQ(Walk(plain, false), StripTextureMarks(c.walk)) << "after Restart";
+        std::uint32_t values[6];
+        const std::uint8_t* colours[3];
+        plain.Restart();
+        for (int i = 0; i < 2; ++i)
+            plain.NextTriangle(values, colours);
+        plain.Restart();
+        EXPECT_EQ(Walk(plain, false), StripTextureMarks(c.walk)) << "after Restart within the walk";
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,56 @@ TEST(Kv3DTessDataColorAndTextureMapTest, ManyColoursAreNumberedInAscendingOrderT
         EXPECT_EQ(map.GetColors()[int(number)], value);
         const std::uint8_t other[3] = {rgb[0], rgb[1], std::uint8_t(rgb[2] + 1)};
         EXPECT_EQ(map.FindColor(other, false), 0xFFFFFFFFu);
+    }
+}
+
+TEST(Kv3DTessDataColorAndTextureMapTest, TablesOfEverySizeAgreeWithASortedSet) {
+    // RGBA colours with every byte varying (0 and 0xFFFFFFFF among them), each repeated at scattered places: the
+    // table is ascending and each colour once whatever its size (small tables and large ones sort differently), and
+    // every look-up answers the colour's own number, in the face's order (the one the map met the colours in) and
+    // then in another, mixed with colours the table lacks, however the colours share the map's small cache.
+    for (std::uint32_t distinct : {1u, 255u, 256u, 3000u}) {
+        std::mt19937 random(distinct);
+        std::vector<std::uint32_t> values = {0u, 0xFFFFFFFFu};
+        while (values.size() < distinct)
+            values.push_back(static_cast<std::uint32_t>(random()));
+        values.resize(distinct);
+        Kv3DTessData tess;
+        KvFaceTessData f;
+        f.GetVertexColours().Append(KvFaceTessData::kColoursRGBA);
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const std::uint32_t v = values[(i * 7 + std::size_t(round)) % values.size()];
+                for (int b = 3; b >= 0; --b)
+                    f.GetVertexColours().Append(std::uint8_t(v >> (8 * b)));
+            }
+        tess.GetFaces().Append(f);
+        Kv3DTessDataColorAndTextureMap map;
+        ASSERT_EQ(map.Build(tess), 0);
+        std::vector<std::uint32_t> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        ASSERT_EQ(map.GetColors().GetCount(), sorted.size()) << distinct;
+        EXPECT_TRUE(std::equal(sorted.begin(), sorted.end(), map.GetColors().GetData())) << distinct;
+        auto numberOf = [&](std::uint32_t v) {
+            const auto it = std::lower_bound(sorted.begin(), sorted.end(), v);
+            return it == sorted.end() || *it != v ? 0xFFFFFFFFu : static_cast<std::uint32_t>(it - sorted.begin());
+        };
+        // In the face's own order first (as the mesh builder looks them up), then scattered.
+        const KvgArrayOfByte& bytes = tess.GetFaces()[0].GetVertexColours();
+        for (std::uint32_t at = 1; at + 4 <= bytes.GetCount(); at += 4) {
+            const std::uint8_t* c = bytes.GetData() + at;
+            const std::uint32_t v =
+                std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
+            ASSERT_EQ(map.FindColor(c, true), numberOf(v)) << distinct << " at " << at;
+        }
+        for (int k = 0; k < 20000; ++k) {
+            const bool present = k % 3 != 0;
+            const std::uint32_t v = present ? values[random() % values.size()] : static_cast<std::uint32_t>(random());
+            const std::uint8_t rgba[4] = {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8),
+                                          std::uint8_t(v)};
+            ASSERT_EQ(map.FindColor(rgba, true), numberOf(v)) << distinct << " " << v;
+        }
     }
 }
 

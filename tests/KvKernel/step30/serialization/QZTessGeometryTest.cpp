@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -41,6 +45,92 @@ TEST(QZTessGeometry, ApproxLengthDoesNotDependOnEarlierLengths) {
     for (std::size_t i = 0; i < vectors.size(); i += 2) {
         ASSERT_EQ(ApproxLength({0.0, 0.0, 0.0}), -1.0);
         ASSERT_EQ(ApproxLength(vectors[i]), forward[i]) << i;
+    }
+}
+
+// One length's Newton steps, from the square with its exponent halved above the bias.
+double NewtonAlone(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    float g = f;
+    const std::uint32_t exponent = (bits >> 23) & 0xFFu;
+    if (exponent > 127) {
+        bits = (bits & ~(0xFFu << 23)) | (((exponent + 127) / 2) << 23);
+        std::memcpy(&g, &bits, sizeof g);
+    }
+    double guess = g;
+    for (int i = 0; i < 100; ++i) {
+        const double next = (double(f) / guess + guess) * 0.5;
+        if (next == guess)
+            return next;
+        guess = next;
+    }
+    return -1.0;
+}
+
+// Kept lengths and the unit length known apart must be the steps of one length alone, bit for bit: unit vectors
+// and squares that round to 1, zero, huge, tiny and non-finite squares, and seeded random vectors of every scale,
+// each asked twice.
+TEST(QZTessGeometry, KeptLengthsAreTheStepsOfOneLengthAlone) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<PrcPt> vectors{{1, 0, 0},   {0, -1, 0},           {1 + 1e-9, 0, 0}, {0.6, 0.8, 0},
+                               {0, 0, 0},   {1e-30, 0, 0},        {1e-45, 0, 0},    {3e19, 4e19, 0},
+                               {inf, 0, 0}, {std::nan(""), 0, 0}, {1e-3, 0, 0},     {0, 0, 1e18}};
+    std::mt19937 random(2817);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> scale(-40, 40);
+    while (vectors.size() < 30000) {
+        const double s = std::ldexp(1.0, scale(random));
+        vectors.push_back({s * unit(random), s * unit(random), s * unit(random)});
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < vectors.size(); ++i) {
+            const PrcPt& v = vectors[i];
+            const float square = static_cast<float>(v.x * v.x + v.y * v.y + v.z * v.z);
+            const double alone = NewtonAlone(square);
+            ASSERT_EQ(LengthOfSquareByNewton(square), alone) << i;
+            ASSERT_EQ(ApproxLength(v), alone) << i << " pass " << pass;
+        }
+    }
+}
+
+// The frame compares the sizes of the corner cosines where they are far apart and takes the angles where they are
+// close: both ways must give the same frame bit for bit, on either side of the closeness and at exact ties
+// (isosceles and right triangles moved by a little more or less than the cosines can tell), and on seeded random
+// triangles.
+TEST(QZTessGeometry, FrameByCosinesIsTheFrameByAngles) {
+    std::vector<std::array<PrcPt, 3>> triangles;
+    for (double shift : {0.0, 1e-16, 1e-15, 1e-14, 3e-14, 1e-13, 3e-13, 1e-12, 1e-9, 1e-6}) {
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5 + shift, 0.8, 0}});
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{shift, 1, 0}});
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5, 0.5 * std::sqrt(3.0) + shift, 0}});
+        triangles.push_back({PrcPt{3, 1, 2}, PrcPt{4, 1, 2}, PrcPt{4 + shift, 2, 2}});
+    }
+    std::mt19937 random(1459);
+    // Isosceles triangles of every apex height with the apex moved by a few units of rounding: two corner angles
+    // tie within what acos can round.
+    std::uniform_real_distribution<double> height(0.05, 5.0), nudge(-4e-16, 4e-16);
+    for (int i = 0; i < 10000; ++i)
+        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5 + nudge(random), height(random), 0}});
+    std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
+    while (triangles.size() < 30000) {
+        std::array<PrcPt, 3> t;
+        for (PrcPt& p : t)
+            p = {coordinate(random), coordinate(random), coordinate(random)};
+        triangles.push_back(t);
+    }
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const std::array<PrcPt, 3>& t = triangles[i];
+        for (std::uint32_t orientation : {0u, 1u}) {
+            PrcPt x, y, z, ax, ay, az;
+            const bool fast = ComputeTriangleFrame(t[0], t[1], t[2], orientation, x, y, z);
+            ASSERT_EQ(fast, ComputeTriangleFrameByAngles(t[0], t[1], t[2], orientation, ax, ay, az)) << i;
+            for (const auto& [got, want] : {std::pair{x, ax}, std::pair{y, ay}, std::pair{z, az}}) {
+                ASSERT_EQ(got.x, want.x) << i;
+                ASSERT_EQ(got.y, want.y) << i;
+                ASSERT_EQ(got.z, want.z) << i;
+            }
+        }
     }
 }
 

@@ -201,7 +201,7 @@ QZTestMesh Triangles(const std::vector<Vec>& points, const std::vector<std::arra
         t.face = faces.empty() ? 0 : faces[i];
         const Vec normal = [&] {
             const Vec c = Cross(Sub(points[corners[i][1]], points[corners[i][0]]),
-                                  Sub(points[corners[i][2]], points[corners[i][1]]));
+                                Sub(points[corners[i][2]], points[corners[i][1]]));
             const double l = Length(c);
             return Vec{c[0] / l, c[1] / l, c[2] / l};
         }();
@@ -221,8 +221,19 @@ TEST(QZTessRoundTrip, SeedsAndReusedVertices) {
     std::vector<Vec> hexagon{{0, 0, 0}};
     for (int i = 0; i < 6; ++i)
         hexagon.push_back({std::cos(i * M_PI / 3), std::sin(i * M_PI / 3), 0.25 * (i % 2)});
+    // Triangles (i, i + 1, i + 3) around a ring share points but no edge: every triangle a seed of three edges,
+    // more edges than points and triangles together.
+    std::vector<Vec> ring;
+    std::vector<std::array<std::uint32_t, 3>> disjoint;
+    const std::uint32_t ringSize = 2000;
+    for (std::uint32_t i = 0; i < ringSize; ++i) {
+        ring.push_back(
+            {100 * std::cos(i * 2 * M_PI / ringSize), 100 * std::sin(i * 2 * M_PI / ringSize), double(i % 2)});
+        disjoint.push_back({i, (i + 1) % ringSize, (i + 3) % ringSize});
+    }
     const Case cases[] = {
         {"one triangle", Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}), 1, 0},
+        {"triangles sharing points but no edge", Triangles(ring, disjoint), ringSize, 2 * ringSize},
         {"two triangles sharing an edge",
          Triangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0.5}}, {{0, 1, 2}, {2, 1, 3}}), 1, 0},
         {"two disjoint triangles: a second seed",
