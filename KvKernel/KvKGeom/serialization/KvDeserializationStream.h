@@ -25,8 +25,8 @@ public:
         std::uint32_t BytesLeft() const { return static_cast<std::uint32_t>(end - next); }
         // Moves whole bytes of the buffer into the held bits: one word load while eight bytes are left, which
         // leaves at least 56 bits held (without a branch on how many are held), byte by byte for the last few.
-        // All 64 bits are only ever held from the byte steps, and a buffer is never extended, so the word step
-        // finds fewer than 64 held.
+        // All 64 bits are only held after the byte steps (a buffer is never extended) or after FillWhole, which
+        // runs below 32 held bits and is followed by a read: the word step finds fewer than 64 held.
         void Fill() {
             if (end - next >= 8) {
                 std::uint64_t word;
@@ -45,6 +45,23 @@ public:
                 bits |= std::uint64_t(*next++) << (56 - held);
                 held += 8;
             }
+        }
+        // As Fill, for a cursor that holds fewer than 32 bits: the word step takes every whole byte that fits, so
+        // that 32-bit reads fill once for two reads.
+        void FillWhole() {
+            if (end - next >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, next, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                word = __builtin_bswap64(word);
+#endif
+                const std::uint32_t bytes = (64 - held) / 8;
+                bits |= (word >> held) & (~std::uint64_t(0) << (64 - held - 8 * bytes));
+                held += 8 * bytes;
+                next += bytes;
+                return;
+            }
+            Fill();
         }
         // Whether a value of up to 56 + 56 bits can be decoded from here without a refill: after Fill, at least
         // 56 bits are held and a word is left to fill from again.
@@ -167,7 +184,7 @@ public:
         if (n == 0)
             return true;
         if (n > m_cursor.held) {
-            m_cursor.Fill();
+            m_cursor.FillWhole();
             if (n > m_cursor.held)
                 return ReadBitsSlow(n, out);
         }
