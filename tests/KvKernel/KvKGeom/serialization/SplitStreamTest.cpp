@@ -1,5 +1,5 @@
 // The bit reader over data handed in pieces: every value must read the same wherever a refill cuts it.
-#include "tests/support/PieceStream.h"
+#include "tests/support/CutStream.h"
 #include "tests/support/PrcTestReader.h"
 #include "tests/support/PrcTestWriter.h"
 
@@ -167,7 +167,7 @@ TEST(SplitStream, EveryValueReadsTheSameWhereverTwoOrThreePiecesAreCut) {
             for (std::size_t second = cut; second <= bytes.size(); second += 3) {
                 const std::string where =
                     "lead " + std::to_string(lead) + " cuts " + std::to_string(cut) + "," + std::to_string(second);
-                PrcTestReader reader(new PieceStream(bytes, {cut, second}));
+                PrcTestReader reader(new CutStream(bytes, {cut, second}));
                 ReadScript(reader, s, 0, where);
                 if (testing::Test::HasFatalFailure())
                     return;
@@ -188,7 +188,7 @@ TEST(SplitStream, OneBytePiecesAndAPlainBufferAgree) {
         std::vector<std::size_t> cuts;
         for (std::size_t i = 1; i < bytes.size(); ++i)
             cuts.push_back(i);
-        PrcTestReader pieces(new PieceStream(bytes, cuts));
+        PrcTestReader pieces(new CutStream(bytes, cuts));
         ReadScript(pieces, s, 0, "one-byte pieces, lead " + std::to_string(lead));
         PrcBufferReader plain(bytes);
         ReadScript(plain.reader, s, 0, "plain buffer, lead " + std::to_string(lead));
@@ -208,7 +208,7 @@ TEST(SplitStream, RunsReadTheSameWhereverAPieceEnds) {
             for (std::size_t gap : {1, 5, 9}) {
                 const std::string where =
                     "lead " + std::to_string(lead) + " cuts " + std::to_string(cut) + "+" + std::to_string(gap);
-                PrcTestReader reader(new PieceStream(bytes, {cut, cut + gap}));
+                PrcTestReader reader(new CutStream(bytes, {cut, cut + gap}));
                 ReadScript(reader, s, 0, where);
                 if (testing::Test::HasFatalFailure())
                     return;
@@ -231,7 +231,7 @@ TEST(SplitStream, WideReadsAtEveryOffsetOfARandomStream) {
         std::vector<std::size_t> cuts;
         for (std::size_t at = random() % 20; at < bytes.size(); at += 1 + random() % 40)
             cuts.push_back(at);
-        PrcTestReader reader(new PieceStream(bytes, cuts));
+        PrcTestReader reader(new CutStream(bytes, cuts));
         std::uint64_t at = 0;
         while (at + 32 <= bytes.size() * 8) {
             const std::uint32_t n = random() % 33;

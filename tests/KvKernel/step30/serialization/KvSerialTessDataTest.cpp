@@ -1,5 +1,5 @@
 #include "TessStream.h"
-#include "tests/support/PieceStream.h"
+#include "tests/support/CutStream.h"
 #include "tests/support/PrcTestReader.h"
 
 #include "KvKernel/base/KvReport.h"
@@ -251,7 +251,7 @@ TEST(KvSerialTessData, ColourRunsReadTheSameWhereverAPieceEnds) {
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
             for (const std::size_t gap : {1, 4}) {
                 SCOPED_TRACE(testing::Message() << "k " << k << " cut " << cut << "+" << gap);
-                PrcTestReader reader(new PieceStream(bytes, {cut, cut + gap}));
+                PrcTestReader reader(new CutStream(bytes, {cut, cut + gap}));
                 KvgArrayOfByte read;
                 read.Resize(static_cast<std::uint32_t>(expected.size()));
                 ASSERT_EQ(ReadVertexColours(reader, k, read), 1);

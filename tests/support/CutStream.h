@@ -9,10 +9,10 @@
 #include <vector>
 
 // Each piece is copied over the previous one into one buffer, as the block reader reuses its inflate output.
-class PieceStream : public KvDeserializationStream {
+class CutStream : public KvDeserializationStream {
 public:
     // cuts: the piece ends, ascending (the data's end closes the last piece).
-    PieceStream(std::vector<std::uint8_t> bytes, std::vector<std::size_t> cuts)
+    CutStream(std::vector<std::uint8_t> bytes, std::vector<std::size_t> cuts)
         : m_bytes(std::move(bytes)), m_cuts(std::move(cuts)) {
         m_cuts.push_back(m_bytes.size());
     }
