@@ -150,6 +150,17 @@ public:
             Regrow(n);
     }
 
+    // Reserve for plain elements without the zero fill: slots from the count up to the new capacity hold anything,
+    // and the caller writes every one of them (or zeroes what it leaves) before the array is used again.
+    void ReserveUnfilled(std::uint32_t n) {
+        static_assert(!kConstructedStorage, "only plain elements can be left unfilled");
+        if (n <= m_capacity)
+            return;
+        CheckCapacity(n);
+        m_data = static_cast<T*>(Reallocate(m_data, std::size_t(n) * sizeof(T)));
+        m_capacity = n;
+    }
+
     // Sets the count to n, first growing the capacity to exactly n when it is smaller. The storage never shrinks:
     // elements past a lowered count keep their values and come back when the count grows again within the capacity.
     void Resize(std::uint32_t n) {

@@ -47,15 +47,20 @@ void* AllocateZeroed(std::size_t size) {
     return block;
 }
 
-void* ReallocateZeroed(void* block, std::size_t kept, std::size_t size) {
-    if (!block)
-        return AllocateZeroed(size);
+void* Reallocate(void* block, std::size_t size) {
     CheckRequest(size);
-    const std::size_t before = malloc_usable_size(block);
+    const std::size_t before = block ? malloc_usable_size(block) : 0;
     void* moved = std::realloc(block, size != 0 ? size : 1);
     if (!moved)
         throw KvgMallocException();
     g_heldBytes += static_cast<std::int64_t>(malloc_usable_size(moved)) - static_cast<std::int64_t>(before);
+    return moved;
+}
+
+void* ReallocateZeroed(void* block, std::size_t kept, std::size_t size) {
+    if (!block)
+        return AllocateZeroed(size);
+    void* moved = Reallocate(block, size);
     if (kept < size)
         std::memset(static_cast<char*>(moved) + kept, 0, size - kept);
     return moved;

@@ -13,6 +13,10 @@ void* AllocateZeroed(std::size_t size);
 // Fails as AllocateZeroed does, leaving the block as it was; a null block is a fresh allocation.
 void* ReallocateZeroed(void* block, std::size_t kept, std::size_t size);
 
+// The same move without the zero fill: bytes past kept hold anything, for a caller that writes all of them before
+// they are read (a large block freshly taken from the system is zero anyway; the fill would only touch its pages).
+void* Reallocate(void* block, std::size_t size);
+
 // Returns a block of AllocateZeroed to the heap; a null pointer is ignored.
 void FreeMemory(void* block);
 

@@ -33,6 +33,12 @@ public:
             return true;
         }
         std::uint32_t* value = m_stored.GetData() + (logical - m_skipped);
+        if (InRange(value, corners, layout.textures)) {
+            if (m_recalculate)
+                m_skipped += corners;
+            m_position += positions;
+            return true;
+        }
         for (std::uint64_t v = 0; v < corners; ++v) {
             if (m_recalculate)
                 ++m_skipped;
@@ -67,6 +73,28 @@ public:
     }
 
 private:
+    // Whether every stored value of the corners (a normal unless normals are recalculated, t texture indices, a
+    // point) lies within its array, so that the one-pass check would change nothing. Read only and without early
+    // exits, so that the common shapes compile to straight loops.
+    bool InRange(const std::uint32_t* value, std::uint64_t corners, std::uint32_t t) const {
+        if (t == 0)
+            return m_recalculate ? InRange<0, 0>(value, corners) : InRange<1, 0>(value, corners);
+        if (t == 1)
+            return m_recalculate ? InRange<0, 1>(value, corners) : InRange<1, 1>(value, corners);
+        return false;
+    }
+    template <std::uint32_t N, std::uint32_t T> bool InRange(const std::uint32_t* value, std::uint64_t corners) const {
+        std::uint32_t bad = 0;
+        for (std::uint64_t v = 0; v < corners; ++v, value += N + T + 1) {
+            if constexpr (N == 1)
+                bad |= std::uint32_t(value[0] >= m_normals) | std::uint32_t(value[0] % 3 != 0);
+            if constexpr (T == 1)
+                bad |= std::uint32_t(value[N] >= m_textures) | std::uint32_t(value[N] % 2 != 0);
+            bad |= std::uint32_t(value[N + T] >= m_points) | std::uint32_t(value[N + T] % 3 != 0);
+        }
+        return bad == 0;
+    }
+
     // The stored entry of the next position, null when the position lies past the stored list.
     std::uint32_t* Next() {
         const std::uint64_t logical = m_start + m_position;

@@ -45,6 +45,15 @@ template <class Array> void GrowForRead(Array& array, std::uint32_t announced) {
     }
 }
 
+// GrowForRead for a run that writes every new slot: the grown part is not zero-filled first.
+template <class Array> void GrowForRun(Array& array, std::uint32_t announced) {
+    if (array.GetCount() == array.GetCapacity()) {
+        const std::uint64_t doubled = std::uint64_t(array.GetCapacity()) * 2;
+        const std::uint64_t wanted = doubled < kFirstReserve ? kFirstReserve : doubled;
+        array.ReserveUnfilled(std::uint32_t(wanted < announced ? wanted : announced));
+    }
+}
+
 template <class Array, class Value> void AppendRead(Array& array, std::uint32_t announced, const Value& value) {
     GrowForRead(array, announced);
     array.Append(value);
@@ -81,15 +90,20 @@ template <class Array, class ReadRun>
     if (!ReadArrayCount(context, array, n))
         return false;
     while (array.GetCount() < n) {
-        GrowForRead(array, n);
+        const std::uint32_t filled = array.GetCapacity();
+        GrowForRun(array, n);
         const std::uint32_t from = array.GetCount();
         const std::uint32_t to = array.GetCapacity() < n ? array.GetCapacity() : n;
         typename Array::ElementType* out = array.GetData() + from;
         std::uint32_t stored = 0;
         const bool ok = readRun(to - from, [&](const auto& value) { out[stored++] = value; });
         array.Resize(from + stored);
-        if (!ok)
+        if (!ok) {
+            // The grown slots the run did not reach are zero, as in storage that grew filled.
+            const std::uint32_t end = from + stored > filled ? from + stored : filled;
+            std::fill(array.GetData() + end, array.GetData() + array.GetCapacity(), typename Array::ElementType{});
             return false;
+        }
     }
     return true;
 }
@@ -356,6 +370,8 @@ void Kv3DTessData::ExpandTriangulatedIndices(KvgArrayOfUInt& stored) {
         // The stored list grows into the expanded one where it lies: the k-th unmarked position is at least k,
         // so filling from the top down never overwrites a stored value still to be placed.
         m_triangulatedIndices = static_cast<KvgArrayOfUInt&&>(stored);
+        // Every position up to the last is written below, so the grown part needs no zero fill.
+        m_triangulatedIndices.ReserveUnfilled(last + 1);
         m_triangulatedIndices.Resize(last + 1);
         std::uint32_t* out = m_triangulatedIndices.GetData();
         std::uint64_t next = unmarked;

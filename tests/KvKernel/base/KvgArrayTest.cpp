@@ -217,6 +217,42 @@ TEST(KvgArray, GrowingKeepsTheCountZeroesTheRestAndAFailureLeavesTheArray) {
     }
 }
 
+TEST(KvgArray, GrowingUnfilledKeepsTheCountAndFailsLikeAFilledGrowth) {
+    for (const std::uint32_t n : {8u, 1u << 20}) {
+        const std::int64_t held = GetAllocationsSinceCeiling();
+        KvgArrayOfUInt array;
+        array.ReserveUnfilled(n); // from no storage
+        EXPECT_EQ(array.GetCapacity(), n);
+        EXPECT_EQ(array.GetCount(), 0u);
+        array.Resize(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            array[int(i)] = i + 1;
+        array.ReserveUnfilled(n / 2); // never shrinks
+        EXPECT_EQ(array.GetCapacity(), n);
+        array.ReserveUnfilled(4 * n);
+        EXPECT_EQ(array.GetCapacity(), 4 * n);
+        EXPECT_EQ(array.GetCount(), n);
+        std::uint32_t moved = 0;
+        for (std::uint32_t i = 0; i < n; ++i)
+            moved += array[int(i)] != i + 1;
+        EXPECT_EQ(moved, 0u);
+        {
+            KvgScopedAllocationFailure fail(0);
+            EXPECT_THROW(array.ReserveUnfilled(8 * n), KvgMallocException);
+        }
+        {
+            KvgScopedAllocationLimit limit(4 * n * sizeof(std::uint32_t));
+            EXPECT_THROW(array.ReserveUnfilled(8 * n), KvgMallocException);
+        }
+        EXPECT_EQ(array.GetCapacity(), 4 * n);
+        EXPECT_EQ(array[int(n - 1)], n);
+        EXPECT_GE(GetAllocationsSinceCeiling() - held, std::int64_t(16) * n);
+        EXPECT_THROW(array.ReserveUnfilled(KvgArrayOfUInt::kCapacityLimit + 1u), KvStrongAssertFailed);
+        array.Clear();
+        EXPECT_EQ(GetAllocationsSinceCeiling(), held);
+    }
+}
+
 TEST(KvgArray, SetCapacityCutsTheCountAndZeroFrees) {
     KvgArrayOfUInt array;
     for (std::uint32_t i = 0; i < 8; ++i)

@@ -230,6 +230,44 @@ TEST(KvTessCheck, MalformedRecordsAreRepairedOrEmptied) {
     }
 }
 
+// A face of five triangles with one stored value out of range, at every position in turn: whether the face holds
+// its values in one pass or goes triangle by triangle, a normal or texture index is set to 0 and the face kept, a
+// point empties the face, and no other value changes.
+TEST(KvTessCheck, OneBadValueAnywhereInATriangleFace) {
+    const std::uint32_t past = 12 * kVertices; // beyond every array, a multiple of 2 and 3
+    for (const bool recalculate : {false, true}) {
+        for (const std::uint16_t t : {0, 1, 2}) {
+            Kv3DTessData tess;
+            SizeArrays(tess);
+            const std::uint16_t kind = t == 0 ? kKvTessTriangles : kKvTessTexturedTriangles;
+            AddFace(tess, {{{kind, {"abc", "bcd", "cde", "def", "efa"}}}, t});
+            const std::uint32_t corner = 2 + t;
+            KvgArrayOfUInt good;
+            const KvgArrayOfUInt& all = tess.GetTriangulatedIndexArray();
+            for (std::uint32_t i = 0; i < all.GetCount(); ++i) {
+                if (!recalculate || i % corner != 0)
+                    good.Append(all[int(i)]);
+            }
+            const std::uint32_t stride = recalculate ? corner - 1 : corner;
+            const KvFaceTessData face = tess.GetFaces()[0];
+            for (std::uint32_t p = 0; p < good.GetCount(); ++p) {
+                for (const std::uint32_t bad : {past, 1u}) {
+                    SCOPED_TRACE(::testing::Message() << "recalculate " << recalculate << ", t " << t << ", position "
+                                                      << p << ", value " << bad);
+                    tess.GetFaces()[0].Assign(face);
+                    KvgArrayOfUInt stored = good;
+                    stored[int(p)] = bad;
+                    ASSERT_TRUE(tess.CheckFaceTessData(stored, recalculate));
+                    const bool point = p % stride == stride - 1;
+                    EXPECT_EQ(IsEmptied(tess.GetFaces()[0]), point);
+                    for (std::uint32_t i = 0; i < good.GetCount(); ++i)
+                        EXPECT_EQ(stored[int(i)], i != p ? good[int(i)] : point ? bad : 0u) << "entry " << i;
+                }
+            }
+        }
+    }
+}
+
 TEST(KvTessCheck, WireTessellationHeadsAndColours) {
     struct WireCase {
         const char* name;

@@ -451,6 +451,29 @@ TEST(KvSerialTessData, ReadFailures) {
     }
 }
 
+TEST(KvSerialTessData, ARunThatEndsEarlyLeavesZeroPastWhatItRead) {
+    // 3000 coordinates announced, 1500 present: the array grew past them without a zero fill, and the slots the
+    // run did not reach are zero again when the read fails.
+    PrcTestWriter w;
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(3000);
+    for (int i = 0; i < 1500; ++i)
+        w.WriteDouble(1.5 + i);
+    SchemaReader reader(w.Finish(), 8137);
+    Kv3DTessData tess;
+    EXPECT_FALSE(tess.Read(reader));
+    KvgArrayOfFloat& coordinates = tess.GetCoordinates();
+    const std::uint32_t read = coordinates.GetCount();
+    ASSERT_EQ(read, 1500u);
+    ASSERT_GT(coordinates.GetCapacity(), read);
+    EXPECT_EQ(coordinates[int(read - 1)], 1500.5f);
+    coordinates.Resize(coordinates.GetCapacity());
+    std::uint32_t nonZero = 0;
+    for (std::uint32_t i = read; i < coordinates.GetCount(); ++i)
+        nonZero += coordinates[int(i)] != 0.0f;
+    EXPECT_EQ(nonZero, 0u);
+}
+
 TEST(KvSerialTessData, DispatchWithoutEntities) {
     // A code the schema reads past gives success and no entity.
     PrcTestWriter w;
