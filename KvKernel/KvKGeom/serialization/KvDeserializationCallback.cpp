@@ -5,6 +5,7 @@
 #include "KvKernel/base/KvStatusCodes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 KvDeserializationCallback::KvDeserializationCallback(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize,
@@ -123,15 +124,21 @@ std::uint64_t KvDeserializationCallback::GetRemainingRawBytes() {
     return std::uint64_t(m_fileSize) > here ? std::uint64_t(m_fileSize) - here : 0;
 }
 
-bool KvDeserializationCallback::GrowOutput(std::size_t size) {
-    if (m_output.size() >= size)
+bool KvDeserializationCallback::RawBytes::Grow(std::size_t wanted, std::size_t keep) {
+    if (size >= wanted)
         return true;
-    try {
-        m_output.resize(size);
-    } catch (const std::bad_alloc&) {
+    std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[wanted]);
+    if (!grown)
         return false;
-    }
+    if (keep > 0)
+        std::memcpy(grown.get(), data.get(), keep);
+    data = std::move(grown);
+    size = wanted;
     return true;
+}
+
+bool KvDeserializationCallback::GrowOutput(std::size_t size) {
+    return m_output.Grow(size, m_outputCount);
 }
 
 void KvDeserializationCallback::EndBlock() {
@@ -147,16 +154,16 @@ void KvDeserializationCallback::EndBlock() {
 bool KvDeserializationCallback::InflateChunk(bool& finished) {
     finished = false;
     m_outputCount = 0;
-    if (m_output.size() < kOutputStep && !GrowOutput(kOutputStep))
+    if (m_output.size < kOutputStep && !GrowOutput(kOutputStep))
         return false;
     bool firstStep = true;
     for (;;) {
-        *m_decompressor->NextOut() = m_output.data() + m_outputCount;
-        *m_decompressor->AvailableOut() = static_cast<std::uint32_t>(m_output.size() - m_outputCount);
+        *m_decompressor->NextOut() = m_output.data.get() + m_outputCount;
+        *m_decompressor->AvailableOut() = static_cast<std::uint32_t>(m_output.size - m_outputCount);
         const std::uint32_t inBefore = *m_decompressor->AvailableIn();
         const std::uint32_t result = m_decompressor->Inflate(finished);
         const std::uint32_t room = *m_decompressor->AvailableOut();
-        const std::uint32_t produced = static_cast<std::uint32_t>(m_output.size() - m_outputCount) - room;
+        const std::uint32_t produced = static_cast<std::uint32_t>(m_output.size - m_outputCount) - room;
         m_outputCount += produced;
         if (result != 0) {
             // After a full buffer grew, zlib may have had nothing more to give: that is no error.
@@ -170,7 +177,7 @@ bool KvDeserializationCallback::InflateChunk(bool& finished) {
         if (room != 0)
             return true; // zlib took all the input it could use
         // The output is full: zlib may hold more, with or without input left.
-        if (m_output.size() + kOutputStep > 0xFFFFFFFFu || !GrowOutput(m_output.size() + kOutputStep))
+        if (m_output.size + kOutputStep > 0xFFFFFFFFu || !GrowOutput(m_output.size + kOutputStep))
             return false;
         firstStep = false;
     }
@@ -203,25 +210,13 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
         }
         const std::uint32_t chunk = std::min(m_blockBytesLeft, kChunkSize);
         std::uint8_t* target = nullptr;
-        if (m_compression == kKvCompressionNone) {
-            if (!GrowOutput(chunk)) {
-                ClearBuffer();
-                KV_READ_FAIL(*this, kKvReadNoMemory);
-                return Refill::Failed;
-            }
-            target = m_output.data();
-        } else {
-            if (m_input.size() < chunk) {
-                try {
-                    m_input.resize(chunk);
-                } catch (const std::bad_alloc&) {
-                    ClearBuffer();
-                    KV_READ_FAIL(*this, kKvReadNoMemory);
-                    return Refill::Failed;
-                }
-            }
-            target = m_input.data();
+        RawBytes& bytes = m_compression == kKvCompressionNone ? m_output : m_input;
+        if (!bytes.Grow(chunk, 0)) {
+            ClearBuffer();
+            KV_READ_FAIL(*this, kKvReadNoMemory);
+            return Refill::Failed;
         }
+        target = bytes.data.get();
         if (chunk > 0 &&
             (!m_callbacks || !m_callbacks->read || m_callbacks->read(chunk, target, m_callbacks->user) != chunk)) {
             ClearBuffer();
@@ -235,7 +230,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
             m_outputCount = chunk;
             finished = m_blockBytesLeft == 0;
         } else {
-            *m_decompressor->NextIn() = m_input.data();
+            *m_decompressor->NextIn() = m_input.data.get();
             *m_decompressor->AvailableIn() = chunk;
             if (!InflateChunk(finished)) {
                 ClearBuffer();
@@ -244,7 +239,7 @@ KvDeserializationCallback::Refill KvDeserializationCallback::RefillFromBlock() {
             }
         }
         ClearBuffer();
-        SetBuffer(m_output.data(), m_outputCount);
+        SetBuffer(m_output.data.get(), m_outputCount);
         if (finished)
             EndBlock();
         if (m_outputCount > 0)

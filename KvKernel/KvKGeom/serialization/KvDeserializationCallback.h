@@ -72,6 +72,14 @@ public:
     bool IsBlockOpen() const { return m_decompressor != nullptr; }
 
 private:
+    // Bytes that are not zeroed when allocated (inflate and the reads write them before they are read), so that
+    // a short section touches only the pages it fills.
+    struct RawBytes {
+        std::unique_ptr<std::uint8_t[]> data;
+        std::size_t size = 0;
+        // At least size bytes, the first keep of them kept; false when the memory cannot be had.
+        bool Grow(std::size_t wanted, std::size_t keep);
+    };
     enum class Refill { Bytes, EndedEmpty, Failed };
     Refill RefillFromBlock();
     bool InflateChunk(bool& finished);
@@ -79,7 +87,7 @@ private:
     bool GrowOutput(std::size_t size);
 
     std::uint32_t m_compression;
-    std::vector<std::uint8_t> m_output;
+    RawBytes m_output;
     std::uint32_t m_outputCount = 0;
     std::unique_ptr<KvDeserializationCompress> m_decompressor;
     const KvStreamCallbacks* m_callbacks;
@@ -87,7 +95,7 @@ private:
     std::vector<std::uint32_t> m_blockSizes;
     std::uint32_t m_blockIndex = 0;
     std::uint32_t m_blockBytesLeft = 0;
-    std::vector<std::uint8_t> m_input;
+    RawBytes m_input;
     bool m_blockEnded = false;    // the last block's stream ended and the buffer was not reset since
     std::int64_t m_fileSize = -1; // taken once, when a raw bound is first asked for
 };

@@ -7,11 +7,13 @@
 #include <cstring>
 
 KvgDeserialization::KvgDeserialization(const KvStreamCallbacks* callbacks, std::uint32_t firstBlockSize)
-    : m_stream(new KvDeserializationCallback(callbacks, firstBlockSize, kKvCompressionZlib)) {
+    : m_stream(new KvDeserializationCallback(callbacks, firstBlockSize, kKvCompressionZlib)),
+      m_doubles(&GetDoubleDecoder()) {
     m_stream->SetOwner(this);
 }
 
-KvgDeserialization::KvgDeserialization(KvDeserializationStream* stream) : m_stream(stream) {
+KvgDeserialization::KvgDeserialization(KvDeserializationStream* stream)
+    : m_stream(stream), m_doubles(&GetDoubleDecoder()) {
     KV_STRONG_ASSERT(stream != nullptr);
     m_stream->SetOwner(this);
 }
@@ -163,6 +165,18 @@ bool KvgDeserialization::ReadIntegerByGroups(std::int32_t& out) {
 }
 
 bool KvgDeserialization::ReadDouble(double& out) {
+    Cursor cursor = m_stream->GetCursor();
+    cursor.Fill();
+    std::uint64_t bits = 0;
+    if (cursor.HasWordAfterFill() && DecodeDouble(cursor, *m_doubles, bits)) {
+        m_stream->PutCursor(cursor);
+        std::memcpy(&out, &bits, sizeof out);
+        return true;
+    }
+    return ReadDoubleSlow(out);
+}
+
+bool KvgDeserialization::ReadDoubleSlow(double& out) {
     std::uint32_t window = 0;
     const std::uint32_t held = m_stream->PeekBuffered(window);
     const KvgDoubleCodeMatch match = MatchDoubleCode(window);

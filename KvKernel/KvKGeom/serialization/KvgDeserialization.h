@@ -4,8 +4,10 @@
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationCallback.h"
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
+#include "KvKernel/KvKGeom/serialization/KvgDoubleCodeTable.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class KvgAdditionalData;
@@ -119,6 +121,12 @@ public:
         return true;
     }
     [[nodiscard]] bool ReadDouble(double& out);
+    // Runs of n values, decoded in a tight loop with the read position in locals and handed to store(value) in
+    // order; a value the buffer cannot answer whole (near its end, or longer than the fast form) goes through
+    // the one-value reader. False at the first value that fails; the values before it have been stored. The
+    // store must not read from this reader.
+    template <class Store> [[nodiscard]] bool ReadUnsignedIntegers(std::uint32_t n, Store&& store);
+    template <class Store> [[nodiscard]] bool ReadDoubles(std::uint32_t n, Store&& store);
     // The compact type identifier: a flag bit and an UnsignedInteger n; n + 1000000 when set, else n + 10000.
     [[nodiscard]] bool ReadTypeIdentifier(std::uint32_t& out);
 
@@ -130,7 +138,21 @@ public:
     bool CheckRawCount(std::uint64_t count, std::uint32_t bytesEach);
 
 private:
+    using Cursor = KvDeserializationStream::Cursor;
+    // A double decoded from a cursor that holds at least 56 bits and has a word left to fill from: the longest
+    // double takes 85 bits, at most 28 before its mantissa bytes and at most 57 in them (five literal bytes and
+    // a code 6). False, with the cursor to be dropped, at a byte code that is not allowed (the one-value reader
+    // then fails on it).
+    // Inlined into the runs, so that the cursor stays in registers.
+    [[gnu::always_inline]] static inline bool DecodeDouble(Cursor& cursor, const KvgDoubleDecoder& decoder,
+                                                           std::uint64_t& out);
+    // The double read bit by bit, refilling (or failing) where the data ends.
+    [[nodiscard]] bool ReadDoubleSlow(double& out);
     [[nodiscard]] bool ReadUnsignedIntegerByGroups(std::uint32_t& out);
+    // The loop of the runs: decode(cursor, value) takes a value from a filled cursor or answers false, and the
+    // value is then read by readOne(value) from where the cursor stood.
+    template <class Value, class Decode, class ReadOne, class Store>
+    [[nodiscard]] bool ReadRun(std::uint32_t n, Decode&& decode, ReadOne&& readOne, Store&& store);
     [[nodiscard]] bool ReadIntegerByGroups(std::int32_t& out);
     // Sign extension from the highest bit read: one group codes -128 to 127, two groups -32768 to 32767.
     static std::int32_t SignExtendGroups(std::uint32_t value, std::uint32_t groups) {
@@ -143,6 +165,131 @@ private:
     }
 
     KvDeserializationStream* m_stream;
+    const KvgDoubleDecoder* m_doubles;
     std::vector<const void*> m_inProgress;
     std::uint32_t m_nesting = 0;
 };
+
+// A byte repeated k times is the byte times entry k.
+inline constexpr std::uint64_t kKvgRepeatedBytes[7] = {0,           0x01,          0x0101,         0x010101,
+                                                       0x01010101u, 0x0101010101u, 0x010101010101u};
+
+bool KvgDeserialization::DecodeDouble(Cursor& cursor, const KvgDoubleDecoder& decoder, std::uint64_t& out) {
+    const std::uint64_t window = cursor.bits;
+    const KvgDoubleLeaf& leaf = decoder.Match(window);
+    std::uint64_t bits = leaf.bits;
+    std::uint32_t used = leaf.length;
+    if (leaf.kind == kKvgDoubleZero) {
+        cursor.Skip(used);
+        out = bits;
+        return true;
+    }
+    bits |= (window << used) & (std::uint64_t(1) << 63); // the sign
+    ++used;
+    if (leaf.kind == kKvgDoubleFrequent || !((window << used) >> 63)) { // a value, or a class without mantissa
+        cursor.Skip(used + (leaf.kind == kKvgDoubleFrequent ? 0 : 1));
+        out = bits;
+        return true;
+    }
+    ++used;
+    // The mantissa's first four bits replace the class's own (set only in the class of the largest exponent).
+    bits = (bits & ~(std::uint64_t(0xFu) << 48)) | (((window << used) >> 60) << 48);
+    cursor.Skip(used + 4);
+    cursor.Fill();
+    // Mantissa bytes 5 down to 0 shift in below the upper 16 bits, so that byte i + k is at bits 8 (k - 1) of
+    // the word while byte i is decoded.
+    std::uint64_t m = bits >> 48;
+    // The literal bytes that lead (their flags at bits 63, 54, ..., 18) are taken in one step; six of them, the
+    // common case of a full mantissa, are told by one test.
+    const std::uint64_t b = cursor.bits;
+    const std::uint64_t six = ((b >> 15) & 0xFF0000000000u) | ((b >> 14) & 0xFF00000000u) | ((b >> 13) & 0xFF000000u) |
+                              ((b >> 12) & 0xFF0000u) | ((b >> 11) & 0xFF00u) | ((b >> 10) & 0xFFu);
+    constexpr std::uint64_t kSixLiterals = 0x8040201008040000u;
+    if ((b & kSixLiterals) == kSixLiterals) {
+        out = (m << 48) | six;
+        cursor.Skip(54);
+        return true;
+    }
+    const std::uint32_t flags = static_cast<std::uint32_t>((b >> 63) | ((b >> 53) & 2u) | ((b >> 43) & 4u) |
+                                                           ((b >> 33) & 8u) | ((b >> 23) & 16u));
+    const std::uint32_t literals = static_cast<std::uint32_t>(__builtin_ctz(~flags));
+    if (literals > 0) {
+        m = (m << (8 * literals)) | (six >> (8 * (6 - literals)));
+        cursor.Skip(9 * literals);
+    }
+    for (std::uint32_t i = 6 - literals; i-- > 0;) {
+        const std::uint64_t b = cursor.bits;
+        if (b >> 63) { // a literal byte
+            m = (m << 8) | ((b >> 55) & 0xFFu);
+            cursor.Skip(9);
+            continue;
+        }
+        const std::uint32_t copy = static_cast<std::uint32_t>(b >> 60);
+        if (copy == 0) { // this byte and every lower one repeat the byte above
+            m = (m << (8 * (i + 1))) | ((m & 0xFFu) * kKvgRepeatedBytes[i + 1]);
+            cursor.Skip(4);
+            break;
+        }
+        if (copy == 6) { // down to byte 1 they repeat the byte above; byte 0 follows as eight bits
+            // After five literal bytes these eight bits may lie past the held ones.
+            m = (m << (8 * i)) | ((m & 0xFFu) * kKvgRepeatedBytes[i]);
+            cursor.Skip(4);
+            cursor.Fill();
+            m = (m << 8) | (cursor.bits >> 56);
+            cursor.Skip(8);
+            break;
+        }
+        if (copy == 7 || i + copy > 5) // no such code, or a source above byte 5
+            return false;
+        m = (m << 8) | ((m >> (8 * (copy - 1))) & 0xFFu);
+        cursor.Skip(4);
+    }
+    out = m;
+    return true;
+}
+
+template <class Value, class Decode, class ReadOne, class Store>
+bool KvgDeserialization::ReadRun(std::uint32_t n, Decode&& decode, ReadOne&& readOne, Store&& store) {
+    Cursor cursor = m_stream->GetCursor();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        cursor.Fill();
+        const Cursor before = cursor;
+        Value value{};
+        if (!decode(cursor, value)) {
+            // A value of its own, so that the fast path's value stays in a register.
+            Value read{};
+            m_stream->PutCursor(before);
+            if (!readOne(read))
+                return false;
+            cursor = m_stream->GetCursor();
+            value = read;
+        }
+        store(value);
+    }
+    m_stream->PutCursor(cursor);
+    return true;
+}
+
+template <class Store> bool KvgDeserialization::ReadUnsignedIntegers(std::uint32_t n, Store&& store) {
+    return ReadRun<std::uint32_t>(
+        n,
+        [](Cursor& cursor, std::uint32_t& value) {
+            std::uint32_t groups = 0;
+            return cursor.TakeByteGroups(value, groups);
+        },
+        [this](std::uint32_t& value) { return ReadUnsignedIntegerByGroups(value); }, store);
+}
+
+template <class Store> bool KvgDeserialization::ReadDoubles(std::uint32_t n, Store&& store) {
+    const KvgDoubleDecoder& decoder = *m_doubles;
+    return ReadRun<double>(
+        n,
+        [&decoder](Cursor& cursor, double& value) {
+            std::uint64_t bits = 0;
+            if (!cursor.HasWordAfterFill() || !DecodeDouble(cursor, decoder, bits))
+                return false;
+            std::memcpy(&value, &bits, sizeof value);
+            return true;
+        },
+        [this](double& value) { return ReadDoubleSlow(value); }, store);
+}

@@ -39,16 +39,35 @@ std::vector<KvgDoubleCodeNode> BuildTree() {
     return nodes;
 }
 
-// One entry of the first-level table: a leaf (below 0, as in the tree) reached within the looked-up bits
-// and its code length, or the inner node reached after all of them.
-struct LookupEntry {
-    std::int16_t target;
-    std::uint8_t length;
+KvgDoubleLeaf MakeLeaf(std::uint32_t index) {
+    const KvgDoubleCode& code = kKvgDoubleCodes[index];
+    KvgDoubleLeaf leaf{};
+    leaf.index = static_cast<std::uint16_t>(index);
+    leaf.length = code.length;
+    if (code.isExponent) {
+        leaf.bits = code.value << 48;
+        leaf.kind = kKvgDoubleExponent;
+    } else {
+        leaf.bits = code.value;
+        leaf.kind = (code.value & ~(std::uint64_t(1) << 63)) == 0 ? kKvgDoubleZero : kKvgDoubleFrequent;
+    }
+    return leaf;
+}
+
+struct DecoderTables {
+    std::vector<KvgDoubleLeaf> leaves;
+    std::vector<KvgDoubleLeaf> lookup;
+    KvgDoubleDecoder decoder;
 };
 
-std::vector<LookupEntry> BuildLookup(const KvgDoubleCodeNode* tree) {
-    std::vector<LookupEntry> entries(std::size_t(1) << kKvgDoubleLookupBits);
-    for (std::uint32_t prefix = 0; prefix < entries.size(); ++prefix) {
+// Each look-up entry is the leaf reached within the looked-up bits, or the inner node reached after all of them.
+DecoderTables BuildDecoder() {
+    DecoderTables tables;
+    const KvgDoubleCodeNode* tree = GetDoubleCodeTree();
+    for (std::uint32_t i = 0; i < kKvgDoubleCodeCount; ++i)
+        tables.leaves.push_back(MakeLeaf(i));
+    tables.lookup.resize(std::size_t(1) << kKvgDoubleLookupBits);
+    for (std::uint32_t prefix = 0; prefix < tables.lookup.size(); ++prefix) {
         std::int16_t node = 0;
         std::uint8_t length = 0;
         while (node >= 0 && length < kKvgDoubleLookupBits) {
@@ -56,9 +75,17 @@ std::vector<LookupEntry> BuildLookup(const KvgDoubleCodeNode* tree) {
             node = tree[node].child[bit];
             ++length;
         }
-        entries[prefix] = {node, length};
+        if (node < 0) {
+            tables.lookup[prefix] = tables.leaves[static_cast<std::size_t>(-node - 1)];
+        } else {
+            KvgDoubleLeaf& entry = tables.lookup[prefix];
+            entry.length = length;
+            entry.kind = kKvgDoubleLonger;
+            entry.node = node;
+        }
     }
-    return entries;
+    tables.decoder = {tables.lookup.data(), tables.leaves.data(), tree};
+    return tables;
 }
 
 } // namespace
@@ -68,16 +95,23 @@ const KvgDoubleCodeNode* GetDoubleCodeTree() {
     return tree.data();
 }
 
-KvgDoubleCodeMatch MatchDoubleCode(std::uint32_t window) {
-    static const KvgDoubleCodeNode* const tree = GetDoubleCodeTree();
-    static const std::vector<LookupEntry> lookup = BuildLookup(tree);
-    const LookupEntry& entry = lookup[window >> (32 - kKvgDoubleLookupBits)];
-    std::int32_t node = entry.target;
+const KvgDoubleDecoder& GetDoubleDecoder() {
+    static const DecoderTables tables = BuildDecoder();
+    return tables.decoder;
+}
+
+const KvgDoubleLeaf& KvgDoubleDecoder::MatchLonger(const KvgDoubleLeaf& entry, std::uint64_t window) const {
+    std::int32_t node = entry.node;
     std::uint32_t length = entry.length;
     // Codes are at most 31 bits long, so the walk never runs past the window.
     while (node >= 0) {
-        node = tree[node].child[(window >> (31 - length)) & 1u];
+        node = tree[node].child[(window >> (63 - length)) & 1u];
         ++length;
     }
-    return {static_cast<std::uint32_t>(-node - 1), length};
+    return leaves[-node - 1];
+}
+
+KvgDoubleCodeMatch MatchDoubleCode(std::uint32_t window) {
+    const KvgDoubleLeaf& leaf = GetDoubleDecoder().Match(std::uint64_t(window) << 32);
+    return {leaf.index, leaf.length};
 }

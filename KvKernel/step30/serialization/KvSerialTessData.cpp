@@ -36,22 +36,35 @@ float Narrow(double value) {
 // it announces: the count is only checked against an upper bound of what the stream could still hold.
 constexpr std::uint32_t kFirstReserve = 1024;
 
-template <class Array, class Value> void AppendRead(Array& array, std::uint32_t announced, const Value& value) {
+// A full array grows by doubling (from kFirstReserve), up to the announced count.
+template <class Array> void GrowForRead(Array& array, std::uint32_t announced) {
     if (array.GetCount() == array.GetCapacity()) {
         const std::uint64_t doubled = std::uint64_t(array.GetCapacity()) * 2;
         const std::uint64_t wanted = doubled < kFirstReserve ? kFirstReserve : doubled;
         array.Reserve(std::uint32_t(wanted < announced ? wanted : announced));
     }
+}
+
+template <class Array, class Value> void AppendRead(Array& array, std::uint32_t announced, const Value& value) {
+    GrowForRead(array, announced);
     array.Append(value);
 }
 
-// UnsignedInteger n, then n elements read by readOne, each at least one bit of the stream.
-template <class Array, class ReadOne>
-[[nodiscard]] bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne) {
-    std::uint32_t n = 0;
+// The UnsignedInteger count of an array, checked against the stream (each element at least one bit) and the
+// array's limit; the array is emptied, its storage kept.
+template <class Array> [[nodiscard]] bool ReadArrayCount(KvgDeserialization& context, Array& array, std::uint32_t& n) {
     if (!context.ReadUnsignedInteger(n) || !context.CheckCount(n, 1) || n > Array::kCapacityLimit)
         return false;
     array.Reset();
+    return true;
+}
+
+// UnsignedInteger n, then n elements read by readOne.
+template <class Array, class ReadOne>
+[[nodiscard]] bool ReadCountedArray(KvgDeserialization& context, Array& array, ReadOne readOne) {
+    std::uint32_t n = 0;
+    if (!ReadArrayCount(context, array, n))
+        return false;
     for (std::uint32_t i = 0; i < n; ++i) {
         typename Array::ElementType value{};
         if (!readOne(value))
@@ -61,18 +74,35 @@ template <class Array, class ReadOne>
     return true;
 }
 
-[[nodiscard]] bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
-    return ReadCountedArray(context, array, [&](float& out) {
-        double value = 0.0;
-        if (!context.ReadDouble(value))
+// The same with the elements decoded as runs by readRun(count, store), straight into the storage as it grows.
+template <class Array, class ReadRun>
+[[nodiscard]] bool ReadCountedRun(KvgDeserialization& context, Array& array, ReadRun readRun) {
+    std::uint32_t n = 0;
+    if (!ReadArrayCount(context, array, n))
+        return false;
+    while (array.GetCount() < n) {
+        GrowForRead(array, n);
+        const std::uint32_t from = array.GetCount();
+        const std::uint32_t to = array.GetCapacity() < n ? array.GetCapacity() : n;
+        typename Array::ElementType* out = array.GetData() + from;
+        std::uint32_t stored = 0;
+        const bool ok = readRun(to - from, [&](const auto& value) { out[stored++] = value; });
+        array.Resize(from + stored);
+        if (!ok)
             return false;
-        out = Narrow(value);
-        return true;
+    }
+    return true;
+}
+
+[[nodiscard]] bool ReadFloats(KvgDeserialization& context, KvgArrayOfFloat& array) {
+    return ReadCountedRun(context, array, [&](std::uint32_t count, auto&& store) {
+        return context.ReadDoubles(count, [&](double value) { store(Narrow(value)); });
     });
 }
 
 [[nodiscard]] bool ReadUInts(KvgDeserialization& context, KvgArrayOfUInt& array) {
-    return ReadCountedArray(context, array, [&](std::uint32_t& out) { return context.ReadUnsignedInteger(out); });
+    return ReadCountedRun(
+        context, array, [&](std::uint32_t count, auto&& store) { return context.ReadUnsignedIntegers(count, store); });
 }
 
 // UnsignedIntegers kept as their low 16 bits.
@@ -111,8 +141,28 @@ bool SizeColourArray(KvgDeserialization& context, KvgArrayOfByte& colours, std::
         if (!context.ReadCharacter(colour[j]))
             return false;
     }
+    // The further colours are decoded in the stream's held bits while a whole colour is held, else read one
+    // field at a time (which refills, or fails where the data ends).
+    KvDeserializationStream& stream = *context.GetStream();
+    KvDeserializationStream::Cursor cursor = stream.GetCursor();
+    const std::uint32_t colourBits = 1 + 8 * k;
     for (std::uint32_t i = 1; i < n; ++i) {
         std::uint8_t* next = colour + k;
+        cursor.Fill();
+        if (cursor.held >= colourBits) {
+            const std::uint64_t bits = cursor.bits;
+            if (bits >> 63) {
+                std::memcpy(next, colour, k);
+                cursor.Skip(1);
+            } else {
+                for (std::uint32_t j = 0; j < k; ++j)
+                    next[j] = static_cast<std::uint8_t>(bits >> (55 - 8 * j));
+                cursor.Skip(colourBits);
+            }
+            colour = next;
+            continue;
+        }
+        stream.PutCursor(cursor);
         std::uint8_t same = 0;
         if (!context.ReadBoolean(same))
             return false;
@@ -124,8 +174,10 @@ bool SizeColourArray(KvgDeserialization& context, KvgArrayOfByte& colours, std::
                     return false;
             }
         }
+        cursor = stream.GetCursor();
         colour = next;
     }
+    stream.PutCursor(cursor);
     return true;
 }
 
@@ -220,11 +272,16 @@ namespace {
 class NormalPositions {
 public:
     void Mark(std::uint32_t position) {
+        Reach(position);
+        MarkReached(position);
+    }
+    // Room for the marks up to the position, and a mark where room has been made.
+    void Reach(std::uint32_t position) {
         const std::size_t word = position / 64;
         if (word >= m_words.size())
             m_words.resize(std::max(2 * m_words.size(), word + 1));
-        m_words[word] |= std::uint64_t(1) << (position % 64);
     }
+    void MarkReached(std::uint32_t position) { m_words[position / 64] |= std::uint64_t(1) << (position % 64); }
     // The marks of positions 64 w to 64 w + 63, the lowest first.
     std::uint64_t Word(std::uint32_t w) const { return m_words[w]; }
     void See(std::uint32_t position) { m_last = position > m_last ? position : m_last; }
@@ -253,11 +310,15 @@ bool MarkTriangleFace(const KvFaceTessData& face, NormalPositions& marks) {
     const std::uint64_t textures = kinds == kKvTessTexturedTriangles ? face.GetTextureIndexesPerVertex() : 0;
     const std::uint64_t stride = 2 + textures;
     const std::uint64_t corners = 3 * std::uint64_t(face.GetTriangulatedSize(0));
-    std::uint64_t at = face.GetStartTriangulated();
-    for (std::uint64_t j = 0; j < corners; ++j, at += stride) {
-        marks.See(std::uint32_t(at + 1 + textures));
-        marks.Mark(std::uint32_t(at));
-    }
+    if (corners == 0)
+        return true;
+    // The last corner's point takes the face's largest position and its normal the largest mark.
+    const std::uint64_t start = face.GetStartTriangulated();
+    const std::uint64_t lastNormal = start + (corners - 1) * stride;
+    marks.See(std::uint32_t(lastNormal + 1 + textures));
+    marks.Reach(std::uint32_t(lastNormal));
+    for (std::uint64_t at = start; at <= lastNormal; at += stride)
+        marks.MarkReached(std::uint32_t(at));
     return true;
 }
 

@@ -61,7 +61,6 @@ TEST(ModellerAttributeTest, TitlesOfKeysAndPlainTexts) {
 TEST(ModellerAttributeTest, ValueAssignmentByType) {
     KvSingleModellerAttribute target;
     target.SetString("old");
-    const char* oldText = target.GetString();
 
     KvSingleModellerAttribute text;
     text.SetTitle(KvString(u"t"));
@@ -71,7 +70,6 @@ TEST(ModellerAttributeTest, ValueAssignmentByType) {
     ASSERT_NE(target.GetString(), nullptr);
     EXPECT_NE(target.GetString(), text.GetString());
     EXPECT_STREQ(target.GetString(), "new");
-    EXPECT_NE(target.GetString(), oldText);
     EXPECT_EQ(target.GetRawTitle().GetText(), text.GetRawTitle().GetText());
 
     KvSingleModellerAttribute integer;

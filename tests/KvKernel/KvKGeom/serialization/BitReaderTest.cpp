@@ -105,6 +105,18 @@ TEST(PrcIntegers, BitPatternsTable) {
             std::uint32_t v = 99;
             ASSERT_TRUE(in.reader.ReadUnsignedInteger(v)) << c.bits;
             EXPECT_EQ(v, static_cast<std::uint32_t>(c.value)) << c.bits;
+            // With data after it, from the held bits, and in a run.
+            std::vector<std::uint8_t> padded = pattern.bytes;
+            padded.resize(padded.size() + 16, 0xC3);
+            for (const bool run : {false, true}) {
+                PrcBufferReader more(padded);
+                v = 99;
+                ASSERT_TRUE(run ? more.reader.ReadUnsignedIntegers(1, [&](std::uint32_t value) { v = value; })
+                                : more.reader.ReadUnsignedInteger(v))
+                    << c.bits;
+                EXPECT_EQ(v, static_cast<std::uint32_t>(c.value)) << c.bits;
+                EXPECT_EQ(more.Consumed(), pattern.bitCount) << c.bits;
+            }
         }
         EXPECT_EQ(in.Consumed(), pattern.bitCount) << c.bits;
     }

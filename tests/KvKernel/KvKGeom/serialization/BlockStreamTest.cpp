@@ -228,6 +228,21 @@ TEST(BlockStream, AVeryCompressibleSectionComesBackWholeFromOneChunk) {
     ExpectSection(in.reader, 307, 1);
 }
 
+TEST(BlockStream, OutputThatGrowsWithinOneChunkKeepsEveryByte) {
+    // Ten megabytes of a short repeating pattern inflate from one chunk into an output buffer that grows nine
+    // times; every byte must survive the moves (fresh memory would hide lost zeros, so the bytes are not zero).
+    std::vector<std::uint8_t> pattern(10 * 1000 * 1000);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<std::uint8_t>(1 + i % 251);
+    const PrcTestBlocks blocks = BuildCompressedBlocks({pattern, Section(307, 1)});
+    ASSERT_LT(blocks.sizes[0], 500000u);
+    BlockReader in(blocks.bytes);
+    in.Start(blocks);
+    ASSERT_TRUE(in.Stream().ReadNextBlock());
+    ASSERT_EQ(in.Stream().GetBufferedByteCount(), pattern.size());
+    EXPECT_EQ(std::memcmp(in.Stream().GetBufferedData(), pattern.data(), pattern.size()), 0);
+}
+
 TEST(BlockStream, BytesAfterTheStreamEndInsideItsBlockAreSkipped) {
     std::vector<std::uint8_t> large(900000);
     std::mt19937 random(5);

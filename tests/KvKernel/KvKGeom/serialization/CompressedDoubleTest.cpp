@@ -101,7 +101,8 @@ TEST(CompressedDouble, EveryCodeDecodesThroughTheLookUpWhateverBitsFollowIt) {
             ASSERT_EQ(match.length, code.length) << std::hex << window;
         }
         // In a stream the code is followed by a full window of set bits: the look-up takes it, and what follows
-        // the code (the sign, a set mantissa flag, then literal bytes) is read after exactly its bits.
+        // the code (the sign, a set mantissa flag, then literal bytes) is read after exactly its bits. The data
+        // runs on well past the double, so the one-value reader decodes it from its held bits.
         PrcTestWriter writer;
         writer.WriteBits(code.code, code.length);
         for (int word = 0; word < 4; ++word)
@@ -115,6 +116,23 @@ TEST(CompressedDouble, EveryCodeDecodesThroughTheLookUpWhateverBitsFollowIt) {
         if (code.isExponent)
             expected = (expected & 0xFFF0000000000000ull) | 0x000FFFFFFFFFFFFFull;
         EXPECT_EQ(BitsOf(d), expected) << i;
+
+        // Through a run, with a clear sign, a set mantissa flag, a zero nibble (which replaces the class's own
+        // four bits) and six literal zero bytes, then padding.
+        PrcTestWriter zeros;
+        zeros.WriteBits(code.code, code.length);
+        zeros.WriteBits(0b010000, 6);
+        for (int byte = 0; byte < 6; ++byte)
+            zeros.WriteBits(0x100, 9);
+        for (int word = 0; word < 4; ++word)
+            zeros.WriteBits(0, 32);
+        PrcBufferReader run(zeros.Finish());
+        ASSERT_TRUE(run.reader.ReadDoubles(1, [&](double value) { d = value; })) << i;
+        expected = code.isExponent ? (code.value << 48) & 0xFFF0000000000000ull : code.value;
+        EXPECT_EQ(BitsOf(d), expected) << i;
+        const bool zero = !code.isExponent && (code.value & ~(std::uint64_t(1) << 63)) == 0;
+        const std::uint64_t used = code.isExponent ? code.length + 60u : code.length + (zero ? 0u : 1u);
+        EXPECT_EQ(run.Consumed(), used) << i;
     }
 }
 
@@ -156,11 +174,22 @@ TEST(CompressedDouble, WrittenCasesReadBackBitExact) {
         writer.WriteDoubleBits(c.bits, c.options);
         const std::uint64_t written = writer.GetBitCount();
         const std::vector<int> codes = writer.GetLastDoubleCodes();
-        PrcBufferReader in(writer.Finish());
+        std::vector<std::uint8_t> bytes = writer.Finish();
+        PrcBufferReader in(bytes);
         double d = 0;
         ASSERT_TRUE(in.reader.ReadDouble(d)) << c.name;
         EXPECT_EQ(BitsOf(d), c.bits) << c.name;
         EXPECT_EQ(in.Consumed(), written) << c.name;
+        // The same double with data after it is decoded from the held bits, one at a time and in a run.
+        bytes.resize(bytes.size() + 16, 0xA5);
+        PrcBufferReader one(bytes);
+        ASSERT_TRUE(one.reader.ReadDouble(d)) << c.name;
+        EXPECT_EQ(BitsOf(d), c.bits) << c.name;
+        EXPECT_EQ(one.Consumed(), written) << c.name;
+        PrcBufferReader run(bytes);
+        ASSERT_TRUE(run.reader.ReadDoubles(1, [&](double value) { d = value; })) << c.name;
+        EXPECT_EQ(BitsOf(d), c.bits) << c.name;
+        EXPECT_EQ(run.Consumed(), written) << c.name;
         if (c.expectBits) {
             EXPECT_EQ(written, std::uint64_t(c.expectBits)) << c.name;
         }
@@ -230,15 +259,21 @@ TEST(CompressedDouble, IllegalByteCodesFailWithTheStatusUntouched) {
         {"1 00010010 1 00110100 1 01010110 1 01111000 1 10011010 0 111", false}, // code 7 at byte 0
     };
     for (const Case& c : cases) {
-        const BitPattern pattern = MakeBits(std::string("1000 0 1 0101 ") + c.bytes);
-        PrcBufferReader in(pattern.bytes);
-        double d = 42.0;
-        EXPECT_EQ(in.reader.ReadDouble(d), c.ok) << c.bytes;
-        EXPECT_EQ(in.reader.GetStatus(), 0u) << c.bytes;
-        if (c.ok) {
-            EXPECT_EQ(BitsOf(d), 0x3fe5123412121212ull) << c.bytes;
-        } else {
-            EXPECT_EQ(d, 42.0) << c.bytes;
+        // Alone, and with data after it (decoded from the held bits, or in a run).
+        for (int form = 0; form < 3; ++form) {
+            const BitPattern pattern =
+                MakeBits(std::string("1000 0 1 0101 ") + c.bytes + (form > 0 ? std::string(128, '1') : ""));
+            PrcBufferReader in(pattern.bytes);
+            double d = 42.0;
+            const bool ok =
+                form < 2 ? in.reader.ReadDouble(d) : in.reader.ReadDoubles(1, [&](double value) { d = value; });
+            EXPECT_EQ(ok, c.ok) << c.bytes << " form " << form;
+            EXPECT_EQ(in.reader.GetStatus(), 0u) << c.bytes;
+            if (c.ok) {
+                EXPECT_EQ(BitsOf(d), 0x3fe5123412121212ull) << c.bytes;
+            } else {
+                EXPECT_EQ(d, 42.0) << c.bytes;
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 // The bit reader over data handed in pieces: every value must read the same wherever a refill cuts it.
+#include "tests/support/CutStream.h"
 #include "tests/support/PrcTestReader.h"
 #include "tests/support/PrcTestWriter.h"
 
@@ -11,36 +12,6 @@
 #include <random>
 
 namespace {
-
-// A refillable stream that hands its bytes on in pieces of given sizes, each copied over the previous one
-// into one buffer (as the block reader reuses its inflate output).
-class PieceStream : public KvDeserializationStream {
-public:
-    PieceStream(std::vector<std::uint8_t> bytes, std::vector<std::size_t> cuts)
-        : m_bytes(std::move(bytes)), m_cuts(std::move(cuts)) {
-        m_cuts.push_back(m_bytes.size());
-    }
-    bool CanRefill() override { return true; }
-    bool ReadNextBlock() override {
-        ClearBuffer();
-        std::size_t from = 0, to = 0;
-        while (from == to) { // empty pieces are passed over
-            if (m_piece >= m_cuts.size())
-                return false;
-            from = m_piece == 0 ? 0 : m_cuts[m_piece - 1];
-            to = m_cuts[m_piece++];
-        }
-        m_buffer.assign(m_bytes.begin() + from, m_bytes.begin() + to);
-        SetBuffer(m_buffer.data(), static_cast<std::uint32_t>(m_buffer.size()));
-        return true;
-    }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
-    std::vector<std::size_t> m_cuts; // piece ends, ascending
-    std::size_t m_piece = 0;
-    std::vector<std::uint8_t> m_buffer;
-};
 
 // A short stream of every primitive kind; each step reads one value back and checks it.
 struct Script {
@@ -80,6 +51,46 @@ struct Script {
             EXPECT_EQ(std::memcmp(&v, &value, sizeof v), 0) << where << " " << value;
         });
     }
+    // Doubles as bit patterns, each with its coding, read back as one run.
+    void DoubleRun(const std::vector<std::pair<std::uint64_t, PrcDoubleOptions>>& values) {
+        std::vector<std::uint64_t> expected;
+        for (const auto& [bits, options] : values) {
+            writer.WriteDoubleBits(bits, options);
+            expected.push_back(bits);
+        }
+        Add([expected](PrcTestReader& r, const std::string& where) {
+            std::vector<std::uint64_t> read;
+            ASSERT_TRUE(r.ReadDoubles(static_cast<std::uint32_t>(expected.size()), [&](double d) {
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                read.push_back(bits);
+            })) << where;
+            EXPECT_EQ(read, expected) << where;
+        });
+    }
+    // UnsignedIntegers read back as one run; the value at wrappedAt is written as five groups (1, 0, 0, 0, 2),
+    // whose fifth wraps to bit 0 and makes 3.
+    void UnsignedRun(const std::vector<std::uint32_t>& values, std::size_t wrappedAt) {
+        std::vector<std::uint32_t> expected;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i == wrappedAt) {
+                for (std::uint32_t group : {1u, 0u, 0u, 0u, 2u})
+                    writer.WriteBits(0x100u | group, 9);
+                writer.WriteBits(0, 1);
+                expected.push_back(3);
+            } else {
+                writer.WriteUnsignedInteger(values[i]);
+                expected.push_back(values[i]);
+            }
+        }
+        Add([expected](PrcTestReader& r, const std::string& where) {
+            std::vector<std::uint32_t> read;
+            ASSERT_TRUE(r.ReadUnsignedIntegers(static_cast<std::uint32_t>(expected.size()), [&](std::uint32_t v) {
+                read.push_back(v);
+            })) << where;
+            EXPECT_EQ(read, expected) << where;
+        });
+    }
     void Add(std::function<void(PrcTestReader&, const std::string&)> step) {
         steps.push_back(std::move(step));
         ends.push_back(writer.GetBitCount());
@@ -106,6 +117,40 @@ std::vector<std::uint8_t> BuildScript(std::uint32_t lead, Script& s) {
     return s.writer.Finish();
 }
 
+PrcDoubleOptions Prefer(int code) {
+    PrcDoubleOptions o;
+    o.bytes = PrcDoubleOptions::Bytes::Prefer;
+    o.preferredCode = code;
+    return o;
+}
+
+// Runs of doubles and integers long enough for the readers' fast paths, after a lead of `lead` bits. The doubles
+// hold every kind of coding, the longest (five literal bytes and a code 6) among them.
+std::vector<std::uint8_t> BuildRunScript(std::uint32_t lead, Script& s) {
+    PrcDoubleOptions literal;
+    literal.bytes = PrcDoubleOptions::Bytes::Literal;
+    const PrcDoubleOptions shortest;
+    std::vector<std::pair<std::uint64_t, PrcDoubleOptions>> doubles = {
+        {0x3ff0000000000000u, shortest}, // 1.0, a frequent value
+        {0x0000000000000000u, shortest}, // 0.0, no sign bit
+        {0xbfe0000000000000u, shortest}, // -0.5, a class without mantissa
+        {0x3ff5123456789a07u, Prefer(6)}, {0x3ff5f5f5f5f5f5f5u, shortest}, {0x3ff5ab11223344abu, shortest},
+        {0x3ff5123456787801u, Prefer(1)}, {0x3ff5123456789abcu, literal},  {0x7ff0123456789abcu, shortest},
+        {0x01a0000000000001u, shortest}, // a rare exponent: one of the longest codes
+        {0xfff8000000000123u, shortest},
+    };
+    std::mt19937_64 random(lead + 1);
+    for (int i = 0; i < 12; ++i)
+        doubles.push_back({random(), i % 3 == 0 ? literal : Prefer(static_cast<int>(random() % 7))});
+    s.Bits(lead ? (1u << lead) - 1u : 0u, lead);
+    s.DoubleRun(doubles);
+    s.Unsigned(7);
+    s.UnsignedRun({0, 1, 255, 256, 65535, 65536, 0xFFFFFF, 0x1000000, 0xFFFFFFFF, 0, 300, 70000, 5, 160801}, 9);
+    s.DoubleRun({doubles.rbegin(), doubles.rbegin() + 8});
+    s.Bits(5, 3);
+    return s.writer.Finish();
+}
+
 void ReadScript(PrcTestReader& reader, const Script& s, std::uint64_t start, const std::string& where) {
     for (std::size_t i = 0; i < s.steps.size(); ++i) {
         s.steps[i](reader, where + " step " + std::to_string(i));
@@ -122,7 +167,7 @@ TEST(SplitStream, EveryValueReadsTheSameWhereverTwoOrThreePiecesAreCut) {
             for (std::size_t second = cut; second <= bytes.size(); second += 3) {
                 const std::string where =
                     "lead " + std::to_string(lead) + " cuts " + std::to_string(cut) + "," + std::to_string(second);
-                PrcTestReader reader(new PieceStream(bytes, {cut, second}));
+                PrcTestReader reader(new CutStream(bytes, {cut, second}));
                 ReadScript(reader, s, 0, where);
                 if (testing::Test::HasFatalFailure())
                     return;
@@ -143,12 +188,35 @@ TEST(SplitStream, OneBytePiecesAndAPlainBufferAgree) {
         std::vector<std::size_t> cuts;
         for (std::size_t i = 1; i < bytes.size(); ++i)
             cuts.push_back(i);
-        PrcTestReader pieces(new PieceStream(bytes, cuts));
+        PrcTestReader pieces(new CutStream(bytes, cuts));
         ReadScript(pieces, s, 0, "one-byte pieces, lead " + std::to_string(lead));
         PrcBufferReader plain(bytes);
         ReadScript(plain.reader, s, 0, "plain buffer, lead " + std::to_string(lead));
         EXPECT_TRUE(plain.reader.GetStream()->IsAtEnd());
         EXPECT_EQ(plain.reader.GetStream()->GetBufferedBits(), bytes.size() * 8 - s.ends.back());
+    }
+}
+
+TEST(SplitStream, RunsReadTheSameWhereverAPieceEnds) {
+    // One cut at every byte, then a second one a few bytes on: a short piece leaves fewer than 64 bits to the
+    // fast paths, and a value may start in one piece and end two pieces later.
+    for (std::uint32_t lead = 0; lead < 8; ++lead) {
+        Script s;
+        const std::vector<std::uint8_t> bytes = BuildRunScript(lead, s);
+        ASSERT_GT(bytes.size(), 200u);
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            for (std::size_t gap : {1, 5, 9}) {
+                const std::string where =
+                    "lead " + std::to_string(lead) + " cuts " + std::to_string(cut) + "+" + std::to_string(gap);
+                PrcTestReader reader(new CutStream(bytes, {cut, cut + gap}));
+                ReadScript(reader, s, 0, where);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
+        }
+        PrcBufferReader plain(bytes);
+        ReadScript(plain.reader, s, 0, "plain buffer, lead " + std::to_string(lead));
+        EXPECT_TRUE(plain.reader.GetStream()->IsAtEnd());
     }
 }
 
@@ -163,7 +231,7 @@ TEST(SplitStream, WideReadsAtEveryOffsetOfARandomStream) {
         std::vector<std::size_t> cuts;
         for (std::size_t at = random() % 20; at < bytes.size(); at += 1 + random() % 40)
             cuts.push_back(at);
-        PrcTestReader reader(new PieceStream(bytes, cuts));
+        PrcTestReader reader(new CutStream(bytes, cuts));
         std::uint64_t at = 0;
         while (at + 32 <= bytes.size() * 8) {
             const std::uint32_t n = random() % 33;

@@ -1,4 +1,6 @@
 #include "TessStream.h"
+#include "tests/support/CutStream.h"
+#include "tests/support/PrcTestReader.h"
 
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgMemory.h"
@@ -229,6 +231,37 @@ TEST(KvSerialTessData, ColourRunWithRepeats) {
     ASSERT_EQ(ReadVertexColours(*reader, 3, colours), 1);
     EXPECT_EQ(Values(colours), (std::vector<std::uint8_t>{0, 10, 20, 30, 10, 20, 30, 40, 50, 60, 40, 50, 60}));
     EXPECT_TRUE(reader->AtMarker());
+}
+
+TEST(KvSerialTessData, ColourRunsReadTheSameWhereverAPieceEnds) {
+    // Forty RGB and forty RGBA colours, runs of repeats among them, read over data cut at every byte (and again
+    // a few bytes on): colours are taken from the held bits while a whole one is held, else field by field.
+    for (const std::uint32_t k : {3u, 4u}) {
+        std::vector<Colour> colours;
+        for (std::uint8_t i = 0; i < 40; ++i)
+            colours.push_back(i % 5 == 2 || i % 7 == 0 ? colours.empty() ? Colour{1, 2, 3, 4} : colours.back()
+                                                       : Colour{i, std::uint8_t(3 * i), std::uint8_t(255 - i), 9});
+        PrcTestWriter w;
+        WriteColours(w, k, colours);
+        w.WriteUnsignedInteger(SchemaReader::kMarker);
+        const std::vector<std::uint8_t> bytes = w.Finish();
+        std::vector<std::uint8_t> expected = {0};
+        for (const Colour& c : colours)
+            expected.insert(expected.end(), c.begin(), c.begin() + k);
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            for (const std::size_t gap : {1, 4}) {
+                SCOPED_TRACE(testing::Message() << "k " << k << " cut " << cut << "+" << gap);
+                PrcTestReader reader(new CutStream(bytes, {cut, cut + gap}));
+                KvgArrayOfByte read;
+                read.Resize(static_cast<std::uint32_t>(expected.size()));
+                ASSERT_EQ(ReadVertexColours(reader, k, read), 1);
+                EXPECT_EQ(Values(read), expected);
+                std::uint32_t marker = 0;
+                EXPECT_TRUE(reader.ReadUnsignedInteger(marker));
+                EXPECT_EQ(marker, SchemaReader::kMarker);
+            }
+        }
+    }
 }
 
 TEST(KvSerialTessData, FaceRecordsAndTheirColours) {

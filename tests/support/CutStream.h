@@ -1,0 +1,39 @@
+// Test-only refillable bit stream that hands its bytes on in pieces of given sizes, to cut values at refills.
+#pragma once
+
+#include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Each piece is copied over the previous one into one buffer, as the block reader reuses its inflate output.
+class CutStream : public KvDeserializationStream {
+public:
+    // cuts: the piece ends, ascending (the data's end closes the last piece).
+    CutStream(std::vector<std::uint8_t> bytes, std::vector<std::size_t> cuts)
+        : m_bytes(std::move(bytes)), m_cuts(std::move(cuts)) {
+        m_cuts.push_back(m_bytes.size());
+    }
+    bool CanRefill() override { return true; }
+    bool ReadNextBlock() override {
+        ClearBuffer();
+        std::size_t from = 0, to = 0;
+        while (from == to) { // empty pieces are passed over
+            if (m_piece >= m_cuts.size())
+                return false;
+            from = m_piece == 0 ? 0 : m_cuts[m_piece - 1];
+            to = m_cuts[m_piece++];
+        }
+        m_buffer.assign(m_bytes.begin() + from, m_bytes.begin() + to);
+        SetBuffer(m_buffer.data(), static_cast<std::uint32_t>(m_buffer.size()));
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::size_t> m_cuts;
+    std::size_t m_piece = 0;
+    std::vector<std::uint8_t> m_buffer;
+};
