@@ -130,6 +130,24 @@ void BM_DecodeGrid(benchmark::State& state) {
     state.counters["work_B_per_tri"] = double(heap.peak - heap.kept) / triangles;
 }
 
+// The header of the grid alone: its coded arrays read and decoded, before the traversal.
+void BM_ReadGridHeader(benchmark::State& state) {
+    const std::uint32_t n = static_cast<std::uint32_t>(state.range(0));
+    const std::vector<std::uint8_t>& bytes = EncodedGrid(n, false);
+    for (auto _ : state) {
+        QZTestStream in(bytes);
+        Kv3DTessData tess;
+        QZKv3DTessDataReader reader(in.qz, &tess);
+        if (reader.ReadHeader() != 0) {
+            state.SkipWithError("the grid's header did not read");
+            return;
+        }
+        benchmark::DoNotOptimize(reader.GetCoordinateValues().GetData());
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * 2 * n * n);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
 // The grid's block deflated, as a file holds it.
 const std::vector<std::uint8_t>& DeflatedGrid(std::uint32_t n) {
     static std::map<std::uint32_t, std::vector<std::uint8_t>> blocks;
@@ -204,6 +222,8 @@ void BM_DecodeFan(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DecodeFan)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ReadGridHeader)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_InflateGrid)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 

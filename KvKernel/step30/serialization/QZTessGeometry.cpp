@@ -33,13 +33,28 @@ double LengthOfSquareByNewton(float f) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     const std::uint32_t exponent = (bits >> 23) & 0xFFu;
+    std::uint32_t halved = exponent;
     if (exponent > 127) {
-        bits = (bits & ~(0xFFu << 23)) | (((exponent + 127) / 2) << 23);
+        halved = (exponent + 127) / 2;
+        bits = (bits & ~(0xFFu << 23)) | (halved << 23);
         std::memcpy(&g, &bits, sizeof g);
     }
     const double square = f;
     double guess = g;
-    for (int i = 0; i < 100; ++i) {
+    int i = 0;
+    if (f != 0.0f && exponent != 0xFFu) {
+        // The start differs from the square by a power of two alone, so the first quotient is that power exactly:
+        // the first step needs no division.
+        const std::uint64_t powerBits = std::uint64_t(1023 + exponent - halved) << 52;
+        double power = 0.0;
+        std::memcpy(&power, &powerBits, sizeof power);
+        const double next = (power + guess) * 0.5;
+        if (next == guess)
+            return next;
+        guess = next;
+        i = 1;
+    }
+    for (; i < 100; ++i) {
         const double next = (square / guess + guess) * 0.5;
         if (next == guess)
             return next;
@@ -48,11 +63,9 @@ double LengthOfSquareByNewton(float f) {
     return -1.0;
 }
 
-double ApproxLength(const PrcPt& v) {
-    const double s = v.x * v.x + v.y * v.y + v.z * v.z;
-    const float f = static_cast<float>(s);
+double ApproxLengthOfSquare(float f) {
     if (f == 1.0f)
-        return 1.0; // the length of every unit vector, known without a look-up
+        return 1.0;
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
     // The length depends on the single-precision square alone, and meshes repeat their lengths: the recent ones

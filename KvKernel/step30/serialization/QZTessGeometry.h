@@ -27,9 +27,14 @@ inline PrcPt Cross(const PrcPt& a, const PrcPt& b) {
 inline constexpr double kQZTessEpsilon = 1.1920928955078125e-7;
 inline constexpr double kQZHalfPi = 1.5707963267948966;
 
+// The length of ApproxLength for its squared length in single precision, other than 1.
+double ApproxLengthOfSquare(float square);
 // The length by Newton steps from the squared length rounded to single precision; -1.0 when the steps do not
-// settle within 100 (a zero vector among them).
-double ApproxLength(const PrcPt& v);
+// settle within 100 (a zero vector among them). Inline: most vectors the decoder measures are unit vectors.
+inline double ApproxLength(const PrcPt& v) {
+    const float f = static_cast<float>(v.x * v.x + v.y * v.y + v.z * v.z);
+    return f == 1.0f ? 1.0 : ApproxLengthOfSquare(f); // the length of every unit vector, known without a look-up
+}
 // The Newton steps of ApproxLength on a squared length in single precision, without the recent lengths it keeps
 // or the unit length it knows.
 double LengthOfSquareByNewton(float square);

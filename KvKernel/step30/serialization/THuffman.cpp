@@ -117,7 +117,142 @@ template <class T> void THuffman<T>::InsertCode(T symbol, std::uint32_t code, st
     m_nodes.GetData()[node].child[code & 1u] = leaf;
 }
 
+namespace {
+
+// The cursor of a bit array as an index into its words, for reading a long run of bits with the state in locals.
+// Taken only where the array's state is one that reading from its start reaches; then each bit read here is the
+// bit QZBitArray::ReadBit would give, up to the same end.
+class FlatCursor {
+public:
+    explicit FlatCursor(const QZBitArray& array) : m_data(array.words.GetData()), m_count(array.words.GetCount()) {
+        const std::int64_t next = array.nextWordIndex;
+        const std::uint32_t position = array.bitPosition;
+        m_valid = next >= 0 && next <= static_cast<std::int64_t>(m_count) &&
+                  (position == 0 || (next >= 1 && array.currentWord == m_data[next - 1]));
+        if (!m_valid)
+            return;
+        m_start = m_position = position == 0 ? 32 * std::uint64_t(next) : 32 * std::uint64_t(next - 1) + position;
+        const std::uint32_t last = array.lastWordBits;
+        const std::uint64_t held = m_count == 0             ? 0
+                                   : last == 0 || last > 31 ? 32 * std::uint64_t(m_count)
+                                                            : 32 * std::uint64_t(m_count - 1) + last;
+        // Past the last word's bit count, ReadBit goes on to the end of the word: not a run this cursor reads.
+        m_valid = m_position <= held;
+        m_end = held;
+    }
+    bool IsValid() const { return m_valid; }
+    std::uint64_t Left() const { return m_end - m_position; }
+    bool ReadBit(std::uint32_t& bit) {
+        if (m_position == m_end)
+            return false;
+        bit = (m_data[m_position >> 5] >> (m_position & 31)) & 1u;
+        ++m_position;
+        return true;
+    }
+    // The next n bits (1 to 32, no more than Left()), the first lowest.
+    std::uint32_t Peek(std::uint32_t n) const {
+        const std::uint64_t word = m_position >> 5;
+        std::uint64_t value = m_data[word];
+        if (word + 1 < m_count)
+            value |= std::uint64_t(m_data[word + 1]) << 32;
+        value >>= m_position & 31;
+        return static_cast<std::uint32_t>(value & ((std::uint64_t(1) << n) - 1));
+    }
+    void Skip(std::uint32_t n) { m_position += n; }
+    // Leaves the array's cursor where ReadBit calls reading the same bits would.
+    void Store(QZBitArray& array) const {
+        if (!m_valid || m_position == m_start)
+            return;
+        array.nextWordIndex = static_cast<std::int32_t>((m_position + 31) >> 5);
+        array.bitPosition = static_cast<std::uint8_t>(m_position & 31);
+        array.currentWord = m_data[((m_position + 31) >> 5) - 1];
+    }
+
+private:
+    const std::uint32_t* m_data;
+    std::uint32_t m_count;
+    bool m_valid = false;
+    std::uint64_t m_start = 0;
+    std::uint64_t m_position = 0;
+    std::uint64_t m_end = 0;
+};
+
+} // namespace
+
+template <class T> void THuffman<T>::BuildLookUp(std::uint32_t bits) {
+    const Node* nodes = m_nodes.GetData();
+    const std::int32_t half = 1 << (m_alphabetBits - 1);
+    m_lookUp.Resize(0);
+    m_lookUp.Resize(1u << bits);
+    LookUp* table = m_lookUp.GetData();
+    for (std::uint32_t pattern = 0; pattern < (1u << bits); ++pattern) {
+        // The walk of the tree on these bits.
+        LookUp entry{0, static_cast<std::uint8_t>(bits), kInner, 0};
+        std::int32_t node = 0;
+        for (std::uint32_t j = 0; j < bits; ++j) {
+            const std::int32_t next = nodes[node].child[(pattern >> j) & 1u];
+            if (next < 0) {
+                entry = LookUp{0, static_cast<std::uint8_t>(j + 1), kAbsent, 0};
+                break;
+            }
+            node = next;
+            if (IsLeaf(node)) {
+                std::int32_t value = nodes[node].symbol;
+                if (!m_raw && value >= half)
+                    value -= 2 * half;
+                entry = LookUp{node, static_cast<std::uint8_t>(j + 1), kLeaf, static_cast<std::int16_t>(value)};
+                break;
+            }
+        }
+        if (entry.kind == kInner)
+            entry.node = node;
+        table[pattern] = entry;
+    }
+    // Runs of whole symbols in a marker and the look-up's bits: each a marker of 1, then a walk to a leaf.
+    const std::uint32_t width = bits + 1;
+    m_lookUpRuns.Resize(0);
+    m_lookUpRuns.Resize(1u << width);
+    LookUpRun* runs = m_lookUpRuns.GetData();
+    for (std::uint32_t pattern = 0; pattern < (1u << width); ++pattern) {
+        LookUpRun run{};
+        std::uint32_t position = 0;
+        while (run.count < kRunLength && position < width && ((pattern >> position) & 1u)) {
+            std::uint32_t j = position + 1;
+            std::int32_t node = 0;
+            bool leaf = false;
+            while (j < width) {
+                const std::int32_t next = nodes[node].child[(pattern >> j) & 1u];
+                ++j;
+                if (next < 0)
+                    break;
+                node = next;
+                if (IsLeaf(node)) {
+                    leaf = true;
+                    break;
+                }
+            }
+            if (!leaf)
+                break;
+            std::int32_t value = nodes[node].symbol;
+            if (!m_raw && value >= half)
+                value -= 2 * half;
+            run.values[run.count++] = static_cast<T>(value);
+            position = j;
+        }
+        run.bits = static_cast<std::uint8_t>(position);
+        runs[pattern] = run;
+    }
+}
+
 template <class T> bool THuffman<T>::Decode() {
+    return DecodeSymbols(true);
+}
+
+template <class T> bool THuffman<T>::DecodeBitByBit() {
+    return DecodeSymbols(false);
+}
+
+template <class T> bool THuffman<T>::DecodeSymbols(bool byTable) {
     if (!m_table && !ReadCodeTable())
         return false;
     if (m_nodes.IsEmpty() && !BuildTree())
@@ -132,7 +267,76 @@ template <class T> bool THuffman<T>::Decode() {
     const Node* nodes = m_nodes.GetData();
     const bool rootEmpty = nodes[0].child[0] < 0 && nodes[0].child[1] < 0;
     const std::int32_t half = 1 << (m_alphabetBits - 1);
-    for (std::uint32_t i = 0; i < count; ++i) {
+
+    FlatCursor cursor(m_bits);
+    // A table for many symbols of a tree with leaves; none for a single entry.
+    std::uint32_t lookUpBits = 0;
+    if (byTable && cursor.IsValid() && m_entryCount != 1 && count >= kLookUpMinSymbols && !rootEmpty) {
+        lookUpBits = kLookUpBits;
+        BuildLookUp(lookUpBits);
+    }
+    if (lookUpBits == 0)
+        return DecodeByWalk(0, count, rootEmpty, half);
+
+    // Symbols by look-up while the array holds a marker and a whole look-up; the rest by the walk.
+    const LookUp* lookUp = m_lookUp.GetData();
+    const LookUpRun* runs = m_lookUpRuns.GetData();
+    const std::uint32_t need = lookUpBits + 1;
+    std::uint32_t i = 0;
+    bool ok = true;
+    for (; i < count && cursor.Left() >= need; ++i) {
+        const std::uint32_t first = cursor.Peek(need);
+        const LookUpRun& run = runs[first];
+        if (run.count > 1 && count - i >= run.count) {
+            for (std::uint32_t k = 0; k < run.count; ++k)
+                out[i + k] = run.values[k];
+            cursor.Skip(run.bits);
+            i += run.count - 1;
+            continue;
+        }
+        if (!(first & 1u)) {
+            cursor.Skip(1);
+            ok = false;
+            break;
+        }
+        const LookUp& entry = lookUp[first >> 1];
+        cursor.Skip(1u + entry.bits);
+        if (entry.kind == kLeaf) {
+            out[i] = static_cast<T>(entry.value);
+            continue;
+        }
+        if (entry.kind == kAbsent) {
+            // The root has a child (tables are made only then), so an absent child fails as in the walk.
+            ok = false;
+            break;
+        }
+        // A code longer than the look-up: on from its node.
+        std::int32_t node = entry.node;
+        while (!IsLeaf(node)) {
+            std::uint32_t bit = 0;
+            std::int32_t next = -1;
+            if (!cursor.ReadBit(bit) || (next = nodes[node].child[bit]) < 0) {
+                ok = false;
+                break;
+            }
+            node = next;
+        }
+        if (!ok)
+            break;
+        std::int32_t value = nodes[node].symbol;
+        if (!m_raw && value >= half)
+            value -= 2 * half;
+        out[i] = static_cast<T>(value);
+    }
+    cursor.Store(m_bits);
+    return ok && DecodeByWalk(i, count, rootEmpty, half);
+}
+
+template <class T>
+bool THuffman<T>::DecodeByWalk(std::uint32_t from, std::uint32_t count, bool rootEmpty, std::int32_t half) {
+    T* out = m_symbols.GetData();
+    const Node* nodes = m_nodes.GetData();
+    for (std::uint32_t i = from; i < count; ++i) {
         std::uint32_t bit = 0;
         if (m_bits.ReadBit(bit) != 0 || bit != 1)
             return false;

@@ -38,8 +38,11 @@ public:
     virtual bool CountFrequencies();
 
     // Reads the table when there is none, builds the tree when there is none, then decodes the 32-bit symbol
-    // count and the symbols. False on any inconsistency; the symbols decoded before stay.
+    // count and the symbols. False on any inconsistency; the symbols decoded before stay. Codes are looked up
+    // by their first bits in a table; where fewer bits are left than the table takes, the tree is walked.
     bool Decode();
+    // The same decoding walking the tree a bit at a time for every symbol: the reference of the look-ups.
+    bool DecodeBitByBit();
     // The tree of every entry with a length of 1 or more, in ascending symbol order.
     bool BuildTree();
     void InsertCode(T symbol, std::uint32_t code, std::uint32_t length);
@@ -61,6 +64,32 @@ private:
         std::int32_t child[2]; // left on bit 0, right on bit 1; -1 when absent
     };
 
+    // What the first bits of a code lead to from the root: a leaf, an inner node to walk on from, or an absent
+    // child, and how many bits that takes.
+    struct LookUp {
+        std::int32_t node;
+        std::uint8_t bits;
+        std::uint8_t kind;
+        std::int16_t value; // a leaf's symbol as decoded
+    };
+    enum : std::uint8_t { kLeaf, kInner, kAbsent };
+    // The whole symbols, marker bits included, that the first bits of the array hold: short codes taken a few
+    // at once.
+    static constexpr std::uint32_t kRunLength = 6;
+    struct LookUpRun {
+        T values[kRunLength];
+        std::uint8_t count;
+        std::uint8_t bits;
+    };
+    // Bits of a look-up, and the fewest symbols for which the tables are made.
+    static constexpr std::uint32_t kLookUpBits = 10;
+    static constexpr std::uint32_t kLookUpMinSymbols = 1024;
+
+    bool DecodeSymbols(bool byTable);
+    // Symbols from..count-1 by walking the tree from the array's cursor.
+    bool DecodeByWalk(std::uint32_t from, std::uint32_t count, bool rootEmpty, std::int32_t half);
+    // The table of the first `bits` bits, bits taken lowest first as the array gives them.
+    void BuildLookUp(std::uint32_t bits);
     void AllocateTable();
     std::int32_t NewNode(T symbol);
     bool IsLeaf(std::int32_t node) const {
@@ -70,6 +99,8 @@ private:
     KvgArray<T> m_symbols;
     QZBitArray m_bits;
     KvgArray<Node> m_nodes; // node 0 is the root once the tree is built
+    KvgArray<LookUp> m_lookUp;
+    KvgArray<LookUpRun> m_lookUpRuns; // by the look-up's bits and the marker before them
     THuffmanCode* m_table = nullptr;
     std::uint32_t m_alphabetSize;
     std::uint16_t m_entryCount = 0;

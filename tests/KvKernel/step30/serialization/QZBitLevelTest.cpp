@@ -197,6 +197,119 @@ TEST(QZHuffman, DecodingCases) {
     }
 }
 
+// Decodes by look-ups and by the bit walk, each on its own copy of the array, and expects the same outcome, the
+// same symbols and the same cursor; answers the look-ups' outcome.
+template <class T>
+bool DecodesAsTheWalk(std::int8_t alphabetBits, std::uint8_t raw, const QZBitArray& array, const std::string& name,
+                      std::vector<std::int32_t>* symbols = nullptr) {
+    THuffman<T> byTable(alphabetBits, raw, array);
+    THuffman<T> byWalk(alphabetBits, raw, array);
+    const bool ok = byTable.Decode();
+    EXPECT_EQ(ok, byWalk.DecodeBitByBit()) << name;
+    std::vector<std::int32_t> a, b;
+    for (T v : byTable.GetSymbols())
+        a.push_back(v);
+    for (T v : byWalk.GetSymbols())
+        b.push_back(v);
+    EXPECT_EQ(a, b) << name;
+    const QZBitArray& x = byTable.GetBitArray();
+    const QZBitArray& y = byWalk.GetBitArray();
+    EXPECT_EQ(x.nextWordIndex, y.nextWordIndex) << name;
+    EXPECT_EQ(x.bitPosition, y.bitPosition) << name;
+    EXPECT_EQ(x.currentWord, y.currentWord) << name;
+    if (symbols)
+        *symbols = a;
+    return ok;
+}
+
+TEST(QZHuffman, LookUpsDecodeAsTheBitWalkUpToTheEndOfTheArray) {
+    struct TableCase {
+        std::string name;
+        std::int8_t alphabetBits;
+        std::uint8_t raw;
+        std::vector<std::int64_t> symbols;
+    };
+    // Every symbol of each table occurs early, where the array holds a whole look-up after it.
+    std::vector<TableCase> cases;
+    {
+        // Fibonacci frequencies: codes of 1 to 20 bits, past the look-up's 10, and two's-complement values.
+        std::vector<std::int64_t> skewed;
+        std::uint64_t f0 = 1, f1 = 1;
+        for (std::int64_t s = 0; s < 21; ++s) {
+            for (std::uint64_t k = 0; k < f0 && skewed.size() < 40000; ++k)
+                skewed.push_back(s * 3 % 64);
+            const std::uint64_t f2 = f0 + f1;
+            f0 = f1;
+            f1 = f2;
+        }
+        std::vector<std::int64_t> mixed;
+        for (std::int64_t s = 0; s < 21; ++s)
+            mixed.push_back(s * 3 % 64);
+        std::uint32_t seed = 7;
+        for (std::size_t i = 0; i < 3000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            mixed.push_back(skewed[(seed >> 8) % skewed.size()]);
+        }
+        cases.push_back({"codes of 1 to 20 bits", 6, 0, mixed});
+    }
+    {
+        // Two-bit codes of four symbols: several whole symbols in one look-up.
+        std::vector<std::int64_t> shortCodes;
+        for (std::int64_t i = 0; i < 2000; ++i)
+            shortCodes.push_back((i * i + i / 7) % 4);
+        cases.push_back({"short codes taken several at once", 2, 1, shortCodes});
+        std::vector<std::int64_t> twoSymbols;
+        for (std::int64_t i = 0; i < 1500; ++i)
+            twoSymbols.push_back(i % 3 == 0 ? 1 : 2);
+        cases.push_back({"two symbols of one path bit", 2, 0, twoSymbols});
+    }
+    {
+        std::vector<std::int64_t> wide;
+        for (std::int64_t i = 0; i < 4000; ++i)
+            wide.push_back((i * 2654435761u >> 7) % 600 * 97 % 65536);
+        cases.push_back({"16-bit raw symbols", 16, 1, wide});
+    }
+    for (const TableCase& c : cases) {
+        const QZTestBitArray full = EncodeQZTestHuffman(c.symbols, static_cast<std::uint32_t>(c.alphabetBits));
+        const std::int32_t half = 1 << (c.alphabetBits - 1);
+        std::vector<std::int32_t> expected;
+        for (std::int64_t s : c.symbols)
+            expected.push_back(c.raw ? static_cast<std::int32_t>(c.alphabetBits > 8 ? std::int16_t(s) : std::int8_t(s))
+                                     : static_cast<std::int32_t>(s >= half ? s - 2 * half : s));
+        const auto decode = [&](const QZTestBitArray& bits, const std::string& name,
+                                std::vector<std::int32_t>* symbols = nullptr) {
+            return c.alphabetBits > 8
+                       ? DecodesAsTheWalk<std::int16_t>(c.alphabetBits, c.raw, ToBitArray(bits), name, symbols)
+                       : DecodesAsTheWalk<std::int8_t>(c.alphabetBits, c.raw, ToBitArray(bits), name, symbols);
+        };
+        std::vector<std::int32_t> decoded;
+        EXPECT_TRUE(decode(full, c.name, &decoded)) << c.name;
+        EXPECT_EQ(decoded, expected) << c.name;
+        // Bits after the last symbol that read as further codes: the count ends the decoding.
+        for (std::uint32_t extra : {3u, 11u, 40u}) {
+            QZTestBitArray bits = full;
+            for (std::uint32_t k = 0; k < extra; ++k)
+                bits.PutBit(k % 2 == 0 || k % 5 == 1 ? 1 : 0);
+            EXPECT_TRUE(decode(bits, c.name + ", bits after the last symbol", &decoded)) << c.name;
+            EXPECT_EQ(decoded, expected) << c.name << " " << extra;
+        }
+        // Cut inside the last symbols, with fewer bits left than a look-up takes: the bits past the end stay in
+        // the last word, so a look-up reading beyond the end decodes them.
+        for (std::uint64_t cut = 1; cut <= 48; ++cut) {
+            QZTestBitArray bits = full;
+            bits.bitCount -= cut;
+            bits.words.resize((bits.bitCount + 31) / 32);
+            EXPECT_FALSE(decode(bits, c.name + ", cut by " + std::to_string(cut))) << c.name << " " << cut;
+        }
+        // Single flipped bits: markers of 0, absent children, other codes.
+        for (std::uint64_t at = full.bitCount - 3000; at < full.bitCount; at += 37) {
+            QZTestBitArray bits = full;
+            bits.words[at / 32] ^= 1u << (at % 32);
+            decode(bits, c.name + ", bit " + std::to_string(at) + " flipped");
+        }
+    }
+}
+
 TEST(QZHuffman, SymbolCountOfAllOnesIsRefusedBeforeSizing) {
     QZBitArray array = ToBitArray([] {
         QZTestBitArray bits = HandTable(8, 1, 1, {{9, 1, 1}});

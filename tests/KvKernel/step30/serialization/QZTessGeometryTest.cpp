@@ -94,6 +94,31 @@ TEST(QZTessGeometry, KeptLengthsAreTheStepsOfOneLengthAlone) {
     }
 }
 
+// The first Newton step is taken without a division: the lengths must still be the plain steps' bit for bit, on
+// every 2039th single-precision pattern (signs, subnormals, zero, infinities and NaNs among them), every float
+// of [0.5, 8) by a smaller stride, and the edges of the exponent's halving.
+TEST(QZTessGeometry, NewtonLengthsAreThePlainStepsOnMillionsOfSquares) {
+    const auto check = [](std::uint32_t bits) {
+        float f = 0.0f;
+        std::memcpy(&f, &bits, sizeof f);
+        const double plain = NewtonAlone(f);
+        const double length = LengthOfSquareByNewton(f);
+        return std::memcmp(&plain, &length, sizeof plain) == 0;
+    };
+    std::uint64_t checked = 0;
+    for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 2039, ++checked)
+        ASSERT_TRUE(check(static_cast<std::uint32_t>(bits))) << std::hex << bits;
+    for (std::uint32_t bits = 0x3F000000u; bits < 0x41000000u; bits += 13, ++checked)
+        ASSERT_TRUE(check(bits)) << std::hex << bits;
+    for (std::uint32_t exponent : {0u, 1u, 126u, 127u, 128u, 129u, 253u, 254u, 255u}) {
+        for (std::uint32_t mantissa : {0u, 1u, 0x400000u, 0x7FFFFEu, 0x7FFFFFu}) {
+            for (std::uint32_t sign : {0u, 0x80000000u})
+                ASSERT_TRUE(check(sign | exponent << 23 | mantissa)) << exponent << " " << mantissa;
+        }
+    }
+    EXPECT_GT(checked, 4000000u);
+}
+
 // The frame compares the sizes of the corner cosines where they are far apart and takes the angles where they are
 // close: both ways must give the same frame bit for bit, on either side of the closeness and at exact ties
 // (isosceles and right triangles moved by a little more or less than the cosines can tell), and on seeded random
