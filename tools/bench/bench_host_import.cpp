@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not found\n", name);
             continue;
         }
-        const int rounds = 3;
+        const int rounds = 7; // best of seven: a shared machine slows single rounds
         double import = 1e30, inflate = 1e30;
         std::size_t meshes = 0;
         std::uint64_t inflated = 0;
