@@ -3,6 +3,7 @@
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -11,9 +12,11 @@
 // Each piece is copied over the previous one into one buffer, as the block reader reuses its inflate output.
 class CutStream : public KvDeserializationStream {
 public:
-    // cuts: the piece ends, ascending (the data's end closes the last piece).
+    // cuts: the piece ends, ascending (the data's end closes the last piece; a cut past it is the end).
     CutStream(std::vector<std::uint8_t> bytes, std::vector<std::size_t> cuts)
         : m_bytes(std::move(bytes)), m_cuts(std::move(cuts)) {
+        for (std::size_t& cut : m_cuts)
+            cut = std::min(cut, m_bytes.size());
         m_cuts.push_back(m_bytes.size());
     }
     bool CanRefill() override { return true; }
