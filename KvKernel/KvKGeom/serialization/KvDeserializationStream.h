@@ -23,17 +23,22 @@ public:
         const std::uint8_t* end = nullptr;  // end of the buffer
 
         std::uint32_t BytesLeft() const { return static_cast<std::uint32_t>(end - next); }
+        // Eight bytes from at, the first highest.
+        static std::uint64_t LoadWord(const std::uint8_t* at) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            word = __builtin_bswap64(word);
+#endif
+            return word;
+        }
         // Moves whole bytes of the buffer into the held bits: one word load while eight bytes are left, which
         // leaves at least 56 bits held (without a branch on how many are held), byte by byte for the last few.
         // All 64 bits are only held after the byte steps (a buffer is never extended) or after FillWhole, which
         // runs below 32 held bits and is followed by a read: the word step finds fewer than 64 held.
         void Fill() {
             if (end - next >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, next, sizeof word);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-                word = __builtin_bswap64(word);
-#endif
+                const std::uint64_t word = LoadWord(next);
                 // The whole bytes that fit below the held bits join them; the bits below those stay zero.
                 const std::uint32_t after = held | 56;
                 bits |= (word >> held) & ~(~std::uint64_t(0) >> after);
@@ -50,11 +55,7 @@ public:
         // that 32-bit reads fill once for two reads.
         void FillWhole() {
             if (end - next >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, next, sizeof word);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-                word = __builtin_bswap64(word);
-#endif
+                const std::uint64_t word = LoadWord(next);
                 const std::uint32_t bytes = (64 - held) / 8;
                 bits |= (word >> held) & (~std::uint64_t(0) << (64 - held - 8 * bytes));
                 held += 8 * bytes;
