@@ -18,7 +18,7 @@ double ReduceAngle(double x) {
 }
 
 // Divides by the length when it is at least the epsilon; answers whether it was.
-bool NormaliseIfLong(PrcPt& v) {
+inline bool NormaliseIfLong(PrcPt& v) {
     const double length = ApproxLength(v);
     if (length < kQZTessEpsilon)
         return false;
@@ -54,8 +54,12 @@ double LengthOfSquareByNewton(float f) {
         guess = next;
         i = 1;
     }
+    // (s / g + g) * 0.5 taken as (s * 0.5) / g + g * 0.5: halving is exact for every value these steps meet (a
+    // single-precision square and its quotients lie far inside the double-precision normal range), so each step
+    // rounds to the same double, and g * 0.5 runs beside the division instead of after it.
+    const double halfSquare = square * 0.5;
     for (; i < 100; ++i) {
-        const double next = (square / guess + guess) * 0.5;
+        const double next = halfSquare / guess + guess * 0.5;
         if (next == guess)
             return next;
         guess = next;
@@ -159,28 +163,25 @@ bool FallbackTriangleFrame(const PrcPt& x, PrcPt& y, PrcPt& z) {
 
 namespace {
 
-// The cosine of the angle between u and v of the given lengths, clamped to 1 in size near it; false when either
-// length is below the epsilon.
-bool CosineOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv, double& cosine) {
-    if (lu < kQZTessEpsilon || lv < kQZTessEpsilon)
-        return false;
-    const PrcPt a = u / lu;
-    const PrcPt b = v / lv;
-    double c = a.x * b.x + a.y * b.y + a.z * b.z;
+// A cosine clamped to 1 in size near it.
+inline double ClampCosine(double c) {
     if (c > 0.999999999999)
-        c = 1.0;
-    else if (c < -0.999999999999)
-        c = -1.0;
-    cosine = c;
-    return true;
+        return 1.0;
+    if (c < -0.999999999999)
+        return -1.0;
+    return c;
 }
 
-// The angle between u and v of the given lengths.
+// v over its length; a length of exactly 1 leaves v as it is, as the division would.
+inline PrcPt OverLength(const PrcPt& v, double length) {
+    return length == 1.0 ? v : v / length;
+}
+
+// The angle between u and v of the given lengths; false when either length is below the epsilon.
 bool AngleBetweenOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv, double& angle) {
-    double c = 0.0;
-    if (!CosineOfLengths(u, lu, v, lv, c))
+    if (lu < kQZTessEpsilon || lv < kQZTessEpsilon)
         return false;
-    angle = std::acos(c);
+    angle = std::acos(ClampCosine(Dot(u / lu, v / lv)));
     return true;
 }
 
@@ -191,17 +192,21 @@ constexpr double kDecisiveCosines = 1e-13;
 
 // Which edge the frame takes, by the corner angles' distances from a right angle: 0 when those of corners 1 and 2
 // are both farther than corner 0's, else 2 when corner 2's is farther than corner 1's, else 1 (ties and NaN as the
-// angles give them). The angles are taken only when two cosines are too close in size to tell.
+// angles give them). Two corners are compared by their cosines' sizes when these are far enough apart, else by
+// their angles, taken only for the corners so compared (all of them when byAngles).
 int FrameEdge(const double c[3], bool byAngles) {
-    const double s0 = std::fabs(c[0]), s1 = std::fabs(c[1]), s2 = std::fabs(c[2]);
-    const bool decisive = std::fabs(s0 - s1) > kDecisiveCosines && std::fabs(s0 - s2) > kDecisiveCosines &&
-                          std::fabs(s1 - s2) > kDecisiveCosines;
-    if (decisive && !byAngles)
-        return s1 > s0 && s2 > s0 ? 0 : s2 > s1 ? 2 : 1;
-    const double d0 = std::fabs(std::fabs(std::acos(c[0])) - kQZHalfPi);
-    const double d1 = std::fabs(std::fabs(std::acos(c[1])) - kQZHalfPi);
-    const double d2 = std::fabs(std::fabs(std::acos(c[2])) - kQZHalfPi);
-    return d1 > d0 && d2 > d0 ? 0 : d2 > d1 ? 2 : 1;
+    const double s[3] = {std::fabs(c[0]), std::fabs(c[1]), std::fabs(c[2])};
+    const bool close01 = byAngles || !(std::fabs(s[0] - s[1]) > kDecisiveCosines);
+    const bool close02 = byAngles || !(std::fabs(s[0] - s[2]) > kDecisiveCosines);
+    const bool close12 = byAngles || !(std::fabs(s[1] - s[2]) > kDecisiveCosines);
+    double d[3] = {0.0, 0.0, 0.0};
+    const bool angle[3] = {close01 || close02, close01 || close12, close02 || close12};
+    for (int i = 0; i < 3; ++i) {
+        if (angle[i])
+            d[i] = std::fabs(std::fabs(std::acos(c[i])) - kQZHalfPi);
+    }
+    const auto farther = [&](int i, int j, bool close) { return close ? d[i] > d[j] : s[i] > s[j]; };
+    return farther(1, 0, close01) && farther(2, 0, close02) ? 0 : farther(2, 1, close12) ? 2 : 1;
 }
 
 bool TriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, bool byAngles,
@@ -232,14 +237,17 @@ bool TriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint3
     PrcPt ec = p2 - p1;
     if (!NormaliseIfLong(ea) || !NormaliseIfLong(eb) || !NormaliseIfLong(ec))
         return false;
-    // A vector and its negation have one length: each edge's is taken once.
+    // A vector and its negation have one length, and their quotients by it differ in sign alone: each edge is
+    // measured and divided once.
     const double la = ApproxLength(ea);
     const double lb = ApproxLength(eb);
     const double lc = ApproxLength(ec);
-    double c[3];
-    if (!CosineOfLengths(ea, la, eb, lb, c[0]) || !CosineOfLengths(ec, lc, -ea, la, c[1]) ||
-        !CosineOfLengths(-eb, lb, -ec, lc, c[2]))
+    if (la < kQZTessEpsilon || lb < kQZTessEpsilon || lc < kQZTessEpsilon)
         return false;
+    const PrcPt a = OverLength(ea, la);
+    const PrcPt b = OverLength(eb, lb);
+    const PrcPt e = OverLength(ec, lc);
+    const double c[3] = {ClampCosine(Dot(a, b)), ClampCosine(Dot(e, -a)), ClampCosine(Dot(-b, -e))};
     const int edge = FrameEdge(c, byAngles);
     if (edge == 0) {
         x = ea;

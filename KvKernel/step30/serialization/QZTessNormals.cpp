@@ -8,6 +8,28 @@ static_assert(KvgArray<QZTessNormal>::kCapacityLimit < kQZTessOwnRef &&
 
 std::uint32_t g_angleBits = 1;
 
+// ApproxCos and ApproxSin of a quantised angle (value * pi/2 / the largest value), kept for the recent values:
+// normals of a mesh repeat their angles.
+struct CosineAndSine {
+    std::uint64_t key; // the bit count, the value and a top bit set (0: an empty entry)
+    double cosine;
+    double sine;
+};
+
+const CosineAndSine& CosineAndSineOf(std::uint16_t value) {
+    constexpr std::uint32_t kEntries = 256;
+    thread_local CosineAndSine recent[kEntries] = {};
+    const std::uint64_t key = 1ull << 63 | std::uint64_t(g_angleBits) << 16 | value;
+    CosineAndSine& entry = recent[(value ^ value >> 8) & (kEntries - 1)];
+    if (entry.key != key) {
+        const double angle = value * kQZHalfPi / static_cast<double>(GetNormalAngleMax());
+        entry.key = key;
+        entry.cosine = ApproxCos(angle);
+        entry.sine = ApproxSin(angle);
+    }
+    return entry;
+}
+
 // Orientation bit, two sign bits and two angles of an own normal.
 int ReadOwnNormal(QZTessNormal& record, const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
                   const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end) {
@@ -41,12 +63,12 @@ int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
     PrcPt x, y, z;
     if (!ComputeTriangleFrame(p0, p1, p2, orientation, x, y, z))
         return -1;
-    const double max = GetNormalAngleMax();
-    const double angleA = a * kQZHalfPi / max;
-    const double angleB = b * kQZHalfPi / max;
-    double cx = ApproxCos(angleA) * ApproxCos(angleB);
-    double cy = ApproxSin(angleA) * ApproxCos(angleB);
-    const double cz = ApproxSin(angleB);
+    const CosineAndSine& ca = CosineAndSineOf(a);
+    const double cosA = ca.cosine, sinA = ca.sine;
+    const CosineAndSine& cb = CosineAndSineOf(b);
+    double cx = cosA * cb.cosine;
+    double cy = sinA * cb.cosine;
+    const double cz = cb.sine;
     if (signs & 1u)
         cx = -cx;
     if (signs & 2u)
@@ -59,10 +81,10 @@ int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
     return 0;
 }
 
-int DecodeCornerNormal(QZTessVertexNormals& vertex, std::uint32_t vertexIndex, KvgArray<QZTessNormal>& own,
-                       const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
-                       const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end, PrcPt& normal,
-                       std::uint32_t& ref) {
+int DecodeCornerNormalFromBits(QZTessVertexNormals& vertex, std::uint32_t vertexIndex, KvgArray<QZTessNormal>& own,
+                               const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
+                               const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end, PrcPt& normal,
+                               std::uint32_t& ref) {
     ref = vertexIndex;
     if (vertex.ownCount == 0) {
         std::uint32_t several = 0;

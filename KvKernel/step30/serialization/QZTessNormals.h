@@ -19,10 +19,22 @@ std::uint32_t GetNormalAngleMax();
 // decoded; the angle cursor advances past the angles taken. The normal comes with the corner's reference to it
 // (the vertex index, or kQZTessOwnRef and the own normal's index). 0, or -1 when a control bit or angles are
 // missing, a repeat names no earlier normal or the frame is degenerate.
-int DecodeCornerNormal(QZTessVertexNormals& vertex, std::uint32_t vertexIndex, KvgArray<QZTessNormal>& own,
-                       const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
-                       const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end, PrcPt& normal,
-                       std::uint32_t& ref);
+int DecodeCornerNormalFromBits(QZTessVertexNormals& vertex, std::uint32_t vertexIndex, KvgArray<QZTessNormal>& own,
+                               const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
+                               const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end, PrcPt& normal,
+                               std::uint32_t& ref);
+// The same, inline where the vertex has one normal that all its corners repeat (no bit to read).
+inline int DecodeCornerNormal(QZTessVertexNormals& vertex, std::uint32_t vertexIndex, KvgArray<QZTessNormal>& own,
+                              const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, QZBitSequence& bits,
+                              const std::uint16_t* angles, std::uint32_t& cursor, std::uint32_t end, PrcPt& normal,
+                              std::uint32_t& ref) {
+    if (vertex.ownCount != 0 && !(vertex.ownCount & QZTessVertexNormals::kSeveral)) {
+        normal = vertex.first;
+        ref = vertexIndex;
+        return 0;
+    }
+    return DecodeCornerNormalFromBits(vertex, vertexIndex, own, p0, p1, p2, bits, angles, cursor, end, normal, ref);
+}
 
 // The unit normal of angles a and b in the triangle's frame; sign bit 0 negates the X part, sign bit 1 the Y part.
 int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation,

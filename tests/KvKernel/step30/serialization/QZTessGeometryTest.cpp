@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -94,9 +95,10 @@ TEST(QZTessGeometry, KeptLengthsAreTheStepsOfOneLengthAlone) {
     }
 }
 
-// The first Newton step is taken without a division: the lengths must still be the plain steps' bit for bit, on
-// every 2039th single-precision pattern (signs, subnormals, zero, infinities and NaNs among them), every float
-// of [0.5, 8) by a smaller stride, and the edges of the exponent's halving.
+// The first Newton step is taken without a division and the others on halves of the square and the guess: the
+// lengths must still be the plain steps' bit for bit, on every 2039th single-precision pattern (signs, subnormals,
+// zero, infinities and NaNs among them), every float of [0.5, 8) by a smaller stride, and the edges of the
+// exponent's halving.
 TEST(QZTessGeometry, NewtonLengthsAreThePlainStepsOnMillionsOfSquares) {
     const auto check = [](std::uint32_t bits) {
         float f = 0.0f;
@@ -119,11 +121,10 @@ TEST(QZTessGeometry, NewtonLengthsAreThePlainStepsOnMillionsOfSquares) {
     EXPECT_GT(checked, 4000000u);
 }
 
-// The frame compares the sizes of the corner cosines where they are far apart and takes the angles where they are
-// close: both ways must give the same frame bit for bit, on either side of the closeness and at exact ties
-// (isosceles and right triangles moved by a little more or less than the cosines can tell), and on seeded random
-// triangles.
-TEST(QZTessGeometry, FrameByCosinesIsTheFrameByAngles) {
+// Triangles for the frame's comparisons: isosceles, right and equilateral ones moved by a little more or less than
+// the cosines can tell, near-isosceles ones whose two corner angles tie within what acos can round, and seeded
+// random ones.
+std::vector<std::array<PrcPt, 3>> FrameTriangles() {
     std::vector<std::array<PrcPt, 3>> triangles;
     for (double shift : {0.0, 1e-16, 1e-15, 1e-14, 3e-14, 1e-13, 3e-13, 1e-12, 1e-9, 1e-6}) {
         triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5 + shift, 0.8, 0}});
@@ -135,15 +136,27 @@ TEST(QZTessGeometry, FrameByCosinesIsTheFrameByAngles) {
     // Isosceles triangles of every apex height with the apex moved by a few units of rounding: two corner angles
     // tie within what acos can round.
     std::uniform_real_distribution<double> height(0.05, 5.0), nudge(-4e-16, 4e-16);
-    for (int i = 0; i < 10000; ++i)
-        triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5 + nudge(random), height(random), 0}});
+    for (int i = 0; i < 10000; ++i) {
+        const PrcPt a{0, 0, 0}, b{1, 0, 0}, apex{0.5 + nudge(random), height(random), 0};
+        // The tie at each pair of corners.
+        triangles.push_back({a, b, apex});
+        triangles.push_back({b, apex, a});
+        triangles.push_back({apex, a, b});
+    }
     std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
-    while (triangles.size() < 30000) {
+    while (triangles.size() < 50000) {
         std::array<PrcPt, 3> t;
         for (PrcPt& p : t)
             p = {coordinate(random), coordinate(random), coordinate(random)};
         triangles.push_back(t);
     }
+    return triangles;
+}
+
+// The frame compares the sizes of the corner cosines where they are far apart and takes the angles where they are
+// close: both ways must give the same frame bit for bit, on either side of the closeness and at exact ties.
+TEST(QZTessGeometry, FrameByCosinesIsTheFrameByAngles) {
+    const std::vector<std::array<PrcPt, 3>> triangles = FrameTriangles();
     for (std::size_t i = 0; i < triangles.size(); ++i) {
         const std::array<PrcPt, 3>& t = triangles[i];
         for (std::uint32_t orientation : {0u, 1u}) {
@@ -154,6 +167,66 @@ TEST(QZTessGeometry, FrameByCosinesIsTheFrameByAngles) {
                 ASSERT_EQ(got.x, want.x) << i;
                 ASSERT_EQ(got.y, want.y) << i;
                 ASSERT_EQ(got.z, want.z) << i;
+            }
+        }
+    }
+}
+
+// The frame in its plain steps: each corner cosine divides its own two unit edges by their lengths, and every
+// corner angle is taken by acos.
+bool PlainStepsFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, PrcPt& x, PrcPt& y,
+                     PrcPt& z) {
+    const auto normalise = [](PrcPt& v) {
+        const double length = ApproxLength(v);
+        if (length < kQZTessEpsilon)
+            return false;
+        v = v / length;
+        return true;
+    };
+    const auto cosine = [](const PrcPt& u, const PrcPt& v, double& c) {
+        const double lu = ApproxLength(u), lv = ApproxLength(v);
+        if (lu < kQZTessEpsilon || lv < kQZTessEpsilon)
+            return false;
+        const PrcPt a = u / lu, b = v / lv;
+        c = a.x * b.x + a.y * b.y + a.z * b.z;
+        c = c > 0.999999999999 ? 1.0 : c < -0.999999999999 ? -1.0 : c;
+        return true;
+    };
+    PrcPt ea = p1 - p0, eb = p2 - p0, ec = p2 - p1;
+    double c[3];
+    if (!normalise(ea) || !normalise(eb) || !normalise(ec) || !cosine(ea, eb, c[0]) || !cosine(ec, -ea, c[1]) ||
+        !cosine(-eb, -ec, c[2]))
+        return false;
+    double d[3];
+    for (int i = 0; i < 3; ++i)
+        d[i] = std::fabs(std::fabs(std::acos(c[i])) - kQZHalfPi);
+    const int edge = d[1] > d[0] && d[2] > d[0] ? 0 : d[2] > d[1] ? 2 : 1;
+    x = edge == 0 ? ea : edge == 2 ? ec : -eb;
+    z = edge == 0 ? Cross(ea, eb) : edge == 2 ? Cross(ea, ec) : Cross(eb, ec);
+    if (!normalise(z) && !FallbackTriangleFrame(x, y, z))
+        return false;
+    if (orientation == 1)
+        z = -z;
+    y = Cross(z, x);
+    return normalise(y) || FallbackTriangleFrame(x, y, z);
+}
+
+// Both frames, by cosines and by angles, are the plain steps' bit for bit: an edge divided once for its three
+// uses and angles taken only for the corners whose cosines are too close to tell give the same frame.
+TEST(QZTessGeometry, FramesAreThePlainSteps) {
+    const std::vector<std::array<PrcPt, 3>> triangles = FrameTriangles();
+    for (std::size_t i = 0; i < triangles.size(); ++i) {
+        const std::array<PrcPt, 3>& t = triangles[i];
+        for (std::uint32_t orientation : {0u, 1u}) {
+            PrcPt x, y, z, px, py, pz, ax, ay, az;
+            const bool plain = PlainStepsFrame(t[0], t[1], t[2], orientation, px, py, pz);
+            ASSERT_EQ(ComputeTriangleFrame(t[0], t[1], t[2], orientation, x, y, z), plain) << i;
+            ASSERT_EQ(ComputeTriangleFrameByAngles(t[0], t[1], t[2], orientation, ax, ay, az), plain) << i;
+            if (!plain)
+                continue;
+            for (const auto& [got, angles, want] : {std::tuple{x, ax, px}, {y, ay, py}, {z, az, pz}}) {
+                ASSERT_EQ(std::memcmp(&got, &want, sizeof want), 0) << i;
+                ASSERT_EQ(std::memcmp(&angles, &want, sizeof want), 0) << i;
             }
         }
     }
@@ -232,6 +305,42 @@ TEST(QZTessGeometry, QuantisedAnglesInTheTriangleFrame) {
     }
     QZTessNormal record;
     EXPECT_EQ(DecodeQuantisedNormal(p0, p0, p2, 0, 0, 0, 0, record), -1) << "a degenerate triangle";
+}
+
+// The cosines and sines of recent angle values are kept: a normal must be the plain steps' bit for bit whatever
+// came before, for every value of several bit counts asked in turn (the same value stands for another angle under
+// another bit count) and for values that share a kept entry.
+TEST(QZTessGeometry, QuantisedNormalsDoNotDependOnEarlierAngles) {
+    const PrcPt p0{0.3, -1.2, 0.7}, p1{2.1, 0.4, -0.2}, p2{-0.5, 1.9, 1.3};
+    PrcPt x, y, z;
+    ASSERT_TRUE(ComputeTriangleFrame(p0, p1, p2, 0, x, y, z));
+    const auto plain = [&](std::uint16_t a, std::uint16_t b) {
+        const double max = GetNormalAngleMax();
+        const double angleA = a * kQZHalfPi / max, angleB = b * kQZHalfPi / max;
+        const double cx = ApproxCos(angleA) * ApproxCos(angleB), cy = ApproxSin(angleA) * ApproxCos(angleB);
+        const double cz = ApproxSin(angleB);
+        PrcPt v{(x.x * cx + y.x * cy) + z.x * cz, (x.y * cx + y.y * cy) + z.y * cz, (x.z * cx + y.z * cy) + z.z * cz};
+        const double length = ApproxLength(v);
+        return length >= kQZTessEpsilon ? v / length : v;
+    };
+    std::mt19937 random(5501);
+    for (int round = 0; round < 3; ++round) {
+        for (std::uint32_t bits : {15u, 1u, 8u, 12u, 15u}) {
+            SetNormalAngleBits(bits);
+            const std::uint32_t max = GetNormalAngleMax();
+            std::uniform_int_distribution<std::uint32_t> value(0, max);
+            for (std::uint32_t i = 0; i < 3000; ++i) {
+                // Values 256 apart share an entry: take them in pairs.
+                const std::uint32_t a = i % 2 ? (i / 2 * 256 + round) % (max + 1) : value(random);
+                const std::uint16_t qa = static_cast<std::uint16_t>(a), qb = static_cast<std::uint16_t>(value(random));
+                QZTessNormal record;
+                ASSERT_EQ(DecodeQuantisedNormal(p0, p1, p2, 0, 0, qa, qb, record), 0);
+                const PrcPt want = plain(qa, qb);
+                ASSERT_EQ(std::memcmp(&record.normal, &want, sizeof want), 0) << bits << " " << qa << " " << qb;
+            }
+        }
+    }
+    SetNormalAngleBits(12);
 }
 
 } // namespace
