@@ -97,6 +97,24 @@ int QZKv3DTessDataReader::Output() {
     std::int32_t previousFace = 0;
     for (std::uint32_t r = 0; r < triangles; ++r) {
         const std::uint32_t triangle = inOrder ? r : order.GetData()[r];
+        if (r > 0 && face && (!m_hasFaces || faceOf[triangle] == previousFace)) {
+            // A face's further triangles without texture indices, colours or line attributes of their own give
+            // their corner indices alone.
+            const std::uint32_t entry = m_hasFaces ? static_cast<std::uint32_t>(previousFace) : 0;
+            if (!m_faceTextureLayers.GetData()[entry] && !m_faceColour.GetData()[entry] &&
+                !m_faceLineAttribute.GetData()[entry]) {
+                std::uint32_t end = r + 1;
+                while (end < triangles && (!m_hasFaces || faceOf[inOrder ? end : order.GetData()[end]] == previousFace))
+                    ++end;
+                if (std::uint64_t(w) + 6 * std::uint64_t(end - r) > indices.GetCount())
+                    return -1;
+                w = WritePlainTriangleIndices(r, end, inOrder ? nullptr : order.GetData(), indices.GetData() + w) -
+                    indices.GetData();
+                face->GetTriangulatedSizes().GetData()[0] += end - r;
+                r = end - 1;
+                continue;
+            }
+        }
         const std::int32_t faceIndex = faceOf[triangle];
         const std::uint32_t entry = m_hasFaces ? static_cast<std::uint32_t>(faceIndex) : 0;
         const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
@@ -171,6 +189,34 @@ int QZKv3DTessDataReader::Output() {
         target.SetNormalsRecalculationFlags(m_recalculationFlags);
     }
     return 0;
+}
+
+std::uint32_t* QZKv3DTessDataReader::WritePlainTriangleIndices(std::uint32_t first, std::uint32_t end,
+                                                               const std::uint32_t* order, std::uint32_t* out) const {
+    // By the triangle's two bits (seed swapped, agrees): the corner positions in output order and the roles of
+    // their normals, as the general path takes them.
+    struct Winding {
+        std::uint8_t position[3];
+        std::uint8_t role[3];
+    };
+    static constexpr Winding kWindings[4] = {
+        {{0, 2, 1}, {0, 2, 1}}, // neither
+        {{0, 2, 1}, {1, 2, 0}}, // seed swapped
+        {{0, 1, 2}, {0, 1, 2}}, // agrees
+        {{0, 1, 2}, {1, 0, 2}}, // both
+    };
+    const std::uint32_t* corners = m_cornerList.GetData();
+    const std::uint32_t* triangleBits = m_triangleBits.GetData();
+    for (std::uint32_t r = first; r < end; ++r) {
+        const std::uint32_t triangle = order ? order[r] : r;
+        const std::uint32_t* c = corners + 3 * std::uint64_t(triangle);
+        const Winding& winding = kWindings[(triangleBits[triangle / 16] >> (2 * (triangle % 16))) & 3u];
+        for (int k = 0; k < 3; ++k) {
+            *out++ = 9 * triangle + 3 * winding.role[k];
+            *out++ = 3 * c[winding.position[k]];
+        }
+    }
+    return out;
 }
 
 std::uint16_t QZKv3DTessDataReader::MapLineAttribute(std::uint16_t value) const {

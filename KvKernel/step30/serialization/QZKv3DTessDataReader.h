@@ -93,6 +93,10 @@ private:
                      std::uint32_t& point);
     int TakeVertex(bool& isNew, std::uint32_t& point);
     int Output();
+    // The corner indices of the triangles first to end - 1 in output order (by the order, or decoding order when
+    // null), for triangles without texture indices: written from out on; answers the end of what was written.
+    std::uint32_t* WritePlainTriangleIndices(std::uint32_t first, std::uint32_t end, const std::uint32_t* order,
+                                             std::uint32_t* out) const;
     // The reuse arrays, coordinate values, masks and normal angles and bits: what only the traversal reads.
     void ReleaseTraversalInput();
     // A line-style index of the file as the session's line style.

@@ -190,6 +190,106 @@ TEST(QZTessRoundTrip, GridWithVertexColoursAndLineAttributesInEmittedOrder) {
     }
 }
 
+// Faces of every kind in runs of varying length, in and out of face order, and all triangles in one record: every
+// output triangle is a mesh triangle of its face record, wound up, with its vertices' normals, colours and texture
+// indices of its face's kind, and each record holds its face's triangles. A face's further plain triangles take a
+// shorter way out than its first and than those with colours, line attributes or textures: runs start and end on
+// both, and hold seeds (a row of triangles that touch at corners below the grid, each a seed with reused points).
+TEST(QZTessRoundTrip, FacesOfEveryKindInRunsAndOutOfOrder) {
+    const std::uint32_t n = 12;
+    const auto makeMesh = [] {
+        QZTestMesh mesh = MakeQZTestGrid(n);
+        const std::uint32_t row = static_cast<std::uint32_t>(mesh.points.size());
+        for (std::uint32_t i = 0; i <= 20; ++i)
+            mesh.points.push_back({double(i), -2.0, 0.0});
+        for (std::uint32_t i = 0; i < 20; ++i) {
+            mesh.points.push_back({i + 0.5, -1.0, 0.0});
+            QZTestMesh::Triangle t;
+            // The new apex first and the reused corner second: a seed whose first edge starts at its higher point.
+            t.v = {static_cast<std::uint32_t>(mesh.points.size() - 1), row + i, row + i + 1};
+            mesh.triangles.push_back(t);
+        }
+        // Every vertex its own normal, leaning a little from the grid's; the row's point down, against the
+        // order of their corners.
+        for (auto& t : mesh.triangles) {
+            for (int j = 0; j < 3; ++j) {
+                const double a = 0.7 * t.v[j], l = std::sqrt(1.0 + 0.04) * (t.v[j] < row ? 1 : -1);
+                t.normal[j] = {0.2 * std::sin(a) / l, 0.2 * std::cos(a) / l, 1.0 / l};
+            }
+        }
+        return mesh;
+    };
+    struct Case {
+        const char* name;
+        bool hasFaces;
+        std::int32_t (*faceOf)(std::size_t triangle, std::size_t count);
+    };
+    const Case cases[] = {
+        {"interleaved runs", true, [](std::size_t t, std::size_t) { return std::int32_t((t / 5 + t / 3) % 4); }},
+        {"in face order", true, [](std::size_t t, std::size_t count) { return std::int32_t(4 * t / count); }},
+        {"one record", false, [](std::size_t, std::size_t) { return std::int32_t(0); }},
+    };
+    for (const Case& k : cases) {
+        QZTestMesh mesh = makeMesh();
+        std::map<std::set<std::uint32_t>, std::size_t> triangleOf;
+        std::vector<std::uint32_t> perFace(4, 0);
+        for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
+            auto& t = mesh.triangles[i];
+            t.face = k.faceOf(i, mesh.triangles.size());
+            for (int j = 0; j < 3; ++j)
+                t.rgba[j] = {std::uint8_t(t.v[j]), std::uint8_t(t.v[j] >> 8), 7, 255};
+            t.lineAttribute = static_cast<std::uint16_t>(i % 3);
+            triangleOf[{t.v[0], t.v[1], t.v[2]}] = i;
+            ++perFace[k.hasFaces ? t.face : 0];
+        }
+        QZTestEncodeOptions options;
+        options.tolerance = 1.0 / 512;
+        options.hasFaces = k.hasFaces;
+        options.faces.resize(k.hasFaces ? 4 : 1);
+        if (k.hasFaces) {
+            options.faces[1].coloured = true;
+            options.faces[2].lineAttributePerTriangle = true;
+            options.faces[3].textured = true;
+        }
+        const Decoded d = Decode(mesh, options, {10, 20});
+        ASSERT_EQ(d.result, 0) << k.name;
+        ASSERT_EQ(d.tess->GetFaces().GetCount(), options.faces.size()) << k.name;
+        const std::vector<Walked> walked = WalkQZTess(*d.tess);
+        ASSERT_EQ(walked.size(), mesh.triangles.size()) << k.name;
+        std::vector<std::uint32_t> walkedPerFace(4, 0);
+        for (const Walked& w : walked) {
+            const std::uint32_t v[3] = {QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]),
+                                        QZMeshVertex(d.encoding, w.p[2])};
+            const auto found = triangleOf.find({v[0], v[1], v[2]});
+            ASSERT_NE(found, triangleOf.end()) << k.name;
+            const QZTestMesh::Triangle& t = mesh.triangles[found->second];
+            ASSERT_EQ(w.face, k.hasFaces ? std::uint32_t(t.face) : 0u) << k.name << " " << found->second;
+            ++walkedPerFace[w.face];
+            const Vec a = Sub(QZPoint(*d.tess, w.p[1]), QZPoint(*d.tess, w.p[0]));
+            const Vec b = Sub(QZPoint(*d.tess, w.p[2]), QZPoint(*d.tess, w.p[1]));
+            EXPECT_GT(Dot(Cross(a, b), QZNormal(*d.tess, w.n[0])), 0.0) << k.name << " " << found->second;
+            for (int j = 0; j < 3; ++j) {
+                const int corner = static_cast<int>(std::find(t.v.begin(), t.v.end(), v[j]) - t.v.begin());
+                EXPECT_LT(QZAngleBetween(QZNormal(*d.tess, w.n[j]), t.normal[corner]), 2e-3)
+                    << k.name << " " << found->second;
+                const bool coloured = k.hasFaces && t.face == 1, textured = k.hasFaces && t.face == 3;
+                ASSERT_EQ(w.colour[j] != nullptr, coloured) << k.name << " " << found->second;
+                if (coloured) {
+                    EXPECT_EQ(w.colour[j][0], std::uint8_t(v[j]));
+                    EXPECT_EQ(w.colour[j][1], std::uint8_t(v[j] >> 8));
+                }
+                EXPECT_EQ(w.t[j] != 0xFFFFFFFFu, textured) << k.name << " " << found->second;
+            }
+        }
+        EXPECT_EQ(walkedPerFace, perFace) << k.name;
+        for (std::uint32_t f = 0; f < options.faces.size(); ++f) {
+            const KvFaceTessData& face = d.tess->GetFaces()[static_cast<int>(f)];
+            EXPECT_EQ(face.GetTriangulatedSizes()[0], perFace[f]) << k.name << " " << f;
+            EXPECT_EQ(face.GetLineAttributes().GetCount(), f == 2 ? perFace[f] : 1u) << k.name << " " << f;
+        }
+    }
+}
+
 // Triangles given by their corner points, each its own face unless faces are given.
 QZTestMesh Triangles(const std::vector<Vec>& points, const std::vector<std::array<std::uint32_t, 3>>& corners,
                      const std::vector<std::int32_t>& faces = {}) {
