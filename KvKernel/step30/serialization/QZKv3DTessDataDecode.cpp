@@ -132,8 +132,8 @@ int QZKv3DTessDataReader::Decode() {
     if (m_mustRecalculateNormals) {
         m_decodedNormals.Reserve(9 * triangles);
     } else {
-        m_vertexNormals.Resize(points); // zero: no normal yet
-        m_normalRefs.Reserve(3 * triangles);
+        m_vertexNormals.Resize(points);              // zero: no normal yet
+        m_normalRefs.ReserveUnfilled(3 * triangles); // each triangle writes its three
     }
     bool textured = false;
     for (std::uint32_t layers : m_faceTextureLayers)
@@ -157,7 +157,7 @@ int QZKv3DTessDataReader::Decode() {
     }
 
     m_cornerList.Clear();
-    m_cornerList.Reserve(3 * triangles);
+    m_cornerList.ReserveUnfilled(3 * triangles); // each triangle writes its three
     m_triangleBits.Clear();
     m_triangleBits.Resize(triangles / 16 + 1);
     m_lineRecords.Clear();
@@ -379,8 +379,13 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
     if (face < 0 || static_cast<std::uint32_t>(face) >= m_faceCount)
         return -1;
     const std::uint32_t entry = m_hasFaces ? static_cast<std::uint32_t>(face) : 0;
-    for (int j = 0; j < 3; ++j)
-        m_cornerList.Append(corners[j]);
+    // The tables of three per triangle hold every triangle the traversal can make (it stops at the triangle count
+    // and at a third of the corner capacity): a triangle's three go in by one count.
+    m_cornerList.Resize(3 * (t + 1));
+    std::uint32_t* cornerSlots = m_cornerList.GetData() + 3 * std::uint64_t(t);
+    cornerSlots[0] = corners[0];
+    cornerSlots[1] = corners[1];
+    cornerSlots[2] = corners[2];
 
     // Line attribute and colour records.
     if (!m_entrySeen.GetData()[entry] || m_faceLineAttribute.GetData()[entry]) {
@@ -434,8 +439,11 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
             }
         }
         flip = Dot(ng, normals[0]) < 0;
-        for (std::uint32_t ref : refs)
-            m_normalRefs.Append(ref);
+        m_normalRefs.Resize(3 * (t + 1));
+        std::uint32_t* refSlots = m_normalRefs.GetData() + 3 * std::uint64_t(t);
+        refSlots[0] = refs[0];
+        refSlots[1] = refs[1];
+        refSlots[2] = refs[2];
     }
     float stored[9];
     for (int j = 0; j < 3; ++j) {

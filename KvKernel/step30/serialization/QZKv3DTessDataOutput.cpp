@@ -24,6 +24,7 @@ int QZKv3DTessDataReader::Output() {
     const std::uint32_t points = m_pointsDecoded;
     KvgArrayOfFloat& coordinates = target.GetCoordinates();
     coordinates.Clear();
+    coordinates.ReserveUnfilled(3 * points); // every value is written below
     coordinates.Resize(3 * points);
     for (std::uint32_t p = 0; p < points; ++p) {
         const PrcPt& point = m_points.GetData()[p];

@@ -172,11 +172,6 @@ inline double ClampCosine(double c) {
     return c;
 }
 
-// v over its length; a length of exactly 1 leaves v as it is, as the division would.
-inline PrcPt OverLength(const PrcPt& v, double length) {
-    return length == 1.0 ? v : v / length;
-}
-
 // The angle between u and v of the given lengths; false when either length is below the epsilon.
 bool AngleBetweenOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv, double& angle) {
     if (lu < kQZTessEpsilon || lv < kQZTessEpsilon)
@@ -199,14 +194,19 @@ int FrameEdge(const double c[3], bool byAngles) {
     const bool close01 = byAngles || !(std::fabs(s[0] - s[1]) > kDecisiveCosines);
     const bool close02 = byAngles || !(std::fabs(s[0] - s[2]) > kDecisiveCosines);
     const bool close12 = byAngles || !(std::fabs(s[1] - s[2]) > kDecisiveCosines);
+    // Equal cosines give equal angles: neither corner is farther, and the pair needs no angle.
+    const bool tie01 = c[0] == c[1], tie02 = c[0] == c[2], tie12 = c[1] == c[2];
     double d[3] = {0.0, 0.0, 0.0};
-    const bool angle[3] = {close01 || close02, close01 || close12, close02 || close12};
+    const bool angle[3] = {(close01 && !tie01) || (close02 && !tie02), (close01 && !tie01) || (close12 && !tie12),
+                           (close02 && !tie02) || (close12 && !tie12)};
     for (int i = 0; i < 3; ++i) {
         if (angle[i])
             d[i] = std::fabs(std::fabs(std::acos(c[i])) - kQZHalfPi);
     }
-    const auto farther = [&](int i, int j, bool close) { return close ? d[i] > d[j] : s[i] > s[j]; };
-    return farther(1, 0, close01) && farther(2, 0, close02) ? 0 : farther(2, 1, close12) ? 2 : 1;
+    const auto farther = [&](int i, int j, bool close, bool tie) {
+        return !tie && (close ? d[i] > d[j] : s[i] > s[j]);
+    };
+    return farther(1, 0, close01, tie01) && farther(2, 0, close02, tie02) ? 0 : farther(2, 1, close12, tie12) ? 2 : 1;
 }
 
 bool TriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint32_t orientation, bool byAngles,
@@ -272,7 +272,7 @@ bool TriangleFrame(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std::uint3
     const double ly = ApproxLength(y);
     if (ly < kQZTessEpsilon)
         return FallbackTriangleFrame(x, y, z);
-    y = y / ly;
+    y = OverLength(y, ly);
     return true;
 }
 

@@ -35,6 +35,11 @@ inline double ApproxLength(const PrcPt& v) {
     const float f = static_cast<float>(v.x * v.x + v.y * v.y + v.z * v.z);
     return f == 1.0f ? 1.0 : ApproxLengthOfSquare(f); // the length of every unit vector, known without a look-up
 }
+// v over its length; a length of exactly 1 leaves v as it is, as the division would (most vectors the decoder
+// divides are unit vectors already).
+inline PrcPt OverLength(const PrcPt& v, double length) {
+    return length == 1.0 ? v : v / length;
+}
 // The Newton steps of ApproxLength on a squared length in single precision, without the recent lengths it keeps
 // or the unit length it knows.
 double LengthOfSquareByNewton(float square);

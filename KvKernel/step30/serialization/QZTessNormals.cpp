@@ -76,7 +76,7 @@ int DecodeQuantisedNormal(const PrcPt& p0, const PrcPt& p1, const PrcPt& p2, std
     PrcPt v{(x.x * cx + y.x * cy) + z.x * cz, (x.y * cx + y.y * cy) + z.y * cz, (x.z * cx + y.z * cy) + z.z * cz};
     const double length = ApproxLength(v);
     if (length >= kQZTessEpsilon)
-        v = v / length;
+        v = OverLength(v, length);
     record.normal = v;
     return 0;
 }
