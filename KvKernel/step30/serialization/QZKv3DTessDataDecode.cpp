@@ -349,7 +349,7 @@ int QZKv3DTessDataReader::Traverse() {
             const double lv = ApproxLength(v);
             if (lv < kQZTessEpsilon)
                 return -1;
-            v = v / lv;
+            v = OverLength(v, lv);
             if (Dot(v, m - o) > 0) {
                 v = -v;
                 n = -n;

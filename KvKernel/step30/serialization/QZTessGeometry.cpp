@@ -58,6 +58,16 @@ double LengthOfSquareByNewton(float f) {
     // single-precision square and its quotients lie far inside the double-precision normal range), so each step
     // rounds to the same double, and g * 0.5 runs beside the division instead of after it.
     const double halfSquare = square * 0.5;
+    // A guess that repeats is settled and stays: the first steps need not be looked at one by one. When the fourth
+    // repeats the third, the first repeat (within these steps) gave the same value; when not, there was none.
+    const double g1 = halfSquare / guess + guess * 0.5;
+    const double g2 = halfSquare / g1 + g1 * 0.5;
+    const double g3 = halfSquare / g2 + g2 * 0.5;
+    const double g4 = halfSquare / g3 + g3 * 0.5;
+    if (g4 == g3)
+        return g4;
+    guess = g4;
+    i += 4;
     for (; i < 100; ++i) {
         const double next = halfSquare / guess + guess * 0.5;
         if (next == guess)
