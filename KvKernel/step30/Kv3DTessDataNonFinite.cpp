@@ -18,11 +18,20 @@
 namespace {
 
 // Whether the first count values are all finite: a value is not when its exponent bits are all set. One pass
-// without branches, so that it vectorises (the values are almost always finite).
+// without branches, in blocks of a fixed size so that the compiler vectorises them (the values are almost always
+// finite).
 bool AllFinite(const float* data, std::uint32_t count) {
     constexpr std::uint32_t kExponent = 0x7F800000u;
+    constexpr std::uint32_t kBlock = 32;
     std::uint32_t bad = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        std::uint32_t bits[kBlock];
+        std::memcpy(bits, data + i, sizeof bits);
+        for (std::uint32_t k = 0; k < kBlock; ++k)
+            bad |= std::uint32_t((bits[k] & kExponent) == kExponent);
+    }
+    for (; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, data + i, sizeof bits);
         bad |= std::uint32_t((bits & kExponent) == kExponent);

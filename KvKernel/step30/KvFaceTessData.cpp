@@ -96,13 +96,23 @@ private:
         const std::uint32_t lastTexture = LastPair(m_textures);
         const std::uint32_t lastPoint = LastTriple(m_points);
         std::uint32_t bad = 0;
-        for (std::uint64_t v = 0; v < corners; ++v, value += N + T + 1) {
+        const auto check = [&](const std::uint32_t* corner) {
             if constexpr (N == 1)
-                bad |= std::uint32_t(value[0] * kInverseOf3 > lastNormal);
+                bad |= std::uint32_t(corner[0] * kInverseOf3 > lastNormal);
             if constexpr (T == 1)
-                bad |= std::uint32_t(((value[N] >> 1) | (value[N] << 31)) > lastTexture);
-            bad |= std::uint32_t(value[N + T] * kInverseOf3 > lastPoint);
+                bad |= std::uint32_t(((corner[N] >> 1) | (corner[N] << 31)) > lastTexture);
+            bad |= std::uint32_t(corner[N + T] * kInverseOf3 > lastPoint);
+        };
+        // Blocks of a fixed number of corners, which the compiler vectorises; then the last few.
+        constexpr std::uint32_t kStride = N + T + 1;
+        constexpr std::uint32_t kBlock = 16;
+        std::uint64_t v = 0;
+        for (; v + kBlock <= corners; v += kBlock, value += kBlock * kStride) {
+            for (std::uint32_t k = 0; k < kBlock; ++k)
+                check(value + k * kStride);
         }
+        for (; v < corners; ++v, value += kStride)
+            check(value);
         return bad == 0;
     }
 
