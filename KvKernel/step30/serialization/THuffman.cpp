@@ -2,6 +2,8 @@
 
 #include "KvKernel/base/KvgMemory.h"
 
+#include <cstring>
+
 template <class T>
 THuffman<T>::THuffman(std::int8_t alphabetBits, std::uint8_t raw, const QZBitArray& source)
     : m_bits(source), m_alphabetSize(1u << alphabetBits), m_alphabetBits(alphabetBits), m_raw(raw) {}
@@ -151,6 +153,16 @@ public:
     }
     // The next n bits (1 to 32, no more than Left()), the first lowest.
     std::uint32_t Peek(std::uint32_t n) const {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The words' bytes in memory hold the bits in reading order: one load from the byte of the next bit while
+        // eight bytes are left from it.
+        const std::uint64_t byte = m_position >> 3;
+        if (byte + 8 <= 4 * std::uint64_t(m_count)) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, reinterpret_cast<const std::uint8_t*>(m_data) + byte, sizeof bytes);
+            return static_cast<std::uint32_t>((bytes >> (m_position & 7)) & ((std::uint64_t(1) << n) - 1));
+        }
+#endif
         const std::uint64_t word = m_position >> 5;
         std::uint64_t value = m_data[word];
         if (word + 1 < m_count)
@@ -158,7 +170,9 @@ public:
         value >>= m_position & 31;
         return static_cast<std::uint32_t>(value & ((std::uint64_t(1) << n) - 1));
     }
-    void Skip(std::uint32_t n) { m_position += n; }
+    void Skip(std::uint32_t n) {
+        m_position += n;
+    }
     // Leaves the array's cursor where ReadBit calls reading the same bits would.
     void Store(QZBitArray& array) const {
         if (!m_valid || m_position == m_start)
