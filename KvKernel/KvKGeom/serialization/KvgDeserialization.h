@@ -127,11 +127,12 @@ public:
     // store must not read from this reader.
     template <class Store> [[nodiscard]] bool ReadUnsignedIntegers(std::uint32_t n, Store&& store);
     template <class Store> [[nodiscard]] bool ReadDoubles(std::uint32_t n, Store&& store);
-    // A run of n bit fields, field i of width(i) bits (1 to 32; 0 ends the run with false before that field),
-    // with the read position in locals. A field the buffer holds whole goes to take(i, width, bits), its bits the
-    // first read highest; any other is read by readOne(i, width) from the field's start through the one-value
-    // readers, which refill or fail as they would alone. False at the first readOne that fails. take must neither
-    // read from this reader nor throw.
+    // A run of n bit fields, field i of width(i) bits (0 to 32; kEndFields ends the run with false before that
+    // field), with the read position in locals. A field the buffer holds whole goes to take(i, width, bits), its
+    // bits the first read highest (a field of no bits is 0); any other is read by readOne(i, width) from the
+    // field's start through the one-value readers, which refill or fail as they would alone. False at the first
+    // readOne that fails. take must neither read from this reader nor throw.
+    static constexpr std::uint32_t kEndFields = 0xFFFFFFFFu;
     template <class Width, class Take, class ReadOne>
     [[nodiscard]] bool ReadFields(std::uint32_t n, Width&& width, Take&& take, ReadOne&& readOne);
     // The compact type identifier: a flag bit and an UnsignedInteger n; n + 1000000 when set, else n + 10000.
@@ -306,9 +307,13 @@ bool KvgDeserialization::ReadFields(std::uint32_t n, Width&& width, Take&& take,
     Cursor cursor = m_stream->GetCursor();
     for (std::uint32_t i = 0; i < n; ++i) {
         const std::uint32_t w = width(i);
-        if (w == 0) {
+        if (w == kEndFields) {
             m_stream->PutCursor(cursor);
             return false;
+        }
+        if (w == 0) {
+            take(i, w, 0u);
+            continue;
         }
         // Fewer than 32 bits held: the fill cannot overrun the held word.
         if (cursor.held < w)

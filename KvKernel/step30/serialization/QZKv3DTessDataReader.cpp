@@ -5,6 +5,7 @@
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/QZBitArray.h"
+#include "KvKernel/step30/serialization/QZFieldRuns.h"
 #include "KvKernel/step30/serialization/QZTessNormals.h"
 #include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/THuffman.h"
@@ -19,35 +20,6 @@ constexpr std::uint32_t kCompressedTessType = 173;
 
 KvgDeserialization& Reader(KvQZDeserialization& stream) {
     return *stream.GetDeserialization();
-}
-
-// n sign-and-magnitude fields as ReadSignedBits reads them, field i of width(i) bits (1 to 32; 0 ends the run with
-// false before that field), each value to put(i, value). False at the first field that fails.
-template <class Width, class Put>
-bool ReadSignedFields(KvQZDeserialization& stream, std::uint32_t n, Width&& width, Put&& put) {
-    return Reader(stream).ReadFields(
-        n, width,
-        [&put](std::uint32_t i, std::uint32_t w, std::uint32_t bits) {
-            const std::int32_t magnitude = static_cast<std::int32_t>(bits & ((std::uint32_t(1) << (w - 1)) - 1u));
-            put(i, (bits >> (w - 1)) ? -magnitude : magnitude);
-        },
-        [&stream, &put](std::uint32_t i, std::uint32_t w) {
-            std::int32_t value = 0;
-            if (!stream.ReadSignedBits(w, value))
-                return false;
-            put(i, value);
-            return true;
-        });
-}
-
-// n fields of one width, the bits of each to take(i, bits); readOne(i) reads a field the buffer does not hold.
-template <class Take, class ReadOne>
-bool ReadFixedFields(KvQZDeserialization& stream, std::uint32_t n, std::uint32_t width, Take&& take,
-                     ReadOne&& readOne) {
-    return Reader(stream).ReadFields(
-        n, [width](std::uint32_t) { return width; },
-        [&take](std::uint32_t i, std::uint32_t, std::uint32_t bits) { take(i, bits); },
-        [&readOne](std::uint32_t i, std::uint32_t) { return readOne(i); });
 }
 
 template <class T>
@@ -268,7 +240,10 @@ int QZKv3DTessDataReader::ReadCoordinates() {
     std::int32_t* out = m_coordinates.GetData();
     const bool read = ReadSignedFields(
         m_stream, widths.GetCount(),
-        [width](std::uint32_t i) { return width[i] < 1 || width[i] > 32 ? 0u : static_cast<std::uint32_t>(width[i]); },
+        [width](std::uint32_t i) {
+            return width[i] < 1 || width[i] > 32 ? KvgDeserialization::kEndFields
+                                                 : static_cast<std::uint32_t>(width[i]);
+        },
         [out](std::uint32_t i, std::int32_t value) { out[i] = value; });
     return read ? 0 : -1;
 }
@@ -291,7 +266,7 @@ int QZKv3DTessDataReader::ReadFaceIndexes() {
         m_stream, list.GetCount(),
         [step, &width](std::uint32_t i) {
             width += step[i];
-            return width < 1 || width > 32 ? 0u : static_cast<std::uint32_t>(width);
+            return width < 1 || width > 32 ? KvgDeserialization::kEndFields : static_cast<std::uint32_t>(width);
         },
         [out, &sum, &largest](std::uint32_t i, std::int32_t value) {
             sum += static_cast<std::uint32_t>(value);
@@ -324,7 +299,7 @@ int QZKv3DTessDataReader::ReadReusedIndexes() {
         m_stream, m_reusedCount,
         [step, &width](std::uint32_t i) {
             width += step[i];
-            return width < 1 || width > 32 ? 0u : static_cast<std::uint32_t>(width);
+            return width < 1 || width > 32 ? KvgDeserialization::kEndFields : static_cast<std::uint32_t>(width);
         },
         [out, &index](std::uint32_t i, std::int32_t value) {
             index += static_cast<std::uint32_t>(value);

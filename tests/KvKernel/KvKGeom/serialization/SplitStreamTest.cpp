@@ -251,8 +251,8 @@ TEST(SplitStream, WideReadsAtEveryOffsetOfARandomStream) {
 
 } // namespace
 
-// Fields of every width from 1 to 32, then runs of one width (single bits, bytes, words), after a lead of `lead`
-// bits; the values are random within their widths.
+// Fields of every width from 0 to 32, then runs of one width (single bits, bytes, words) with fields of no bits
+// among them, after a lead of `lead` bits; the values are random within their widths.
 struct FieldScript {
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint32_t> widths;
@@ -262,17 +262,17 @@ struct FieldScript {
 
 FieldScript BuildFieldScript(std::uint32_t lead) {
     FieldScript s;
-    for (std::uint32_t w = 1; w <= 32; ++w)
+    for (std::uint32_t w = 0; w <= 32; ++w)
         s.widths.push_back(w);
     for (std::uint32_t w : {1u, 8u, 32u, 16u, 1u}) {
         for (int k = 0; k < 19; ++k)
-            s.widths.push_back(w);
+            s.widths.push_back(k % 7 == 3 ? 0 : w);
     }
     std::mt19937 random(lead + 11);
     PrcTestWriter writer;
     writer.WriteBits(lead ? (1u << lead) - 1u : 0u, lead);
     for (std::uint32_t w : s.widths) {
-        const std::uint32_t value = static_cast<std::uint32_t>(random()) >> (32 - w);
+        const std::uint32_t value = w == 0 ? 0 : static_cast<std::uint32_t>(random()) >> (32 - w);
         writer.WriteBits(value, w);
         s.values.push_back(value);
         s.ends.push_back(writer.GetBitCount());
@@ -323,7 +323,7 @@ FieldRead ReadFieldsOneByOne(PrcTestReader& reader, const std::vector<std::uint3
     r.ok = true;
     for (std::uint32_t w : widths) {
         std::uint32_t v = 0;
-        if (w == 0 || !reader.ReadBits(w, v)) {
+        if (w == KvgDeserialization::kEndFields || !reader.ReadBits(w, v)) {
             r.ok = false;
             break;
         }
@@ -365,7 +365,7 @@ TEST(SplitStream, FieldRunsReadTheSameWhereverAPieceEnds) {
 }
 
 TEST(SplitStream, FieldRunsFailWhereTheOneValueReadsFail) {
-    // The data ends at every byte (a plain buffer, and pieces whose refills run out), or a width of 0 stops the
+    // The data ends at every byte (a plain buffer, and pieces whose refills run out), or the end mark stops the
     // run: the answer, the values stored, the bits consumed and the status are those of one read per field.
     for (std::uint32_t lead : {0u, 3u}) {
         const FieldScript s = BuildFieldScript(lead);
@@ -382,10 +382,10 @@ TEST(SplitStream, FieldRunsFailWhereTheOneValueReadsFail) {
         }
         for (std::size_t stop : {std::size_t(0), std::size_t(31), std::size_t(60), s.widths.size() - 1}) {
             std::vector<std::uint32_t> widths = s.widths;
-            widths[stop] = 0;
+            widths[stop] = KvgDeserialization::kEndFields;
             PrcBufferReader run(s.bytes), single(s.bytes);
             const FieldRead r = ReadFieldRun(run.reader, widths, lead);
-            ExpectSameRead(r, ReadFieldsOneByOne(single.reader, widths, lead), "width 0 at " + std::to_string(stop));
+            ExpectSameRead(r, ReadFieldsOneByOne(single.reader, widths, lead), "end mark at " + std::to_string(stop));
             EXPECT_EQ(r.values.size(), stop);
         }
     }

@@ -422,12 +422,13 @@ TEST(QZTessDamage, CompressedEntitiesInTheTessellationSection) {
 // The header's arrays as read, and what a decode after it gives.
 struct HeaderArrays {
     std::vector<std::int64_t> coordinates, masks, faceIndexes, reuseFlags, reusedIndexes, angles, singleNormal,
-        faceColour, faceLineAttribute, lineValues;
+        faceColour, faceLineAttribute, lineValues, uvReuseIndexes, uvValues;
     bool operator==(const HeaderArrays& o) const {
         return coordinates == o.coordinates && masks == o.masks && faceIndexes == o.faceIndexes &&
                reuseFlags == o.reuseFlags && reusedIndexes == o.reusedIndexes && angles == o.angles &&
                singleNormal == o.singleNormal && faceColour == o.faceColour &&
-               faceLineAttribute == o.faceLineAttribute && lineValues == o.lineValues;
+               faceLineAttribute == o.faceLineAttribute && lineValues == o.lineValues &&
+               uvReuseIndexes == o.uvReuseIndexes && uvValues == o.uvValues;
     }
 };
 
@@ -445,16 +446,17 @@ HeaderArrays ArraysOf(const QZKv3DTessDataReader& r) {
             Values(r.GetFaceSingleNormalFlags()),
             Values(r.GetFaceColourFlags()),
             Values(r.GetFaceLineAttributeFlags()),
-            Values(r.GetLineAttributeValues())};
+            Values(r.GetLineAttributeValues()),
+            Values(r.GetTextureSection().reuseIndexes),
+            Values(r.GetTextureSection().quantisedValues)};
 }
 
 HeaderArrays ArraysOf(const QZTestHeader& h) {
-    return {Values(h.coordinates),       Values(h.masks),     Values(h.faceIndexes),  Values(h.reuseFlags),
-            Values(h.reusedIndexes),     Values(h.angles),    Values(h.singleNormal), Values(h.faceColour),
-            Values(h.faceLineAttribute), Values(h.lineValues)};
+    return {Values(h.coordinates),       Values(h.masks),      Values(h.faceIndexes),    Values(h.reuseFlags),
+            Values(h.reusedIndexes),     Values(h.angles),     Values(h.singleNormal),   Values(h.faceColour),
+            Values(h.faceLineAttribute), Values(h.lineValues), Values(h.uvReuseIndexes), Values(h.uvQuantisedValues)};
 }
 
-// A reading context over a stream the test made (taken over), as QZTestStream is over a plain buffer.
 struct OwnStream {
     explicit OwnStream(KvDeserializationStream* stream) : reader(stream), qz(reader.GetQZDeserialization()) {
         context.GetVersionRecord().authoring = KvgSerialization::kCurrentVersion;
@@ -511,6 +513,8 @@ TEST(QZTessHeader, CodedArraysReadTheSameWhereverAPieceEnds) {
         extremes.hasLineAttributeFlags = true;
         extremes.faceLineAttribute = {true};
         extremes.lineValues = {0, 65535, 258};
+        extremes.uvReuseIndexes = {0, 5, 0x7FFFFFFF, 1, 0, 1u << 30};
+        extremes.uvQuantisedValues = {0, -1, (1 << 30) - 1, 1 - (1 << 30), 2, 0};
         extremes.coordinatesHuffman = extremes.masksHuffman = extremes.faceIndexesHuffman = extremes.anglesHuffman =
             extremes.lineValuesHuffman = huffman;
         for (const QZTestHeader* h : {&grid, static_cast<const QZTestHeader*>(&extremes)}) {
