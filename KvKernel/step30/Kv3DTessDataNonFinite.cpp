@@ -12,9 +12,32 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// Whether the first count values are all finite: a value is not when its exponent bits are all set. One pass
+// without branches, in blocks of a fixed size so that the compiler vectorises them (the values are almost always
+// finite).
+bool AllFinite(const float* data, std::uint32_t count) {
+    constexpr std::uint32_t kExponent = 0x7F800000u;
+    constexpr std::uint32_t kBlock = 32;
+    std::uint32_t bad = 0;
+    std::uint32_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        std::uint32_t bits[kBlock];
+        std::memcpy(bits, data + i, sizeof bits);
+        for (std::uint32_t k = 0; k < kBlock; ++k)
+            bad |= std::uint32_t((bits[k] & kExponent) == kExponent);
+    }
+    for (; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, data + i, sizeof bits);
+        bad |= std::uint32_t((bits & kExponent) == kExponent);
+    }
+    return bad == 0;
+}
 
 // The triples of floats (points or normals) that hold a value that is not finite, by index / 3; empty when every
 // value is finite.
@@ -22,6 +45,8 @@ std::vector<bool> NonFiniteTriples(const KvgArrayOfFloat& values) {
     std::vector<bool> flags;
     const std::uint32_t count = values.GetCount() / 3;
     const float* data = values.GetData();
+    if (AllFinite(data, 3 * count))
+        return flags;
     for (std::uint32_t i = 0; i < count; ++i) {
         if (std::isfinite(data[3 * i]) && std::isfinite(data[3 * i + 1]) && std::isfinite(data[3 * i + 2]))
             continue;

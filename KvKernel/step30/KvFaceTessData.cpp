@@ -83,15 +83,36 @@ private:
             return m_recalculate ? InRange<0, 1>(value, corners) : InRange<1, 1>(value, corners);
         return false;
     }
+    // A value below a count and a multiple of 3 (of 2) is one whose product with the inverse of 3 modulo 2^32 (whose
+    // rotation by one bit) is at most the largest quotient below the count: the other values give 2^32 / 3 or more
+    // (2^31 or more). One multiplication and one comparison a value, so that the loops vectorise.
+    static constexpr std::uint32_t kInverseOf3 = 0xAAAAAAABu;
+    static std::uint32_t LastTriple(std::uint32_t count) { return (count - 1) / 3; }
+    static std::uint32_t LastPair(std::uint32_t count) { return (count - 1) / 2; }
     template <std::uint32_t N, std::uint32_t T> bool InRange(const std::uint32_t* value, std::uint64_t corners) const {
+        if (m_points == 0 || (N == 1 && m_normals == 0) || (T == 1 && m_textures == 0))
+            return corners == 0;
+        const std::uint32_t lastNormal = LastTriple(m_normals);
+        const std::uint32_t lastTexture = LastPair(m_textures);
+        const std::uint32_t lastPoint = LastTriple(m_points);
         std::uint32_t bad = 0;
-        for (std::uint64_t v = 0; v < corners; ++v, value += N + T + 1) {
+        const auto check = [&](const std::uint32_t* corner) {
             if constexpr (N == 1)
-                bad |= std::uint32_t(value[0] >= m_normals) | std::uint32_t(value[0] % 3 != 0);
+                bad |= std::uint32_t(corner[0] * kInverseOf3 > lastNormal);
             if constexpr (T == 1)
-                bad |= std::uint32_t(value[N] >= m_textures) | std::uint32_t(value[N] % 2 != 0);
-            bad |= std::uint32_t(value[N + T] >= m_points) | std::uint32_t(value[N + T] % 3 != 0);
+                bad |= std::uint32_t(((corner[N] >> 1) | (corner[N] << 31)) > lastTexture);
+            bad |= std::uint32_t(corner[N + T] * kInverseOf3 > lastPoint);
+        };
+        // Blocks of a fixed number of corners, which the compiler vectorises; then the last few.
+        constexpr std::uint32_t kStride = N + T + 1;
+        constexpr std::uint32_t kBlock = 16;
+        std::uint64_t v = 0;
+        for (; v + kBlock <= corners; v += kBlock, value += kBlock * kStride) {
+            for (std::uint32_t k = 0; k < kBlock; ++k)
+                check(value + k * kStride);
         }
+        for (; v < corners; ++v, value += kStride)
+            check(value);
         return bad == 0;
     }
 

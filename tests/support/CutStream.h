@@ -20,6 +20,11 @@ public:
         m_cuts.push_back(m_bytes.size());
     }
     bool CanRefill() override { return true; }
+    // The bits buffered and those of the pieces not handed on yet, so that counts are checked against the data.
+    std::uint64_t GetRemainingBitsBound() override {
+        const std::size_t handedOn = m_piece == 0 ? 0 : m_cuts[m_piece - 1];
+        return GetBufferedBits() + 8 * std::uint64_t(m_bytes.size() - handedOn);
+    }
     bool ReadNextBlock() override {
         ClearBuffer();
         std::size_t from = 0, to = 0;

@@ -127,6 +127,14 @@ public:
     // store must not read from this reader.
     template <class Store> [[nodiscard]] bool ReadUnsignedIntegers(std::uint32_t n, Store&& store);
     template <class Store> [[nodiscard]] bool ReadDoubles(std::uint32_t n, Store&& store);
+    // A run of n bit fields, field i of width(i) bits (0 to 32; kEndFields ends the run with false before that
+    // field), with the read position in locals. A field the buffer holds whole goes to take(i, width, bits), its
+    // bits the first read highest (a field of no bits is 0); any other is read by readOne(i, width) from the
+    // field's start through the one-value readers, which refill or fail as they would alone. False at the first
+    // readOne that fails. take must neither read from this reader nor throw.
+    static constexpr std::uint32_t kEndFields = 0xFFFFFFFFu;
+    template <class Width, class Take, class ReadOne>
+    [[nodiscard]] bool ReadFields(std::uint32_t n, Width&& width, Take&& take, ReadOne&& readOne);
     // The compact type identifier: a flag bit and an UnsignedInteger n; n + 1000000 when set, else n + 10000.
     [[nodiscard]] bool ReadTypeIdentifier(std::uint32_t& out);
 
@@ -292,4 +300,35 @@ template <class Store> bool KvgDeserialization::ReadDoubles(std::uint32_t n, Sto
             return true;
         },
         [this](double& value) { return ReadDoubleSlow(value); }, store);
+}
+
+template <class Width, class Take, class ReadOne>
+bool KvgDeserialization::ReadFields(std::uint32_t n, Width&& width, Take&& take, ReadOne&& readOne) {
+    Cursor cursor = m_stream->GetCursor();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint32_t w = width(i);
+        if (w == kEndFields) {
+            m_stream->PutCursor(cursor);
+            return false;
+        }
+        if (w == 0) {
+            take(i, w, 0u);
+            continue;
+        }
+        // Fewer than 32 bits held: the fill cannot overrun the held word.
+        if (cursor.held < w)
+            cursor.Fill();
+        if (cursor.held < w) {
+            m_stream->PutCursor(cursor);
+            if (!readOne(i, w))
+                return false;
+            cursor = m_stream->GetCursor();
+            continue;
+        }
+        const std::uint32_t bits = static_cast<std::uint32_t>(cursor.bits >> (64 - w));
+        cursor.Skip(w);
+        take(i, w, bits);
+    }
+    m_stream->PutCursor(cursor);
+    return true;
 }

@@ -8,16 +8,23 @@ int QZBitArray::Read(KvgDeserialization& in) {
         return -1;
     words.Resize(0);
     words.Reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t word = 0;
-        for (std::uint32_t g = 0; g < 4; ++g) {
-            std::uint32_t byte = 0;
-            if (!in.ReadBits(8, byte))
-                return -1;
-            word |= byte << (8 * g);
-        }
-        words.Append(word);
-    }
+    // A word's four bytes come low byte first: the 32 bits read, byte-swapped.
+    const bool read = in.ReadFields(
+        count, [](std::uint32_t) { return 32u; },
+        [this](std::uint32_t, std::uint32_t, std::uint32_t bits) { words.Append(__builtin_bswap32(bits)); },
+        [this, &in](std::uint32_t, std::uint32_t) {
+            std::uint32_t word = 0;
+            for (std::uint32_t g = 0; g < 4; ++g) {
+                std::uint32_t byte = 0;
+                if (!in.ReadBits(8, byte))
+                    return false;
+                word |= byte << (8 * g);
+            }
+            words.Append(word);
+            return true;
+        });
+    if (!read)
+        return -1;
     return in.ReadUnsignedInteger(lastWordBits) ? 0 : -1;
 }
 

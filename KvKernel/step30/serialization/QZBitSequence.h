@@ -23,6 +23,12 @@ struct QZBitSequence {
         }
         lastByteBits = bitPosition;
     }
+    // Eight bits at once, the first lowest, at a byte boundary (bitPosition 0): as eight AppendBit calls.
+    void AppendByte(std::uint8_t bits) {
+        bytes.Append(bits);
+        ++byteIndex;
+        lastByteBits = 0;
+    }
     // Back to the first bit, for reading what was appended.
     void Rewind() {
         bitPosition = 0;

@@ -5,6 +5,7 @@
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/QZBitArray.h"
+#include "KvKernel/step30/serialization/QZFieldRuns.h"
 #include "KvKernel/step30/serialization/QZTessNormals.h"
 #include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/THuffman.h"
@@ -62,6 +63,39 @@ int ReadWidthList(KvQZDeserialization& stream, bool huffman, KvgArray<std::int8_
     return 0;
 }
 
+// Bytes of eight Booleans read in one field (the first highest): each in reverse bit order, and as eight bytes of
+// 0 or 1 in reading order.
+struct BooleanBytes {
+    std::uint8_t reversed[256] = {};
+    std::uint8_t spread[256][8] = {};
+    constexpr BooleanBytes() {
+        for (std::uint32_t b = 0; b < 256; ++b) {
+            for (std::uint32_t k = 0; k < 8; ++k) {
+                const std::uint32_t bit = (b >> (7 - k)) & 1u;
+                reversed[b] |= static_cast<std::uint8_t>(bit << k);
+                spread[b][k] = static_cast<std::uint8_t>(bit);
+            }
+        }
+    }
+};
+constexpr BooleanBytes kBooleanBytes;
+
+// count Booleans, eight at a time while they are held: take(i, byte) gets Booleans 8i to 8i + 7 as one byte, the
+// first highest. readOne(j) reads Boolean j alone through the one-value reader, for the bytes the buffer does not
+// hold and for the last few; a failure there stops the run where the one-value reads would.
+template <class Take, class ReadOne>
+bool ReadBooleanRun(KvQZDeserialization& stream, std::uint32_t count, Take&& take, ReadOne&& readOne) {
+    const auto readEach = [&readOne](std::uint32_t from, std::uint32_t n) {
+        for (std::uint32_t j = from; j < from + n; ++j) {
+            if (!readOne(j))
+                return false;
+        }
+        return true;
+    };
+    return ReadFixedFields(stream, count / 8, 8, take, [&readEach](std::uint32_t i) { return readEach(8 * i, 8); }) &&
+           readEach(count - count % 8, count % 8);
+}
+
 // UnsignedInteger count, then per value two Characters, low byte first.
 int ReadRawU16(KvQZDeserialization& stream, KvgArrayOfUShort& values) {
     std::uint32_t count = 0;
@@ -69,13 +103,18 @@ int ReadRawU16(KvQZDeserialization& stream, KvgArrayOfUShort& values) {
         return -1;
     values.Resize(0);
     values.Resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t lo = 0, hi = 0;
-        if (!stream.ReadCharacter(lo) || !stream.ReadCharacter(hi))
-            return -1;
-        values.GetData()[i] = static_cast<std::uint16_t>(lo + 256 * hi);
-    }
-    return 0;
+    std::uint16_t* out = values.GetData();
+    const bool read = ReadFixedFields(
+        stream, count, 16,
+        [out](std::uint32_t i, std::uint32_t bits) { out[i] = static_cast<std::uint16_t>((bits >> 8) | (bits << 8)); },
+        [&stream, out](std::uint32_t i) {
+            std::uint8_t lo = 0, hi = 0;
+            if (!stream.ReadCharacter(lo) || !stream.ReadCharacter(hi))
+                return false;
+            out[i] = static_cast<std::uint16_t>(lo + 256 * hi);
+            return true;
+        });
+    return read ? 0 : -1;
 }
 
 int ReadU16Array(KvQZDeserialization& stream, bool huffman, std::int8_t bits, KvgArrayOfUShort& values) {
@@ -97,11 +136,14 @@ int ReadBooleans(KvQZDeserialization& stream, std::uint32_t count, KvgArrayOfByt
         return -1;
     flags.Resize(0);
     flags.Resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!stream.ReadBoolean(flags.GetData()[i]))
-            return -1;
-    }
-    return 0;
+    std::uint8_t* out = flags.GetData();
+    const bool read = ReadBooleanRun(
+        stream, count,
+        [out](std::uint32_t i, std::uint32_t byte) {
+            std::memcpy(out + 8 * std::size_t(i), kBooleanBytes.spread[byte], 8);
+        },
+        [&stream, out](std::uint32_t j) { return stream.ReadBoolean(out[j]); });
+    return read ? 0 : -1;
 }
 
 void Zeros(std::uint32_t count, KvgArrayOfByte& flags) {
@@ -117,11 +159,11 @@ int ReadRawByteArray(KvQZDeserialization& stream, KvgArrayOfByte& bytes) {
         return -1;
     bytes.Resize(0);
     bytes.Resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!stream.ReadCharacter(bytes.GetData()[i]))
-            return -1;
-    }
-    return 0;
+    std::uint8_t* out = bytes.GetData();
+    const bool read = ReadFixedFields(
+        stream, count, 8, [out](std::uint32_t i, std::uint32_t byte) { out[i] = static_cast<std::uint8_t>(byte); },
+        [&stream, out](std::uint32_t i) { return stream.ReadCharacter(out[i]); });
+    return read ? 0 : -1;
 }
 
 QZKv3DTessDataReader::QZKv3DTessDataReader(KvQZDeserialization& stream, Kv3DTessData* target)
@@ -194,13 +236,16 @@ int QZKv3DTessDataReader::ReadCoordinates() {
         return -1;
     m_coordinates.Resize(0);
     m_coordinates.Resize(widths.GetCount());
-    for (std::uint32_t i = 0; i < widths.GetCount(); ++i) {
-        const std::int32_t width = widths.GetData()[i];
-        if (width < 1 || width > 32 ||
-            !m_stream.ReadSignedBits(static_cast<std::uint32_t>(width), m_coordinates.GetData()[i]))
-            return -1;
-    }
-    return 0;
+    const std::int8_t* width = widths.GetData();
+    std::int32_t* out = m_coordinates.GetData();
+    const bool read = ReadSignedFields(
+        m_stream, widths.GetCount(),
+        [width](std::uint32_t i) {
+            return width[i] < 1 || width[i] > 32 ? KvgDeserialization::kEndFields
+                                                 : static_cast<std::uint32_t>(width[i]);
+        },
+        [out](std::uint32_t i, std::int32_t value) { out[i] = value; });
+    return read ? 0 : -1;
 }
 
 int QZKv3DTessDataReader::ReadFaceIndexes() {
@@ -211,20 +256,27 @@ int QZKv3DTessDataReader::ReadFaceIndexes() {
         return -1;
     m_faceIndexes.Resize(0);
     m_faceIndexes.Resize(list.GetCount());
+    // Each width and value is the previous one plus the one read.
+    const std::int8_t* step = list.GetData();
+    std::int32_t* out = m_faceIndexes.GetData();
     std::int32_t width = 0;
     std::uint32_t sum = 0;
     std::int32_t largest = 0;
-    for (std::uint32_t i = 0; i < list.GetCount(); ++i) {
-        width += list.GetData()[i];
-        std::int32_t value = 0;
-        if (width < 1 || width > 32 || !m_stream.ReadSignedBits(static_cast<std::uint32_t>(width), value))
-            return -1;
-        sum += static_cast<std::uint32_t>(value);
-        const std::int32_t face = static_cast<std::int32_t>(sum);
-        m_faceIndexes.GetData()[i] = face;
-        if (face > largest)
-            largest = face;
-    }
+    const bool read = ReadSignedFields(
+        m_stream, list.GetCount(),
+        [step, &width](std::uint32_t i) {
+            width += step[i];
+            return width < 1 || width > 32 ? KvgDeserialization::kEndFields : static_cast<std::uint32_t>(width);
+        },
+        [out, &sum, &largest](std::uint32_t i, std::int32_t value) {
+            sum += static_cast<std::uint32_t>(value);
+            const std::int32_t face = static_cast<std::int32_t>(sum);
+            out[i] = face;
+            if (face > largest)
+                largest = face;
+        });
+    if (!read)
+        return -1;
     // Face records and per-face arrays are sized by the largest face index: allow faces without triangles, but
     // not without bound.
     if (static_cast<std::uint64_t>(largest) >= std::uint64_t(list.GetCount()) + kMaxFacesWithoutTriangles)
@@ -239,17 +291,21 @@ int QZKv3DTessDataReader::ReadReusedIndexes() {
         return -1;
     m_reusedIndexes.Resize(0);
     m_reusedIndexes.Resize(m_reusedCount);
+    const std::int8_t* step = list.GetData();
+    std::uint32_t* out = m_reusedIndexes.GetData();
     std::int32_t width = 0;
     std::uint32_t index = 0;
-    for (std::uint32_t i = 0; i < m_reusedCount; ++i) {
-        width += list.GetData()[i];
-        std::int32_t value = 0;
-        if (width < 1 || width > 32 || !m_stream.ReadSignedBits(static_cast<std::uint32_t>(width), value))
-            return -1;
-        index += static_cast<std::uint32_t>(value);
-        m_reusedIndexes.GetData()[i] = index;
-    }
-    return 0;
+    const bool read = ReadSignedFields(
+        m_stream, m_reusedCount,
+        [step, &width](std::uint32_t i) {
+            width += step[i];
+            return width < 1 || width > 32 ? KvgDeserialization::kEndFields : static_cast<std::uint32_t>(width);
+        },
+        [out, &index](std::uint32_t i, std::int32_t value) {
+            index += static_cast<std::uint32_t>(value);
+            out[i] = index;
+        });
+    return read ? 0 : -1;
 }
 
 int QZKv3DTessDataReader::ReadNormals() {
@@ -274,12 +330,19 @@ int QZKv3DTessDataReader::ReadNormals() {
         return -1;
     m_normalBits = QZBitSequence();
     m_normalBits.bytes.Reserve(count / 8 + 1);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint8_t bit = 0;
-        if (!in.ReadBoolean(bit))
-            return -1;
-        m_normalBits.AppendBit(bit);
-    }
+    QZBitSequence& sequence = m_normalBits;
+    // Each bit a Boolean, appended as it is read (the sequence holds its first bit lowest).
+    if (!ReadBooleanRun(
+            in, count,
+            [&sequence](std::uint32_t, std::uint32_t byte) { sequence.AppendByte(kBooleanBytes.reversed[byte]); },
+            [&in, &sequence](std::uint32_t) {
+                std::uint8_t bit = 0;
+                if (!in.ReadBoolean(bit))
+                    return false;
+                sequence.AppendBit(bit);
+                return true;
+            }))
+        return -1;
     m_normalBits.Rewind();
     std::uint8_t huffman = 0;
     if (!in.ReadBoolean(huffman) || ReadU16Array(in, huffman != 0, static_cast<std::int8_t>(bits), m_normalAngles) != 0)

@@ -1,6 +1,7 @@
 #include "KvKernel/step30/serialization/QZTessTextureSection.h"
 
 #include "KvKernel/step30/serialization/KvDeserialization.h"
+#include "KvKernel/step30/serialization/QZFieldRuns.h"
 #include "KvKernel/step30/serialization/QZTessPools.h"
 #include "KvKernel/step30/serialization/THuffman.h"
 #include "KvKernel/step30/serialization/qz/KvQZDeserialization.h"
@@ -27,12 +28,9 @@ int ReadTextureSection(QZTessTextureSection& section, KvQZDeserialization& strea
         return -2;
     section.reuseIndexes.Resize(0);
     section.reuseIndexes.Reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        std::uint32_t index = 0;
-        if (!stream.ReadWidthPrefixedUnsigned(index))
-            return -2;
-        section.reuseIndexes.Append(index);
-    }
+    KvgArrayOfUInt& indexes = section.reuseIndexes;
+    if (!ReadWidthPrefixedRun(stream, count, [&indexes](std::uint32_t index) { indexes.Append(index); }))
+        return -2;
     if (!stream.ReadDouble(section.quantum))
         return -2;
     if (section.quantum == 0.0) {
@@ -64,13 +62,16 @@ int ReadTextureSection(QZTessTextureSection& section, KvQZDeserialization& strea
         return -2;
     section.quantisedValues.Resize(0);
     section.quantisedValues.Reserve(list.GetCount());
-    for (std::int8_t width : list) {
-        std::int32_t value = 0;
-        if (width < 1 || !stream.ReadSignedBits(static_cast<std::uint32_t>(width), value))
-            return -2;
-        section.quantisedValues.Append(value);
-    }
-    return 0;
+    const std::int8_t* width = list.GetData();
+    KvgArrayOfInt& values = section.quantisedValues;
+    const bool read = ReadSignedFields(
+        stream, list.GetCount(),
+        [width](std::uint32_t i) {
+            return width[i] < 1 || width[i] > 32 ? KvgDeserialization::kEndFields
+                                                 : static_cast<std::uint32_t>(width[i]);
+        },
+        [&values](std::uint32_t, std::int32_t value) { values.Append(value); });
+    return read ? 0 : -2;
 }
 
 bool UVChainsEqual(const QZTessUV* a, const QZTessUV* b) {

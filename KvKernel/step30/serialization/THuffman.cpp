@@ -2,6 +2,8 @@
 
 #include "KvKernel/base/KvgMemory.h"
 
+#include <cstring>
+
 template <class T>
 THuffman<T>::THuffman(std::int8_t alphabetBits, std::uint8_t raw, const QZBitArray& source)
     : m_bits(source), m_alphabetSize(1u << alphabetBits), m_alphabetBits(alphabetBits), m_raw(raw) {}
@@ -145,20 +147,27 @@ public:
     bool ReadBit(std::uint32_t& bit) {
         if (m_position == m_end)
             return false;
-        bit = (m_data[m_position >> 5] >> (m_position & 31)) & 1u;
-        ++m_position;
+        bit = Peek(1);
+        Skip(1);
         return true;
     }
-    // The next n bits (1 to 32, no more than Left()), the first lowest.
-    std::uint32_t Peek(std::uint32_t n) const {
-        const std::uint64_t word = m_position >> 5;
-        std::uint64_t value = m_data[word];
-        if (word + 1 < m_count)
-            value |= std::uint64_t(m_data[word + 1]) << 32;
-        value >>= m_position & 31;
-        return static_cast<std::uint32_t>(value & ((std::uint64_t(1) << n) - 1));
+    // The next n bits (1 to 32, no more than Left()), the first lowest: from a window of bits loaded ahead, which
+    // is loaded again when it holds fewer.
+    std::uint32_t Peek(std::uint32_t n) {
+        if (m_windowBits < n)
+            Load();
+        return static_cast<std::uint32_t>(m_window & ((std::uint64_t(1) << n) - 1));
     }
-    void Skip(std::uint32_t n) { m_position += n; }
+    void Skip(std::uint32_t n) {
+        m_position += n;
+        if (n < m_windowBits) {
+            m_window >>= n;
+            m_windowBits -= n;
+        } else {
+            m_window = 0;
+            m_windowBits = 0;
+        }
+    }
     // Leaves the array's cursor where ReadBit calls reading the same bits would.
     void Store(QZBitArray& array) const {
         if (!m_valid || m_position == m_start)
@@ -169,8 +178,35 @@ public:
     }
 
 private:
+    // The bits from the position on, as one or two loads give them (57 or more while eight bytes are left; in the
+    // last word, its bits and zeros above them).
+    void Load() {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        // The words' bytes in memory hold the bits in reading order: one load from the byte of the next bit.
+        const std::uint64_t byte = m_position >> 3;
+        if (byte + 8 <= 4 * std::uint64_t(m_count)) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, reinterpret_cast<const std::uint8_t*>(m_data) + byte, sizeof bytes);
+            m_window = bytes >> (m_position & 7);
+            m_windowBits = 64 - static_cast<std::uint32_t>(m_position & 7);
+            return;
+        }
+#endif
+        const std::uint64_t word = m_position >> 5;
+        std::uint64_t value = m_data[word];
+        std::uint32_t bits = 32;
+        if (word + 1 < m_count) {
+            value |= std::uint64_t(m_data[word + 1]) << 32;
+            bits = 64;
+        }
+        m_window = value >> (m_position & 31);
+        m_windowBits = bits - static_cast<std::uint32_t>(m_position & 31);
+    }
+
     const std::uint32_t* m_data;
     std::uint32_t m_count;
+    std::uint64_t m_window = 0;     // the bits from the position on, the next lowest
+    std::uint32_t m_windowBits = 0; // how many of them are loaded
     bool m_valid = false;
     std::uint64_t m_start = 0;
     std::uint64_t m_position = 0;

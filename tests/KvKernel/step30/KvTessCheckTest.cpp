@@ -232,7 +232,7 @@ TEST(KvTessCheck, MalformedRecordsAreRepairedOrEmptied) {
 
 // A face of five triangles with one stored value out of range, at every position in turn: whether the face holds
 // its values in one pass or goes triangle by triangle, a normal or texture index is set to 0 and the face kept, a
-// point empties the face, and no other value changes.
+// point empties the face, and no other value changes; the last entry of each array is kept as it is.
 TEST(KvTessCheck, OneBadValueAnywhereInATriangleFace) {
     const std::uint32_t past = 12 * kVertices; // beyond every array, a multiple of 2 and 3
     for (const bool recalculate : {false, true}) {
@@ -251,17 +251,25 @@ TEST(KvTessCheck, OneBadValueAnywhereInATriangleFace) {
             const std::uint32_t stride = recalculate ? corner - 1 : corner;
             const KvFaceTessData face = tess.GetFaces()[0];
             for (std::uint32_t p = 0; p < good.GetCount(); ++p) {
-                for (const std::uint32_t bad : {past, 1u}) {
+                const bool point = p % stride == stride - 1;
+                const bool normal = !recalculate && p % stride == 0;
+                // The bounds of the position's own array: its count (a multiple of its stride), the values just
+                // past it, the largest values (2^32 - 1 is a multiple of 3, 2^32 - 2 of 2), and its last entry.
+                const std::uint32_t count = point    ? tess.GetCoordinates().GetCount()
+                                            : normal ? tess.GetNumberOfNormalCoordinates()
+                                                     : tess.GetNumberOfTextureCoordinates();
+                const std::uint32_t last = count - (point || normal ? 3 : 2);
+                for (const std::uint32_t value : {past, 1u, count, count + 1, 0xFFFFFFFFu, 0xFFFFFFFEu, last}) {
                     SCOPED_TRACE(::testing::Message() << "recalculate " << recalculate << ", t " << t << ", position "
-                                                      << p << ", value " << bad);
+                                                      << p << ", value " << value);
+                    const bool bad = value != last;
                     tess.GetFaces()[0].Assign(face);
                     KvgArrayOfUInt stored = good;
-                    stored[int(p)] = bad;
+                    stored[int(p)] = value;
                     ASSERT_TRUE(tess.CheckFaceTessData(stored, recalculate));
-                    const bool point = p % stride == stride - 1;
-                    EXPECT_EQ(IsEmptied(tess.GetFaces()[0]), point);
+                    EXPECT_EQ(IsEmptied(tess.GetFaces()[0]), point && bad);
                     for (std::uint32_t i = 0; i < good.GetCount(); ++i)
-                        EXPECT_EQ(stored[int(i)], i != p ? good[int(i)] : point ? bad : 0u) << "entry " << i;
+                        EXPECT_EQ(stored[int(i)], i != p ? good[int(i)] : point || !bad ? value : 0u) << "entry " << i;
                 }
             }
         }

@@ -52,6 +52,11 @@ TEST(KvTessNonFinite, EveryKindLosesOnlyTheTrianglesOfTheBadValue) {
         {"a fan with colours", {{{kKvTessFans, {"abcde"}}}, 0, 3}, 'c', false, nan},
         {"a strip with RGBA colours", {{{kKvTessStrips, {"abcdef"}}}, 0, 4}, 'e', false, inf},
         {"a strip losing its first point", {{{kKvTessStrips, {"abcdef"}}}}, 'a', false, -inf},
+        {"triangles with a NaN whose sign bit is set",
+         {{{kKvTessTriangles, {"abc", "bcd"}}}},
+         'b',
+         false,
+         std::copysign(nan, -1.0f)},
         {"one-normal fans with a shared normal", {{{kKvTessOneNormalFans, {"!abcd", "!efgh"}}}}, 'e', true, nan},
         {"one-normal strips with their own normals", {{{kKvTessOneNormalStrips, {"abcde"}}}}, 'c', true, nan},
         {"textured strips, two layers", {{{kKvTessTexturedStrips, {"abcdef"}}}, 2, 3}, 'd', false, nan},
@@ -95,6 +100,13 @@ TEST(KvTessNonFinite, FiniteDataStaysAsItIsWithoutAWarning) {
     Kv3DTessData tess;
     SizeArrays(tess);
     AddFace(tess, {{{kKvTessStrips, {"abcd"}}}});
+    // The finite values next to the ones that are not: the largest of either sign and the smallest subnormal.
+    const float edges[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::denorm_min(), -0.0f};
+    for (int i = 0; i < 4; ++i) {
+        tess.GetCoordinates()[int(PointOf(IdOf('a' + i)) + 1)] = edges[i];
+        tess.GetNormalArray()[int(NormalOf(IdOf('a' + i)) + 2)] = edges[i];
+    }
     const KvgArrayOfUInt indices = tess.GetTriangulatedIndexArray();
     const std::uint32_t warnings = GetReportState().warningCount;
     tess.DropNonFiniteData();

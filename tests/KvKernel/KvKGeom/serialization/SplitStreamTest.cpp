@@ -250,3 +250,143 @@ TEST(SplitStream, WideReadsAtEveryOffsetOfARandomStream) {
 }
 
 } // namespace
+
+// Fields of every width from 0 to 32, then runs of one width (single bits, bytes, words) with fields of no bits
+// among them, after a lead of `lead` bits; the values are random within their widths.
+struct FieldScript {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> widths;
+    std::vector<std::uint32_t> values;
+    std::vector<std::uint64_t> ends; // bit position after each field
+};
+
+FieldScript BuildFieldScript(std::uint32_t lead) {
+    FieldScript s;
+    for (std::uint32_t w = 0; w <= 32; ++w)
+        s.widths.push_back(w);
+    for (std::uint32_t w : {1u, 8u, 32u, 16u, 1u}) {
+        for (int k = 0; k < 19; ++k)
+            s.widths.push_back(k % 7 == 3 ? 0 : w);
+    }
+    std::mt19937 random(lead + 11);
+    PrcTestWriter writer;
+    writer.WriteBits(lead ? (1u << lead) - 1u : 0u, lead);
+    for (std::uint32_t w : s.widths) {
+        const std::uint32_t value = w == 0 ? 0 : static_cast<std::uint32_t>(random()) >> (32 - w);
+        writer.WriteBits(value, w);
+        s.values.push_back(value);
+        s.ends.push_back(writer.GetBitCount());
+    }
+    s.bytes = writer.Finish();
+    return s;
+}
+
+// A field run against the same fields read one at a time: the values stored, the answer, the bits consumed and
+// the status, on two readers over the same data.
+struct FieldRead {
+    bool ok = false;
+    std::vector<std::uint32_t> values;
+    std::uint64_t consumed = 0;
+    std::uint32_t status = 0;
+};
+
+FieldRead ReadFieldRun(PrcTestReader& reader, const std::vector<std::uint32_t>& widths, std::uint32_t lead) {
+    FieldRead r;
+    std::uint32_t skipped = 0;
+    if (!reader.ReadBits(lead, skipped))
+        return r;
+    r.ok = reader.ReadFields(
+        static_cast<std::uint32_t>(widths.size()), [&](std::uint32_t i) { return widths[i]; },
+        [&](std::uint32_t i, std::uint32_t w, std::uint32_t bits) {
+            EXPECT_EQ(i, r.values.size());
+            EXPECT_EQ(w, widths[i]);
+            r.values.push_back(bits);
+        },
+        [&](std::uint32_t i, std::uint32_t w) {
+            EXPECT_EQ(i, r.values.size());
+            std::uint32_t v = 0;
+            if (!reader.ReadBits(w, v))
+                return false;
+            r.values.push_back(v);
+            return true;
+        });
+    r.consumed = reader.GetStream()->GetBitsConsumed();
+    r.status = reader.GetStatus();
+    return r;
+}
+
+FieldRead ReadFieldsOneByOne(PrcTestReader& reader, const std::vector<std::uint32_t>& widths, std::uint32_t lead) {
+    FieldRead r;
+    std::uint32_t skipped = 0;
+    if (!reader.ReadBits(lead, skipped))
+        return r;
+    r.ok = true;
+    for (std::uint32_t w : widths) {
+        std::uint32_t v = 0;
+        if (w == KvgDeserialization::kEndFields || !reader.ReadBits(w, v)) {
+            r.ok = false;
+            break;
+        }
+        r.values.push_back(v);
+    }
+    r.consumed = reader.GetStream()->GetBitsConsumed();
+    r.status = reader.GetStatus();
+    return r;
+}
+
+void ExpectSameRead(const FieldRead& run, const FieldRead& single, const std::string& where) {
+    EXPECT_EQ(run.ok, single.ok) << where;
+    EXPECT_EQ(run.values, single.values) << where;
+    EXPECT_EQ(run.consumed, single.consumed) << where;
+    EXPECT_EQ(run.status, single.status) << where;
+}
+
+TEST(SplitStream, FieldRunsReadTheSameWhereverAPieceEnds) {
+    // A cut at every byte and a second a few bytes on (pieces shorter than a word, fields across two refills),
+    // at every bit offset of the lead.
+    for (std::uint32_t lead = 0; lead < 8; ++lead) {
+        const FieldScript s = BuildFieldScript(lead);
+        ASSERT_GT(s.bytes.size(), 150u);
+        for (std::size_t cut = 0; cut <= s.bytes.size(); ++cut) {
+            for (std::size_t gap : {1, 5, 9}) {
+                const std::string where =
+                    "lead " + std::to_string(lead) + " cuts " + std::to_string(cut) + "+" + std::to_string(gap);
+                PrcTestReader reader(new CutStream(s.bytes, {cut, cut + gap}));
+                const FieldRead r = ReadFieldRun(reader, s.widths, lead);
+                ASSERT_TRUE(r.ok) << where;
+                ASSERT_EQ(r.values, s.values) << where;
+                ASSERT_EQ(r.consumed, s.ends.back()) << where;
+            }
+        }
+        PrcBufferReader plain(s.bytes);
+        const FieldRead r = ReadFieldRun(plain.reader, s.widths, lead);
+        EXPECT_TRUE(r.ok && r.values == s.values && r.consumed == s.ends.back()) << "plain buffer, lead " << lead;
+    }
+}
+
+TEST(SplitStream, FieldRunsFailWhereTheOneValueReadsFail) {
+    // The data ends at every byte (a plain buffer, and pieces whose refills run out), or the end mark stops the
+    // run: the answer, the values stored, the bits consumed and the status are those of one read per field.
+    for (std::uint32_t lead : {0u, 3u}) {
+        const FieldScript s = BuildFieldScript(lead);
+        for (std::size_t size = 0; size < s.bytes.size(); ++size) {
+            const std::vector<std::uint8_t> bytes(s.bytes.begin(), s.bytes.begin() + size);
+            const std::string where = "lead " + std::to_string(lead) + " size " + std::to_string(size);
+            PrcBufferReader plainRun(bytes), plainSingle(bytes);
+            ExpectSameRead(ReadFieldRun(plainRun.reader, s.widths, lead),
+                           ReadFieldsOneByOne(plainSingle.reader, s.widths, lead), where + " plain");
+            const std::vector<std::size_t> cuts = {size / 2, size / 2 + 3};
+            PrcTestReader piecesRun(new CutStream(bytes, cuts)), piecesSingle(new CutStream(bytes, cuts));
+            ExpectSameRead(ReadFieldRun(piecesRun, s.widths, lead), ReadFieldsOneByOne(piecesSingle, s.widths, lead),
+                           where + " pieces");
+        }
+        for (std::size_t stop : {std::size_t(0), std::size_t(31), std::size_t(60), s.widths.size() - 1}) {
+            std::vector<std::uint32_t> widths = s.widths;
+            widths[stop] = KvgDeserialization::kEndFields;
+            PrcBufferReader run(s.bytes), single(s.bytes);
+            const FieldRead r = ReadFieldRun(run.reader, widths, lead);
+            ExpectSameRead(r, ReadFieldsOneByOne(single.reader, widths, lead), "end mark at " + std::to_string(stop));
+            EXPECT_EQ(r.values.size(), stop);
+        }
+    }
+}

@@ -1,4 +1,5 @@
 // The header of the compressed tessellation, and damaged headers and streams.
+#include "tests/support/CutStream.h"
 #include "tests/support/QZTessTestEncoder.h"
 #include "tests/support/QZTestCoding.h"
 #include "tests/support/QZTestStream.h"
@@ -310,12 +311,18 @@ std::vector<std::uint8_t> Encoded(const QZTestMesh& mesh, const QZTestEncodeOpti
     return writer.Finish();
 }
 
-TEST(QZTessDamage, StreamsCutShortFail) {
+// One face with texture coordinates and vertex colours.
+QZTestEncodeOptions TexturedAndColoured() {
     QZTestEncodeOptions options;
     options.faces.resize(1);
     options.faces[0].textured = true;
     options.faces[0].coloured = true;
     options.uvQuantum = 1.0 / 1024;
+    return options;
+}
+
+TEST(QZTessDamage, StreamsCutShortFail) {
+    QZTestEncodeOptions options = TexturedAndColoured();
     for (bool huffman : {true, false}) {
         options.huffman = huffman;
         const std::vector<std::uint8_t> bytes = Encoded(MakeQZTestGrid(6), options);
@@ -409,6 +416,196 @@ TEST(QZTessDamage, CompressedEntitiesInTheTessellationSection) {
         EXPECT_TRUE(first->HasFlag(KvBaseTessData::kStoredCompressed));
         EXPECT_EQ(first->GetCoordinates().GetCount(), 24u);
         EXPECT_EQ(helper.GetTessellation(1) != nullptr, !damaged);
+    }
+}
+
+// The header's arrays as read, and what a decode after it gives.
+struct HeaderArrays {
+    std::vector<std::int64_t> coordinates, masks, faceIndexes, reuseFlags, reusedIndexes, angles, singleNormal,
+        faceColour, faceLineAttribute, lineValues, uvReuseIndexes, uvValues;
+    bool operator==(const HeaderArrays& o) const {
+        return coordinates == o.coordinates && masks == o.masks && faceIndexes == o.faceIndexes &&
+               reuseFlags == o.reuseFlags && reusedIndexes == o.reusedIndexes && angles == o.angles &&
+               singleNormal == o.singleNormal && faceColour == o.faceColour &&
+               faceLineAttribute == o.faceLineAttribute && lineValues == o.lineValues &&
+               uvReuseIndexes == o.uvReuseIndexes && uvValues == o.uvValues;
+    }
+};
+
+template <class Array> std::vector<std::int64_t> Values(const Array& array) {
+    return std::vector<std::int64_t>(array.begin(), array.end());
+}
+
+HeaderArrays ArraysOf(const QZKv3DTessDataReader& r) {
+    return {Values(r.GetCoordinateValues()),
+            Values(r.GetTraversalMasks()),
+            Values(r.GetFaceIndexes()),
+            Values(r.GetReuseFlags()),
+            Values(r.GetReusedIndexes()),
+            Values(r.GetNormalAngles()),
+            Values(r.GetFaceSingleNormalFlags()),
+            Values(r.GetFaceColourFlags()),
+            Values(r.GetFaceLineAttributeFlags()),
+            Values(r.GetLineAttributeValues()),
+            Values(r.GetTextureSection().reuseIndexes),
+            Values(r.GetTextureSection().quantisedValues)};
+}
+
+HeaderArrays ArraysOf(const QZTestHeader& h) {
+    return {Values(h.coordinates),       Values(h.masks),      Values(h.faceIndexes),    Values(h.reuseFlags),
+            Values(h.reusedIndexes),     Values(h.angles),     Values(h.singleNormal),   Values(h.faceColour),
+            Values(h.faceLineAttribute), Values(h.lineValues), Values(h.uvReuseIndexes), Values(h.uvQuantisedValues)};
+}
+
+struct OwnStream {
+    explicit OwnStream(KvDeserializationStream* stream) : reader(stream), qz(reader.GetQZDeserialization()) {
+        context.GetVersionRecord().authoring = KvgSerialization::kCurrentVersion;
+        reader.Begin(&context, nullptr);
+    }
+    KvFileStructureContext context;
+    KvDeserialization reader;
+    KvQZDeserialization& qz;
+};
+
+struct PieceRead {
+    int header = -1;
+    int decode = -1;
+    HeaderArrays arrays;
+    std::vector<float> points, normals, textures;
+    std::vector<std::uint32_t> indices;
+    std::uint64_t consumed = 0;
+};
+
+PieceRead ReadInPieces(KvDeserializationStream* stream, bool decode) {
+    PieceRead p;
+    OwnStream in(stream);
+    Kv3DTessData tess;
+    QZKv3DTessDataReader reader(in.qz, &tess);
+    p.header = reader.ReadHeader();
+    p.arrays = ArraysOf(reader);
+    if (decode && p.header == 0)
+        p.decode = reader.Decode();
+    p.points.assign(tess.GetCoordinates().begin(), tess.GetCoordinates().end());
+    p.normals.assign(tess.GetNormalArray().begin(), tess.GetNormalArray().end());
+    p.textures.assign(tess.GetTextureArray().begin(), tess.GetTextureArray().end());
+    p.indices.assign(tess.GetTriangulatedIndexArray().begin(), tess.GetTriangulatedIndexArray().end());
+    p.consumed = in.reader.GetStream()->GetBitsConsumed();
+    return p;
+}
+
+TEST(QZTessHeader, CodedArraysReadTheSameWhereverAPieceEnds) {
+    // A cut at every byte and a second a few bytes on: pieces shorter than a word, and values across two refills.
+    // A textured, coloured grid decodes as from one buffer; a header with the widest and narrowest fields and
+    // flag counts that are not whole bytes reads the arrays it was written with.
+    QZTestEncodeOptions options = TexturedAndColoured();
+    for (bool huffman : {true, false}) {
+        options.huffman = huffman;
+        const QZTestHeader grid = EncodeQZTess(MakeQZTestGrid(3), options).header;
+        QZTestHeader extremes = EncodeQZTess(OneTriangle(), options).header;
+        // A Huffman-coded width is a 6-bit symbol from -32 to 31: 32-bit fields only have raw widths.
+        const std::int32_t widest = huffman ? (1 << 30) - 1 : 2147483647;
+        extremes.coordinates = {0, 1, -1, widest, -widest, 65535, -65536, 1 << 29, 3, -2};
+        extremes.reuseFlags = {true, false, false, true, false, false, false, false, true, false, false, false, true};
+        extremes.reusedIndexes = {0, 7, 3, 100000};
+        extremes.normalBits.assign(19, true);
+        extremes.normalBits[4] = extremes.normalBits[17] = false;
+        extremes.angles = {0, 4095, 17};
+        extremes.hasLineAttributeFlags = true;
+        extremes.faceLineAttribute = {true};
+        extremes.lineValues = {0, 65535, 258};
+        extremes.uvReuseIndexes = {0, 5, 0x7FFFFFFF, 1, 0, 1u << 30};
+        extremes.uvQuantisedValues = {0, -1, (1 << 30) - 1, 1 - (1 << 30), 2, 0};
+        extremes.coordinatesHuffman = extremes.masksHuffman = extremes.faceIndexesHuffman = extremes.anglesHuffman =
+            extremes.lineValuesHuffman = huffman;
+        for (const QZTestHeader* h : {&grid, static_cast<const QZTestHeader*>(&extremes)}) {
+            const bool decode = h == &grid;
+            PrcTestWriter writer;
+            WriteQZTessHeader(writer, *h);
+            const std::vector<std::uint8_t> bytes = writer.Finish();
+            const PieceRead whole = ReadInPieces(
+                new KvDeserializationStream(bytes.data(), static_cast<std::uint32_t>(bytes.size())), decode);
+            ASSERT_EQ(whole.header, 0) << huffman;
+            if (decode) {
+                ASSERT_EQ(whole.decode, 0) << huffman;
+            } else {
+                EXPECT_TRUE(whole.arrays == ArraysOf(*h)) << huffman;
+            }
+            for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+                for (std::size_t gap : {1, 5, 9}) {
+                    const PieceRead p = ReadInPieces(new CutStream(bytes, {cut, cut + gap}), decode);
+                    const std::string where = std::string(decode ? "grid" : "extremes") +
+                                              (huffman ? " Huffman" : " raw") + " cuts " + std::to_string(cut) + "+" +
+                                              std::to_string(gap);
+                    ASSERT_EQ(p.header, 0) << where;
+                    ASSERT_EQ(p.decode, whole.decode) << where;
+                    ASSERT_TRUE(p.arrays == whole.arrays) << where;
+                    ASSERT_EQ(p.points, whole.points) << where;
+                    ASSERT_EQ(p.normals, whole.normals) << where;
+                    ASSERT_EQ(p.textures, whole.textures) << where;
+                    ASSERT_EQ(p.indices, whole.indices) << where;
+                    ASSERT_EQ(p.consumed, whole.consumed) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST(QZTessDamage, CoordinatesCutShortKeepTheValuesBeforeTheCut) {
+    // Raw widths and fields written by hand, so that each field's end is known; the data then ends at every byte
+    // inside the fields. The fields read whole are kept, the one cut and those after it stay 0, and every bit up
+    // to the end has been taken.
+    const std::vector<std::int32_t> values = {0, 1, -1, 2147483647, -2147483647, 300, -70000, 5, 1 << 20, -3, 7, 0};
+    std::vector<std::uint64_t> ends;
+    const QZTestCut cut{"coordinates", [&](PrcTestWriter& w) {
+                            std::vector<std::uint8_t> widths;
+                            for (std::int32_t v : values) {
+                                std::uint32_t magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+                                std::uint32_t width = 1;
+                                while (magnitude >> (width - 1))
+                                    ++width;
+                                widths.push_back(static_cast<std::uint8_t>(width));
+                            }
+                            w.WriteBoolean(false);
+                            WriteQZTestRawBytes(w, widths);
+                            for (std::size_t i = 0; i < values.size(); ++i) {
+                                const std::uint32_t magnitude = static_cast<std::uint32_t>(std::abs(values[i]));
+                                w.WriteBits(values[i] < 0 ? 1 : 0, 1);
+                                w.WriteBits(magnitude, widths[i] - 1u);
+                                ends.push_back(w.GetBitCount());
+                            }
+                        }};
+    PrcTestWriter writer;
+    WriteQZTessHeader(writer, EncodeQZTess(OneTriangle(), QZTestEncodeOptions()).header, &cut);
+    const std::vector<std::uint8_t> bytes = writer.Finish();
+    ASSERT_EQ(ends.size(), values.size());
+    const std::uint64_t firstField = ends[0] - 1;
+    for (std::size_t size = firstField / 8 + 1; size * 8 < ends.back(); ++size) {
+        const std::vector<std::uint8_t> shortened(bytes.begin(), bytes.begin() + size);
+        std::size_t whole = 0;
+        while (ends[whole] <= size * 8)
+            ++whole;
+        for (bool pieces : {false, true}) {
+            const std::string where = "size " + std::to_string(size) + (pieces ? " in pieces" : "");
+            OwnStream in(
+                pieces ? new CutStream(shortened, {size / 2, size - 1})
+                       : new KvDeserializationStream(shortened.data(), static_cast<std::uint32_t>(shortened.size())));
+            QZKv3DTessDataReader reader(in.qz, nullptr);
+            EXPECT_EQ(reader.ReadHeader(), -1) << where;
+            const KvgArrayOfInt& read = reader.GetCoordinateValues();
+            // Fewer bits left than fields: the count is refused before anything is sized or read.
+            if (size * 8 - firstField < values.size()) {
+                EXPECT_EQ(read.GetCount(), 0u) << where;
+                EXPECT_EQ(in.reader.GetStream()->GetBitsConsumed(), firstField) << where;
+                continue;
+            }
+            ASSERT_EQ(read.GetCount(), values.size()) << where;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(read[static_cast<int>(i)], i < whole ? values[i] : 0) << where << " value " << i;
+            EXPECT_EQ(in.reader.GetStream()->GetBitsConsumed(), size * 8) << where;
+            if (!pieces) {
+                EXPECT_EQ(in.reader.GetStatus(), 1u) << where;
+            }
+        }
     }
 }
 
