@@ -36,22 +36,22 @@ float Narrow(double value) {
 // it announces: the count is only checked against an upper bound of what the stream could still hold.
 constexpr std::uint32_t kFirstReserve = 1024;
 
-// A full array grows by doubling (from kFirstReserve), up to the announced count.
+// The capacity a full array grows to: doubled (from kFirstReserve), up to the announced count.
+template <class Array> std::uint32_t GrownCapacity(const Array& array, std::uint32_t announced) {
+    const std::uint64_t doubled = std::uint64_t(array.GetCapacity()) * 2;
+    const std::uint64_t wanted = doubled < kFirstReserve ? kFirstReserve : doubled;
+    return std::uint32_t(wanted < announced ? wanted : announced);
+}
+
 template <class Array> void GrowForRead(Array& array, std::uint32_t announced) {
-    if (array.GetCount() == array.GetCapacity()) {
-        const std::uint64_t doubled = std::uint64_t(array.GetCapacity()) * 2;
-        const std::uint64_t wanted = doubled < kFirstReserve ? kFirstReserve : doubled;
-        array.Reserve(std::uint32_t(wanted < announced ? wanted : announced));
-    }
+    if (array.GetCount() == array.GetCapacity())
+        array.Reserve(GrownCapacity(array, announced));
 }
 
 // GrowForRead for a run that writes every new slot: the grown part is not zero-filled first.
 template <class Array> void GrowForRun(Array& array, std::uint32_t announced) {
-    if (array.GetCount() == array.GetCapacity()) {
-        const std::uint64_t doubled = std::uint64_t(array.GetCapacity()) * 2;
-        const std::uint64_t wanted = doubled < kFirstReserve ? kFirstReserve : doubled;
-        array.ReserveUnfilled(std::uint32_t(wanted < announced ? wanted : announced));
-    }
+    if (array.GetCount() == array.GetCapacity())
+        array.ReserveUnfilled(GrownCapacity(array, announced));
 }
 
 template <class Array, class Value> void AppendRead(Array& array, std::uint32_t announced, const Value& value) {

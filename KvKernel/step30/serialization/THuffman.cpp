@@ -217,7 +217,6 @@ private:
 
 template <class T> void THuffman<T>::BuildLookUp(std::uint32_t bits) {
     const Node* nodes = m_nodes.GetData();
-    const std::int32_t half = 1 << (m_alphabetBits - 1);
     m_lookUp.Resize(0);
     m_lookUp.Resize(1u << bits);
     LookUp* table = m_lookUp.GetData();
@@ -233,10 +232,8 @@ template <class T> void THuffman<T>::BuildLookUp(std::uint32_t bits) {
             }
             node = next;
             if (IsLeaf(node)) {
-                std::int32_t value = nodes[node].symbol;
-                if (!m_raw && value >= half)
-                    value -= 2 * half;
-                entry = LookUp{node, static_cast<std::uint8_t>(j + 1), kLeaf, static_cast<std::int16_t>(value)};
+                entry =
+                    LookUp{node, static_cast<std::uint8_t>(j + 1), kLeaf, static_cast<std::int16_t>(SymbolValue(node))};
                 break;
             }
         }
@@ -269,10 +266,7 @@ template <class T> void THuffman<T>::BuildLookUp(std::uint32_t bits) {
             }
             if (!leaf)
                 break;
-            std::int32_t value = nodes[node].symbol;
-            if (!m_raw && value >= half)
-                value -= 2 * half;
-            run.values[run.count++] = static_cast<T>(value);
+            run.values[run.count++] = static_cast<T>(SymbolValue(node));
             position = j;
         }
         run.bits = static_cast<std::uint8_t>(position);
@@ -302,7 +296,6 @@ template <class T> bool THuffman<T>::DecodeSymbols(bool byTable) {
     T* out = m_symbols.GetData();
     const Node* nodes = m_nodes.GetData();
     const bool rootEmpty = nodes[0].child[0] < 0 && nodes[0].child[1] < 0;
-    const std::int32_t half = 1 << (m_alphabetBits - 1);
 
     FlatCursor cursor(m_bits);
     // A table for many symbols of a tree with leaves; none for a single entry.
@@ -312,7 +305,7 @@ template <class T> bool THuffman<T>::DecodeSymbols(bool byTable) {
         BuildLookUp(lookUpBits);
     }
     if (lookUpBits == 0)
-        return DecodeByWalk(0, count, rootEmpty, half);
+        return DecodeByWalk(0, count, rootEmpty);
 
     // Symbols by look-up while the array holds a marker and a whole look-up; the rest by the walk.
     const LookUp* lookUp = m_lookUp.GetData();
@@ -359,17 +352,13 @@ template <class T> bool THuffman<T>::DecodeSymbols(bool byTable) {
         }
         if (!ok)
             break;
-        std::int32_t value = nodes[node].symbol;
-        if (!m_raw && value >= half)
-            value -= 2 * half;
-        out[i] = static_cast<T>(value);
+        out[i] = static_cast<T>(SymbolValue(node));
     }
     cursor.Store(m_bits);
-    return ok && DecodeByWalk(i, count, rootEmpty, half);
+    return ok && DecodeByWalk(i, count, rootEmpty);
 }
 
-template <class T>
-bool THuffman<T>::DecodeByWalk(std::uint32_t from, std::uint32_t count, bool rootEmpty, std::int32_t half) {
+template <class T> bool THuffman<T>::DecodeByWalk(std::uint32_t from, std::uint32_t count, bool rootEmpty) {
     T* out = m_symbols.GetData();
     const Node* nodes = m_nodes.GetData();
     for (std::uint32_t i = from; i < count; ++i) {
@@ -396,10 +385,7 @@ bool THuffman<T>::DecodeByWalk(std::uint32_t from, std::uint32_t count, bool roo
             }
             node = next;
         } while (!IsLeaf(node));
-        std::int32_t value = nodes[node].symbol;
-        if (!m_raw && value >= half)
-            value -= 2 * half;
-        out[i] = static_cast<T>(value);
+        out[i] = static_cast<T>(SymbolValue(node));
     }
     return true;
 }

@@ -87,7 +87,13 @@ private:
 
     bool DecodeSymbols(bool byTable);
     // Symbols from..count-1 by walking the tree from the array's cursor.
-    bool DecodeByWalk(std::uint32_t from, std::uint32_t count, bool rootEmpty, std::int32_t half);
+    bool DecodeByWalk(std::uint32_t from, std::uint32_t count, bool rootEmpty);
+    // A leaf's symbol as decoded: the alphabet's two's complement unless the symbols are raw.
+    std::int32_t SymbolValue(std::int32_t leaf) const {
+        const std::int32_t value = m_nodes.GetData()[leaf].symbol;
+        const std::int32_t half = 1 << (m_alphabetBits - 1);
+        return !m_raw && value >= half ? value - 2 * half : value;
+    }
     // The table of the first `bits` bits, bits taken lowest first as the array gives them.
     void BuildLookUp(std::uint32_t bits);
     void AllocateTable();
