@@ -251,7 +251,32 @@ public:
         m_count = m_capacity = 0;
     }
 
+    // Frees this array's storage and takes over the block of another array of plain elements, moved to capacity n
+    // with count 0 (the other array is left empty). Slots hold anything, as after ReserveUnfilled. The heap moves a
+    // large block to its new size where it lies, so that the pages the other array touched serve again instead of
+    // fresh ones. Fails as ReserveUnfilled does; the other block is then freed and this array is empty.
+    template <class U, std::uint32_t L> void AdoptUnfilledStorage(KvgArray<U, L>& other, std::uint32_t n) {
+        static_assert(!kConstructedStorage && !KvgArray<U, L>::kConstructedStorage,
+                      "only plain elements can change type");
+        Clear();
+        void* block = std::exchange(other.m_data, nullptr);
+        other.m_count = other.m_capacity = 0;
+        if (n > Limit) {
+            FreeMemoryNoThrow(block);
+            ThrowStrongAssertFailed();
+        }
+        try {
+            m_data = static_cast<T*>(Reallocate(block, std::size_t(n) * sizeof(T)));
+        } catch (...) {
+            FreeMemoryNoThrow(block);
+            throw;
+        }
+        m_capacity = n;
+    }
+
 private:
+    template <class, std::uint32_t> friend class KvgArray;
+
     template <class V> int AppendValue(V&& value) {
         if (m_count == m_capacity) {
             std::uint32_t capacity = CheckCapacity(KvgGrownCapacity(m_count, m_capacity));

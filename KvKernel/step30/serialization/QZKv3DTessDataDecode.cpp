@@ -181,23 +181,28 @@ int QZKv3DTessDataReader::Decode() {
     m_texture.reuseBits.nextWordIndex = 0;
 
     const int traversed = Traverse();
-    // What only the traversal needs goes before the output is made.
+    // What only the traversal needs goes before the output is made. The edge table's block is kept for the
+    // corner normals, and later the normal records' blocks for the output's arrays: large blocks of the traversal
+    // serve again instead of fresh pages.
     m_stack.Clear();
-    m_edges.Clear();
+    m_edges.Reset();
     m_edgeLists.Clear();
     m_faceNormals.Clear();
     m_faceNormalRefs.Clear();
     m_faceNormalKnown.Clear();
     ReleaseTraversalInput();
     ReleaseWork();
-    if (traversed != 0) {
-        m_vertexNormals.Clear();
-        m_ownNormals.Clear();
-        m_normalRefs.Clear();
-        return -1;
+    int result = -1;
+    if (traversed == 0) {
+        ExpandNormals();
+        result = m_target ? Output() : 0;
     }
-    ExpandNormals();
-    return m_target ? Output() : 0;
+    // Whatever the output did not take over.
+    m_edges.Clear();
+    m_vertexNormals.Clear();
+    m_ownNormals.Clear();
+    m_normalRefs.Clear();
+    return result;
 }
 
 void QZKv3DTessDataReader::ReleaseTraversalInput() {
@@ -211,10 +216,13 @@ void QZKv3DTessDataReader::ReleaseTraversalInput() {
 }
 
 void QZKv3DTessDataReader::ExpandNormals() {
-    if (m_mustRecalculateNormals)
+    if (m_mustRecalculateNormals) {
+        m_edges.Clear();
         return;
+    }
     const std::uint32_t corners = 3 * m_triangleCount;
-    m_decodedNormals.Clear();
+    // Every value is written below.
+    m_decodedNormals.AdoptUnfilledStorage(m_edges, 3 * corners);
     m_decodedNormals.Resize(3 * corners);
     float* out = m_decodedNormals.GetData();
     const std::uint32_t* refs = m_normalRefs.GetData();
@@ -227,8 +235,9 @@ void QZKv3DTessDataReader::ExpandNormals() {
         out[3 * c + 1] = static_cast<float>(n.y);
         out[3 * c + 2] = static_cast<float>(n.z);
     }
-    m_normalRefs.Clear();
-    m_vertexNormals.Clear();
+    // The blocks of the references and the vertex normals stay for the output.
+    m_normalRefs.Reset();
+    m_vertexNormals.Reset();
     m_ownNormals.Clear();
 }
 

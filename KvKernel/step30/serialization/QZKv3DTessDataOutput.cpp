@@ -23,8 +23,7 @@ int QZKv3DTessDataReader::Output() {
     Kv3DTessData& target = *m_target;
     const std::uint32_t points = m_pointsDecoded;
     KvgArrayOfFloat& coordinates = target.GetCoordinates();
-    coordinates.Clear();
-    coordinates.ReserveUnfilled(3 * points); // every value is written below
+    coordinates.AdoptUnfilledStorage(m_normalRefs, 3 * points); // every value is written below
     coordinates.Resize(3 * points);
     for (std::uint32_t p = 0; p < points; ++p) {
         const PrcPt& point = m_points.GetData()[p];
@@ -85,13 +84,18 @@ int QZKv3DTessDataReader::Output() {
     if (indexCount > KvgArrayOfUInt::kCapacityLimit)
         return -1;
     KvgArrayOfUInt& indices = target.GetTriangulatedIndexArray();
-    indices.Clear();
+    indices.AdoptUnfilledStorage(m_vertexNormals, static_cast<std::uint32_t>(indexCount));
     indices.Resize(static_cast<std::uint32_t>(indexCount));
     // Records are made in decoding order: a stable sort by face puts them in output order.
     SortRecordsByFace(m_colourRecords);
     SortRecordsByFace(m_lineRecords);
 
     std::uint32_t w = 0;
+    // A failure leaves the indices not yet written at zero, as in fresh storage.
+    const auto fail = [&] {
+        std::fill(indices.GetData() + w, indices.GetData() + indices.GetCount(), 0u);
+        return -1;
+    };
     std::uint32_t nextColour = 0;
     std::uint32_t nextLine = 0;
     KvFaceTessData* face = nullptr;
@@ -108,7 +112,7 @@ int QZKv3DTessDataReader::Output() {
                 while (end < triangles && (!m_hasFaces || faceOf[inOrder ? end : order.GetData()[end]] == previousFace))
                     ++end;
                 if (std::uint64_t(w) + 6 * std::uint64_t(end - r) > indices.GetCount())
-                    return -1;
+                    return fail();
                 w = WritePlainTriangleIndices(r, end, inOrder ? nullptr : order.GetData(), indices.GetData() + w) -
                     indices.GetData();
                 face->GetTriangulatedSizes().GetData()[0] += end - r;
@@ -145,7 +149,7 @@ int QZKv3DTessDataReader::Output() {
         for (int position : positions) {
             const std::uint32_t role = seedSwapped && position < 2 ? 1 - position : position;
             if (std::uint64_t(w) + 2 + layers > indices.GetCount())
-                return -1;
+                return fail();
             indices.GetData()[w++] = 9 * triangle + 3 * role;
             for (std::uint32_t l = 0; l < layers; ++l)
                 indices.GetData()[w++] = 6 * textureStart.GetData()[triangle] + 2 * (role * layers + l);
@@ -157,7 +161,7 @@ int QZKv3DTessDataReader::Output() {
 
         if (m_faceColour.GetData()[entry]) {
             if (nextColour >= m_colourRecords.GetCount())
-                return -1;
+                return fail();
             const std::uint8_t* bytes = m_colourBytes.GetData() + m_colourRecords.GetData()[nextColour++].offset;
             KvgArrayOfByte& colours = face->GetVertexColours();
             if (newFace)
@@ -174,7 +178,7 @@ int QZKv3DTessDataReader::Output() {
 
         if (newFace || m_faceLineAttribute.GetData()[entry]) {
             if (nextLine >= m_lineRecords.GetCount())
-                return -1;
+                return fail();
             face->GetLineAttributes().Append(MapLineAttribute(m_lineRecords.GetData()[nextLine++].value));
         }
         face->GetTriangulatedSizes().GetData()[0] += 1;

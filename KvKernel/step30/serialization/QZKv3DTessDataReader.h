@@ -86,8 +86,8 @@ private:
                        bool seedSwapped, std::uint32_t loNew, std::uint32_t hiNew);
     // The edges between the given ends, made when there are none.
     int FindOrMakeEdges(const std::uint32_t (*ends)[2], std::uint32_t* found, int count);
-    // The corner normals from their references, three floats a corner; then the references and the normal
-    // records go.
+    // The corner normals from their references, three floats a corner, in the edge table's block; then the own
+    // normal records go, and the blocks of the references and the vertex normals are kept for the output.
     void ExpandNormals();
     int TakeNewPoint(const PrcPt& base, bool predicted, const PrcPt& u, const PrcPt& v, const PrcPt& n,
                      std::uint32_t& point);

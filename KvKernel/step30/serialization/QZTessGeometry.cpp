@@ -191,9 +191,10 @@ bool AngleBetweenOfLengths(const PrcPt& u, double lu, const PrcPt& v, double lv,
 }
 
 // Cosines whose sizes differ by more than this order their corners' distances from a right angle as the angles
-// do: the distance |acos(c) - pi/2| is asin|c|, which grows at least as fast as |c|, and the angles' rounding
-// is below 1e-15.
-constexpr double kDecisiveCosines = 1e-13;
+// do: the distance |acos(c) - pi/2| is asin|c|, which grows at least as fast as |c|, and the rounding of two
+// distances (acos within an ulp of at most 4.5e-16, the subtraction within half an ulp) stays below 1.2e-15, a
+// tenth of the margin. Nearly right-angled isosceles triangles of a regular mesh differ by less than 1e-13.
+constexpr double kDecisiveCosines = 1e-14;
 
 // Which edge the frame takes, by the corner angles' distances from a right angle: 0 when those of corners 1 and 2
 // are both farther than corner 0's, else 2 when corner 2's is farther than corner 1's, else 1 (ties and NaN as the

@@ -253,6 +253,54 @@ TEST(KvgArray, GrowingUnfilledKeepsTheCountAndFailsLikeAFilledGrowth) {
     }
 }
 
+// A block handed to an array of another element type: grown or shrunk, the other array left empty, the held bytes
+// following the one block, and a failure freeing it with nothing left held.
+TEST(KvgArray, AdoptedStorageChangesTypeAndAFailureFreesIt) {
+    struct Wide {
+        double a, b, c;
+    };
+    for (const std::uint32_t n : {8u, 1u << 20}) {
+        for (const std::uint32_t wanted : {0u, n / 4, 3 * n}) {
+            const std::int64_t held = GetAllocationsSinceCeiling();
+            KvgArray<Wide> wide;
+            wide.Resize(n);
+            KvgArrayOfFloat floats;
+            floats.Resize(5); // its own block goes first
+            floats.AdoptUnfilledStorage(wide, wanted);
+            EXPECT_EQ(floats.GetCapacity(), wanted);
+            EXPECT_EQ(floats.GetCount(), 0u);
+            EXPECT_EQ(wide.GetData(), nullptr);
+            EXPECT_EQ(wide.GetCapacity(), 0u);
+            EXPECT_EQ(wide.GetCount(), 0u);
+            EXPECT_GE(GetAllocationsSinceCeiling() - held, std::int64_t(sizeof(float)) * wanted);
+            floats.Resize(wanted);
+            for (std::uint32_t i = 0; i < wanted; ++i)
+                floats.GetData()[i] = float(i);
+            EXPECT_EQ(wanted == 0 || floats.GetData()[wanted - 1] == float(wanted - 1), true);
+            floats.Clear();
+            EXPECT_EQ(GetAllocationsSinceCeiling(), held);
+        }
+        const std::int64_t held = GetAllocationsSinceCeiling();
+        KvgArray<Wide> wide;
+        wide.Resize(n);
+        KvgArrayOfUInt indices;
+        {
+            KvgScopedAllocationFailure fail(0);
+            EXPECT_THROW(indices.AdoptUnfilledStorage(wide, 8 * n), KvgMallocException);
+        }
+        EXPECT_EQ(indices.GetData(), nullptr);
+        EXPECT_EQ(wide.GetData(), nullptr);
+        EXPECT_EQ(GetAllocationsSinceCeiling(), held);
+        wide.Resize(n);
+        EXPECT_THROW(indices.AdoptUnfilledStorage(wide, KvgArrayOfUInt::kCapacityLimit + 1u), KvStrongAssertFailed);
+        EXPECT_EQ(wide.GetData(), nullptr);
+        EXPECT_EQ(GetAllocationsSinceCeiling(), held);
+        KvgArrayOfUInt empty; // no block: a fresh one
+        indices.AdoptUnfilledStorage(empty, n);
+        EXPECT_EQ(indices.GetCapacity(), n);
+    }
+}
+
 TEST(KvgArray, SetCapacityCutsTheCountAndZeroFrees) {
     KvgArrayOfUInt array;
     for (std::uint32_t i = 0; i < 8; ++i)

@@ -143,6 +143,19 @@ std::vector<std::array<PrcPt, 3>> FrameTriangles() {
         triangles.push_back({b, apex, a});
         triangles.push_back({apex, a, b});
     }
+    // Apexes moved farther, so that the corner cosines differ by about the margin where the sizes decide.
+    for (const double scale : {3e-15, 1e-14, 3e-14}) {
+        std::uniform_real_distribution<double> farther(-scale, scale);
+        for (int i = 0; i < 2000; ++i)
+            triangles.push_back({PrcPt{0, 0, 0}, PrcPt{1, 0, 0}, PrcPt{0.5 + farther(random), height(random), 0}});
+    }
+    // Right isosceles triangles of a unit grid far from the origin, their corners off by rounding alone.
+    std::uniform_int_distribution<int> cell(-2000, 2000);
+    for (int i = 0; i < 3000; ++i) {
+        const double x = cell(random) + 0.1 * (i % 7), y = cell(random) / 3.0;
+        triangles.push_back({PrcPt{x, y, 7.0}, PrcPt{x + 1.0, y, 7.0}, PrcPt{x + 1.0, y + 1.0, 7.0}});
+        triangles.push_back({PrcPt{x, y, 7.0}, PrcPt{x + 1.0, y + 1.0, 7.0}, PrcPt{x, y + 1.0, 7.0}});
+    }
     std::uniform_real_distribution<double> coordinate(-10.0, 10.0);
     while (triangles.size() < 50000) {
         std::array<PrcPt, 3> t;
