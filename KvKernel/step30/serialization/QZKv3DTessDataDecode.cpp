@@ -16,6 +16,10 @@ static_assert(KvgArray<QZTessEdge>::kCapacityLimit <= QZTessEdge::kLink, "edge i
 constexpr std::uint32_t kMaxEdges =
     QZTessEdge::kLink < KvgArray<QZTessEdge>::kCapacityLimit ? QZTessEdge::kLink : KvgArray<QZTessEdge>::kCapacityLimit;
 
+// The push stack's capacity: an edge is pushed once at most, and two pushes always fit below the limit.
+constexpr std::uint32_t kMaxPushes = KvgArray<QZTessPush>::kCapacityLimit;
+static_assert(std::uint64_t(kMaxEdges) + 2 <= kMaxPushes, "every edge can be pushed");
+
 // Walks both end lists of the edge x-y side by side: an edge is in the lists of both its ends, so the walk ends
 // by the shorter list, and a fan around one vertex stays linear.
 std::uint32_t FindEdge(const QZTessEdge* edges, const std::uint32_t* lists, std::uint32_t x, std::uint32_t y) {
@@ -180,7 +184,11 @@ int QZKv3DTessDataReader::Decode() {
     m_texture.reuseBits.bitPosition = 0;
     m_texture.reuseBits.nextWordIndex = 0;
 
+    m_runFace = kNoFaceRun;
     const int traversed = Traverse();
+    m_cornerList.Resize(3 * m_triangleCount);
+    if (!m_mustRecalculateNormals)
+        m_normalRefs.Resize(3 * m_triangleCount);
     // What only the traversal needs goes before the output is made. The edge table's block is kept for the
     // corner normals, and later the normal records' blocks for the output's arrays: large blocks of the traversal
     // serve again instead of fresh pages.
@@ -279,10 +287,13 @@ int QZKv3DTessDataReader::TakeNewPoint(const PrcPt& base, bool predicted, const 
 int QZKv3DTessDataReader::Traverse() {
     const PrcPt none;
     const PrcPt* p = m_points.GetData();
+    // The traversal stops at the triangle count and at a third of the corner capacity.
+    const std::uint32_t triangleLimit =
+        m_cornerCapacity / 3 < m_faceIndexes.GetCount() ? m_cornerCapacity / 3 : m_faceIndexes.GetCount();
     for (;;) {
         if (m_pointsDecoded == m_points.GetCount() && m_nextReused == m_reusedIndexes.GetCount())
             return 0;
-        if (m_triangleCount >= m_faceIndexes.GetCount() || 3 * std::uint64_t(m_triangleCount + 1) > m_cornerCapacity)
+        if (m_triangleCount >= triangleLimit)
             return -1;
         if (m_stack.IsEmpty()) {
             std::uint32_t corner[3] = {0, 0, 0};
@@ -385,26 +396,36 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
                                          std::uint32_t hiNew) {
     const std::uint32_t t = m_triangleCount;
     const std::int32_t face = m_faceIndexes.GetData()[t];
-    if (face < 0 || static_cast<std::uint32_t>(face) >= m_faceCount)
-        return -1;
-    const std::uint32_t entry = m_hasFaces ? static_cast<std::uint32_t>(face) : 0;
+    // The face's records are looked up when a run of triangles of one face starts.
+    const bool runStarts = face != m_runFace;
+    if (runStarts) {
+        if (face < 0 || static_cast<std::uint32_t>(face) >= m_faceCount)
+            return -1;
+        m_runFace = face;
+        m_runEntry = m_hasFaces ? static_cast<std::uint32_t>(face) : 0;
+        m_runLayers = m_faceTextureLayers.GetData()[m_runEntry];
+        m_runLinePerTriangle = m_faceLineAttribute.GetData()[m_runEntry] != 0;
+        m_runColour = m_faceColour.GetData()[m_runEntry] != 0;
+        m_runSingleNormal = !m_mustRecalculateNormals && m_faceSingleNormal.GetData()[face] != 0;
+    }
+    const std::uint32_t entry = m_runEntry;
     // The tables of three per triangle hold every triangle the traversal can make (it stops at the triangle count
-    // and at a third of the corner capacity): a triangle's three go in by one count.
-    m_cornerList.Resize(3 * (t + 1));
+    // and at a third of the corner capacity); their counts are set when it ends.
     std::uint32_t* cornerSlots = m_cornerList.GetData() + 3 * std::uint64_t(t);
     cornerSlots[0] = corners[0];
     cornerSlots[1] = corners[1];
     cornerSlots[2] = corners[2];
 
-    // Line attribute and colour records.
-    if (!m_entrySeen.GetData()[entry] || m_faceLineAttribute.GetData()[entry]) {
+    // Line attribute and colour records. An entry's first triangle has a line attribute record whatever its flag;
+    // within a run the entry has been seen.
+    if (m_runLinePerTriangle || (runStarts && !m_entrySeen.GetData()[entry])) {
         if (m_nextLineAttribute >= m_lineAttributeValues.GetCount())
             return -1;
         m_lineRecords.Append({m_lineAttributeValues.GetData()[m_nextLineAttribute], m_nextLineAttribute, face});
         ++m_nextLineAttribute;
     }
     m_entrySeen.GetData()[entry] = 1;
-    if (m_faceColour.GetData()[entry]) {
+    if (m_runColour) {
         if (std::uint64_t(m_colourOffset) + 15 > m_colourBytes.GetCount())
             return -1;
         m_colourRecords.Append({m_colourOffset, m_colourOffset / 15, face});
@@ -422,7 +443,7 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
         flip = m_orientation.GetData()[t] != 0;
         normals[0] = normals[1] = normals[2] = flip ? -ng : ng;
     } else {
-        const bool single = m_faceSingleNormal.GetData()[face] != 0;
+        const bool single = m_runSingleNormal;
         QZTessVertexNormals* v = m_vertexNormals.GetData();
         const std::uint16_t* angles = m_normalAngles.GetData();
         const std::uint32_t end = m_normalAngles.GetCount();
@@ -448,7 +469,6 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
             }
         }
         flip = Dot(ng, normals[0]) < 0;
-        m_normalRefs.Resize(3 * (t + 1));
         std::uint32_t* refSlots = m_normalRefs.GetData() + 3 * std::uint64_t(t);
         refSlots[0] = refs[0];
         refSlots[1] = refs[1];
@@ -476,23 +496,29 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
     if (t >= m_masks.GetCount())
         return -1;
     const std::uint8_t mask = m_masks.GetData()[t];
-    QZTessEdge* edges = m_edges.GetData();
-    const std::uint32_t pushes[2] = {flip ? loNew : hiNew, flip ? hiNew : loNew};
-    for (int k = 0; k < 2; ++k) {
-        const std::uint32_t index = pushes[k];
-        if (!(mask & (1u << k)) || edges[index].IsPushed())
-            continue;
-        edges[index].nextAtA |= QZTessEdge::kFlag;
-        // Grown by the heap where it can, not by copying.
-        if (m_stack.GetCount() == m_stack.GetCapacity()) {
+    if (mask & 3u) {
+        // Room for both pushes at once, grown by the heap where it can, not by copying. Every edge is pushed once
+        // at most, so the stack stays within its limit.
+        const std::uint32_t count = m_stack.GetCount();
+        if (std::uint64_t(count) + 2 > m_stack.GetCapacity()) {
             const std::uint64_t grown = std::uint64_t(m_stack.GetCapacity()) * 3 / 2 + 256;
-            constexpr std::uint32_t kLimit = KvgArray<QZTessPush>::kCapacityLimit;
-            m_stack.Reserve(static_cast<std::uint32_t>(grown < kLimit ? grown : kLimit));
+            m_stack.ReserveUnfilled(static_cast<std::uint32_t>(grown < kMaxPushes ? grown : kMaxPushes));
         }
-        m_stack.Append({index, t});
+        QZTessEdge* edges = m_edges.GetData();
+        QZTessPush* top = m_stack.GetData() + count;
+        std::uint32_t pushed = 0;
+        const std::uint32_t pushes[2] = {flip ? loNew : hiNew, flip ? hiNew : loNew};
+        for (int k = 0; k < 2; ++k) {
+            const std::uint32_t index = pushes[k];
+            if (!(mask & (1u << k)) || edges[index].IsPushed())
+                continue;
+            edges[index].nextAtA |= QZTessEdge::kFlag;
+            top[pushed++] = {index, t};
+        }
+        m_stack.Resize(count + pushed);
     }
 
-    const std::uint32_t layers = m_faceTextureLayers.GetData()[entry];
+    const std::uint32_t layers = m_runLayers;
     if (layers) {
         QZTessVertex* uv = m_uvVertices.GetData();
         if (DecodeTriangleUV(m_texture, uv[lo], uv[hi], uv[added], layers, m_uvReuseCursor, m_uvValueCursor,

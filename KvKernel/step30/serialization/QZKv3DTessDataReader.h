@@ -157,6 +157,15 @@ private:
     KvgArray<PrcPt> m_faceNormals;
     KvgArrayOfUInt m_faceNormalRefs;
     KvgArrayOfByte m_entrySeen;
+    // The face of the previous triangle and what its records say, looked up once per run of triangles of one face
+    // (kNoFaceRun before the first triangle: no face index matches it).
+    static constexpr std::int64_t kNoFaceRun = std::int64_t(1) << 40;
+    std::int64_t m_runFace = kNoFaceRun;
+    std::uint32_t m_runEntry = 0;
+    std::uint32_t m_runLayers = 0;
+    bool m_runLinePerTriangle = false;
+    bool m_runColour = false;
+    bool m_runSingleNormal = false;
     std::uint32_t m_nextCoordinate = 0;
     std::uint32_t m_nextReuseFlag = 0;
     std::uint32_t m_nextReused = 0;
