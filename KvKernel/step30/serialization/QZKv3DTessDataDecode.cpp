@@ -132,12 +132,13 @@ int QZKv3DTessDataReader::Decode() {
     m_vertexNormals.Clear();
     m_ownNormals.Clear();
     m_normalRefs.Clear();
+    m_listedRefs.Clear();
     m_decodedNormals.Clear();
     if (m_mustRecalculateNormals) {
         m_decodedNormals.Reserve(9 * triangles);
     } else {
-        m_vertexNormals.Resize(points);              // zero: no normal yet
-        m_normalRefs.ReserveUnfilled(3 * triangles); // each triangle writes its three
+        m_vertexNormals.Resize(points); // zero: no normal yet
+        m_listedRefs.Resize(triangles / 32 + 1);
     }
     bool textured = false;
     for (std::uint32_t layers : m_faceTextureLayers)
@@ -187,11 +188,9 @@ int QZKv3DTessDataReader::Decode() {
     m_runFace = kNoFaceRun;
     const int traversed = Traverse();
     m_cornerList.Resize(3 * m_triangleCount);
-    if (!m_mustRecalculateNormals)
-        m_normalRefs.Resize(3 * m_triangleCount);
     // What only the traversal needs goes before the output is made. The edge table's block is kept for the
-    // corner normals, and later the normal records' blocks for the output's arrays: large blocks of the traversal
-    // serve again instead of fresh pages.
+    // corner normals, the vertex normals' and the coordinate values' blocks for the output's indices and
+    // coordinates: large blocks of the traversal serve again instead of fresh pages.
     m_stack.Clear();
     m_edges.Reset();
     m_edgeLists.Clear();
@@ -202,19 +201,23 @@ int QZKv3DTessDataReader::Decode() {
     ReleaseWork();
     int result = -1;
     if (traversed == 0) {
+        // The points go before the corner normals take their room.
+        if (m_target)
+            OutputCoordinates();
         ExpandNormals();
         result = m_target ? Output() : 0;
     }
     // Whatever the output did not take over.
+    m_coordinates.Clear();
     m_edges.Clear();
     m_vertexNormals.Clear();
     m_ownNormals.Clear();
     m_normalRefs.Clear();
+    m_listedRefs.Clear();
     return result;
 }
 
 void QZKv3DTessDataReader::ReleaseTraversalInput() {
-    m_coordinates.Clear();
     m_masks.Clear();
     m_reuseFlags.Clear();
     m_reusedIndexes.Clear();
@@ -228,23 +231,34 @@ void QZKv3DTessDataReader::ExpandNormals() {
         m_edges.Clear();
         return;
     }
-    const std::uint32_t corners = 3 * m_triangleCount;
+    const std::uint32_t values = 9 * m_triangleCount;
     // Every value is written below.
-    m_decodedNormals.AdoptUnfilledStorage(m_edges, 3 * corners);
-    m_decodedNormals.Resize(3 * corners);
+    m_decodedNormals.AdoptUnfilledStorage(m_edges, values);
+    m_decodedNormals.Resize(values);
     float* out = m_decodedNormals.GetData();
-    const std::uint32_t* refs = m_normalRefs.GetData();
+    const std::uint32_t* corners = m_cornerList.GetData();
+    const std::uint32_t* listed = m_normalRefs.GetData();
+    const std::uint32_t* listedBits = m_listedRefs.GetData();
     const QZTessVertexNormals* vertices = m_vertexNormals.GetData();
     const QZTessNormal* own = m_ownNormals.GetData();
-    for (std::uint32_t c = 0; c < corners; ++c) {
-        const std::uint32_t ref = refs[c];
-        const PrcPt& n = ref & kQZTessOwnRef ? own[ref & ~kQZTessOwnRef].normal : vertices[ref].first;
-        out[3 * c] = static_cast<float>(n.x);
-        out[3 * c + 1] = static_cast<float>(n.y);
-        out[3 * c + 2] = static_cast<float>(n.z);
+    for (std::uint32_t t = 0; t < m_triangleCount; ++t) {
+        const std::uint32_t* refs = corners + 3 * std::uint64_t(t);
+        if (listedBits[t / 32] & (1u << (t % 32))) {
+            refs = listed;
+            listed += 3;
+        }
+        float* slots = out + 9 * std::uint64_t(t);
+        for (int j = 0; j < 3; ++j) {
+            const std::uint32_t ref = refs[j];
+            const PrcPt& n = ref & kQZTessOwnRef ? own[ref & ~kQZTessOwnRef].normal : vertices[ref].first;
+            slots[3 * j] = static_cast<float>(n.x);
+            slots[3 * j + 1] = static_cast<float>(n.y);
+            slots[3 * j + 2] = static_cast<float>(n.z);
+        }
     }
-    // The blocks of the references and the vertex normals stay for the output.
-    m_normalRefs.Reset();
+    // The vertex normals' block stays for the output.
+    m_normalRefs.Clear();
+    m_listedRefs.Clear();
     m_vertexNormals.Reset();
     m_ownNormals.Clear();
 }
@@ -469,10 +483,23 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
             }
         }
         flip = Dot(ng, normals[0]) < 0;
-        std::uint32_t* refSlots = m_normalRefs.GetData() + 3 * std::uint64_t(t);
-        refSlots[0] = refs[0];
-        refSlots[1] = refs[1];
-        refSlots[2] = refs[2];
+        // Most corners have their vertex's first normal: the reference is the corner's point, which the corner
+        // list holds. Only the references of other triangles are listed, three in a row.
+        if (refs[0] != cornerSlots[0] || refs[1] != cornerSlots[1] || refs[2] != cornerSlots[2]) {
+            const std::uint32_t count = m_normalRefs.GetCount();
+            if (count + 3 > m_normalRefs.GetCapacity()) {
+                // At most three per triangle: within the corner list's capacity.
+                const std::uint64_t grown = std::uint64_t(count) + count / 2 + 3072;
+                const std::uint32_t most = m_cornerList.GetCapacity();
+                m_normalRefs.ReserveUnfilled(grown < most ? static_cast<std::uint32_t>(grown) : most);
+            }
+            std::uint32_t* slots = m_normalRefs.GetData() + count;
+            slots[0] = refs[0];
+            slots[1] = refs[1];
+            slots[2] = refs[2];
+            m_normalRefs.Resize(count + 3);
+            m_listedRefs.GetData()[t / 32] |= 1u << (t % 32);
+        }
     }
     float stored[9];
     for (int j = 0; j < 3; ++j) {

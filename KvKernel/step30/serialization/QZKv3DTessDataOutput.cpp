@@ -19,20 +19,26 @@ template <class Record> void SortRecordsByFace(KvgArray<Record>& records) {
 
 } // namespace
 
-int QZKv3DTessDataReader::Output() {
-    Kv3DTessData& target = *m_target;
+void QZKv3DTessDataReader::OutputCoordinates() {
     const std::uint32_t points = m_pointsDecoded;
-    KvgArrayOfFloat& coordinates = target.GetCoordinates();
-    coordinates.AdoptUnfilledStorage(m_normalRefs, 3 * points); // every value is written below
+    KvgArrayOfFloat& coordinates = m_target->GetCoordinates();
+    // In the block of the coordinate values the points were decoded from (as many values); every value is written
+    // below.
+    coordinates.AdoptUnfilledStorage(m_coordinates, 3 * points);
     coordinates.Resize(3 * points);
+    const PrcPt* decoded = m_points.GetData();
+    float* out = coordinates.GetData();
     for (std::uint32_t p = 0; p < points; ++p) {
-        const PrcPt& point = m_points.GetData()[p];
-        coordinates.GetData()[3 * p] = static_cast<float>(point.x);
-        coordinates.GetData()[3 * p + 1] = static_cast<float>(point.y);
-        coordinates.GetData()[3 * p + 2] = static_cast<float>(point.z);
+        out[3 * p] = static_cast<float>(decoded[p].x);
+        out[3 * p + 1] = static_cast<float>(decoded[p].y);
+        out[3 * p + 2] = static_cast<float>(decoded[p].z);
     }
     // The winding was settled with the triangles: the points are no longer needed.
     m_points.Clear();
+}
+
+int QZKv3DTessDataReader::Output() {
+    Kv3DTessData& target = *m_target;
     target.GetWireIndexArray().Clear();
 
     // Triangles go out face after face, in decoding order within a face.

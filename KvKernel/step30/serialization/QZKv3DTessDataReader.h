@@ -49,7 +49,7 @@ public:
     int Decode();
 
     // What the header read. The coded arrays only the traversal needs (coordinate values, traversal masks, reuse
-    // flags and reused indexes, normal angles) are released once it is done.
+    // flags and reused indexes, normal angles) are released by the end of Decode.
     const PrcPt& GetOrigin() const { return m_origin; }
     const KvgArrayOfInt& GetCoordinateValues() const { return m_coordinates; }
     const KvgArrayOfByte& GetTraversalMasks() const { return m_masks; }
@@ -87,17 +87,20 @@ private:
     // The edges between the given ends, made when there are none.
     int FindOrMakeEdges(const std::uint32_t (*ends)[2], std::uint32_t* found, int count);
     // The corner normals from their references, three floats a corner, in the edge table's block; then the own
-    // normal records go, and the blocks of the references and the vertex normals are kept for the output.
+    // normal records and the references go, and the vertex normals' block is kept for the output.
     void ExpandNormals();
     int TakeNewPoint(const PrcPt& base, bool predicted, const PrcPt& u, const PrcPt& v, const PrcPt& n,
                      std::uint32_t& point);
     int TakeVertex(bool& isNew, std::uint32_t& point);
+    // The decoded points as the target's coordinates, in the coordinate values' block; the points go.
+    void OutputCoordinates();
     int Output();
     // The corner indices of the triangles first to end - 1 in output order (by the order, or decoding order when
     // null), for triangles without texture indices: written from out on; answers the end of what was written.
     std::uint32_t* WritePlainTriangleIndices(std::uint32_t first, std::uint32_t end, const std::uint32_t* order,
                                              std::uint32_t* out) const;
-    // The reuse arrays, coordinate values, masks and normal angles and bits: what only the traversal reads.
+    // The reuse arrays, masks and normal angles and bits: what only the traversal reads. (The coordinate values
+    // go with the output, whose coordinates take their block.)
     void ReleaseTraversalInput();
     // A line-style index of the file as the session's line style.
     std::uint16_t MapLineAttribute(std::uint16_t value) const;
@@ -140,7 +143,10 @@ private:
     KvgArrayOfUInt m_edgeLists;    // per point, the edge made last at it (kNoLink when none)
     KvgArray<QZTessVertexNormals> m_vertexNormals;
     KvgArray<QZTessNormal> m_ownNormals;
-    KvgArrayOfUInt m_normalRefs; // per corner, which normal it has (decoded normals only)
+    // Which normal each corner has (decoded normals only): a bit per triangle set when its corners' references
+    // are listed in m_normalRefs, three in a row; otherwise every corner has its vertex's first normal.
+    KvgArrayOfUInt m_normalRefs;
+    KvgArrayOfUInt m_listedRefs;
     KvgArray<QZTessVertex> m_uvVertices;
     KvgArray<QZTessPush> m_stack; // edges to grow across
     KvgArrayOfUInt m_cornerList;

@@ -290,6 +290,42 @@ TEST(QZTessRoundTrip, FacesOfEveryKindInRunsAndOutOfOrder) {
     }
 }
 
+// Corners with their vertex's one normal and, scattered among them, triangles whose corners have normals of their
+// own: each corner decodes to its own normal in the mesh, whichever kind its triangle's neighbours are.
+TEST(QZTessRoundTrip, CornerNormalsOfTheirVertexAndOfTheirOwnMixed) {
+    const std::uint32_t n = 10;
+    QZTestMesh mesh = MakeQZTestGrid(n);
+    const auto leaning = [](double a) {
+        const double l = std::sqrt(1.0 + 0.09);
+        return Vec{0.3 * std::sin(a) / l, 0.3 * std::cos(a) / l, 1.0 / l};
+    };
+    std::map<std::set<std::uint32_t>, std::size_t> triangleOf;
+    for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
+        auto& t = mesh.triangles[i];
+        for (int j = 0; j < 3; ++j)
+            t.normal[j] = i % 7 == 3 ? leaning(1.3 * i + j) : leaning(0.7 * t.v[j]);
+        triangleOf[{t.v[0], t.v[1], t.v[2]}] = i;
+    }
+    QZTestEncodeOptions options;
+    options.tolerance = 1.0 / 512;
+    const Decoded d = Decode(mesh, options);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_GT(d.encoding.header.angles.size(), 2 * mesh.points.size()) << "own normals beyond the vertices' first";
+    const std::vector<Walked> walked = WalkQZTess(*d.tess);
+    ASSERT_EQ(walked.size(), mesh.triangles.size());
+    for (const Walked& w : walked) {
+        const std::uint32_t v[3] = {QZMeshVertex(d.encoding, w.p[0]), QZMeshVertex(d.encoding, w.p[1]),
+                                    QZMeshVertex(d.encoding, w.p[2])};
+        const auto found = triangleOf.find({v[0], v[1], v[2]});
+        ASSERT_NE(found, triangleOf.end());
+        const QZTestMesh::Triangle& t = mesh.triangles[found->second];
+        for (int j = 0; j < 3; ++j) {
+            const int corner = static_cast<int>(std::find(t.v.begin(), t.v.end(), v[j]) - t.v.begin());
+            EXPECT_LT(QZAngleBetween(QZNormal(*d.tess, w.n[j]), t.normal[corner]), 2e-3) << found->second << " " << j;
+        }
+    }
+}
+
 // Triangles given by their corner points, each its own face unless faces are given.
 QZTestMesh Triangles(const std::vector<Vec>& points, const std::vector<std::array<std::uint32_t, 3>>& corners,
                      const std::vector<std::int32_t>& faces = {}) {
