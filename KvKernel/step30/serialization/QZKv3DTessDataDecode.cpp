@@ -108,9 +108,11 @@ int QZKv3DTessDataReader::Decode() {
     const std::uint32_t points = static_cast<std::uint32_t>(coordinates / 3);
     m_points.Clear();
     m_points.Resize(points);
-    m_cornerCapacity = static_cast<std::uint32_t>(coordinates * 3);
+    // The traversal makes at most one triangle per face index value and per coordinate value; the tables of
+    // three per triangle are reserved for that many.
     const std::uint32_t triangles =
         m_faceIndexes.GetCount() < coordinates ? m_faceIndexes.GetCount() : static_cast<std::uint32_t>(coordinates);
+    m_triangleLimit = triangles;
 
     // The tables sized from the counts the header holds. A seed makes at most three edges and takes three
     // vertices, every other triangle makes at most two and takes one: that bounds the edges. A mesh has about as
@@ -301,13 +303,10 @@ int QZKv3DTessDataReader::TakeNewPoint(const PrcPt& base, bool predicted, const 
 int QZKv3DTessDataReader::Traverse() {
     const PrcPt none;
     const PrcPt* p = m_points.GetData();
-    // The traversal stops at the triangle count and at a third of the corner capacity.
-    const std::uint32_t triangleLimit =
-        m_cornerCapacity / 3 < m_faceIndexes.GetCount() ? m_cornerCapacity / 3 : m_faceIndexes.GetCount();
     for (;;) {
         if (m_pointsDecoded == m_points.GetCount() && m_nextReused == m_reusedIndexes.GetCount())
             return 0;
-        if (m_triangleCount >= triangleLimit)
+        if (m_triangleCount >= m_triangleLimit)
             return -1;
         if (m_stack.IsEmpty()) {
             std::uint32_t corner[3] = {0, 0, 0};
@@ -423,8 +422,8 @@ int QZKv3DTessDataReader::DecodeTriangle(std::uint32_t lo, std::uint32_t hi, std
         m_runSingleNormal = !m_mustRecalculateNormals && m_faceSingleNormal.GetData()[face] != 0;
     }
     const std::uint32_t entry = m_runEntry;
-    // The tables of three per triangle hold every triangle the traversal can make (it stops at the triangle count
-    // and at a third of the corner capacity); their counts are set when it ends.
+    // The tables of three per triangle hold every triangle the traversal can make (it stops at the triangle
+    // limit); their counts are set when it ends.
     std::uint32_t* cornerSlots = m_cornerList.GetData() + 3 * std::uint64_t(t);
     cornerSlots[0] = corners[0];
     cornerSlots[1] = corners[1];

@@ -150,7 +150,7 @@ private:
     KvgArray<QZTessVertex> m_uvVertices;
     KvgArray<QZTessPush> m_stack; // edges to grow across
     KvgArrayOfUInt m_cornerList;
-    std::uint32_t m_cornerCapacity = 0;
+    std::uint32_t m_triangleLimit = 0; // the most triangles the traversal makes (its tables hold that many)
     // Two bits per triangle: kSeedSwapped, a seed whose first corner is the hi end of its first edge; kAgrees, the
     // corners in stored order turn with the sum of the corner normals.
     static constexpr std::uint32_t kSeedSwapped = 1;
