@@ -76,19 +76,24 @@ KvStatus KvgPolyLine::CollectPoints(const KvgInterval* interval, KvgArrayOfVecto
         return kKvSevere;
     const double a = own[0].min;
     const double b = own[0].max;
+    // An end at infinity or NaN has no point on the curve.
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return kKvSevere;
     out->Reserve(points.GetCount());
     KvgVector3d p;
     status = EvaluateLocal(a, 1e-12, true, p);
     if (status != kKvOk)
         return status;
     out->Append(p);
-    // The vertices strictly after a and before b; the bound keeps a wild interval from deciding the count.
-    const double last = std::min(b, static_cast<double>(points.GetCount()));
-    for (double k = std::floor(a + 1.0); k < last; k += 1.0) {
-        if (k < 0.0)
-            continue;
+    // The vertices k with floor(a + 1) <= k < b, as indices clamped to the vertices: a wild interval decides
+    // neither the count nor the time.
+    const double count = static_cast<double>(points.GetCount());
+    const double from = std::floor(a + 1.0);
+    const double to = std::ceil(std::min(b, count));
+    const std::uint32_t first = from <= 0.0 ? 0u : from >= count ? points.GetCount() : static_cast<std::uint32_t>(from);
+    const std::uint32_t end = to <= 0.0 ? 0u : static_cast<std::uint32_t>(to);
+    for (std::uint32_t k = first; k < end; ++k)
         out->Append(points[static_cast<int>(k)]);
-    }
     status = EvaluateLocal(b, 1e-12, true, p);
     if (status != kKvOk)
         return status;

@@ -972,7 +972,9 @@ int KvgSurfOfRevolution::QuarterTurnsInside(double lo, double hi, double angles[
     int n = 0;
     if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi))
         return 0;
-    for (double k = std::floor(lo / kQuarter) + 1.0; n < capacity; k += 1.0) {
+    // Beyond 2^53 a step of 1 no longer moves k: the steps are counted, one more than the angles it can keep.
+    int steps = 0;
+    for (double k = std::floor(lo / kQuarter) + 1.0; n < capacity && steps <= capacity; k += 1.0, ++steps) {
         const double a = k * kQuarter;
         if (!(a < hi))
             break;

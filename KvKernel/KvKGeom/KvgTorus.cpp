@@ -17,6 +17,8 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
+// The whole turns a conversion brings an angle back by before it takes the angle as no angle of a box.
+constexpr int kMostWrapTurns = 64;
 
 double Atan2OrZero(double y, double x) {
     return x == 0.0 && y == 0.0 ? 0.0 : std::atan2(y, x);
@@ -335,10 +337,14 @@ KvStatus KvgTorus::ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOp
     const bool vIsLatitude = dv <= kPi;
     double start = vIsLatitude ? box.vMin : box.uMin;
     const double span = vIsLatitude ? dv : du;
-    while (start > 4.71238898038469)
+    // Into [-pi/2, 3pi/2] by whole turns; a start more than a few turns out is no angle of a box.
+    int turns = 0;
+    while (start > 4.71238898038469 && ++turns <= kMostWrapTurns)
         start -= kTwoPi;
-    while (start < -kHalfPi)
+    while (start < -kHalfPi && ++turns <= kMostWrapTurns)
         start += kTwoPi;
+    if (turns > kMostWrapTurns || !std::isfinite(start) || !std::isfinite(span))
+        return kKvSevere;
     const bool fits = start <= kHalfPi && start + span <= kHalfPi;
     if (strict && !fits)
         return kKvSevere;

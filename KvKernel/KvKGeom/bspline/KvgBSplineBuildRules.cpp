@@ -41,6 +41,44 @@ KvStatus CheckAndRescaleWeights(const KvgArrayOfDouble& weights, KvgArrayOfDoubl
     return kKvOk;
 }
 
+KvStatus CheckDefinitionValues(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
+                               const KvgArrayOfDouble& knots) {
+    // A NaN passes every comparison the library makes of knots and weights; infinities and huge poles overflow
+    // its arithmetic.
+    for (const KvgVector3d& p : poles) {
+        for (const double c : {p.x, p.y, p.z}) {
+            if (!(std::fabs(c) <= kKvgLargestPoleCoordinate))
+                return kKvInvalidInput;
+        }
+    }
+    for (const double k : knots) {
+        if (!std::isfinite(k))
+            return kKvInvalidInput;
+    }
+    if (weights) {
+        for (const double w : *weights) {
+            if (!std::isfinite(w))
+                return kKvInvalidInput;
+        }
+    }
+    return kKvOk;
+}
+
+bool SegmentMeetsNearKnot(const KvgArrayOfDouble& knots, double first, double last) {
+    const double magnitude = std::max(std::fabs(first), std::fabs(last));
+    const double ulp = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+    const double tolerance = std::max(ulp, kKvgSegmentKnotTolerance);
+    for (const double k : knots) {
+        for (const double end : {first, last}) {
+            const double gap = std::fabs(k - end);
+            // A NaN end or knot meets everything.
+            if (!(gap == 0.0 || gap > tolerance))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool KnotsCoincide(double a, double b) {
     const double magnitude = std::fabs(a);
     const double ulp =

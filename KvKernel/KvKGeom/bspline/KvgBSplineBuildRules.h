@@ -3,6 +3,7 @@
 
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/base/KvgVector3d.h"
 
 #include <cstdint>
 
@@ -11,6 +12,24 @@
 // 10^(-0.5 log10(max min)) and rescaled is set (the geometric mean of the extremes becomes 1, the shape stays);
 // else scaled is left alone and rescaled clear. An empty list is accepted unchanged.
 KvStatus CheckAndRescaleWeights(const KvgArrayOfDouble& weights, KvgArrayOfDouble& scaled, bool& rescaled);
+
+// The largest pole coordinate a definition may hold: beyond it the squared lengths of derivatives and of their
+// cross products (the normals) overflow.
+inline constexpr double kKvgLargestPoleCoordinate = 1e75;
+
+// Refuses (20) the values of a definition that the library must not see: a knot that is not finite, a pole
+// coordinate that is not finite or beyond the largest, a weight that is not finite. Otherwise 0.
+KvStatus CheckDefinitionValues(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
+                               const KvgArrayOfDouble& knots);
+
+// The tolerance the library inserts new end knots with when it segments a curve or surface (its parametric
+// confusion).
+inline constexpr double kKvgSegmentKnotTolerance = 1e-9;
+
+// Whether segmenting a direction to [first, last] would meet a knot closer to first or last than the segment
+// tolerance (or one unit in the last place of the larger end, when that is more) without being that end: the
+// library's knot insertion then runs past its arrays and throws, losing what it allocated.
+bool SegmentMeetsNearKnot(const KvgArrayOfDouble& knots, double first, double last);
 
 // The repair's knot equality: b is a (or before it) when b - a is at most one unit in the last place of |a|
 // (at a = 0 the smallest normal double).

@@ -122,6 +122,10 @@ bool KvgBSplineCurve::IsNotBSpline() const {
 KvStatus KvgBSplineCurve::Build(const KvgArrayOfVector3d& poles, const KvgArrayOfDouble* weights,
                                 const KvgArrayOfDouble& knots, const KvgArrayOfUInt& mults, unsigned int degree,
                                 unsigned int dimension, const bool* periodic) {
+    if (const KvStatus values = CheckDefinitionValues(poles, weights, knots); values != kKvOk) {
+        SetLibraryCurve(nullptr);
+        return values;
+    }
     const bool rational = weights && !weights->IsEmpty();
     KvgArrayOfDouble scaled;
     bool rescaled = false;
@@ -221,6 +225,8 @@ KvStatus KvgBSplineCurve::SetUpRange(const bool* periodic) {
         if (read != kKvOk)
             return read;
         (void)FindClampedRange(kernelMults, kernelKnots, double(m_curve->Degree()), first, last);
+        if (SegmentMeetsNearKnot(kernelKnots, first, last))
+            return kKvInvalidInput;
         m_curve->Segment(first, last);
         first = m_curve->FirstParameter();
         last = m_curve->LastParameter();

@@ -489,8 +489,13 @@ KvStatus KvgBSplineSurface::BuildWithRepair(const KvgArrayOfVector3d& poles, con
                                             const KvgArrayOfUInt& uMults, const KvgArrayOfUInt& vMults,
                                             unsigned int uDegree, unsigned int vDegree, const bool* uPeriodic,
                                             const bool* vPeriodic, opencascade::handle<Geom_BSplineSurface>& out) {
-    KvStatus status = BuildLibrarySurface(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic,
-                                          vPeriodic, out);
+    KvStatus status = CheckDefinitionValues(poles, weights, uKnots);
+    if (status == kKvOk)
+        status = CheckDefinitionValues(KvgArrayOfVector3d(), nullptr, vKnots);
+    if (status != kKvOk)
+        return status;
+    status = BuildLibrarySurface(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree, uPeriodic, vPeriodic,
+                                 out);
     if (status == kKvOk)
         return kKvOk;
     KvgArrayOfVector3d repairedPoles;
@@ -581,8 +586,11 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
             (void)FindClampedRange(vMults, vKnots, double(m_surface->VDegree()), V1, V2);
             recomputed = true;
         }
-        if (recomputed)
-            m_surface->Segment(U1, U2, V1, V2);
+        if (!recomputed)
+            return kKvOk;
+        if (SegmentMeetsNearKnot(uKnots, U1, U2) || SegmentMeetsNearKnot(vKnots, V1, V2))
+            return kKvInvalidInput;
+        m_surface->Segment(U1, U2, V1, V2);
         return kKvOk;
     });
     if (segmented != kKvOk)

@@ -8,6 +8,7 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 
+#include <cmath>
 #include <memory>
 
 [[nodiscard]] bool ReadVector2d(KvgDeserialization& reader, KvgVector2d& out) {
@@ -103,6 +104,9 @@
         double value = 0;
         if (!reader.ReadDouble(value))
             return KV_READ_FAIL(reader, kKvReadStatusKept);
+        // A knot at infinity or NaN orders nothing.
+        if (!std::isfinite(value))
+            return KV_READ_FAIL(reader);
         const std::uint32_t last = knots.GetCount();
         if (last > 0 && knots[last - 1] == value) {
             ++multiplicities[last - 1];
@@ -128,6 +132,8 @@
         KvgVector3d point;
         if (!reader.ReadDouble(point.x) || !reader.ReadDouble(point.y) || (is3d && !reader.ReadDouble(point.z)))
             return KV_READ_FAIL(reader, kKvReadStatusKept);
+        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            return KV_READ_FAIL(reader);
         ReserveInSteps(points, n);
         points.Append(point);
         if (!weights)
@@ -139,6 +145,8 @@
         weights->Append(w);
         if (w == 0.0) // also -0.0
             return KV_READ_FAIL(reader, kKvReadStatusKept);
+        if (!(w > 0.0) || !std::isfinite(w))
+            return KV_READ_FAIL(reader);
         KvgVector3d& stored = points[static_cast<int>(i)];
         stored.x /= w;
         stored.y /= w;

@@ -12,6 +12,7 @@
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -83,7 +84,13 @@ constexpr std::uint32_t kLargestExtendInfo = 13;
 }
 
 [[nodiscard]] bool ReadCurveParameterisation(KvgDeserialization& reader, KvgParam1d& read) {
-    return read.Read(reader) || KV_READ_FAIL(reader, kKvReadStatusKept);
+    if (!read.Read(reader))
+        return KV_READ_FAIL(reader, kKvReadStatusKept);
+    // A range with an end at infinity or NaN, or one that runs backwards, bounds no piece of a curve.
+    const KvgInterval& range = read.GetInterval();
+    if (!std::isfinite(range.min) || !std::isfinite(range.max) || range.max < range.min)
+        return KV_READ_FAIL(reader);
+    return true;
 }
 
 [[nodiscard]] bool InstallCurveMapping(KvgDeserialization& reader, KvgCurve& curve, const KvgParam1d& read,

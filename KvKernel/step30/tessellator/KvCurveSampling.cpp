@@ -168,6 +168,9 @@ std::int32_t AdaptiveCurveSampler(const KvgSurface* surface, const KvgBox2d* dom
 
     KvSampleChain& chain = g_chain;
     chain.Start(samples, secondUV);
+    // Ends at infinity or NaN bound no piece of the curve.
+    if (!std::isfinite(t0) || !std::isfinite(t1))
+        return -1;
     auto evaluate = [&](double t, KvTessSample& s, KvgVector2d* second) -> std::int32_t {
         s = KvTessSample();
         s.parameter = t;
@@ -179,6 +182,9 @@ std::int32_t AdaptiveCurveSampler(const KvgSurface* surface, const KvgBox2d* dom
         s.v = uv.y;
         if (second)
             *second = other;
+        // A point at infinity or NaN is no sample: the chain fails rather than carry it.
+        if (status == 0 && !(std::isfinite(s.point.x) && std::isfinite(s.point.y) && std::isfinite(s.point.z)))
+            return -1;
         return status;
     };
 

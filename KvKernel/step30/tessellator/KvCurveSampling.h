@@ -31,7 +31,7 @@ inline constexpr double kKvUnsetParameter = 12345.0;
 // domain box the curve is a (u,v) curve mapped through the surface (wrapped into the box when wrap is set and a
 // direction is periodic); without them a 3D curve, whose second (u,v) pairs go to secondUV when it is given (the
 // side selector picks which pair is whose). 0, the status of a failed end or start-check evaluation, or -1 when a
-// midpoint evaluation fails.
+// midpoint evaluation fails, an end parameter or a sample point is not finite.
 std::int32_t AdaptiveCurveSampler(const KvgSurface* surface, const KvgBox2d* domain, bool uPeriodic, bool vPeriodic,
                                   const KvgCurve& curve, double t0, double t1, bool wrap,
                                   const KvGraphicParameters& parameters, KvgArrayOfTessSample& samples,

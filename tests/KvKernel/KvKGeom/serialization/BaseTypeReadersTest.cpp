@@ -7,11 +7,13 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/serialization/KvDeserializationStream.h"
 #include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
+#include "KvKernel/KvKGeom/serialization/KvgGeometryHeadReaders.h"
 #include "KvKernel/base/KvgAdditionalDataBaseTypes.h"
 #include "KvKernel/base/KvgMemory.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -112,6 +114,46 @@ TEST(BaseTypeReaders, ZeroWeightsFailWithTheStatusUntouched) {
         ASSERT_EQ(points.GetCount(), 2u) << "the points read so far stay";
         EXPECT_EQ(points[0].x, 1);
     }
+}
+
+TEST(BaseTypeReaders, ValuesNoComputationTakesFailAsCorrupted) {
+    const double nan = std::nan("");
+    const double inf = INFINITY;
+    // Knots: the second value replaced.
+    for (const double bad : {nan, inf, -inf}) {
+        PrcBufferReader in(Doubles({0, bad, 1}));
+        KvgArrayOfDouble knots;
+        KvgArrayOfUInt multiplicities;
+        EXPECT_FALSE(ReadKnotVector(in.reader, 3, knots, multiplicities)) << bad;
+        EXPECT_EQ(in.reader.GetStatus(), 1u) << bad;
+    }
+    // Rational 3D points: a coordinate or a weight replaced.
+    struct Case {
+        std::initializer_list<double> file;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{1, nan, 3, 1}, "NaN coordinate"},  {{1, 2, -inf, 1}, "infinite coordinate"}, {{1, 2, 3, nan}, "NaN weight"},
+        {{1, 2, 3, inf}, "infinite weight"}, {{1, 2, 3, -2}, "negative weight"},
+    };
+    for (const Case& c : cases) {
+        PrcBufferReader in(Doubles(c.file));
+        KvgArrayOfVector3d points;
+        KvgArrayOfDouble weights;
+        EXPECT_FALSE(ReadControlPoints(in.reader, 1, points, &weights, true)) << c.what;
+        EXPECT_EQ(in.reader.GetStatus(), 1u) << c.what;
+    }
+    // A curve's range: ends that are no numbers, or that run backwards.
+    const std::pair<double, double> ranges[] = {{0, -1e300}, {nan, 1}, {0, inf}, {-inf, 0}, {1, 0.5}};
+    for (const auto& [lo, hi] : ranges) {
+        PrcBufferReader in(Doubles({lo, hi, 1, 0}));
+        KvgParam1d read;
+        EXPECT_FALSE(ReadCurveParameterisation(in.reader, read)) << lo << " " << hi;
+        EXPECT_EQ(in.reader.GetStatus(), 1u) << lo << " " << hi;
+    }
+    PrcBufferReader in(Doubles({2, 2, 1, 0}));
+    KvgParam1d read;
+    EXPECT_TRUE(ReadCurveParameterisation(in.reader, read)) << "a range of one parameter is a range";
 }
 
 TEST(BaseTypeReaders, CountsTheDataCannotHoldFailBeforeAnythingIsReserved) {

@@ -166,6 +166,21 @@ TEST(KvSamplers, CurveAndSegmentCases) {
              ASSERT_EQ(SampleWireCurve(quarter.Get(), nullptr, Tolerances(1.0, 100), s), 0);
              EXPECT_EQ(s.GetCount(), 3u);
          }},
+        {"ends that are no numbers fail; a huge interval ends within the interval limit",
+         [] {
+             KvHandleT<KvgCurve> circle = UnitCircle(0, 2 * kPi);
+             const double nan = std::nan("");
+             KvgArrayOfTessSample s;
+             for (const KvgInterval& wild : {KvgInterval(0, nan), KvgInterval(nan, 1), KvgInterval(0, INFINITY)})
+                 EXPECT_EQ(SampleWireCurve(circle.Get(), &wild, Tolerances(0.005), s), -1);
+             // The far end of a line over [0, 1e308] overflows to infinity.
+             KvHandleT<KvgLine> line(
+                 KvgLine::CreateWithInterval(KvgVector3d{0, 0, 0}, KvgVector3d{1, 2, 3}, KvgInterval(0, 1e308), 3));
+             EXPECT_EQ(SampleEdgeCurve(line.Get(), nullptr, false, false, Tolerances(1e-6), s, nullptr, nullptr), -1);
+             const KvgInterval huge(-1e300, 1e300);
+             ASSERT_EQ(SampleWireCurve(circle.Get(), &huge, Tolerances(0.005), s), 0);
+             EXPECT_LE(s.GetCount(), 2 * kKvSampleIntervalLimit + 1);
+         }},
         {"a double knot of a quadratic spline is a sample",
          [] {
              KvHandleT<KvgCurve> spline =
