@@ -6,6 +6,8 @@
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvTessellationBudget.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayConstraints.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTessFields.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorInput.h"
@@ -268,5 +270,30 @@ TEST(FaceTriangulationBoundsTest, VertexSearchAtLargeScaleAnswersAsTheScan) {
         EXPECT_GT(made.size(), 20u);
         s.periodicU = s.periodicV = 0;
         s.periodU = s.periodV = 0.0;
+    }
+}
+
+// A missing constraint is recovered by flips while the face's recovery work lasts; once it is used up the
+// constraint is still inserted, split where it crosses.
+TEST(FaceTriangulationBoundsTest, FlipRecoveryStopsWhenTheFaceHasWalkedItsShare) {
+    for (const bool usedUp : {false, true}) {
+        SCOPED_TRACE(usedUp);
+        ScopedTriangulatorFace scope;
+        KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
+        std::vector<DelaunayVertex*> v;
+        for (const auto& [x, y] :
+             std::vector<std::pair<double, double>>{{0, 0}, {2, 0}, {1, -0.3}, {1, 0.3}, {-1, 3}, {3, -3}}) {
+            v.push_back(AddTriangulatorVertex(x, y));
+            for (double c : {x, y, 0.0})
+                pool->GetCoordinates().Append(static_cast<float>(c));
+        }
+        ASSERT_EQ(BuildDelaunayTriangulation(), 0);
+        TriangulatorState& s = GetTriangulatorState();
+        if (usedUp)
+            s.recoveryWork = std::uint64_t(1) << 40;
+        const std::int32_t before = s.vertexCount;
+        InsertConstraint(v[0], v[1], *pool);
+        // Split, the constraint gains a vertex where it crosses c-d; flipped, it keeps its two ends.
+        EXPECT_EQ(s.vertexCount - before, usedUp ? 1 : 0);
     }
 }
