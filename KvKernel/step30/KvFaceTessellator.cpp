@@ -21,7 +21,7 @@ public:
     std::int32_t TriangulateFace(KvTessData* face, const KvgSurface* surface, std::uint32_t) override {
         if (!face || !surface || !face->IsKindOf(KvSolidFaceTessData::kClassId) || !face->GetPoolOfPoints())
             return -1;
-        return ::TriangulateFace(*static_cast<KvSolidFaceTessData*>(face), *surface);
+        return ::TriangulateFace(*static_cast<KvSolidFaceTessData*>(face), *surface, GetBudget());
     }
     std::int32_t SampleWireCurve(const KvgCurve* curve, const KvgInterval* interval, KvGraphicParameters& parameters,
                                  KvgArrayOfTessSample& samples) override {

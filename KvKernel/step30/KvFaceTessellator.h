@@ -9,6 +9,7 @@ class KvArrayOfTessData;
 class KvBrepData;
 class KvGraphicParameters;
 class KvTessData;
+class KvTessellationBudget;
 class KvgArrayOfTessSample;
 class KvgCurve;
 struct KvgInterval;
@@ -32,6 +33,14 @@ public:
     // point. 0 on success, -1 for a null curve. The default makes no samples.
     virtual std::int32_t SampleWireCurve(const KvgCurve* curve, const KvgInterval* interval,
                                          KvGraphicParameters& parameters, KvgArrayOfTessSample& samples);
+
+    // The budget that TriangulateFace asks before each face (not owned; null, the default, sets no limit). The
+    // import sets it for its run and puts null back at its end.
+    void SetBudget(KvTessellationBudget* budget) { m_budget = budget; }
+    KvTessellationBudget* GetBudget() const { return m_budget; }
+
+private:
+    KvTessellationBudget* m_budget = nullptr;
 };
 
 // The installed tessellator. The default samples B-rep faces and wire curves and triangulates sampled faces.

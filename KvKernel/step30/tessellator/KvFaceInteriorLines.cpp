@@ -248,6 +248,8 @@ std::int32_t BuildCylinderInteriorLines(const KvgCylinder& cylinder, const KvgBo
     const std::uint32_t n = ComputeAnalyticDivisions(angular, period, angle, nullptr);
     const double arc = 2.0 * angular * radius * kPi / period;
     double along = arc > 0.0 ? axial / (arc / double(n)) : (axial > 0.0 ? double(kDivisionCap) : 1.0);
+    if (n == 0 || std::isnan(along) || std::isnan(arc))
+        return -1;
     along = std::clamp(std::floor(along), 1.0, double(kDivisionCap));
     const std::uint32_t m = std::uint32_t(along);
     // Interior points only, lines along the direction with more divisions.
@@ -281,6 +283,8 @@ std::int32_t BuildSphereInteriorLines(const KvgSphere& sphere, const KvgBox2d& b
         ComputeAnalyticDivisions(box.uMax - box.uMin, DirectionPeriod(sphere, true), step, nullptr);
     const std::uint32_t nv =
         ComputeAnalyticDivisions(box.vMax - box.vMin, DirectionPeriod(sphere, false), step, nullptr);
+    if (nu == 0 || nv == 0)
+        return -1;
     GridEdges edges;
     if (const std::int32_t status = ClassifyGridEdges(sphere, box, record, edges))
         return status;
@@ -315,6 +319,8 @@ std::int32_t BuildTorusInteriorLines(const KvgTorus& torus, const KvgBox2d& box,
         ComputeAnalyticDivisions(box.uMax - box.uMin, DirectionPeriod(torus, true), stepU, &ratioU);
     const std::uint32_t nv =
         ComputeAnalyticDivisions(box.vMax - box.vMin, DirectionPeriod(torus, false), stepV, &ratioV);
+    if (nu == 0 || nv == 0)
+        return -1;
     GridEdges edges;
     if (const std::int32_t status = ClassifyGridEdges(torus, box, record, edges))
         return status;
@@ -330,8 +336,11 @@ std::int32_t BuildTorusInteriorLines(const KvgTorus& torus, const KvgBox2d& box,
     return 0;
 }
 
-// The number of points of a blend section: max(3, 320 / angle), at most the division cap.
+// The number of points of a blend section: max(3, 320 / angle), at most the division cap; 0 for an angle that is
+// not a number.
 std::uint32_t BlendSectionPoints(double angleDegrees) {
+    if (std::isnan(angleDegrees))
+        return 0;
     const double wanted = angleDegrees > 0.0 ? std::floor(320.0 / angleDegrees) : double(kDivisionCap);
     return std::uint32_t(std::clamp(wanted, 3.0, double(kDivisionCap)));
 }
@@ -367,6 +376,8 @@ std::int32_t BuildBlendInteriorLines(const KvgBlendXt& blend, const KvgIntersect
     if (blend.GetDomain(domain) != 0)
         return -1;
     const std::uint32_t points = BlendSectionPoints(angleDegrees);
+    if (points == 0)
+        return -1;
     std::uint32_t sections = 0;
     for (const KvgChartPoint& chart : spine.chartPoints) {
         const double u = chart.parameter;
@@ -467,6 +478,8 @@ std::int32_t BuildBlendInteriorLinesAdaptive(const KvgBlendXt& blend, const KvgI
     if (blend.GetDomain(domain) != 0)
         return -1;
     const std::uint32_t points = BlendSectionPoints(angleDegrees);
+    if (points == 0)
+        return -1;
     std::vector<double> at;
     for (const KvgChartPoint& chart : spine.chartPoints)
         if (chart.parameter >= box.uMin && chart.parameter <= box.uMax)
@@ -547,6 +560,11 @@ std::int32_t BuildProbedInteriorLines(const KvgSurface& surface, const KvgBox2d&
 } // namespace
 
 std::uint32_t ComputeAnalyticDivisions(double extent, double period, double step, double* ratio) {
+    if (std::isnan(extent) || std::isnan(period) || std::isnan(step)) {
+        if (ratio)
+            *ratio = 0.0;
+        return 0;
+    }
     const double wanted = step > 0.0 && period > 0.0 ? (2.0 * extent * kPi / period) / step : HUGE_VAL;
     if (ratio)
         *ratio = wanted;

@@ -48,5 +48,5 @@ std::int32_t ComputeGridParameters(const KvgSurface& surface, const KvgBox2d& bo
 // leaves it 0.
 void ApplyAccumulatedStepCounts(KvSolidFaceTessData& record, std::uint64_t uAccumulated, std::uint64_t vAccumulated);
 // The division count of a direction for an analytic grid: from 4, doubled until it covers the extent at the
-// angular step, capped at 1000; the uncapped ratio when asked.
+// angular step, capped at 1000; the uncapped ratio when asked. 0 when a value is not a number: the face fails.
 std::uint32_t ComputeAnalyticDivisions(double extent, double period, double step, double* ratio);

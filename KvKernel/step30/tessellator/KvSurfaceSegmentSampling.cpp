@@ -8,6 +8,7 @@
 #include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/KvSampleChain.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace {
@@ -19,7 +20,12 @@ KvSampleChain g_chain;
 std::int32_t EvaluateSurfaceSample(const KvgSurface& surface, const KvgBox2d& domain, float u, float v,
                                    KvgVector3d& point) {
     const KvgVector2d uv = domain.ClampPoint(KvgVector2d{double(u), double(v)});
-    return surface.Evaluate(uv, point);
+    if (const KvStatus status = surface.Evaluate(uv, point))
+        return std::int32_t(status);
+    // The point pool holds floats: a point that has no finite float form fails like a failed evaluation.
+    if (!(std::fabs(point.x) <= FLT_MAX && std::fabs(point.y) <= FLT_MAX && std::fabs(point.z) <= FLT_MAX))
+        return -1;
+    return 0;
 }
 
 std::uint32_t SampleSurfaceSegment(const KvgSurface* surface, const KvgBox2d* domain, const KvUVPair& start,

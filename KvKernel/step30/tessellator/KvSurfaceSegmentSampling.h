@@ -17,6 +17,7 @@ struct KvgBox2d;
 std::uint32_t SampleSurfaceSegment(const KvgSurface* surface, const KvgBox2d* domain, const KvUVPair& start,
                                    const KvUVPair& end, const KvGraphicParameters& parameters,
                                    KvgArrayOfTessSample& samples);
-// The surface at (u,v) clamped into the box; the evaluation's status.
+// The surface at (u,v) clamped into the box; the evaluation's status, -1 for a point beyond the range of floats or
+// not a number.
 std::int32_t EvaluateSurfaceSample(const KvgSurface& surface, const KvgBox2d& domain, float u, float v,
                                    KvgVector3d& point);

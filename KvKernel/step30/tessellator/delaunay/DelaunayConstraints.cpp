@@ -16,6 +16,9 @@ constexpr int kMaxScoutSteps = 500;
 constexpr int kMaxMidpointDepth = 500;
 constexpr int kMaxRecoveryWalk = 10000;
 constexpr int kMaxRecoveryCircleTests = 100000;
+// The steps all flip recoveries of one face may walk; past them a missing constraint is split instead (the
+// quadratic bound on the tries of one constraint times its walk grows with the face's data).
+constexpr std::uint64_t kMaxRecoveryWork = std::uint64_t(1) << 26;
 
 DelaunayVertex* g_constraintEnds[2] = {nullptr, nullptr};
 
@@ -89,8 +92,9 @@ public:
         const std::size_t budget = 16 * (queue.size() + 2) * (queue.size() + 2);
         std::size_t tries = 0, idle = 0;
         bool recovered = true;
+        TriangulatorState& s = GetTriangulatorState();
         while (!queue.empty()) {
-            if (++tries > budget || idle > queue.size()) {
+            if (++tries > budget || idle > queue.size() || s.recoveryWork > kMaxRecoveryWork) {
                 recovered = false;
                 break;
             }
@@ -100,6 +104,7 @@ public:
                 recovered = false;
                 break;
             }
+            s.recoveryWork += crossed.size() + 1;
             const Crossed* c = nullptr;
             for (const Crossed& candidate : crossed)
                 if (Same(KeyOf(candidate), key))
@@ -130,7 +135,6 @@ public:
                 queue.push_back({v, f});
         }
         if (recovered) {
-            TriangulatorState& s = GetTriangulatorState();
             OrientedTriangle t;
             LocateVertexOrThrow(e1_, t, nullptr);
             s.directionSearchCount = 0;

@@ -1,6 +1,7 @@
 #include "KvKernel/step30/tessellator/delaunay/DelaunayOutput.h"
 
 #include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgVector2d.h"
 #include "KvKernel/base/KvgVector3d.h"
@@ -8,6 +9,8 @@
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayInsertion.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
+
+#include <cmath>
 
 namespace {
 
@@ -23,6 +26,13 @@ KvgVector3d UnitOrZero(KvgVector3d v) {
     if (NormalizeVector3dInPlace(v) != kKvOk)
         v = KvgVector3d{};
     return v;
+}
+
+// Whether the three floats from index on are finite numbers.
+bool IsFiniteTriple(const KvgArrayOfFloat& values, std::int32_t index) {
+    if (index < 0 || static_cast<std::uint32_t>(index) + 3 > values.GetCount())
+        throw KvStrongAssertFailed();
+    return std::isfinite(values[index]) && std::isfinite(values[index + 1]) && std::isfinite(values[index + 2]);
 }
 
 } // namespace
@@ -110,7 +120,10 @@ int OutputTriangles(const KvgSurface& surface, bool withNormals, double offsetU,
             array.Reserve(static_cast<std::uint32_t>(wanted));
         firstNewNormal = static_cast<std::int32_t>(array.GetCount());
     }
+    // A triangle with a point or a normal that is not a finite number is left out: the host gets none of them.
+    const KvgArrayOfFloat* coordinates = pool.Get() ? &pool->GetCoordinates() : nullptr;
     std::uint32_t written = 0;
+    std::uint32_t nonFinite = 0;
     ResetPoolTraversal(s.trianglePool);
     while (DelaunayTriangle* t = NextLiveTriangle()) {
         const OrientedTriangle o{t, 0};
@@ -118,6 +131,12 @@ int OutputTriangles(const KvgSurface& surface, bool withNormals, double offsetU,
         if (IsInfected(t) ||
             IsDegenerateTriangle(corners[0]->pointIndex, corners[1]->pointIndex, corners[2]->pointIndex))
             continue;
+        if (coordinates && (!IsFiniteTriple(*coordinates, corners[0]->pointIndex) ||
+                            !IsFiniteTriple(*coordinates, corners[1]->pointIndex) ||
+                            !IsFiniteTriple(*coordinates, corners[2]->pointIndex))) {
+            ++nonFinite;
+            continue;
+        }
         KvFaceTriangle& entry = triangles[static_cast<int>(base + written)];
         for (int k = 0; k < 3; ++k)
             entry.values[2 * k] = static_cast<std::uint32_t>(corners[k]->pointIndex);
@@ -145,15 +164,28 @@ int OutputTriangles(const KvgSurface& surface, bool withNormals, double offsetU,
                     index[k] = own;
                 }
             }
+            const KvgArrayOfFloat& array = normals->GetNormals();
+            if (!IsFiniteTriple(array, index[0]) || !IsFiniteTriple(array, index[1]) ||
+                !IsFiniteTriple(array, index[2])) {
+                ++nonFinite;
+                continue;
+            }
             for (int k = 0; k < 3; ++k)
                 entry.values[2 * k + 1] = static_cast<std::uint32_t>(index[k]);
         }
         ++written;
+    }
+    if (nonFinite != 0) {
+        triangles.Resize(base + written);
+        GetReportTable().printWarning(nullptr,
+                                      u"A computed face tessellation holds points or normals that are not finite "
+                                      u"numbers: %u triangles that use them are left out.\n",
+                                      unsigned(nonFinite));
     }
     if (normals && face.GetFlag() == 0) {
         const std::int32_t end = static_cast<std::int32_t>(normals->GetNormals().GetCount());
         for (std::int32_t i = firstNewNormal; i < end; i += 3)
             NegateNormal(*normals, i);
     }
-    return 0;
+    return written != 0 ? 0 : -1;
 }

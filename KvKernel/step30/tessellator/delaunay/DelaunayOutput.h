@@ -10,7 +10,8 @@ class KvSolidFaceTessData;
 class KvgSurface;
 struct KvgVector3d;
 
-// 0 when triangles were written, -1 when none was left to write.
+// 0 when triangles were written, -1 when none was left to write. Triangles with a point or a normal that is not a
+// finite number are left out, with a warning that counts them.
 int OutputTriangles(const KvgSurface& surface, bool withNormals, double offsetU, double offsetV,
                     KvSolidFaceTessData& face);
 // Over the live triangles: the largest corner serial, and how many are neither infected nor degenerate.

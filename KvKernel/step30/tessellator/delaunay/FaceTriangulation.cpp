@@ -5,6 +5,7 @@
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTessellationBudget.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayClassification.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayConstraints.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayOutput.h"
@@ -14,6 +15,7 @@
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorInput.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -77,9 +79,24 @@ std::int32_t RunFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
     return result;
 }
 
+// Asks the budget about the face's sampled points and the triangles they may give (a triangulation of n points
+// has fewer than 2n triangles).
+bool FitsBudget(KvSolidFaceTessData& face, KvTessellationBudget& budget) {
+    const std::uint64_t points = CountStripeVertices(face);
+    if (budget.AllowFace(points, 2 * points))
+        return true;
+    GetReportTable().printWarning(nullptr,
+                                  u"A face of %u sampled points is left without triangles: they do not fit in "
+                                  u"what the import may still use.\n",
+                                  static_cast<unsigned>(std::min<std::uint64_t>(points, 0xFFFFFFFFu)));
+    return false;
+}
+
 } // namespace
 
-std::int32_t TriangulateFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
+std::int32_t TriangulateFace(KvSolidFaceTessData& face, const KvgSurface& surface, KvTessellationBudget* budget) {
+    if (budget && !FitsBudget(face, *budget))
+        return -1;
     TriangulatorState& s = GetTriangulatorState();
     const std::uint32_t trianglesBefore = face.GetTriangles().GetCount();
     std::int32_t result = -1;

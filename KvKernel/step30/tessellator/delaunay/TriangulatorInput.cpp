@@ -1,6 +1,7 @@
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorInput.h"
 
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
 
 #include <cmath>
 #include <cstdint>
@@ -39,109 +40,192 @@ double NearestPeriodicDifference(double d, double period) {
     return d;
 }
 
-// Cells of 1e-6 over the scaled plane holding the serials of the vertices made by FindOrAddVertex, so that the
-// search looks at the nine cells around a point (and around its translates by a period in a periodic direction)
-// instead of every vertex. It answers for a face only while it holds every vertex of the pool; otherwise the
-// search scans the pool.
+// Square cells over the scaled plane holding the vertices made by FindOrAddVertex, so that the search looks at the
+// nine cells around a point (and around its translates by a period in a periodic direction) instead of every
+// vertex. A cell is wider than the match distance plus the rounding of the differences at the face's largest
+// coordinate, so the nine cells hold every vertex the scan would match: the answer is the scan's at any scale.
+// It answers for a face only while it holds every vertex of the pool; otherwise the search scans the pool.
 class VertexGrid {
 public:
-    static constexpr double kCell = 1e-6;
-
-    // Scaled coordinates beyond this are not gridded (their cell numbers would not fit).
-    static bool IsGriddable(double x, double y) { return std::fabs(x) < 1e9 && std::fabs(y) < 1e9; }
+    // Starts a face whose scaled coordinates and periods stay within bound in magnitude.
+    void Prepare(double bound) {
+        m_cells.clear();
+        m_count = 0;
+        m_comparisons = 0;
+        SetBound(bound);
+    }
 
     // Called once the vertex is in the pool: it joins the grid when the grid held every earlier vertex.
-    void Add(const DelaunayVertex& v) {
+    void Add(DelaunayVertex& v) {
         const TriangulatorState& s = GetTriangulatorState();
-        if (s.vertexPool.items == 1 && s.vertexCount == 1) {
-            m_cells.clear();
-            m_count = 0;
-        }
+        if (s.vertexPool.items == 1 && s.vertexCount == 1)
+            Prepare(0.0);
         if (m_count < 0 || m_count + 1 != s.vertexPool.items || s.vertexPool.items != s.vertexCount) {
             m_count = -1;
             return;
         }
-        m_cells[Key(Cell(v.x), Cell(v.y))].push_back(v.mark);
         ++m_count;
+        // A coordinate that is not finite matches nothing: the vertex is counted but not filed.
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+            return;
+        if (!Covers(v.x, v.y))
+            Rebuild(std::fmax(std::fmax(std::fabs(v.x), std::fabs(v.y)), 2.0 * m_bound));
+        m_cells[CellOf(v.x, v.y)].push_back(&v);
     }
-    // Stops the grid answering until the next face.
-    void Invalidate() { m_count = -1; }
     // Empties the grid when the pool has no vertex (a new face).
     bool IsValid() {
         const TriangulatorState& s = GetTriangulatorState();
-        if (s.vertexPool.items == 0 && s.vertexCount == 0 && m_count != 0) {
-            m_cells.clear();
-            m_count = 0;
-        }
+        if (s.vertexPool.items == 0 && s.vertexCount == 0 && m_count != 0)
+            Prepare(0.0);
         return m_count == s.vertexPool.items && s.vertexPool.items == s.vertexCount;
     }
     // The smallest serial within 1e-6 of (x, y), periodic differences as the scan takes them: the first in pool
     // order, as the scan finds.
-    std::int32_t Find(double x, double y) const {
+    std::int32_t Find(double x, double y) {
         const TriangulatorState& s = GetTriangulatorState();
-        const double periodU = s.periodicU ? s.periodU * s.scaleU : 0.0;
-        const double periodV = s.periodicV ? s.periodV * s.scaleV : 0.0;
+        // A period that is not finite shifts no difference in the scan either.
+        const double periodU = FinitePeriod(s.periodicU, s.periodU * s.scaleU);
+        const double periodV = FinitePeriod(s.periodicV, s.periodV * s.scaleV);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return 0;
+        if (!Covers(x, y) || !Covers(periodU, periodV))
+            Rebuild(std::fmax(std::fmax(std::fmax(std::fabs(x), std::fabs(y)), std::fmax(periodU, periodV)),
+                              2.0 * m_bound));
         std::int32_t best = 0;
         for (int ku = -1; ku <= 1; ++ku)
             for (int kv = -1; kv <= 1; ++kv) {
                 if ((ku != 0 && !s.periodicU) || (kv != 0 && !s.periodicV))
                     continue;
-                const double px = x + ku * periodU;
-                const double py = y + kv * periodV;
-                if (!IsGriddable(px, py))
-                    continue;
-                FindAround(px, py, x, y, periodU, periodV, best);
+                FindAround(x + ku * periodU, y + kv * periodV, x, y, best);
             }
         return best;
     }
+    void CountComparison() { ++m_comparisons; }
+    std::uint64_t GetComparisons() const { return m_comparisons; }
 
 private:
+    struct Cell {
+        std::int64_t i, j;
+        bool operator==(const Cell& o) const { return i == o.i && j == o.j; }
+    };
+    struct CellHash {
+        std::size_t operator()(const Cell& c) const {
+            std::uint64_t h = static_cast<std::uint64_t>(c.i) * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(c.j);
+            h ^= h >> 31;
+            h *= 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 29;
+            return static_cast<std::size_t>(h);
+        }
+    };
+
+    static double FinitePeriod(bool periodic, double period) {
+        return periodic && std::isfinite(period) ? period : 0.0;
+    }
+    // Coordinates up to bound; the cell is wider than the match distance (1e-6) plus eight units in the last place
+    // of a translate (twice the bound): the rounding of a difference, of a period added to it and of the
+    // translated point.
+    void SetBound(double bound) {
+        m_bound = std::fmax(bound, 1.0);
+        const double translate = 2.0 * m_bound;
+        const double ulp = std::ldexp(1.0, std::ilogb(translate) - 52);
+        m_cell = std::fmax(2e-6, 1e-6 + 8.0 * ulp);
+    }
+    bool Covers(double x, double y) const { return std::fabs(x) <= m_bound && std::fabs(y) <= m_bound; }
+    // A wider bound: every vertex is filed again under the wider cells (the bound at least doubles each time).
+    void Rebuild(double bound) {
+        std::vector<DelaunayVertex*> all;
+        all.reserve(static_cast<std::size_t>(m_count));
+        for (const auto& cell : m_cells)
+            all.insert(all.end(), cell.second.begin(), cell.second.end());
+        m_cells.clear();
+        SetBound(bound);
+        for (DelaunayVertex* v : all)
+            m_cells[CellOf(v->x, v->y)].push_back(v);
+    }
+    Cell CellOf(double x, double y) const {
+        return Cell{static_cast<std::int64_t>(std::floor(x / m_cell)),
+                    static_cast<std::int64_t>(std::floor(y / m_cell))};
+    }
+
     // The cells around (px, py), each vertex judged against (x, y) as the scan judges it.
-    void FindAround(double px, double py, double x, double y, double periodU, double periodV,
-                    std::int32_t& best) const {
+    void FindAround(double px, double py, double x, double y, std::int32_t& best) {
         const TriangulatorState& s = GetTriangulatorState();
-        const std::int64_t cx = Cell(px);
-        const std::int64_t cy = Cell(py);
-        for (std::int64_t i = cx - 1; i <= cx + 1; ++i)
-            for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
-                const auto it = m_cells.find(Key(i, j));
+        const Cell centre = CellOf(px, py);
+        for (std::int64_t i = centre.i - 1; i <= centre.i + 1; ++i)
+            for (std::int64_t j = centre.j - 1; j <= centre.j + 1; ++j) {
+                const auto it = m_cells.find(Cell{i, j});
                 if (it == m_cells.end())
                     continue;
-                for (const std::int32_t serial : it->second) {
-                    const DelaunayVertex* v = GetVertexBySerial(serial);
+                for (const DelaunayVertex* v : it->second) {
+                    ++m_comparisons;
                     double du = v->x - x;
                     double dv = v->y - y;
                     if (s.periodicU)
-                        du = NearestPeriodicDifference(du, periodU);
+                        du = NearestPeriodicDifference(du, s.periodU * s.scaleU);
                     if (s.periodicV)
-                        dv = NearestPeriodicDifference(dv, periodV);
-                    if (du * du + dv * dv < 1e-12 && (best == 0 || serial < best))
-                        best = serial;
+                        dv = NearestPeriodicDifference(dv, s.periodV * s.scaleV);
+                    if (du * du + dv * dv < 1e-12 && (best == 0 || v->mark < best))
+                        best = v->mark;
                 }
             }
     }
 
-    static std::int64_t Cell(double c) { return static_cast<std::int64_t>(std::floor(c / kCell)); }
-    static std::uint64_t Key(std::int64_t i, std::int64_t j) {
-        return static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(j);
-    }
-
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> m_cells;
+    std::unordered_map<Cell, std::vector<DelaunayVertex*>, CellHash> m_cells;
     std::int32_t m_count = 0;
+    double m_bound = 1.0;
+    double m_cell = 2e-6;
+    std::uint64_t m_comparisons = 0;
 };
 
 VertexGrid g_grid;
 
+// The largest scaled coordinate of the samples of the face, of its domain and of its periods; a sample that is
+// not finite, or that scaling takes past the largest double, fails the face.
+double FaceCoordinateBound(KvSolidFaceTessData& face) {
+    const TriangulatorState& s = GetTriangulatorState();
+    double bound = 0.0;
+    auto take = [&bound](double value) {
+        if (!std::isfinite(value))
+            ThrowTriangulationProblem();
+        bound = std::fmax(bound, std::fabs(value));
+    };
+    for (KvgArrayOfArrayOfStripes* lists : {&face.GetLoopStripeLists(), &face.GetStripeList(3)})
+        for (std::uint32_t l = 0; l < lists->GetCount(); ++l) {
+            const KvArrayOfStripes& loop = (*lists)[static_cast<int>(l)];
+            for (std::uint32_t k = 0; k < loop.GetCount(); ++k)
+                for (const KvUVPair& uv : loop.GetStripe(static_cast<int>(k))->GetUV()) {
+                    take(uv.u * s.scaleU);
+                    take(uv.v * s.scaleV);
+                }
+        }
+    if (s.periodicU) {
+        take(s.parameterDomain[0] * s.scaleU);
+        take(s.parameterDomain[2] * s.scaleU);
+        take(s.periodU * s.scaleU);
+    }
+    if (s.periodicV) {
+        take(s.parameterDomain[1] * s.scaleV);
+        take(s.parameterDomain[3] * s.scaleV);
+        take(s.periodV * s.scaleV);
+    }
+    return bound;
+}
+
 } // namespace
+
+std::uint64_t GetVertexLookupComparisons() {
+    return g_grid.GetComparisons();
+}
 
 std::int32_t FindVertexAt(double u, double v) {
     TriangulatorState& s = GetTriangulatorState();
     const double x = u * s.scaleU;
     const double y = v * s.scaleV;
-    if (g_grid.IsValid() && g_grid.IsGriddable(x, y))
+    if (g_grid.IsValid())
         return g_grid.Find(x, y);
     ResetPoolTraversal(s.vertexPool);
     while (DelaunayVertex* vertex = NextLiveVertex()) {
+        g_grid.CountComparison();
         double du = vertex->x - x;
         double dv = vertex->y - y;
         if (s.periodicU)
@@ -174,10 +258,7 @@ std::int32_t FindOrAddVertex(double u, double v, const double point[3], std::int
         s.vertexBox[2] = vertex->y;
     if (vertex->y > s.vertexBox[3])
         s.vertexBox[3] = vertex->y;
-    if (VertexGrid::IsGriddable(vertex->x, vertex->y))
-        g_grid.Add(*vertex);
-    else
-        g_grid.Invalidate();
+    g_grid.Add(*vertex);
     return vertex->mark;
 }
 
@@ -187,6 +268,7 @@ void InsertStripeVertices(KvSolidFaceTessData& face, bool boundary, Triangulator
     const KvPoolOfPoints& pool = *face.GetPoolOfPoints();
     const int listCount = static_cast<int>(lists.GetCount());
     if (boundary) {
+        g_grid.Prepare(FaceCoordinateBound(face));
         std::uint64_t points = 0;
         for (int l = 0; l < listCount; ++l)
             for (std::uint32_t k = 0; k < lists[l].GetCount(); ++k)
@@ -250,4 +332,25 @@ void CollectConstraintSegments(KvSolidFaceTessData& face, TriangulatorSerialList
             segments.Append(FindOrAddVertex(u, v, point, index));
         }
     }
+}
+
+std::uint64_t CountStripeVertices(KvSolidFaceTessData& face) {
+    std::uint64_t points = 0;
+    KvgArrayOfArrayOfStripes& loops = face.GetLoopStripeLists();
+    for (std::uint32_t l = 0; l < loops.GetCount(); ++l) {
+        const KvArrayOfStripes& loop = loops[static_cast<int>(l)];
+        if (IsPoleLoop(loop)) {
+            points += 10;
+            continue;
+        }
+        for (std::uint32_t k = 0; k < loop.GetCount(); ++k)
+            points += loop.GetStripe(static_cast<int>(k))->GetPointCount();
+    }
+    KvgArrayOfArrayOfStripes& lines = face.GetStripeList(3);
+    for (std::uint32_t l = 0; l < lines.GetCount(); ++l) {
+        const KvArrayOfStripes& line = lines[static_cast<int>(l)];
+        for (std::uint32_t k = 0; k < line.GetCount(); ++k)
+            points += line.GetStripe(static_cast<int>(k))->GetPointCount();
+    }
+    return points;
 }

@@ -66,6 +66,7 @@ void InitTriangulator() {
     s.vertexWords = 6;
     s.hullSize = 0;
     s.triangulationBuilt = 0;
+    s.recoveryWork = 0;
     s.recentTriangle = OrientedTriangle();
     // Whatever a failure leaves set up here is what ReleaseTriangulatorWork frees.
     s.trianglePool = DelaunayPool();

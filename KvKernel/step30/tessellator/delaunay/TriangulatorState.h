@@ -30,6 +30,8 @@ struct TriangulatorState {
     std::int32_t triangulationBuilt = 0;
     std::int32_t directionSearchCount = 0;
     std::int32_t scoutStepCount = 0;
+    // Steps the flip recoveries of the face have walked along their constraints (each try walks the constraint).
+    std::uint64_t recoveryWork = 0;
     std::int32_t randomSeed = 0;
     std::int32_t vertexWords = 0;
 

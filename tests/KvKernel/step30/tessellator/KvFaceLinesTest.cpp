@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -705,4 +706,105 @@ TEST(FaceLinesCorpus, BicubicPatchesMeshToTheSurfaceArea) {
     }
     EXPECT_EQ(faces, 64u);
     EXPECT_NEAR(area, 38149.888, 0.001 * 38149.888);
+}
+
+// A division count comes from a ratio of doubles: a value that is not a number fails (0) instead of slipping past
+// the doubling loop's comparison, an infinite or vanishing one stops at the cap.
+TEST(FaceLines, AnalyticDivisionsOfDamagedValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double turn = 2.0 * 3.141592653589793;
+    struct Case {
+        double extent, period, step;
+        std::uint32_t divisions;
+    } cases[] = {
+        {3.141592653589793, turn, 0.1, 32},
+        {1.0, turn, 0.0, 1000},
+        {inf, turn, 0.1, 1000},
+        {1e300, 1e-300, 1e-300, 1000},
+        {1.0, 0.0, 0.1, 1000},
+        {1.0, turn, -1.0, 1000},
+        {nan, turn, 0.1, 0},
+        {1.0, nan, 0.1, 0},
+        {1.0, turn, nan, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.extent << " " << c.period << " " << c.step);
+        EXPECT_EQ(ComputeAnalyticDivisions(c.extent, c.period, c.step, nullptr), c.divisions);
+    }
+}
+
+// The driver's run with an angle tolerance that is not a number: the faces whose analytic grids would count their
+// divisions from it are dropped and counted, the run ends; with a chord tolerance of 1e300 every face is sampled
+// and every sampled point is finite.
+TEST(FaceLinesCorpus, DamagedTolerancesDropFacesOrStayBounded) {
+    struct Case {
+        const char* name;
+        double angle, chord;
+        bool dropped;
+    } cases[] = {
+        {"asy_sphere_analytic.prc", std::numeric_limits<double>::quiet_NaN(), 0.005, true},
+        {"asy_sphere_analytic.prc", 40.0, 1e300, false},
+        {"prclib_analytic_surfaces.prc", std::numeric_limits<double>::quiet_NaN(), 0.01, true},
+        {"prclib_analytic_surfaces.prc", 1e300, 1e300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.angle << " " << c.chord);
+        CorpusBodies read = ReadBodies(c.name);
+        std::uint32_t dropped = 0;
+        for (KvBrepData* body : Breps(read)) {
+            KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
+            KvGraphicParameters parameters;
+            parameters.tolerance2 = c.angle;
+            parameters.chordTolerance = c.chord;
+            parameters.modeBits = 5;
+            SetTessellationGranularity(read.granularity > 0 ? read.granularity : 0.001);
+            const std::uint32_t failed = body->TessellateFaces(parameters, array);
+            ASSERT_NE(failed, kKvBodyRefused);
+            dropped += failed;
+            const auto* pool = static_cast<const KvPoolOfPoints*>(array->GetSharedPool());
+            ASSERT_NE(pool, nullptr);
+            for (float x : pool->GetCoordinates())
+                ASSERT_TRUE(std::isfinite(x));
+        }
+        EXPECT_EQ(dropped > 0, c.dropped) << dropped;
+    }
+}
+
+// One pole of the corpus NURBS surface moved to 1e300 (a value a damaged file can hold): its points have no float
+// form, so the face fails in sampling and is dropped instead of filling the pool with infinities; the unchanged
+// surface still samples.
+TEST(FaceLinesCorpus, APoleBeyondTheRangeOfFloatsDropsTheFace) {
+    for (const double pole : {0.0, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(pole);
+        CorpusBodies read = ReadBodies("asy_nurbs_surface.prc");
+        std::vector<KvBrepData*> bodies = Breps(read);
+        ASSERT_EQ(bodies.size(), 1u);
+        KvBrepData& body = *bodies[0];
+        ASSERT_EQ(body.GetFaceCount(), 1u);
+        auto* surface = static_cast<KvgBSplineSurface*>(body.GetFace(0, nullptr, nullptr)->GetSurface());
+        ASSERT_TRUE(surface->IsKindOf(KvgBSplineSurface::kClassId));
+        if (pole != 0.0) {
+            KvgArrayOfVector3d poles;
+            KvgArrayOfDouble weights, uKnots, vKnots;
+            KvgArrayOfUInt uMults, vMults;
+            unsigned int uDegree = 0, vDegree = 0;
+            ASSERT_EQ(surface->GetDefinition(poles, weights, uKnots, vKnots, uMults, vMults, uDegree, vDegree), 0u);
+            poles[int(poles.GetCount() / 2)].y = pole;
+            ASSERT_EQ(surface->Build(poles, weights.IsEmpty() ? nullptr : &weights, uKnots, vKnots, uMults, vMults,
+                                     uDegree, vDegree, nullptr, nullptr),
+                      0u);
+        }
+        const LinesRun run = Tessellate(body, read.granularity, 0.0, 5);
+        EXPECT_EQ(run.dropped, pole != 0.0 ? 1u : 0u);
+        const auto* pool = static_cast<const KvPoolOfPoints*>(run.array->GetSharedPool());
+        ASSERT_NE(pool, nullptr);
+        for (float x : pool->GetCoordinates())
+            ASSERT_TRUE(std::isfinite(x));
+        if (pole == 0.0) {
+            ASSERT_NE(Record(run, 0), nullptr);
+            EXPECT_EQ(TriangulateFace(*Record(run, 0), *surface), 0);
+            EXPECT_GT(Record(run, 0)->GetTriangles().GetCount(), 100u);
+        }
+    }
 }

@@ -1,58 +1,23 @@
 #include "KvKernel/base/KvMessages.h"
-#include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTriangulatorBuffers.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
-#include "platform/win/WideFormat.h"
 #include "support/DelaunayTestSupport.h"
 #include "support/MessageFileScrambler.h"
+#include "support/ReportCapture.h"
 #include "support/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 
 namespace {
-
-// Entry 0 of the report table, recording what it prints.
-std::u16string& Printed() {
-    static std::u16string text;
-    return text;
-}
-
-int RecordMessage(const char16_t* format, ...) {
-    char16_t buffer[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = WideFormatV(buffer, 1024, format, args);
-    va_end(args);
-    Printed() += buffer;
-    return n;
-}
-
-// Installs the recording printer for the lifetime of the object.
-class ScopedMessageCapture {
-public:
-    ScopedMessageCapture() : m_saved(GetReportTable()) {
-        KvSessionCallbacks table = MakeKernelReportCallbacks();
-        table.printMessage = &RecordMessage;
-        KvStepSession::SetCallbacks(table);
-        Printed().clear();
-    }
-    ~ScopedMessageCapture() { GetReportTable() = m_saved; }
-    ScopedMessageCapture(const ScopedMessageCapture&) = delete;
-    ScopedMessageCapture& operator=(const ScopedMessageCapture&) = delete;
-
-private:
-    KvSessionCallbacks m_saved;
-};
 
 // One face from the triangulator's set-up to its triangulation: 5000 random vertices (two vertex blocks, three
 // triangle blocks).
@@ -79,7 +44,7 @@ TEST(DelaunayFailureTest, EachAllocationSiteFailsInTurn) {
     int failures = 0;
     for (int n = 0;; ++n) {
         ASSERT_LT(n, 20) << "the face never succeeded";
-        ScopedMessageCapture capture;
+        ScopedReportCapture capture;
         bool failed = false;
         {
             KvgScopedAllocationFailure failAfter(n);
@@ -93,11 +58,11 @@ TEST(DelaunayFailureTest, EachAllocationSiteFailsInTurn) {
         ReleaseTriangulatorWork();
         EXPECT_EQ(GetAllocationsSinceCeiling(), 0) << "allocation " << n << " left memory behind";
         if (!failed) {
-            EXPECT_EQ(Printed(), u"");
+            EXPECT_EQ(ScopedReportCapture::Messages(), u"");
             break;
         }
         ASSERT_LT(n, static_cast<int>(std::size(expected))) << "more allocations than expected";
-        EXPECT_EQ(Printed(), expected[n]) << "allocation " << n;
+        EXPECT_EQ(ScopedReportCapture::Messages(), expected[n]) << "allocation " << n;
         ++failures;
     }
     EXPECT_EQ(failures, static_cast<int>(std::size(expected)));
@@ -111,7 +76,7 @@ TEST(DelaunayFailureTest, TranslatedMessageIsPrintedLiterally) {
     ResetMessageCatalogue();
     WriteBytesToFile(folder.Path() + "/STEP.eng", MakeMessageFile(u"STEP", u"eng", u"100:Plus de place %d %s\\n\n"));
     {
-        ScopedMessageCapture capture;
+        ScopedReportCapture capture;
         try {
             KvgScopedAllocationFailure failFirst(0);
             InitTriangulator();
@@ -120,7 +85,7 @@ TEST(DelaunayFailureTest, TranslatedMessageIsPrintedLiterally) {
             e.Report();
         }
         ReleaseTriangulatorWork();
-        EXPECT_EQ(Printed(), u"Plus de place %d %s\n");
+        EXPECT_EQ(ScopedReportCapture::Messages(), u"Plus de place %d %s\n");
     }
     ResetMessageCatalogue();
 }
@@ -142,14 +107,14 @@ TEST(DelaunayFailureTest, MergeStepLimitThrowsTheDefaultMessage) {
     ScopedTriangulatorFace face;
     for (int i = 0; i < 12000; ++i)
         AddTriangulatorVertex(i % 2, i / 2 + 0.25 * (i % 2));
-    ScopedMessageCapture capture;
+    ScopedReportCapture capture;
     try {
         BuildDelaunayTriangulation();
         FAIL() << "the merge did not stop";
     } catch (const KvDelaunayException& e) {
         e.Report();
     }
-    EXPECT_EQ(Printed(), u"Problem in face triangulation\n");
+    EXPECT_EQ(ScopedReportCapture::Messages(), u"Problem in face triangulation\n");
 }
 
 // The persistent lists go when the session goes, and come back empty on first use.

@@ -1,23 +1,20 @@
 #include "KvKernel/KvKGeom/KvgPlane.h"
-#include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/base/KvgVector3d.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
-#include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayConstraints.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTessFields.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorInput.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
-#include "platform/win/WideFormat.h"
 #include "support/DelaunayTestSupport.h"
+#include "support/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <random>
 #include <string>
 #include <utility>
@@ -127,18 +124,9 @@ TEST(FaceTriangulationCasesTest, VertexSearchAnswersTheFirstVertexWithinToleranc
         s.periodicU = s.periodicV = torus ? 1 : 0;
         s.periodU = torus ? 2.0 : 0.0;
         s.periodV = torus ? 1.0 : 0.0;
-        const double pu = s.periodU * s.scaleU, pv = s.periodV * s.scaleV;
-        auto nearest = [torus](double d, double p) {
-            if (torus && std::fabs(d + p) < std::fabs(d))
-                d += p;
-            if (torus && std::fabs(d - p) < std::fabs(d))
-                d -= p;
-            return d;
-        };
         std::mt19937_64 random(11);
         std::uniform_real_distribution<double> jitter(-1.2e-6, 1.2e-6);
         std::vector<UV> made;
-        const double point[3] = {0, 0, 0};
         for (int i = 0; i < 3000; ++i) {
             double bu = (i % 7) * 1e-6 / 3.0;
             double bv = (i % 5) * 2e-6;
@@ -148,20 +136,7 @@ TEST(FaceTriangulationCasesTest, VertexSearchAnswersTheFirstVertexWithinToleranc
             }
             const double u = bu + jitter(random) / 3.0;
             const double v = bv + jitter(random) * 2.0;
-            std::int32_t expected = 0;
-            for (std::size_t k = 0; k < made.size() && expected == 0; ++k) {
-                const double du = nearest(made[k].first - u * s.scaleU, pu);
-                const double dv = nearest(made[k].second - v * s.scaleV, pv);
-                if (du * du + dv * dv < 1e-12)
-                    expected = static_cast<std::int32_t>(k) + 1;
-            }
-            const std::int32_t serial = FindOrAddVertex(u, v, point, 0);
-            if (expected != 0) {
-                ASSERT_EQ(serial, expected) << i;
-            } else {
-                ASSERT_EQ(serial, static_cast<std::int32_t>(made.size()) + 1) << i;
-                made.push_back({u * s.scaleU, v * s.scaleV});
-            }
+            ASSERT_TRUE(FindOrAddVertexAsTheScan(made, u, v)) << i;
         }
         EXPECT_GT(made.size(), 10u);
         s.periodicU = s.periodicV = 0;
@@ -261,37 +236,6 @@ TEST(FaceTriangulationCasesTest, AlternationAroundAVertexOfFourConstraints) {
     }
 }
 
-std::u16string& Printed() {
-    static std::u16string text;
-    return text;
-}
-
-int RecordMessage(const char16_t* format, ...) {
-    char16_t buffer[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = WideFormatV(buffer, 1024, format, args);
-    va_end(args);
-    Printed() += buffer;
-    return n;
-}
-
-class ScopedMessageCapture {
-public:
-    ScopedMessageCapture() : m_saved(GetReportTable()) {
-        KvSessionCallbacks table = MakeKernelReportCallbacks();
-        table.printMessage = &RecordMessage;
-        KvStepSession::SetCallbacks(table);
-        Printed().clear();
-    }
-    ~ScopedMessageCapture() { GetReportTable() = m_saved; }
-    ScopedMessageCapture(const ScopedMessageCapture&) = delete;
-    ScopedMessageCapture& operator=(const ScopedMessageCapture&) = delete;
-
-private:
-    KvSessionCallbacks m_saved;
-};
-
 // A square with a hole and an interior grid: enough work for several blocks of every kind.
 void FillFace(Face& f) {
     f.AddLoop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
@@ -315,7 +259,7 @@ TEST(FaceTriangulationCasesTest, EachAllocationFailureLeavesTheFaceEmptyAndTheNe
     ASSERT_GT(good, 0u);
     int failures = 0;
     for (int n = 0; n < 200; ++n) {
-        ScopedMessageCapture capture;
+        ScopedReportCapture capture;
         std::int32_t result = 0;
         std::int64_t leaked = 0;
         std::uint32_t triangles = 0;
@@ -333,13 +277,13 @@ TEST(FaceTriangulationCasesTest, EachAllocationFailureLeavesTheFaceEmptyAndTheNe
             }
             leaked = GetAllocationsSinceCeiling();
         }
-        if (result == 0 && Printed().empty()) {
+        if (result == 0 && ScopedReportCapture::Messages().empty()) {
             EXPECT_EQ(triangles, good);
             break;
         }
         ++failures;
         EXPECT_EQ(result, -1) << n;
-        EXPECT_FALSE(Printed().empty()) << n;
+        EXPECT_FALSE(ScopedReportCapture::Messages().empty()) << n;
         EXPECT_EQ(triangles, 0u) << n;
         EXPECT_EQ(leaked, 0) << "allocation " << n;
         Face next;
@@ -352,7 +296,7 @@ TEST(FaceTriangulationCasesTest, EachAllocationFailureLeavesTheFaceEmptyAndTheNe
 
 TEST(FaceTriangulationCasesTest, KernelFailureInTheOutputIsTheFaceAloneAndLeavesNoStaleLists) {
     KvHandleT<KvgPlane> plane = XYPlane();
-    ScopedMessageCapture capture;
+    ScopedReportCapture capture;
     // A plain pool has no normal array: the output's normals cannot be stored.
     KvHandleT<KvPoolOfPoints> plain(new KvPoolOfPoints());
     Face f;
@@ -384,14 +328,14 @@ TEST(FaceTriangulationCasesTest, FailureIsRetriedUnscaledOnlyWhenUOutscalesV) {
         }
         Face f;
         f.AddLoop({{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}});
-        ScopedMessageCapture capture;
+        ScopedReportCapture capture;
         std::int32_t result = 0;
         {
             // The pools and dummy records, the vertex block, then the build's address array fails once.
             KvgScopedAllocationFailure failAfter(5);
             result = TriangulateFace(*f.face, *plane);
         }
-        EXPECT_EQ(Printed(), u"Problem in face triangulation\n") << c.width;
+        EXPECT_EQ(ScopedReportCapture::Messages(), u"Problem in face triangulation\n") << c.width;
         EXPECT_EQ(result, c.result) << c.width;
         EXPECT_EQ(f.face->GetTriangles().GetCount(), c.triangles) << c.width;
     }
