@@ -230,22 +230,27 @@ bool PrcMutator::MutateFile(const std::vector<std::uint8_t>& file, std::vector<s
     PrcFileBlocks blocks;
     if (!blocks.Parse(file))
         return false;
-    std::vector<const PrcBlock*> candidates;
-    for (const PrcBlock& block : blocks.GetBlocks())
-        if (kindMask & (1u << static_cast<unsigned>(block.kind)))
-            candidates.push_back(&block);
-    // Blocks in random order until one holds numbers.
-    std::shuffle(candidates.begin(), candidates.end(), m_random);
-    for (const PrcBlock* block : candidates) {
-        PrcTracedBlock traced;
-        if (!TracePrcBlock(blocks, *block, traced) || traced.trace.empty())
+    // Each block that holds numbers, weighted by the square root of their count: the geometry of a large file
+    // gets most mutants, and its globals (whose tolerances steer the whole tessellation) still some.
+    std::vector<PrcTracedBlock> traced;
+    std::vector<double> weights;
+    for (const PrcBlock& block : blocks.GetBlocks()) {
+        if (!(kindMask & (1u << static_cast<unsigned>(block.kind))))
             continue;
-        std::vector<PrcValueChange> changes;
-        MutateBlock(traced, changes, made);
-        out = ChangePrcBlock(blocks, traced, changes);
-        return true;
+        PrcTracedBlock one;
+        if (!TracePrcBlock(blocks, block, one) || one.trace.empty())
+            continue;
+        weights.push_back(std::sqrt(static_cast<double>(one.trace.size())));
+        traced.push_back(std::move(one));
     }
-    return false;
+    if (traced.empty())
+        return false;
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    const PrcTracedBlock& chosen = traced[pick(m_random)];
+    std::vector<PrcValueChange> changes;
+    MutateBlock(chosen, changes, made);
+    out = ChangePrcBlock(blocks, chosen, changes);
+    return true;
 }
 
 bool PrcMutator::MutateSection(PrcBlockKind kind, const std::vector<std::uint8_t>& bits, std::uint32_t version,

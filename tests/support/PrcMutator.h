@@ -77,7 +77,8 @@ public:
     // One to five numbers of the traced block changed (recorded in `made`); false when the block holds none.
     bool MutateBlock(const PrcTracedBlock& block, std::vector<PrcValueChange>& changes, std::vector<PrcMutation>& made);
     // A mutant of the whole file, in a block picked among those whose kind the mask holds (bit 1 << kind) and
-    // that hold numbers; false when the file does not parse or no block qualifies.
+    // that hold numbers, by the square root of their count; false when the file does not parse or no block
+    // qualifies.
     bool MutateFile(const std::vector<std::uint8_t>& file, std::vector<std::uint8_t>& out,
                     std::vector<PrcMutation>& made, unsigned kindMask = 0x3F);
     // A mutant of inflated section bits (read as the version); false when the read takes no number.
