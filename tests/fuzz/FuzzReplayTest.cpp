@@ -51,7 +51,8 @@ TEST_P(FuzzReplay, SavedInputsEndWithoutACrash) {
     EXPECT_GT(replayed, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::Values("primitives", "section", "qztess", "qzwire", "import"),
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
+                         ::testing::Values("primitives", "section", "qztess", "qzwire", "geometry", "import"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

@@ -9,10 +9,15 @@
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvCurve.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTopoContext.h"
+#include "KvKernel/step30/serialization/KvContextSerialData.h"
+#include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
@@ -24,8 +29,11 @@
 #include "KvKernel/step30/serialization/qz/KvQZBodyReaders.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/MarkupFonts.h"
+#include "support/PrcMutator.h"
+#include "support/PrcSectionReader.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -39,52 +47,6 @@ constexpr std::size_t kVersionCount = sizeof kVersions / sizeof kVersions[0];
 // The steps a primitive script may take: every step consumes at least one bit, so this bounds nothing a short
 // input could reach; it only keeps a long input's run short.
 constexpr int kMaxScriptSteps = 100000;
-
-// A reading context bound to one file structure of a header context, as the walk binds a phase.
-struct StructureReader {
-    StructureReader(const std::uint8_t* bytes, std::size_t size, std::uint32_t version)
-        : reader(new KvDeserializationStream(bytes, static_cast<std::uint32_t>(size))) {
-        top.GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
-        top.CreateModelFileContext();
-        auto child = std::make_unique<KvFileStructureContext>();
-        child->GetDescriptor().fileStructure = KvHandleT<KvFileStructure>(new KvFileStructure);
-        KvUniqueId id;
-        id.words[0] = 0x10;
-        id.words[3] = 1;
-        child->GetDescriptor().fileStructure->SetIdentifier(id);
-        child->GetVersionRecord().authoring = version;
-        child->SetOwnIndex(0);
-        child->CreateModelFileContext();
-        structure = child.get();
-        top.AddChild(std::move(child));
-        top.GetRows().push_back({id, 0});
-        top.SortRows();
-        reader.Begin(structure, modelFile.Get());
-    }
-    ~StructureReader() {
-        // Sons and fathers hold each other; nothing else clears the fathers of what a section read. What the
-        // globals merged into the session and the fonts they asked for go too, as at the end of an import.
-        ReleaseTreeLinks(top);
-        ImportCleanup();
-        GetStepSession().Reset();
-    }
-
-    KvFileStructureContext top;
-    KvFileStructureContext* structure = nullptr;
-    KvHandleT<KvModelFile> modelFile{new KvModelFile};
-    KvDeserialization reader;
-};
-
-// Runs a read the way a phase of the walk runs it: the failures the reader signals by exception end it.
-template <class Body> int Guarded(Body&& body) {
-    try {
-        return body();
-    } catch (const KvgMallocException&) {
-    } catch (const std::bad_alloc&) {
-    } catch (const KvStrongAssertFailed&) {
-    }
-    return 0;
-}
 
 // Reads primitives as the stream itself directs: three bits choose the next one, until a read fails.
 int RunPrimitiveScript(KvDeserialization& reader) {
@@ -151,8 +113,8 @@ int FuzzPrimitives(const std::uint8_t* data, std::size_t size) {
         return 0;
     const std::uint32_t version = kVersions[(data[0] >> 1) % kVersionCount];
     if ((data[0] & 1) == 0) {
-        StructureReader in(data + 1, size - 1, version);
-        return Guarded([&] { return RunPrimitiveScript(in.reader); });
+        PrcSectionReader in(data + 1, size - 1, version);
+        return RunGuardedRead([&] { return RunPrimitiveScript(in.GetReader()); });
     }
     // zlib blocks: the second byte splits the rest into two blocks.
     if (size < 2)
@@ -165,7 +127,7 @@ int FuzzPrimitives(const std::uint8_t* data, std::size_t size) {
     context.GetVersionRecord().authoring = version;
     KvDeserialization reader(memory.GetCallbacks(), 0);
     reader.Begin(&context, nullptr);
-    return Guarded([&] {
+    return RunGuardedRead([&] {
         reader.GetStream()->SetBlocks(0, sizes, 2);
         int result = RunPrimitiveScript(reader);
         // The second block from its start.
@@ -182,31 +144,13 @@ int FuzzSection(const std::uint8_t* data, std::size_t size) {
         return 0;
     const unsigned kind = data[0] % 7;
     const std::uint32_t version = kVersions[(data[0] / 7) % kVersionCount];
-    StructureReader in(data + 1, size - 1, version);
-    KvFileStructure& structure = *in.structure->GetDescriptor().fileStructure;
-    KvDeserialization& reader = in.reader;
-    return Guarded([&]() -> int {
-        KvFileStructureSection* sections[] = {&structure.GetGlobals(), &structure.GetTree(),
-                                              &structure.GetTessellation(), &structure.GetGeometry(),
-                                              &structure.GetExtraGeometry()};
-        if (kind < 5) {
-            // As the walk reads a section: the globals after the file structure's schema, then the type code and
-            // the section, or whatever the schema says of another code.
-            if (kind == 0 && !ReadSchemaMap(in.structure->GetSchemaMap(), reader))
-                return 0;
-            std::uint32_t code = 0;
-            if (!reader.ReadUnsignedInteger(code))
-                return 0;
-            KvFileStructureSection& section = *sections[kind];
-            return code == section.GetPRCType() ? section.Read(reader) : (reader.ReadUnknownBySchema(code) ? 1 : 0);
-        }
-        if (kind == 5) {
-            if (version >= 7094 && !ReadSchemaMap(in.structure->GetSchemaMap(), reader))
-                return 0;
-            return ReadModelFileSection(reader, in.modelFile.Get());
-        }
+    PrcSectionReader in(data + 1, size - 1, version);
+    if (kind < 6)
+        return in.Read(static_cast<PrcBlockKind>(kind));
+    KvDeserialization& reader = in.GetReader();
+    return RunGuardedRead([&]() -> int {
         // A schema, then codes read past through it until one fails.
-        if (!ReadSchemaMap(in.structure->GetSchemaMap(), reader))
+        if (!ReadSchemaMap(in.GetStructure().GetSchemaMap(), reader))
             return 0;
         for (int i = 0; i < 64; ++i) {
             std::uint32_t code = 0;
@@ -222,12 +166,12 @@ int FuzzSection(const std::uint8_t* data, std::size_t size) {
 int FuzzCompressedTessellation(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    StructureReader in(data + 1, size - 1, kVersions[data[0] % kVersionCount]);
+    PrcSectionReader in(data + 1, size - 1, kVersions[data[0] % kVersionCount]);
     // A line-style table for the line attributes to index.
-    in.structure->GetLineStyleTable() = {0, 1, 2};
-    return Guarded([&] {
+    in.GetStructure().GetLineStyleTable() = {0, 1, 2};
+    return RunGuardedRead([&] {
         std::unique_ptr<Kv3DTessData> tess(new Kv3DTessData());
-        return ReadCompressed3DTessData(in.reader, *tess) == 0 ? 1 : 0;
+        return ReadCompressed3DTessData(in.GetReader(), *tess) == 0 ? 1 : 0;
     });
 }
 
@@ -235,24 +179,57 @@ int FuzzCompressedWireBody(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
     const std::uint32_t version = kVersions[data[0] % kVersionCount];
-    StructureReader in(data + 1, size - 1, version);
-    in.structure->GetVersionRecord().legacy = version;
-    const int wire = Guarded([&] {
+    PrcSectionReader in(data + 1, size - 1, version);
+    in.GetStructure().GetVersionRecord().legacy = version;
+    const int wire = RunGuardedRead([&] {
         const KvHandleT<KvSingleWireBody> body(new KvSingleWireBody);
-        return ReadQZSingleWireBody(in.reader, body.Get()) ? 1 : 0;
+        return ReadQZSingleWireBody(in.GetReader(), body.Get()) ? 1 : 0;
     });
     // The same bits as a compressed B-rep body, in a context of its own.
-    StructureReader brep(data + 1, size - 1, version);
-    brep.structure->GetVersionRecord().legacy = version;
-    const int body = Guarded([&] {
+    PrcSectionReader brep(data + 1, size - 1, version);
+    brep.GetStructure().GetVersionRecord().legacy = version;
+    const int body = RunGuardedRead([&] {
         const KvHandleT<KvTopoContext> context(new KvTopoContext);
-        brep.reader.SetCurrentTopoContext(context.Get());
+        brep.GetReader().SetCurrentTopoContext(context.Get());
         const KvHandleT<KvBrepData> made(new KvBrepData);
-        const int read = ReadQZBrepData(brep.reader, made.Get()) ? 1 : 0;
-        brep.reader.SetCurrentTopoContext(nullptr);
+        const int read = ReadQZBrepData(brep.GetReader(), made.Get()) ? 1 : 0;
+        brep.GetReader().SetCurrentTopoContext(nullptr);
         return read;
     });
     return wire | body;
+}
+
+int FuzzGeometry(const std::uint8_t* data, std::size_t size) {
+    PrcSectionReader in(data, size, kVersions[0]);
+    const int read = in.Read(PrcBlockKind::Geometry);
+    // Every body that was read, as the import tessellates the items that hold them.
+    KvContextSerializationHelper& contexts = in.GetStructure().GetContextHelper();
+    int tessellated = 0;
+    for (std::uint32_t c = 1; c <= contexts.GetSerialDataCount(); ++c) {
+        const KvContextSerialData* record = contexts.GetSerialData(c);
+        KvTopoContext* context = record ? record->GetTopoContext() : nullptr;
+        for (std::uint32_t b = 0; context && b < context->GetBodyCount(); ++b) {
+            KvBody* body = context->GetBody(static_cast<int>(b));
+            tessellated += RunGuardedRead([&] {
+                KvGraphicParameters parameters;
+                if (body && body->IsKindOf(KvSingleWireBody::kClassId)) {
+                    const KvHandleT<KvCurve> item(new KvCurve);
+                    item->SetWireBody(static_cast<KvSingleWireBody*>(body));
+                    const std::int32_t status = item->TessellateInto(parameters);
+                    item->SetWireBody(nullptr);
+                    return status == 0 ? 1 : 0;
+                }
+                if (!body || !body->IsKindOf(KvBrepData::kClassId))
+                    return 0;
+                const KvHandleT<KvBrepModel> item(new KvBrepModel);
+                item->SetBody(body);
+                const std::int32_t status = item->TessellateInto(parameters);
+                item->SetBody(nullptr);
+                return status == 0 ? 1 : 0;
+            });
+        }
+    }
+    return read + tessellated;
 }
 
 int FuzzImport(const std::uint8_t* data, std::size_t size) {
@@ -272,6 +249,24 @@ int FuzzImport(const std::uint8_t* data, std::size_t size) {
     return result.matched ? 1 : 0;
 }
 
+std::size_t MutateFuzzInput(FuzzInputForm form, std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                            unsigned int seed, FuzzByteMutation byteMutation) {
+    if (seed % 4 != 0) {
+        PrcMutator mutator(seed);
+        const std::vector<std::uint8_t> input(data, data + size);
+        std::vector<std::uint8_t> out;
+        std::vector<PrcMutation> made;
+        const bool mutated = form == FuzzInputForm::PrcFile
+                                 ? mutator.MutateFile(input, out, made)
+                                 : mutator.MutateSection(PrcBlockKind::Geometry, input, kVersions[0], out, made);
+        if (mutated && out.size() <= maxSize) {
+            std::memcpy(data, out.data(), out.size());
+            return out.size();
+        }
+    }
+    return byteMutation(data, size, maxSize);
+}
+
 FuzzTargetFunction FindFuzzTarget(const std::string& name) {
     if (name == "primitives")
         return &FuzzPrimitives;
@@ -281,6 +276,8 @@ FuzzTargetFunction FindFuzzTarget(const std::string& name) {
         return &FuzzCompressedTessellation;
     if (name == "qzwire")
         return &FuzzCompressedWireBody;
+    if (name == "geometry")
+        return &FuzzGeometry;
     if (name == "import")
         return &FuzzImport;
     return nullptr;

@@ -164,7 +164,36 @@ bool KvgDeserialization::ReadIntegerByGroups(std::int32_t& out) {
     return true;
 }
 
+template <class Value> bool KvgDeserialization::ReadTraced(KvPrimitiveKind kind, Value& out) {
+    const std::uint64_t start = m_stream->GetBitsConsumed();
+    KvPrimitiveTrace* trace = m_trace;
+    // The one-value readers below test the trace again: unset for the read, so that it is recorded once.
+    m_trace = nullptr;
+    std::uint64_t value = 0;
+    bool read = false;
+    if constexpr (std::is_same<Value, double>::value) {
+        read = ReadDoubleSlow(out);
+        std::memcpy(&value, &out, sizeof value);
+    } else if constexpr (std::is_same<Value, std::int32_t>::value) {
+        read = ReadIntegerByGroups(out);
+        value = static_cast<std::uint64_t>(static_cast<std::int64_t>(out));
+    } else {
+        read = ReadUnsignedIntegerByGroups(out);
+        value = out;
+    }
+    m_trace = trace;
+    if (read)
+        trace->push_back({start, static_cast<std::uint32_t>(m_stream->GetBitsConsumed() - start), kind, value});
+    return read;
+}
+
+template bool KvgDeserialization::ReadTraced(KvPrimitiveKind, double&);
+template bool KvgDeserialization::ReadTraced(KvPrimitiveKind, std::int32_t&);
+template bool KvgDeserialization::ReadTraced(KvPrimitiveKind, std::uint32_t&);
+
 bool KvgDeserialization::ReadDouble(double& out) {
+    if (__builtin_expect(m_trace != nullptr, 0))
+        return ReadTraced(KvPrimitiveKind::Double, out);
     Cursor cursor = m_stream->GetCursor();
     cursor.Fill();
     std::uint64_t bits = 0;

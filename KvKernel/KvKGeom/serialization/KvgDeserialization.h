@@ -3,11 +3,13 @@
 #pragma once
 
 #include "KvKernel/KvKGeom/serialization/KvDeserializationCallback.h"
+#include "KvKernel/KvKGeom/serialization/KvPrimitiveTrace.h"
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 #include "KvKernel/KvKGeom/serialization/KvgDoubleCodeTable.h"
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 class KvgAdditionalData;
@@ -110,11 +112,15 @@ public:
     // Short values come from the held bits inline; the rest (and every refill) goes through the group reader.
     [[nodiscard]] bool ReadUnsignedInteger(std::uint32_t& out) {
         std::uint32_t groups = 0;
+        if (__builtin_expect(m_trace != nullptr, 0))
+            return ReadTraced(KvPrimitiveKind::UnsignedInteger, out);
         return m_stream->TakeHeldByteGroups(out, groups) || ReadUnsignedIntegerByGroups(out);
     }
     [[nodiscard]] bool ReadInteger(std::int32_t& out) {
         std::uint32_t value = 0;
         std::uint32_t groups = 0;
+        if (__builtin_expect(m_trace != nullptr, 0))
+            return ReadTraced(KvPrimitiveKind::Integer, out);
         if (!m_stream->TakeHeldByteGroups(value, groups))
             return ReadIntegerByGroups(out);
         out = SignExtendGroups(value, groups);
@@ -135,6 +141,15 @@ public:
     static constexpr std::uint32_t kEndFields = 0xFFFFFFFFu;
     template <class Width, class Take, class ReadOne>
     [[nodiscard]] bool ReadFields(std::uint32_t n, Width&& width, Take&& take, ReadOne&& readOne);
+    // While a trace is set, every UnsignedInteger, Integer and Double read appends where it lay (bits counted
+    // from the stream's start) and what it held, and so does each field a compressed reader takes through
+    // RecordField. Null (the default) records nothing.
+    void SetPrimitiveTrace(KvPrimitiveTrace* trace) { m_trace = trace; }
+    KvPrimitiveTrace* GetPrimitiveTrace() const { return m_trace; }
+    void RecordField(std::uint64_t start, std::uint32_t width, std::uint32_t value) {
+        if (m_trace)
+            m_trace->push_back({start, width, KvPrimitiveKind::BitField, value});
+    }
     // The compact type identifier: a flag bit and an UnsignedInteger n; n + 1000000 when set, else n + 10000.
     [[nodiscard]] bool ReadTypeIdentifier(std::uint32_t& out);
 
@@ -162,6 +177,8 @@ private:
     template <class Value, class Decode, class ReadOne, class Store>
     [[nodiscard]] bool ReadRun(std::uint32_t n, Decode&& decode, ReadOne&& readOne, Store&& store);
     [[nodiscard]] bool ReadIntegerByGroups(std::int32_t& out);
+    // One value read by the one-value readers and appended to the trace.
+    template <class Value> [[nodiscard]] bool ReadTraced(KvPrimitiveKind kind, Value& out);
     // Sign extension from the highest bit read: one group codes -128 to 127, two groups -32768 to 32767.
     static std::int32_t SignExtendGroups(std::uint32_t value, std::uint32_t groups) {
         if (groups > 0 && groups < 4) {
@@ -176,6 +193,7 @@ private:
     const KvgDoubleDecoder* m_doubles;
     std::vector<const void*> m_inProgress;
     std::uint32_t m_nesting = 0;
+    KvPrimitiveTrace* m_trace = nullptr;
 };
 
 // A byte repeated k times is the byte times entry k.
@@ -258,6 +276,17 @@ bool KvgDeserialization::DecodeDouble(Cursor& cursor, const KvgDoubleDecoder& de
 
 template <class Value, class Decode, class ReadOne, class Store>
 bool KvgDeserialization::ReadRun(std::uint32_t n, Decode&& decode, ReadOne&& readOne, Store&& store) {
+    if (__builtin_expect(m_trace != nullptr, 0)) {
+        const KvPrimitiveKind kind =
+            std::is_same<Value, double>::value ? KvPrimitiveKind::Double : KvPrimitiveKind::UnsignedInteger;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            Value value{};
+            if (!ReadTraced(kind, value))
+                return false;
+            store(value);
+        }
+        return true;
+    }
     Cursor cursor = m_stream->GetCursor();
     for (std::uint32_t i = 0; i < n; ++i) {
         cursor.Fill();

@@ -1,7 +1,14 @@
-// libFuzzer entry of the "import" target.
+// libFuzzer entry of the "import" target, with the structure-aware mutation of whole PRC files.
 #include "tests/fuzz/FuzzTargets.h"
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzImport(data, size);
     return 0;
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+    return MutateFuzzInput(FuzzInputForm::PrcFile, data, size, maxSize, seed, &LLVMFuzzerMutate);
 }

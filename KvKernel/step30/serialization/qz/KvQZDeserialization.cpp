@@ -49,8 +49,12 @@ bool KvQZDeserialization::ReadUnsignedBits(std::uint32_t width, std::uint32_t& o
     // One multi-bit read takes the same bits, most significant first, as width single-bit reads, and a stream that
     // runs out takes its last bits and fails as the Boolean that found it empty would.
     std::uint32_t value = 0;
+    const bool traced = m_reader->GetPrimitiveTrace() != nullptr && width > 0;
+    const std::uint64_t start = traced ? m_reader->GetStream()->GetBitsConsumed() : 0;
     if (!m_reader->ReadBits(width, value))
         return KV_READ_FAIL(*m_reader, kKvReadStatusKept);
+    if (traced)
+        m_reader->RecordField(start, width, value);
     out = value;
     return true;
 }
