@@ -9,6 +9,7 @@
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -682,5 +683,5 @@ void ClosePeriodicTorus(OrientedTriangle seamA, OrientedTriangle seamB) {
 }
 
 int TorusFlipBudget(int vertexCount) {
-    return 10000 + 100 * vertexCount;
+    return static_cast<int>(std::min<std::int64_t>(10000 + 100 * std::int64_t(vertexCount), INT_MAX));
 }

@@ -3,6 +3,7 @@
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -69,7 +70,7 @@ public:
         if (!std::isfinite(v.x) || !std::isfinite(v.y))
             return;
         if (!Covers(v.x, v.y))
-            Rebuild(std::fmax(std::fmax(std::fabs(v.x), std::fabs(v.y)), 2.0 * m_bound));
+            Rebuild(std::fmax(std::fmax(std::fabs(v.x), std::fabs(v.y)), std::fmin(2.0 * m_bound, DBL_MAX)));
         m_cells[CellOf(v.x, v.y)].push_back(&v);
     }
     // Empties the grid when the pool has no vertex (a new face).
@@ -90,13 +91,16 @@ public:
             return 0;
         if (!Covers(x, y) || !Covers(periodU, periodV))
             Rebuild(std::fmax(std::fmax(std::fmax(std::fabs(x), std::fabs(y)), std::fmax(periodU, periodV)),
-                              2.0 * m_bound));
+                              std::fmin(2.0 * m_bound, DBL_MAX)));
         std::int32_t best = 0;
         for (int ku = -1; ku <= 1; ++ku)
             for (int kv = -1; kv <= 1; ++kv) {
                 if ((ku != 0 && !s.periodicU) || (kv != 0 && !s.periodicV))
                     continue;
-                FindAround(x + ku * periodU, y + kv * periodV, x, y, best);
+                // A translate past the largest double is near no vertex.
+                const double px = x + ku * periodU, py = y + kv * periodV;
+                if (std::isfinite(px) && std::isfinite(py))
+                    FindAround(px, py, x, y, best);
             }
         return best;
     }
@@ -125,9 +129,9 @@ private:
     // of a translate (twice the bound): the rounding of a difference, of a period added to it and of the
     // translated point.
     void SetBound(double bound) {
-        m_bound = std::fmax(bound, 1.0);
-        const double translate = 2.0 * m_bound;
-        const double ulp = std::ldexp(1.0, std::ilogb(translate) - 52);
+        m_bound = std::fmin(std::fmax(bound, 1.0), DBL_MAX);
+        // The unit in the last place of twice the bound, which may itself pass the largest double.
+        const double ulp = std::ldexp(1.0, std::ilogb(m_bound) - 51);
         m_cell = std::fmax(2e-6, 1e-6 + 8.0 * ulp);
     }
     bool Covers(double x, double y) const { return std::fabs(x) <= m_bound && std::fabs(y) <= m_bound; }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -260,6 +261,9 @@ TEST(FaceTriangulationBoundsTest, VertexSearchAtLargeScaleAnswersAsTheScan) {
         if (period != 0.0)
             for (double v : {0.0, 1e-7, 1e12, -1e12})
                 values.push_back(v + period);
+        else
+            for (double v : {1e300, std::nextafter(1e300, 0.0), -1e300, DBL_MAX, -DBL_MAX})
+                values.push_back(v);
         std::mt19937 random(5);
         std::vector<std::pair<double, double>> made;
         for (int i = 0; i < 2000; ++i) {
