@@ -5,6 +5,7 @@
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
@@ -491,4 +492,46 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
         ASSERT_EQ(nodes.size(), 1u);
         EXPECT_EQ(nodes[0]->displayFlags & 0x40000, 0u) << "the mark is cleared once the box is known";
     }
+}
+
+TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
+    // The curve runs along x; the stored wires along y. The part's tessellation samples only the curve without
+    // stored wires, and the scene build meshes the stored wires alone.
+    SetTessellationCallback(&HostTessellationCallback);
+    KvHandleT<KvCurve> stored = ExactLineItem(false, 1.0, 5.0);
+    KvHandleT<Kv3DWireTessData> wires(new Kv3DWireTessData());
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 7.0f, 0.0f})
+        wires->GetCoordinates().Append(value);
+    for (std::uint32_t word : {2u, 0u, 3u})
+        wires->GetWireIndexArray().Append(word);
+    ASSERT_EQ(stored->SetTessellation(wires.Get()), 0);
+    KvHandleT<KvCurve> exact = ExactLineItem(false, 1.0, 5.0);
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    part->AddRepresentationItem(stored.Get(), false);
+    part->AddRepresentationItem(exact.Get(), false);
+    KvReadParameters parameters;
+    parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
+    parameters.tessellation.tessellate = 1;
+    parameters.tessellation.callbackWord = 1;
+    const std::size_t before = scene->meshes.size();
+    ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
+    EXPECT_EQ(GetCachedJ5Mesh(stored.Get()), nullptr);
+    ASSERT_NE(GetCachedJ5Mesh(exact.Get()), nullptr);
+    EXPECT_EQ(scene->meshes.size(), before + 1) << "one callback mesh, for the curve without stored wires";
+
+    Occurrence top = NewOccurrence(u"top.prt");
+    top->SetPart(part.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    SetTessellationCallback(nullptr);
+    EXPECT_EQ(scene->meshes.size(), before + 2);
+    const std::vector<TestHostNode*> nodes = NodesOf(stored.Get());
+    ASSERT_EQ(nodes.size(), 1u);
+    KvJ5Mesh* record = GetCachedJ5Mesh(stored.Get());
+    ASSERT_NE(record, nullptr);
+    auto* mesh = static_cast<TestHostMesh*>(record->GetHostMesh());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->pointCount, 2u);
+    EXPECT_EQ(mesh->positions[4], 7.0f);
+    EXPECT_FALSE(record->flags & KvJ5Mesh::kCallbackMesh);
 }
