@@ -202,8 +202,6 @@ TEST(MarkupReadTest, MarkupsNothingReachesLetGoAndTheOthersKeepTheirLinks) {
     EXPECT_GE(fathers->Find(view.Get()), 0);
     EXPECT_GE(fathers->Find(shown.Get()), 0);
     EXPECT_LT(fathers->Find(orphan.Get()), 0);
-    // The part's teardown clears what its own annotations reach; this markup only a view shows.
-    shownItem->SetTargets(nullptr, nullptr, shown.Get());
 }
 
 TEST(MarkupReadTest, Annotations) {
