@@ -1,11 +1,10 @@
 // The filter (PRC type 320) that selects the entities of an occurrence or a view.
 #pragma once
 
-#include "KvKernel/step30/KvColorFilterItem.h"
 #include "KvKernel/step30/KvEntityFilterItem.h"
+#include "KvKernel/step30/KvIndexFilterItem.h"
 #include "KvKernel/step30/KvLayerFilterItem.h"
 #include "KvKernel/step30/KvPRCBase.h"
-#include "KvKernel/step30/KvTypeFilterItem.h"
 
 #include <cstdint>
 
@@ -43,8 +42,8 @@ public:
     KvgArrayOfHandle& GetEntities() { return m_entityItem.GetEntities(); }
     const KvgArrayOfHandle& GetEntities() const { return m_entityItem.GetEntities(); }
     // Colour indices and entity type codes: carried and copied, never tested; the file does not fill them.
-    KvgArrayOfUInt& GetColors() { return m_colorItem.GetColors(); }
-    KvgArrayOfUInt& GetTypes() { return m_typeItem.GetTypes(); }
+    KvgArrayOfUInt& GetColors() { return m_colorItem.GetValues(); }
+    KvgArrayOfUInt& GetTypes() { return m_typeItem.GetValues(); }
 
     KvColorFilterItem& GetColorItem() { return m_colorItem; }
     KvLayerFilterItem& GetLayerItem() { return m_layerItem; }
