@@ -3,14 +3,18 @@
 #include "platform/hostapi/HostParams.h"
 #include "plugin/HostMeshCache.h"
 
+#include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DTessDataColorAndTextureMap.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/Kv3DWireTessDataCursor.h"
+#include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCascadedAttributes.h"
 #include "KvKernel/step30/KvCategory1LineStyles.h"
 #include "KvKernel/step30/KvDirection.h"
+#include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvLinePatternTable.h"
 #include "KvKernel/step30/KvMaterial.h"
 #include "KvKernel/step30/KvPlane.h"
@@ -41,6 +45,8 @@
 namespace {
 
 constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
+// Writers mark planes and directions that stand for "unbounded" by this half side and half length.
+constexpr double kPlaceholderHalfSide = 12345.0;
 
 void SetFloatParam(j5_REFSOURCE* object, int id, float value) {
     object->SetParam(id, reinterpret_cast<std::uint64_t>(&value), 3);
@@ -151,6 +157,18 @@ void MergeEdgeMesh(HostMesh* mesh, const std::vector<float>& points, const std::
 bool IsPlaceholderPlane(const KvRepresentationItem* item) {
     if (!item || !item->IsKindOf(KvPlane::kClassId))
         return false;
+    // The exact form: a body of one plane face whose domain is the placeholder square.
+    const KvgCountedObjectWithType* body = static_cast<const KvPlane*>(item)->GetBody();
+    if (body && body->IsKindOf(KvBrepData::kClassId)) {
+        const auto* brep = static_cast<const KvBrepData*>(body);
+        const KvFace* face = brep->GetFaceCount() == 1 ? brep->GetFace(0, nullptr, nullptr) : nullptr;
+        KvgBox2d domain;
+        if (face && face->GetSurface() && face->GetSurface()->IsKindOf(KvgPlane::kClassId) &&
+            face->GetUVDomain(domain) == 0 && domain.uMin == -kPlaceholderHalfSide &&
+            domain.vMin == -kPlaceholderHalfSide && domain.uMax == kPlaceholderHalfSide &&
+            domain.vMax == kPlaceholderHalfSide)
+            return true;
+    }
     const KvBaseTessData* tessellation = item->GetTessellation();
     if (!tessellation || tessellation->GetCoordinates().GetCount() < 12)
         return false;
@@ -159,7 +177,7 @@ bool IsPlaceholderPlane(const KvRepresentationItem* item) {
         const float* a = p + 3 * side;
         const float* b = p + 3 * ((side + 1) % 4);
         const double dx = double(b[0]) - a[0], dy = double(b[1]) - a[1], dz = double(b[2]) - a[2];
-        if (std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - 24690.0) > 0.01)
+        if (std::fabs(std::sqrt(dx * dx + dy * dy + dz * dz) - 2 * kPlaceholderHalfSide) > 0.01)
             return false;
     }
     return true;
@@ -169,11 +187,18 @@ bool IsPlaceholderDirection(const KvRepresentationItem* item) {
     if (!item || !item->IsKindOf(KvDirection::kClassId))
         return false;
     const KvBaseTessData* tessellation = item->GetTessellation();
-    if (!tessellation || tessellation->GetCoordinates().GetCount() != 6)
+    if (!tessellation) {
+        // The exact form: a line over the placeholder interval.
+        const KvgCurve* curve = static_cast<const KvDirection*>(item)->GetCurve();
+        KvgInterval range;
+        return curve && curve->IsKindOf(KvgLine::kClassId) && curve->GetRange(range) == 0 &&
+               range.min == -kPlaceholderHalfSide && range.max == kPlaceholderHalfSide;
+    }
+    if (tessellation->GetCoordinates().GetCount() != 6)
         return false;
     const float* p = tessellation->GetCoordinates().GetData();
     const double dx = double(p[3]) - p[0], dy = double(p[4]) - p[1], dz = double(p[5]) - p[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz) >= 24690.0;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) >= 2 * kPlaceholderHalfSide;
 }
 
 void SetOpenSurfaceParam(HostMesh* mesh, std::uint8_t& state, const KvRepresentationItem* item,

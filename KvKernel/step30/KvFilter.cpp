@@ -1,17 +1,8 @@
 #include "KvKernel/step30/KvFilter.h"
 
-#include "KvKernel/step30/KvStepEntityReference.h"
-
 KvFilter::KvFilter(const KvFilter& other)
-    : KvPRCBase(other), m_layers(other.m_layers), m_layersInclusive(other.m_layersInclusive),
-      m_entitiesInclusive(other.m_entitiesInclusive), m_colors(other.m_colors),
-      m_colorsInclusive(other.m_colorsInclusive), m_types(other.m_types), m_typesInclusive(other.m_typesInclusive),
-      m_active(other.m_active) {
-    m_entities.Reserve(other.m_entities.GetCount());
-    for (const KvHandle& entity : other.m_entities)
-        if (entity)
-            m_entities.Append(KvHandle(static_cast<KvStepEntityReference*>(entity.Get())->CopyAsPlainReference()));
-}
+    : KvPRCBase(other), m_colorItem(other.m_colorItem), m_layerItem(other.m_layerItem), m_typeItem(other.m_typeItem),
+      m_entityItem(other.m_entityItem), m_active(other.m_active) {}
 
 KvFilter::~KvFilter() = default;
 
@@ -28,11 +19,5 @@ std::uint32_t KvFilter::GetPRCType() const {
 }
 
 bool KvFilter::IsLayerAccepted(std::uint16_t layer, std::uint8_t flag) const {
-    bool listed = false;
-    for (std::uint16_t l : m_layers)
-        if (l == layer) {
-            listed = true;
-            break;
-        }
-    return listed ? flag == m_layersInclusive : flag != m_layersInclusive;
+    return m_layerItem.Accepts(layer, flag);
 }

@@ -1,8 +1,9 @@
 // The filter (PRC type 320) that selects the entities of an occurrence or a view.
 #pragma once
 
-#include "KvKernel/base/KvgArrayOfHandle.h"
-#include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvEntityFilterItem.h"
+#include "KvKernel/step30/KvIndexFilterItem.h"
+#include "KvKernel/step30/KvLayerFilterItem.h"
 #include "KvKernel/step30/KvPRCBase.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ public:
     static constexpr std::uint32_t kPRCType = 320;
 
     KvFilter() noexcept = default;
-    // The PRC base and the lists copied; each entity reference becomes a new one naming the same entity.
+    // The PRC base, the four items and the active flag copied.
     KvFilter(const KvFilter& other);
     ~KvFilter() override;
 
@@ -31,28 +32,29 @@ public:
 
     bool IsActive() const { return m_active != 0; }
     void SetActive(bool active) { m_active = active ? 1 : 0; }
-    bool IsLayerListInclusive() const { return m_layersInclusive != 0; }
-    void SetLayerListInclusive(bool inclusive) { m_layersInclusive = inclusive ? 1 : 0; }
-    KvgArrayOfUShort& GetLayers() { return m_layers; }
-    const KvgArrayOfUShort& GetLayers() const { return m_layers; }
+    bool IsLayerListInclusive() const { return m_layerItem.IsInclusive(); }
+    void SetLayerListInclusive(bool inclusive) { m_layerItem.SetInclusive(inclusive); }
+    KvgArrayOfUShort& GetLayers() { return m_layerItem.GetLayers(); }
+    const KvgArrayOfUShort& GetLayers() const { return m_layerItem.GetLayers(); }
     // The entity list: entity references (KvStepEntityReference) to what the filter names.
-    bool IsEntityListInclusive() const { return m_entitiesInclusive != 0; }
-    void SetEntityListInclusive(bool inclusive) { m_entitiesInclusive = inclusive ? 1 : 0; }
-    KvgArrayOfHandle& GetEntities() { return m_entities; }
-    const KvgArrayOfHandle& GetEntities() const { return m_entities; }
+    bool IsEntityListInclusive() const { return m_entityItem.IsInclusive(); }
+    void SetEntityListInclusive(bool inclusive) { m_entityItem.SetInclusive(inclusive); }
+    KvgArrayOfHandle& GetEntities() { return m_entityItem.GetEntities(); }
+    const KvgArrayOfHandle& GetEntities() const { return m_entityItem.GetEntities(); }
     // Colour indices and entity type codes: carried and copied, never tested; the file does not fill them.
-    KvgArrayOfUInt& GetColors() { return m_colors; }
-    KvgArrayOfUInt& GetTypes() { return m_types; }
+    KvgArrayOfUInt& GetColors() { return m_colorItem.GetValues(); }
+    KvgArrayOfUInt& GetTypes() { return m_typeItem.GetValues(); }
+
+    KvColorFilterItem& GetColorItem() { return m_colorItem; }
+    KvLayerFilterItem& GetLayerItem() { return m_layerItem; }
+    KvTypeFilterItem& GetTypeItem() { return m_typeItem; }
+    KvEntityFilterItem& GetEntityItem() { return m_entityItem; }
 
 private:
-    KvgArrayOfUShort m_layers;
-    std::uint8_t m_layersInclusive = 0;
-    KvgArrayOfHandle m_entities;
-    std::uint8_t m_entitiesInclusive = 0;
-    KvgArrayOfUInt m_colors;
-    std::uint8_t m_colorsInclusive = 0;
-    KvgArrayOfUInt m_types;
-    std::uint8_t m_typesInclusive = 0;
+    KvColorFilterItem m_colorItem;
+    KvLayerFilterItem m_layerItem;
+    KvTypeFilterItem m_typeItem;
+    KvEntityFilterItem m_entityItem;
     std::uint8_t m_active = 0;
 };
 

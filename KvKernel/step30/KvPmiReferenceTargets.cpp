@@ -6,6 +6,7 @@
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/KvView.h"
 
 #include <set>
 
@@ -48,12 +49,19 @@ void ClearLeaderItemTargets(KvPRCAllBase* father) {
 
 void ClearAnnotationAndViewTargets(KvgArrayOfHandle& annotations, KvgArrayOfHandle& views) {
     KvgArrayOfHandle fathers;
+    auto collect = [&fathers](KvgArrayOfHandle& list) {
+        for (KvHandle& annotation : list)
+            if (annotation && static_cast<KvStep*>(annotation.Get())->IsKindOf(KvAnnotationEntity::kClassId))
+                static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(fathers, nullptr);
+    };
     for (KvHandle& view : views)
         if (view)
             fathers.Append(view);
-    for (KvHandle& annotation : annotations)
-        if (annotation && static_cast<KvStep*>(annotation.Get())->IsKindOf(KvAnnotationEntity::kClassId))
-            static_cast<KvAnnotationEntity*>(annotation.Get())->CollectMarkups(fathers, nullptr);
+    collect(annotations);
+    // A markup that only a view's annotation shows lives as long as the owner's views: it goes with them.
+    for (KvHandle& view : views)
+        if (view && static_cast<KvStep*>(view.Get())->IsKindOf(KvView::kClassId))
+            collect(static_cast<KvView*>(view.Get())->GetAnnotations());
     // A linked item may be shared by several of these fathers (a view's late list shares its markup's items): every
     // father leaves the targets' father lists while the items still name the targets, and only then are the
     // targets cleared.

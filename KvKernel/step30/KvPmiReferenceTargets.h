@@ -5,5 +5,6 @@
 class KvgArrayOfHandle;
 
 // The targets of the views' references (the view as father) and of the linked items of the markups the
-// annotations reach (the markup as father) are cleared; every such father first leaves the targets' father lists.
+// annotations and the views' annotations reach (the markup as father) are cleared; every such father first leaves the
+// targets' father lists.
 void ClearAnnotationAndViewTargets(KvgArrayOfHandle& annotations, KvgArrayOfHandle& views);

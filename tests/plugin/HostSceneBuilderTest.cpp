@@ -2,22 +2,38 @@
 // filters, scaling, placeholder passes and damaged trees; the occurrence walks the build goes through.
 #include "plugin/HostSceneBuilder.h"
 
+#include "KvKernel/KvKGeom/KvgLine.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
+#include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvDirection.h"
+#include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvGeneralTransformation3d.h"
 #include "KvKernel/step30/KvMatrix.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
+#include "KvKernel/step30/KvPlane.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSet.h"
+#include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTopoContext.h"
+#include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostAttributeConversion.h"
+#include "plugin/HostMeshBuilder.h"
+#include "plugin/HostMeshCache.h"
+#include "plugin/HostTessellationCallback.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/ImportSummary.h"
+#include "plugin/KvJ5Mesh.h"
 #include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 
@@ -25,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -397,4 +414,124 @@ TEST_F(HostSceneBuilderTest, ASetThatHoldsItselfEndsTheWalk) {
     EXPECT_EQ(NodesOf(body.Get())[0]->parent, NodesOf(set.Get()).at(0));
     // The set's hold on itself is the test's own cycle.
     set->GetElements().Clear();
+}
+
+namespace {
+
+// A plane item whose body is one face of a plane over the given square (u and v from -half to half).
+KvHandleT<KvPlane> ExactPlaneItem(double half) {
+    KvHandleT<KvTopoContext> context(new KvTopoContext());
+    KvHandleT<KvBrepData> body(new KvBrepData());
+    EXPECT_EQ(body->SetTopoContext(context.Get()), 0);
+    KvHandleT<KvConnex> connex(new KvConnex());
+    KvHandleT<KvShell> shell(new KvShell());
+    body->AddConnex(connex.Get());
+    connex->AddShell(shell.Get());
+    KvgGeometryHandle surface;
+    surface.object.Assign(new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}));
+    KvHandleT<KvFace> face(new KvFace(surface, 0, KvgBox2d(-half, -half, half, half), 0.0));
+    shell->AddFace(face.Get(), 1);
+    KvHandleT<KvPlane> plane(new KvPlane());
+    plane->SetBody(body.Get());
+    return plane;
+}
+
+// A curve item over a line through the origin along x on [from, to]; a direction item when asked.
+KvHandleT<KvCurve> ExactLineItem(bool direction, double from, double to) {
+    KvHandleT<KvCurve> item(direction ? new KvDirection() : new KvCurve());
+    KvHandleT<KvgCurve> line(new KvgLine(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgInterval(from, to), 3));
+    EXPECT_EQ(item->SetCurve(line.Get()), 0);
+    return item;
+}
+
+} // namespace
+
+TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
+    // The exact forms of a placeholder plane and direction, meshed through the callback, beside a line of 4.
+    SetTessellationCallback(&HostTessellationCallback);
+    KvHandleT<KvPlane> plane = ExactPlaneItem(12345.0);
+    KvHandleT<KvCurve> direction = ExactLineItem(true, -12345.0, 12345.0);
+    KvHandleT<KvCurve> line = ExactLineItem(false, 1.0, 5.0);
+    // Near misses stay ordinary items.
+    KvHandleT<KvPlane> smallPlane = ExactPlaneItem(12344.0);
+    KvHandleT<KvCurve> shortDirection = ExactLineItem(true, -12345.0, 12344.0);
+    EXPECT_TRUE(IsPlaceholderPlane(plane.Get()));
+    EXPECT_TRUE(IsPlaceholderDirection(direction.Get()));
+    EXPECT_FALSE(IsPlaceholderPlane(smallPlane.Get()));
+    EXPECT_FALSE(IsPlaceholderDirection(shortDirection.Get()));
+    EXPECT_FALSE(IsPlaceholderDirection(line.Get()));
+
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    for (KvRepresentationItem* item :
+         std::initializer_list<KvRepresentationItem*>{plane.Get(), direction.Get(), line.Get()})
+        part->AddRepresentationItem(item, false);
+    KvReadParameters parameters;
+    parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
+    parameters.tessellation.tessellate = 1;
+    parameters.tessellation.callbackWord = 1;
+    ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
+    for (KvRepresentationItem* item : std::initializer_list<KvRepresentationItem*>{plane.Get(), direction.Get()}) {
+        KvJ5Mesh* record = GetCachedJ5Mesh(item);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(record->state & KvJ5Mesh::kPlaceholder);
+    }
+    Occurrence top = NewOccurrence(u"top.prt");
+    top->SetPart(part.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    SetTessellationCallback(nullptr);
+
+    // The box is the line's alone; the placeholders then grow to it.
+    const float* box = scene->context->sceneBox;
+    const float expectedBox[] = {1, 0, 0, 5, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(box[i], expectedBox[i]) << i;
+    EXPECT_EQ(summary.placeholderNodes.GetCount(), 2u);
+    for (KvRepresentationItem* item : std::initializer_list<KvRepresentationItem*>{plane.Get(), direction.Get()}) {
+        const std::vector<TestHostNode*> nodes = NodesOf(item);
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(nodes[0]->displayFlags & 0x40000, 0u) << "the mark is cleared once the box is known";
+    }
+}
+
+TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
+    // The curve runs along x; the stored wires along y. The part's tessellation samples only the curve without
+    // stored wires, and the scene build meshes the stored wires alone.
+    SetTessellationCallback(&HostTessellationCallback);
+    KvHandleT<KvCurve> stored = ExactLineItem(false, 1.0, 5.0);
+    KvHandleT<Kv3DWireTessData> wires(new Kv3DWireTessData());
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 7.0f, 0.0f})
+        wires->GetCoordinates().Append(value);
+    for (std::uint32_t word : {2u, 0u, 3u})
+        wires->GetWireIndexArray().Append(word);
+    ASSERT_EQ(stored->SetTessellation(wires.Get()), 0);
+    KvHandleT<KvCurve> exact = ExactLineItem(false, 1.0, 5.0);
+    KvHandleT<KvPartDefinition> part(new KvPartDefinition());
+    part->AddRepresentationItem(stored.Get(), false);
+    part->AddRepresentationItem(exact.Get(), false);
+    KvReadParameters parameters;
+    parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
+    parameters.tessellation.tessellate = 1;
+    parameters.tessellation.callbackWord = 1;
+    const std::size_t before = scene->meshes.size();
+    ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
+    EXPECT_EQ(GetCachedJ5Mesh(stored.Get()), nullptr);
+    ASSERT_NE(GetCachedJ5Mesh(exact.Get()), nullptr);
+    EXPECT_EQ(scene->meshes.size(), before + 1) << "one callback mesh, for the curve without stored wires";
+
+    Occurrence top = NewOccurrence(u"top.prt");
+    top->SetPart(part.Get());
+    model->AddRootOccurrence(top.Get(), false);
+    Build();
+    SetTessellationCallback(nullptr);
+    EXPECT_EQ(scene->meshes.size(), before + 2);
+    const std::vector<TestHostNode*> nodes = NodesOf(stored.Get());
+    ASSERT_EQ(nodes.size(), 1u);
+    KvJ5Mesh* record = GetCachedJ5Mesh(stored.Get());
+    ASSERT_NE(record, nullptr);
+    auto* mesh = static_cast<TestHostMesh*>(record->GetHostMesh());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->pointCount, 2u);
+    EXPECT_EQ(mesh->positions[4], 7.0f);
+    EXPECT_FALSE(record->flags & KvJ5Mesh::kCallbackMesh);
 }

@@ -8,6 +8,7 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
+#include "KvKernel/step30/KvAnnotationEntity.h"
 #include "KvKernel/step30/KvBrepData.h"
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvCamera.h"
@@ -23,9 +24,12 @@
 #include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
 #include "KvKernel/step30/KvFaceTessData.h"
+#include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvHatchingPattern.h"
 #include "KvKernel/step30/KvLinePattern.h"
 #include "KvKernel/step30/KvLoop.h"
+#include "KvKernel/step30/KvMarkup.h"
+#include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
 #include "KvKernel/step30/KvMarkupTessData.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
@@ -39,6 +43,7 @@
 #include "KvKernel/step30/KvPointSet.h"
 #include "KvKernel/step30/KvPolyBrepModel.h"
 #include "KvKernel/step30/KvPolyWire.h"
+#include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvReferenceOnTopoItem.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvSet.h"
@@ -54,11 +59,15 @@
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/KvUniqueVertex.h"
 #include "KvKernel/step30/KvVPicturePattern.h"
+#include "KvKernel/step30/KvView.h"
 #include "KvKernel/step30/KvWireBody.h"
 #include "KvKernel/step30/KvWireEdge.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvGeometryReadHooks.h"
+#include "KvKernel/step30/serialization/KvProductOccurenceLinks.h"
+#include "KvKernel/step30/serialization/KvReferenceReader.h"
 
 #include <memory>
 
@@ -121,6 +130,32 @@ template <class T> [[nodiscard]] bool ReadAndReleaseTess(KvDeserialization& read
     KvHandleT<KvModellerAttribute> entity(new KvModellerAttribute);
     return entity->Read(reader);
 }
+// A reference on a PRC base, read into a key of its own; its target is not looked up.
+[[nodiscard]] bool ReadReferenceRecord(KvDeserialization& reader) {
+    KvReferenceKey key;
+    return ReadReferenceOnBaseKey(reader, key);
+}
+// A markup's user data follows its content and is not read by its read operation: read here, so that the row ends
+// where the next entity starts.
+[[nodiscard]] bool ReadMarkupRecord(KvDeserialization& reader) {
+    if (!ReadAndRelease<KvMarkup>(reader))
+        return false;
+    // A failure in the user data has set the status, and the next read fails there.
+    (void)reader.SkipUserData();
+    return true;
+}
+// An occurrence reads its links into the context's current slot: a slot of its own, the reader's restored after.
+[[nodiscard]] bool ReadProductOccurence(KvDeserialization& reader) {
+    KvFileStructureContext* context = reader.GetContext();
+    if (!context)
+        return KV_READ_FAIL(reader);
+    KvProductOccurenceLinks links;
+    KvCurrentHelpersSave save;
+    context->SetCurrentOccurrenceLinks(&links, save);
+    const bool read = ReadAndRelease<KvProductOccurence>(reader);
+    context->RestoreCurrentHelpers(save);
+    return read;
+}
 [[nodiscard]] bool ReadCartesianTransformation(KvDeserialization& reader) {
     KvHandleT<KvCartesianTransformation3d> entity(new KvCartesianTransformation3d);
     return entity->Read(reader);
@@ -149,7 +184,7 @@ template <std::uint32_t Code> [[nodiscard]] bool ReadKernelMathFunction(KvDeseri
     return ReadLawRecord(reader, law, nullptr);
 }
 
-// Sorted by code. Rows without a reader name classes this reader does not build.
+// Sorted by code.
 const KvEntityFactoryRow kRows[] = {
     {1, kPrc, &ReadPRCBaseHead},
     {2, kPrc, &ReadGraphicsBaseHead},
@@ -214,7 +249,7 @@ const KvEntityFactoryRow kRows[] = {
     {202, kPrc, &ReadCartesianTransformation},
     {203, kPrc, &ReadAndRelease<KvStepEntityReference>},
     {204, kPrc, &ReadAndRelease<KvMarkupLinkedItem>},
-    {205, kPrc, nullptr},
+    {205, kPrc, &ReadReferenceRecord},
     {206, kPrc, &ReadAndRelease<KvReferenceOnTopoItem>},
     // Representation items: the head (into a curve item), then 232 to 240.
     {231, kPrc, &ReadItemHead},
@@ -236,16 +271,16 @@ const KvEntityFactoryRow kRows[] = {
     {306, kPrc, &ReadAndRelease<KvFileStructureGeometry>},
     {307, kPrc, &ReadAndRelease<KvFileStructureExtraGeometry>},
     // The product tree and filters.
-    {310, kPrc, nullptr},
+    {310, kPrc, &ReadProductOccurence},
     {311, kPrc, &ReadAndRelease<KvPartDefinition>},
-    {320, kPrc, nullptr},
+    {320, kPrc, &ReadAndRelease<KvFilter>},
     // Views, markups, leaders, annotations and reference frames.
-    {501, kPrc, nullptr},
-    {502, kPrc, nullptr},
-    {503, kPrc, nullptr},
-    {504, kPrc, nullptr},
-    {505, kPrc, nullptr},
-    {506, kPrc, nullptr},
+    {501, kPrc, &ReadAndRelease<KvView>},
+    {502, kPrc, &ReadMarkupRecord},
+    {503, kPrc, &ReadAndRelease<KvMarkupLeader>},
+    {504, kPrc, &ReadAndRelease<KvAnnotationItem>},
+    {505, kPrc, &ReadAndRelease<KvAnnotationSet>},
+    {506, kPrc, &ReadAndRelease<KvReferenceFrame>},
     // Graphics.
     {701, kPrc, &ReadAndRelease<KvCategory1LineStyle>},
     {702, kPrc, &ReadAndRelease<KvMaterialGeneric>},

@@ -1,21 +1,14 @@
-// The filter record (320) and its entry in a list.
+// The filter record (320), its layer and entity lists, and its entry in a list.
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
 
-bool KvFilter::Read(KvDeserialization& reader) {
-    if (!KvPRCBase::Read(reader))
+bool KvLayerFilterItem::Read(KvDeserialization& reader) {
+    if (!KvFilterItem::Read(reader))
         return false;
-    std::uint8_t flag = 0;
-    if (!reader.ReadBoolean(flag))
-        return KV_READ_FAIL(reader);
-    m_active = flag;
-    std::uint32_t count = 0;
-    if (!reader.ReadBoolean(flag))
-        return KV_READ_FAIL(reader);
-    m_layersInclusive = flag;
     // Each index takes at least one bit: a count the section cannot hold fails before anything is sized.
+    std::uint32_t count = 0;
     if (!reader.ReadUnsignedInteger(count) || !reader.CheckCount(count, 1))
         return KV_READ_FAIL(reader);
     m_layers.Resize(count);
@@ -25,10 +18,23 @@ bool KvFilter::Read(KvDeserialization& reader) {
             return KV_READ_FAIL(reader);
         m_layers[static_cast<int>(i)] = static_cast<std::uint16_t>(layer & 0xFFFFu);
     }
-    if (!reader.ReadBoolean(flag))
+    return true;
+}
+
+bool KvEntityFilterItem::Read(KvDeserialization& reader) {
+    if (!KvFilterItem::Read(reader))
+        return false;
+    return ReadEntityReferenceList(reader, [this](KvStepEntityReference* r) { m_entities.Append(KvHandle(r)); });
+}
+
+bool KvFilter::Read(KvDeserialization& reader) {
+    if (!KvPRCBase::Read(reader))
+        return false;
+    std::uint8_t active = 0;
+    if (!reader.ReadBoolean(active))
         return KV_READ_FAIL(reader);
-    m_entitiesInclusive = flag;
-    if (!ReadEntityReferenceList(reader, [this](KvStepEntityReference* r) { m_entities.Append(KvHandle(r)); }))
+    m_active = active;
+    if (!m_layerItem.Read(reader) || !m_entityItem.Read(reader))
         return false;
     if (!reader.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(reader);

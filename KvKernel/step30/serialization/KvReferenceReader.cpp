@@ -32,14 +32,13 @@ bool IsOldTopologyReferenceType(std::uint32_t type) {
     }
 }
 
-[[nodiscard]] bool ReadReferenceOnBase(KvDeserialization& reader, KvReferenceKey& key, KvPRCAllBase* owner,
-                                       KvPRCAllBase*& target) {
+// The file structure and the unique identifier of a reference on a PRC base.
+[[nodiscard]] bool ReadReferenceOnBaseTarget(KvDeserialization& reader, KvReferenceKey& key) {
     std::uint8_t same = 0;
     if (!reader.ReadBoolean(same))
         return KV_READ_FAIL(reader);
-    KvFileStructureContext* context = reader.GetContext();
     if (same) {
-        if (context)
+        if (KvFileStructureContext* context = reader.GetContext())
             key.fileStructure = context->GetFileStructureId();
     } else if (!ReadUniqueId(key.fileStructure, reader)) {
         return KV_READ_FAIL(reader);
@@ -48,6 +47,14 @@ bool IsOldTopologyReferenceType(std::uint32_t type) {
     if (!reader.ReadUnsignedInteger(id))
         return KV_READ_FAIL(reader);
     key.uniqueId = static_cast<std::int32_t>(id);
+    return true;
+}
+
+[[nodiscard]] bool ReadReferenceOnBase(KvDeserialization& reader, KvReferenceKey& key, KvPRCAllBase* owner,
+                                       KvPRCAllBase*& target) {
+    if (!ReadReferenceOnBaseTarget(reader, key))
+        return false;
+    KvFileStructureContext* context = reader.GetContext();
     KvPRCAllBase* found =
         context ? context->FindEntityByUniqueId(key.fileStructure, key.prcType, key.uniqueId) : nullptr;
     if (found) {
@@ -69,6 +76,17 @@ bool IsOldTopologyReferenceType(std::uint32_t type) {
 }
 
 } // namespace
+
+[[nodiscard]] bool ReadReferenceOnBaseKey(KvDeserialization& reader, KvReferenceKey& key) {
+    key = KvReferenceKey();
+    if (reader.GetVersion() >= kVersionKindAndSceneDisplay && !reader.ReadUnsignedInteger(key.prcType))
+        return KV_READ_FAIL(reader);
+    if (!ReadReferenceOnBaseTarget(reader, key))
+        return false;
+    // The reference is whole without newer data; a failed extension leaves its status for the next read.
+    (void)reader.ReadSchemaExtension(kReferenceOnBase);
+    return true;
+}
 
 [[nodiscard]] bool ReadReference(KvDeserialization& reader, KvPRCAllBase* owner, KvPRCAllBase*& target) {
     target = nullptr;

@@ -24,6 +24,10 @@ struct KvReferenceKey {
 // past through the schema and give no target. true or false; target is null on failure.
 [[nodiscard]] bool ReadReference(KvDeserialization& reader, KvPRCAllBase* owner, KvPRCAllBase*& target);
 
+// Reads the record of a reference on a PRC base after its kind (205): from version 7046 the target's PRC type, then
+// its file structure and unique identifier, into the key; the target is not looked up. true or false.
+[[nodiscard]] bool ReadReferenceOnBaseKey(KvDeserialization& reader, KvReferenceKey& key);
+
 // Reads a counted list of entity references (203); entries of another type are read past through the schema. Each
 // reference read is handed to add, which takes its own count. true or false.
 [[nodiscard]] bool ReadEntityReferenceList(KvDeserialization& reader,

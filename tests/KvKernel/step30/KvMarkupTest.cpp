@@ -4,6 +4,7 @@
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvMarkupLeader.h"
 #include "KvKernel/step30/KvMarkupLinkedItem.h"
+#include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvView.h"
 
@@ -140,6 +141,28 @@ TEST(MarkupTest, FilterLayerTest) {
 } // namespace
 
 namespace {
+
+TEST(MarkupTest, AMarkupOnlyAViewShowsGoesWithThePart) {
+    // The part's view shows the markup through an annotation of its own; the markup's linked item designates the
+    // markup itself. When the part goes, nothing keeps the pair alive.
+    KvHandleT<KvMarkup> markup(new KvMarkup);
+    {
+        KvHandleT<KvPartDefinition> part(new KvPartDefinition);
+        KvHandleT<KvView> view(new KvView);
+        KvHandleT<KvAnnotationItem> annotation(new KvAnnotationItem);
+        annotation->SetMarkup(markup.Get());
+        view->AddAnnotation(annotation.Get());
+        part->AddView(view.Get());
+        KvHandleT<KvMarkupLinkedItem> item(new KvMarkupLinkedItem);
+        item->GetTargetHandle().Assign(markup.Get());
+        markup->GetLinkedItems().Append(KvHandle(item.Get()));
+        item->AddFatherToTargets(markup.Get(), true);
+        EXPECT_GT(markup->GetReferenceCount(), 2);
+    }
+    EXPECT_EQ(markup->GetReferenceCount(), 1);
+    ASSERT_EQ(markup->GetLinkedItems().GetCount(), 1u);
+    EXPECT_EQ(static_cast<KvMarkupLinkedItem*>(markup->GetLinkedItems()[0].Get())->GetTarget(), nullptr);
+}
 
 TEST(MarkupTest, LifetimesOfLinks) {
     // The target's clean-up clears the markup's linked item and lets the markup go.

@@ -5,11 +5,14 @@
 
 #include "KvKernel/KvKGeom/serialization/KvgGeometryReaders.h"
 #include "support/PrcGeometryWriter.h"
+#include "support/PrcPmiStreams.h"
+#include "support/PrcTreeStreams.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,9 +109,7 @@ TEST(EntityFactoriesTest, CodesOfEachFactory) {
     EXPECT_EQ(in.Consumed(), 0u);
 }
 
-TEST(EntityFactoriesTest, CodesWithoutAReaderFail) {
-    // Codes whose rows have no reader; a class that gets one fills its row and leaves this list.
-    const std::vector<std::uint32_t> prc = {205, 310, 320, 501, 502, 503, 504, 505, 506};
+TEST(EntityFactoriesTest, KernelCodesWithoutARecordReaderFail) {
     // Kernel codes whose class has no record reader yet: their rows reach the geometry readers, which refuse them.
     std::vector<std::uint32_t> kernel;
     for (std::uint32_t code = 12; code <= 93; ++code) {
@@ -117,28 +118,106 @@ TEST(EntityFactoriesTest, CodesWithoutAReaderFail) {
             !FindGeometryReader(KvgGeometryKind::kSurface, code))
             kernel.push_back(code);
     }
-    for (bool isKernel : {false, true}) {
-        for (std::uint32_t code : isKernel ? kernel : prc) {
-            SCOPED_TRACE(code);
-            PrcTestWriter w;
-            w.WriteBits(0, 32);
-            HeadReader in(w, 8137);
-            bool done = false;
-            const bool ok =
-                isKernel ? SkipKernelEntityByCode(in.reader, code, done) : SkipEntityByType(in.reader, code, done);
-            EXPECT_FALSE(ok);
-            EXPECT_TRUE(done);
-            EXPECT_EQ(in.reader.GetStatus(), 1u);
-            EXPECT_EQ(in.Consumed(), 0u);
-        }
+    for (std::uint32_t code : kernel) {
+        SCOPED_TRACE(code);
+        PrcTestWriter w;
+        w.WriteBits(0, 32);
+        HeadReader in(w, 8137);
+        bool done = false;
+        EXPECT_FALSE(SkipKernelEntityByCode(in.reader, code, done));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(in.reader.GetStatus(), 1u);
+        EXPECT_EQ(in.Consumed(), 0u);
     }
-    // Every listed code is one of these or has its reader.
+    // Every listed code has its reader.
     for (std::uint32_t code = 0; code < 1000; ++code) {
         const KvEntityFactoryRow* row = FindEntityFactoryRow(code);
-        if (row && !row->read) {
-            const std::vector<std::uint32_t>& list = row->family == KvEntityFamily::kKernel ? kernel : prc;
-            EXPECT_NE(std::find(list.begin(), list.end(), code), list.end()) << code;
+        if (row) {
+            EXPECT_NE(row->read, nullptr) << code;
         }
+    }
+}
+
+TEST(EntityFactoriesTest, TreeReferenceAndPmiRowsSkipTheirEntityToTheNextOne) {
+    // One stream of whole records, each after its type code; the annotation item names the markup read before it,
+    // so that its reference resolves the way it does in a file.
+    using namespace prctree;
+    const std::vector<std::pair<std::uint32_t, PrcRecordWriter>> records = {
+        {205, [](PrcTestWriter& w) { WriteRef(w, 502, 7); }},
+        {205,
+         [](PrcTestWriter& w) {
+             // Another file structure's entity.
+             w.WriteUnsignedInteger(205);
+             w.WriteUnsignedInteger(310);
+             w.WriteBoolean(false);
+             for (std::uint32_t word : {1u, 2u, 3u, 4u})
+                 w.WriteUnsignedInteger(word);
+             w.WriteUnsignedInteger(9);
+         }},
+        {310, [](PrcTestWriter& w) { WriteOccurrence(w, Occ("occurrence"), 11, 8137); }},
+        {320,
+         [](PrcTestWriter& w) {
+             WriteFilter(w, 12, true, true, {3, 5});
+         }},
+        {501,
+         [](PrcTestWriter& w) {
+             ViewFields view;
+             view.id = 13;
+             view.annotationView = true;
+             WriteView(w, view);
+         }},
+        {502, [](PrcTestWriter& w) { WriteMarkup(w, MarkupDesc(7)); }},
+        {503, [](PrcTestWriter& w) { WriteLeader(w, 14, 0); }},
+        {504, [](PrcTestWriter& w) { WriteAnnotationItem(w, 15, 502, 7); }},
+        {505,
+         [](PrcTestWriter& w) {
+             WriteSetHead(w, 16, 1);
+             WriteAnnotationItem(w, 17, 502, 7);
+             WriteNoUserData(w);
+         }},
+        {506,
+         [](PrcTestWriter& w) {
+             w.WriteUnsignedInteger(506);
+             WriteStepHead(w, "frame", 18);
+             w.WriteUnsignedInteger(0); // linked items
+             WriteNoUserData(w);
+         }},
+    };
+    PrcTestWriter w;
+    std::vector<std::uint64_t> ends;
+    for (const auto& record : records) {
+        record.second(w);
+        ends.push_back(w.GetBitCount());
+    }
+    w.WriteBits(0x2A, 6);
+    TreeFile file;
+    file.Start(w);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "record " << i << ", type " << records[i].first);
+        std::uint32_t type = 0;
+        ASSERT_TRUE(file.reader->ReadUnsignedInteger(type));
+        ASSERT_EQ(type, records[i].first);
+        bool done = false;
+        EXPECT_TRUE(SkipEntityByType(*file.reader, type, done));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(file.reader->GetStatus(), 0u);
+        ASSERT_EQ(file.Consumed(), ends[i]);
+    }
+    std::uint32_t next = 0;
+    ASSERT_TRUE(file.reader->ReadBits(6, next));
+    EXPECT_EQ(next, 0x2Au);
+
+    // A record cut short fails, reported with status 1.
+    for (std::uint32_t code : {205u, 310u, 320u, 501u, 502u, 503u, 504u, 505u, 506u}) {
+        SCOPED_TRACE(code);
+        PrcTestWriter cut;
+        cut.WriteBits(1, 1);
+        TreeFile empty;
+        empty.Start(cut);
+        bool done = false;
+        EXPECT_FALSE(SkipEntityByType(*empty.reader, code, done));
+        EXPECT_TRUE(done);
+        EXPECT_EQ(empty.reader->GetStatus(), 1u);
     }
 }
 

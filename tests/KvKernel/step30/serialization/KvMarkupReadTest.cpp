@@ -202,8 +202,6 @@ TEST(MarkupReadTest, MarkupsNothingReachesLetGoAndTheOthersKeepTheirLinks) {
     EXPECT_GE(fathers->Find(view.Get()), 0);
     EXPECT_GE(fathers->Find(shown.Get()), 0);
     EXPECT_LT(fathers->Find(orphan.Get()), 0);
-    // The part's teardown clears what its own annotations reach; this markup only a view shows.
-    shownItem->SetTargets(nullptr, nullptr, shown.Get());
 }
 
 TEST(MarkupReadTest, Annotations) {
@@ -299,6 +297,57 @@ TEST(MarkupReadTest, Filters) {
         EXPECT_TRUE(filter->IsLayerAccepted(4464, 1));
         EXPECT_FALSE(filter->IsLayerAccepted(4, 1));
     }
+}
+
+TEST(MarkupReadTest, TheOldReadOfFilterItemsReadsNothingAndFails) {
+    // The colour, layer and type items set status 1 unless a status is set; the base and the entity item leave
+    // the status alone.
+    KvFilter filter;
+    KvFilterItem base;
+    struct Case {
+        const char* name;
+        KvFilterItem* item;
+        std::uint32_t classId;
+        bool setsStatus;
+    } cases[] = {
+        {"base", &base, 1000071, false},
+        {"colour", &filter.GetColorItem(), 1000072, true},
+        {"layer", &filter.GetLayerItem(), 1000073, true},
+        {"type", &filter.GetTypeItem(), 1000074, true},
+        {"entity", &filter.GetEntityItem(), 1000075, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.item->GetClassId(), c.classId);
+        EXPECT_TRUE(c.item->IsKindOf(c.classId));
+        EXPECT_TRUE(c.item->IsKindOf(KvFilterItem::kClassId));
+        EXPECT_TRUE(c.item->IsKindOf(1000040));
+        EXPECT_FALSE(c.item->IsKindOf(KvFilter::kClassId));
+        EXPECT_EQ(c.item->GetPRCType(), 0u);
+        for (const std::uint32_t before : {0u, 4u}) {
+            PrcTestWriter w;
+            w.WriteBits(0xFF, 8);
+            TreeFile file;
+            file.Start(w);
+            if (before)
+                file.reader->SetStatusOnce(before);
+            EXPECT_FALSE(c.item->ReadOld(*file.reader));
+            EXPECT_EQ(file.reader->GetStatus(), before ? before : (c.setsStatus ? 1u : 0u));
+            EXPECT_EQ(file.Consumed(), 0u);
+        }
+    }
+    // A copy of the filter copies the items' lists and flags.
+    filter.GetColors().Append(3);
+    filter.GetTypes().Append(232);
+    filter.GetTypeItem().SetInclusive(true);
+    filter.SetLayerListInclusive(true);
+    filter.GetLayers().Append(5);
+    KvFilter copy(filter);
+    EXPECT_EQ(copy.GetColors().GetCount(), 1u);
+    EXPECT_EQ(copy.GetTypes()[0], 232u);
+    EXPECT_TRUE(copy.GetTypeItem().IsInclusive());
+    EXPECT_TRUE(copy.IsLayerAccepted(5, 1));
+    EXPECT_FALSE(copy.IsLayerAccepted(6, 1));
 }
 
 } // namespace
