@@ -12,13 +12,14 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <ostream>
-#include <regex>
 #include <string>
 
 namespace {
@@ -55,6 +56,22 @@ const MutatedValue kCases[] = {
     {"LastKnotNudged", "asy_patches_exact.prc", PrcBlockKind::Geometry, 80, 71, 1.0, 1.0000000000000002, true},
 };
 
+// Where a number printed as nan or inf (either sign, any case) starts in the text; npos when there is none.
+std::size_t FindNonFinite(const std::string& text) {
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        const std::string word{lower(text[i]), lower(text[i + 1]), lower(text[i + 2])};
+        if (word != "nan" && word != "inf")
+            continue;
+        // A number starts after a separator of the dump or a sign, and ends at one.
+        const char before = i == 0 ? ' ' : text[i - 1];
+        const char after = i + 3 < text.size() ? text[i + 3] : ' ';
+        if (std::strchr(" [|(,=-\n", before) && !std::isalnum(static_cast<unsigned char>(after)))
+            return i;
+    }
+    return std::string::npos;
+}
+
 struct HostRun {
     bool endedByItself = false;
     int exitCode = -1;
@@ -72,18 +89,15 @@ HostRun Import(const std::string& file) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
-    const std::regex nonFinite(R"((^|[ \[|(,=])-?(nan|inf)\b)", std::regex::icase);
     constexpr std::size_t kTail = 65536;
     char buffer[65536];
     std::size_t n = 0;
     std::string carry;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
         std::string text = carry + std::string(buffer, n);
-        std::smatch found;
-        if (run.nonFinite.empty() && std::regex_search(text, found, nonFinite)) {
-            const std::size_t at = static_cast<std::size_t>(found.position(0));
+        const std::size_t at = run.nonFinite.empty() ? FindNonFinite(text) : std::string::npos;
+        if (at != std::string::npos)
             run.nonFinite = text.substr(at > 80 ? at - 80 : 0, 160);
-        }
         carry = text.substr(text.size() > 16 ? text.size() - 16 : 0);
         run.tail.append(buffer, n);
         if (run.tail.size() > 2 * kTail)

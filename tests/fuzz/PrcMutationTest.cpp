@@ -3,6 +3,8 @@
 // a file rewritten with its numbers unchanged imports to the same scene as the original.
 #include "support/CorpusDump.h"
 #include "support/PrcMutator.h"
+#include "support/PrcTestReader.h"
+#include "support/PrcTestWriter.h"
 
 #include "platform/testhost/TestHost.h"
 
@@ -24,6 +26,75 @@ PrcFileBlocks Load(const std::string& name) {
     PrcFileBlocks file;
     EXPECT_TRUE(file.Parse(ReadWholeFile(FindCorpusFile(name)))) << name;
     return file;
+}
+
+// The reader's trace: each value read alone or in a run lies where the writer put it, with the length it was
+// written in and the value it holds; a traced run reads the same values as an untraced one; a Boolean between
+// them is not a number.
+TEST(PrcMutation, TheTraceHoldsWhereEachNumberWasWritten) {
+    const double doubles[] = {0.0,
+                              -1.0,
+                              16.061139336494371,
+                              1e300,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              -std::numeric_limits<double>::infinity(),
+                              5e-324,
+                              0.5};
+    PrcTestWriter w;
+    struct Written {
+        std::uint64_t start, length;
+        KvPrimitiveKind kind;
+        std::uint64_t value;
+    };
+    std::vector<Written> written;
+    const auto note = [&](std::uint64_t start, KvPrimitiveKind kind, std::uint64_t value) {
+        written.push_back({start, w.GetBitCount() - start, kind, value});
+    };
+    std::uint64_t at = w.GetBitCount();
+    w.WriteUnsignedInteger(300000);
+    note(at, KvPrimitiveKind::UnsignedInteger, 300000);
+    w.WriteBoolean(true);
+    at = w.GetBitCount();
+    w.WriteInteger(-70000);
+    note(at, KvPrimitiveKind::Integer, static_cast<std::uint64_t>(std::int64_t(-70000)));
+    for (double d : doubles) {
+        at = w.GetBitCount();
+        w.WriteDouble(d);
+        note(at, KvPrimitiveKind::Double, DoubleBits(d));
+    }
+    for (std::uint32_t u : {0u, 127u, 128u, 0xFFFFFFFFu}) {
+        at = w.GetBitCount();
+        w.WriteUnsignedInteger(u);
+        note(at, KvPrimitiveKind::UnsignedInteger, u);
+    }
+    const std::vector<std::uint8_t> bits = w.Finish();
+
+    const auto read = [&bits, &doubles](KvPrimitiveTrace* trace, std::vector<std::uint64_t>& values) {
+        PrcTestReader reader(new KvDeserializationStream(bits.data(), static_cast<std::uint32_t>(bits.size())));
+        reader.SetPrimitiveTrace(trace);
+        std::uint32_t u = 0;
+        std::int32_t i = 0;
+        std::uint8_t flag = 0;
+        ASSERT_TRUE(reader.ReadUnsignedInteger(u) && reader.ReadBoolean(flag) && reader.ReadInteger(i));
+        double first = 0;
+        ASSERT_TRUE(reader.ReadDouble(first));
+        values = {u, static_cast<std::uint64_t>(std::int64_t(i)), DoubleBits(first)};
+        ASSERT_TRUE(reader.ReadDoubles(sizeof doubles / sizeof doubles[0] - 1,
+                                       [&values](double d) { values.push_back(DoubleBits(d)); }));
+        ASSERT_TRUE(reader.ReadUnsignedIntegers(4, [&values](std::uint32_t v) { values.push_back(v); }));
+    };
+    KvPrimitiveTrace trace;
+    std::vector<std::uint64_t> traced, plain;
+    read(&trace, traced);
+    read(nullptr, plain);
+    EXPECT_EQ(traced, plain);
+    ASSERT_EQ(trace.size(), written.size());
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        EXPECT_EQ(trace[k].start, written[k].start) << k;
+        EXPECT_EQ(trace[k].length, written[k].length) << k;
+        EXPECT_EQ(trace[k].kind, written[k].kind) << k;
+        EXPECT_EQ(trace[k].value, written[k].value) << k;
+    }
 }
 
 TEST(PrcMutation, EveryBlockOfTheExactFilesIsReadToItsEnd) {

@@ -84,6 +84,7 @@ def main():
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds before a run is killed")
     parser.add_argument("--slow", type=float, default=20.0, help="runs longer than this are kept")
     parser.add_argument("--batch", type=int, default=1000, help="mutants written at a time")
+    parser.add_argument("--blocks", default="", help="blocks to mutate, e.g. geometry,globals (default all)")
     parser.add_argument("--memory-mb", type=int, default=0, help="the host's ceiling (default: its own)")
     parser.add_argument("--host", default=os.path.join(ROOT, "build-san", "bin", "vorq-host"))
     parser.add_argument("--mutate", default=os.path.join(ROOT, "build", "bin", "vorq-mutate"))
@@ -113,8 +114,9 @@ def main():
             shutil.rmtree(folder, ignore_errors=True)
             os.makedirs(folder)
             seed = args.seed * 1000003 + batch_index
+            blocks = ["--blocks", args.blocks] if args.blocks else []
             made = subprocess.run([args.mutate, "make", "--count", str(n), "--seed", str(seed), "--out", folder]
-                                  + files, stdout=subprocess.DEVNULL)
+                                  + blocks + files, stdout=subprocess.DEVNULL)
             if made.returncode not in (0, 2):
                 sys.exit("mutation-campaign: vorq-mutate failed")
             with open(os.path.join(folder, "mutants.tsv")) as listing:

@@ -3,12 +3,14 @@
 //   vorq-mutate set FILE BLOCK INDEX VALUE OUT
 //                                       the file with number INDEX of the block replaced (a double, or an
 //                                       integer or bit field in decimal), written to OUT
-//   vorq-mutate make --count N --seed S --out DIR FILE...
-//                                       N mutants (mutant-000000.prc ...) spread over the files in turn, and
-//                                       DIR/mutants.tsv: name, source file, the changes made
+//   vorq-mutate make --count N --seed S --out DIR [--blocks BLOCK,...] FILE...
+//                                       N mutants (mutant-000000.prc ...) spread over the files in turn, in the
+//                                       blocks named (default all), and DIR/mutants.tsv: name, source file, the
+//                                       changes made
 // BLOCK is globals, tree, tessellation, geometry, extra, model.
 #include "support/PrcMutator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +39,7 @@ bool BlockKind(const std::string& name, PrcBlockKind& kind) {
 int Usage() {
     std::fprintf(stderr, "usage: vorq-mutate trace FILE BLOCK\n"
                          "       vorq-mutate set FILE BLOCK INDEX VALUE OUT\n"
-                         "       vorq-mutate make --count N --seed S --out DIR FILE...\n"
+                         "       vorq-mutate make --count N --seed S --out DIR [--blocks BLOCK,...] FILE...\n"
                          "BLOCK is globals, tree, tessellation, geometry, extra or model\n");
     return 1;
 }
@@ -96,6 +98,7 @@ int Make(int argc, char** argv) {
     long count = 0;
     unsigned long long seed = 1;
     std::string out;
+    unsigned mask = 0x3F;
     std::vector<std::string> files;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -105,7 +108,18 @@ int Make(int argc, char** argv) {
             seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--out" && i + 1 < argc)
             out = argv[++i];
-        else
+        else if (arg == "--blocks" && i + 1 < argc) {
+            mask = 0;
+            std::string list = argv[++i];
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                PrcBlockKind kind;
+                if (!BlockKind(list.substr(at, comma - at), kind))
+                    return Usage();
+                mask |= 1u << static_cast<unsigned>(kind);
+                at = comma + 1;
+            }
+        } else
             files.push_back(arg);
     }
     if (count <= 0 || out.empty() || files.empty())
@@ -129,7 +143,7 @@ int Make(int argc, char** argv) {
         const std::size_t source = static_cast<std::size_t>(attempt % static_cast<long>(sources.size()));
         std::vector<std::uint8_t> mutant;
         std::vector<PrcMutation> changes;
-        if (!mutator.MutateFile(sources[source], mutant, changes))
+        if (!mutator.MutateFile(sources[source], mutant, changes, mask))
             continue;
         char name[64];
         std::snprintf(name, sizeof name, "mutant-%06ld.prc", made);
