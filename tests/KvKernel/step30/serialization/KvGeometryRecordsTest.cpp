@@ -615,6 +615,24 @@ TEST(GeometryRecords, HostileRecordsFailWithStatusOne) {
              WriteCurveHead(w);
              WriteCurveMapping(w, 0, INFINITY);
          }},
+        {"a cylinder of infinite radius", true,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             WriteAnalyticSurface(w, 82, {INFINITY});
+         }},
+        {"a torus whose minor radius is NaN", true,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             WriteAnalyticSurface(w, 92, {10.0, std::nan("")});
+         }},
+        {"a circle whose radius is NaN", false,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             w.WriteUnsignedInteger(14);
+             WriteCurveHead(w);
+             WriteCurveMapping(w);
+             w.WriteDouble(std::nan(""));
+         }},
         {"a helix of kind 2", false,
          [](PrcTestWriter& w) {
              WriteNewRecord(w);
