@@ -42,6 +42,10 @@
     return true;
 }
 
+[[nodiscard]] bool ReadFiniteDouble(KvgDeserialization& reader, double& out) {
+    return (reader.ReadDouble(out) && std::isfinite(out)) || KV_READ_FAIL(reader);
+}
+
 [[nodiscard]] bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
     KvgVector3d origin, first, second;
     if (!ReadVector3d(reader, origin) || !ReadVector3d(reader, first) || !ReadVector3d(reader, second))

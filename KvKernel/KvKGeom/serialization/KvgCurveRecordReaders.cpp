@@ -95,8 +95,8 @@ std::uint64_t CountFromLast(std::uint32_t last) {
     double radius = 0.0;
     if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgRadianMapping))
         return false;
-    if (!reader.ReadDouble(radius))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, radius))
+        return false;
     curve.SetRadii(radius, radius);
     return EndGeometryRecord(reader, 14);
 }
@@ -106,8 +106,8 @@ std::uint64_t CountFromLast(std::uint32_t last) {
     double b = 0.0;
     if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgRadianMapping))
         return false;
-    if (!reader.ReadDouble(a) || !reader.ReadDouble(b))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, a) || !ReadFiniteDouble(reader, b))
+        return false;
     curve.SetRadii(a, b);
     return EndGeometryRecord(reader, 17);
 }
@@ -141,8 +141,8 @@ std::uint64_t CountFromLast(std::uint32_t last) {
         return false;
     if (!ReadCurveOrReference(reader, base) || !ReadVector3d(reader, direction))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
-    if (!reader.ReadDouble(offset))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, offset))
+        return false;
     curve.SetBaseCurve(base);
     curve.SetDirection(direction);
     curve.SetOffset(offset);
@@ -163,7 +163,7 @@ std::uint64_t CountFromLast(std::uint32_t last) {
     std::uint8_t kind = 0;
     if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgPlainMapping))
         return false;
-    if (!reader.ReadDouble(curve.a) || !reader.ReadDouble(curve.b) || !reader.ReadCharacter(kind))
+    if (!ReadFiniteDouble(reader, curve.a) || !ReadFiniteDouble(reader, curve.b) || !reader.ReadCharacter(kind))
         return KV_READ_FAIL(reader);
     curve.kind = kind ? 1 : 0;
     return EndGeometryRecord(reader, 20);
@@ -173,7 +173,7 @@ std::uint64_t CountFromLast(std::uint32_t last) {
     std::uint8_t kind = 0;
     if (!ReadCurveHead(reader, curve) || !ReadCurveMapping(reader, curve, kKvgPlainMapping))
         return false;
-    if (!reader.ReadDouble(curve.focal) || !reader.ReadCharacter(kind))
+    if (!ReadFiniteDouble(reader, curve.focal) || !reader.ReadCharacter(kind))
         return KV_READ_FAIL(reader);
     curve.kind = kind ? 1 : 0;
     return EndGeometryRecord(reader, 24);

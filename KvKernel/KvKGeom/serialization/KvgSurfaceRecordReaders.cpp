@@ -95,8 +95,8 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     double halfAngle = 0.0;
     if (!ReadSurfaceHead(reader, surface))
         return false;
-    if (!reader.ReadDouble(radius) || !reader.ReadDouble(halfAngle))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, radius) || !ReadFiniteDouble(reader, halfAngle))
+        return false;
     if (!RadianMappings(reader, surface, kKvgPlainMapping, 0.0))
         return false;
     // A half-angle whose sine is nearly 0 puts the apex at infinity.
@@ -109,8 +109,8 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     double radius = 0.0;
     if (!ReadSurfaceHead(reader, surface) || !RadianMappings(reader, surface, kKvgPlainMapping, 0.0))
         return false;
-    if (!reader.ReadDouble(radius))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, radius))
+        return false;
     surface.SetRadius(radius);
     return EndGeometryRecord(reader, 82);
 }
@@ -119,8 +119,8 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     double radius = 0.0;
     if (!ReadSurfaceHead(reader, surface) || !RadianMappings(reader, surface, kKvgRadianMapping, -M_PI / 2.0))
         return false;
-    if (!reader.ReadDouble(radius))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, radius))
+        return false;
     surface.SetRadius(radius);
     return EndGeometryRecord(reader, 88);
 }
@@ -130,8 +130,8 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     double minor = 0.0;
     if (!ReadSurfaceHead(reader, surface) || !RadianMappings(reader, surface, kKvgRadianMapping, 0.0))
         return false;
-    if (!reader.ReadDouble(major) || !reader.ReadDouble(minor))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, major) || !ReadFiniteDouble(reader, minor))
+        return false;
     surface.SetRadii(major, minor);
     return EndGeometryRecord(reader, 92);
 }
@@ -223,8 +223,8 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
         return false;
     if (!ReadSurfaceOrReference(reader, surface.GetBaseHandle()))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
-    if (!reader.ReadDouble(distance))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, distance))
+        return false;
     const auto* base = static_cast<const KvgSurface*>(surface.GetBase().object.Get());
     if (!InstallSurfaceMapping(reader, surface, kKvgPeriodicMapping, nullptr, 0.0, kKvgPeriodicMapping, nullptr, 0.0,
                                base))
@@ -297,8 +297,8 @@ bool IsOneSided(const KvgGeometryHandle& support, const KvgGeometryHandle& bound
         surface.fileFlag[1] = read[2] == 0;
     }
     double radius[2] = {};
-    if (!reader.ReadDouble(radius[0]) || !reader.ReadDouble(radius[1]))
-        return KV_READ_FAIL(reader);
+    if (!ReadFiniteDouble(reader, radius[0]) || !ReadFiniteDouble(reader, radius[1]))
+        return false;
     for (int side = 0; side < 2; ++side)
         if (withFlags && surface.fileFlag[side])
             radius[side] = -radius[side];

@@ -592,12 +592,18 @@ TEST(AnalyticRevolutionIsoCurves, TheSpineCircleOfAPlacedTorusRunsWithItsU) {
 
 namespace {
 
-TEST(Torus, APartOfAZeroMajorRadiusTorusConvertsOnItsSphere) {
-    const KvgTorus torus({}, {1, 0, 0}, {0, 1, 0}, 0.0, 1.0);
+// The conversion options of a torus part taken on its sphere.
+KvgBSplineOptions SphereOptions() {
     KvgBSplineOptions options;
     options.degree = 3;
     options.maxDegree = 9;
     options.tolerance = 1e-6;
+    return options;
+}
+
+TEST(Torus, APartOfAZeroMajorRadiusTorusConvertsOnItsSphere) {
+    const KvgTorus torus({}, {1, 0, 0}, {0, 1, 0}, 0.0, 1.0);
+    const KvgBSplineOptions options = SphereOptions();
     KvgBSplineSurface* out = nullptr;
     double deviation = -1.0;
     const KvgBox2d box(0.5, -0.5, 1.5, 0.5);
@@ -610,6 +616,21 @@ TEST(Torus, APartOfAZeroMajorRadiusTorusConvertsOnItsSphere) {
         ASSERT_EQ(surface->Evaluate(uv, a), 0u);
         ASSERT_EQ(torus.EvaluateLocal(uv, 0.0, false, b), 0u);
         EXPECT_LT((a - b).Length(), 1e-5) << uv.x << ", " << uv.y;
+    }
+}
+
+TEST(Torus, ASphericalPartFarOutInAngleIsRefused) {
+    // The start angle is brought back by whole turns: a few turns out converts, a start no count of turns brings
+    // back (or no number) is refused.
+    const KvgTorus torus({}, {1, 0, 0}, {0, 1, 0}, 0.0, 1.0);
+    for (const double start : {4 * kTwoPi - 0.5, 1e300, -1e300, 1e6, std::nan("")}) {
+        KvgBSplineSurface* out = nullptr;
+        double deviation = -1.0;
+        const KvStatus status =
+            torus.ConvertLocalToBSpline(KvgBox2d(0.5, start, 1.5, start + 0.5), SphereOptions(), &out, deviation);
+        std::unique_ptr<KvgSurface> surface(out);
+        EXPECT_EQ(status == kKvOk, std::fabs(start) < 100.0) << start;
+        EXPECT_EQ(out != nullptr, status == kKvOk) << start;
     }
 }
 

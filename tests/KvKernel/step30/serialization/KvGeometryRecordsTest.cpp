@@ -464,6 +464,28 @@ Writer IntersectionUpToItsCount(std::uint32_t n) {
     };
 }
 
+// A non-rational biquadratic B-spline surface (80) of 4 x 3 poles, knots 0 (3), 0.5, 1 (2) and the last u knot
+// as given across u, clamped on [0, 1] across v; the pole (1, 1) at height z.
+Writer BSplineSurfaceRecord(double lastUKnot, double z) {
+    return [=](PrcTestWriter& w) {
+        WriteNewRecord(w);
+        w.WriteUnsignedInteger(80);
+        WriteSurfaceHead(w);
+        w.WriteBoolean(false);
+        for (std::uint32_t v : {2u, 2u, 3u, 2u, 6u, 5u})
+            w.WriteUnsignedInteger(v);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 3; ++j)
+                WriteVector(w, i, j, i == 1 && j == 1 ? z : 0.0);
+        for (double k : {0.0, 0.0, 0.0, 0.5, 1.0, 1.0, lastUKnot})
+            w.WriteDouble(k);
+        for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
+            w.WriteDouble(k);
+        w.WriteUnsignedInteger(0);
+        w.WriteUnsignedInteger(0);
+    };
+}
+
 TEST(GeometryRecords, HostileRecordsFailWithStatusOne) {
     constexpr std::uint32_t kHuge = 0xFFFFFFFFu;
     struct Row {
@@ -572,6 +594,45 @@ TEST(GeometryRecords, HostileRecordsFailWithStatusOne) {
              WriteNewRecord(w);
              WriteAnalyticSurface(w, 81, {1.0, 0.0});
          }},
+        {"a B-spline surface with a NaN knot", true, BSplineSurfaceRecord(std::nan(""), 0.0)},
+        {"a B-spline surface whose last knot lies 1e-10 past its usable end", true,
+         BSplineSurfaceRecord(1.0 + 1e-10, 0.0)},
+        {"a B-spline surface with a pole of 1e300", true, BSplineSurfaceRecord(2.0, 1e300)},
+        {"a polyline whose range runs back to -1e300", false,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             w.WriteUnsignedInteger(25);
+             WriteCurveHead(w);
+             WriteCurveMapping(w, 0, -1e300);
+             w.WriteUnsignedInteger(2);
+             WriteVector(w, 0.0, 0.0, 0.0);
+             WriteVector(w, 1.0, 0.0, 0.0);
+         }},
+        {"a line whose range ends at infinity", false,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             w.WriteUnsignedInteger(22);
+             WriteCurveHead(w);
+             WriteCurveMapping(w, 0, INFINITY);
+         }},
+        {"a cylinder of infinite radius", true,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             WriteAnalyticSurface(w, 82, {INFINITY});
+         }},
+        {"a torus whose minor radius is NaN", true,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             WriteAnalyticSurface(w, 92, {10.0, std::nan("")});
+         }},
+        {"a circle whose radius is NaN", false,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             w.WriteUnsignedInteger(14);
+             WriteCurveHead(w);
+             WriteCurveMapping(w);
+             w.WriteDouble(std::nan(""));
+         }},
         {"a helix of kind 2", false,
          [](PrcTestWriter& w) {
              WriteNewRecord(w);
@@ -592,6 +653,15 @@ TEST(GeometryRecords, HostileRecordsFailWithStatusOne) {
         EXPECT_FALSE(ok);
         EXPECT_FALSE(read);
         EXPECT_EQ(file.reader().GetStatus(), 1u);
+    }
+    // The B-spline surface of the rows above reads with an unclamped last knot of 2 and a pole at height 5.
+    {
+        PrcTestWriter w;
+        BSplineSurfaceRecord(2.0, 5.0)(w);
+        RecordFile file(w);
+        KvHandleT<KvgGeometry> read;
+        EXPECT_TRUE(ReadSurfaceOrReference(file.reader(), read));
+        EXPECT_TRUE(read);
     }
     // Nesting within the limit reads.
     {
