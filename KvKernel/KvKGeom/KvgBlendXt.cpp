@@ -16,6 +16,7 @@
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvgExceptions.h"
@@ -371,8 +372,27 @@ KvStatus KvgBlendXt::ReplaceUnsupported(const KvgBSplineOptions& options, double
     const KvgArrayOfByte* table = options.acceptedCurveClasses;
     const std::int64_t index = static_cast<std::int64_t>(curve->GetClassId()) - 14001;
     if (table && index >= 0 && index < table->GetCount() && (*table)[static_cast<int>(index)] != 0) {
-        // An accepted spine class stays as it is.
+        // An accepted spine class stays; a B-spline as it is, any other replaces what it holds: an intersection
+        // curve's surfaces their sub-geometry, another class through the curve base's replacement.
         deviation = 0.0;
+        if (!curve->IsKindOf(KvgBSplineCurve::kClassId)) {
+            auto* own = static_cast<KvgCurve*>(spine.object.Get());
+            if (own->IsKindOf(KvgIntersectionCurve::kClassId)) {
+                const KvStatus status =
+                    static_cast<KvgIntersectionCurve*>(own)->ReplaceUnsupportedInSurfaces(options, deviation);
+                if (status != kKvOk)
+                    return status;
+            } else {
+                KvgCurve* replacement = nullptr;
+                const KvStatus status = own->ReplaceUnsupported(0, &replacement);
+                if (status != kKvOk)
+                    return status;
+                if (replacement) {
+                    spine.object = replacement;
+                    spine.shared = false;
+                }
+            }
+        }
     } else {
         KvgCurve* converted = nullptr;
         const KvStatus status = curve->ConvertToBSpline(nullptr, options, nullptr, &converted, &deviation);

@@ -13,6 +13,7 @@
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -581,6 +582,67 @@ TEST(RollingBallBlend, ReplacesASpineTheOptionsDoNotAccept) {
         EXPECT_EQ(blend->GetSpine()->IsKindOf(KvgLine::kClassId), row.kept);
         EXPECT_GE(deviation, 0.0);
         ExpectNear(Contact(*blend, 0, 0.5), {1, 0.5, 0}, 1e-7);
+    }
+}
+
+namespace {
+
+// A plane that records the replacement asked of it and answers with a deviation and a status of its own.
+class ReplacementRecordingPlane : public KvgPlane {
+public:
+    ReplacementRecordingPlane(const KvgPlane& plane, int& calls, KvStatus answer)
+        : KvgPlane(plane), m_calls(calls), m_answer(answer) {}
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions&, double& deviation) override {
+        ++m_calls;
+        deviation = 0.25;
+        return m_answer;
+    }
+
+private:
+    int& m_calls;
+    KvStatus m_answer;
+};
+
+} // namespace
+
+// A spine the options accept is kept: an intersection curve hands the replacement to both of its surfaces, which
+// stay in place; the first failing status ends it.
+TEST(RollingBallBlend, AnAcceptedIntersectionSpineHandsTheReplacementToItsSurfaces) {
+    KvgArrayOfByte accepted;
+    for (std::uint32_t id = 14001; id <= KvgIntersectionCurve::kClassId; ++id)
+        accepted.Append(id == KvgIntersectionCurve::kClassId ? 1 : 0);
+    KvgBSplineOptions options;
+    options.acceptedCurveClasses = &accepted;
+    struct Row {
+        const char* name;
+        KvStatus first;
+        int secondCalls;
+        KvStatus result;
+    };
+    const Row rows[] = {{"both surfaces", kKvOk, 1, kKvOk}, {"the first fails", 7, 0, 7}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RollingBallFixture f1 = MakePlanePlaneBlend();
+        ASSERT_EQ(f1.status, kKvOk);
+        auto& chart =
+            const_cast<KvgIntersectionCurve&>(static_cast<const KvgIntersectionCurve&>(*f1.blend->GetSpine()));
+        int calls[2] = {0, 0};
+        KvgGeometryHandle* handles[2] = {&chart.surface1, &chart.surface2};
+        KvgGeometry* recording[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            recording[i] = new ReplacementRecordingPlane(static_cast<const KvgPlane&>(*handles[i]->object), calls[i],
+                                                         i == 0 ? row.first : kKvOk);
+            handles[i]->object.Assign(recording[i]);
+        }
+        double deviation = -1.0;
+        EXPECT_EQ(f1.blend->ReplaceUnsupported(options, deviation), row.result);
+        EXPECT_EQ(f1.blend->GetSpine(), &chart);
+        EXPECT_EQ(calls[0], 1);
+        EXPECT_EQ(calls[1], row.secondCalls);
+        // The supports' own replacement writes its deviation after the spine's surfaces.
+        EXPECT_EQ(deviation, row.result == kKvOk ? 0.0 : 0.25);
+        EXPECT_EQ(chart.surface1.object.Get(), recording[0]);
+        EXPECT_EQ(chart.surface2.object.Get(), recording[1]);
     }
 }
 
