@@ -460,11 +460,16 @@ TEST(RollingBallBlend, DegenerateAndStraightSections) {
     chart.endLimit.point = chart.chartPoints[n - 1].point;
     const double u = 0.5 * (chart.chartPoints[n - 2].parameter + chart.chartPoints[n - 1].parameter);
     KvgVector3d D[9];
+    for (KvgVector3d& d : D)
+        d = {7, 7, 7};
     ASSERT_EQ(f1.blend->EvaluateLocalPartials({u, 0.25}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
     ExpectNear(D[0], KvgVector3d{1, u, 0} * 0.75 + KvgVector3d{0, u, 1} * 0.25, 1e-9);
     ExpectNear(D[1], {-1, 0, 1}, 1e-9);
     ExpectNear(D[2], {0, 0, 0}, 0.0);
     ExpectNear(D[3], {0, 1, 0}, 1e-9);
+    // The contacts run straight along the spine: every higher entry of the segment is null.
+    for (int k : {4, 5, 6, 7, 8})
+        ExpectNear(D[k], {0, 0, 0}, 1e-9);
     KvgVector3d P[3];
     KvgVector3d C[3];
     SpineAt(*f1.blend, u, C);
@@ -769,6 +774,7 @@ TEST(RollingBallBlend, SectionsMatchTheLibraryCylinderAndTorus) {
     // F1 is the quarter of the cylinder of radius 1 about the spine from (0, 0, -1) to (-1, 0, 0); F2 (on its circle,
     // whose parameter is the angle) the part of the torus (centre (0, 0, 1), axis Z, radii 4 and 1) between its
     // contacts. With h the opening angle pi / 2: F1 (u, v) = cylinder (h v, u), F2 (u, v) = torus (u, 3 pi / 2 - h v).
+    // Every entry of the 3 x 3 array, the mixed third and fourth derivatives too.
     const double h = M_PI / 2.0;
     const Handle(Geom_CylindricalSurface) cylinder =
         new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(1, 0, 1), gp_Dir(0, 1, 0), gp_Dir(0, 0, -1)), 1.0);
@@ -793,20 +799,26 @@ TEST(RollingBallBlend, SectionsMatchTheLibraryCylinderAndTorus) {
                 expected[2] = FromLibraryVector(dUU) * (h * h);
                 expected[3] = FromLibraryVector(dV);
                 expected[4] = FromLibraryVector(dUV) * h;
+                expected[5] = FromLibraryVector(cylinder->DN(h * v, u, 2, 1)) * (h * h);
                 expected[6] = FromLibraryVector(dVV);
+                expected[7] = FromLibraryVector(cylinder->DN(h * v, u, 1, 2)) * h;
+                expected[8] = FromLibraryVector(cylinder->DN(h * v, u, 2, 2)) * (h * h);
             } else {
                 torus->D2(u, 1.5 * M_PI - h * v, p, dU, dV, dUU, dVV, dUV);
                 expected[1] = FromLibraryVector(dV) * -h;
                 expected[2] = FromLibraryVector(dVV) * (h * h);
                 expected[3] = FromLibraryVector(dU);
                 expected[4] = FromLibraryVector(dUV) * -h;
+                expected[5] = FromLibraryVector(torus->DN(u, 1.5 * M_PI - h * v, 1, 2)) * (h * h);
                 expected[6] = FromLibraryVector(dUU);
+                expected[7] = FromLibraryVector(torus->DN(u, 1.5 * M_PI - h * v, 2, 1)) * -h;
+                expected[8] = FromLibraryVector(torus->DN(u, 1.5 * M_PI - h * v, 2, 2)) * (h * h);
             }
             expected[0] = {p.X(), p.Y(), p.Z()};
             const KvgBlendXt& blend = which == 0 ? *f1.blend : *f2.blend;
             KvgVector3d D[9];
             ASSERT_EQ(blend.EvaluateLocalPartials({u, v}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
-            for (int k : {0, 1, 2, 3, 4, 6}) {
+            for (int k = 0; k < 9; ++k) {
                 SCOPED_TRACE(k);
                 ExpectNear(D[k], expected[k], 1e-9);
             }
