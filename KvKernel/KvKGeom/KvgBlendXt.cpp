@@ -16,6 +16,7 @@
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
+#include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvgExceptions.h"
@@ -371,8 +372,27 @@ KvStatus KvgBlendXt::ReplaceUnsupported(const KvgBSplineOptions& options, double
     const KvgArrayOfByte* table = options.acceptedCurveClasses;
     const std::int64_t index = static_cast<std::int64_t>(curve->GetClassId()) - 14001;
     if (table && index >= 0 && index < table->GetCount() && (*table)[static_cast<int>(index)] != 0) {
-        // An accepted spine class stays as it is.
+        // An accepted spine class stays; a B-spline as it is, any other replaces what it holds: an intersection
+        // curve's surfaces their sub-geometry, another class through the curve base's replacement.
         deviation = 0.0;
+        if (!curve->IsKindOf(KvgBSplineCurve::kClassId)) {
+            auto* own = static_cast<KvgCurve*>(spine.object.Get());
+            if (own->IsKindOf(KvgIntersectionCurve::kClassId)) {
+                const KvStatus status =
+                    static_cast<KvgIntersectionCurve*>(own)->ReplaceUnsupportedInSurfaces(options, deviation);
+                if (status != kKvOk)
+                    return status;
+            } else {
+                KvgCurve* replacement = nullptr;
+                const KvStatus status = own->ReplaceUnsupported(0, &replacement);
+                if (status != kKvOk)
+                    return status;
+                if (replacement) {
+                    spine.object = replacement;
+                    spine.shared = false;
+                }
+            }
+        }
     } else {
         KvgCurve* converted = nullptr;
         const KvStatus status = curve->ConvertToBSpline(nullptr, options, nullptr, &converted, &deviation);
@@ -1742,6 +1762,9 @@ KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, i
             put(2, 0, P0[2] + (P1[2] - P0[2]) * v);
             put(0, 2, {0.0, 0.0, 0.0});
             put(1, 1, P1[1] - P0[1]);
+            put(1, 2, {0.0, 0.0, 0.0});
+            put(2, 1, P1[2] - P0[2]);
+            put(2, 2, {0.0, 0.0, 0.0});
         }
         return kKvOk;
     }
@@ -1853,6 +1876,18 @@ KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, i
         put(2, 0,
             Cd[2] + (dde0 * c + dde1 * s) * r + dacross * (2.0 * r * v * dt) + across * (r * v * ddt) -
                 radial * (r * v * v * dt * dt));
+        // The mixed entries of orders (1, 2), (2, 1) and (2, 2), under the same conventions: with g = across and
+        // h = radial, d/dv = r t g and d2/dv2 = -r t^2 h, differentiated in u once and twice.
+        const KvgVector3d dradial = de0 * c + de1 * s;
+        const KvgVector3d dg = dacross - radial * (v * dt);
+        const KvgVector3d dh = dradial + across * (v * dt);
+        const KvgVector3d ddg =
+            (dde1 * c - dde0 * s) - dradial * (2.0 * v * dt) - radial * (v * ddt) - across * (v * v * dt * dt);
+        const KvgVector3d ddh =
+            (dde0 * c + dde1 * s) + dacross * (2.0 * v * dt) + across * (v * ddt) - radial * (v * v * dt * dt);
+        put(1, 2, (radial * (2.0 * t * dt) + dh * (t * t)) * -r);
+        put(2, 1, (across * ddt + dg * (2.0 * dt) + ddg * t) * r);
+        put(2, 2, (radial * (2.0 * dt * dt + 2.0 * t * ddt) + dh * (4.0 * t * dt) + ddh * (t * t)) * -r);
     }
     return kKvOk;
 }

@@ -1,6 +1,7 @@
 #include "KvKernel/KvKGeom/KvgCurveInversion.h"
 
 #include "KvKernel/KvKGeom/KvgCurve.h"
+#include "KvKernel/KvKGeom/KvgIntersectionCurve.h"
 
 #include <cfloat>
 #include <cmath>
@@ -25,8 +26,14 @@ public:
         else
             curve.GetRange(m_range);
         m_length = m_range.max < m_range.min ? 0.0 : m_range.max - m_range.min;
-        // An intersection curve closes an end whose limit says so; until that class exists every end follows the
-        // outside flag.
+        // An intersection curve closes an end whose limit is a hard one, whatever the outside flag says.
+        if (curve.IsKindOf(KvgIntersectionCurve::kClassId)) {
+            const auto& intersection = static_cast<const KvgIntersectionCurve&>(curve);
+            if (intersection.startLimit.kind == 1)
+                m_lowOpen = false;
+            if (intersection.endLimit.kind == 1)
+                m_highOpen = false;
+        }
     }
 
     KvStatus Run(double start, bool& found, double& parameter) {

@@ -339,10 +339,8 @@ KvStatus KvgEllipse::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSpl
     const KvStatus status = ConvertArc(own, span, 1.0, options, unitError, &arc);
     if (status != kKvOk)
         return status;
-    double error = std::max(m_a, m_b) * unitError;
-    if (error > options.tolerance)
-        error = options.tolerance;
-    deviation = std::max(deviation, error);
+    // The unit arc's error stretched by the larger radius bounds the ellipse arc's, also beyond the tolerance.
+    deviation = std::max(deviation, std::max(std::fabs(m_a), std::fabs(m_b)) * unitError);
     *out = arc;
     return kKvOk;
 }

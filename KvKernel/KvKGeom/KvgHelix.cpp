@@ -1,6 +1,7 @@
 #include "KvKernel/KvKGeom/KvgHelix.h"
 
 #include "KvKernel/KvKGeom/KvgCurveSamples.h"
+#include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathPolynom1d.h"
 
 #include <cmath>
@@ -96,30 +97,15 @@ KvStatus KvgHelix::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& b
     return AddSampledBox(*this, own, 20, 0.0, false, box);
 }
 KvStatus KvgHelix::SetUpFrame() {
-    if (kind == 1) {
-        try {
-            frame = KvgAxis2Placement(point, firstVector, secondVector);
-        } catch (...) {
-            return kKvException;
-        }
-        return kKvOk;
-    }
-    KvgVector3d axis = secondVector;
-    if (!axis.Normalize())
-        return kKvInvalidInput;
-    const KvgVector3d offset = point - firstVector;
-    const KvgVector3d foot = firstVector + axis * offset.Dot(axis);
-    KvgVector3d radial = point - foot;
+    // The frame's own fallback gives X when the reference direction is null or runs along the axis.
+    if (kind == 1)
+        return frame.SetFromAxes(point, secondVector, firstVector, true);
+    double t = 0.0;
+    const KvStatus status = ComputeLineParameter(firstVector, secondVector, point, t);
+    if (status != kKvOk)
+        return status;
+    const KvgVector3d foot = firstVector + secondVector * t;
+    const KvgVector3d radial = point - foot;
     startRadius = radial.Length();
-    if (!radial.Normalize()) {
-        // The start point lies on the axis: any direction across it serves as X.
-        radial = axis.Cross(std::abs(axis.x) < 0.9 ? KvgVector3d{1.0, 0.0, 0.0} : KvgVector3d{0.0, 1.0, 0.0});
-        static_cast<void>(radial.Normalize());
-    }
-    try {
-        frame = KvgAxis2Placement(foot, axis, radial);
-    } catch (...) {
-        return kKvException;
-    }
-    return kKvOk;
+    return frame.SetFromAxes(foot, radial, secondVector, true);
 }

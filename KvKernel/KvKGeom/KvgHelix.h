@@ -34,8 +34,9 @@ public:
 
     // The frame after reading: kind 0 about the axis through firstVector along secondVector, its origin the foot
     // of the start point and its X towards the start point, whose distance is the start radius; kind 1 from the
-    // point (origin), firstVector (Z) and secondVector (X). 20 for a null axis direction, 301 when the frame
-    // cannot be made.
+    // point (origin), firstVector (Z) and secondVector (X). Where X is null or parallel to Z it comes from the
+    // frame's fallback axis (Y, or Z for a frame along Y). 20 for a null kind-0 axis direction (nothing changed),
+    // 301 for a null kind-1 main direction.
     KvStatus SetUpFrame();
 
     // 0 constant pitch and linear radius, 1 function-driven.

@@ -246,6 +246,18 @@ KvStatus KvgIntersectionCurve::EvaluateLocal(double s, double tolerance, bool no
     return self.EvaluatePoint(s, noRangeCheck, tolerance, &segment, &local, a, b);
 }
 
+KvStatus KvgIntersectionCurve::ReplaceUnsupportedInSurfaces(const KvgBSplineOptions& options, double& deviation) {
+    for (KvgGeometryHandle* handle : {&surface1, &surface2}) {
+        KvgGeometry* g = handle->object.Get();
+        if (!g || !g->IsKindOf(KvgSurface::kClassId))
+            continue;
+        const KvStatus status = static_cast<KvgSurface*>(g)->ReplaceUnsupported(options, deviation);
+        if (status != kKvOk)
+            return status;
+    }
+    return kKvOk;
+}
+
 const KvgSurface* KvgIntersectionCurve::Surface(int i) const {
     const KvgGeometry* g = (i == 0 ? surface1 : surface2).object.Get();
     if (!g || !g->IsKindOf(KvgSurface::kClassId))

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class KvgSurface;
+struct KvgBSplineOptions;
 
 // Process-wide switches, plain bytes without a lock. The first is set by the surface projection while it retries
 // on a rolling-ball blend: the inversion then refines with the base curve projection. The second tells the next
@@ -72,6 +73,11 @@ public:
     // The chart points inside the interval and the curve at its ends, widened by the chart's tolerance margin.
     KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
 
+    // The replacement of geometry the options do not accept, handed to surface1 and then surface2 (each that is a
+    // surface, through its own ReplaceUnsupported): the curve keeps its surfaces, which replace their own
+    // sub-geometry. The first non-zero status, else 0. The rolling-ball blend calls it for a spine it keeps; the
+    // slot-43 replacement of the curve base stays as the base has it.
+    KvStatus ReplaceUnsupportedInSurfaces(const KvgBSplineOptions& options, double& deviation);
     // The last chart index whose parameter is at most t (0 below the chart, n - 1 at or past its end).
     int FindChartSegment(double t) const;
     bool IsLimitSegment(int i) const { return CheckLimitSegment(i, false); }

@@ -106,8 +106,8 @@ void AddEdges(const KvgArrayOfPointer& faces, KvBoundingBox& box, KvMapPtrToPtr&
     }
 }
 
-// Edges without 3D curve, sampled through the chosen coedge's (u,v) curve on its face's surface: the whole range
-// at quarters, the ends left out when both vertices are in the box already.
+// Edges without 3D curve, sampled through the chosen coedge's (u,v) curve on its face's surface at fifths of its
+// range: 0 to 0.6, or 0.2 and 0.4 when both vertices are in the box already.
 void SampleEdgesWithoutCurve(const KvMapPtrToPtr& chosen, KvBoundingBox& box) {
     std::uintptr_t position = KvMapPtrToPtr::kStartPosition;
     while (position != 0) {
@@ -126,9 +126,9 @@ void SampleEdgesWithoutCurve(const KvMapPtrToPtr& chosen, KvBoundingBox& box) {
             continue;
         const bool bothVertices = edge->GetStartVertex() && edge->GetEndVertex();
         const int first = bothVertices ? 1 : 0;
-        const int last = bothVertices ? 3 : 4;
-        for (int i = first; i <= last; ++i) {
-            const double t = i / 4.0;
+        const int end = bothVertices ? 3 : 4;
+        for (int i = first; i < end; ++i) {
+            const double t = i / 5.0;
             const double p = (1.0 - t) * range.min + t * range.max;
             KvgVector3d uv;
             KvgVector3d point;

@@ -390,10 +390,10 @@ std::int32_t KvFace::ComputeUVBox(KvTopoContext* context, bool exact, KvgBox2d& 
     bool usableU = true;
     bool usableV = true;
     if (!allUV) {
-        const std::uint32_t id = surface->GetClassId();
-        if (id == KvgBlendXt::kClassId || id == KvgOffsetSurface::kClassId)
+        // Kinds, not classes: the blend with linear v is a blend, too.
+        if (surface->IsKindOf(KvgBlendXt::kClassId) || surface->IsKindOf(KvgOffsetSurface::kClassId))
             return -1;
-        if (id == KvgTorus::kClassId) {
+        if (surface->IsKindOf(KvgTorus::kClassId)) {
             const std::int32_t torus = ComputeTorusUVBox(context, out);
             if (torus == 7)
                 return 0;

@@ -60,6 +60,13 @@ constexpr std::uint64_t kDiameterPairBudget = std::uint64_t(1) << 26;
 // pair bound of the points still unvisited when it exceeds what was found, so the tolerance never comes out
 // smaller than the true one.
 double KvMultipleVertex::GetToleranceSquared() const {
+    // Each edge and face at the vertex asks again; the pairwise search runs once.
+    if (m_toleranceSquared < 0.0)
+        m_toleranceSquared = ComputeToleranceSquared();
+    return m_toleranceSquared;
+}
+
+double KvMultipleVertex::ComputeToleranceSquared() const {
     const std::uint32_t n = m_points.GetCount();
     if (n < 2)
         return 0.0;
@@ -104,5 +111,6 @@ double KvMultipleVertex::GetToleranceSquared() const {
 }
 
 KvgArrayOfVector3d& KvMultipleVertex::GetPoints() {
+    m_toleranceSquared = -1.0;
     return m_points;
 }

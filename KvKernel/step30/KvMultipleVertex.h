@@ -25,11 +25,16 @@ public:
     std::int32_t Clone(KvVertex** out) const override; // slot 14
     // The mean of the points; (0, 0, 0) without points.
     void GetPoint(KvgVector3d& out) const override; // slot 15
-    // The largest squared distance between two points; 0 for fewer than two.
+    // The largest squared distance between two points; 0 for fewer than two. Worked out once for the points as
+    // they stand: the answer is kept until the points are read again or handed out for writing.
     double GetToleranceSquared() const override; // slot 16
     KvgArrayOfVector3d& GetPoints() override;    // slot 18
     const KvgArrayOfVector3d& GetPointArray() const { return m_points; }
 
 private:
+    double ComputeToleranceSquared() const;
+
     KvgArrayOfVector3d m_points;
+    // The kept answer of GetToleranceSquared; negative when not known.
+    mutable double m_toleranceSquared = -1.0;
 };

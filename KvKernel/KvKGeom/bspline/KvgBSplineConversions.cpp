@@ -20,6 +20,8 @@ constexpr double kDegreesToRadians = 3.141592653589793 / 180.0;
 // Largest deviation of the unit half-circle table from the unit circle.
 constexpr double kArcDeviation = 1e-7;
 constexpr unsigned int kArcDegree = 9;
+// The most half turns one arc may make (an arc of a thousand turns).
+constexpr int kMaxArcHalfTurns = 2000;
 
 // The degree-9 Bezier pieces of the upper (points 0 to 9) and lower (9 to 18) unit half-circles; the parameter
 // follows the angle within 1e-5 degree over a 180-degree piece.
@@ -91,22 +93,21 @@ KvStatus BuildArcBSplineDegree9(double radius, double startAngle, double endAngl
         else if (std::fabs(a0 - 180.0) < snap)
             a0 = 180.0;
     }
-    const bool one = std::fabs(a1 - a0) <= 180.0;
-    const int count = one ? 10 : 19;
+    // Half turns of the table, as many as the arc needs: past a full turn the table goes round again.
+    const double sweep = std::fabs(a1 - a0);
+    const int halves = sweep <= 180.0 ? 1 : sweep <= 360.0 ? 2 : static_cast<int>(std::ceil(sweep / 180.0 - 1e-12));
+    if (!std::isfinite(sweep) || halves > kMaxArcHalfTurns)
+        return kKvInvalidInput;
     KvgArrayOfVector3d poles;
-    for (int i = 0; i < count; ++i)
-        poles.Append(KvgVector3d{r * kHalfCircle[i][0], r * kHalfCircle[i][1], 0.0});
+    for (int i = 0; i <= 9 * halves; ++i) {
+        const int row = i <= 18 ? i : (i - 1) % 18 + 1;
+        poles.Append(KvgVector3d{r * kHalfCircle[row][0], r * kHalfCircle[row][1], 0.0});
+    }
     KvgArrayOfDouble knots;
     KvgArrayOfUInt mults;
-    knots.Append(a0);
-    knots.Append(a0 + 180.0);
-    mults.Append(10);
-    if (one) {
-        mults.Append(10);
-    } else {
-        knots.Append(a0 + 360.0);
-        mults.Append(9);
-        mults.Append(10);
+    for (int h = 0; h <= halves; ++h) {
+        knots.Append(a0 + 180.0 * h);
+        mults.Append(h == 0 || h == halves ? 10u : 9u);
     }
     const bool periodic = false;
     KvgBSplineCurve* made = nullptr;

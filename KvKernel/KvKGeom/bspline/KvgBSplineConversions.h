@@ -18,7 +18,8 @@ KvStatus CheckPolynomialArcOptions(const KvgBSplineOptions& options);
 KvStatus CreateArcBSplinePolynomial(double radius, double startAngle, double endAngle, const KvgBSplineOptions& options,
                                     double* error, KvgBSplineCurve** out);
 // The builder behind CreateArcBSplinePolynomial, without the options' check. Equal angles give the point curve
-// over [a0, a0 + 1e-12] (*error untouched); otherwise *error is reset to 0 and then set to r x 1e-7.
+// over [a0, a0 + 1e-12] (*error untouched); otherwise *error is reset to 0 and then set to r x 1e-7. An arc of
+// more than a turn goes on round the circle; 20 for one of more than a thousand turns or not finite.
 KvStatus BuildArcBSplineDegree9(double radius, double startAngle, double endAngle, double tolerance, double* error,
                                 KvgBSplineCurve** out);
 

@@ -13,6 +13,7 @@
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 #include "KvKernel/step30/KvPRCBase.h"
 #include "KvKernel/step30/KvPointerAttribute.h"
+#include "KvKernel/step30/KvSourceForKvg.h"
 #include "KvKernel/step30/KvStep.h"
 #include "KvKernel/step30/serialization/KvAttributeReader.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -154,12 +155,15 @@ bool KvDeserialization::ReadBaseInformation(KvgGeometry* object) {
     if (!ReadAttributes(read, *this))
         return false;
     std::unique_ptr<KvgArrayOfHandle> attributes(read);
-    KvOwnedWideString name;
-    std::uint32_t identifier = 0;
-    if (!ReadName(name) || !ReadUnsignedInteger(identifier))
+    KvNameInfo info;
+    if (!ReadName(info.name) || !ReadUnsignedInteger(info.ids.uniqueId))
         return KV_READ_FAIL(*this);
-    if (object && attributes && attributes->GetCount() > 0)
+    if (!object)
+        return true;
+    if (attributes && attributes->GetCount() > 0)
         object->SetAdditionalDataList(attributes.release(), false);
+    const KvHandleT<KvSourceForKvg> source(new KvSourceForKvg(info));
+    SetSourceForKvg(object, source.Get());
     return true;
 }
 

@@ -284,6 +284,7 @@ bool KvMultipleVertex::Read(KvDeserialization& reader) {
     if (!ReadCount(reader, count, 6))
         return false;
     m_points.Clear();
+    m_toleranceSquared = -1.0;
     for (std::uint32_t i = 0; i < count; ++i) {
         KvgVector3d point;
         if (!ReadVector3d(reader, point))

@@ -13,6 +13,7 @@
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgPeriodicParam1d.h"
+#include "KvKernel/KvKGeom/KvgPlane.h"
 
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -459,11 +460,16 @@ TEST(RollingBallBlend, DegenerateAndStraightSections) {
     chart.endLimit.point = chart.chartPoints[n - 1].point;
     const double u = 0.5 * (chart.chartPoints[n - 2].parameter + chart.chartPoints[n - 1].parameter);
     KvgVector3d D[9];
+    for (KvgVector3d& d : D)
+        d = {7, 7, 7};
     ASSERT_EQ(f1.blend->EvaluateLocalPartials({u, 0.25}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
     ExpectNear(D[0], KvgVector3d{1, u, 0} * 0.75 + KvgVector3d{0, u, 1} * 0.25, 1e-9);
     ExpectNear(D[1], {-1, 0, 1}, 1e-9);
     ExpectNear(D[2], {0, 0, 0}, 0.0);
     ExpectNear(D[3], {0, 1, 0}, 1e-9);
+    // The contacts run straight along the spine: every higher entry of the segment is null.
+    for (int k : {4, 5, 6, 7, 8})
+        ExpectNear(D[k], {0, 0, 0}, 1e-9);
     KvgVector3d P[3];
     KvgVector3d C[3];
     SpineAt(*f1.blend, u, C);
@@ -581,6 +587,67 @@ TEST(RollingBallBlend, ReplacesASpineTheOptionsDoNotAccept) {
         EXPECT_EQ(blend->GetSpine()->IsKindOf(KvgLine::kClassId), row.kept);
         EXPECT_GE(deviation, 0.0);
         ExpectNear(Contact(*blend, 0, 0.5), {1, 0.5, 0}, 1e-7);
+    }
+}
+
+namespace {
+
+// A plane that records the replacement asked of it and answers with a deviation and a status of its own.
+class ReplacementRecordingPlane : public KvgPlane {
+public:
+    ReplacementRecordingPlane(const KvgPlane& plane, int& calls, KvStatus answer)
+        : KvgPlane(plane), m_calls(calls), m_answer(answer) {}
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions&, double& deviation) override {
+        ++m_calls;
+        deviation = 0.25;
+        return m_answer;
+    }
+
+private:
+    int& m_calls;
+    KvStatus m_answer;
+};
+
+} // namespace
+
+// A spine the options accept is kept: an intersection curve hands the replacement to both of its surfaces, which
+// stay in place; the first failing status ends it.
+TEST(RollingBallBlend, AnAcceptedIntersectionSpineHandsTheReplacementToItsSurfaces) {
+    KvgArrayOfByte accepted;
+    for (std::uint32_t id = 14001; id <= KvgIntersectionCurve::kClassId; ++id)
+        accepted.Append(id == KvgIntersectionCurve::kClassId ? 1 : 0);
+    KvgBSplineOptions options;
+    options.acceptedCurveClasses = &accepted;
+    struct Row {
+        const char* name;
+        KvStatus first;
+        int secondCalls;
+        KvStatus result;
+    };
+    const Row rows[] = {{"both surfaces", kKvOk, 1, kKvOk}, {"the first fails", 7, 0, 7}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RollingBallFixture f1 = MakePlanePlaneBlend();
+        ASSERT_EQ(f1.status, kKvOk);
+        auto& chart =
+            const_cast<KvgIntersectionCurve&>(static_cast<const KvgIntersectionCurve&>(*f1.blend->GetSpine()));
+        int calls[2] = {0, 0};
+        KvgGeometryHandle* handles[2] = {&chart.surface1, &chart.surface2};
+        KvgGeometry* recording[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            recording[i] = new ReplacementRecordingPlane(static_cast<const KvgPlane&>(*handles[i]->object), calls[i],
+                                                         i == 0 ? row.first : kKvOk);
+            handles[i]->object.Assign(recording[i]);
+        }
+        double deviation = -1.0;
+        EXPECT_EQ(f1.blend->ReplaceUnsupported(options, deviation), row.result);
+        EXPECT_EQ(f1.blend->GetSpine(), &chart);
+        EXPECT_EQ(calls[0], 1);
+        EXPECT_EQ(calls[1], row.secondCalls);
+        // The supports' own replacement writes its deviation after the spine's surfaces.
+        EXPECT_EQ(deviation, row.result == kKvOk ? 0.0 : 0.25);
+        EXPECT_EQ(chart.surface1.object.Get(), recording[0]);
+        EXPECT_EQ(chart.surface2.object.Get(), recording[1]);
     }
 }
 
@@ -707,6 +774,7 @@ TEST(RollingBallBlend, SectionsMatchTheLibraryCylinderAndTorus) {
     // F1 is the quarter of the cylinder of radius 1 about the spine from (0, 0, -1) to (-1, 0, 0); F2 (on its circle,
     // whose parameter is the angle) the part of the torus (centre (0, 0, 1), axis Z, radii 4 and 1) between its
     // contacts. With h the opening angle pi / 2: F1 (u, v) = cylinder (h v, u), F2 (u, v) = torus (u, 3 pi / 2 - h v).
+    // Every entry of the 3 x 3 array, the mixed third and fourth derivatives too.
     const double h = M_PI / 2.0;
     const Handle(Geom_CylindricalSurface) cylinder =
         new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(1, 0, 1), gp_Dir(0, 1, 0), gp_Dir(0, 0, -1)), 1.0);
@@ -731,20 +799,26 @@ TEST(RollingBallBlend, SectionsMatchTheLibraryCylinderAndTorus) {
                 expected[2] = FromLibraryVector(dUU) * (h * h);
                 expected[3] = FromLibraryVector(dV);
                 expected[4] = FromLibraryVector(dUV) * h;
+                expected[5] = FromLibraryVector(cylinder->DN(h * v, u, 2, 1)) * (h * h);
                 expected[6] = FromLibraryVector(dVV);
+                expected[7] = FromLibraryVector(cylinder->DN(h * v, u, 1, 2)) * h;
+                expected[8] = FromLibraryVector(cylinder->DN(h * v, u, 2, 2)) * (h * h);
             } else {
                 torus->D2(u, 1.5 * M_PI - h * v, p, dU, dV, dUU, dVV, dUV);
                 expected[1] = FromLibraryVector(dV) * -h;
                 expected[2] = FromLibraryVector(dVV) * (h * h);
                 expected[3] = FromLibraryVector(dU);
                 expected[4] = FromLibraryVector(dUV) * -h;
+                expected[5] = FromLibraryVector(torus->DN(u, 1.5 * M_PI - h * v, 1, 2)) * (h * h);
                 expected[6] = FromLibraryVector(dUU);
+                expected[7] = FromLibraryVector(torus->DN(u, 1.5 * M_PI - h * v, 2, 1)) * -h;
+                expected[8] = FromLibraryVector(torus->DN(u, 1.5 * M_PI - h * v, 2, 2)) * (h * h);
             }
             expected[0] = {p.X(), p.Y(), p.Z()};
             const KvgBlendXt& blend = which == 0 ? *f1.blend : *f2.blend;
             KvgVector3d D[9];
             ASSERT_EQ(blend.EvaluateLocalPartials({u, v}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
-            for (int k : {0, 1, 2, 3, 4, 6}) {
+            for (int k = 0; k < 9; ++k) {
                 SCOPED_TRACE(k);
                 ExpectNear(D[k], expected[k], 1e-9);
             }

@@ -65,8 +65,6 @@ protected:
         CreateProjectionCaches();
         KvStatus status = kKvOk;
         arc = MakeCorpusArc(status);
-        if (status == kKvUndefinedFct)
-            GTEST_SKIP() << "the B-spline curve creator answers 22 until it is built";
         ASSERT_EQ(status, kKvOk);
     }
     void TearDown() override {
@@ -97,8 +95,7 @@ TEST_F(CorpusArc, Projection) {
     for (const KvgVector3d& p : PointsInTheSector(40)) {
         KvgArrayOfCurveProjection list;
         ASSERT_EQ(arc->ProjectPointAll(nullptr, p, true, nullptr, 1e-9, false, list), kKvOk);
-        if (list.IsEmpty())
-            GTEST_SKIP() << "B-spline curves have no point inversion of their own yet";
+        ASSERT_FALSE(list.IsEmpty());
         ExpectFootOnTheRay(list[0].point, p);
         KvgVector3d again;
         ASSERT_EQ(arc->Evaluate(list[0].parameter, 1e-12, false, again), kKvOk);
@@ -115,8 +112,6 @@ TEST(CurveAsBSpline, SamplingFallbackOfTheTestCircle) {
     KvgCurve* made = nullptr;
     double deviation = -1.0;
     const KvStatus status = circle.ConvertToBSpline(nullptr, options, nullptr, &made, &deviation);
-    if (status == kKvUndefinedFct)
-        GTEST_SKIP() << "the adaptive curve sampler answers 22 until it is built";
     ASSERT_EQ(status, kKvOk);
     ASSERT_NE(made, nullptr);
     std::unique_ptr<KvgCurve> sampled(made);

@@ -415,6 +415,45 @@ TEST(Conics, PolynomialArcsStayWithinTheirReportedError) {
     }
 }
 
+// A polynomial ellipse arc follows the ellipse's own parameter within its reported error, over more than a turn
+// too, where it goes on round the ellipse.
+TEST(Conics, PolynomialEllipseArcsPastAFullTurnFollowTheirParameter) {
+    KvgBSplineOptions options;
+    options.failInsteadOfApproximating = 1;
+    options.degree = 3;
+    options.maxDegree = 9;
+    options.tolerance = 1e-3;
+    struct Row {
+        double a, b, span;
+    };
+    // The last, a large ellipse, deviates by more than the options' tolerance.
+    for (const Row& row :
+         {Row{3.0, 1.0, 1.5 * M_PI}, Row{3.0, 1.0, 3.0 * M_PI}, Row{3.0, 1.0, 4.5 * M_PI}, Row{1e6, 2e5, 3.0 * M_PI}}) {
+        const double a = row.a, b = row.b, span = row.span;
+        SCOPED_TRACE(::testing::Message() << a << " " << span);
+        const KvgInterval own(0.5, 0.5 + span);
+        KvgEllipse ellipse(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, own, &a, &b, 3);
+        double deviation = 0.0;
+        KvgCurve* made = nullptr;
+        ASSERT_EQ(ellipse.ConvertLocalToBSpline(own, options, deviation, &made), kKvOk);
+        KvHandleT<KvgCurve> spline(made);
+        KvgInterval range;
+        spline->GetRange(range);
+        EXPECT_NEAR(range.min, own.min, 1e-12);
+        EXPECT_NEAR(range.max, own.max, 1e-12);
+        EXPECT_GT(deviation, 0.0);
+        double worst = 0.0;
+        for (int i = 0; i <= 900; ++i) {
+            const double t = own.min + (own.max - own.min) * i / 900.0;
+            KvgVector3d on, expected;
+            ASSERT_EQ(spline->Evaluate(t, 1e-12, false, on), kKvOk);
+            ellipse.EvaluateLocal(t, 1e-12, false, expected);
+            worst = std::max(worst, (on - expected).Length());
+        }
+        EXPECT_LE(worst, deviation);
+    }
+}
+
 TEST(Conics, CorpusDiskCirclesOfRadiusZero) {
     // The ruled disks of the corpus hold circles over [0, 2 pi] with a = 1, b = 0 and radii 1.0, 0.6 and 0.0.
     for (double radius : {1.0, 0.6, 0.0}) {

@@ -137,6 +137,47 @@ TEST(Helix, StartOnTheAxisBadFunctionsAndCopies) {
     EXPECT_EQ(p, q);
 }
 
+// Frames whose X the vectors do not give take the frame's fallback axis: Y, or Z for an axis along Y.
+TEST(Helix, FallbackAxisOfTheFrame) {
+    KvgHelix spiral; // kind 0 started on a Y axis, the radius growing by 1 per radian
+    spiral.point = KvgVector3d{1.0, 4.0, 2.0};
+    spiral.firstVector = KvgVector3d{1.0, 0.0, 2.0};
+    spiral.secondVector = KvgVector3d{0.0, 3.0, 0.0};
+    spiral.orientation = 0;
+    spiral.radiusPerRadian = 1.0;
+    ASSERT_EQ(spiral.SetUpFrame(), kKvOk);
+    EXPECT_EQ(spiral.startRadius, 0.0);
+
+    // Kind 1 whose reference direction runs along its axis: radius 0.5, height 0.1 u.
+    KvgHelix parallel = FunctionHelix(1);
+    parallel.point = KvgVector3d{5.0, 5.0, 5.0};
+    parallel.secondVector = KvgVector3d{0.0, 0.0, 2.0};
+    parallel.radiusFunction = Polynomial({0.5, 0.5});
+    ASSERT_EQ(parallel.SetUpFrame(), kKvOk);
+
+    struct Row {
+        const char* name;
+        const KvgHelix& helix;
+        double t;
+        KvgVector3d expected;
+    };
+    const Row rows[] = {
+        {"spiral start", spiral, 0.0, {1.0, 4.0, 2.0}},
+        // X = (0, 0, 1), Y = Z x X = (1, 0, 0): a quarter turn lies towards +x.
+        {"spiral quarter turn", spiral, 0.5 * M_PI, {1.0 + 0.5 * M_PI, 4.0, 2.0}},
+        {"spiral half turn", spiral, M_PI, {1.0, 4.0, 2.0 - M_PI}},
+        // X = (0, 1, 0), Y = (-1, 0, 0).
+        {"parallel start", parallel, 0.0, {5.0, 5.5, 5.0}},
+        // The angle is t over the mean radius 0.5.
+        {"parallel quarter turn", parallel, 0.25 * M_PI, {4.5, 5.0, 5.0 + 0.05 * M_PI}},
+    };
+    for (const Row& row : rows) {
+        KvgVector3d p;
+        ASSERT_EQ(row.helix.EvaluateLocal(row.t, 0.0, false, p), kKvOk) << row.name;
+        ExpectNear(p, row.expected, 1e-12, row.name);
+    }
+}
+
 KvgEquationCurve UnitCircleEquation(double d0, double d1) {
     KvgEquationCurve c;
     c.domain = KvgInterval(d0, d1);

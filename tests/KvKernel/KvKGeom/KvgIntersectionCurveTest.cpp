@@ -527,3 +527,40 @@ TEST(KvgIntersectionCurveProject, OfTwoChordCandidatesTheOneAlongTheTangentWins)
 }
 
 } // namespace
+
+// The base projection inverts with the outside flag: a hard end limit holds the iteration at that end, any other
+// kind lets it march on past the chart.
+TEST(KvgIntersectionCurveEvaluate, HardEndsHoldTheInversion) {
+    struct Case {
+        const char* name;
+        bool atHigh; // the point lies beyond the high end, else beyond the low one
+        std::uint32_t kind;
+        bool held;
+    };
+    const Case cases[] = {
+        {"high end, hard", true, 1, true},
+        {"high end, soft", true, 2, false},
+        {"low end, hard", false, 1, true},
+        {"low end, soft", false, 0, false},
+    };
+    for (const Case& k : cases) {
+        auto half = MakeCircleChart(false, 33);
+        const double t0 = half->chartPoints[0].parameter;
+        const double tN = half->chartPoints[32].parameter;
+        (k.atHigh ? half->endLimit : half->startLimit).kind = k.kind;
+        (k.atHigh ? half->endLimit : half->startLimit).point = half->chartPoints[k.atHigh ? 32 : 0].point;
+        // Beyond the end by a fifth of a turn on the full circle the chart is a half of.
+        const double beyond = k.atHigh ? tN + 0.8 : t0 - 0.8;
+        const KvgVector3d X{2.0 * std::cos(beyond / 2.0), 2.0 * std::sin(beyond / 2.0), 0.5};
+        const double start = k.atHigh ? tN - 0.3 : t0 + 0.3;
+        bool found = false;
+        KvgCurveProjection record;
+        ASSERT_EQ(half->KvgCurve::ProjectPoint(nullptr, X, start, 0, 1e-9, true, found, record, false), kKvOk)
+            << k.name;
+        ASSERT_TRUE(found) << k.name;
+        if (k.held)
+            EXPECT_EQ(record.parameter, k.atHigh ? tN : t0) << k.name;
+        else // the march beyond the chart is not exact
+            EXPECT_NEAR(record.parameter, beyond, 0.05) << k.name;
+    }
+}

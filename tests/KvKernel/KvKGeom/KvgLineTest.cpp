@@ -184,16 +184,13 @@ bool BSplineTakesAPlacement() {
 
 // The B-spline form of a line over [-3, 5]: a degree-1 curve through the same points.
 TEST(Line, ConvertsToADegreeOneBSpline) {
-    if (!BSplineTakesAPlacement())
-        GTEST_SKIP() << "B-spline curves do not follow a placement given to them yet";
+    ASSERT_TRUE(BSplineTakesAPlacement()) << "a B-spline curve follows a placement given to it";
     KvgLine line(KvgVector3d{1, 2, 3}, KvgVector3d{0.5, -1, 2}, KvgInterval(-3, 5), 3);
     KvgBSplineOptions options;
     options.tolerance = 1e-6;
     KvgCurve* made = nullptr;
     double deviation = -1.0;
     const KvStatus status = line.ConvertToBSpline(nullptr, options, nullptr, &made, &deviation);
-    if (status == kKvUndefinedFct)
-        GTEST_SKIP() << "the B-spline creators answer 22 until they are built";
     ASSERT_EQ(status, kKvOk);
     ASSERT_NE(made, nullptr);
     std::unique_ptr<KvgCurve> curve(made);

@@ -88,8 +88,6 @@ TEST(KvgPlaneTest, LocalInversionAndBSplineForm) {
     KvgBSplineSurface* made = nullptr;
     double deviation = -1.0;
     const KvStatus status = plane->ConvertLocalToBSpline(box, KvgBSplineOptions(), &made, deviation);
-    if (status == kKvUndefinedFct)
-        GTEST_SKIP() << "B-spline surfaces are not built in this tree yet";
     ASSERT_EQ(status, kKvOk);
     const std::unique_ptr<KvgBSplineSurface> bspline(made);
     EXPECT_EQ(deviation, 0.0);

@@ -408,8 +408,6 @@ TEST(SurfOfRevolution, AnOffsetTurnsTheOffsetProfile) {
     const auto s = Revolve(MeridianCircle(2.0));
     KvgSurface* made = nullptr;
     const KvStatus status = s->MakeOffset(0.1, &made);
-    if (status == 22u)
-        GTEST_SKIP() << "the offset curve on a surface does not offset yet";
     ASSERT_EQ(status, 0u);
     std::unique_ptr<KvgSurface> offset(made);
     EXPECT_EQ(offset->GetClassId(), KvgSurfOfRevolution::kClassId);
@@ -439,8 +437,6 @@ TEST(SurfOfRevolution, ProjectionFromANeighbouringSeedFindsGridPointsAgain) {
             bool found = false;
             KvgSurfaceProjection projection;
             const KvStatus status = s->ProjectPoint(domain, p, seed, 1e-9, false, false, found, projection, false);
-            if (status == 22u)
-                GTEST_SKIP() << "no point inversion on surfaces in the tree yet";
             ASSERT_EQ(status, 0u);
             ASSERT_TRUE(found) << uv.x << ", " << uv.y;
             EXPECT_LT((projection.point - p).Length(), 1e-9) << uv.x << ", " << uv.y;

@@ -219,8 +219,6 @@ TEST(VectorGeometry, SurfaceCurvaturesOfATorus) {
     const KvStatus status =
         KvgBSplineSurface::Create(poles, &weights, uKnots, vKnots, uMults, vMults, library->UDegree(),
                                   library->VDegree(), &notPeriodic, &notPeriodic, &made);
-    if (status == kKvUndefinedFct)
-        GTEST_SKIP() << "the B-spline surface creator answers 22 until it is built";
     ASSERT_EQ(status, kKvOk);
     std::unique_ptr<KvgBSplineSurface> surface(made);
     double u0, u1, v0, v1;
@@ -231,8 +229,6 @@ TEST(VectorGeometry, SurfaceCurvaturesOfATorus) {
         const double uu = u(rng), vv = v(rng);
         double gaussian = 0.0, mean = 0.0;
         const KvStatus evaluated = ComputeSurfaceCurvatures(*surface, uu, vv, 1e-12, false, gaussian, mean);
-        if (evaluated == kKvUndefinedFct)
-            GTEST_SKIP() << "B-spline surfaces answer 22 for their derivatives until they are built";
         ASSERT_EQ(evaluated, kKvOk);
         GeomLProp_SLProps props(library, uu, vv, 2, 1e-12);
         ASSERT_TRUE(props.IsCurvatureDefined());

@@ -539,17 +539,18 @@ TEST(BrepBoundingBoxTest, EdgesGiveTheBoxBeforeAnySurface) {
     const Case cases[] = {
         {"a curve box from 1e8 on: the vertices alone", hugeEdge.Get(), nullptr, 0, 1},
         {"a line edge: its box", lineEdge.Get(), nullptr, 0, 1},
-        // The (u,v) line runs u = 0 to 4: the whole range at quarters (0, 1, 2, 3, 4).
-        {"no curve, no vertices: sampled to the end of the (u,v) curve", bare.Get(), uvLine(), 0, 4},
-        {"no curve, both vertices: the inner quarters and the vertices", ends.Get(), uvLine(), 1, 11},
+        // The (u,v) line runs u = 0 to 4, sampled at fifths: 0 to 0.6 of it (u = 0, 0.8, 1.6, 2.4), or 0.2 and 0.4
+        // (u = 0.8, 1.6) when both vertices are in the box.
+        {"no curve, no vertices: the first four fifths", bare.Get(), uvLine(), 0, 2.4},
+        {"no curve, both vertices: the second and third fifths and the vertices", ends.Get(), uvLine(), 0.8, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OneEdgeBody body(c.edge, c.uvCurve);
         KvBoundingBox box;
         ASSERT_EQ(ComputeBrepBoundingBox(*body.body, box, 1), 0);
-        EXPECT_EQ(box.min.x, c.minX);
-        EXPECT_EQ(box.max.x, c.maxX);
+        EXPECT_DOUBLE_EQ(box.min.x, c.minX);
+        EXPECT_DOUBLE_EQ(box.max.x, c.maxX);
     }
     EXPECT_TRUE(CompareSurfacePriority(15002, 1)) << "a B-spline face keeps an edge against a plane";
     EXPECT_FALSE(CompareSurfacePriority(15034, 15037)) << "an offset face takes it from a cylinder";

@@ -9,6 +9,7 @@
 #include "KvKernel/KvKGeom/KvgPlane.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
 #include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/base/KvgClassId.h"
 #include "KvKernel/step30/KvCoEdge.h"
 #include "KvKernel/step30/KvEdge.h"
 #include "KvKernel/step30/KvFace.h"
@@ -48,6 +49,14 @@ KvLoop* AddLoop(KvFace& face, const std::vector<KvgCurve*>& uvCurves, const std:
     }
     return loop.Get();
 }
+
+// A class of its own that is a torus.
+class DerivedTorus : public KvgTorus {
+    KVG_CLASS_ID(KvgTorus, 15990)
+
+public:
+    explicit DerivedTorus(const KvgTorus& torus) : KvgTorus(torus) {}
+};
 
 KvgPlane* XYPlane() {
     return new KvgPlane(KvgVector3d{0, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0});
@@ -185,6 +194,12 @@ TEST(FaceUVBoxTest, ThinTorusFacesAreBoxedAboutTheSpine) {
     ExpectBox(box, 0.1459593 * degrees, domain.vMin, 0.4622982 * degrees, domain.vMax, 1e-7 * degrees);
     // The face's (u,v) box takes it, the face lacking (u,v) curves.
     KvgBox2d faceBox;
+    ASSERT_EQ(thin->ComputeUVBox(context.Get(), false, faceBox), 0);
+    ExpectBox(faceBox, 0.1459593 * degrees, domain.vMin, 0.4622982 * degrees, domain.vMax, 1e-7 * degrees);
+    // So does a face on a class derived from the torus.
+    const KvHandleT<KvgSurface> derived(new DerivedTorus(static_cast<const KvgTorus&>(*thin->GetSurface())));
+    thin->SetSurface(derived.Get());
+    faceBox = KvgBox2d(7, 7, 8, 8);
     ASSERT_EQ(thin->ComputeUVBox(context.Get(), false, faceBox), 0);
     ExpectBox(faceBox, 0.1459593 * degrees, domain.vMin, 0.4622982 * degrees, domain.vMax, 1e-7 * degrees);
 

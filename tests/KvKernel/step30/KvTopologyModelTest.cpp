@@ -216,6 +216,15 @@ TEST(KvTopologyModel, MultipleVertexToleranceIsThePairwiseMaximumAndStaysBounded
     const double squared = sphere.GetToleranceSquared();
     EXPECT_GE(squared, 3.99);
     EXPECT_LE(squared, 4.001);
+    EXPECT_EQ(sphere.GetToleranceSquared(), squared) << "asked again";
+
+    // Points handed out for writing are measured afresh.
+    KvMultipleVertex growing;
+    growing.GetPoints().Append(KvgVector3d{0, 0, 0});
+    growing.GetPoints().Append(KvgVector3d{1, 0, 0});
+    EXPECT_EQ(growing.GetToleranceSquared(), 1.0);
+    growing.GetPoints().Append(KvgVector3d{0, 3, 0});
+    EXPECT_EQ(growing.GetToleranceSquared(), 10.0);
 }
 
 TEST(KvTopologyModel, WireEdgeIntervals) {

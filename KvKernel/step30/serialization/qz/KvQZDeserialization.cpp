@@ -67,9 +67,11 @@ bool KvQZDeserialization::ReadWidthPrefixedUnsigned(std::uint32_t& out) {
 }
 
 bool KvQZDeserialization::ReadSignedBits(std::uint32_t width, std::int32_t& out) {
-    // The tessellation decoder passes its stored widths unchecked and sets its own status.
-    if (width == 0 || width > kMaxFieldWidth)
+    // Width 0 has no sign bit and reads nothing; a field wider than 32 bits is corrupted data.
+    if (width == 0)
         return false;
+    if (width > kMaxFieldWidth)
+        return KV_READ_FAIL(*m_reader, kKvReadCorrupted);
     std::uint32_t sign = 0;
     std::uint32_t magnitude = 0;
     if (!ReadUnsignedBits(1, sign) || !ReadUnsignedBits(width - 1, magnitude))

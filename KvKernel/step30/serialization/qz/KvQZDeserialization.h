@@ -40,7 +40,8 @@ public:
     [[nodiscard]] bool ReadUnsignedBits(std::uint32_t width, std::uint32_t& out);
     // A 5-bit width, then an unsigned field of that width.
     [[nodiscard]] bool ReadWidthPrefixedUnsigned(std::uint32_t& out);
-    // A sign bit, then width - 1 magnitude bits; width 1 gives 0. Width 0 or above 32 fails without reading.
+    // A sign bit, then width - 1 magnitude bits; width 1 gives 0. Width 0 fails without reading; above 32,
+    // status 1 as well.
     [[nodiscard]] bool ReadSignedBits(std::uint32_t width, std::int32_t& out);
     // A sign-and-magnitude integer of the width times the quantum (a set sign with magnitude 0 gives -0.0). Width 0
     // fails without reading; above 32, status 1 as well.

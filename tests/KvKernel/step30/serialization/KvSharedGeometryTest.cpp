@@ -2,6 +2,8 @@
 #include "KvKernel/KvKGeom/KvgGeometry.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
+#include "KvKernel/step30/KvPointerAttribute.h"
+#include "KvKernel/step30/KvSourceForKvg.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
@@ -9,6 +11,8 @@
 #include "support/PrcTestWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -72,16 +76,21 @@ TEST(SharedGeometryTest, TablesAppendReplaceAndLookUpByOneBasedIndex) {
     EXPECT_FALSE(kernel.ReadBaseInformation(nullptr));
 }
 
-TEST(SharedGeometryTest, BaseInformationGivesItsAttributesToTheObject) {
+// The attributes become the object's additional data, followed by its source record: the name and the identifier.
+TEST(SharedGeometryTest, BaseInformationGivesItsAttributesNameAndIdentifierToTheObject) {
     enum Form { kAbsent, kAttributes, kNoAttributes, kCountPastTheData };
     struct Row {
         Form form;
         bool withObject;
         bool read;
-        bool attached;
+        std::uint32_t attributes; // modeller attribute records on the object
+        bool source;
     } rows[] = {
-        {kAbsent, true, true, false},       {kAttributes, true, true, true},         {kAttributes, false, true, false},
-        {kNoAttributes, true, true, false}, {kCountPastTheData, true, false, false},
+        {kAbsent, true, true, 0, false},
+        {kAttributes, true, true, 1, true},
+        {kAttributes, false, true, 0, false},
+        {kNoAttributes, true, true, 0, true},
+        {kCountPastTheData, true, false, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.form << " " << row.withObject);
@@ -110,10 +119,16 @@ TEST(SharedGeometryTest, BaseInformationGivesItsAttributesToTheObject) {
             EXPECT_EQ(in.reader.GetStatus(), 1u);
         }
         KvgArrayOfHandle* list = shape.GetAdditionalDataList();
-        ASSERT_EQ(list != nullptr, row.attached);
-        if (row.attached) {
-            ASSERT_EQ(list->GetCount(), 1u);
+        const std::uint32_t expected = row.attributes + (row.source ? 1u : 0u);
+        ASSERT_EQ(list ? list->GetCount() : 0u, expected);
+        if (row.attributes > 0) {
             EXPECT_TRUE(shape.GetAdditionalDataAt(0)->IsKindOf(KvArrayOfModellerAttributes::kClassId));
+        }
+        auto* source = static_cast<KvSourceForKvg*>(GetSourceForKvg(&shape));
+        ASSERT_EQ(source != nullptr, row.source);
+        if (row.source) {
+            EXPECT_EQ(std::u16string(source->info.name.Get()), u"face");
+            EXPECT_EQ(source->info.ids.uniqueId, 77u);
         }
     }
 }

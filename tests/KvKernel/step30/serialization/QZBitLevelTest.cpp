@@ -494,7 +494,9 @@ TEST(QZPrimitives, SignedAndWidthPrefixedFields) {
     ASSERT_TRUE(in.qz.ReadWidthPrefixedUnsigned(u));
     EXPECT_EQ(u, 0u);
     EXPECT_FALSE(in.qz.ReadSignedBits(0, s)) << "width 0 fails without reading";
+    EXPECT_EQ(in.reader.GetStatus(), 0u);
     EXPECT_FALSE(in.qz.ReadSignedBits(33, s));
+    EXPECT_EQ(in.reader.GetStatus(), 1u) << "a field wider than 32 bits is corrupted";
     ASSERT_TRUE(in.qz.ReadSignedBits(32, s));
     EXPECT_EQ(s, -2147483647);
     s = 42;
