@@ -321,10 +321,19 @@ KvStatus KvgEllipse::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox&
     };
     EvaluateLocal(own.max, 0.0, true, p);
     extend(p);
-    // The quadrant points strictly inside the interval are the extremes of the arc.
-    for (double s = (std::floor(own.min / kHalfPi) + 1.0) * kHalfPi; own.max > s; s += kHalfPi) {
+    // The quadrant points strictly inside the interval are the extremes of the arc. Two turns of them are walked at
+    // the most; an arc longer than that, or so far out that the step no longer moves, reaches all four.
+    double s = (std::floor(own.min / kHalfPi) + 1.0) * kHalfPi;
+    int walked = 0;
+    for (; walked < 8 && own.max > s; ++walked, s += kHalfPi) {
         EvaluateLocal(s, 0.0, true, p);
         extend(p);
+    }
+    if (walked == 8 && own.max > s) {
+        for (int quadrant = 0; quadrant < 4; ++quadrant) {
+            EvaluateLocal(quadrant * kHalfPi, 0.0, true, p);
+            extend(p);
+        }
     }
     box.intervals[2] = KvgInterval(0.0, 0.0);
     return kKvOk;

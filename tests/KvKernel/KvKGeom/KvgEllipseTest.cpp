@@ -290,6 +290,15 @@ TEST(Conics, QuadrantBoxAndRangeLimit) {
     EXPECT_NEAR(box.intervals[1].max, 1.0, 1e-15);
     EXPECT_EQ(box.intervals[2].min, 0.0);
     EXPECT_EQ(box.intervals[2].max, 0.0);
+    // Arcs so long or so far out that stepping by quarter turns would not end hold the whole ellipse.
+    for (const KvgInterval far : {KvgInterval(-1e300, 0.0), KvgInterval(1e17, 1e17 + 40.0), KvgInterval(0.0, 1e9)}) {
+        KvgOrientedBox whole;
+        ASSERT_EQ(e.GetLocalOrientedBox(far, whole), kKvOk);
+        EXPECT_LE(whole.intervals[0].min, -3.0 + 1e-12);
+        EXPECT_GE(whole.intervals[0].max, 3.0 - 1e-12);
+        EXPECT_LE(whole.intervals[1].min, -1.0 + 1e-12);
+        EXPECT_GE(whole.intervals[1].max, 1.0 - 1e-12);
+    }
 
     KvgAxis2Placement frame;
     const double r = 2.0;

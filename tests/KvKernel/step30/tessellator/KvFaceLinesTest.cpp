@@ -771,11 +771,11 @@ TEST(FaceLinesCorpus, DamagedTolerancesDropFacesOrStayBounded) {
     }
 }
 
-// One pole of the corpus NURBS surface moved to 1e300 (a value a damaged file can hold): its points have no float
-// form, so the face fails in sampling and is dropped instead of filling the pool with infinities; the unchanged
-// surface still samples.
+// One pole of the corpus NURBS surface moved far past the range of floats (the surface build refuses 1e300 and
+// NaN, but takes these): its points have no float form, so the face fails in sampling and is dropped instead of
+// filling the pool with infinities; the unchanged surface still samples.
 TEST(FaceLinesCorpus, APoleBeyondTheRangeOfFloatsDropsTheFace) {
-    for (const double pole : {0.0, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double pole : {0.0, 1e60, -1e70}) {
         SCOPED_TRACE(pole);
         CorpusBodies read = ReadBodies("asy_nurbs_surface.prc");
         std::vector<KvBrepData*> bodies = Breps(read);
