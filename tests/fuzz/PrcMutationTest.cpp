@@ -122,8 +122,8 @@ TEST(PrcMutation, ANumberReplacedReadsBackWithTheOthersUnchanged) {
     const PrcFileBlocks file = Load("asy_patches_compressed.prc");
     PrcTracedBlock before;
     ASSERT_TRUE(TracePrcBlock(file, *file.Find(PrcBlockKind::Geometry), before));
-    // A double whose coding shrinks (an origin coordinate to NaN), an UnsignedInteger written anew, and a
-    // quantised coordinate of a compressed body.
+    // A double whose coding shrinks (an origin coordinate to 0, a value the readers take), an UnsignedInteger
+    // written anew, and a quantised coordinate of a compressed body.
     const std::size_t origin = FindPrimitive(before.trace, KvPrimitiveKind::Double, std::size_t(-1), 3,
                                              [](const KvPrimitiveRecord&) { return true; });
     const std::size_t field = FindPrimitive(before.trace, KvPrimitiveKind::BitField, origin, 2,
@@ -131,10 +131,11 @@ TEST(PrcMutation, ANumberReplacedReadsBackWithTheOthersUnchanged) {
     const std::size_t count = FindPrimitive(before.trace, KvPrimitiveKind::UnsignedInteger, std::size_t(-1), 3,
                                             [](const KvPrimitiveRecord&) { return true; });
     ASSERT_NE(field, std::size_t(-1));
-    const std::uint64_t nan = DoubleBits(std::numeric_limits<double>::quiet_NaN());
+    const std::uint64_t zero = DoubleBits(0.0);
+    ASSERT_NE(before.trace[origin].value, zero);
     const std::uint64_t fieldValue = before.trace[field].value ^ 1;
     const std::vector<std::uint8_t> mutant =
-        ChangePrcBlock(file, before, {{field, fieldValue}, {origin, nan}, {count, before.trace[count].value}});
+        ChangePrcBlock(file, before, {{field, fieldValue}, {origin, zero}, {count, before.trace[count].value}});
 
     PrcFileBlocks changed;
     ASSERT_TRUE(changed.Parse(mutant));
@@ -142,7 +143,7 @@ TEST(PrcMutation, ANumberReplacedReadsBackWithTheOthersUnchanged) {
     ASSERT_TRUE(TracePrcBlock(changed, *changed.Find(PrcBlockKind::Geometry), after));
     ASSERT_EQ(after.trace.size(), before.trace.size());
     for (std::size_t i = 0; i < before.trace.size(); ++i) {
-        const std::uint64_t expected = i == origin ? nan : i == field ? fieldValue : before.trace[i].value;
+        const std::uint64_t expected = i == origin ? zero : i == field ? fieldValue : before.trace[i].value;
         ASSERT_EQ(after.trace[i].value, expected) << i;
         ASSERT_EQ(after.trace[i].kind, before.trace[i].kind) << i;
     }
