@@ -53,7 +53,8 @@ const MutatedValue kCases[] = {
     // Values past 1e9 once left the triangulator's vertex grid; such a surface is valid and may be meshed.
     {"PolePast1e9", "asy_patches_exact.prc", PrcBlockKind::Geometry, 80, 1, 47.50429799280974, 1e12, false},
     {"LastKnotNaN", "asy_nurbs_surface.prc", PrcBlockKind::Geometry, 80, 70, 1.0, kNaN, true},
-    {"LastKnotNudged", "asy_patches_exact.prc", PrcBlockKind::Geometry, 80, 71, 1.0, 1.0000000000000002, true},
+    // A last knot one ulp further out still makes a sound surface; once it made the library throw and leak.
+    {"LastKnotNudged", "asy_nurbs_surface.prc", PrcBlockKind::Geometry, 80, 70, 1.0, 1.0000000000000002, false},
 };
 
 // Where a number printed as nan or inf (either sign, any case) starts in the text; npos when there is none.

@@ -46,6 +46,10 @@
     return (reader.ReadDouble(out) && std::isfinite(out)) || KV_READ_FAIL(reader);
 }
 
+[[nodiscard]] bool ReadPositiveLength(KvgDeserialization& reader, double& out) {
+    return (reader.ReadDouble(out) && std::isfinite(out) && out > 0.0) || KV_READ_FAIL(reader);
+}
+
 [[nodiscard]] bool ReadAxesAsTransform(KvgDeserialization& reader, KvgTransform& transform) {
     KvgVector3d origin, first, second;
     if (!ReadVector3d(reader, origin) || !ReadVector3d(reader, first) || !ReadVector3d(reader, second))

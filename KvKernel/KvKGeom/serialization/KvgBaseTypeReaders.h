@@ -27,6 +27,8 @@ class KvgTransform;
 [[nodiscard]] bool ReadInterval(KvgDeserialization& reader, KvgInterval& out);
 // A Double that sizes a shape (a radius, a focal value, an offset): one at infinity or NaN fails as corrupted.
 [[nodiscard]] bool ReadFiniteDouble(KvgDeserialization& reader, double& out);
+// A length that must be positive (a radius): a double that is finite and above 0, else the read fails.
+[[nodiscard]] bool ReadPositiveLength(KvgDeserialization& reader, double& out);
 
 // The axes of files older than 6300 (origin, first direction, second direction) as the transform's placement:
 // X the first direction, Z = X x Y, both normalised; the scale factors stay.

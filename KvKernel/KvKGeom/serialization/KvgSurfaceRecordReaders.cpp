@@ -109,7 +109,7 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     double radius = 0.0;
     if (!ReadSurfaceHead(reader, surface) || !RadianMappings(reader, surface, kKvgPlainMapping, 0.0))
         return false;
-    if (!ReadFiniteDouble(reader, radius))
+    if (!ReadPositiveLength(reader, radius))
         return false;
     surface.SetRadius(radius);
     return EndGeometryRecord(reader, 82);
@@ -119,7 +119,7 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     double radius = 0.0;
     if (!ReadSurfaceHead(reader, surface) || !RadianMappings(reader, surface, kKvgRadianMapping, -M_PI / 2.0))
         return false;
-    if (!ReadFiniteDouble(reader, radius))
+    if (!ReadPositiveLength(reader, radius))
         return false;
     surface.SetRadius(radius);
     return EndGeometryRecord(reader, 88);
@@ -130,7 +130,8 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     double minor = 0.0;
     if (!ReadSurfaceHead(reader, surface) || !RadianMappings(reader, surface, kKvgRadianMapping, 0.0))
         return false;
-    if (!ReadFiniteDouble(reader, major) || !ReadFiniteDouble(reader, minor))
+    // The tube needs a radius; the major one may be 0 or below it (spindle and apple tori).
+    if (!ReadFiniteDouble(reader, major) || !ReadPositiveLength(reader, minor))
         return false;
     surface.SetRadii(major, minor);
     return EndGeometryRecord(reader, 92);

@@ -620,6 +620,21 @@ TEST(GeometryRecords, HostileRecordsFailWithStatusOne) {
              WriteNewRecord(w);
              WriteAnalyticSurface(w, 82, {INFINITY});
          }},
+        {"a sphere of radius 0", true,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             WriteAnalyticSurface(w, 88, {0.0});
+         }},
+        {"a cylinder of negative radius", true,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             WriteAnalyticSurface(w, 82, {-2.0});
+         }},
+        {"a torus whose minor radius is 0", true,
+         [](PrcTestWriter& w) {
+             WriteNewRecord(w);
+             WriteAnalyticSurface(w, 92, {10.0, 0.0});
+         }},
         {"a torus whose minor radius is NaN", true,
          [](PrcTestWriter& w) {
              WriteNewRecord(w);
