@@ -1,0 +1,148 @@
+// Imports a file of many small compressed meshes under attributed items (made by the test writer: 1,200 poly-B-rep
+// items, each with a keyed and a titled attribute of three texts, each waiting for its own compressed tessellation
+// of a curved grid of 18 to 98 triangles), beside inflating the file's sections alone, in one run. It prints the
+// whole-process import (the test host started on the file, process start included; best of seven), the import in
+// this process (best of seven) and the inflate of the sections (best of seven), and their ratios.
+//   bench_small_meshes [items]
+#include "PrcSectionInflate.h"
+#include "platform/testhost/TestHost.h"
+#include "tests/support/PrcSceneFile.h"
+#include "tests/support/PrcTreeStreams.h"
+#include "tests/support/QZTessTestEncoder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// n x n squares of a gently curved sheet, its corner normals the sheet's own; the phase moves the waves.
+QZTestMesh CurvedGrid(std::uint32_t n, double phase) {
+    QZTestMesh mesh = MakeQZTestGrid(n);
+    const double k = 0.7;
+    for (auto& p : mesh.points)
+        p[2] = 0.3 * std::sin(k * p[0] + phase) * std::cos(k * p[1]);
+    for (QZTestMesh::Triangle& t : mesh.triangles)
+        for (int j = 0; j < 3; ++j) {
+            const auto& p = mesh.points[t.v[j]];
+            const double dx = 0.3 * k * std::cos(k * p[0] + phase) * std::cos(k * p[1]);
+            const double dy = -0.3 * k * std::sin(k * p[0] + phase) * std::sin(k * p[1]);
+            const double length = std::sqrt(dx * dx + dy * dy + 1.0);
+            t.normal[j] = {-dx / length, -dy / length, 1.0 / length};
+        }
+    return mesh;
+}
+
+// The item's attributes: one with a keyed title and none of its own, one titled "Properties" with three texts.
+void WriteItemAttributes(PrcTestWriter& w, std::uint32_t index) {
+    w.WriteUnsignedInteger(2);
+    w.WriteUnsignedInteger(201);
+    w.WriteBoolean(true);
+    w.WriteUnsignedInteger(12);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(201);
+    w.WriteBoolean(false);
+    w.WriteString("Properties");
+    w.WriteUnsignedInteger(3);
+    const std::string values[3] = {"part-" + std::to_string(index), "steel", "revision " + std::to_string(index % 7)};
+    const char* titles[3] = {"Part Number", "Material", "Revision"};
+    for (int e = 0; e < 3; ++e) {
+        w.WriteBoolean(false);
+        w.WriteString(titles[e]);
+        w.WriteInteger(4);
+        w.WriteString(values[e]);
+    }
+}
+
+// A poly-B-rep item (237) with attributes, waiting for tessellation index + 1.
+void WriteAttributedPolyBrepItem(PrcTestWriter& w, std::uint32_t index) {
+    w.WriteUnsignedInteger(237);
+    WriteItemAttributes(w, index);
+    w.WriteName("mesh " + std::to_string(index));
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(100 + index);
+    w.WriteBoolean(false);
+    w.WriteUnsignedInteger(0);
+    w.WriteUnsignedInteger(0);
+    w.WriteCharacter(1);
+    w.WriteCharacter(0);
+    w.WriteUnsignedInteger(0);         // no coordinate system
+    w.WriteUnsignedInteger(index + 1); // the tessellation
+    w.WriteBoolean(false);
+    WriteNoUserData(w);
+}
+
+std::vector<std::uint8_t> SmallMeshesFile(std::uint32_t count) {
+    PrcTestScene scene;
+    QZTestEncodeOptions options;
+    options.tolerance = 1e-3;
+    options.singleNormal.assign(1, false);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        scene.items.push_back([i](PrcTestWriter& w) { WriteAttributedPolyBrepItem(w, i); });
+        const QZTestHeader header = EncodeQZTess(CurvedGrid(3 + i % 5, 0.01 * (i % 97)), options).header;
+        scene.tessellations.push_back([header](PrcTestWriter& w) {
+            w.WriteUnsignedInteger(173);
+            WriteQZTessHeader(w, header);
+        });
+    }
+    return BuildPrcSceneFile(scene);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::uint32_t count = argc > 1 ? std::uint32_t(std::max(1, std::atoi(argv[1]))) : 1200u;
+    const std::vector<std::uint8_t> bytes = SmallMeshesFile(count);
+    const std::string path = "/tmp/vorq-bench-small-meshes-" + std::to_string(getpid()) + ".prc";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (out)
+        std::fclose(out);
+    if (!written) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+    }
+    TestHost host;
+    std::string error;
+    if (!host.Open(VORQ_PLUGIN, &error)) {
+        std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string command = std::string("'") + VORQ_HOST + "' import '" + path + "' --dump none >/dev/null 2>&1";
+    const int rounds = 7; // best of seven: a shared machine slows single rounds
+    double process = 1e30, import = 1e30, inflate = 1e30;
+    std::size_t meshes = 0;
+    std::uint64_t inflated = 0;
+    int status = 0;
+    for (int r = 0; r < rounds; ++r) {
+        auto t = std::chrono::steady_clock::now();
+        status = std::system(command.c_str());
+        process = std::min(process, Seconds(t));
+        std::vector<std::uint8_t> file(bytes);
+        t = std::chrono::steady_clock::now();
+        TestHost::ImportResult result = host.Import(std::move(file), "small-meshes.prc");
+        import = std::min(import, Seconds(t));
+        meshes = result.scene ? result.scene->meshes.size() : 0;
+        t = std::chrono::steady_clock::now();
+        inflated = InflatePrcSections(bytes);
+        inflate = std::min(inflate, Seconds(t));
+    }
+    std::remove(path.c_str());
+    std::printf("%u items, %zu file bytes, %llu inflated bytes, %zu meshes, host exit %d\n", count, bytes.size(),
+                static_cast<unsigned long long>(inflated), meshes, status);
+    std::printf("whole process %8.4f s  in process %8.4f s  inflate alone %8.4f s  ratios %6.2f (process)  %6.2f (in "
+                "process)\n",
+                process, import, inflate, process / inflate, import / inflate);
+    return 0;
+}
