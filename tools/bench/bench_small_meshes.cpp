@@ -2,8 +2,9 @@
 // items, each with a keyed and a titled attribute of three texts, each waiting for its own compressed tessellation
 // of a curved grid of 18 to 98 triangles), beside inflating the file's sections alone, in one run. It prints the
 // whole-process import (the test host started on the file, process start included; best of seven), the import in
-// this process (best of seven) and the inflate of the sections (best of seven), and their ratios.
-//   bench_small_meshes [items]
+// this process, the inflate of the sections in a whole process of this program and in this one (each best of
+// seven), and their ratios.
+//   bench_small_meshes [items] [--plugin=vorq.kpx] [--host=vorq-host]  (another build's, to compare)
 #include "PrcSectionInflate.h"
 #include "platform/testhost/TestHost.h"
 #include "tests/support/PrcSceneFile.h"
@@ -101,8 +102,28 @@ std::vector<std::uint8_t> SmallMeshesFile(std::uint32_t count) {
 
 } // namespace
 
+// --inflate-of=FILE: this process only reads FILE and inflates its sections, the whole-process peer of the import.
+int InflateFile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return 1;
+    return InflatePrcSections(bytes) != 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
-    const std::uint32_t count = argc > 1 ? std::uint32_t(std::max(1, std::atoi(argv[1]))) : 1200u;
+    if (argc > 1 && std::string(argv[1]).rfind("--inflate-of=", 0) == 0)
+        return InflateFile(std::string(argv[1]).substr(13));
+    std::uint32_t count = 1200;
+    std::string plugin = VORQ_PLUGIN, hostProgram = VORQ_HOST;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--plugin=", 0) == 0)
+            plugin = a.substr(9);
+        else if (a.rfind("--host=", 0) == 0)
+            hostProgram = a.substr(7);
+        else
+            count = std::uint32_t(std::max(1, std::atoi(a.c_str())));
+    }
     const std::vector<std::uint8_t> bytes = SmallMeshesFile(count);
     const std::string path = "/tmp/vorq-bench-small-meshes-" + std::to_string(getpid()) + ".prc";
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -115,13 +136,18 @@ int main(int argc, char** argv) {
     }
     TestHost host;
     std::string error;
-    if (!host.Open(VORQ_PLUGIN, &error)) {
+    if (!host.Open(plugin, &error)) {
         std::fprintf(stderr, "cannot load the plug-in: %s\n", error.c_str());
         return 1;
     }
-    const std::string command = std::string("'") + VORQ_HOST + "' import '" + path + "' --dump none >/dev/null 2>&1";
+    const std::string command = "'" + hostProgram + "' import '" + path + "' --dump none >/dev/null 2>&1";
+    char self[4096];
+    const ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string inflateCommand =
+        "'" + (selfLength > 0 ? std::string(self, std::size_t(selfLength)) : std::string(argv[0])) +
+        "' '--inflate-of=" + path + "'";
     const int rounds = 7; // best of seven: a shared machine slows single rounds
-    double process = 1e30, import = 1e30, inflate = 1e30;
+    double process = 1e30, import = 1e30, inflate = 1e30, inflateProcess = 1e30;
     std::size_t meshes = 0;
     std::uint64_t inflated = 0;
     int status = 0;
@@ -129,6 +155,10 @@ int main(int argc, char** argv) {
         auto t = std::chrono::steady_clock::now();
         status = std::system(command.c_str());
         process = std::min(process, Seconds(t));
+        t = std::chrono::steady_clock::now();
+        if (std::system(inflateCommand.c_str()) != 0)
+            status = -1;
+        inflateProcess = std::min(inflateProcess, Seconds(t));
         std::vector<std::uint8_t> file(bytes);
         t = std::chrono::steady_clock::now();
         TestHost::ImportResult result = host.Import(std::move(file), "small-meshes.prc");
@@ -141,8 +171,10 @@ int main(int argc, char** argv) {
     std::remove(path.c_str());
     std::printf("%u items, %zu file bytes, %llu inflated bytes, %zu meshes, host exit %d\n", count, bytes.size(),
                 static_cast<unsigned long long>(inflated), meshes, status);
-    std::printf("whole process %8.4f s  in process %8.4f s  inflate alone %8.4f s  ratios %6.2f (process)  %6.2f (in "
-                "process)\n",
-                process, import, inflate, process / inflate, import / inflate);
+    std::printf("import: whole process %8.4f s, in process %8.4f s; inflate alone: whole process %8.4f s, in process "
+                "%8.4f s\n",
+                process, import, inflateProcess, inflate);
+    std::printf("ratios: whole process %6.2f, in process %6.2f, whole-process import over in-process inflate %6.2f\n",
+                process / inflateProcess, import / inflate, process / inflate);
     return 0;
 }
