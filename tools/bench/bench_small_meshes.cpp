@@ -3,7 +3,7 @@
 // of a curved grid of 18 to 98 triangles), beside inflating the file's sections alone, in one run. It prints the
 // whole-process import (the test host started on the file, process start included; best of seven), the import in
 // this process, the inflate of the sections in a whole process of this program and in this one (each best of
-// seven), and their ratios.
+// seven), and their ratios. Times are CPU times (a whole process's: the children's user and system time).
 //   bench_small_meshes [items] [--plugin=vorq.kpx] [--host=vorq-host]  (another build's, to compare)
 #include "PrcSectionInflate.h"
 #include "platform/testhost/TestHost.h"
@@ -11,20 +11,32 @@
 #include "tests/support/PrcTreeStreams.h"
 #include "tests/support/QZTessTestEncoder.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+// CPU times in seconds, which a shared machine disturbs less than the wall clock: this process's, and that of the
+// children it waited for (user and system).
+double CpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+double ChildrenCpuNow() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 // n x n squares of a gently curved sheet, its corner normals the sheet's own; the phase moves the waves.
@@ -152,21 +164,21 @@ int main(int argc, char** argv) {
     std::uint64_t inflated = 0;
     int status = 0;
     for (int r = 0; r < rounds; ++r) {
-        auto t = std::chrono::steady_clock::now();
+        double t = ChildrenCpuNow();
         status = std::system(command.c_str());
-        process = std::min(process, Seconds(t));
-        t = std::chrono::steady_clock::now();
+        process = std::min(process, ChildrenCpuNow() - t);
+        t = ChildrenCpuNow();
         if (std::system(inflateCommand.c_str()) != 0)
             status = -1;
-        inflateProcess = std::min(inflateProcess, Seconds(t));
+        inflateProcess = std::min(inflateProcess, ChildrenCpuNow() - t);
         std::vector<std::uint8_t> file(bytes);
-        t = std::chrono::steady_clock::now();
+        t = CpuNow();
         TestHost::ImportResult result = host.Import(std::move(file), "small-meshes.prc");
-        import = std::min(import, Seconds(t));
+        import = std::min(import, CpuNow() - t);
         meshes = result.scene ? result.scene->meshes.size() : 0;
-        t = std::chrono::steady_clock::now();
+        t = CpuNow();
         inflated = InflatePrcSections(bytes);
-        inflate = std::min(inflate, Seconds(t));
+        inflate = std::min(inflate, CpuNow() - t);
     }
     std::remove(path.c_str());
     std::printf("%u items, %zu file bytes, %llu inflated bytes, %zu meshes, host exit %d\n", count, bytes.size(),
