@@ -75,12 +75,41 @@ void*& KvMapPtrToPtr::FindOrAdd(const void* key) {
     std::uint32_t bucket;
     Assoc* assoc = Find(key, bucket);
     if (!assoc) {
+        if (m_count >= std::uint64_t(m_tableSize) * kMaxLoad && m_tableSize < 0x7fffffffu) {
+            Grow();
+            bucket = BucketOf(key);
+        }
         assoc = NewAssoc();
         assoc->key = const_cast<void*>(key);
         assoc->next = m_table[bucket];
         m_table[bucket] = assoc;
     }
     return assoc->value;
+}
+
+void KvMapPtrToPtr::Grow() {
+    const std::uint32_t size = m_tableSize * 2 + 1;
+    Assoc** table = new Assoc*[size]();
+    Assoc** tails = new Assoc*[size]();
+    const std::uint32_t oldSize = m_tableSize;
+    m_tableSize = size;
+    // Each chain keeps its relative order: entries are appended at the tail of their new chain.
+    for (std::uint32_t b = 0; b < oldSize; ++b) {
+        for (Assoc* assoc = m_table[b]; assoc;) {
+            Assoc* next = assoc->next;
+            const std::uint32_t bucket = BucketOf(assoc->key);
+            assoc->next = nullptr;
+            if (tails[bucket])
+                tails[bucket]->next = assoc;
+            else
+                table[bucket] = assoc;
+            tails[bucket] = assoc;
+            assoc = next;
+        }
+    }
+    delete[] tails;
+    delete[] m_table;
+    m_table = table;
 }
 
 bool KvMapPtrToPtr::RemoveKey(const void* key) {

@@ -8,10 +8,15 @@
 // Maps pointer-sized keys to pointer-sized values; it owns neither. The bucket table (4099 chain heads by default)
 // is made on the first insertion; associations come from blocks of blockSize entries and go back to a free list
 // when removed, so that an insertion rarely allocates. The bucket of a key is its value shifted right by 4 bits,
-// cut to 32 bits, modulo the table size. Storage comes from the global allocation operators.
+// cut to 32 bits, modulo the table size. When an insertion brings the count past kMaxLoad entries a bucket, the
+// table grows to twice its size plus one and every entry moves to its new bucket, so that chains stay short
+// whatever the count (iteration order then follows the new table). Storage comes from the global allocation
+// operators.
 class KvMapPtrToPtr {
 public:
     static constexpr std::uint32_t kDefaultTableSize = 4099;
+    // Entries a bucket on average before the table grows.
+    static constexpr std::uint32_t kMaxLoad = 2;
     // Iteration positions: start with kStartPosition; GetNextAssoc answers 0 after the last entry.
     static constexpr std::uintptr_t kStartPosition = ~std::uintptr_t(0);
 
@@ -65,6 +70,7 @@ private:
     std::uint32_t BucketOf(const void* key) const;
     Assoc* Find(const void* key, std::uint32_t& bucket) const;
     Assoc* NewAssoc();
+    void Grow();
     void FirstInBucketsFrom(std::uint32_t bucket, std::uintptr_t& position) const;
 
     Assoc** m_table = nullptr;

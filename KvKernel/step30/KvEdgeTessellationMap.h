@@ -33,7 +33,7 @@ public:
     // Destroys every record and both tables.
     ~KvEdgeTessellationMap() override;
 
-    // Makes the edge table and then the key table, 10 buckets each.
+    // Makes the edge table and then the key table, 10 buckets each at first (they grow with their entries).
     void CreateTables();
     // Numbers the key with the count of keys before it (0, 1, 2 ... in registration order) and answers it.
     std::int32_t RegisterEdge(const void* key);

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 KvPartDefinition::~KvPartDefinition() {
@@ -98,15 +99,11 @@ int KvPartDefinition::CreateProductTessellation(const KvReadParameters& paramete
 
 namespace {
 
-std::uintptr_t AddressOf(const KvHandle& handle) {
-    return reinterpret_cast<std::uintptr_t>(handle.Get());
-}
-
-// A topology context the part's B-rep models use, with the items (sorted by address, once per model) still to be
-// tessellated, and whether all its bodies belong to this part's items.
+// A topology context the part's B-rep models use, with the count of items still to be tessellated that have a
+// model in it, and whether all its bodies belong to this part's items.
 struct ContextUse {
     KvTopoContext* context = nullptr;
-    std::vector<KvHandle> items;
+    std::size_t pendingItems = 0;
     bool ownedByPart = true;
     // Set when one of its items was left without a tessellation: its exact bodies are all it has.
     bool itemUntessellated = false;
@@ -121,7 +118,10 @@ KvBrepData* BrepBodyOf(void* model) {
 
 int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellation) {
     std::vector<ContextUse> contexts;
-    std::set<const KvBody*> partBodies;
+    std::unordered_map<const KvTopoContext*, std::size_t> contextIndex;
+    // For each item, the contexts (indices into contexts, ascending, each once) its models use.
+    std::unordered_map<const void*, std::vector<std::size_t>> itemContexts;
+    std::unordered_set<const KvBody*> partBodies;
     for (const KvHandle& handle : m_items) {
         if (!handle)
             continue;
@@ -133,21 +133,22 @@ int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellati
             if (!context)
                 continue;
             partBodies.insert(body);
-            auto use = std::find_if(contexts.begin(), contexts.end(),
-                                    [context](const ContextUse& c) { return c.context == context; });
-            if (use == contexts.end())
-                use = contexts.insert(contexts.end(), ContextUse{context, {}, true, false});
-            use->items.push_back(handle);
+            const auto found = contextIndex.emplace(context, contexts.size());
+            if (found.second)
+                contexts.push_back(ContextUse{context, 0, true, false});
+            std::vector<std::size_t>& uses = itemContexts[handle.Get()];
+            const auto at = std::lower_bound(uses.begin(), uses.end(), found.first->second);
+            if (at == uses.end() || *at != found.first->second) {
+                uses.insert(at, found.first->second);
+                ++contexts[found.first->second].pendingItems;
+            }
         }
     }
     // A context whose bodies also serve items of other part definitions keeps its topology for them.
-    for (ContextUse& use : contexts) {
-        std::sort(use.items.begin(), use.items.end(),
-                  [](const KvHandle& a, const KvHandle& b) { return AddressOf(a) < AddressOf(b); });
+    for (ContextUse& use : contexts)
         for (std::uint32_t b = 0; b < use.context->GetBodyCount(); ++b)
             if (!partBodies.count(use.context->GetBody(int(b))))
                 use.ownedByPart = false;
-    }
 
     // One new map for all items of the part, so that faces of different items share their edges' samples.
     auto* map = new KvEdgeTessellationMap;
@@ -160,26 +161,25 @@ int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellati
         static_cast<KvRepresentationItem*>(handle.Get())->ComputeTessellation(0, &tessellation);
         if (!release)
             continue;
-        for (auto use = contexts.begin(); use != contexts.end();) {
-            // The item is done with every model it has in the context.
-            const auto range =
-                std::equal_range(use->items.begin(), use->items.end(), handle,
-                                 [](const KvHandle& a, const KvHandle& b) { return AddressOf(a) < AddressOf(b); });
-            if (range.first != range.second && !static_cast<KvRepresentationItem*>(handle.Get())->GetTessellation())
-                use->itemUntessellated = true;
-            use->items.erase(range.first, range.second);
-            if (!use->items.empty()) {
-                ++use;
+        // The item is done with every model it has in its contexts (a second listing of it finds none).
+        const auto item = itemContexts.find(handle.Get());
+        if (item == itemContexts.end())
+            continue;
+        const bool untessellated = !static_cast<KvRepresentationItem*>(handle.Get())->GetTessellation();
+        for (const std::size_t index : item->second) {
+            ContextUse& use = contexts[index];
+            if (untessellated)
+                use.itemUntessellated = true;
+            if (--use.pendingItems != 0)
                 continue;
-            }
-            if (use->ownedByPart && !use->itemUntessellated)
-                for (std::uint32_t b = 0; b < use->context->GetBodyCount(); ++b) {
-                    KvBody* body = use->context->GetBody(int(b));
+            if (use.ownedByPart && !use.itemUntessellated)
+                for (std::uint32_t b = 0; b < use.context->GetBodyCount(); ++b) {
+                    KvBody* body = use.context->GetBody(int(b));
                     if (body->IsKindOf(KvBrepData::kClassId))
                         static_cast<KvBrepData*>(body)->ReleaseConnexes();
                 }
-            use = contexts.erase(use);
         }
+        itemContexts.erase(item);
     }
     return 0;
 }

@@ -25,10 +25,8 @@ std::uint32_t KvTopoContext::GetPRCType() const {
 }
 
 bool KvTopoContext::HasBody(const KvBody* body) const {
-    for (std::uint32_t i = 0; i < m_bodies.GetCount(); ++i)
-        if (m_bodies[int(i)] == body)
-            return true;
-    return false;
+    void* member = nullptr;
+    return m_members.Lookup(body, member);
 }
 
 std::int32_t KvTopoContext::AddBody(KvBody* body) {
@@ -37,18 +35,26 @@ std::int32_t KvTopoContext::AddBody(KvBody* body) {
     if (HasBody(body))
         return 0;
     m_bodies.Append(body);
+    m_members.FindOrAdd(body) = body;
     return 0;
 }
 
 std::int32_t KvTopoContext::RemoveBody(KvBody* body) {
+    if (!m_members.RemoveKey(body))
+        return -1;
+    // Looked for from both ends: bodies leave in the order they came or in the reverse one.
     const std::uint32_t n = m_bodies.GetCount();
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (m_bodies[int(i)] != body)
-            continue;
-        m_bodies.RemoveAt(int(i));
-        return 0;
+    for (std::uint32_t front = 0, back = n; front < back; ++front) {
+        if (m_bodies[int(front)] == body) {
+            m_bodies.RemoveAt(int(front));
+            return 0;
+        }
+        if (m_bodies[int(--back)] == body) {
+            m_bodies.RemoveAt(int(back));
+            return 0;
+        }
     }
-    return -1;
+    return 0;
 }
 
 void KvTopoContext::SetValues(const double values[4]) {

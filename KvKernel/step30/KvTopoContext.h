@@ -2,6 +2,7 @@
 // those bodies and the walks over their distinct faces, coedges, edges and vertices.
 #pragma once
 
+#include "KvKernel/base/KvMapPtrToPtr.h"
 #include "KvKernel/base/KvgArray.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/base/KvgArrays.h"
@@ -103,6 +104,8 @@ private:
     void SetBit(std::uint8_t bit, bool set) { m_behaviour = set ? (m_behaviour | bit) : (m_behaviour & ~bit); }
 
     KvgArrayOfPointer m_bodies;
+    // The same bodies as keys, so that membership is found without a walk of the list.
+    KvMapPtrToPtr m_members;
     std::uint8_t m_behaviour;
     std::uint8_t m_fromCompressedData = 0;
     std::uint8_t m_valuesSet = 0;

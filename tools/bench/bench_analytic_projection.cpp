@@ -6,8 +6,8 @@
 #include "KvKernel/KvKGeom/KvgCylinder.h"
 #include "KvKernel/KvKGeom/KvgSphere.h"
 #include "KvKernel/KvKGeom/KvgTorus.h"
+#include "OcctSurfaceProjectors.h"
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -72,12 +72,11 @@ int main() {
                 ++failed;
         }
         const auto t1 = std::chrono::steady_clock::now();
-        GeomAPI_ProjectPointOnSurf projector;
-        for (int i = 0; i < kPoints; ++i) {
-            projector.Init(gp_Pnt(points[i].x, points[i].y, points[i].z), pair.oracle);
-            if (projector.IsDone() && projector.NbPoints() > 0)
-                library[i] = projector.LowerDistance();
-        }
+        // Set up once for the surface, performed per point.
+        OcctSurfaceProjectors projector;
+        projector.Add(pair.oracle);
+        for (int i = 0; i < kPoints; ++i)
+            projector.LowerDistance(0, gp_Pnt(points[i].x, points[i].y, points[i].z), library[i]);
         const auto t2 = std::chrono::steady_clock::now();
         double worst = 0.0;
         for (int i = 0; i < kPoints; ++i)

@@ -3,9 +3,9 @@
 // cylinder on the torus about its circle spine, both restricted to the blend's arc. 10,000 seeded points each in
 // one run, every point off the blend along its section radius by up to 0.3. Prints the time of each side and the
 // largest difference of the nearest distances.
+#include "OcctSurfaceProjectors.h"
 #include "support/RollingBallFixtures.h"
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <gp_Ax3.hxx>
@@ -76,13 +76,11 @@ int main() {
                 ++failed;
         }
         const auto t1 = std::chrono::steady_clock::now();
-        GeomAPI_ProjectPointOnSurf projector;
-        for (int i = 0; i < kPoints; ++i) {
-            projector.Init(gp_Pnt(points[i].x, points[i].y, points[i].z), c.oracle, c.bounds[0], c.bounds[1],
-                           c.bounds[2], c.bounds[3]);
-            if (projector.IsDone() && projector.NbPoints() > 0)
-                library[i] = projector.LowerDistance();
-        }
+        // Set up once for the surface, performed per point.
+        OcctSurfaceProjectors projector;
+        projector.Add(c.oracle, c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]);
+        for (int i = 0; i < kPoints; ++i)
+            projector.LowerDistance(0, gp_Pnt(points[i].x, points[i].y, points[i].z), library[i]);
         const auto t2 = std::chrono::steady_clock::now();
         double worst = 0.0;
         for (int i = 0; i < kPoints; ++i)

@@ -13,11 +13,11 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/KvKGeom/bspline/KvgSurfaceGridApproximation.h"
 #include "KvKernel/base/KvHandle.h"
+#include "OcctSurfaceProjectors.h"
 #include "support/BSplineTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_ConicalSurface.hxx>
@@ -65,7 +65,9 @@ Corpus& Patches() {
         std::mt19937 random(37000);
         std::uniform_real_distribution<double> unit(0.0, 1.0), offset(-1.0, 1.0);
         const int n = static_cast<int>(made.surfaces.size());
-        GeomAPI_ProjectPointOnSurf projector;
+        OcctSurfaceProjectors projectors;
+        for (const auto& surface : made.surfaces)
+            projectors.Add(surface->GetLibrarySurface());
         for (int i = 0; i < kPoints; ++i) {
             const int patch = static_cast<int>(std::int64_t(i) * n / kPoints);
             const Handle(Geom_BSplineSurface) s(made.surfaces[size_t(patch)]->GetLibrarySurface());
@@ -74,8 +76,8 @@ Corpus& Patches() {
             const gp_Pnt on = s->Value(u1 + (u2 - u1) * unit(random), v1 + (v2 - v1) * unit(random));
             const KvgVector3d p{on.X() + offset(random), on.Y() + offset(random), on.Z() + offset(random)};
             made.queries.push_back(Query{patch, p});
-            projector.Init(gp_Pnt(p.x, p.y, p.z), s);
-            made.occ.push_back(projector.NbPoints() > 0 ? projector.LowerDistance() : DBL_MAX);
+            made.occ.push_back(DBL_MAX);
+            projectors.LowerDistance(size_t(patch), gp_Pnt(p.x, p.y, p.z), made.occ.back());
         }
         return made;
     }();
@@ -112,12 +114,15 @@ void BM_RefinedProjection(benchmark::State& state) {
 
 void BM_RefinedProjectionOpenCascade(benchmark::State& state) {
     Corpus& c = Patches();
-    GeomAPI_ProjectPointOnSurf projector;
     for (auto _ : state) {
+        // One projector a patch, set up once a round and performed per point.
+        OcctSurfaceProjectors projectors;
+        for (const auto& surface : c.surfaces)
+            projectors.Add(surface->GetLibrarySurface());
         for (const Query& q : c.queries) {
-            const Handle(Geom_BSplineSurface) surface(c.surfaces[size_t(q.patch)]->GetLibrarySurface());
-            projector.Init(gp_Pnt(q.point.x, q.point.y, q.point.z), surface);
-            benchmark::DoNotOptimize(projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0);
+            double distance = 0.0;
+            projectors.LowerDistance(size_t(q.patch), gp_Pnt(q.point.x, q.point.y, q.point.z), distance);
+            benchmark::DoNotOptimize(distance);
         }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(c.queries.size()));

@@ -9,11 +9,11 @@
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBSurface.h"
 #include "KvKernel/base/KvHandle.h"
+#include "OcctSurfaceProjectors.h"
 #include "support/BSplineTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
 
 #include <algorithm>
@@ -42,11 +42,12 @@ struct Corpus {
 
 std::vector<double> OpenCascadeDistances(const Corpus& c, const std::vector<Query>& queries) {
     std::vector<double> out;
-    GeomAPI_ProjectPointOnSurf projector;
+    OcctSurfaceProjectors projectors;
+    for (const auto& surface : c.surfaces)
+        projectors.Add(surface->GetLibrarySurface());
     for (const Query& q : queries) {
-        const Handle(Geom_BSplineSurface) surface(c.surfaces[size_t(q.patch)]->GetLibrarySurface());
-        projector.Init(gp_Pnt(q.point.x, q.point.y, q.point.z), surface);
-        out.push_back(projector.NbPoints() > 0 ? projector.LowerDistance() : DBL_MAX);
+        out.push_back(DBL_MAX);
+        projectors.LowerDistance(size_t(q.patch), gp_Pnt(q.point.x, q.point.y, q.point.z), out.back());
     }
     return out;
 }
@@ -135,12 +136,15 @@ void RunTrees(benchmark::State& state, const std::vector<Query>& queries, const 
 
 void RunOpenCascade(benchmark::State& state, const std::vector<Query>& queries) {
     Corpus& c = Patches();
-    GeomAPI_ProjectPointOnSurf projector;
     for (auto _ : state) {
+        // One projector a patch, set up once a round and performed per point.
+        OcctSurfaceProjectors projectors;
+        for (const auto& surface : c.surfaces)
+            projectors.Add(surface->GetLibrarySurface());
         for (const Query& q : queries) {
-            const Handle(Geom_BSplineSurface) surface(c.surfaces[size_t(q.patch)]->GetLibrarySurface());
-            projector.Init(gp_Pnt(q.point.x, q.point.y, q.point.z), surface);
-            benchmark::DoNotOptimize(projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0);
+            double distance = 0.0;
+            projectors.LowerDistance(size_t(q.patch), gp_Pnt(q.point.x, q.point.y, q.point.z), distance);
+            benchmark::DoNotOptimize(distance);
         }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(queries.size()));

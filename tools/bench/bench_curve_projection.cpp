@@ -86,8 +86,9 @@ Setup MakeLine() {
 
 void FillOracleDistances(Setup& s) {
     GeomAPI_ProjectPointOnCurve projector;
+    projector.Init(s.oracle, s.oracle->FirstParameter(), s.oracle->LastParameter());
     for (const KvgVector3d& p : s.points) {
-        projector.Init(gp_Pnt(p.x, p.y, p.z), s.oracle);
+        projector.Perform(gp_Pnt(p.x, p.y, p.z));
         s.oracleDistance.push_back(projector.NbPoints() > 0 ? projector.LowerDistance() : -1.0);
     }
 }
@@ -143,12 +144,14 @@ void RunInvert(benchmark::State& state, Setup& s) {
 }
 
 void RunOpenCascade(benchmark::State& state, Setup& s) {
-    GeomAPI_ProjectPointOnCurve projector;
     double worst = 0.0;
     for (auto _ : state) {
+        // Set up once a round for the curve, performed per point.
+        GeomAPI_ProjectPointOnCurve projector;
+        projector.Init(s.oracle, s.oracle->FirstParameter(), s.oracle->LastParameter());
         for (int i = 0; i < kPoints; ++i) {
             const KvgVector3d& p = s.points[i];
-            projector.Init(gp_Pnt(p.x, p.y, p.z), s.oracle);
+            projector.Perform(gp_Pnt(p.x, p.y, p.z));
             benchmark::DoNotOptimize(projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0);
         }
     }

@@ -44,12 +44,13 @@ Setup Make(int ratio) {
     std::mt19937 rng(777 + ratio);
     std::uniform_real_distribution<double> angle(0.0, 2.0 * M_PI), spread(0.0, 2.0), lift(-1.0, 1.0);
     GeomAPI_ProjectPointOnCurve projector;
+    projector.Init(s.oracle, 0.0, 2.0 * M_PI);
     for (int i = 0; i < kPoints; ++i) {
         const double th = angle(rng), rho = spread(rng);
         const gp_XYZ p = frame.Location().XYZ() + rho * (a * std::cos(th) * x.XYZ() + b * std::sin(th) * y.XYZ()) +
                          (b * lift(rng)) * frame.Direction().XYZ();
         s.points.push_back(KvgVector3d{p.X(), p.Y(), p.Z()});
-        projector.Init(gp_Pnt(p), s.oracle, 0.0, 2.0 * M_PI);
+        projector.Perform(gp_Pnt(p));
         s.oracleDistance.push_back(projector.NbPoints() > 0 ? projector.LowerDistance() : -1.0);
     }
     return s;
@@ -80,12 +81,14 @@ void KernelInversion(benchmark::State& state) {
 
 void OpenCascadeInversion(benchmark::State& state) {
     Setup& s = Get(static_cast<int>(state.range(0)));
-    GeomAPI_ProjectPointOnCurve projector;
     double sink = 0.0;
     for (auto _ : state) {
+        // Set up once a round for the ellipse, performed per point.
+        GeomAPI_ProjectPointOnCurve projector;
+        projector.Init(s.oracle, 0.0, 2.0 * M_PI);
         for (int i = 0; i < kPoints; ++i) {
             const KvgVector3d& p = s.points[i];
-            projector.Init(gp_Pnt(p.x, p.y, p.z), s.oracle, 0.0, 2.0 * M_PI);
+            projector.Perform(gp_Pnt(p.x, p.y, p.z));
             if (projector.NbPoints() > 0)
                 sink += projector.LowerDistance();
         }

@@ -12,9 +12,9 @@
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/step30/tessellator/SurfacePointProjection.h"
+#include "OcctSurfaceProjectors.h"
 #include "support/BSplineTestSupport.h"
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
@@ -69,15 +69,16 @@ void Run(const char* name, const std::vector<Surface>& surfaces, const std::vect
     const std::size_t n = samples.size();
     std::vector<double> library(n, -1.0);
     const auto t0 = std::chrono::steady_clock::now();
-    GeomAPI_ProjectPointOnSurf projector;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Surface& s = surfaces[samples[i].surface];
+    // One projector a surface, set up once (timed with the points) and performed per point.
+    OcctSurfaceProjectors projectors;
+    for (const Surface& s : surfaces) {
         KvgBox2d box;
         s.ours->GetDomain(box);
+        projectors.Add(s.library, box.uMin, box.uMax, box.vMin, box.vMax);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         const KvgVector3d& p = samples[i].point;
-        projector.Init(gp_Pnt(p.x, p.y, p.z), s.library, box.uMin, box.uMax, box.vMin, box.vMax);
-        if (projector.IsDone() && projector.NbPoints() > 0)
-            library[i] = projector.LowerDistance();
+        projectors.LowerDistance(samples[i].surface, gp_Pnt(p.x, p.y, p.z), library[i]);
     }
     const double msLibrary = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     int libraryFailed = 0;

@@ -1,52 +1,30 @@
 // Imports the two large tessellated corpus files through the plug-in in the test host and, in the same run,
-// inflates the same files' zlib sections alone; prints both times, their ratio and the import's peak memory
-// against the inflated bytes (the peak resident size of a fresh process importing the file once, minus its
-// resident size before the import).
+// inflates the same files' compressed sections alone (found through the header's section table); prints both
+// times, their ratio and the import's peak memory against the inflated bytes (the peak resident size of a fresh
+// process importing the file once, minus its resident size before the import). Times are the process's CPU time.
+#include "PrcSectionInflate.h"
 #include "platform/testhost/TestHost.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+// The process's CPU time in seconds, which a shared machine disturbs less than the wall clock.
+double CpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
 }
 
-// Every complete zlib stream in the file (a section or a compressed block), inflated; the inflated byte count.
-std::uint64_t InflateSections(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t total = 0;
-    std::vector<std::uint8_t> out(1 << 20);
-    for (std::size_t at = 0; at + 2 < bytes.size(); ++at) {
-        if (bytes[at] != 0x78 || ((bytes[at] << 8) | bytes[at + 1]) % 31 != 0)
-            continue;
-        z_stream z{};
-        if (inflateInit(&z) != Z_OK)
-            continue;
-        z.next_in = const_cast<Bytef*>(bytes.data() + at);
-        z.avail_in = static_cast<uInt>(bytes.size() - at);
-        std::uint64_t produced = 0;
-        int rc = Z_OK;
-        while (rc == Z_OK) {
-            z.next_out = out.data();
-            z.avail_out = static_cast<uInt>(out.size());
-            rc = inflate(&z, Z_NO_FLUSH);
-            produced += out.size() - z.avail_out;
-        }
-        if (rc == Z_STREAM_END) {
-            total += produced;
-            at += z.total_in - 1;
-        }
-        inflateEnd(&z);
-    }
-    return total;
+double Seconds(double from) {
+    return CpuNow() - from;
 }
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
@@ -140,12 +118,12 @@ int main(int argc, char** argv) {
             // The host's stream takes the file's bytes: they are copied before the clock starts, as a reader of
             // the file would hand them over.
             std::vector<std::uint8_t> file(bytes);
-            auto t = std::chrono::steady_clock::now();
+            double t = CpuNow();
             TestHost::ImportResult result = host.Import(std::move(file), name);
             import = std::min(import, Seconds(t));
             meshes = result.scene ? result.scene->meshes.size() : 0;
-            t = std::chrono::steady_clock::now();
-            inflated = InflateSections(bytes);
+            t = CpuNow();
+            inflated = InflatePrcSections(bytes);
             inflate = std::min(inflate, Seconds(t));
         }
         const long long peak = PeakImportBytes(self, plugin, corpus + "/" + name);

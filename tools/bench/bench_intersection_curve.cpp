@@ -39,15 +39,27 @@ std::vector<Handle(Geom_Curve)> Intersect(const Handle(Geom_Surface) & a, const 
     return lines;
 }
 
-// The distance from the nearest of the oracle curves and, when asked, the foot.
-double OracleDistance(const std::vector<Handle(Geom_Curve)>& lines, const KvgVector3d& p, gp_Pnt* foot = nullptr) {
-    double best = 1e300;
+using CurveProjectors = std::vector<std::unique_ptr<GeomAPI_ProjectPointOnCurve>>;
+
+// One projector a curve, set up once for its whole range and performed per point.
+CurveProjectors SetUpProjectors(const std::vector<Handle(Geom_Curve)>& lines) {
+    CurveProjectors projectors;
     for (const auto& line : lines) {
-        GeomAPI_ProjectPointOnCurve projector(gp_Pnt(p.x, p.y, p.z), line);
-        if (projector.NbPoints() > 0 && projector.LowerDistance() < best) {
-            best = projector.LowerDistance();
+        projectors.push_back(std::make_unique<GeomAPI_ProjectPointOnCurve>());
+        projectors.back()->Init(line, line->FirstParameter(), line->LastParameter());
+    }
+    return projectors;
+}
+
+// The distance from the nearest of the oracle curves and, when asked, the foot.
+double OracleDistance(CurveProjectors& projectors, const KvgVector3d& p, gp_Pnt* foot = nullptr) {
+    double best = 1e300;
+    for (const auto& projector : projectors) {
+        projector->Perform(gp_Pnt(p.x, p.y, p.z));
+        if (projector->NbPoints() > 0 && projector->LowerDistance() < best) {
+            best = projector->LowerDistance();
             if (foot)
-                *foot = projector.NearestPoint();
+                *foot = projector->NearestPoint();
         }
     }
     return best;
@@ -92,12 +104,13 @@ void Evaluate(benchmark::State& state, bool circle) {
             benchmark::DoNotOptimize(p);
         }
     }
+    CurveProjectors projectors = SetUpProjectors(s.oracle);
     for (int i = 0; i < kCount; i += 10) {
         std::int32_t segment = 0;
         KvgVector3d p;
         KvgVector2d a, b;
         (void)s.curve->EvaluatePoint(s.parameters[i], false, 1e-9, &segment, &p, a, b);
-        worst = std::max(worst, OracleDistance(s.oracle, p));
+        worst = std::max(worst, OracleDistance(projectors, p));
     }
     state.SetItemsProcessed(state.iterations() * kCount);
     state.counters["max_distance"] = worst;
@@ -132,12 +145,13 @@ void Project(benchmark::State& state, bool circle) {
             benchmark::DoNotOptimize(out);
         }
     }
+    CurveProjectors projectors = SetUpProjectors(s.oracle);
     for (int i = 0; i < kCount; i += 10) {
         bool found = false;
         KvgCurveProjection out;
         (void)s.curve->ProjectPoint(nullptr, s.points[i], s.parameters[i], 0, 1e-9, false, found, out, false);
         gp_Pnt foot;
-        OracleDistance(s.oracle, s.points[i], &foot);
+        OracleDistance(projectors, s.points[i], &foot);
         if (found)
             worst = std::max(worst, (out.point - KvgVector3d{foot.X(), foot.Y(), foot.Z()}).Length());
     }
@@ -148,9 +162,10 @@ void Project(benchmark::State& state, bool circle) {
 void ProjectOracle(benchmark::State& state, bool circle) {
     Setup s = MakeSetup(circle);
     for (auto _ : state) {
+        CurveProjectors projectors = SetUpProjectors(s.oracle);
         for (const KvgVector3d& p : s.points) {
             gp_Pnt foot;
-            benchmark::DoNotOptimize(OracleDistance(s.oracle, p, &foot));
+            benchmark::DoNotOptimize(OracleDistance(projectors, p, &foot));
         }
     }
     state.SetItemsProcessed(state.iterations() * kCount);

@@ -9,13 +9,13 @@
 #include "KvKernel/KvKGeom/KvgSurfaceInversion.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineSurface.h"
 #include "KvKernel/base/KvHandle.h"
+#include "OcctSurfaceProjectors.h"
 #include "support/BSplineTestSupport.h"
 #include "support/TestCylinderSurface.h"
 #include "support/TestTorusSurface.h"
 
 #include <benchmark/benchmark.h>
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <gp_Ax3.hxx>
@@ -74,7 +74,9 @@ void AddQueries(Setup& s, unsigned seed, double lift) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::uniform_real_distribution<double> off(-lift, lift);
     std::uniform_int_distribution<int> which(0, int(s.pieces.size()) - 1);
-    GeomAPI_ProjectPointOnSurf projector;
+    OcctSurfaceProjectors projectors;
+    for (const Piece& p : s.pieces)
+        projectors.Add(p.oracle, p.domain.uMin, p.domain.uMax, p.domain.vMin, p.domain.vMax);
     for (int k = 0; k < kPoints; ++k) {
         Query q;
         q.piece = which(random);
@@ -92,9 +94,8 @@ void AddQueries(Setup& s, unsigned seed, double lift) {
                 q.start = p.nodes[n];
             }
         }
-        projector.Init(gp_Pnt(q.point.x, q.point.y, q.point.z), p.oracle, p.domain.uMin, p.domain.uMax, p.domain.vMin,
-                       p.domain.vMax);
-        q.oracleDistance = projector.NbPoints() > 0 ? projector.LowerDistance() : -1.0;
+        q.oracleDistance = -1.0;
+        projectors.LowerDistance(std::size_t(q.piece), gp_Pnt(q.point.x, q.point.y, q.point.z), q.oracleDistance);
         s.queries.push_back(q);
     }
 }
@@ -177,13 +178,15 @@ void RunInvert(benchmark::State& state, Setup& s) {
 }
 
 void RunOpenCascade(benchmark::State& state, Setup& s) {
-    GeomAPI_ProjectPointOnSurf projector;
     for (auto _ : state) {
+        // One projector a piece, set up once a round and performed per point.
+        OcctSurfaceProjectors projectors;
+        for (const Piece& p : s.pieces)
+            projectors.Add(p.oracle, p.domain.uMin, p.domain.uMax, p.domain.vMin, p.domain.vMax);
         for (const Query& q : s.queries) {
-            const Piece& p = s.pieces[std::size_t(q.piece)];
-            projector.Init(gp_Pnt(q.point.x, q.point.y, q.point.z), p.oracle, p.domain.uMin, p.domain.uMax,
-                           p.domain.vMin, p.domain.vMax);
-            benchmark::DoNotOptimize(projector.NbPoints() > 0 ? projector.LowerDistance() : 0.0);
+            double distance = 0.0;
+            projectors.LowerDistance(std::size_t(q.piece), gp_Pnt(q.point.x, q.point.y, q.point.z), distance);
+            benchmark::DoNotOptimize(distance);
         }
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(s.queries.size()));

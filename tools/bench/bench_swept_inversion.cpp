@@ -12,9 +12,9 @@
 #include "KvKernel/KvKGeom/KvgRuledSurface.h"
 #include "KvKernel/KvKGeom/KvgSurfOfExtrusion.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
+#include "OcctSurfaceProjectors.h"
 #include "support/TestLibraryCurve.h"
 
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -163,13 +163,11 @@ int main() {
                 ++failed;
         }
         const auto t1 = std::chrono::steady_clock::now();
-        GeomAPI_ProjectPointOnSurf projector;
-        for (int i = 0; i < kPoints; ++i) {
-            projector.Init(gp_Pnt(points[i].x, points[i].y, points[i].z), c.oracle, c.bounds[0], c.bounds[1],
-                           c.bounds[2], c.bounds[3]);
-            if (projector.IsDone() && projector.NbPoints() > 0)
-                library[i] = projector.LowerDistance();
-        }
+        // Set up once for the surface, performed per point.
+        OcctSurfaceProjectors projector;
+        projector.Add(c.oracle, c.bounds[0], c.bounds[1], c.bounds[2], c.bounds[3]);
+        for (int i = 0; i < kPoints; ++i)
+            projector.LowerDistance(0, gp_Pnt(points[i].x, points[i].y, points[i].z), library[i]);
         const auto t2 = std::chrono::steady_clock::now();
         double worst = -HUGE_VAL;
         for (int i = 0; i < kPoints; ++i)

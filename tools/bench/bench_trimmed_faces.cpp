@@ -1,10 +1,13 @@
 // The face driver's loop path on a generated body of trimmed faces (N unit boxes whose coedges carry (u,v) lines
-// and N closed cylinders of radius 0.5 and height 1 whose edges have only 3D curves; N = 1000 by default), beside
-// Open CASCADE's BRepMesh_IncrementalMesh on the same faces built with BRepBuilderAPI_MakeEdge, MakeWire and
-// MakeFace, at the same deflection and angle. One run; it prints for each side the time of the sampling and of
-// the triangulation, our stripe points and triangles, and Open CASCADE's nodes and triangles (read back from the
-// "Triangulations" block of BRepTools::Write for every face).
-//   bench_trimmed_faces [N] [deflection]
+// and N closed cylinders of radius 0.5 and height 1 whose edges have only 3D curves), beside Open CASCADE's
+// BRepMesh_IncrementalMesh on the same faces built with BRepBuilderAPI_MakeEdge, MakeWire and MakeFace, at the same
+// deflection and angle, in one run. Without N it runs N = 100, 1,000, 3,000 and 10,000 (900 to 90,000 faces), each
+// size the best of max(1, 3000 / N) rounds a side (of two at least for ours), in CPU time. For each size it prints the
+// time of our sampling and triangulation and of Open CASCADE's meshing, each a face too, our stripe points and
+// triangles, and Open CASCADE's nodes and triangles (read back from the "Triangulations" block of BRepTools::Write for
+// every face); last the spread of our per-face sampling times over the sizes. With --ours Open CASCADE's side is left
+// out (for profiling ours).
+//   bench_trimmed_faces [N] [deflection] [--ours]
 #include "OcctMeshText.h"
 
 #include "KvKernel/step30/KvArrayOfTessData.h"
@@ -28,10 +31,11 @@
 #include <gp_Circ.hxx>
 #include <gp_Pnt.hxx>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,8 +45,16 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kAngleDegrees = 40.0;
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+// The process's CPU time in seconds: both sides run on this one thread, and a shared machine disturbs it less than
+// the wall clock (a descheduled process is not charged).
+double CpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+double Seconds(double from) {
+    return CpuNow() - from;
 }
 
 // The node and triangle counts of the face's triangulations.
@@ -80,64 +92,109 @@ std::vector<TopoDS_Face> OcctCylinder(const gp_Pnt& o, double radius, double hei
     return faces;
 }
 
+// One size's times: ours the best of the rounds (a fresh body each), Open CASCADE's likewise.
+struct SizeRun {
+    std::size_t faces = 0;
+    double sampling = 1e30, triangulation = 1e30, meshing = 1e30;
+};
+
+SizeRun RunSize(int n, double deflection, int rounds, int occtRounds, bool withOcct) {
+    SizeRun run;
+    for (int round = 0; round < rounds; ++round) {
+        TrimmedBody body;
+        for (int i = 0; i < n; ++i) {
+            AddTrimmedBox(body, KvgVector3d{2.0 * i, 0, 0}, 1.0);
+            AddTrimmedCylinder(body, KvgVector3d{2.0 * i + 0.5, 3.0, 0}, 0.5, 1.0);
+        }
+        LinkTrimmedNeighbours(body);
+        SetTessellationGranularity(1e-6);
+        KvGraphicParameters parameters;
+        parameters.chordTolerance = deflection;
+        parameters.tolerance2 = kAngleDegrees;
+        parameters.modeBits = 1 | 8;
+        KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
+        double start = CpuNow();
+        const std::uint32_t dropped = body.body->TessellateFaces(parameters, array);
+        run.sampling = std::min(run.sampling, Seconds(start));
+        long points = 0, triangles = 0;
+        start = CpuNow();
+        for (std::uint32_t g = 0; g < body.faces.size(); ++g) {
+            KvTessData* data = array->GetEntry(int(g));
+            if (!data || !data->IsKindOf(KvSolidFaceTessData::kClassId))
+                continue;
+            auto* record = static_cast<KvSolidFaceTessData*>(data);
+            if (TriangulateFace(*record, *body.faces[g]->GetSurface()) != 0)
+                continue;
+            triangles += long(record->GetTriangles().GetCount());
+            for (const KvArrayOfStripes& list : record->GetStripeArrayList())
+                for (std::uint32_t i = 0; i < list.GetCount(); ++i)
+                    points += long(list.GetStripe(int(i))->GetPointCount());
+        }
+        run.triangulation = std::min(run.triangulation, Seconds(start));
+        run.faces = body.faces.size();
+        if (round == 0)
+            std::printf("ours:  %zu faces (%u dropped), %ld stripe points, %ld triangles\n", body.faces.size(), dropped,
+                        points, triangles);
+    }
+    for (int round = 0; withOcct && round < occtRounds; ++round) {
+        std::vector<TopoDS_Face> faces;
+        for (int i = 0; i < n; ++i) {
+            for (const TopoDS_Face& f : OcctBox(gp_Pnt(2.0 * i, 0, 0), 1.0))
+                faces.push_back(f);
+            for (const TopoDS_Face& f : OcctCylinder(gp_Pnt(2.0 * i + 0.5, 3.0, 0), 0.5, 1.0))
+                faces.push_back(f);
+        }
+        const double start = CpuNow();
+        for (const TopoDS_Face& face : faces)
+            BRepMesh_IncrementalMesh(face, deflection, false, kAngleDegrees * kPi / 180.0);
+        run.meshing = std::min(run.meshing, Seconds(start));
+        if (round == 0) {
+            long nodes = 0, occtTriangles = 0;
+            for (const TopoDS_Face& face : faces)
+                CountTriangulation(face, nodes, occtTriangles);
+            std::printf("occt:  %zu faces, %ld nodes, %ld triangles\n", faces.size(), nodes, occtTriangles);
+        }
+    }
+    std::printf("%6zu faces (best of %d)  ours: sampling %8.3f s (%6.1f us a face), triangulation %8.3f s (%6.1f us a "
+                "face)",
+                run.faces, rounds, run.sampling, 1e6 * run.sampling / double(run.faces), run.triangulation,
+                1e6 * run.triangulation / double(run.faces));
+    if (withOcct)
+        std::printf("  occt: meshing %8.3f s (%6.1f us a face)  occt / ours %5.2f (sampling) %5.2f (both)", run.meshing,
+                    1e6 * run.meshing / double(run.faces), run.meshing / run.sampling,
+                    run.meshing / (run.sampling + run.triangulation));
+    std::printf("\n");
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-    const double deflection = argc > 2 ? std::atof(argv[2]) : 0.002;
-    std::printf("%d boxes and %d cylinders: the loop path of TessellateFaces beside BRepMesh_IncrementalMesh, "
-                "deflection %g, angle %g degrees\n",
-                n, n, deflection, kAngleDegrees);
-
-    TrimmedBody body;
-    for (int i = 0; i < n; ++i) {
-        AddTrimmedBox(body, KvgVector3d{2.0 * i, 0, 0}, 1.0);
-        AddTrimmedCylinder(body, KvgVector3d{2.0 * i + 0.5, 3.0, 0}, 0.5, 1.0);
+    std::vector<int> sizes = {100, 1000, 3000, 10000};
+    double deflection = 0.002;
+    bool withOcct = true;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--ours")
+            withOcct = false;
+        else if (positional++ == 0)
+            sizes.assign(1, std::max(1, std::atoi(argv[i])));
+        else
+            deflection = std::atof(argv[i]);
     }
-    LinkTrimmedNeighbours(body);
-    SetTessellationGranularity(1e-6);
-    KvGraphicParameters parameters;
-    parameters.chordTolerance = deflection;
-    parameters.tolerance2 = kAngleDegrees;
-    parameters.modeBits = 1 | 8;
-    KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
-    auto start = std::chrono::steady_clock::now();
-    const std::uint32_t dropped = body.body->TessellateFaces(parameters, array);
-    const double sampling = Seconds(start);
-    long points = 0, triangles = 0;
-    start = std::chrono::steady_clock::now();
-    for (std::uint32_t g = 0; g < body.faces.size(); ++g) {
-        KvTessData* data = array->GetEntry(int(g));
-        if (!data || !data->IsKindOf(KvSolidFaceTessData::kClassId))
-            continue;
-        auto* record = static_cast<KvSolidFaceTessData*>(data);
-        if (TriangulateFace(*record, *body.faces[g]->GetSurface()) != 0)
-            continue;
-        triangles += long(record->GetTriangles().GetCount());
-        for (const KvArrayOfStripes& list : record->GetStripeArrayList())
-            for (std::uint32_t i = 0; i < list.GetCount(); ++i)
-                points += long(list.GetStripe(int(i))->GetPointCount());
+    double fastest = 1e30, slowest = 0.0;
+    for (int n : sizes) {
+        std::printf("%d boxes and %d cylinders: the loop path of TessellateFaces beside BRepMesh_IncrementalMesh, "
+                    "deflection %g, angle %g degrees\n",
+                    n, n, deflection, kAngleDegrees);
+        // Small bodies run again until about 27,000 faces went through, so that their best is not one short run; ours
+        // twice at least.
+        const SizeRun run = RunSize(n, deflection, std::max(2, 3000 / n), std::max(1, 3000 / n), withOcct);
+        const double perFace = run.sampling / double(run.faces);
+        fastest = std::min(fastest, perFace);
+        slowest = std::max(slowest, perFace);
     }
-    const double triangulation = Seconds(start);
-    std::printf("ours:  %zu faces (%u dropped), sampling %.3f s, triangulation %.3f s, %ld stripe points, %ld "
-                "triangles\n",
-                body.faces.size(), dropped, sampling, triangulation, points, triangles);
-
-    std::vector<TopoDS_Face> faces;
-    for (int i = 0; i < n; ++i) {
-        for (const TopoDS_Face& f : OcctBox(gp_Pnt(2.0 * i, 0, 0), 1.0))
-            faces.push_back(f);
-        for (const TopoDS_Face& f : OcctCylinder(gp_Pnt(2.0 * i + 0.5, 3.0, 0), 0.5, 1.0))
-            faces.push_back(f);
-    }
-    start = std::chrono::steady_clock::now();
-    for (const TopoDS_Face& face : faces)
-        BRepMesh_IncrementalMesh(face, deflection, false, kAngleDegrees * kPi / 180.0);
-    const double meshing = Seconds(start);
-    long nodes = 0, occtTriangles = 0;
-    for (const TopoDS_Face& face : faces)
-        CountTriangulation(face, nodes, occtTriangles);
-    std::printf("occt:  %zu faces, meshing %.3f s, %ld nodes, %ld triangles\n", faces.size(), meshing, nodes,
-                occtTriangles);
+    if (sizes.size() > 1)
+        std::printf("per-face sampling spread %.2f (largest over smallest)\n", slowest / fastest);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "KvKernel/base/KvgMemory.h"
 
+#include <algorithm>
 #include <cstring>
 
 template <class T>
@@ -39,7 +40,10 @@ template <class T> bool THuffman<T>::WriteCodeTable() {
 }
 
 template <class T> bool THuffman<T>::ReadCodeTable() {
-    AllocateTable();
+    FreeMemory(m_table);
+    m_table = nullptr;
+    m_tableRead = true;
+    m_readEntries.Resize(0);
     std::uint32_t entries = 0;
     std::uint32_t width = 0;
     if (m_bits.ReadBits(static_cast<std::uint32_t>(m_alphabetBits) + 1, entries) != 0 || entries > kMaxEntries)
@@ -52,8 +56,7 @@ template <class T> bool THuffman<T>::ReadCodeTable() {
         if (m_bits.ReadBits(static_cast<std::uint32_t>(m_alphabetBits), symbol) != 0 ||
             m_bits.ReadBits(width, length) != 0 || length > kMaxCodeLength || m_bits.ReadBits(length, code) != 0)
             return false;
-        m_table[symbol % m_alphabetSize].code = code;
-        m_table[symbol % m_alphabetSize].length = static_cast<std::uint8_t>(length);
+        m_readEntries.Append(ReadEntry{symbol % m_alphabetSize, code, length});
     }
     return true;
 }
@@ -87,6 +90,22 @@ template <class T> std::int32_t THuffman<T>::NewNode(T symbol) {
 }
 
 template <class T> bool THuffman<T>::BuildTree() {
+    if (m_tableRead && !m_table) {
+        // Ascending symbols, the last entry of a symbol standing for it, as a table filled entry by entry holds.
+        ReadEntry* entries = m_readEntries.GetData();
+        const std::uint32_t count = m_readEntries.GetCount();
+        std::stable_sort(entries, entries + count,
+                         [](const ReadEntry& a, const ReadEntry& b) { return a.symbol < b.symbol; });
+        m_nodes.Resize(0);
+        NewNode(0);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (i + 1 < count && entries[i + 1].symbol == entries[i].symbol)
+                continue;
+            if (entries[i].length >= 1)
+                InsertCode(static_cast<T>(entries[i].symbol), entries[i].code, entries[i].length);
+        }
+        return true;
+    }
     if (!m_table)
         return false;
     m_nodes.Resize(0);
@@ -283,7 +302,7 @@ template <class T> bool THuffman<T>::DecodeBitByBit() {
 }
 
 template <class T> bool THuffman<T>::DecodeSymbols(bool byTable) {
-    if (!m_table && !ReadCodeTable())
+    if (!m_table && !m_tableRead && !ReadCodeTable())
         return false;
     if (m_nodes.IsEmpty() && !BuildTree())
         return false;

@@ -31,7 +31,8 @@ public:
     // symbol, length and code of each such entry in ascending symbol order. True.
     virtual bool WriteCodeTable();
     // Reads the table from the bit array; false for more than 65535 entries, a length above 128 or a missing
-    // field (the table stays allocated).
+    // field (the table counts as read). The entries read are kept as a list, not as a table of the whole
+    // alphabet: a 16-bit alphabet would take 786 KB a table, zeroed and scanned for each array of every mesh.
     [[nodiscard]] virtual bool ReadCodeTable();
     virtual ~THuffman();
     // A zeroed table counting each symbol of the symbols array; false for a symbol outside the alphabet.
@@ -43,7 +44,8 @@ public:
     bool Decode();
     // The same decoding walking the tree a bit at a time for every symbol: the reference of the look-ups.
     bool DecodeBitByBit();
-    // The tree of every entry with a length of 1 or more, in ascending symbol order.
+    // The tree of every entry with a length of 1 or more, in ascending symbol order: of the entries read (the
+    // last one of a symbol holds), else of the code table.
     bool BuildTree();
     void InsertCode(T symbol, std::uint32_t code, std::uint32_t length);
 
@@ -102,7 +104,16 @@ private:
         return m_nodes.GetData()[node].child[0] < 0 && m_nodes.GetData()[node].child[1] < 0;
     }
 
+    // An entry of the table as read: its symbol modulo the alphabet, its code and length.
+    struct ReadEntry {
+        std::uint32_t symbol;
+        std::uint32_t code;
+        std::uint32_t length;
+    };
+
     KvgArray<T> m_symbols;
+    KvgArray<ReadEntry> m_readEntries;
+    bool m_tableRead = false;
     QZBitArray m_bits;
     KvgArray<Node> m_nodes; // node 0 is the root once the tree is built
     KvgArray<LookUp> m_lookUp;

@@ -41,7 +41,8 @@ TEST(KvMapPtrToPtr, InsertFindRemoveOverManyKeys) {
         reference[P(word)] = value;
     }
     ASSERT_EQ(map.GetCount(), reference.size());
-    EXPECT_EQ(map.GetHashTableSize(), 4099u);
+    // The table grew with the count: 4099 -> 8199 -> 16399.
+    EXPECT_EQ(map.GetHashTableSize(), 16399u);
     for (const auto& [key, value] : reference) {
         void* found = nullptr;
         ASSERT_TRUE(map.Lookup(key, found));
@@ -135,6 +136,32 @@ TEST(KvMapPtrToPtr, InitHashTableSetsTheSize) {
     EXPECT_EQ(map.GetCount(), 0u);
     EXPECT_EQ(map.GetValue(P(0x10)), nullptr);
     EXPECT_TRUE(Walk(map).empty());
+}
+
+TEST(KvMapPtrToPtr, SmallTableGrowsPastTwoEntriesABucket) {
+    KvMapPtrToPtr map;
+    map.InitHashTable(10, true);
+    for (std::uintptr_t i = 0; i < 20; ++i)
+        map.FindOrAdd(P(16 * (i + 1))) = P(i);
+    EXPECT_EQ(map.GetHashTableSize(), 10u);
+    map.FindOrAdd(P(16 * 21)) = P(20);
+    EXPECT_EQ(map.GetHashTableSize(), 21u);
+    for (std::uintptr_t i = 21; i < 5000; ++i)
+        map.FindOrAdd(P(16 * (i + 1))) = P(i);
+    EXPECT_EQ(map.GetCount(), 5000u);
+    EXPECT_LE(map.GetCount(), map.GetHashTableSize() * KvMapPtrToPtr::kMaxLoad);
+    for (std::uintptr_t i = 0; i < 5000; ++i)
+        ASSERT_EQ(map.GetValue(P(16 * (i + 1))), P(i));
+    // Iteration after the moves still sees every entry once.
+    std::set<void*> seen;
+    for (const auto& [key, value] : Walk(map))
+        ASSERT_TRUE(seen.insert(key).second);
+    EXPECT_EQ(seen.size(), 5000u);
+    // Emptied, the map keeps its grown size for its next table.
+    map.RemoveAll();
+    map.FindOrAdd(P(16)) = P(1);
+    EXPECT_GT(map.GetHashTableSize(), 10u);
+    EXPECT_EQ(map.GetValue(P(16)), P(1));
 }
 
 TEST(KvMapPtrToPtr, IterationRunsBucketByBucketNewestFirstInEachChain) {

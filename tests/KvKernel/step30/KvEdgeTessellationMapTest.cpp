@@ -232,3 +232,29 @@ TEST(TopoContextTest, BodiesJoinOneContextAndLeaveItWhenDestroyed) {
     body = KvHandleT<KvBrepData>();
     EXPECT_EQ(other->GetBodyCount(), 0u);
 }
+
+TEST(TopoContextTest, BodiesLeavingFromAnyPlaceKeepTheOthersInOrder) {
+    KvHandleT<KvTopoContext> context(new KvTopoContext());
+    std::vector<KvHandleT<KvBrepData>> bodies;
+    for (int i = 0; i < 50; ++i)
+        bodies.push_back(NewBody(context.Get()));
+    ASSERT_EQ(context->GetBodyCount(), 50u);
+    // Added twice, listed once.
+    EXPECT_EQ(context->AddBody(bodies[7].Get()), 0);
+    EXPECT_EQ(context->GetBodyCount(), 50u);
+    // From the middle, the front and near the back; a body that left is no longer found.
+    for (int i : {20, 0, 47}) {
+        EXPECT_EQ(context->RemoveBody(bodies[std::size_t(i)].Get()), 0);
+        EXPECT_FALSE(context->HasBody(bodies[std::size_t(i)].Get()));
+        EXPECT_EQ(context->RemoveBody(bodies[std::size_t(i)].Get()), -1);
+    }
+    std::vector<const KvBody*> expected;
+    for (int i = 0; i < 50; ++i)
+        if (i != 20 && i != 0 && i != 47)
+            expected.push_back(bodies[std::size_t(i)].Get());
+    std::vector<const KvBody*> listed;
+    for (std::uint32_t b = 0; b < context->GetBodyCount(); ++b)
+        listed.push_back(context->GetBody(int(b)));
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(context->HasBody(bodies[7].Get()));
+}

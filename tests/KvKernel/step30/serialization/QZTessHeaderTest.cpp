@@ -614,11 +614,12 @@ TEST(QZTessDamage, CoordinatesCutShortKeepTheValuesBeforeTheCut) {
 namespace {
 
 TEST(QZTessDamage, AFailedAllocationUnwindsAndReleasesThePools) {
-    const std::vector<std::uint8_t> bytes = Encoded(MakeQZTestGrid(6), QZTestEncodeOptions());
+    const std::vector<std::uint8_t> bytes = Encoded(MakeQZTestGrid(40), QZTestEncodeOptions());
     QZTestStream in(bytes);
     Kv3DTessData tess;
-    // Enough for the header's arrays, too little for a block of edges.
-    KvgScopedAllocationLimit limit(8000);
+    // Enough for the header's arrays and the 1,681 points (40 KB at most), too little for the edge table (about
+    // 5,950 edges of 12 bytes).
+    KvgScopedAllocationLimit limit(50000);
     EXPECT_THROW(ReadCompressed3DTessData(in.reader, tess), KvgMallocException);
     EXPECT_EQ(GetQZTessPools(), nullptr);
 }
