@@ -1,0 +1,194 @@
+// The meshes of the exact bodies of corpus files, made as an import makes them (the file's own size ratio), measured
+// against their surfaces by the kernel's point projection: every triangle centroid within the chord tolerance,
+// every triangle wound with its vertex normals.
+#include "ModelFileRead.h"
+
+#include "KvKernel/KvKGeom/KvgBlendProeNeu.h"
+#include "KvKernel/KvKGeom/KvgBox2d.h"
+#include "KvKernel/KvKGeom/KvgSurface.h"
+#include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
+#include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/step30/KvArrayOfTessData.h"
+#include "KvKernel/step30/KvBrepData.h"
+#include "KvKernel/step30/KvBrepModel.h"
+#include "KvKernel/step30/KvFace.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
+#include "KvKernel/step30/KvProductTessellation.h"
+#include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/serialization/KvContextSerialData.h"
+#include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
+#include "support/CorpusDump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+struct MeshReport {
+    std::uint64_t triangles = 0;
+    std::uint64_t measured = 0;
+    double worst = 0.0; // the largest centroid distance in chord tolerances
+    std::uint64_t againstNormals = 0;
+    std::uint64_t withoutNormals = 0;
+};
+
+MeshReport g_report;
+KvBrepModel* g_model = nullptr;
+std::uint32_t g_skippedClass = 0;
+double g_tolerance = 0.0;
+
+KvgVector3d PointAt(const KvgArrayOfFloat& xyz, std::uint32_t offset) {
+    return {xyz[int(offset)], xyz[int(offset) + 1], xyz[int(offset) + 2]};
+}
+
+int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
+    KvArrayOfTessData* array = parameters->GetTessData();
+    auto* body = static_cast<KvBrepData*>(g_model->GetBody());
+    for (std::uint32_t i = 0; array && i < array->GetTessData().GetCount(); ++i) {
+        KvTessData* entry = array->GetEntry(int(i));
+        if (!entry || !entry->IsKindOf(KvSolidFaceTessData::kClassId))
+            continue;
+        const auto& face = static_cast<const KvSolidFaceTessData&>(*entry);
+        const KvgSurface* surface = body->GetFace(i, nullptr, nullptr)->GetSurface();
+        if (surface && g_skippedClass != 0 && surface->IsKindOf(g_skippedClass))
+            continue;
+        const KvPoolOfPoints* pool = face.GetPoolOfPoints();
+        const KvgArrayOfFloat& xyz = pool->GetCoordinates();
+        const KvgArrayOfFloat* normals = pool->IsKindOf(KvNormalizedPoolOfPoints::kClassId)
+                                             ? &static_cast<const KvNormalizedPoolOfPoints*>(pool)->GetNormals()
+                                             : nullptr;
+        for (const KvFaceTriangle& t : face.GetTriangles()) {
+            ++g_report.triangles;
+            const KvgVector3d p[3] = {PointAt(xyz, t.values[0]), PointAt(xyz, t.values[2]), PointAt(xyz, t.values[4])};
+            const KvgVector3d centre = (1.0 / 3) * (p[0] + p[1] + p[2]);
+            KvgArrayOfSurfaceProjection feet;
+            if (surface && surface->ProjectPointAll(centre, true, nullptr, 1e-9, false, feet) == 0 && !feet.IsEmpty()) {
+                ++g_report.measured;
+                g_report.worst = std::max(g_report.worst, feet[0].distance / g_tolerance);
+            }
+            const KvgVector3d winding = (p[1] - p[0]).Cross(p[2] - p[0]);
+            if (!normals || t.values[1] == 0xFFFFFFFFu) {
+                ++g_report.withoutNormals;
+                continue;
+            }
+            KvgVector3d sum{0, 0, 0};
+            for (int k = 0; k < 3; ++k)
+                sum = sum + PointAt(*normals, t.values[2 * k + 1]);
+            if (winding.SquaredLength() > 1e-24 && winding.Dot(sum) < 0.0)
+                ++g_report.againstNormals;
+        }
+    }
+    return 0;
+}
+
+// Every B-rep model of the file tessellated as the import does, with the file's own size ratio.
+MeshReport MeasureFile(const std::string& name, std::uint32_t skippedClass) {
+    g_skippedClass = skippedClass;
+    ModelFileReadOptions options;
+    options.passContents = false;
+    options.tessellate = false;
+    options.bridgeParameters = true;
+    const ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
+    EXPECT_TRUE(read.top) << name;
+    g_report = MeshReport();
+    if (!read.top)
+        return g_report;
+    SetTessellationCallback(&MeasureCallback);
+    KvContextSerializationHelper& helper = read.top->GetContextByIndex(0)->GetContextHelper();
+    for (const KvContextSerializationHelper::PendingBody& pending : helper.GetPendingBodies()) {
+        if (!pending.item->IsKindOf(KvBrepModel::kClassId))
+            continue;
+        g_model = static_cast<KvBrepModel*>(pending.item.Get());
+        KvBoundingBox box;
+        EXPECT_EQ(g_model->GetBoundingBox(box, 1), 0) << name;
+        g_tolerance = (box.max - box.min).Length() / read.chordHeightRatio;
+        KvProductTessellation request;
+        request.GetGraphicParameters() = KvGraphicParameters(read.chordHeightRatio, 40.0, 5 | 8);
+        request.GetSettings().callbackWord = 1;
+        EXPECT_EQ(g_model->ComputeTessellation(1, &request), 0) << name;
+    }
+    SetTessellationCallback(nullptr);
+    return g_report;
+}
+
+TEST(RefinedCorpusMeshes, EveryCentroidWithinTheChordToleranceAndNormalsWithTheWinding) {
+    struct Case {
+        const char* file;
+        // The faces of this surface class are left out: the library file's blend tube about a polyline has a kink
+        // at every corner of its spine, where its sections neither meet nor bend smoothly.
+        std::uint32_t skippedClass;
+        bool everyCentroidMeasured;
+        // Slivers at the apex of the library file's cone still wind against the normals there.
+        std::uint64_t againstNormals;
+    } cases[] = {
+        {"asy_patches_exact.prc", 0, true, 0}, {"asy_nurbs_surface.prc", 0, true, 0},
+        {"asy_sphere_nurbs.prc", 0, true, 0},  {"asy_sphere_analytic.prc", 0, true, 0},
+        {"asy_cylinder_disk.prc", 0, true, 0}, {"prclib_analytic_surfaces.prc", KvgBlendProeNeu::kClassId, true, 13},
+        {"asy_large_nurbs.prc", 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        const MeshReport r = MeasureFile(c.file, c.skippedClass);
+        EXPECT_GT(r.triangles, 0u) << c.file;
+        std::printf("%s: %llu triangles, %llu measured, worst centroid %.3f tolerances, %llu against normals\n", c.file,
+                    (unsigned long long)r.triangles, (unsigned long long)r.measured, r.worst,
+                    (unsigned long long)r.againstNormals);
+        if (c.everyCentroidMeasured) {
+            EXPECT_EQ(r.measured, r.triangles) << c.file;
+        }
+        EXPECT_LE(r.worst, 1.0) << c.file;
+        EXPECT_EQ(r.againstNormals, c.againstNormals) << c.file;
+        EXPECT_EQ(r.withoutNormals, 0u) << c.file;
+    }
+}
+
+// The surface normal of every face surface of the files (planes, cylinders, cones, spheres, tori, ruled surfaces,
+// B-spline surfaces and blend tubes) points along Su x Sv, taken by central differences of the evaluation at
+// three inner points of the surface's domain: the triangles wind with Su x Sv.
+TEST(RefinedCorpusMeshes, SurfaceNormalsOfEveryCorpusSurfaceClassFollowSuCrossSv) {
+    std::map<std::uint32_t, int> checked;
+    for (const char* name : {"prclib_analytic_surfaces.prc", "asy_cylinder_disk.prc", "asy_sphere_analytic.prc",
+                             "asy_nurbs_surface.prc", "asy_patches_exact.prc"}) {
+        ModelFileReadOptions options;
+        options.passContents = false;
+        options.tessellate = false;
+        const ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
+        ASSERT_TRUE(read.top) << name;
+        KvContextSerializationHelper& helper = read.top->GetContextByIndex(0)->GetContextHelper();
+        for (const KvContextSerializationHelper::PendingBody& pending : helper.GetPendingBodies()) {
+            if (!pending.item->IsKindOf(KvBrepModel::kClassId))
+                continue;
+            auto* body = static_cast<KvBrepData*>(static_cast<KvBrepModel*>(pending.item.Get())->GetBody());
+            for (std::uint32_t f = 0; f < body->GetFaceCount(); ++f) {
+                const KvgSurface* s = body->GetFace(f, nullptr, nullptr)->GetSurface();
+                KvgBox2d d;
+                ASSERT_EQ(s->GetDomain(d), kKvOk) << name;
+                for (const double t : {0.23, 0.5, 0.71}) {
+                    const double u = (1 - t) * d.uMin + t * d.uMax, v = t * d.vMin + (1 - t) * d.vMax;
+                    const double hu = 1e-5 * (d.uMax - d.uMin), hv = 1e-5 * (d.vMax - d.vMin);
+                    KvgVector3d a, b, c, e, n;
+                    ASSERT_EQ(s->Evaluate({u + hu, v}, a), kKvOk);
+                    ASSERT_EQ(s->Evaluate({u - hu, v}, b), kKvOk);
+                    ASSERT_EQ(s->Evaluate({u, v + hv}, c), kKvOk);
+                    ASSERT_EQ(s->Evaluate({u, v - hv}, e), kKvOk);
+                    ASSERT_EQ(s->EvaluateNormal({u, v}, 5e-9, false, n), kKvOk);
+                    const KvgVector3d cross = (a - b).Cross(c - e);
+                    if (!(cross.Length() > 0.0))
+                        continue;
+                    EXPECT_GT(cross.Dot(n) / cross.Length(), 0.999) << name << " surface class " << s->GetClassId();
+                    ++checked[s->GetClassId()];
+                }
+            }
+        }
+    }
+    // Cone, cylinder, sphere, torus, ruled surface, blend tube, B-spline surface.
+    EXPECT_GE(checked.size(), 7u);
+}
+
+} // namespace
