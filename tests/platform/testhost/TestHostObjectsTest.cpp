@@ -328,6 +328,38 @@ TEST_F(SceneTest, ObjHoldsTheVisibleMeshesInWorldSpace) {
     EXPECT_EQ(obj, "# vorq-host scene\nmtllib vorq_obj_test.mtl\no node2\nv 10 0 0\nv 11 0 0\nv 10 1 0\nf 1 2 3\n");
 }
 
+// Per-point normals go out as vn lines, turned by the cofactors of the matrix (perpendicular to the scaled faces),
+// and the faces name them.
+TEST_F(SceneTest, ObjWritesNormalsTurnedAsTheFacesAre) {
+    HostNode* n = context->MakeNode(0, 0, nullptr);
+    double t[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    n->SetMatrix(reinterpret_cast<MATRIX3D*>(t), 0);
+    TestHostMesh* m = NewMesh();
+    m->AllocatePositions(3, 1);
+    m->positions[3] = 1;
+    m->positions[7] = 1;
+    m->AllocateTriangles(1, 3, 1);
+    m->triangles[1] = 1;
+    m->triangles[2] = 2;
+    m->AllocateNormals(3, 1);
+    ASSERT_EQ(m->normalCount, 3u);
+    for (int i = 0; i < 3; ++i) {
+        m->normals[3 * i] = 0.6f;
+        m->normals[3 * i + 1] = 0.8f;
+        m->normals[3 * i + 2] = 0.0f;
+    }
+    n->AttachGeometry(m);
+    m->Release();
+    std::string dir = ::testing::TempDir();
+    ASSERT_TRUE(TestHost::WriteObj(result, dir, "vorq_obj_normals"));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(dir + "/vorq_obj_normals.obj", bytes));
+    const std::string obj(bytes.begin(), bytes.end());
+    // (0.6, 0.8, 0) by the cofactors diag(1, 2, 2): (0.6, 1.6, 0), of unit length (0.351123, 0.936329, 0).
+    EXPECT_NE(obj.find("vn 0.351123 0.936329 0\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("f 1//1 2//2 3//3\n"), std::string::npos) << obj;
+}
+
 } // namespace
 
 #include "sdk/HostAttributes.h"
