@@ -34,7 +34,8 @@ namespace {
 struct MeshReport {
     std::uint64_t triangles = 0;
     std::uint64_t measured = 0;
-    double worst = 0.0; // the largest centroid distance in chord tolerances
+    std::uint64_t skipped = 0; // triangles of the faces left out of the centroid measure
+    double worst = 0.0;        // the largest centroid distance in chord tolerances
     std::uint64_t againstNormals = 0;
     std::uint64_t withoutNormals = 0;
 };
@@ -57,8 +58,7 @@ int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
             continue;
         const auto& face = static_cast<const KvSolidFaceTessData&>(*entry);
         const KvgSurface* surface = body->GetFace(i, nullptr, nullptr)->GetSurface();
-        if (surface && g_skippedClass != 0 && surface->IsKindOf(g_skippedClass))
-            continue;
+        const bool skipped = surface && g_skippedClass != 0 && surface->IsKindOf(g_skippedClass);
         const KvPoolOfPoints* pool = face.GetPoolOfPoints();
         const KvgArrayOfFloat& xyz = pool->GetCoordinates();
         const KvgArrayOfFloat* normals = pool->IsKindOf(KvNormalizedPoolOfPoints::kClassId)
@@ -69,7 +69,10 @@ int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
             const KvgVector3d p[3] = {PointAt(xyz, t.values[0]), PointAt(xyz, t.values[2]), PointAt(xyz, t.values[4])};
             const KvgVector3d centre = (1.0 / 3) * (p[0] + p[1] + p[2]);
             KvgArrayOfSurfaceProjection feet;
-            if (surface && surface->ProjectPointAll(centre, true, nullptr, 1e-9, false, feet) == 0 && !feet.IsEmpty()) {
+            if (skipped)
+                ++g_report.skipped;
+            else if (surface && surface->ProjectPointAll(centre, true, nullptr, 1e-9, false, feet) == 0 &&
+                     !feet.IsEmpty()) {
                 ++g_report.measured;
                 g_report.worst = std::max(g_report.worst, feet[0].distance / g_tolerance);
             }
@@ -121,17 +124,14 @@ MeshReport MeasureFile(const std::string& name, std::uint32_t skippedClass) {
 TEST(RefinedCorpusMeshes, EveryCentroidWithinTheChordToleranceAndNormalsWithTheWinding) {
     struct Case {
         const char* file;
-        // The faces of this surface class are left out: the library file's blend tube about a polyline has a kink
-        // at every corner of its spine, where its sections neither meet nor bend smoothly.
+        // The centroids of the faces of this surface class are not measured: the library file's blend tube about a
+        // polyline has a kink at every corner of its spine, where its sections neither meet nor bend smoothly.
         std::uint32_t skippedClass;
-        bool everyCentroidMeasured;
-        // Slivers at the apex of the library file's cone still wind against the normals there.
-        std::uint64_t againstNormals;
     } cases[] = {
-        {"asy_patches_exact.prc", 0, true, 0}, {"asy_nurbs_surface.prc", 0, true, 0},
-        {"asy_sphere_nurbs.prc", 0, true, 0},  {"asy_sphere_analytic.prc", 0, true, 0},
-        {"asy_cylinder_disk.prc", 0, true, 0}, {"prclib_analytic_surfaces.prc", KvgBlendProeNeu::kClassId, true, 13},
-        {"asy_large_nurbs.prc", 0, true, 0},
+        {"asy_patches_exact.prc", 0}, {"asy_nurbs_surface.prc", 0},
+        {"asy_sphere_nurbs.prc", 0},  {"asy_sphere_analytic.prc", 0},
+        {"asy_cylinder_disk.prc", 0}, {"prclib_analytic_surfaces.prc", KvgBlendProeNeu::kClassId},
+        {"asy_large_nurbs.prc", 0},
     };
     for (const Case& c : cases) {
         const MeshReport r = MeasureFile(c.file, c.skippedClass);
@@ -139,11 +139,9 @@ TEST(RefinedCorpusMeshes, EveryCentroidWithinTheChordToleranceAndNormalsWithTheW
         std::printf("%s: %llu triangles, %llu measured, worst centroid %.3f tolerances, %llu against normals\n", c.file,
                     (unsigned long long)r.triangles, (unsigned long long)r.measured, r.worst,
                     (unsigned long long)r.againstNormals);
-        if (c.everyCentroidMeasured) {
-            EXPECT_EQ(r.measured, r.triangles) << c.file;
-        }
+        EXPECT_EQ(r.measured + r.skipped, r.triangles) << c.file;
         EXPECT_LE(r.worst, 1.0) << c.file;
-        EXPECT_EQ(r.againstNormals, c.againstNormals) << c.file;
+        EXPECT_EQ(r.againstNormals, 0u) << c.file;
         EXPECT_EQ(r.withoutNormals, 0u) << c.file;
     }
 }
