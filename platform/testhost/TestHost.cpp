@@ -501,6 +501,9 @@ TestHost::ImportResult TestHost::Import(std::vector<std::uint8_t> bytes, const s
             unsetenv(kMemoryCeilingVariable);
     }
     stream->Release();
+    for (TestHostMesh* mesh : result.scene->meshes)
+        if (!mesh->HasBoundingBox())
+            mesh->ComputeBoundingBox();
     result.log.assign(registry_.logLines.begin() + static_cast<std::ptrdiff_t>(logBefore), registry_.logLines.end());
     return result;
 }
@@ -583,7 +586,9 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
                     obj << " " << Float(q[0] * w[k] + q[1] * w[4 + k] + q[2] * w[8 + k] + w[12 + k]);
                 obj << "\n";
             }
-            const bool uv = m->textureCoordinates && m->triangleTextureIndices;
+            // Texture coordinates by their own index lists, or one a point.
+            const bool uv = m->textureCoordinates && m->TextureCount() > 0 &&
+                            (m->triangleTextureIndices || m->TextureCount() == m->pointCount);
             for (std::uint32_t i = 0; uv && i < m->TextureCount(); ++i)
                 obj << "vt " << Float(m->textureCoordinates[2 * i]) << " " << Float(m->textureCoordinates[2 * i + 1])
                     << "\n";
@@ -621,7 +626,9 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
             auto corner = [&](std::uint32_t t, int k) {
                 std::string c = std::to_string(base + m->triangles[3 * t + k]);
                 if (uv)
-                    c += "/" + std::to_string(textureBase + m->triangleTextureIndices[3 * t + k]);
+                    c += "/" +
+                         std::to_string(textureBase + (m->triangleTextureIndices ? m->triangleTextureIndices[3 * t + k]
+                                                                                 : m->triangles[3 * t + k]));
                 if (withNormals) {
                     const std::uint32_t n =
                         m->triangleNormalIndices ? m->triangleNormalIndices[3 * t + k] : m->triangles[3 * t + k];

@@ -152,6 +152,11 @@ TEST_F(CorpusMeshesTest, PrclibMeshesAndTheirBitmap) {
     EXPECT_FLOAT_EQ(quads->colourAlpha[1], 128 / 255.0f);
     const TestHostMesh* points = MeshWith(*r.scene, 5, 0);
     ASSERT_NE(points, nullptr);
+    // Every mesh kind has the box of its points, the stored wire and point sets too: (0, 4, 0) to (1, 5, 1).
+    for (const TestHostMesh* m : r.scene->meshes)
+        if (m->pointCount == 5u) {
+            EXPECT_EQ(std::vector<float>(m->boundingBox, m->boundingBox + 6), (std::vector<float>{0, 4, 0, 1, 5, 1}));
+        }
     const TestHostMaterial* bitmap = r.scene->materials.at(1);
     const std::vector<std::uint8_t> dib = bitmap->Bitmap(0);
     ASSERT_EQ(dib.size(), 232u);
