@@ -20,6 +20,7 @@
 #include "KvKernel/step30/serialization/KvContextSerialData.h"
 #include "KvKernel/step30/serialization/KvContextSerializationHelper.h"
 #include "support/CorpusDump.h"
+#include "support/FaceMeshDeviation.h"
 
 #include <gtest/gtest.h>
 
@@ -31,68 +32,19 @@
 
 namespace {
 
-struct MeshReport {
-    std::uint64_t triangles = 0;
-    std::uint64_t measured = 0;
-    std::uint64_t skipped = 0; // triangles of the faces left out of the centroid measure
-    double worst = 0.0;        // the largest centroid distance in chord tolerances
-    std::uint64_t againstNormals = 0;
-    std::uint64_t withoutNormals = 0;
-};
-
-MeshReport g_report;
+FaceMeshDeviation g_report;
 KvBrepModel* g_model = nullptr;
 std::uint32_t g_skippedClass = 0;
 double g_tolerance = 0.0;
 
-KvgVector3d PointAt(const KvgArrayOfFloat& xyz, std::uint32_t offset) {
-    return {xyz[int(offset)], xyz[int(offset) + 1], xyz[int(offset) + 2]};
-}
-
 int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
-    KvArrayOfTessData* array = parameters->GetTessData();
-    auto* body = static_cast<KvBrepData*>(g_model->GetBody());
-    for (std::uint32_t i = 0; array && i < array->GetTessData().GetCount(); ++i) {
-        KvTessData* entry = array->GetEntry(int(i));
-        if (!entry || !entry->IsKindOf(KvSolidFaceTessData::kClassId))
-            continue;
-        const auto& face = static_cast<const KvSolidFaceTessData&>(*entry);
-        const KvgSurface* surface = body->GetFace(i, nullptr, nullptr)->GetSurface();
-        const bool skipped = surface && g_skippedClass != 0 && surface->IsKindOf(g_skippedClass);
-        const KvPoolOfPoints* pool = face.GetPoolOfPoints();
-        const KvgArrayOfFloat& xyz = pool->GetCoordinates();
-        const KvgArrayOfFloat* normals = pool->IsKindOf(KvNormalizedPoolOfPoints::kClassId)
-                                             ? &static_cast<const KvNormalizedPoolOfPoints*>(pool)->GetNormals()
-                                             : nullptr;
-        for (const KvFaceTriangle& t : face.GetTriangles()) {
-            ++g_report.triangles;
-            const KvgVector3d p[3] = {PointAt(xyz, t.values[0]), PointAt(xyz, t.values[2]), PointAt(xyz, t.values[4])};
-            const KvgVector3d centre = (1.0 / 3) * (p[0] + p[1] + p[2]);
-            KvgArrayOfSurfaceProjection feet;
-            if (skipped)
-                ++g_report.skipped;
-            else if (surface && surface->ProjectPointAll(centre, true, nullptr, 1e-9, false, feet) == 0 &&
-                     !feet.IsEmpty()) {
-                ++g_report.measured;
-                g_report.worst = std::max(g_report.worst, feet[0].distance / g_tolerance);
-            }
-            const KvgVector3d winding = (p[1] - p[0]).Cross(p[2] - p[0]);
-            if (!normals || t.values[1] == 0xFFFFFFFFu) {
-                ++g_report.withoutNormals;
-                continue;
-            }
-            KvgVector3d sum{0, 0, 0};
-            for (int k = 0; k < 3; ++k)
-                sum = sum + PointAt(*normals, t.values[2 * k + 1]);
-            if (winding.SquaredLength() > 1e-24 && winding.Dot(sum) < 0.0)
-                ++g_report.againstNormals;
-        }
-    }
+    if (KvArrayOfTessData* array = parameters->GetTessData())
+        g_report.AddFaces(*static_cast<const KvBrepData*>(g_model->GetBody()), *array, g_tolerance, g_skippedClass);
     return 0;
 }
 
 // Every B-rep model of the file tessellated as the import does, with the file's own size ratio.
-MeshReport MeasureFile(const std::string& name, std::uint32_t skippedClass) {
+FaceMeshDeviation MeasureFile(const std::string& name, std::uint32_t skippedClass) {
     g_skippedClass = skippedClass;
     ModelFileReadOptions options;
     options.passContents = false;
@@ -100,7 +52,7 @@ MeshReport MeasureFile(const std::string& name, std::uint32_t skippedClass) {
     options.bridgeParameters = true;
     const ModelFileReadResult read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
     EXPECT_TRUE(read.top) << name;
-    g_report = MeshReport();
+    g_report = FaceMeshDeviation();
     if (!read.top)
         return g_report;
     SetTessellationCallback(&MeasureCallback);
@@ -134,13 +86,13 @@ TEST(RefinedCorpusMeshes, EveryCentroidWithinTheChordToleranceAndNormalsWithTheW
         {"asy_large_nurbs.prc", 0},
     };
     for (const Case& c : cases) {
-        const MeshReport r = MeasureFile(c.file, c.skippedClass);
+        const FaceMeshDeviation r = MeasureFile(c.file, c.skippedClass);
         EXPECT_GT(r.triangles, 0u) << c.file;
         std::printf("%s: %llu triangles, %llu measured, worst centroid %.3f tolerances, %llu against normals\n", c.file,
-                    (unsigned long long)r.triangles, (unsigned long long)r.measured, r.worst,
+                    (unsigned long long)r.triangles, (unsigned long long)r.measured, r.Worst(),
                     (unsigned long long)r.againstNormals);
         EXPECT_EQ(r.measured + r.skipped, r.triangles) << c.file;
-        EXPECT_LE(r.worst, 1.0) << c.file;
+        EXPECT_LE(r.Worst(), 1.0) << c.file;
         EXPECT_EQ(r.againstNormals, 0u) << c.file;
         EXPECT_EQ(r.withoutNormals, 0u) << c.file;
     }
