@@ -168,7 +168,8 @@ KvStatus KvgBlendProeNeu::EvaluateLocalNormal(const KvgVector2d& own, bool sideU
     KvStatus status = EvaluateLocalDerivatives(own, 1, 1, sideU, sideV, false, tolerance, extrapolate, d);
     if (status != kKvOk)
         return status;
-    const KvgVector3d n = Cross(d[1], d[2]);
+    // Su x Sv, as every surface orients its normal and as the degenerate case below does.
+    const KvgVector3d n = Cross(d[2], d[1]);
     if (Length(n) > 1e-10 && NormalizeVector3d(n, normal, nullptr, 1e-24))
         return kKvOk;
     KvgVector3d o[3], c[3], t[3];

@@ -17,6 +17,7 @@
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayRefinement.h"
 
 namespace {
 
@@ -287,9 +288,20 @@ std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t flags, KvProductTess
         body->GetFacePointers(faces, nullptr);
         KvArrayOfTessData& data = *working.GetTessData();
         const std::uint32_t count = data.GetTessData().GetCount();
+        // The triangles are refined to the tolerance the samplers worked to, in the units of the scaled points.
+        const double scale = GetScale();
+        FaceRefinementSettings refinement = GetFaceRefinement();
+        refinement.pointScale = scale != 0.0 ? scale : 1.0;
+        refinement.tolerance = working.chordTolerance;
+        const double granularity = *GetTessellationGranularity();
+        if (scale != 0.0 && granularity > working.chordTolerance / scale)
+            refinement.tolerance = 10.0 * granularity * scale;
+        SetFaceRefinement(refinement);
         for (std::uint32_t i = 0; i < count && i < faces.GetCount(); ++i)
             if (KvTessData* face = data.GetEntry(int(i)))
                 (void)GetFaceTessellator().TriangulateFace(face, static_cast<KvFace*>(faces[int(i)])->GetSurface(), i);
+        refinement.tolerance = 0.0;
+        SetFaceRefinement(refinement);
     }
     if (request->GetSettings().callbackWord == 1)
         (void)InvokeTessellationCallback(this, &working);

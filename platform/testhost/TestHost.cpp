@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -500,6 +501,9 @@ TestHost::ImportResult TestHost::Import(std::vector<std::uint8_t> bytes, const s
             unsetenv(kMemoryCeilingVariable);
     }
     stream->Release();
+    for (TestHostMesh* mesh : result.scene->meshes)
+        if (!mesh->HasBoundingBox())
+            mesh->ComputeBoundingBox();
     result.log.assign(registry_.logLines.begin() + static_cast<std::ptrdiff_t>(logBefore), registry_.logLines.end());
     return result;
 }
@@ -560,7 +564,7 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
         return false;
     obj << "# vorq-host scene\nmtllib " << baseName << ".mtl\n";
     std::set<int> materials;
-    size_t base = 1, textureBase = 1;
+    size_t base = 1, textureBase = 1, normalBase = 1;
     if (result.scene) {
         for (TestHostNode* n : result.scene->nodes) {
             bool hidden = false;
@@ -582,10 +586,33 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
                     obj << " " << Float(q[0] * w[k] + q[1] * w[4 + k] + q[2] * w[8 + k] + w[12 + k]);
                 obj << "\n";
             }
-            const bool uv = m->textureCoordinates && m->triangleTextureIndices;
+            // Texture coordinates by their own index lists, or one a point.
+            const bool uv = m->textureCoordinates && m->TextureCount() > 0 &&
+                            (m->triangleTextureIndices || m->TextureCount() == m->pointCount);
             for (std::uint32_t i = 0; uv && i < m->TextureCount(); ++i)
                 obj << "vt " << Float(m->textureCoordinates[2 * i]) << " " << Float(m->textureCoordinates[2 * i + 1])
                     << "\n";
+            // Normals by the cofactors of the matrix's linear part, which keep them perpendicular to the faces under
+            // any scale or mirror, then to unit length.
+            const bool withNormals =
+                m->normals && m->normalCount > 0 && (m->triangleNormalIndices || m->normalCount == m->pointCount);
+            for (std::uint32_t i = 0; withNormals && i < m->normalCount; ++i) {
+                const float* q = m->normals + 3 * i;
+                double out[3];
+                for (int k = 0; k < 3; ++k) {
+                    const int a = (k + 1) % 3, b = (k + 2) % 3;
+                    out[k] = 0.0;
+                    for (int r = 0; r < 3; ++r) {
+                        const int r1 = (r + 1) % 3, r2 = (r + 2) % 3;
+                        out[k] += q[r] * (w[4 * r1 + a] * w[4 * r2 + b] - w[4 * r1 + b] * w[4 * r2 + a]);
+                    }
+                }
+                const double length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+                obj << "vn";
+                for (int k = 0; k < 3; ++k)
+                    obj << " " << Float(length > 0.0 ? out[k] / length : 0.0);
+                obj << "\n";
+            }
             int current = -1;
             auto use = [&](HostMaterial* material) {
                 auto* mat = dynamic_cast<TestHostMaterial*>(material);
@@ -599,7 +626,14 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
             auto corner = [&](std::uint32_t t, int k) {
                 std::string c = std::to_string(base + m->triangles[3 * t + k]);
                 if (uv)
-                    c += "/" + std::to_string(textureBase + m->triangleTextureIndices[3 * t + k]);
+                    c += "/" +
+                         std::to_string(textureBase + (m->triangleTextureIndices ? m->triangleTextureIndices[3 * t + k]
+                                                                                 : m->triangles[3 * t + k]));
+                if (withNormals) {
+                    const std::uint32_t n =
+                        m->triangleNormalIndices ? m->triangleNormalIndices[3 * t + k] : m->triangles[3 * t + k];
+                    c += (uv ? "/" : "//") + std::to_string(normalBase + n);
+                }
                 return c;
             };
             for (std::uint32_t t = 0; m->triangles && t < m->triangleCount; ++t) {
@@ -612,6 +646,8 @@ bool TestHost::WriteObj(const ImportResult& result, const std::string& directory
                 obj << "l " << base + m->lines[2 * l] << " " << base + m->lines[2 * l + 1] << "\n";
             if (uv)
                 textureBase += m->TextureCount();
+            if (withNormals)
+                normalBase += m->normalCount;
             base += m->pointCount;
         }
         for (int number : materials) {

@@ -544,6 +544,7 @@ HostMesh* TestHostMesh::Copy(int mode) {
     c->lines = dup(lines, 2 * lineCount);
     c->lineColours = dup(lineColours, 3 * lineCount);
     std::copy(boundingBox, boundingBox + 6, c->boundingBox);
+    c->boxComputed_ = boxComputed_;
     c->groupEnds_ = groupEnds_;
     c->state.params = state.params;
     return c;
@@ -651,8 +652,12 @@ void TestHostMesh::AllocateTriangleColours() {
 }
 
 void TestHostMesh::Update() {
-    if (!state.Call(93))
-        return;
+    if (state.Call(93))
+        ComputeBoundingBox();
+}
+
+void TestHostMesh::ComputeBoundingBox() {
+    boxComputed_ = true;
     float box[6] = {1, 0, 0, -1, 0, 0};
     if (positions && pointCount > 0) {
         // The first point sets the box; a later value replaces a bound only when it compares beyond it (a NaN

@@ -179,6 +179,10 @@ public:
     void AllocateTriangleMaterials() override;
     void AllocateTriangleColours() override;
     void Update() override;
+    // The box of the positions, as the finishing call makes it; the host makes it at the end of the import for the
+    // meshes that were never finished (stored wires and points).
+    void ComputeBoundingBox();
+    bool HasBoundingBox() const { return boxComputed_; }
     void Op95(int value) override;
     void AllocateColourAlpha() override;
     void Op111(int kind, int value) override;
@@ -200,6 +204,7 @@ private:
     TestHostScene* scene_;
     int number_;
     std::uint32_t textureCount_ = 0;
+    bool boxComputed_ = false;
     std::vector<std::uint32_t> groupEnds_;
     std::vector<int> op95_;
 };

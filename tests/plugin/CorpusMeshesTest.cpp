@@ -66,10 +66,10 @@ TEST_F(CorpusMeshesTest, MeshCountsOfEveryFileWithStoredTessellation) {
          {"1/0/1", "2/0/2", "33/0/32", "33/0/32", "33/0/32", "33/0/32", "33/0/32", "33/0/32", "4/0/4"},
          "3"},
         {"asy_dots_pixels.prc",
-         {"20/0/0",      "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86",
-          "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86",
-          "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86",
-          "681/1096/86", "681/1096/86", "681/1096/86", "681/1096/86", "90/0/86",     "90/0/86",     "90/0/86",
+         {"20/0/0",      "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86",
+          "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86",
+          "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86",
+          "785/1304/86", "785/1304/86", "785/1304/86", "785/1304/86", "90/0/86",     "90/0/86",     "90/0/86",
           "90/0/86",     "90/0/86",     "90/0/86",     "90/0/86",     "90/0/86",     "90/0/86",     "90/0/86",
           "90/0/86",     "90/0/86"},
          "0"},
@@ -81,7 +81,7 @@ TEST_F(CorpusMeshesTest, MeshCountsOfEveryFileWithStoredTessellation) {
         {"mgl_text.prc", {"1034/1008/0", "20/0/10", "314/293/0", "607/595/0", "896/881/0"}, "5"},
         // Its compressed patch and rectangle are read and meshed beside its stored mesh and its plain patch.
         {"prclib_groups_transforms.prc",
-         {"12/0/8", "21/2/8", "21/2/8", "361/512/68", "361/512/68", "361/512/68", "361/512/68", "4/2/0", "72/0/68",
+         {"12/0/8", "21/2/8", "21/2/8", "4/2/0", "545/880/68", "545/880/68", "545/880/68", "545/880/68", "72/0/68",
           "72/0/68"},
          "1"},
         {"prclib_meshes_textures.prc", {"4/2/0", "4/4/0", "4/4/0", "5/0/0", "5/0/5", "6/4/0"}, "5"},
@@ -152,6 +152,11 @@ TEST_F(CorpusMeshesTest, PrclibMeshesAndTheirBitmap) {
     EXPECT_FLOAT_EQ(quads->colourAlpha[1], 128 / 255.0f);
     const TestHostMesh* points = MeshWith(*r.scene, 5, 0);
     ASSERT_NE(points, nullptr);
+    // Every mesh kind has the box of its points, the stored wire and point sets too: (0, 4, 0) to (1, 5, 1).
+    for (const TestHostMesh* m : r.scene->meshes)
+        if (m->pointCount == 5u) {
+            EXPECT_EQ(std::vector<float>(m->boundingBox, m->boundingBox + 6), (std::vector<float>{0, 4, 0, 1, 5, 1}));
+        }
     const TestHostMaterial* bitmap = r.scene->materials.at(1);
     const std::vector<std::uint8_t> dib = bitmap->Bitmap(0);
     ASSERT_EQ(dib.size(), 232u);

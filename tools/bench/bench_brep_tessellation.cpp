@@ -1,15 +1,17 @@
-// The B-rep models' tessellation (ComputeTessellation through the installed face tessellator) of asy_large_nurbs.prc
-// (3,600 bicubic faces), asy_sphere_analytic.prc and prclib_analytic_surfaces.prc (shared corpus, copies in
-// tests/fixtures/corpus), beside Open CASCADE's BRepMesh_IncrementalMesh on faces made by BRepBuilderAPI_MakeFace
-// on the same surfaces (B-spline faces as they are, other surfaces through the kernel's B-spline conversion) at the
-// same deflection: time, triangles and the largest distance of a triangle centroid from the surface. The meshes of
-// Open CASCADE are read back through BRepTools::Write (format 3 with triangles), the block whose line starts with
-// "Triangulations". The models are tessellated with the host bridge's graphic parameters.
+// The B-rep models' tessellation (ComputeTessellation through the installed face tessellator) of the corpus files
+// with exact faces (copies in tests/fixtures/corpus; asy_large_nurbs.prc through VORQ_LARGE_CORPUS), beside Open
+// CASCADE's BRepMesh_IncrementalMesh on faces made by BRepBuilderAPI_MakeFace on the same surfaces (B-spline faces
+// as they are, other surfaces through the kernel's B-spline conversion), at equal accuracy: each side prints its
+// time, triangles and the worst and 99th percentile distance of a triangle centroid from the surface, in units of
+// the working chord tolerance (the body box diagonal over the file's own size ratio, as an import derives it).
+// Open CASCADE runs twice: with its deflection at that tolerance, and with it scaled so that its worst centroid
+// reaches ours. The meshes of Open CASCADE are read back through BRepTools::Write (format 3 with triangles).
 //   bench_brep_tessellation [benchmark options]
 #include "OcctMeshText.h"
 
 #include "tests/KvKernel/step30/serialization/ModelFileRead.h"
 #include "tests/support/CorpusDump.h"
+#include "tests/support/FaceMeshDeviation.h"
 
 #include "KvKernel/KvKGeom/KvgBSplineOptions.h"
 #include "KvKernel/KvKGeom/KvgCylinder.h"
@@ -53,12 +55,14 @@
 
 namespace {
 
-const char* const kFiles[] = {"asy_large_nurbs.prc", "asy_sphere_analytic.prc", "prclib_analytic_surfaces.prc"};
+const char* const kFiles[] = {"asy_patches_exact.prc",       "asy_large_nurbs.prc",     "asy_nurbs_surface.prc",
+                              "asy_sphere_nurbs.prc",        "asy_sphere_analytic.prc", "asy_cylinder_disk.prc",
+                              "prclib_analytic_surfaces.prc"};
 
 struct Model {
     KvBrepModel* item;
-    // The derived chord tolerance: the body box diagonal / 600.
-    double deflection;
+    // The working chord tolerance: the body box diagonal over the file's size ratio.
+    double tolerance;
 };
 
 struct LoadedFile {
@@ -74,6 +78,7 @@ LoadedFile& Load(const char* name) {
     ModelFileReadOptions options;
     options.passContents = false;
     options.tessellate = false;
+    options.bridgeParameters = true;
     auto file = std::make_unique<LoadedFile>();
     file->read = ReadModelFileBytes(ReadWholeFile(FindCorpusFile(name)), options);
     if (file->read.top) {
@@ -85,50 +90,35 @@ LoadedFile& Load(const char* name) {
             KvBoundingBox box;
             const double diagonal =
                 model->GetBoundingBox(box, 1) == 0 && box.IsValid() ? (box.max - box.min).Length() : 1.0;
-            file->models.push_back({model, diagonal / 600});
+            file->models.push_back({model, diagonal / file->read.chordHeightRatio});
         }
     }
     slot = std::move(file);
     return *slot;
 }
 
-// What the callback saw: triangles and the largest centroid distance from the faces' surfaces.
-struct Measure {
-    std::uint64_t triangles = 0;
-    double deviation = 0.0;
-};
-Measure g_measure;
+FaceMeshDeviation g_measure;
 KvBrepModel* g_model = nullptr;
+double g_tolerance = 1.0;
+// Our worst centroid and Open CASCADE's at the working tolerance, per file, for the tuned row.
+std::map<std::string, double> g_ourWorst, g_theirWorst;
 
 int MeasureCallback(KvRepresentationItem*, KvGraphicParameters* parameters) {
-    KvArrayOfTessData* array = parameters->GetTessData();
-    auto* body = static_cast<KvBrepData*>(g_model->GetBody());
-    for (std::uint32_t i = 0; array && i < array->GetTessData().GetCount(); ++i) {
-        KvTessData* entry = array->GetEntry(int(i));
-        if (!entry || !entry->IsKindOf(KvSolidFaceTessData::kClassId))
-            continue;
-        const auto& face = static_cast<const KvSolidFaceTessData&>(*entry);
-        const KvgSurface* surface = body->GetFace(i, nullptr, nullptr)->GetSurface();
-        const KvgArrayOfFloat& xyz = face.GetPoolOfPoints()->GetCoordinates();
-        for (const KvFaceTriangle& t : face.GetTriangles()) {
-            ++g_measure.triangles;
-            KvgVector3d centre{0, 0, 0};
-            for (int k = 0; k < 3; ++k) {
-                const int o = int(t.values[2 * k]);
-                centre = centre + (1.0 / 3) * KvgVector3d{xyz[o], xyz[o + 1], xyz[o + 2]};
-            }
-            KvgArrayOfSurfaceProjection feet;
-            if (surface && surface->ProjectPointAll(centre, true, nullptr, 1e-9, false, feet) == 0 && !feet.IsEmpty())
-                g_measure.deviation = std::max(g_measure.deviation, feet[0].distance);
-        }
-    }
+    if (KvArrayOfTessData* array = parameters->GetTessData())
+        g_measure.AddFaces(*static_cast<const KvBrepData*>(g_model->GetBody()), *array, g_tolerance);
     return 0;
 }
 
-// The graphic parameters the host bridge reads with (size ratio 600, tolerance 2 40, mode bits 5 and 8), so that
-// the faces are tessellated as an import tessellates them.
-KvGraphicParameters BridgeParameters() {
-    KvGraphicParameters parameters(600.0, 40.0, 5);
+void SetAccuracyCounters(benchmark::State& state, const FaceMeshDeviation& measure) {
+    state.counters["triangles"] = double(measure.triangles);
+    state.counters["worst_tol"] = measure.Worst();
+    state.counters["p99_tol"] = measure.Percentile(0.99);
+}
+
+// The graphic parameters the host bridge reads with (the file's size ratio, tolerance 2 40, mode bits 5 and 8), so
+// that the faces are tessellated as an import tessellates them.
+KvGraphicParameters BridgeParameters(const LoadedFile& file) {
+    KvGraphicParameters parameters(file.read.chordHeightRatio, 40.0, 5);
     parameters.modeBits |= 8;
     return parameters;
 }
@@ -144,17 +134,17 @@ void TessellateAll(const LoadedFile& file, const KvGraphicParameters& bridge) {
         request.GetGraphicParameters() = bridge;
         request.GetSettings().callbackWord = 1;
         g_model = model.item;
+        g_tolerance = model.tolerance;
         benchmark::DoNotOptimize(model.item->ComputeTessellation(1, &request));
     }
 }
 
-// The first run measures the meshes, as an import makes them (later runs of the same models differ slightly:
-// 119,424 triangles against 119,040 on asy_large_nurbs); the timed runs follow without the centroid measurement,
-// as Open CASCADE's side is timed.
+// The first run measures the meshes, as an import makes them; the timed runs follow without the centroid
+// measurement, as Open CASCADE's side is timed.
 void BM_Vorq(benchmark::State& state, const char* name) {
     LoadedFile& file = Load(name);
-    const KvGraphicParameters bridge = BridgeParameters();
-    g_measure = Measure();
+    const KvGraphicParameters bridge = BridgeParameters(file);
+    g_measure = FaceMeshDeviation();
     SetTessellationCallback(&MeasureCallback);
     TessellateAll(file, bridge);
     SetTessellationCallback(&PassCallback);
@@ -162,8 +152,8 @@ void BM_Vorq(benchmark::State& state, const char* name) {
         TessellateAll(file, bridge);
     SetTessellationCallback(nullptr);
     state.counters["models"] = double(file.models.size());
-    state.counters["triangles"] = double(g_measure.triangles);
-    state.counters["max_centroid_deviation"] = g_measure.deviation;
+    SetAccuracyCounters(state, g_measure);
+    g_ourWorst[name] = g_measure.Worst();
 }
 
 // The analytic surfaces in Open CASCADE's form, in their placement, over the face's domain in own parameters
@@ -220,10 +210,10 @@ opencascade::handle<Geom_Surface> LibrarySurface(const KvFace& face, KvgBox2d& d
     return opencascade::handle<Geom_Surface>(library);
 }
 
-// The triangles of the written face and the largest distance of their centroids from the surface.
+// The triangles of the written face and the distances of their centroids from the surface, in tolerances.
 // One projector per face over the face's domain, so that its search grid is built once and not for every point.
 void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_Surface>& surface,
-                        const KvgBox2d& domain, Measure& out) {
+                        const KvgBox2d& domain, double tolerance, FaceMeshDeviation& out) {
     OcctMesh mesh;
     (void)AppendOcctMesh(face, mesh);
     GeomAPI_ProjectPointOnSurf projector;
@@ -231,19 +221,26 @@ void MeasureWrittenMesh(const TopoDS_Face& face, const opencascade::handle<Geom_
     for (const auto& t : mesh.triangles) {
         const gp_Pnt centre((mesh.points[t[0]].XYZ() + mesh.points[t[1]].XYZ() + mesh.points[t[2]].XYZ()) / 3.0);
         projector.Perform(centre);
-        if (projector.NbPoints() > 0)
-            out.deviation = std::max(out.deviation, projector.LowerDistance());
+        if (projector.NbPoints() > 0) {
+            ++out.measured;
+            out.deviations.push_back(projector.LowerDistance() / tolerance);
+        }
         ++out.triangles;
     }
 }
 
-void BM_OpenCascade(benchmark::State& state, const char* name) {
+// With tuned, the deflection is scaled by our worst centroid over Open CASCADE's at the working tolerance (the
+// untuned row runs first), so that its worst centroid comes near ours.
+void BM_OpenCascade(benchmark::State& state, const char* name, bool tuned) {
     LoadedFile& file = Load(name);
+    double scale = 1.0;
+    if (tuned && g_theirWorst[name] > 0.0 && g_ourWorst[name] > 0.0)
+        scale = g_ourWorst[name] / g_theirWorst[name];
     struct Face {
         TopoDS_Face face;
         opencascade::handle<Geom_Surface> surface;
         KvgBox2d domain;
-        double deflection;
+        double tolerance;
     };
     std::vector<Face> faces;
     std::vector<KvHandleT<KvgSurface>> keep;
@@ -263,23 +260,25 @@ void BM_OpenCascade(benchmark::State& state, const char* name) {
                 ++skipped;
                 continue;
             }
-            faces.push_back({maker.Face(), surface, domain, model.deflection});
+            faces.push_back({maker.Face(), surface, domain, model.tolerance});
         }
     }
-    Measure measure;
+    FaceMeshDeviation measure;
     for (auto _ : state) {
         for (Face& face : faces) {
             BRepTools::Clean(face.face);
-            BRepMesh_IncrementalMesh mesh(face.face, face.deflection, Standard_False, 0.5);
+            BRepMesh_IncrementalMesh mesh(face.face, scale * face.tolerance, Standard_False, 0.5);
             benchmark::DoNotOptimize(mesh.IsDone());
         }
     }
     for (Face& face : faces)
-        MeasureWrittenMesh(face.face, face.surface, face.domain, measure);
+        MeasureWrittenMesh(face.face, face.surface, face.domain, face.tolerance, measure);
     state.counters["faces"] = double(faces.size());
     state.counters["faces_skipped"] = double(skipped);
-    state.counters["triangles"] = double(measure.triangles);
-    state.counters["max_centroid_deviation"] = measure.deviation;
+    state.counters["deflection_tol"] = scale;
+    SetAccuracyCounters(state, measure);
+    if (!tuned)
+        g_theirWorst[name] = measure.Worst();
 }
 
 } // namespace
@@ -288,7 +287,9 @@ int main(int argc, char** argv) {
     for (const char* name : kFiles) {
         benchmark::RegisterBenchmark((std::string("Vorq/") + name).c_str(), BM_Vorq, name)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("OpenCascade/") + name).c_str(), BM_OpenCascade, name)
+        benchmark::RegisterBenchmark((std::string("OpenCascade/") + name).c_str(), BM_OpenCascade, name, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("OpenCascadeTuned/") + name).c_str(), BM_OpenCascade, name, true)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -71,9 +71,9 @@ TEST(ThreeCurveBlend, LineCurvesMakeTheUnitCylinderWithAndWithoutTangentCurve) {
                 ExpectNearVector(d[6], {-std::cos(u), -std::sin(u), 0.0}, 1e-14); // S_uu
                 for (int k : {2, 4, 5, 7, 8})
                     ExpectNearVector(d[k], {0.0, 0.0, 0.0}, 1e-14);
-                // Sv x Su points from the surface to the centre.
+                // Su x Sv points from the centre out through the surface.
                 ASSERT_EQ(blend->EvaluateLocalNormal({u, v}, true, true, 1e-9, false, n), kKvOk);
-                ExpectNearVector(n, {-std::cos(u), -std::sin(u), 0.0}, 1e-14);
+                ExpectNearVector(n, {std::cos(u), std::sin(u), 0.0}, 1e-14);
             }
         KvgVector3d d[9];
         EXPECT_EQ(blend->EvaluateLocalDerivatives({0.0, 0.0}, 1, 2, true, true, false, 1e-9, false, d),

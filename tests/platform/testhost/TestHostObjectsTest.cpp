@@ -20,6 +20,25 @@ protected:
         context = result.scene->context;
     }
     TestHostMesh* NewMesh() { return static_cast<TestHostMesh*>(context->MakeObject("j5_mesh")); }
+    // A mesh of one triangle (0, 0, 0), (1, 0, 0), (0, 1, 0).
+    TestHostMesh* NewTriangle() {
+        TestHostMesh* m = NewMesh();
+        m->AllocatePositions(3, 1);
+        m->positions[3] = 1;
+        m->positions[7] = 1;
+        m->AllocateTriangles(1, 3, 1);
+        m->triangles[1] = 1;
+        m->triangles[2] = 2;
+        return m;
+    }
+    // The OBJ text the scene writes under the name, empty when it cannot be written or read back.
+    std::string WrittenObj(const std::string& name) {
+        const std::string dir = ::testing::TempDir();
+        std::vector<std::uint8_t> bytes;
+        if (!TestHost::WriteObj(result, dir, name) || !ReadWholeFile(dir + "/" + name + ".obj", bytes))
+            return std::string();
+        return std::string(bytes.begin(), bytes.end());
+    }
 
     TestHost::ImportResult result;
     TestHostImportContext* context = nullptr;
@@ -310,22 +329,50 @@ TEST_F(SceneTest, ObjHoldsTheVisibleMeshesInWorldSpace) {
     parent->SetMatrix(reinterpret_cast<MATRIX3D*>(t), 0);
     hidden->SetParam(100, 0, 1);
     for (HostNode* n : {shown, hidden}) {
-        TestHostMesh* m = NewMesh();
-        m->AllocatePositions(3, 1);
-        m->positions[3] = 1;
-        m->positions[7] = 1;
-        m->AllocateTriangles(1, 3, 1);
-        m->triangles[1] = 1;
-        m->triangles[2] = 2;
+        TestHostMesh* m = NewTriangle();
         n->AttachGeometry(m);
         m->Release();
     }
-    std::string dir = ::testing::TempDir();
-    ASSERT_TRUE(TestHost::WriteObj(result, dir, "vorq_obj_test"));
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(dir + "/vorq_obj_test.obj", bytes));
-    std::string obj(bytes.begin(), bytes.end());
-    EXPECT_EQ(obj, "# vorq-host scene\nmtllib vorq_obj_test.mtl\no node2\nv 10 0 0\nv 11 0 0\nv 10 1 0\nf 1 2 3\n");
+    EXPECT_EQ(WrittenObj("vorq_obj_test"),
+              "# vorq-host scene\nmtllib vorq_obj_test.mtl\no node2\nv 10 0 0\nv 11 0 0\nv 10 1 0\nf 1 2 3\n");
+}
+
+// Per-point normals go out as vn lines, turned by the cofactors of the matrix (perpendicular to the scaled faces),
+// and the faces name them.
+TEST_F(SceneTest, ObjWritesNormalsTurnedAsTheFacesAre) {
+    HostNode* n = context->MakeNode(0, 0, nullptr);
+    double t[16] = {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    n->SetMatrix(reinterpret_cast<MATRIX3D*>(t), 0);
+    TestHostMesh* m = NewTriangle();
+    m->AllocateNormals(3, 1);
+    ASSERT_EQ(m->normalCount, 3u);
+    for (int i = 0; i < 3; ++i) {
+        m->normals[3 * i] = 0.6f;
+        m->normals[3 * i + 1] = 0.8f;
+        m->normals[3 * i + 2] = 0.0f;
+    }
+    n->AttachGeometry(m);
+    m->Release();
+    const std::string obj = WrittenObj("vorq_obj_normals");
+    // (0.6, 0.8, 0) by the cofactors diag(1, 2, 2): (0.6, 1.6, 0), of unit length (0.351123, 0.936329, 0).
+    EXPECT_NE(obj.find("vn 0.351123 0.936329 0\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("f 1//1 2//2 3//3\n"), std::string::npos) << obj;
+}
+
+// Texture coordinates one a point, without an index list of their own, go out as vt lines the faces name by
+// their point indices.
+TEST_F(SceneTest, ObjWritesPerPointTextureCoordinates) {
+    HostNode* n = context->MakeNode(0, 0, nullptr);
+    TestHostMesh* m = NewTriangle();
+    m->AllocateTextureCoordinates(3, 1);
+    ASSERT_EQ(m->TextureCount(), 3u);
+    m->textureCoordinates[2] = 0.5f;
+    m->textureCoordinates[5] = 0.25f;
+    n->AttachGeometry(m);
+    m->Release();
+    const std::string obj = WrittenObj("vorq_obj_uv");
+    EXPECT_NE(obj.find("vt 0 0\nvt 0.5 0\nvt 0 0.25\n"), std::string::npos) << obj;
+    EXPECT_NE(obj.find("f 1/1 2/2 3/3\n"), std::string::npos) << obj;
 }
 
 } // namespace

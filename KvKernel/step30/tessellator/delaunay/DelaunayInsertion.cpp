@@ -66,7 +66,9 @@ OrientedTriangle RestoreDelaunay(std::vector<OrientedTriangle>& queue, OrientedT
         OrientedTriangle t = queue.back();
         queue.pop_back();
         const OrientedTriangle across = t.Opposite();
-        if (across.triangle == s.dummyTriangle || (s.triangulationBuilt && HasSubsegment(t)))
+        // Constraint edges stay, and so does the line between kept triangles and those outside the face.
+        if (across.triangle == s.dummyTriangle || (s.triangulationBuilt && HasSubsegment(t)) ||
+            IsInfected(t.triangle) != IsInfected(across.triangle))
             continue;
         if (++tests > kMaxCircleTests)
             ThrowTriangulationProblem();

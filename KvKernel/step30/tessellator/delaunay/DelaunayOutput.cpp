@@ -163,6 +163,19 @@ int OutputTriangles(const KvgSurface& surface, bool withNormals, double offsetU,
                         own = AppendNormal(*normals, n);
                     index[k] = own;
                 }
+                // A sliver that the surface's curvature folds over in space (a long thin triangle near a cone's
+                // apex) winds against the surface there; it takes its own normal at every corner, so that it is
+                // shaded as it is wound.
+                KvgVector3d sum{0.0, 0.0, 0.0};
+                const KvgArrayOfFloat& array = normals->GetNormals();
+                for (int k = 0; k < 3; ++k)
+                    sum = sum + KvgVector3d{array[index[k]], array[index[k] + 1], array[index[k] + 2]};
+                if (sum.Dot(n) < 0.0) {
+                    if (own == -1)
+                        own = AppendNormal(*normals, n);
+                    for (int k = 0; k < 3; ++k)
+                        index[k] = own;
+                }
             }
             const KvgArrayOfFloat& array = normals->GetNormals();
             if (!IsFiniteTriple(array, index[0]) || !IsFiniteTriple(array, index[1]) ||

@@ -4,11 +4,13 @@
 #include "KvKernel/KvKGeom/KvgSurface.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgExceptions.h"
+#include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvTessellationBudget.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayClassification.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayConstraints.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayOutput.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayRefinement.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTessFields.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
@@ -48,6 +50,19 @@ void ReportKernelFailure() {
     KvDelaunayException(nullptr).Report();
 }
 
+// Brings the kept triangles within the chord tolerance set for the refinement, when one is set.
+void RefineFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
+    using namespace FaceTessFields;
+    const FaceRefinementSettings& settings = GetFaceRefinement();
+    KvPoolOfPoints* pool = face.GetPoolOfPoints();
+    if (!(settings.tolerance > 0.0) || !pool)
+        return;
+    const std::int32_t budget =
+        FaceRefinementBudget(GetTriangulatorState().vertexPool.items, settings.maxInsertionsPerFace);
+    (void)RefineTriangulation(surface, *pool, GetUVOffset(face, 0), GetUVOffset(face, 1), settings.tolerance,
+                              settings.pointScale, budget);
+}
+
 // Steps of one attempt up to the output; its result is the face's.
 std::int32_t RunFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
     using namespace FaceTessFields;
@@ -71,6 +86,7 @@ std::int32_t RunFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
     InsertSegments(*face.GetPoolOfPoints(), *s.segmentList, *s.vertexList);
     const bool byMarks = GetLoopOrientationKnown(face) != 0 && !surface.IsKindOf(kBlendXtClassId);
     ClassifyOutsideTriangles(byMarks, false, GetTolerance(face), GetMaxVertexTolerance(face));
+    RefineFace(face, surface);
     NumberVertices();
     const bool withNormals = (GetTessFlags(face) & 0x20) == 0;
     const std::int32_t result = OutputTriangles(surface, withNormals, GetUVOffset(face, 0), GetUVOffset(face, 1), face);

@@ -64,10 +64,10 @@ TEST(ThreeCurveBlendCorpus, TubesKeepTheirRadiusAboutTheCentreCurve) {
                 for (int k = 0; k < 3; ++k)
                     EXPECT_TRUE(bounds.intervals[k].min <= d[0].Dot(bounds.axes[k]) &&
                                 d[0].Dot(bounds.axes[k]) <= bounds.intervals[k].max);
-                // The normal Sv x Su points from the surface to the centre.
+                // The normal Su x Sv points from the centre out through the surface, as the triangles wind.
                 KvgVector3d n;
                 ASSERT_EQ(blend.EvaluateLocalNormal({u, v}, true, true, 1e-9, false, n), kKvOk);
-                ExpectNearVector(n, -5.0 * radial, 1e-9);
+                ExpectNearVector(n, 5.0 * radial, 1e-9);
                 if (j % 6 != 0 || i % 5 != 0)
                     continue;
                 // First and second derivatives against central differences of the order below.
