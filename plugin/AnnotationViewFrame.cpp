@@ -9,6 +9,7 @@
 #include "KvKernel/step30/KvView.h"
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/DashedLines.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/ImportContext.h"
 #include "plugin/MarkupMeshSupport.h"
 #include "plugin/MarkupMeshes.h"
@@ -31,7 +32,7 @@ void MapPoint(const math_Matrix& m, const double p[3], double out[3]) {
 
 void ColourLines(HostMesh* mesh) {
     if (!mesh->lineColours)
-        mesh->AllocateLineColours();
+        AllocateMeshLineColours(mesh);
     for (std::uint32_t i = 0; mesh->lineColours && i < mesh->lineCount; ++i)
         for (int k = 0; k < 3; ++k)
             mesh->lineColours[3 * i + k] = kFrameColour[k];
@@ -101,7 +102,7 @@ HostMesh* BuildPlaneFrame(const KvgAxis2Placement* plane, const KvArrayOfBoundin
     if (!dashed)
         return mesh;
     ColourLines(dashed);
-    mesh->Release();
+    ReleaseCountedMesh(mesh);
     return dashed;
 }
 

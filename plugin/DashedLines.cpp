@@ -6,6 +6,7 @@
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "platform/hostapi/HostObjects.h"
+#include "plugin/HostMeshArrays.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,8 +78,8 @@ HostMesh* MakeLineMesh(HostImportContext* context, const float* points, std::uin
     auto* mesh = static_cast<HostMesh*>(context->MakeObject("j5_mesh"));
     if (!mesh)
         return nullptr;
-    mesh->AllocatePositions(pointCount, 1);
-    mesh->AllocateLines(pairCount, 2, 1);
+    AllocateMeshPositions(mesh, pointCount, 1);
+    AllocateMeshLines(mesh, pairCount, 2, 1);
     if (mesh->positions)
         std::copy(points, points + 3 * std::size_t(pointCount), mesh->positions);
     if (mesh->lines)
@@ -149,8 +150,7 @@ HostMesh* MakeDashedLineMesh(HostImportContext* context, const HostMesh* mesh, c
             if (k <= 1) {
                 solid();
             } else {
-                float p[3] = {P[0] + lengthsUsed[0] * u[0], P[1] + lengthsUsed[0] * u[1],
-                              P[2] + lengthsUsed[0] * u[2]};
+                float p[3] = {P[0] + lengthsUsed[0] * u[0], P[1] + lengthsUsed[0] * u[1], P[2] + lengthsUsed[0] * u[2]};
                 auto distance = [&]() {
                     const float d[3] = {p[0] - P[0], p[1] - P[1], p[2] - P[2]};
                     return Length3f(d);
@@ -185,8 +185,7 @@ HostMesh* MakeDashedLineMesh(HostImportContext* context, const HostMesh* mesh, c
                         static_cast<std::uint32_t>(pairs.size() / 2));
 }
 
-HostMesh* MakeDashedStyleLine(HostImportContext* context, const HostMesh* mesh, std::uint32_t styleIndex,
-                              float scale) {
+HostMesh* MakeDashedStyleLine(HostImportContext* context, const HostMesh* mesh, std::uint32_t styleIndex, float scale) {
     KvStepSession& session = GetStepSession();
     KvgArrayOfFloat a;
     if (styleIndex < session.GetLineStyles().GetCount()) {

@@ -5,6 +5,7 @@
 #include "KvKernel/step30/KvModellerAttribute.h"
 #include "KvKernel/step30/KvSingleModellerAttribute.h"
 #include "platform/hostapi/HostObjects.h"
+#include "plugin/HostMeshArrays.h"
 
 #include <cmath>
 
@@ -93,7 +94,7 @@ int ReadDirectionDefinition(KvRepresentationItem* item, DirectionArrowDefinition
 
 void MakeArrowheadTriangles(HostMesh* mesh, const void*, const DirectionArrowDefinition& d, const float* colour) {
     const std::uint32_t f = BoundedConeFaces(d.faces);
-    mesh->AllocateTriangles(2 * f, 3, 1);
+    AllocateMeshTriangles(mesh, 2 * f, 3, 1);
     std::uint32_t* t = mesh->triangles;
     if (!t)
         return;
@@ -110,7 +111,7 @@ void MakeArrowheadTriangles(HostMesh* mesh, const void*, const DirectionArrowDef
     set(2 * f - 1, 3, 4, f + 3);
     if (!colour)
         return;
-    mesh->AllocateTriangleColours();
+    AllocateMeshTriangleColours(mesh);
     if (!mesh->triangleColours)
         return;
     for (std::uint32_t k = 0; k < f; ++k)

@@ -1,6 +1,7 @@
 #include "plugin/HostMeshBuilder.h"
 
 #include "platform/hostapi/HostParams.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshCache.h"
 
 #include "KvKernel/KvKGeom/KvgLine.h"
@@ -139,19 +140,19 @@ void MergeEdgeMesh(HostMesh* mesh, const std::vector<float>& points, const std::
     if (!edgesMesh)
         return;
     const std::uint32_t p = static_cast<std::uint32_t>(points.size() / 3);
-    edgesMesh->AllocatePositions(p, 1);
+    AllocateMeshPositions(edgesMesh, p, 1);
     if (edgesMesh->positions)
         std::copy(points.begin(), points.end(), edgesMesh->positions);
-    edgesMesh->AllocateLines(static_cast<std::uint32_t>(pairs.size() / 2), 2, 1);
+    AllocateMeshLines(edgesMesh, static_cast<std::uint32_t>(pairs.size() / 2), 2, 1);
     if (coloursBeforeCopy)
-        edgesMesh->AllocateLineColours();
+        AllocateMeshLineColours(edgesMesh);
     if (edgesMesh->lines && edgesMesh->positions) {
         std::copy(pairs.begin(), pairs.end(), edgesMesh->lines);
         if (!coloursBeforeCopy)
-            edgesMesh->AllocateLineColours();
+            AllocateMeshLineColours(edgesMesh);
         MergeHostMesh(mesh, edgesMesh);
     }
-    edgesMesh->Release();
+    ReleaseCountedMesh(edgesMesh);
 }
 
 bool IsPlaceholderPlane(const KvRepresentationItem* item) {
@@ -222,23 +223,35 @@ void SetOpenSurfaceParam(HostMesh* mesh, std::uint8_t& state, const KvRepresenta
     mesh->SetParam(hostparam::kOpenSurface, open, 1);
 }
 
+namespace {
+
+// The most the mesh of a stored tessellation takes: its coordinates, normals and texture coordinates as floats, and
+// per triangle three index triples and a material.
+std::uint64_t StoredMeshBytes(Kv3DTessData& t) {
+    const std::uint64_t floats =
+        std::uint64_t(t.GetCoordinates().GetCount()) + t.GetNormalArray().GetCount() + t.GetTextureArray().GetCount();
+    return sizeof(float) * floats + (9 * sizeof(std::uint32_t) + sizeof(void*)) * t.GetNumberOfTriangles();
+}
+
+} // namespace
+
 HostMesh* BuildTriangleMesh(Kv3DTessData& t, const KvCascadedAttributes& attributes,
                             const KvReferenceOnTopoItem& reference) {
     HostMesh* mesh = MakeMesh();
     if (!mesh)
         return nullptr;
     const std::uint32_t n = t.GetCoordinates().GetCount() / 3;
-    mesh->AllocatePositions(n, 1);
+    AllocateMeshPositions(mesh, n, 1);
     if (mesh->positions)
         std::copy(t.GetCoordinates().GetData(), t.GetCoordinates().GetData() + 3 * std::size_t(n), mesh->positions);
 
     Kv3DTessDataColorAndTextureMap map;
     std::uint32_t c = 0;
     if (map.Build(t) == 0 && (c = map.GetColors().GetCount()) > 0) {
-        mesh->AllocateColours(c, 1);
+        AllocateMeshColours(mesh, c, 1);
         if (mesh->colours) {
             if (map.HasAlpha())
-                mesh->AllocateColourAlpha();
+                AllocateMeshColourAlpha(mesh);
             for (std::uint32_t i = 0; i < c; ++i) {
                 std::uint8_t r = 0, g = 0, b = 0, a = 255;
                 map.GetColorRGBA(i, r, g, b, a);
@@ -255,7 +268,7 @@ HostMesh* BuildTriangleMesh(Kv3DTessData& t, const KvCascadedAttributes& attribu
     const bool recalculate = t.MustRecalculateNormals();
     if (!recalculate) {
         const std::uint32_t normals = t.GetNormalArray().GetCount() / 3;
-        mesh->AllocateNormals(normals, 1);
+        AllocateMeshNormals(mesh, normals, 1);
         if (mesh->normals)
             std::copy(t.GetNormalArray().GetData(), t.GetNormalArray().GetData() + 3 * std::size_t(normals),
                       mesh->normals);
@@ -275,22 +288,22 @@ HostMesh* BuildTriangleMesh(Kv3DTessData& t, const KvCascadedAttributes& attribu
     const std::uint32_t k = t.GetTextureArray().GetCount() / 2;
     const bool textured = mapTextured || scanTextured || k > 0;
     if (textured && k > 0) {
-        mesh->AllocateTextureCoordinates(k, 1);
+        AllocateMeshTextureCoordinates(mesh, k, 1);
         if (mesh->textureCoordinates)
             std::copy(t.GetTextureArray().GetData(), t.GetTextureArray().GetData() + 2 * std::size_t(k),
                       mesh->textureCoordinates);
     }
 
     const std::uint64_t total = t.GetNumberOfTriangles();
-    mesh->AllocateTriangles(static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0xFFFFFFFFu)), 3, 1);
+    AllocateMeshTriangles(mesh, static_cast<std::uint32_t>(std::min<std::uint64_t>(total, 0xFFFFFFFFu)), 3, 1);
     if (!recalculate)
-        mesh->UseNormalIndices(1, 1);
+        UseMeshNormalIndices(mesh, 1, 1);
     if (textured)
-        mesh->UseTextureIndices(1, 1);
-    mesh->AllocateTriangleMaterials();
+        UseMeshTextureIndices(mesh, 1, 1);
+    AllocateMeshTriangleMaterials(mesh);
     mesh->SetFaceGroupCount(faceCount);
     if (c > 0)
-        mesh->UseColourIndices(1, 1);
+        UseMeshColourIndices(mesh, 1, 1);
 
     std::uint32_t triangle = 0;
     std::uint16_t textureStyle = 0xFFFF;
@@ -412,13 +425,13 @@ void CollectBoundaryWires(Kv3DTessData& t, HostMesh* mesh) {
 
 bool FillWirePositions(HostMesh* mesh, const float* points, std::uint32_t count, const DirectionArrowDefinition* d) {
     if (!d || count < 2) {
-        mesh->AllocatePositions(count, 1);
+        AllocateMeshPositions(mesh, count, 1);
         if (mesh->positions && points)
             std::copy(points, points + 3 * std::size_t(count), mesh->positions);
         return false;
     }
     const std::uint32_t faces = BoundedConeFaces(d->faces);
-    mesh->AllocatePositions(faces + 4, 1);
+    AllocateMeshPositions(mesh, faces + 4, 1);
     float* p = mesh->positions;
     if (!p)
         return true;
@@ -487,10 +500,10 @@ HostMesh* BuildWireMesh(const Kv3DWireTessData& w, const KvCascadedAttributes& a
         return mesh;
     if (w.GetWireIndexArray().GetCount() == 0) {
         const std::uint32_t lines = n >= 2 ? n - 1 : 0;
-        mesh->AllocateLines(lines, 2, 1);
+        AllocateMeshLines(mesh, lines, 2, 1);
         if (mesh->lines) {
             if (validColour)
-                mesh->AllocateLineColours();
+                AllocateMeshLineColours(mesh);
             for (std::uint32_t j = 0; j < lines && j < mesh->lineCount; ++j) {
                 mesh->lines[2 * j] = j;
                 mesh->lines[2 * j + 1] = j + 1;
@@ -505,13 +518,13 @@ HostMesh* BuildWireMesh(const Kv3DWireTessData& w, const KvCascadedAttributes& a
                     MakeDashedLineMesh(GetImportContext(), mesh, patterns.GetAt(int(pattern)).GetLengths(), 1.0f);
                 if (dashed) {
                     if (validColour) {
-                        dashed->AllocateLineColours();
+                        AllocateMeshLineColours(dashed);
                         for (std::uint32_t j = 0; dashed->lineColours && j < dashed->lineCount; ++j)
                             std::copy(rgb, rgb + 3, dashed->lineColours + 3 * j);
                     }
                     if (style.GetWidth() != 0.1f)
                         SetFloatParam(dashed, hostparam::kLineWidth, style.GetWidth());
-                    mesh->Release();
+                    ReleaseCountedMesh(mesh);
                     mesh = dashed;
                 }
             }
@@ -527,9 +540,9 @@ HostMesh* BuildWireMesh(const Kv3DWireTessData& w, const KvCascadedAttributes& a
         }
         Kv3DWireTessDataCursor cursor(w);
         const std::uint32_t total = cursor.GetTotalSegments();
-        mesh->AllocateLines(total, 2, 1);
+        AllocateMeshLines(mesh, total, 2, 1);
         if (validColour || segmentColours)
-            mesh->AllocateLineColours();
+            AllocateMeshLineColours(mesh);
         if (mesh->lines) {
             std::uint32_t ends[2];
             const std::uint8_t* colours[2];
@@ -616,10 +629,10 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
         SetMaterialWidth(material, style.GetWidth());
         const KvgArrayOfVector3d& points = static_cast<KvPointSet*>(item)->GetPoints();
         const std::uint32_t n = points.GetCount();
-        mesh->AllocatePositions(n, 1);
+        AllocateMeshPositions(mesh, n, 1);
         if (mesh->positions && n > 0) {
             if (style.GetColorIndex() != -1) {
-                mesh->AllocateColours(n, 1);
+                AllocateMeshColours(mesh, n, 1);
                 if (mesh->colours) {
                     const KvRgbColor c = style.GetRgbColor();
                     for (std::uint32_t i = 0; i < n; ++i) {
@@ -644,6 +657,11 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
         // A tessellation without points (all its data dropped as not finite) makes no mesh.
         if (tessellation->GetCoordinates().IsEmpty())
             return nullptr;
+        // A mesh that would pass the import's memory is not started; the item goes without.
+        if (!HostMeshFitsImportBudget(StoredMeshBytes(*tessellation))) {
+            ReportMeshSkippedForMemory(item);
+            return nullptr;
+        }
         KvHandleT<KvReferenceOnTopoItem> reference(new KvReferenceOnTopoItem());
         if (item->IsKindOf(KvBrepModel::kClassId))
             reference->SetBody(static_cast<KvBrepModel*>(item)->GetBody());

@@ -14,6 +14,7 @@
 #include "platform/hostapi/HostParams.h"
 #include "plugin/DashedLines.h"
 #include "plugin/HostMaterials.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshBuilder.h"
 #include "plugin/ImportContext.h"
 #include "plugin/KvJ5Mesh.h"
@@ -201,7 +202,7 @@ bool RecolourTriangleMeshCopy(HostMesh* copy, Kv3DTessData& t, const KvCascadedA
                               const KvReferenceOnTopoItem& reference) {
     copy->Op111(hostop::kKindTriangleMaterials, -1);
     if (!copy->triangleMaterials)
-        copy->AllocateTriangleMaterials();
+        AllocateMeshTriangleMaterials(copy);
     if (!copy->triangleMaterials)
         return false;
     bool madeNew = false;
@@ -220,13 +221,13 @@ bool RecolourWireMeshCopy(HostMesh* copy, bool arrowhead, const KvCascadedAttrib
         return false;
     copy->Op111(hostop::kKindLineColours, -1);
     if (!copy->lineColours)
-        copy->AllocateLineColours();
+        AllocateMeshLineColours(copy);
     if (!copy->lineColours)
         return false;
     FillColours(copy->lineColours, copy->lineCount, rgb);
     if (arrowhead && copy->triangleCount > 0) {
         if (!copy->triangleColours)
-            copy->AllocateTriangleColours();
+            AllocateMeshTriangleColours(copy);
         FillColours(copy->triangleColours, copy->triangleCount, rgb);
     }
     return true;
@@ -249,10 +250,10 @@ bool RecolourCachedMeshCopy(HostMesh*& copy, KvRepresentationItem* item, const K
                     : nullptr;
             if (dashed) {
                 if (valid) {
-                    dashed->AllocateLineColours();
+                    AllocateMeshLineColours(dashed);
                     FillColours(dashed->lineColours, dashed->lineCount, rgb);
                 }
-                copy->Release();
+                ReleaseCountedMesh(copy);
                 copy = dashed;
             }
         }
@@ -261,7 +262,7 @@ bool RecolourCachedMeshCopy(HostMesh*& copy, KvRepresentationItem* item, const K
     if (record.faceRecords.GetCount() == 0) {
         copy->Op111(hostop::kKindPointColours, -1);
         if (!copy->colours && valid)
-            copy->AllocateColours(copy->pointCount, 1);
+            AllocateMeshColours(copy, copy->pointCount, 1);
         HostMaterial* material = GetHostMaterialForStyle(style);
         copy->SetMaterial(material);
         if (material)
@@ -271,7 +272,7 @@ bool RecolourCachedMeshCopy(HostMesh*& copy, KvRepresentationItem* item, const K
     }
     copy->Op111(hostop::kKindTriangleMaterials, -1);
     if (!copy->triangleMaterials)
-        copy->AllocateTriangleMaterials();
+        AllocateMeshTriangleMaterials(copy);
     for (std::uint32_t k = 0; k < record.faceRecords.GetCount(); ++k) {
         const KvJ5MeshFaceRecord& face = record.faceRecords[int(k)];
         HostMaterial* material = MaterialOfGraphics(GraphicsOf(face), face.face, attributes, reference, nullptr);
@@ -299,7 +300,7 @@ HostMesh* ReuseCachedMesh(KvJ5Mesh* record, KvRepresentationItem* item, std::uin
     }
     if (!copyAllowed)
         return nullptr;
-    HostMesh* copy = mesh->Copy(copyMode);
+    HostMesh* copy = CopyMesh(mesh, copyMode);
     if (!copy)
         return nullptr;
     std::copy(mesh->boundingBox, mesh->boundingBox + 6, copy->boundingBox);
@@ -323,6 +324,6 @@ HostMesh* ReuseCachedMesh(KvJ5Mesh* record, KvRepresentationItem* item, std::uin
     }
     if (done)
         return copy;
-    copy->Release();
+    ReleaseCountedMesh(copy);
     return nullptr;
 }

@@ -8,20 +8,21 @@
 #include "KvKernel/step30/KvStepSession.h"
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/HostMaterials.h"
+#include "plugin/HostMeshArrays.h"
 
 #include <algorithm>
 
 bool MergeHostMesh(HostMesh* t, const HostMesh* s) {
     const std::uint32_t p = t->pointCount, n = t->normalCount, c = t->colourCount, f = t->triangleCount,
                         l = t->lineCount;
-    t->AllocatePositions(p + s->pointCount, 1);
+    AllocateMeshPositions(t, p + s->pointCount, 1);
     if (!t->positions)
         return false;
     if (s->positions)
         std::copy(s->positions, s->positions + 3 * std::size_t(s->pointCount), t->positions + 3 * std::size_t(p));
 
     if (c + s->colourCount > 0) {
-        t->AllocateColours(c + s->colourCount, 1);
+        AllocateMeshColours(t, c + s->colourCount, 1);
         if (t->colours && s->colours)
             std::copy(s->colours, s->colours + 3 * std::size_t(s->colourCount), t->colours + 3 * std::size_t(c));
     }
@@ -30,11 +31,11 @@ bool MergeHostMesh(HostMesh* t, const HostMesh* s) {
     if (triangles > 0) {
         const bool targetPerTriangle = t->triangleMaterials != nullptr;
         const bool sourcePerTriangle = s->triangleMaterials != nullptr;
-        t->AllocateTriangles(triangles, 3, 1);
+        AllocateMeshTriangles(t, triangles, 3, 1);
         if (!targetPerTriangle && !sourcePerTriangle && t->material == s->material) {
             // One material for both.
         } else if (targetPerTriangle || sourcePerTriangle || (t->material && s->material)) {
-            t->AllocateTriangleMaterials();
+            AllocateMeshTriangleMaterials(t);
             if (!targetPerTriangle && t->triangleMaterials)
                 std::fill(t->triangleMaterials, t->triangleMaterials + f, t->material);
         } else if (!t->material && s->material) {
@@ -44,16 +45,16 @@ bool MergeHostMesh(HostMesh* t, const HostMesh* s) {
 
     const bool normals = n + s->normalCount > 0;
     if (normals) {
-        t->AllocateNormals(n + s->normalCount, 1);
+        AllocateMeshNormals(t, n + s->normalCount, 1);
         if (t->normals && s->normals)
             std::copy(s->normals, s->normals + 3 * std::size_t(s->normalCount), t->normals + 3 * std::size_t(n));
-        t->UseNormalIndices(1, 1);
+        UseMeshNormalIndices(t, 1, 1);
     }
 
     if (l + s->lineCount > 0) {
-        t->AllocateLines(l + s->lineCount, 2, 1);
+        AllocateMeshLines(t, l + s->lineCount, 2, 1);
         if (t->lineColours || s->lineColours)
-            t->AllocateLineColours();
+            AllocateMeshLineColours(t);
         if (t->lines && s->lines) {
             for (std::uint32_t j = 0; j < s->lineCount; ++j) {
                 t->lines[2 * (l + j)] = s->lines[2 * j] + p;
@@ -66,7 +67,7 @@ bool MergeHostMesh(HostMesh* t, const HostMesh* s) {
 
     if (triangles > 0) {
         if (t->triangleColourIndices || s->triangleColourIndices)
-            t->UseColourIndices(1, 1);
+            UseMeshColourIndices(t, 1, 1);
         for (std::uint32_t i = 0; t->triangles && s->triangles && i < s->triangleCount; ++i) {
             const std::size_t to = 3 * (std::size_t(f) + i), from = 3 * std::size_t(i);
             for (int k = 0; k < 3; ++k) {

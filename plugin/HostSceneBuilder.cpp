@@ -17,6 +17,7 @@
 #include "platform/win/WideFormat.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvJ5Node.h"
@@ -116,7 +117,7 @@ std::uint8_t BuildItemGeometry(HostNode* node, KvRepresentationItem* item, KvVor
     HostMesh* mesh = BuildHostMesh(item, state, flags, itemState, tolerance);
     node->AttachGeometry(mesh);
     if (mesh)
-        mesh->Release();
+        ReleaseCountedMesh(mesh);
     SetNodeTypeFlags(node, flags, false);
     ImportSummary* summary = GetImportSummary();
     if ((flags & 0x2000000) && tolerance != 0.0f) {
@@ -426,8 +427,8 @@ void ResizePlanePlaceholder(HostNode* node, float halfSize) {
     KvMatrix rotation;
     if (!rotation.SetAxesFromDirection(normal))
         return;
-    const double corners[4][2] = {{-halfSize, -halfSize}, {halfSize, -halfSize}, {halfSize, halfSize},
-                                  {-halfSize, halfSize}};
+    const double corners[4][2] = {
+        {-halfSize, -halfSize}, {halfSize, -halfSize}, {halfSize, halfSize}, {-halfSize, halfSize}};
     for (int c = 0; c < 4; ++c) {
         KvgVector3d corner{corners[c][0], corners[c][1], 0.0}, out;
         TransformPointByMatrix(rotation, corner, out, false);

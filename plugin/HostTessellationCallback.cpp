@@ -10,6 +10,7 @@
 #include "platform/hostapi/HostParams.h"
 #include "plugin/DirectionArrows.h"
 #include "plugin/FeatureFlags.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshBuilder.h"
 #include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
@@ -45,7 +46,7 @@ public:
     MeshHold& operator=(const MeshHold&) = delete;
     ~MeshHold() {
         if (m_mesh)
-            m_mesh->Release();
+            ReleaseCountedMesh(m_mesh);
     }
     HostMesh* Get() const { return m_mesh; }
     HostMesh* Take() {
@@ -62,6 +63,31 @@ private:
 std::uint32_t PointOf(std::uint32_t offset, std::uint32_t n) {
     KV_STRONG_ASSERT(offset % 3 == 0 && offset / 3 < n);
     return offset / 3;
+}
+
+// The most the faces' mesh takes: every pool point and normal, two index triples and a face record a triangle, and
+// the stripes' edge lines.
+std::uint64_t FaceMeshBytes(const KvArrayOfTessData& faces) {
+    auto* shared = dynamic_cast<KvgCountedObjectWithType*>(faces.GetSharedPool());
+    if (!shared || !shared->IsKindOf(KvNormalizedPoolOfPoints::kClassId))
+        return 0;
+    const auto& pool = static_cast<const KvNormalizedPoolOfPoints&>(*shared);
+    std::uint64_t bytes =
+        sizeof(float) * (std::uint64_t(pool.GetCoordinates().GetCount()) + pool.GetNormals().GetCount());
+    const std::uint32_t count = faces.GetTessData().GetCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        KvSolidFaceTessData* face = FaceAt(faces, int(i));
+        if (!face)
+            continue;
+        bytes +=
+            (6 * sizeof(std::uint32_t) + sizeof(KvJ5MeshFaceRecord)) * std::uint64_t(face->GetTriangles().GetCount());
+        const KvgArrayOfArrayOfStripes& loops = face->GetLoopStripeLists();
+        for (std::uint32_t l = 0; l < loops.GetCount(); ++l)
+            for (std::uint32_t k = 0; k < loops[int(l)].GetCount(); ++k)
+                if (const KvStripe* stripe = loops[int(l)].GetStripe(int(k)))
+                    bytes += (3 * sizeof(float) + 2 * sizeof(std::uint32_t)) * (stripe->GetPointCount() + 1ull);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -105,7 +131,7 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
     bool compacted = false;
     const std::uint32_t used = CompactUsedPoints(faces, numbers, compacted);
     const float* coordinates = pool.GetCoordinates().GetData();
-    mesh->AllocatePositions(compacted ? used : n, 1);
+    AllocateMeshPositions(mesh, compacted ? used : n, 1);
     if (!mesh->positions)
         return nullptr;
     if (!compacted) {
@@ -118,7 +144,7 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
     }
 
     const std::uint32_t normals = pool.GetNormals().GetCount() / 3;
-    mesh->AllocateNormals(normals, 1);
+    AllocateMeshNormals(mesh, normals, 1);
     if (!mesh->normals)
         return nullptr;
     std::copy(pool.GetNormals().GetData(), pool.GetNormals().GetData() + 3 * std::size_t(normals), mesh->normals);
@@ -131,8 +157,8 @@ HostMesh* BuildMeshFromFaceTessellation(KvArrayOfTessData& faces, KvJ5Mesh& reco
     KV_STRONG_ASSERT(total <= 0xFFFFFFFFu);
     const std::uint32_t triangleCount = static_cast<std::uint32_t>(total);
     record.faceRecords.Resize(triangleCount);
-    mesh->AllocateTriangles(triangleCount, 3, 1);
-    mesh->UseNormalIndices(1, 1);
+    AllocateMeshTriangles(mesh, triangleCount, 3, 1);
+    UseMeshNormalIndices(mesh, 1, 1);
     mesh->SetFaceGroupCount(faceCount);
     std::uint32_t t = 0;
     for (std::uint32_t i = 0; i < faceCount; ++i) {
@@ -175,13 +201,13 @@ HostMesh* BuildMeshFromWireTessellation(KvTessData& wire, const DirectionArrowDe
     const std::uint32_t n = pool->GetCoordinates().GetCount() / 3;
     const bool arrow = FillWirePositions(mesh, pool->GetCoordinates().GetData(), n, direction);
     if (!mesh->positions) {
-        mesh->Release();
+        ReleaseCountedMesh(mesh);
         return nullptr;
     }
     // Fewer than two points make no line.
     const std::uint32_t lines = n >= 2 ? n - 1 : 0;
     if (lines > 0)
-        mesh->AllocateLines(lines, 2, 1);
+        AllocateMeshLines(mesh, lines, 2, 1);
     for (std::uint32_t j = 0; mesh->lines && j < lines && j < mesh->lineCount; ++j) {
         mesh->lines[2 * j] = j;
         mesh->lines[2 * j + 1] = j + 1;
@@ -240,8 +266,13 @@ int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* pa
     bool facesBuilt = false;
     if (faces && faces->GetTessData().GetCount() > 0) {
         record = KvHandleT<KvJ5Mesh>(new KvJ5Mesh(nullptr));
-        mesh = BuildMeshFromFaceTessellation(*faces, *record);
-        facesBuilt = mesh != nullptr;
+        // A mesh that would pass the import's memory is not started; the item goes without.
+        if (HostMeshFitsImportBudget(FaceMeshBytes(*faces))) {
+            mesh = BuildMeshFromFaceTessellation(*faces, *record);
+            facesBuilt = mesh != nullptr;
+        } else {
+            ReportMeshSkippedForMemory(item);
+        }
     }
 
     KvTessData* wire = WireTessellation(*parameters);
@@ -279,6 +310,7 @@ int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* pa
         record->state |= KvJ5Mesh::kPlaceholder;
     } else if (facesBuilt) {
         CollectFaceEdges(*faces, mesh);
+        ExpectColouredCopy(*mesh);
     }
     // Every record the callback makes keeps the item's classification, so that its node gets the item's flags.
     record->flags |= flags;

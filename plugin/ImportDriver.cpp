@@ -3,8 +3,10 @@
 #include "KvKernel/KvKGeom/serialization/KvReadLimits.h"
 #include "KvKernel/KvKGeom/serialization/KvStreamCallbacks.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvImportBudget.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvUtf8.h"
+#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
@@ -29,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -57,6 +60,38 @@ void LogImportFailure(const char16_t* text) {
     std::snprintf(line, sizeof line, "vorq: %s; the file was not loaded", reason);
     if (j5_REGISTRY* registry = GetHostRegistry())
         registry->Log(1, line);
+}
+
+// What the import left out to stay within its memory ceiling, in one warning and one line (level 2) of the host
+// log; nothing when everything fit.
+void ReportSkippedForMemory(const KvImportBudget& budget) {
+    if (budget.GetSkipCount() == 0)
+        return;
+    const unsigned long long megabytes = budget.GetCeiling() >> 20;
+    PrintWarning(nullptr,
+                 u"%u faces, %u bodies and %u meshes were left out to stay within the import's memory "
+                 u"ceiling of %llu MB\n",
+                 budget.GetSkippedFaces(), budget.GetSkippedBodies(), budget.GetSkippedMeshes(), megabytes);
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "vorq: %u faces, %u bodies and %u meshes were left out to stay within the import's memory ceiling "
+                  "of %llu MB",
+                  budget.GetSkippedFaces(), budget.GetSkippedBodies(), budget.GetSkippedMeshes(), megabytes);
+    if (j5_REGISTRY* registry = GetHostRegistry())
+        registry->Log(2, line);
+}
+
+// The scene build; its memory running out ends it with the memory status, the nodes made so far left to the host.
+[[nodiscard]] bool BuildSceneWithinMemory(KvModelFile* modelFile, KvVorqCascadedAttributes& root, double scale,
+                                          ImportSummary* summary, unsigned char& unitKnown) {
+    try {
+        BuildHostScene(modelFile, root, scale, summary, unitKnown);
+        return true;
+    } catch (const KvgMallocException&) {
+    } catch (const std::bad_alloc&) {
+    }
+    LogImportFailure(GetLoadStatusMessage(kKvLoadNoMemory));
+    return false;
 }
 
 // The running import's three process-wide pointers go with it.
@@ -125,7 +160,9 @@ void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
         ~ScopedFontServices() { SetGlobalsFontServices(previous); }
     } fontServices;
     KvStepSession::SetCallbacks(MakeKernelReportCallbacks());
-    KvgScopedAllocationCeiling ceiling(ImportMemoryCeiling());
+    // Kernel memory and host meshes count against one ceiling while this import runs on this thread.
+    KvImportBudget budget(ImportMemoryCeiling());
+    KvScopedImportBudget installedBudget(budget);
     {
         KvHandleT<KvModelFile> modelFile(new KvModelFile());
         GetStepSession().SetCurrentModelFile(modelFile.Get());
@@ -142,9 +179,10 @@ void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
             double type = 0, value = 0;
             ReadModelUnitsAttributes(modelFile.Get(), type, value);
             unitKnown = (modelFile->GetProductInformation().HasKey(kKvProductKeyUnit) || type != 0) ? 1 : 0;
-            BuildHostScene(modelFile.Get(), root, value, &summary, unitKnown);
-            SetImportResults(context, summary, ComputeUnitScale(type, unitKnown != 0, unit));
+            if (BuildSceneWithinMemory(modelFile.Get(), root, value, &summary, unitKnown))
+                SetImportResults(context, summary, ComputeUnitScale(type, unitKnown != 0, unit));
         }
+        ReportSkippedForMemory(budget);
         ImportCleanup();
     }
     GetStepSession().Reset();

@@ -3,6 +3,7 @@
 #include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "platform/hostapi/HostObjects.h"
+#include "plugin/HostMeshArrays.h"
 
 KvJ5Mesh::KvJ5Mesh(HostMesh* mesh) {
     SetHostMesh(mesh);
@@ -10,14 +11,14 @@ KvJ5Mesh::KvJ5Mesh(HostMesh* mesh) {
 
 KvJ5Mesh::~KvJ5Mesh() {
     if (m_mesh)
-        m_mesh->Release();
+        ReleaseCountedMesh(m_mesh);
 }
 
 void KvJ5Mesh::SetHostMesh(HostMesh* mesh) {
     if (mesh)
         mesh->AddRef();
     if (m_mesh)
-        m_mesh->Release();
+        ReleaseCountedMesh(m_mesh);
     m_mesh = mesh;
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/MarkupMeshSupport.h"
 
 #include "platform/hostapi/HostObjects.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/ImportContext.h"
 
 #include <algorithm>
@@ -17,28 +18,28 @@ HostMesh* MakeMarkupHostMesh() {
 }
 
 bool AllocateMeshPositions(HostMesh* mesh, std::uint32_t points) {
-    mesh->AllocatePositions(points, 1);
+    AllocateMeshPositions(mesh, points, 1);
     return mesh->pointCount == points && (points == 0 || mesh->positions);
 }
 
 bool AllocateMeshLines(HostMesh* mesh, std::uint32_t lines) {
-    mesh->AllocateLines(lines, 2, 1);
+    AllocateMeshLines(mesh, lines, 2, 1);
     if (mesh->lineCount != lines || (lines != 0 && !mesh->lines))
         return false;
-    mesh->AllocateLineColours();
+    AllocateMeshLineColours(mesh);
     return lines == 0 || mesh->lineColours;
 }
 
 bool AllocateMeshTriangles(HostMesh* mesh, std::uint32_t triangles) {
-    mesh->AllocateTriangles(triangles, 3, 1);
+    AllocateMeshTriangles(mesh, triangles, 3, 1);
     if (mesh->triangleCount != triangles || (triangles != 0 && !mesh->triangles))
         return false;
-    mesh->UseColourIndices(1, 1);
+    UseMeshColourIndices(mesh, 1, 1);
     return triangles == 0 || mesh->triangleColourIndices;
 }
 
 bool AllocateMeshColours(HostMesh* mesh, std::uint32_t colours) {
-    mesh->AllocateColours(colours, 1);
+    AllocateMeshColours(mesh, colours, 1);
     return mesh->colourCount == colours && (colours == 0 || mesh->colours);
 }
 
@@ -46,7 +47,7 @@ void ColourLinesLike(HostMesh* mesh, const HostMesh* from, bool allocate) {
     if (!from->lineColours || from->lineCount == 0)
         return;
     if (allocate || !mesh->lineColours)
-        mesh->AllocateLineColours();
+        AllocateMeshLineColours(mesh);
     for (std::uint32_t i = 0; mesh->lineColours && i < mesh->lineCount; ++i)
         for (int k = 0; k < 3; ++k)
             mesh->lineColours[3 * i + k] = from->lineColours[k];
@@ -54,7 +55,7 @@ void ColourLinesLike(HostMesh* mesh, const HostMesh* from, bool allocate) {
 
 void ReleaseMesh(HostMesh*& mesh) {
     if (mesh)
-        mesh->Release();
+        ReleaseCountedMesh(mesh);
     mesh = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "plugin/DashedLines.h"
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostAttributeConversion.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshMerge.h"
 #include "plugin/ImportContext.h"
 #include "plugin/MarkupMeshSupport.h"
@@ -379,7 +380,7 @@ void FinishMarkupMesh(HostMesh* mesh, HostNode* node, KvArrayOfBoundingBox* boxe
         if (bit4)
             SetNodeTypeFlags(node, 0x4000, false);
     }
-    mesh->Release();
+    ReleaseCountedMesh(mesh);
 }
 
 void BuildMarkupMesh(ViewBuildContext* context, HostNode* node, const KvMarkup* markup,

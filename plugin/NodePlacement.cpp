@@ -5,6 +5,7 @@
 #include "KvKernel/step30/KvMatrix.h"
 #include "platform/hostapi/HostObjects.h"
 #include "platform/hostapi/HostParams.h"
+#include "plugin/HostMeshArrays.h"
 #include "sdk/Matrix3d.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ bool FlipMeshOf(HostNode* node) {
     if (!mesh)
         return false;
     const float smoothing = ReadSmoothingParameter(mesh);
-    HostMesh* copy = mesh->Copy(0);
+    HostMesh* copy = CopyMesh(mesh, 0);
     if (!copy)
         return true;
     if (smoothing != -1.0f) {

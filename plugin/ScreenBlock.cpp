@@ -4,6 +4,7 @@
 #include "platform/hostapi/HostParams.h"
 #include "plugin/DashedLines.h"
 #include "plugin/HostAttributeConversion.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshMerge.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/ImportContext.h"
@@ -154,7 +155,7 @@ void BuildScreenBlock(KvMarkupMeshData& record, HostNode*& node, const KvMarkup*
                 record.blockMesh = mesh;
             } else {
                 MergeHostMesh(record.blockMesh, mesh);
-                mesh->Release();
+                ReleaseCountedMesh(mesh);
             }
             MakeMaterialFromDrawingColor(record.blockMesh, state);
             record.blockMesh->SetParam(hostparam::kOpenSurface, 1, 1);

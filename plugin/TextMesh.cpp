@@ -6,6 +6,7 @@
 #include "platform/hostapi/HostObjects.h"
 #include "platform/hostapi/HostParams.h"
 #include "platform/vyxutils/VyxUtils.h"
+#include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshMerge.h"
 #include "plugin/ImportContext.h"
 
@@ -23,7 +24,7 @@ HostMesh* MakeGlyphMesh(const VfRenderOutput& out) {
     if (!mesh)
         return nullptr;
     const std::uint32_t points = static_cast<std::uint32_t>(out.vertexCount);
-    mesh->AllocatePositions(points, 1);
+    AllocateMeshPositions(mesh, points, 1);
     if (mesh->positions) {
         for (std::uint32_t i = 0; i < points; ++i) {
             mesh->positions[3 * i] = out.vertices[2 * i];
@@ -32,7 +33,7 @@ HostMesh* MakeGlyphMesh(const VfRenderOutput& out) {
         }
     }
     const std::uint32_t triangles = out.indices && out.indexCount > 0 ? out.indexCount / 3 : 0;
-    mesh->AllocateTriangles(triangles, 3, 0);
+    AllocateMeshTriangles(mesh, triangles, 3, 0);
     mesh->SetParam(hostparam::kOpenSurface, 1, 1);
     if (mesh->triangles) {
         for (std::uint32_t k = 0; k < 3 * triangles; ++k)
@@ -63,14 +64,14 @@ void BuildTextMesh(void*, HostNode* node, const KvDrawingState& state, const KvF
         p[1] = static_cast<float>(moved.y);
         p[2] = static_cast<float>(moved.z);
     }
-    mesh->AllocateColours(1, 1);
+    AllocateMeshColours(mesh, 1, 1);
     if (mesh->colours) {
         const KvRgbBytes& c = state.GetCurrentColor();
         mesh->colours[0] = c.r / 255.0f;
         mesh->colours[1] = c.g / 255.0f;
         mesh->colours[2] = c.b / 255.0f;
     }
-    mesh->UseColourIndices(1, 1);
+    UseMeshColourIndices(mesh, 1, 1);
     MakeMaterialFromDrawingColor(mesh, state);
 
     HostMesh* geometry = node ? static_cast<HostMesh*>(node->GetInterface(1)) : nullptr;
@@ -81,5 +82,5 @@ void BuildTextMesh(void*, HostNode* node, const KvDrawingState& state, const KvF
     } else if (node) {
         node->AttachGeometry(mesh);
     }
-    mesh->Release();
+    ReleaseCountedMesh(mesh);
 }

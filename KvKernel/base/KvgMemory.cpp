@@ -9,17 +9,15 @@
 
 namespace {
 std::size_t g_allocationLimit = 0;
-// Bytes of the blocks held (as the heap sizes them), the ceiling and the count when it was set.
-std::int64_t g_heldBytes = 0;
-std::uint64_t g_ceiling = 0;
-std::int64_t g_ceilingBase = 0;
+// Bytes of the blocks the thread holds, as the heap sizes them.
+thread_local std::int64_t t_heldBytes = 0;
 // Allocations left before the one that fails; negative when none is to fail.
 std::int64_t g_failureCountdown = -1;
 
 void Release(void* block) noexcept {
     if (!block)
         return;
-    g_heldBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
+    t_heldBytes -= static_cast<std::int64_t>(malloc_usable_size(block));
     std::free(block);
 }
 
@@ -29,12 +27,8 @@ void CheckRequest(std::size_t size) {
         throw KvgMallocException();
     if (g_allocationLimit != 0 && size > g_allocationLimit)
         throw KvgMallocException();
-    if (g_ceiling != 0) {
-        const std::int64_t held = g_heldBytes - g_ceilingBase;
-        const std::uint64_t before = held > 0 ? static_cast<std::uint64_t>(held) : 0;
-        if (size > g_ceiling || before > g_ceiling - size)
-            throw KvgMallocException();
-    }
+    if (const KvImportBudget* budget = GetImportBudget(); budget && !budget->Fits(size))
+        throw KvgMallocException();
 }
 } // namespace
 
@@ -43,7 +37,7 @@ void* AllocateZeroed(std::size_t size) {
     void* block = std::calloc(size != 0 ? size : 1, 1);
     if (!block)
         throw KvgMallocException();
-    g_heldBytes += static_cast<std::int64_t>(malloc_usable_size(block));
+    t_heldBytes += static_cast<std::int64_t>(malloc_usable_size(block));
     return block;
 }
 
@@ -53,7 +47,7 @@ void* Reallocate(void* block, std::size_t size) {
     void* moved = std::realloc(block, size != 0 ? size : 1);
     if (!moved)
         throw KvgMallocException();
-    g_heldBytes += static_cast<std::int64_t>(malloc_usable_size(moved)) - static_cast<std::int64_t>(before);
+    t_heldBytes += static_cast<std::int64_t>(malloc_usable_size(moved)) - static_cast<std::int64_t>(before);
     return moved;
 }
 
@@ -74,19 +68,13 @@ void FreeMemoryNoThrow(void* block) noexcept {
     Release(block);
 }
 
-KvgScopedAllocationCeiling::KvgScopedAllocationCeiling(std::uint64_t maxBytes)
-    : m_previousCeiling(g_ceiling), m_previousBase(g_ceilingBase) {
-    g_ceiling = maxBytes;
-    g_ceilingBase = g_heldBytes;
-}
-
-KvgScopedAllocationCeiling::~KvgScopedAllocationCeiling() {
-    g_ceiling = m_previousCeiling;
-    g_ceilingBase = m_previousBase;
-}
-
 std::int64_t GetAllocationsSinceCeiling() {
-    return g_heldBytes - g_ceilingBase;
+    const KvImportBudget* budget = GetImportBudget();
+    return budget ? budget->GetKernelBytes() : t_heldBytes;
+}
+
+std::int64_t GetThreadKernelBytes() {
+    return t_heldBytes;
 }
 
 std::size_t SetAllocationLimit(std::size_t maxBytes) {

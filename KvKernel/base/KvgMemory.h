@@ -1,6 +1,8 @@
 // The kernel's zero-filling allocator and its release functions.
 #pragma once
 
+#include "KvKernel/base/KvImportBudget.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -55,19 +57,24 @@ private:
     std::int64_t m_previous;
 };
 
-// The ceiling on the kernel memory one import holds: bytes taken through AllocateZeroed since the ceiling was set,
-// less those returned. A request beyond it fails as if the heap were empty. 0 means no ceiling.
+// A ceiling on the kernel memory held from now on, for the lifetime of the object: a budget of its own installed
+// for the thread (the outer one put back at its end). A request beyond it fails as if the heap were empty. 0 means
+// no ceiling.
 class KvgScopedAllocationCeiling {
 public:
-    explicit KvgScopedAllocationCeiling(std::uint64_t maxBytes);
-    ~KvgScopedAllocationCeiling();
+    explicit KvgScopedAllocationCeiling(std::uint64_t maxBytes) : m_budget(maxBytes), m_installed(m_budget) {}
     KvgScopedAllocationCeiling(const KvgScopedAllocationCeiling&) = delete;
     KvgScopedAllocationCeiling& operator=(const KvgScopedAllocationCeiling&) = delete;
 
 private:
-    std::uint64_t m_previousCeiling;
-    std::int64_t m_previousBase;
+    KvImportBudget m_budget;
+    KvScopedImportBudget m_installed;
 };
 
-// Kernel bytes held since the current ceiling was set (may be negative when older blocks were returned).
+// Kernel bytes held since the thread's budget was installed (may be negative when older blocks were returned);
+// without a budget, all the thread holds.
 std::int64_t GetAllocationsSinceCeiling();
+
+// Kernel bytes the calling thread holds: taken through AllocateZeroed, as the heap sizes the blocks, less those
+// returned.
+std::int64_t GetThreadKernelBytes();

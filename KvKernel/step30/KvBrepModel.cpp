@@ -3,9 +3,11 @@
 #include "KvKernel/step30/KvBrepData.h"
 
 #include "KvKernel/base/KvBoundingBox.h"
+#include "KvKernel/base/KvImportBudget.h"
 #include "KvKernel/base/KvMessages.h"
 #include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvConnex.h"
@@ -15,9 +17,13 @@
 #include "KvKernel/step30/KvProductTessellation.h"
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvStripe.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
+#include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayRefinement.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -214,6 +220,7 @@ std::int32_t PrepareBrepTessellationParameters(KvBrepModel& model, KvGraphicPara
     if (KvTopoContext* context = body ? body->GetTopoContext() : nullptr) {
         if (!context->AreValuesSet())
             context->SetTolerancesFromModel();
+        ReplaceUnusableContextTolerances(*context);
         SetTessellationThickness(context->GetSmallestFaceThickness());
         SetTessellationGranularity(context->GetGranularity());
     }
@@ -277,13 +284,89 @@ std::int32_t KvBrepModel::TessellateInto(KvGraphicParameters& parameters) {
     return 0;
 }
 
+namespace {
+
+// The item's name for a report; never null.
+const char16_t* NameForReport(const KvBrepModel& model) {
+    const char16_t* name = model.GetName();
+    return name && *name ? name : u"(unnamed)";
+}
+
+// The points the triangulator takes from a face: those of its loops' stripes and of its interior lines.
+std::uint64_t CountFaceSamples(KvTessData& face) {
+    if (!face.IsKindOf(KvSolidFaceTessData::kClassId))
+        return 0;
+    auto& data = static_cast<KvSolidFaceTessData&>(face);
+    std::uint64_t points = 0;
+    for (const KvgArrayOfArrayOfStripes* lists : {&data.GetLoopStripeLists(), &data.GetInteriorLineList()})
+        for (const KvArrayOfStripes& list : *lists)
+            for (std::uint32_t k = 0; k < list.GetCount(); ++k)
+                if (const KvStripe* stripe = list.GetStripe(int(k)))
+                    points += stripe->GetPointCount();
+    return points;
+}
+
+constexpr std::int64_t kWholeBody = -1;
+
+// A body (kWholeBody) or one of its faces left out to stay within the import's memory: counted, and reported while
+// the reports are few.
+void SkipForMemory(const KvBrepModel& model, std::int64_t face) {
+    KvImportBudget* budget = GetImportBudget();
+    if (!budget)
+        return;
+    if (face == kWholeBody)
+        budget->CountSkippedBody();
+    else
+        budget->CountSkippedFace();
+    if (!budget->IsSkipReportedEach())
+        return;
+    if (face == kWholeBody)
+        GetReportTable().printWarning(nullptr,
+                                      u"Not enough memory within the import's ceiling: the body of \"%s\" "
+                                      u"is not tessellated\n",
+                                      NameForReport(model));
+    else
+        GetReportTable().printWarning(nullptr,
+                                      u"Not enough memory within the import's ceiling: face %u of \"%s\" is "
+                                      u"not tessellated\n",
+                                      std::uint32_t(face), NameForReport(model));
+}
+
+// Forgets the samples the faces of a body left in the part's edge map, as a run cut short leaves them.
+void ForgetBodyEdgeSamples(KvBrepData& body, KvGraphicParameters& parameters) {
+    KvgArrayOfPointer faces;
+    body.GetFacePointers(faces, nullptr);
+    for (std::uint32_t i = 0; i < faces.GetCount(); ++i)
+        if (const auto* face = static_cast<const KvFace*>(faces[int(i)]))
+            RemoveFaceEdgeRecords(*face, parameters);
+}
+
+} // namespace
+
 std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t flags, KvProductTessellation* request) {
+    KvBrepData* body = AsBrepData(m_body.Get());
+    // A body that cannot start within the import's memory is left out before its faces are sampled.
+    const bool runs = !(GetTessellation() && (flags & 0xFF) == 0);
+    if (runs && body && !ImportBudgetFitsOptionalWork(EstimateBodyTessellationBytes(body->GetFaceCount()))) {
+        SkipForMemory(*this, kWholeBody);
+        return 0;
+    }
     KvGraphicParameters working;
     bool ran = false;
-    const std::int32_t status = TessellateIntoWorkingCopy(flags, request, working, ran);
+    std::int32_t status = 0;
+    try {
+        status = TessellateIntoWorkingCopy(flags, request, working, ran);
+    } catch (const KvgMallocException&) {
+        // The memory ran out while the faces were sampled: the body is left out and the import goes on.
+        if (body)
+            ForgetBodyEdgeSamples(*body, working);
+        SkipForMemory(*this, kWholeBody);
+        return 0;
+    }
     if (status != 0 || !ran)
         return status;
-    if (KvBrepData* body = AsBrepData(m_body.Get())) {
+    std::uint32_t kept = 0, skipped = 0;
+    if (body) {
         KvgArrayOfPointer faces;
         body->GetFacePointers(faces, nullptr);
         KvArrayOfTessData& data = *working.GetTessData();
@@ -297,13 +380,25 @@ std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t flags, KvProductTess
         if (scale != 0.0 && granularity > working.chordTolerance / scale)
             refinement.tolerance = 10.0 * granularity * scale;
         SetFaceRefinement(refinement);
-        for (std::uint32_t i = 0; i < count && i < faces.GetCount(); ++i)
-            if (KvTessData* face = data.GetEntry(int(i)))
-                (void)GetFaceTessellator().TriangulateFace(face, static_cast<KvFace*>(faces[int(i)])->GetSurface(), i);
+        for (std::uint32_t i = 0; i < count && i < faces.GetCount(); ++i) {
+            KvTessData* face = data.GetEntry(int(i));
+            if (!face)
+                continue;
+            // A face whose triangles and mesh would pass the import's memory is left out before it is triangulated.
+            if (!FaceFitsImportBudget(CountFaceSamples(*face))) {
+                data.GetTessData()[int(i)] = KvHandle();
+                SkipForMemory(*this, i);
+                ++skipped;
+                continue;
+            }
+            ++kept;
+            (void)GetFaceTessellator().TriangulateFace(face, static_cast<KvFace*>(faces[int(i)])->GetSurface(), i);
+        }
         refinement.tolerance = 0.0;
         SetFaceRefinement(refinement);
     }
-    if (request->GetSettings().callbackWord == 1)
+    // With every face left out for memory there is nothing to hand over.
+    if (request->GetSettings().callbackWord == 1 && (kept > 0 || skipped == 0))
         (void)InvokeTessellationCallback(this, &working);
     return 0;
 }

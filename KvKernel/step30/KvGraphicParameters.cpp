@@ -30,3 +30,12 @@ KvGraphicParameters& KvGraphicParameters::operator=(const KvGraphicParameters& o
 }
 
 KvGraphicParameters::~KvGraphicParameters() = default;
+
+// The comparisons are false for a NaN.
+bool IsUsableSizeRatio(double ratio) {
+    return ratio >= kKvSmallestSizeRatio && ratio <= kKvLargestSizeRatio;
+}
+
+bool IsUsableTessellationAngle(double degrees) {
+    return degrees >= kKvSmallestTessellationAngle && degrees <= kKvLargestTessellationAngle;
+}

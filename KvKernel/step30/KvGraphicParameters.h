@@ -54,3 +54,19 @@ private:
     KvHandleT<KvArrayOfTessData> m_tessData;
     KvHandle m_edgeMap;
 };
+
+// The tessellation tolerances a file may set: the chord-height ratio (the size ratio: the model box's diagonal over
+// the chord tolerance) and the angle in degrees (tolerance 2). A value outside the range the tessellation works with
+// is replaced by its default (the values the default constructor gives).
+inline constexpr double kKvDefaultSizeRatio = 600.0;
+inline constexpr double kKvDefaultTessellationAngle = 40.0;
+// From a thousandth to ten million: beyond, the chord is finer than the float coordinates the tessellation keeps;
+// below, it is a thousand times the model and the division by it overflows on large models.
+inline constexpr double kKvSmallestSizeRatio = 1e-3;
+inline constexpr double kKvLargestSizeRatio = 1e7;
+// From a thousandth of a degree to a full turn.
+inline constexpr double kKvSmallestTessellationAngle = 1e-3;
+inline constexpr double kKvLargestTessellationAngle = 360.0;
+
+bool IsUsableSizeRatio(double ratio);
+bool IsUsableTessellationAngle(double degrees);

@@ -258,6 +258,11 @@ TestHostScene::~TestHostScene() {
         context->Release();
 }
 
+void TestHostScene::CountMeshArrays(std::uint64_t added, std::uint64_t removed) {
+    meshArrayBytes = meshArrayBytes + added - std::min(removed, meshArrayBytes + added);
+    meshArrayPeak = std::max(meshArrayPeak, meshArrayBytes);
+}
+
 int TestHostScene::EntityNumber(std::uint64_t address) {
     auto it = entities.find(address);
     if (it != entities.end())
@@ -457,6 +462,8 @@ std::vector<TestHostNode*> TestHostNode::Children() const {
 // ---- mesh
 
 TestHostMesh::~TestHostMesh() {
+    if (scene_)
+        scene_->CountMeshArrays(0, ArrayBytes());
     std::free(positions);
     std::free(colourAlpha);
     std::free(textureCoordinates);
@@ -490,6 +497,17 @@ bool TestHostMesh::HasPositions() {
     return state.Call(17) && pointCount > 0 && positions;
 }
 
+std::uint64_t TestHostMesh::ArrayBytes() const {
+    auto bytes = [](const auto* array, std::uint64_t n) { return array ? n * sizeof(*array) : 0; };
+    return bytes(positions, 3ull * pointCount) + bytes(normals, 3ull * normalCount) +
+           bytes(colours, 3ull * colourCount) + bytes(colourAlpha, colourCount) +
+           bytes(textureCoordinates, 2ull * textureCount_) + bytes(triangles, 3ull * triangleCount) +
+           bytes(triangleTextureIndices, 3ull * triangleCount) + bytes(triangleNormalIndices, 3ull * triangleCount) +
+           bytes(triangleColourIndices, 3ull * triangleCount) + bytes(triangleColours, 3ull * triangleCount) +
+           bytes(triangleMaterials, triangleCount) + bytes(lines, 2ull * lineCount) +
+           bytes(lineColours, 3ull * lineCount);
+}
+
 // New zero-filled storage of newCount elements; with keep, the old elements come along. The arrays are plain
 // values (numbers and pointers, all-zero bytes being 0 and null) taken from calloc: large ones come from fresh pages
 // that are already zero, so an array the plug-in fills at once is not written twice.
@@ -500,6 +518,8 @@ template <typename T> void TestHostMesh::Grow(T*& array, std::uint32_t oldCount,
         throw std::bad_alloc();
     if (keep && array && fresh)
         std::copy(array, array + std::min(oldCount, newCount), fresh);
+    if (scene_)
+        scene_->CountMeshArrays(std::uint64_t(newCount) * sizeof(T), array ? std::uint64_t(oldCount) * sizeof(T) : 0);
     std::free(array);
     array = fresh;
 }
@@ -547,6 +567,7 @@ HostMesh* TestHostMesh::Copy(int mode) {
     c->boxComputed_ = boxComputed_;
     c->groupEnds_ = groupEnds_;
     c->state.params = state.params;
+    scene_->CountMeshArrays(c->ArrayBytes(), 0);
     return c;
 }
 

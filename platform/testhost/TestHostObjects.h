@@ -192,6 +192,8 @@ public:
     const std::vector<std::uint32_t>& FaceGroupEnds() const { return groupEnds_; }
     // The values slot 95 was called with, in order.
     const std::vector<int>& Op95Values() const { return op95_; }
+    // Bytes of the arrays it holds.
+    std::uint64_t ArrayBytes() const;
 
     TestHostObjectState state;
     // The calls of slots 25, 95 and 111 with their arguments, as "25(4)", in call order.
@@ -441,4 +443,8 @@ public:
     // Slots each kind of object refuses ("context", "node", "mesh", "sprite", "material"), set before the import.
     std::map<std::string, std::set<int>> refused;
     TestHostImportContext* context = nullptr;
+    // Bytes of the arrays the meshes hold now, and the most they held at once.
+    std::uint64_t meshArrayBytes = 0;
+    std::uint64_t meshArrayPeak = 0;
+    void CountMeshArrays(std::uint64_t added, std::uint64_t removed);
 };

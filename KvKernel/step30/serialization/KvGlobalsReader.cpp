@@ -1,8 +1,10 @@
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
 
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
+#include "KvKernel/base/KvReport.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvCoordinateSystem.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvPicture.h"
 #include "KvKernel/step30/KvSolidPattern.h"
@@ -60,7 +62,21 @@ std::int32_t MapColour(const std::vector<std::uint32_t>& map, std::int32_t index
     return static_cast<std::int32_t>(map[std::size_t(index)]);
 }
 
-void StoreTolerances(KvFileStructureContext& context, KvDeserialization& reader, double ratio, double angle) {
+// A file's tolerance outside the range the tessellation works with gives way to the default, with a warning that
+// names the field.
+double UsableTolerance(double value, bool usable, double fallback, const char16_t* field) {
+    if (usable)
+        return value;
+    GetReportTable().printWarning(nullptr, u"The %s of the globals (%g) is out of range: %g is used\n", field, value,
+                                  fallback);
+    return fallback;
+}
+
+void StoreTolerances(KvFileStructureContext& context, KvDeserialization& reader, double fileRatio, double fileAngle) {
+    const double ratio = UsableTolerance(fileRatio, IsUsableSizeRatio(fileRatio), kKvDefaultSizeRatio,
+                                         u"tessellation chord-height ratio");
+    const double angle = UsableTolerance(fileAngle, IsUsableTessellationAngle(fileAngle), kKvDefaultTessellationAngle,
+                                         u"tessellation angle");
     if (KvFileStructure* structure = context.GetDescriptor().fileStructure.Get()) {
         KvGraphicParameters& parameters = structure->GetGlobals().GetGraphicParameters();
         parameters.sizeRatio = ratio;

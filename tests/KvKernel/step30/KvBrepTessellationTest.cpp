@@ -7,7 +7,9 @@
 #include "KvKernel/KvKGeom/KvgPolyLine.h"
 #include "KvKernel/KvKGeom/KvgTransfoCurve.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
+#include "KvKernel/base/KvImportBudget.h"
 #include "KvKernel/base/KvReport.h"
+#include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/Kv3DWireTessData.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
@@ -27,6 +29,7 @@
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvSingleWireBody.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvStripe.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvTopoContext.h"
@@ -36,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +54,8 @@ public:
         chordTolerances.push_back(parameters.chordTolerance);
         if (refuse)
             return kKvBodyRefused;
+        if (outOfMemory)
+            throw KvgMallocException();
         KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
         array->SetSharedPool(pool.Get());
         const std::uint32_t faces = entries ? entries : body->GetFaceCount();
@@ -66,6 +72,14 @@ public:
             triangle.values[0] = first;
             triangle.values[2] = second;
             triangle.values[4] = first;
+            if (i < loopPoints.size() && loopPoints[i] > 0) {
+                // One loop of one stripe of that many samples, all at the face's first point.
+                KvgArrayOfArrayOfStripes& loops = face->GetLoopStripeLists();
+                loops.Resize(1);
+                KvHandleT<KvStripe> stripe(new KvStripe());
+                stripe->GetOffsets().Resize(loopPoints[i]);
+                loops[0].Append(stripe.Get());
+            }
             array->GetTessData().Append(KvHandle(face));
         }
         return failures;
@@ -84,6 +98,10 @@ public:
     std::uint32_t entries = 0;
     std::uint32_t failures = 0;
     bool refuse = false;
+    // Sampling that runs out of memory.
+    bool outOfMemory = false;
+    // The loop samples of face i (none when absent or 0).
+    std::vector<std::uint32_t> loopPoints;
     std::vector<double> chordTolerances;
     std::vector<std::uint32_t> triangulated;
 };
@@ -555,4 +573,116 @@ TEST(BrepBoundingBoxTest, EdgesGiveTheBoxBeforeAnySurface) {
     EXPECT_TRUE(CompareSurfacePriority(15002, 1)) << "a B-spline face keeps an edge against a plane";
     EXPECT_FALSE(CompareSurfacePriority(15034, 15037)) << "an offset face takes it from a cylinder";
     EXPECT_TRUE(CompareSurfacePriority(15034, 15033)) << "ties keep the first";
+}
+
+// Within an import's budget: a face whose samples would pass it is left out before it is triangulated, a body that
+// cannot start is left out before it is sampled, a body whose sampling runs out of memory is left out; each with a
+// warning, the rest of the body going on, the callback called only with something to hand over.
+TEST_F(BrepTessellationTest, FacesAndBodiesBeyondTheImportBudgetAreLeftOut) {
+    struct Case {
+        const char* what;
+        std::uint64_t room;                 // of the ceiling, once its reserve is kept back
+        std::vector<std::uint32_t> samples; // per face
+        bool outOfMemory;
+        std::vector<std::uint32_t> triangulated;
+        std::uint32_t skippedFaces, skippedBodies;
+        const char16_t* warning; // the start of the last one
+        bool calledBack;
+    };
+    const std::uint64_t ceiling = std::uint64_t(64) << 20;
+    const Case cases[] = {
+        {"room for everything", 32 << 20, {10, 20000, 10}, false, {0, 1, 2}, 0, 0, u"", true},
+        // 20,000 samples come to about 9 MB.
+        {"the large face left out",
+         3 << 20,
+         {10, 20000, 10},
+         false,
+         {0, 2},
+         1,
+         0,
+         u"Not enough memory within the import's ceiling: face %u of",
+         true},
+        {"every face left out: nothing handed over",
+         3 << 20,
+         {20000, 20000, 20000},
+         false,
+         {},
+         3,
+         0,
+         u"Not enough memory within the import's ceiling: face %u of",
+         false},
+        {"the body cannot start",
+         512 << 10,
+         {10, 10, 10},
+         false,
+         {},
+         0,
+         1,
+         u"Not enough memory within the import's ceiling: the body of",
+         false},
+        {"the sampling runs out of memory",
+         32 << 20,
+         {10, 10, 10},
+         true,
+         {},
+         0,
+         1,
+         u"Not enough memory within the import's ceiling: the body of",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_warnings = 0;
+        g_warningFormat.clear();
+        FakeTessellator fake;
+        fake.loopPoints = c.samples;
+        fake.outOfMemory = c.outOfMemory;
+        ScopedTessellator installed(&fake);
+        SetTessellationCallback(&RecordCallback);
+        const KvgVector3d corner{1, 2, 2};
+        TestModel m(3, 1, 0.0, 1.0, &corner);
+        KvProductTessellation request;
+        request.GetSettings().callbackWord = 1;
+        g_calledItem = nullptr;
+
+        KvImportBudget budget(ceiling);
+        KvScopedImportBudget scoped(budget);
+        budget.AddHostBytes(ceiling - budget.GetSceneReserve() - c.room);
+        EXPECT_EQ(m.model->ComputeTessellation(0, &request), 0);
+        EXPECT_EQ(fake.triangulated, c.triangulated);
+        EXPECT_EQ(budget.GetSkippedFaces(), c.skippedFaces);
+        EXPECT_EQ(budget.GetSkippedBodies(), c.skippedBodies);
+        EXPECT_EQ(g_warnings, int(c.skippedFaces + c.skippedBodies));
+        EXPECT_EQ(g_warningFormat.substr(0, std::u16string(c.warning).size()), c.warning);
+        EXPECT_EQ(g_calledItem != nullptr, c.calledBack);
+        if (c.calledBack) {
+            EXPECT_EQ(g_calledEntries, 3u) << "a face left out keeps its place, empty";
+        }
+    }
+}
+
+// A context's granularity or smallest face thickness that is negative or not finite gives way to the context's
+// default before the body is tessellated, one warning each, once: the context keeps the replacement.
+TEST_F(BrepTessellationTest, UnusableContextTolerancesGiveWayToTheDefaults) {
+    const double cases[] = {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()};
+    for (const double granularity : cases) {
+        SCOPED_TRACE(granularity);
+        g_warnings = 0;
+        FakeTessellator fake;
+        ScopedTessellator installed(&fake);
+        const KvgVector3d corner{1, 2, 2};
+        // The thickness is 100 times the granularity.
+        TestModel m(2, 1, granularity, 1.0, &corner);
+        KvGraphicParameters parameters;
+        ASSERT_EQ(m.model->TessellateInto(parameters), 0);
+        EXPECT_EQ(g_warnings, 2);
+        EXPECT_EQ(m.context->GetGranularity(), 0.001);
+        EXPECT_EQ(m.context->GetSmallestFaceThickness(), 0.1);
+        EXPECT_EQ(m.context->GetTolerance(), 0.0) << "0 stays";
+        EXPECT_EQ(*GetTessellationGranularity(), 0.001);
+        EXPECT_NEAR(fake.chordTolerances.at(0), 0.005, 1e-10);
+        KvGraphicParameters again;
+        ASSERT_EQ(m.model->TessellateInto(again), 0);
+        EXPECT_EQ(g_warnings, 2) << "reported once";
+    }
 }

@@ -1,16 +1,21 @@
 #include "HeadReader.h"
+#include "KvKernel/base/KvReport.h"
 #include "KvKernel/step30/KvDottingPattern.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/KvMaterialGeneric.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSolidPattern.h"
 #include "KvKernel/step30/KvStepSession.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
+#include "platform/win/WideFormat.h"
 #include "support/PrcGlobalsTestWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -266,7 +271,9 @@ struct FakeFontManager {
         out.size = size;
         return true;
     }
-    static KvString FamilyName(const KvFontHandle& handle) { return KvString(handle.family == 1 ? u"Gamma" : u"Alpha"); }
+    static KvString FamilyName(const KvFontHandle& handle) {
+        return KvString(handle.family == 1 ? u"Gamma" : u"Alpha");
+    }
     static void Measure(const KvFontHandle& handle, const char16_t* text) {
         Get().measures.push_back({handle.family, handle.size, std::u16string(text)});
     }
@@ -283,8 +290,8 @@ struct FakeFontManager {
 struct ScopedFakeFonts {
     ScopedFakeFonts() : previous(SetGlobalsFontServices(&services)) { FakeFontManager::Get() = FakeFontManager(); }
     ~ScopedFakeFonts() { SetGlobalsFontServices(previous); }
-    KvGlobalsFontServices services{FakeFontManager::SetDefault, FakeFontManager::FindFont,
-                                   FakeFontManager::FamilyName, FakeFontManager::Measure};
+    KvGlobalsFontServices services{FakeFontManager::SetDefault, FakeFontManager::FindFont, FakeFontManager::FamilyName,
+                                   FakeFontManager::Measure};
     const KvGlobalsFontServices* previous;
 };
 
@@ -295,8 +302,10 @@ TEST(KvGlobalsRulesTest, FontsGoThroughTheFontManager) {
     ScopedFakeFonts fonts;
     PrcTestGlobals globals;
     globals.defaultFont = "Gamma";
-    globals.families = {{"Alpha", 0, {{0, 0}, {11, 0x02}}}, {"Beta", 40, {{13, 0x04}}},
-                        {"Gamma", 31, {{1, 0}}}, {"Missing", 0, {{9, 0}}}};
+    globals.families = {{"Alpha", 0, {{0, 0}, {11, 0x02}}},
+                        {"Beta", 40, {{13, 0x04}}},
+                        {"Gamma", 31, {{1, 0}}},
+                        {"Missing", 0, {{9, 0}}}};
     GlobalsRead read(globals);
     ASSERT_EQ(read.answer, 1);
     const FakeFontManager& fake = FakeFontManager::Get();
@@ -352,9 +361,8 @@ TEST(KvGlobalsRulesTest, ReferencesToMergedEntriesFindLiveObjectsOrNone) {
         d.uniqueId = 21;
         WriteTextureDefinitionRecord(w, d);
     }};
-    globals.materials = {Generic({0, 0, 0, 0}, 0.5, 22), [](PrcTestWriter& w) {
-                             WriteTextureApplicationEntry(w, 0, 0, -1, 0, 23);
-                         }};
+    globals.materials = {Generic({0, 0, 0, 0}, 0.5, 22),
+                         [](PrcTestWriter& w) { WriteTextureApplicationEntry(w, 0, 0, -1, 0, 23); }};
     globals.linePatterns = {[](PrcTestWriter& w) { WriteLinePatternEntry(w, {2.0}, 24); }};
     globals.lineStyles = {[](PrcTestWriter& w) {
         PrcTestLineStyle s;
@@ -380,6 +388,70 @@ TEST(KvGlobalsRulesTest, ReferencesToMergedEntriesFindLiveObjectsOrNone) {
         }
     }
     GetStepSession().Reset();
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::u16string> g_toleranceWarnings;
+
+int RecordToleranceWarning(const char16_t*, const char16_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    g_toleranceWarnings.push_back(WideFormatStringV(format, args));
+    va_end(args);
+    return 0;
+}
+
+// A chord-height ratio or tessellation angle that is not finite, not positive or outside the range the
+// tessellation works with gives way to the default, with one warning naming the field; sound values and the
+// bounds of the ranges stay.
+TEST(KvGlobalsRulesTest, TolerancesOutOfRangeGiveWayToTheDefaults) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double ratio, angle;
+        double keptRatio, keptAngle;
+        const char16_t* field; // the field the warning names; null for none
+    };
+    const Case cases[] = {
+        {2000.0, 40.0, 2000.0, 40.0, nullptr},
+        {1e-3, 1e-3, 1e-3, 1e-3, nullptr},
+        {1e7, 360.0, 1e7, 360.0, nullptr},
+        {0.0, 40.0, 600.0, 40.0, u"chord-height ratio"},
+        {-2000.0, 40.0, 600.0, 40.0, u"chord-height ratio"},
+        {nan, 40.0, 600.0, 40.0, u"chord-height ratio"},
+        {inf, 40.0, 600.0, 40.0, u"chord-height ratio"},
+        {1e300, 40.0, 600.0, 40.0, u"chord-height ratio"},
+        {2000.0, 0.0, 2000.0, 40.0, u"tessellation angle"},
+        {2000.0, -40.0, 2000.0, 40.0, u"tessellation angle"},
+        {2000.0, nan, 2000.0, 40.0, u"tessellation angle"},
+        {2000.0, -inf, 2000.0, 40.0, u"tessellation angle"},
+        {2000.0, 1e300, 2000.0, 40.0, u"tessellation angle"},
+        {2000.0, 1e-300, 2000.0, 40.0, u"tessellation angle"},
+    };
+    KvSessionCallbacks saved = GetReportTable();
+    GetReportTable().printWarning = &RecordToleranceWarning;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ratio << " " << c.angle);
+        g_toleranceWarnings.clear();
+        PrcTestGlobals globals;
+        globals.ratio = c.ratio;
+        globals.angle = c.angle;
+        GlobalsRead read(globals);
+        ASSERT_EQ(read.answer, 1);
+        const KvGraphicParameters& parameters =
+            read.Context().GetDescriptor().fileStructure->GetGlobals().GetGraphicParameters();
+        EXPECT_EQ(parameters.sizeRatio, c.keptRatio);
+        EXPECT_EQ(parameters.tolerance2, c.keptAngle);
+        ASSERT_EQ(g_toleranceWarnings.size(), c.field ? 1u : 0u);
+        if (c.field) {
+            EXPECT_NE(g_toleranceWarnings[0].find(c.field), std::u16string::npos);
+        }
+        GetStepSession().Reset();
+    }
+    GetReportTable() = saved;
 }
 
 } // namespace
