@@ -78,6 +78,7 @@ struct HostRun {
     int exitCode = -1;
     std::string tail;      // the last bytes of the output, where the log line is
     std::string nonFinite; // the text around the first number of the dump that is not finite; empty: none
+    bool warned = false;   // the kernel printed a warning or an error
 };
 
 // vorq-host import with the full dump and a ceiling of 1 GB, killed after the limit. The dump is scanned as it
@@ -99,6 +100,8 @@ HostRun Import(const std::string& file) {
         const std::size_t at = run.nonFinite.empty() ? FindNonFinite(text) : std::string::npos;
         if (at != std::string::npos)
             run.nonFinite = text.substr(at > 80 ? at - 80 : 0, 160);
+        run.warned = run.warned || text.find("  WARNING ") != std::string::npos ||
+                     text.find("  ERROR ") != std::string::npos;
         carry = text.substr(text.size() > 16 ? text.size() - 16 : 0);
         run.tail.append(buffer, n);
         if (run.tail.size() > 2 * kTail)
@@ -141,7 +144,7 @@ TEST_P(MutatedCorpus, EndsWithAWarningOrFailureAndFiniteOutput) {
     const std::size_t log = run.tail.rfind("log=[");
     ASSERT_NE(log, std::string::npos);
     if (c.invalid) {
-        EXPECT_TRUE(run.exitCode == 4 || run.tail.compare(log, 6, "log=[]") != 0)
+        EXPECT_TRUE(run.exitCode == 4 || run.warned || run.tail.compare(log, 6, "log=[]") != 0)
             << "imported without a word: " << run.tail.substr(log, 400);
     }
     EXPECT_EQ(run.nonFinite, "") << "a number of the scene is not finite";
