@@ -100,8 +100,8 @@ HostRun Import(const std::string& file) {
         const std::size_t at = run.nonFinite.empty() ? FindNonFinite(text) : std::string::npos;
         if (at != std::string::npos)
             run.nonFinite = text.substr(at > 80 ? at - 80 : 0, 160);
-        run.warned = run.warned || text.find("  WARNING ") != std::string::npos ||
-                     text.find("  ERROR ") != std::string::npos;
+        run.warned =
+            run.warned || text.find("  WARNING ") != std::string::npos || text.find("  ERROR ") != std::string::npos;
         carry = text.substr(text.size() > 16 ? text.size() - 16 : 0);
         run.tail.append(buffer, n);
         if (run.tail.size() > 2 * kTail)
