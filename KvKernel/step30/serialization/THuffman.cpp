@@ -97,8 +97,10 @@ template <class T> bool THuffman<T>::BuildTree() {
         // Ascending symbols, the last entry of a symbol standing for it, as a table filled entry by entry holds.
         ReadEntry* entries = m_readEntries.GetData();
         const std::uint32_t count = m_readEntries.GetCount();
-        std::stable_sort(entries, entries + count,
-                         [](const ReadEntry& a, const ReadEntry& b) { return a.symbol < b.symbol; });
+        // Writers list the entries in ascending order already; the sort (which takes a buffer) is for the rest.
+        const auto bySymbol = [](const ReadEntry& a, const ReadEntry& b) { return a.symbol < b.symbol; };
+        if (!std::is_sorted(entries, entries + count, bySymbol))
+            std::stable_sort(entries, entries + count, bySymbol);
         m_nodes.Resize(0);
         // A prefix code of count leaves takes count - 1 inner nodes; longer paths grow the array as they come.
         m_nodes.Reserve(2 * count + 1);
