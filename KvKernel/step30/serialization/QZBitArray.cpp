@@ -28,7 +28,7 @@ int QZBitArray::Read(KvgDeserialization& in) {
     return in.ReadUnsignedInteger(lastWordBits) ? 0 : -1;
 }
 
-int QZBitArray::ReadBits(std::uint32_t n, std::uint32_t& out) {
+int QZBitArray::ReadBitsOneByOne(std::uint32_t n, std::uint32_t& out) {
     out = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
         std::uint32_t bit = 0;

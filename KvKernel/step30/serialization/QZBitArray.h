@@ -34,8 +34,42 @@ struct QZBitArray {
         return 0;
     }
     // n bits, the i-th read adding 1 << (i mod 32): the first read is the lowest. 0, or -1 as soon as a bit is
-    // missing (out keeps the bits gathered so far).
-    int ReadBits(std::uint32_t n, std::uint32_t& out);
+    // missing (out keeps the bits gathered so far). Up to 32 bits that the array holds are taken from the words
+    // at once; the rest go a bit at a time.
+    int ReadBits(std::uint32_t n, std::uint32_t& out) {
+        const std::uint32_t count = words.GetCount();
+        if (n == 0 || n > 32 || nextWordIndex < 0 || static_cast<std::uint32_t>(nextWordIndex) > count)
+            return ReadBitsOneByOne(n, out);
+        const std::uint32_t next = static_cast<std::uint32_t>(nextWordIndex);
+        // Bits of word w the reads can reach from bit 0: the last word ends at a last-word count of 1 to 31.
+        auto wordBits = [&](std::uint32_t w) {
+            return w + 1 == count && lastWordBits > 0 && lastWordBits < 32 ? lastWordBits : 32u;
+        };
+        std::uint32_t left = 0; // bits still readable in the current word
+        if (bitPosition != 0)
+            left = next == count && lastWordBits > bitPosition && lastWordBits < 32 ? lastWordBits - bitPosition
+                   : next == count && lastWordBits == bitPosition                   ? 0
+                                                                                    : 32u - bitPosition;
+        if (n <= left) {
+            out = static_cast<std::uint32_t>((currentWord >> bitPosition) & ((std::uint64_t(1) << n) - 1));
+            bitPosition = static_cast<std::uint8_t>((bitPosition + n) & 31u);
+            return 0;
+        }
+        if (next == count || (bitPosition != 0 && left != 32u - bitPosition))
+            return ReadBitsOneByOne(n, out);
+        const std::uint32_t rest = n - left;
+        if (rest > wordBits(next))
+            return ReadBitsOneByOne(n, out);
+        const std::uint32_t word = words.GetData()[next];
+        const std::uint64_t low = left ? (currentWord >> bitPosition) & ((std::uint64_t(1) << left) - 1) : 0;
+        out = static_cast<std::uint32_t>(low | ((word & ((std::uint64_t(1) << rest) - 1)) << left));
+        currentWord = word;
+        nextWordIndex = static_cast<std::int32_t>(next + 1);
+        bitPosition = static_cast<std::uint8_t>(rest & 31u);
+        return 0;
+    }
+    // The same a bit at a time.
+    int ReadBitsOneByOne(std::uint32_t n, std::uint32_t& out);
 
     // Writing counterparts: bit i of the value for i = 0 to n-1. Full words are appended as they fill; the
     // partial last word and the last-word bit count are the writer's to finish.

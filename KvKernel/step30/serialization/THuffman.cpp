@@ -51,6 +51,9 @@ template <class T> bool THuffman<T>::ReadCodeTable() {
     m_entryCount = static_cast<std::uint16_t>(entries);
     if (m_bits.ReadBits(8, width) != 0)
         return false;
+    // Room for the entries the array can still hold, each at least its symbol's bits.
+    const std::uint64_t fit = m_bits.GetRemainingBits() / std::uint32_t(m_alphabetBits > 0 ? m_alphabetBits : 1);
+    m_readEntries.Reserve(static_cast<std::uint32_t>(fit < entries ? fit : entries));
     for (std::uint32_t i = 0; i < entries; ++i) {
         std::uint32_t symbol = 0, length = 0, code = 0;
         if (m_bits.ReadBits(static_cast<std::uint32_t>(m_alphabetBits), symbol) != 0 ||
@@ -94,9 +97,13 @@ template <class T> bool THuffman<T>::BuildTree() {
         // Ascending symbols, the last entry of a symbol standing for it, as a table filled entry by entry holds.
         ReadEntry* entries = m_readEntries.GetData();
         const std::uint32_t count = m_readEntries.GetCount();
-        std::stable_sort(entries, entries + count,
-                         [](const ReadEntry& a, const ReadEntry& b) { return a.symbol < b.symbol; });
+        // Writers list the entries in ascending order already; the sort (which takes a buffer) is for the rest.
+        const auto bySymbol = [](const ReadEntry& a, const ReadEntry& b) { return a.symbol < b.symbol; };
+        if (!std::is_sorted(entries, entries + count, bySymbol))
+            std::stable_sort(entries, entries + count, bySymbol);
         m_nodes.Resize(0);
+        // A prefix code of count leaves takes count - 1 inner nodes; longer paths grow the array as they come.
+        m_nodes.Reserve(2 * count + 1);
         NewNode(0);
         for (std::uint32_t i = 0; i < count; ++i) {
             if (i + 1 < count && entries[i + 1].symbol == entries[i].symbol)

@@ -430,6 +430,37 @@ TEST(QZBitArray, TwoWordsWithFiveBitsInTheLastHoldThirtySevenBits) {
     EXPECT_EQ(bit, 7u) << "a read past the end leaves the bit alone";
 }
 
+TEST(QZBitArray, WordReadsMatchBitByBitReadsToTheEndOfEveryLastWordCount) {
+    // Every last-word count the stored form can give (0, 1 to 31, and counts of 32 and more that leave the last
+    // word whole), read in widths that cross word boundaries and run past the end.
+    const std::uint32_t widths[] = {1, 3, 7, 13, 31, 32, 5, 32, 29, 2, 0, 17, 32, 11, 33, 1};
+    for (std::uint32_t wordCount = 0; wordCount <= 3; ++wordCount) {
+        for (std::uint32_t last : {0u, 1u, 5u, 13u, 31u, 32u, 40u}) {
+            for (std::uint32_t start = 0; start < 16; ++start) {
+                QZBitArray fast, slow;
+                for (std::uint32_t w = 0; w < wordCount; ++w) {
+                    const std::uint32_t word = 0x9E3779B9u * (w + 1) ^ (0x85EBCA6Bu >> w);
+                    fast.words.Append(word);
+                    slow.words.Append(word);
+                }
+                fast.lastWordBits = slow.lastWordBits = last;
+                for (std::uint32_t i = 0; i < 24; ++i) {
+                    const std::uint32_t n = widths[(start + i) % 16];
+                    std::uint32_t a = 0xDEADu, b = 0xDEADu;
+                    const int fastResult = fast.ReadBits(n, a);
+                    const int slowResult = slow.ReadBitsOneByOne(n, b);
+                    ASSERT_EQ(fastResult, slowResult) << wordCount << " words, last " << last << ", read " << i;
+                    ASSERT_EQ(a, b) << wordCount << " words, last " << last << ", read " << i;
+                    ASSERT_EQ(fast.bitPosition, slow.bitPosition);
+                    ASSERT_EQ(fast.nextWordIndex, slow.nextWordIndex);
+                    ASSERT_EQ(fast.currentWord, slow.currentWord);
+                    ASSERT_EQ(fast.GetRemainingBits(), slow.GetRemainingBits());
+                }
+            }
+        }
+    }
+}
+
 TEST(QZBitArray, StoredFormReadsLowByteFirstAndRefusesHugeCounts) {
     PrcTestWriter writer;
     WriteQZBitArrayRaw(writer, {0x12345678u, 0x9Au}, 9);
