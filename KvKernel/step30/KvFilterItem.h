@@ -17,7 +17,7 @@ public:
 
     std::uint32_t GetClassId() const override;
     bool IsKindOf(std::uint32_t classId) const override;
-    virtual std::uint32_t GetPRCType() const;
+    std::uint32_t GetPRCType() const override;
 
     // A second read entry that no format uses: reads nothing and fails (false).
     [[nodiscard]] virtual bool ReadOld(KvDeserialization& reader);

@@ -13,6 +13,7 @@
 
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 
 #include <algorithm>
@@ -464,25 +465,41 @@ KvStatus KvgBSplineCurve::MakeCompatible(KvgBSplineCurve& other) {
     KvgArrayOfDouble merged;
     KvgArrayOfUInt mergedMults;
     MergeKnotVectors(k1, m1, k2, m2, merged, mergedMults);
+    // The knots a curve lacks go in through one library call: inserted one by one, each would copy every pole again,
+    // quadratic in the knots of the other curve.
     const auto fill = [&](KvgBSplineCurve& curve, const KvgArrayOfDouble& knots,
                           const KvgArrayOfUInt& mults) -> KvStatus {
+        std::vector<double> added;
+        std::vector<int> addedMults;
         std::uint32_t at = 0;
         for (std::uint32_t m = 0; m < merged.GetCount(); ++m) {
             const double knot = merged[static_cast<int>(m)];
             const unsigned int wanted = mergedMults[static_cast<int>(m)];
-            KvStatus inserted = kKvOk;
+            unsigned int missing = wanted;
             if (at < knots.GetCount() && IsNearlyEqual(knots[static_cast<int>(at)], knot)) {
                 const unsigned int has = mults[static_cast<int>(at)];
-                if (has < wanted)
-                    inserted = curve.InsertKnot(&knot, wanted - has);
+                missing = has < wanted ? wanted - has : 0;
                 ++at;
-            } else {
-                inserted = curve.InsertKnot(&knot, wanted);
             }
-            if (inserted != kKvOk)
-                return inserted;
+            if (missing > 0) {
+                added.push_back(knot);
+                addedMults.push_back(static_cast<int>(missing));
+            }
         }
-        return kKvOk;
+        if (added.empty())
+            return kKvOk;
+        if (!curve.m_curve)
+            return kKvNullPointer;
+        return CallGuarded([&]() -> KvStatus {
+            TColStd_Array1OfReal newKnots(1, static_cast<int>(added.size()));
+            TColStd_Array1OfInteger newMults(1, static_cast<int>(added.size()));
+            for (std::size_t i = 0; i < added.size(); ++i) {
+                newKnots(static_cast<int>(i) + 1) = added[i];
+                newMults(static_cast<int>(i) + 1) = addedMults[i];
+            }
+            curve.m_curve->InsertKnots(newKnots, newMults, 0.0, Standard_True);
+            return kKvOk;
+        });
     };
     status = fill(*this, k1, m1);
     if (status != kKvOk)
