@@ -52,7 +52,7 @@ void ReportKernelFailure() {
 std::int32_t RunFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
     using namespace FaceTessFields;
     TriangulatorState& s = GetTriangulatorState();
-    InitTriangulator();
+    InitTriangulator(CountStripeVertices(face));
     s.recentTriangle = {};
     if (!s.vertexList)
         s.vertexList = new TriangulatorSerialList();

@@ -3,6 +3,7 @@
 #include "KvKernel/base/KvgVector3d.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTriangulatorBuffers.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayConstraints.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTessFields.h"
@@ -330,8 +331,10 @@ TEST(FaceTriangulationCasesTest, FailureIsRetriedUnscaledOnlyWhenUOutscalesV) {
         f.AddLoop({{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}});
         ScopedReportCapture capture;
         std::int32_t result = 0;
+        // The face sets its pools up anew: their blocks and dummy records, the vertex block, then the build's
+        // address array, which fails once.
+        FreeTriangulatorPools();
         {
-            // The pools and dummy records, the vertex block, then the build's address array fails once.
             KvgScopedAllocationFailure failAfter(5);
             result = TriangulateFace(*f.face, *plane);
         }
