@@ -112,7 +112,7 @@ std::int32_t TriangulateFace(KvSolidFaceTessData& face, const KvgSurface& surfac
             EmptyFaceLists();
             result = TriangulateFace(face, surface);
             try {
-                InitTriangulator();
+                InitTriangulator(CountStripeVertices(face));
             } catch (const KvDelaunayException&) {
             }
             s.noScaling = 0;
