@@ -3,6 +3,7 @@
 #include "KvKernel/base/KvString.h"
 #include "KvKernel/base/KvgArrayOfString.h"
 #include "KvKernel/step30/KvSymbolFontName.h"
+#include "KvKernel/step30/KvTriangulatorBuffers.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "fonts/KvFontManager.h"
 #include "platform/win/WinSystem.h"
@@ -55,6 +56,8 @@ const KvGlobalsFontServices& MarkupFontServices() {
 }
 
 void ImportCleanup() {
+    // The triangulator's pools serve every face of the import and go with it.
+    FreeTriangulatorPools();
     if (g_fontsSetUp == 1)
         KvFontManager::ClearFamilies();
     g_fontsSetUp = 0;

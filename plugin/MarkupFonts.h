@@ -13,5 +13,5 @@ int InitMarkupFonts(const char* utf8FamilyName);
 const KvGlobalsFontServices& MarkupFontServices();
 
 // The end of an import: clears what InitMarkupFonts set up (the families and the remembered name), so that the
-// next import sets it up again.
+// next import sets it up again, and frees the triangulator's pools that the import's faces shared.
 void ImportCleanup();

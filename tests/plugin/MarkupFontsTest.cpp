@@ -2,6 +2,7 @@
 #include "plugin/MarkupFonts.h"
 
 #include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 #include "fonts/KvFontManager.h"
 #include "platform/vyxutils/VyxUtils.h"
 
@@ -83,6 +84,19 @@ TEST(MarkupFontsTest, SetUpPerImportAndDefaultFamilyNames) {
               (std::vector<std::string>{"vf_GetFontFamilyStructs 0x0409 -> 4", "SetDefaultFont \"Selvane Pro\" 0",
                                         "SetDefaultFont \"DejaVu Serif\" 0"}));
     ImportCleanup();
+}
+
+// The triangulator's pools, which the faces of an import share, go when the import ends.
+TEST(MarkupFontsTest, ImportCleanupFreesTheTriangulatorPools) {
+    InitTriangulator(100);
+    ReleaseTriangulatorWork();
+    const TriangulatorState& s = GetTriangulatorState();
+    ASSERT_NE(s.trianglePool.firstBlock, nullptr);
+    ImportCleanup();
+    for (const DelaunayPool* pool : {&s.trianglePool, &s.subsegmentPool, &s.vertexPool, &s.floodPool})
+        EXPECT_EQ(pool->firstBlock, nullptr);
+    EXPECT_EQ(s.dummyTriangleBlock, nullptr);
+    EXPECT_EQ(s.dummySubsegmentBlock, nullptr);
 }
 
 // Two imports in one host process: each sets the fonts up from the engine's families (the first cleared them at

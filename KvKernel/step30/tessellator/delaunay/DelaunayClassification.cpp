@@ -189,11 +189,8 @@ bool IsTriangleOutside(OrientedTriangle t, double size, bool& decided) {
 
 void FloodRegion(DelaunayTriangle* start, int side) {
     TriangulatorState& s = GetTriangulatorState();
-    InitPool(s.floodPool, 8, 1020, 0, 0);
-    struct PoolRelease {
-        DelaunayPool& pool;
-        ~PoolRelease() { FreePoolBlocks(pool); }
-    } release{s.floodPool};
+    // The flood's queue keeps its blocks for the next flood and face.
+    PreparePool(s.floodPool, 8, 1020, 0, 0);
     auto treat = [&](DelaunayTriangle* t) {
         SetInfected(t, true);
         if (side >= 0)

@@ -9,12 +9,13 @@
 
 namespace {
 
-// A new block with its link word 0, from the kernel allocator so that the import's ceiling counts it.
+// A new block, from the kernel allocator so that the import's ceiling counts it. Its items are not cleared: each
+// is written whole when it is taken, and no walk reads past the items taken.
 void** AllocateBlock(const DelaunayPool& pool) {
     const std::size_t bytes = static_cast<std::size_t>(pool.itemsPerBlock) * static_cast<std::size_t>(pool.itemBytes) +
                               sizeof(void*) + static_cast<std::size_t>(pool.alignBytes);
     try {
-        return static_cast<void**>(AllocateZeroed(bytes));
+        return static_cast<void**>(Reallocate(nullptr, bytes));
     } catch (const KvgMallocException&) {
         ThrowTriangulatorMemoryProblem();
     }
@@ -76,6 +77,43 @@ void FreePoolBlocks(DelaunayPool& pool) {
         block = next;
     }
     pool = DelaunayPool();
+}
+
+void RestartPool(DelaunayPool& pool) {
+    if (!pool.firstBlock)
+        return;
+    pool.nowBlock = pool.firstBlock;
+    pool.nextItem = FirstItemOfBlock(pool, pool.nowBlock);
+    pool.deadItemStack = nullptr;
+    pool.items = 0;
+    pool.maxItems = 0;
+    pool.unallocatedItems = pool.itemsPerBlock;
+    ResetPoolTraversal(pool);
+}
+
+void PreparePool(DelaunayPool& pool, int itemBytes, int itemsPerBlock, int wordType, int alignment) {
+    const int align = std::max(8, alignment);
+    const int words = ((itemBytes - 1 + align) / align) * (align / 8);
+    if (pool.firstBlock && pool.itemWordType == wordType && pool.alignBytes == align && pool.itemWords == words &&
+        pool.itemsPerBlock >= itemsPerBlock) {
+        RestartPool(pool);
+        return;
+    }
+    FreePoolBlocks(pool);
+    InitPool(pool, itemBytes, itemsPerBlock, wordType, alignment);
+}
+
+void TrimPool(DelaunayPool& pool) {
+    if (!pool.firstBlock)
+        return;
+    void** block = static_cast<void**>(*pool.firstBlock);
+    *pool.firstBlock = nullptr;
+    while (block) {
+        void** next = static_cast<void**>(*block);
+        FreeMemoryNoThrow(block);
+        block = next;
+    }
+    RestartPool(pool);
 }
 
 void ResetPoolTraversal(DelaunayPool& pool) {

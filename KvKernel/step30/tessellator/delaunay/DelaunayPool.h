@@ -42,6 +42,17 @@ inline void FreeToPool(DelaunayPool& pool, void* item) {
 // Frees every block; the pool is empty and must be set up again before use. A pool never set up is left alone.
 void FreePoolBlocks(DelaunayPool& pool);
 
+// Empties the pool and keeps its blocks: items are taken from the first block on again, their old contents left
+// as they are. A pool without blocks is left alone.
+void RestartPool(DelaunayPool& pool);
+
+// Makes the pool empty for items of this layout in blocks of at least itemsPerBlock items: a pool that has such
+// blocks already is restarted, any other is freed and set up anew (InitPool). Lets one pool serve many faces.
+void PreparePool(DelaunayPool& pool, int itemBytes, int itemsPerBlock, int wordType, int alignment);
+
+// Frees every block after the first and empties the pool, so that what it keeps between uses is one block.
+void TrimPool(DelaunayPool& pool);
+
 // The first item position of a block: past its link word, rounded up to the next multiple of the alignment (an
 // aligned position still moves on by a whole alignment).
 char* FirstItemOfBlock(const DelaunayPool& pool, void** block);

@@ -67,7 +67,7 @@ void RefineFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
 std::int32_t RunFace(KvSolidFaceTessData& face, const KvgSurface& surface) {
     using namespace FaceTessFields;
     TriangulatorState& s = GetTriangulatorState();
-    InitTriangulator();
+    InitTriangulator(CountStripeVertices(face));
     s.recentTriangle = {};
     if (!s.vertexList)
         s.vertexList = new TriangulatorSerialList();
@@ -128,7 +128,7 @@ std::int32_t TriangulateFace(KvSolidFaceTessData& face, const KvgSurface& surfac
             EmptyFaceLists();
             result = TriangulateFace(face, surface);
             try {
-                InitTriangulator();
+                InitTriangulator(CountStripeVertices(face));
             } catch (const KvDelaunayException&) {
             }
             s.noScaling = 0;

@@ -58,7 +58,28 @@ void InitPredicateConstants(TriangulatorState& state) {
     state.inCircleBoundC = (6.0 + 72.0 * e) * e * e;
 }
 
-void InitTriangulator() {
+namespace {
+
+// The blocks of the pools hold at most these many items (a face that needs more chains further blocks).
+constexpr int kTrianglesPerBlock = 4092;
+constexpr int kSubsegmentsPerBlock = 508;
+constexpr int kVerticesPerBlock = 4092;
+constexpr int kFewestPerBlock = 32;
+
+// Items per block for a face expected to take wanted items: the next power of two, between the fewest and the
+// most. Powers of two let a pool that grows from face to face be set up again only a few times.
+int BlockItemsFor(std::uint64_t wanted, int most) {
+    if (wanted >= static_cast<std::uint64_t>(most))
+        return most;
+    int items = kFewestPerBlock;
+    while (static_cast<std::uint64_t>(items) < wanted)
+        items *= 2;
+    return items < most ? items : most;
+}
+
+} // namespace
+
+void InitTriangulator(std::uint64_t sampleCount) {
     TriangulatorState& s = g_triangulatorState;
     s.directionSearchCount = 0;
     s.vertexCount = 0;
@@ -68,36 +89,35 @@ void InitTriangulator() {
     s.triangulationBuilt = 0;
     s.recoveryWork = 0;
     s.recentTriangle = OrientedTriangle();
-    // Whatever a failure leaves set up here is what ReleaseTriangulatorWork frees.
-    s.trianglePool = DelaunayPool();
-    s.subsegmentPool = DelaunayPool();
-    s.vertexPool = DelaunayPool();
-    s.dummyTriangle = nullptr;
-    s.dummySubsegment = nullptr;
-    s.dummyTriangleBlock = nullptr;
-    s.dummySubsegmentBlock = nullptr;
 
-    InitPool(s.trianglePool, 72, 4092, 0, 4);
-    InitPool(s.subsegmentPool, 52, 508, 0, 4);
+    // A triangulation of n points has fewer than 2n triangles and its constraints fewer than n subsegments; the
+    // constraint insertion adds a vertex now and then. Without a count the blocks take their most items.
+    const bool known = sampleCount != kSampleCountNotGiven;
+    const std::uint64_t n = known && sampleCount < (UINT64_MAX >> 2) ? sampleCount : (UINT64_MAX >> 2);
+    // Whatever a failure leaves set up here is kept for the next face and freed with the pools.
+    PreparePool(s.trianglePool, 72, BlockItemsFor(2 * n + 8, kTrianglesPerBlock), 0, 4);
+    PreparePool(s.subsegmentPool, 52, BlockItemsFor(n + 8, kSubsegmentsPerBlock), 0, 4);
 
-    auto* dummyTriangle = static_cast<DelaunayTriangle*>(AllocateDummy(s.trianglePool, s.dummyTriangleBlock));
-    s.dummyTriangle = dummyTriangle;
+    if (!s.dummyTriangleBlock)
+        s.dummyTriangle = static_cast<DelaunayTriangle*>(AllocateDummy(s.trianglePool, s.dummyTriangleBlock));
+    if (!s.dummySubsegmentBlock)
+        s.dummySubsegment = static_cast<DelaunaySubsegment*>(AllocateDummy(s.subsegmentPool, s.dummySubsegmentBlock));
+    // The dummy records are linked anew for every face: the last one may have written them.
+    DelaunayTriangle* dummyTriangle = s.dummyTriangle;
+    DelaunaySubsegment* dummySubsegment = s.dummySubsegment;
     for (int k = 0; k < 3; ++k) {
         dummyTriangle->neighbours[k] = WordOf(dummyTriangle);
         dummyTriangle->corners[k] = 0;
+        dummyTriangle->subsegments[k] = WordOf(dummySubsegment);
     }
-    auto* dummySubsegment = static_cast<DelaunaySubsegment*>(AllocateDummy(s.subsegmentPool, s.dummySubsegmentBlock));
-    s.dummySubsegment = dummySubsegment;
     for (int k = 0; k < 2; ++k) {
         dummySubsegment->adjacent[k] = WordOf(dummySubsegment);
         dummySubsegment->endpoints[k] = 0;
         dummySubsegment->triangles[k] = WordOf(dummyTriangle);
     }
     dummySubsegment->marker = 0;
-    for (int k = 0; k < 3; ++k)
-        dummyTriangle->subsegments[k] = WordOf(dummySubsegment);
 
-    InitPool(s.vertexPool, s.vertexWords * 8 + 4, 4092, 1, 0);
+    PreparePool(s.vertexPool, s.vertexWords * 8 + 4, BlockItemsFor(n + 8, kVerticesPerBlock), 1, 0);
 
     InitPredicateConstants(s);
     ResetPoolTraversal(s.vertexPool);
@@ -110,15 +130,11 @@ void InitTriangulator() {
 
 void ReleaseTriangulatorWork() {
     TriangulatorState& s = g_triangulatorState;
-    FreePoolBlocks(s.trianglePool);
-    FreePoolBlocks(s.subsegmentPool);
-    FreePoolBlocks(s.vertexPool);
-    FreeMemoryNoThrow(s.dummyTriangleBlock);
-    FreeMemoryNoThrow(s.dummySubsegmentBlock);
-    s.dummyTriangleBlock = nullptr;
-    s.dummySubsegmentBlock = nullptr;
-    s.dummyTriangle = nullptr;
-    s.dummySubsegment = nullptr;
+    // The pools keep their first block for the next face; the blocks a large face added go now.
+    TrimPool(s.trianglePool);
+    TrimPool(s.subsegmentPool);
+    TrimPool(s.vertexPool);
+    TrimPool(s.floodPool);
     s.recentTriangle = OrientedTriangle();
 }
 

@@ -78,12 +78,17 @@ inline TriangulatorState& GetTriangulatorState() {
     return g_triangulatorState;
 }
 
-// Resets the state for a face: counters, the three pools, the two dummy records, the predicate constants and the
-// vertex box. A failed allocation throws KvDelaunayException with the catalogue's memory message; what was taken
-// by then is released by ReleaseTriangulatorWork.
-void InitTriangulator();
+// A sample count that says nothing of the face: the pools take blocks of their most items.
+inline constexpr std::uint64_t kSampleCountNotGiven = UINT64_MAX;
 
-// Frees the blocks of the triangle, subsegment and vertex pools and the two dummy records.
+// Resets the state for a face of sampleCount samples: counters, the three pools, the two dummy records, the
+// predicate constants and the vertex box. The pools and dummy records of earlier faces are taken again, emptied,
+// and set up anew only when their blocks are smaller than the face needs; nothing is cleared that is not read
+// before it is written. A failed allocation throws KvDelaunayException with the catalogue's memory message; what
+// was taken by then is kept for the next face (FreeTriangulatorPools, KvTriangulatorBuffers.h, frees it).
+void InitTriangulator(std::uint64_t sampleCount = kSampleCountNotGiven);
+
+// Ends a face: the pools are emptied and keep their first block for the next face; further blocks are freed.
 void ReleaseTriangulatorWork();
 
 // Finds epsilon and splitter by halving and computes the predicates' error bounds from them.

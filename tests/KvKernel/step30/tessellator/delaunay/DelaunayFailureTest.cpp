@@ -32,14 +32,16 @@ void RunFace() {
 }
 
 // Each allocation of a face fails in turn: the set-up's pool blocks and dummy records, a vertex block, the vertex
-// address array, the triangle blocks of the build. Every one is reported with its message, and releasing the
-// face's work returns every byte.
+// address array, the triangle blocks of the build. Every one is reported with its message, and freeing the pools
+// returns every byte.
 TEST(DelaunayFailureTest, EachAllocationSiteFailsInTurn) {
     const std::u16string memory = u"Memory allocation problem\n";
     const std::u16string problem = u"Problem in face triangulation\n";
     // The order of the allocations of RunFace: triangle pool, subsegment pool, the two dummy records, two vertex
     // blocks, the address array, then the triangle blocks of the build.
     const std::u16string expected[] = {memory, memory, memory, memory, memory, memory, problem, memory, memory};
+    // Pools kept from earlier faces would take none of their blocks again.
+    FreeTriangulatorPools();
     KvgScopedAllocationCeiling ceiling(0);
     int failures = 0;
     for (int n = 0;; ++n) {
@@ -56,6 +58,7 @@ TEST(DelaunayFailureTest, EachAllocationSiteFailsInTurn) {
             }
         }
         ReleaseTriangulatorWork();
+        FreeTriangulatorPools();
         EXPECT_EQ(GetAllocationsSinceCeiling(), 0) << "allocation " << n << " left memory behind";
         if (!failed) {
             EXPECT_EQ(ScopedReportCapture::Messages(), u"");
@@ -77,6 +80,7 @@ TEST(DelaunayFailureTest, TranslatedMessageIsPrintedLiterally) {
     WriteBytesToFile(folder.Path() + "/STEP.eng", MakeMessageFile(u"STEP", u"eng", u"100:Plus de place %d %s\\n\n"));
     {
         ScopedReportCapture capture;
+        FreeTriangulatorPools();
         try {
             KvgScopedAllocationFailure failFirst(0);
             InitTriangulator();
@@ -84,7 +88,7 @@ TEST(DelaunayFailureTest, TranslatedMessageIsPrintedLiterally) {
         } catch (const KvDelaunayException& e) {
             e.Report();
         }
-        ReleaseTriangulatorWork();
+        FreeTriangulatorPools();
         EXPECT_EQ(ScopedReportCapture::Messages(), u"Plus de place %d %s\n");
     }
     ResetMessageCatalogue();

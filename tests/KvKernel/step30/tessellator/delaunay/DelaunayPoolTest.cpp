@@ -1,11 +1,15 @@
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPool.h"
+#include "KvKernel/base/KvgMemory.h"
+#include "KvKernel/step30/KvTriangulatorBuffers.h"
 #include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 #include "support/DelaunayTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -89,6 +93,90 @@ TEST_F(DelaunayPoolTest, ReuseAndTraversalOrder) {
     EXPECT_EQ(m_pool.items, 5);
     EXPECT_EQ(taken.back(), FirstItemOfBlock(m_pool, static_cast<void**>(*m_pool.firstBlock)));
     EXPECT_EQ(Traverse(m_pool), taken) << "into the second block, and no further than its one item";
+}
+
+// A pool prepared again for the same items keeps its blocks and hands its items out from the first position on;
+// more items per block or another item size set it up anew; trimming keeps the first block only.
+TEST_F(DelaunayPoolTest, PreparedAgainKeepsItsBlocks) {
+    InitPool(m_pool, 16, 4, 0, 0);
+    std::vector<void*> taken;
+    for (int i = 0; i < 6; ++i)
+        taken.push_back(AllocateFromPool(m_pool));
+    FreeToPool(m_pool, taken[3]);
+    void** first = m_pool.firstBlock;
+    void* second = *first;
+    ASSERT_NE(second, nullptr);
+
+    PreparePool(m_pool, 16, 3, 0, 4);
+    EXPECT_EQ(m_pool.firstBlock, first);
+    EXPECT_EQ(m_pool.items, 0);
+    EXPECT_EQ(m_pool.maxItems, 0);
+    EXPECT_TRUE(Traverse(m_pool).empty());
+    std::vector<void*> again;
+    for (int i = 0; i < 6; ++i)
+        again.push_back(AllocateFromPool(m_pool));
+    EXPECT_EQ(again, taken) << "the freed item is no longer on the dead stack; the second block is used again";
+    EXPECT_EQ(*static_cast<void**>(second), nullptr) << "no third block";
+    EXPECT_EQ(GetPoolItemByPosition(m_pool, 5), taken[4]);
+
+    TrimPool(m_pool);
+    EXPECT_EQ(m_pool.firstBlock, first);
+    EXPECT_EQ(*m_pool.firstBlock, nullptr);
+    EXPECT_EQ(m_pool.items, 0);
+    EXPECT_EQ(AllocateFromPool(m_pool), taken[0]);
+
+    struct Case {
+        int itemBytes, itemsPerBlock, itemWords;
+    };
+    for (const Case& c : {Case{16, 8, 2}, Case{24, 8, 3}}) {
+        PreparePool(m_pool, c.itemBytes, c.itemsPerBlock, 0, 0);
+        EXPECT_EQ(m_pool.itemsPerBlock, c.itemsPerBlock);
+        EXPECT_EQ(m_pool.itemWords, c.itemWords);
+        EXPECT_EQ(m_pool.items, 0);
+        EXPECT_EQ(AllocateFromPool(m_pool), FirstItemOfBlock(m_pool, m_pool.firstBlock));
+    }
+}
+
+// The triangulator's pools take blocks sized from the face's sample count (the most items without one), serve
+// later faces without taking memory, and link the dummy records anew for each face.
+TEST_F(DelaunayPoolTest, TriangulatorPoolsSizedFromTheFaceAndKept) {
+    TriangulatorState& s = GetTriangulatorState();
+    FreeTriangulatorPools();
+    struct Case {
+        std::uint64_t samples;
+        int triangles, subsegments, vertices;
+    } cases[] = {{0, 32, 32, 32}, {20, 64, 32, 32}, {1000, 2048, 508, 1024}, {kSampleCountNotGiven, 4092, 508, 4092}};
+    for (const Case& c : cases) {
+        FreeTriangulatorPools();
+        InitTriangulator(c.samples);
+        EXPECT_EQ(s.trianglePool.itemsPerBlock, c.triangles) << c.samples;
+        EXPECT_EQ(s.subsegmentPool.itemsPerBlock, c.subsegments) << c.samples;
+        EXPECT_EQ(s.vertexPool.itemsPerBlock, c.vertices) << c.samples;
+        ReleaseTriangulatorWork();
+    }
+    InitTriangulator(1000);
+    for (int i = 0; i < 1100; ++i)
+        AddTriangulatorVertex(i, 0.5 * i);
+    s.dummyTriangle->neighbours[0] = reinterpret_cast<DelaunayWord>(GetVertexBySerial(3));
+    s.dummySubsegment->marker = 2;
+    ReleaseTriangulatorWork();
+    EXPECT_EQ(*s.vertexPool.firstBlock, nullptr) << "the block the face added is gone";
+    const void* blocks[] = {s.trianglePool.firstBlock, s.subsegmentPool.firstBlock, s.vertexPool.firstBlock,
+                            s.dummyTriangle, s.dummySubsegment};
+    {
+        KvgScopedAllocationFailure failFirst(0);
+        InitTriangulator(300);
+    }
+    const void* again[] = {s.trianglePool.firstBlock, s.subsegmentPool.firstBlock, s.vertexPool.firstBlock,
+                           s.dummyTriangle, s.dummySubsegment};
+    EXPECT_TRUE(std::equal(std::begin(blocks), std::end(blocks), std::begin(again)));
+    EXPECT_EQ(OrientedTriangle::Decode(s.dummyTriangle->neighbours[0]).triangle, s.dummyTriangle);
+    EXPECT_EQ(s.dummySubsegment->marker, 0);
+    EXPECT_EQ(s.vertexPool.items, 0);
+    ReleaseTriangulatorWork();
+    FreeTriangulatorPools();
+    EXPECT_EQ(s.trianglePool.firstBlock, nullptr);
+    EXPECT_EQ(s.dummyTriangle, nullptr);
 }
 
 // GetVertexBySerial finds the n-th vertex in pool order, across the 4092-item block boundary.

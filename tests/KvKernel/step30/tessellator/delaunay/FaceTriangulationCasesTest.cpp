@@ -3,6 +3,7 @@
 #include "KvKernel/base/KvgVector3d.h"
 #include "KvKernel/step30/KvPoolOfPoints.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
+#include "KvKernel/step30/KvTriangulatorBuffers.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayConstraints.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayTriangulation.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTessFields.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -263,6 +265,9 @@ TEST(FaceTriangulationCasesTest, EachAllocationFailureLeavesTheFaceEmptyAndTheNe
         std::int32_t result = 0;
         std::int64_t leaked = 0;
         std::uint32_t triangles = 0;
+        // Each attempt sets the pools up, so that their allocations fail in turn too; the pools the face keeps for
+        // the next one are freed before the bytes are counted.
+        FreeTriangulatorPools();
         {
             KvgScopedAllocationCeiling ceiling(0);
             {
@@ -275,6 +280,7 @@ TEST(FaceTriangulationCasesTest, EachAllocationFailureLeavesTheFaceEmptyAndTheNe
                 }
                 triangles = f.face->GetTriangles().GetCount();
             }
+            FreeTriangulatorPools();
             leaked = GetAllocationsSinceCeiling();
         }
         if (result == 0 && ScopedReportCapture::Messages().empty()) {
@@ -292,6 +298,47 @@ TEST(FaceTriangulationCasesTest, EachAllocationFailureLeavesTheFaceEmptyAndTheNe
         EXPECT_EQ(next.face->GetTriangles().GetCount(), good);
     }
     EXPECT_GT(failures, 3);
+}
+
+// A face triangulated in pools that a larger face has filled before gives the same triangles as in fresh ones:
+// nothing is read that the face did not write.
+TEST(FaceTriangulationCasesTest, PoolsKeptFromALargerFaceGiveTheSameTriangles) {
+    KvHandleT<KvgPlane> plane = XYPlane();
+    auto triangles = [&] {
+        Face f;
+        FillFace(f);
+        EXPECT_EQ(TriangulateFace(*f.face, *plane), 0);
+        const KvgArrayOfFaceTriangle& list = f.face->GetTriangles();
+        std::vector<std::uint32_t> values;
+        for (std::uint32_t i = 0; i < list.GetCount(); ++i)
+            values.insert(values.end(), std::begin(list[static_cast<int>(i)].values),
+                          std::end(list[static_cast<int>(i)].values));
+        return values;
+    };
+    FreeTriangulatorPools();
+    const std::vector<std::uint32_t> fresh = triangles();
+    ASSERT_FALSE(fresh.empty());
+    {
+        // Many samples on a circle, with a hole: blocks beyond the first, stale triangles, subsegments and
+        // vertices everywhere in them.
+        Face large;
+        std::vector<UV> outer, inner;
+        for (int i = 0; i < 3000; ++i) {
+            const double a = 6.283185307179586 * i / 3000;
+            outer.push_back({0.5 + 0.5 * std::cos(a), 0.5 + 0.5 * std::sin(a)});
+        }
+        for (int i = 0; i < 40; ++i) {
+            const double a = -6.283185307179586 * i / 40;
+            inner.push_back({0.5 + 0.1 * std::cos(a), 0.5 + 0.1 * std::sin(a)});
+        }
+        large.AddLoop(outer);
+        large.AddLoop(inner);
+        FaceTessFields::SetLoopOrientationKnown(*large.face, 1);
+        ASSERT_EQ(TriangulateFace(*large.face, *plane), 0);
+        EXPECT_GT(large.face->GetTriangles().GetCount(), 2000u);
+    }
+    EXPECT_EQ(triangles(), fresh);
+    EXPECT_EQ(triangles(), fresh);
 }
 
 TEST(FaceTriangulationCasesTest, KernelFailureInTheOutputIsTheFaceAloneAndLeavesNoStaleLists) {
@@ -330,8 +377,10 @@ TEST(FaceTriangulationCasesTest, FailureIsRetriedUnscaledOnlyWhenUOutscalesV) {
         f.AddLoop({{0, 0}, {c.width, 0}, {c.width, c.height}, {0, c.height}});
         ScopedReportCapture capture;
         std::int32_t result = 0;
+        // The face sets its pools up anew: their blocks and dummy records, the vertex block, then the build's
+        // address array, which fails once.
+        FreeTriangulatorPools();
         {
-            // The pools and dummy records, the vertex block, then the build's address array fails once.
             KvgScopedAllocationFailure failAfter(5);
             result = TriangulateFace(*f.face, *plane);
         }
