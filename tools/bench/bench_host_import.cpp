@@ -2,6 +2,7 @@
 // inflates the same files' compressed sections alone (found through the header's section table); prints both
 // times, their ratio and the import's peak memory against the inflated bytes (the peak resident size of a fresh
 // process importing the file once, minus its resident size before the import). Times are the process's CPU time.
+#include "CpuClock.h"
 #include "PrcSectionInflate.h"
 #include "platform/testhost/TestHost.h"
 
@@ -15,17 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The process's CPU time in seconds, which a shared machine disturbs less than the wall clock.
-double CpuNow() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
-double Seconds(double from) {
-    return CpuNow() - from;
-}
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"), or -1.
 long StatusKb(const char* field) {

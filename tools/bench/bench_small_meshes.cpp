@@ -5,6 +5,7 @@
 // this process, the inflate of the sections in a whole process of this program and in this one (each best of
 // seven), and their ratios. Times are CPU times (a whole process's: the children's user and system time).
 //   bench_small_meshes [items] [--plugin=vorq.kpx] [--host=vorq-host]  (another build's, to compare)
+#include "CpuClock.h"
 #include "PrcSectionInflate.h"
 #include "platform/testhost/TestHost.h"
 #include "tests/support/PrcSceneFile.h"
@@ -24,14 +25,7 @@
 
 namespace {
 
-// CPU times in seconds, which a shared machine disturbs less than the wall clock: this process's, and that of the
-// children it waited for (user and system).
-double CpuNow() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
+// The CPU time in seconds of the children this process waited for (user and system), beside CpuNow's own.
 double ChildrenCpuNow() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);

@@ -8,6 +8,7 @@
 // every face); last the spread of our per-face sampling times over the sizes. With --ours Open CASCADE's side is left
 // out (for profiling ours).
 //   bench_trimmed_faces [N] [deflection] [--ours]
+#include "CpuClock.h"
 #include "OcctMeshText.h"
 
 #include "KvKernel/step30/KvArrayOfTessData.h"
@@ -44,18 +45,6 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 const double kAngleDegrees = 40.0;
-
-// The process's CPU time in seconds: both sides run on this one thread, and a shared machine disturbs it less than
-// the wall clock (a descheduled process is not charged).
-double CpuNow() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
-}
-
-double Seconds(double from) {
-    return CpuNow() - from;
-}
 
 // The node and triangle counts of the face's triangulations.
 void CountTriangulation(const TopoDS_Face& face, long& nodes, long& triangles) {
