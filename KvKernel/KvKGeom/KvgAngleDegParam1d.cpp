@@ -15,7 +15,3 @@ bool KvgAngleDegParam1d::IsKindOf(std::uint32_t classId) const {
 KvStatus KvgAngleDegParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleDegParam1d>(out, *this);
 }
-
-bool KvgAngleDegParam1d::Read(KvgDeserialization& reader) {
-    return KvgAngleParam1d::Read(reader);
-}

@@ -90,12 +90,3 @@ KvStatus KvgAngleParam1d::SetRadians(double* factor) {
 KvStatus KvgAngleParam1d::SetDegrees(double* factor) {
     return SetAngleUnit(180.0, factor);
 }
-
-bool KvgAngleParam1d::Read(KvgDeserialization& reader) {
-    if (!KvgParam1d::Read(reader))
-        return false;
-    m_p0 = 0.0;
-    m_T = 2.0 * m_halfTurn;
-    m_r = MapParameter(m_interval.min);
-    return true;
-}

@@ -15,7 +15,3 @@ bool KvgAngleRadParam1d::IsKindOf(std::uint32_t classId) const {
 KvStatus KvgAngleRadParam1d::Clone(KvgParam1d** out) const {
     return MakeNew<KvgAngleRadParam1d>(out, *this);
 }
-
-bool KvgAngleRadParam1d::Read(KvgDeserialization& reader) {
-    return KvgAngleParam1d::Read(reader);
-}

@@ -39,10 +39,6 @@ KvgBlendXtLineairV::KvgBlendXtLineairV(const KvgBlendXt& source) : KvgBlendXt(so
 
 KvgBlendXtLineairV::~KvgBlendXtLineairV() = default;
 
-bool KvgBlendXtLineairV::Read(KvgDeserialization&) {
-    return false;
-}
-
 KvStatus KvgBlendXtLineairV::Clone(KvgSurface** out) const {
     return CloneAs(*this, out);
 }

@@ -84,10 +84,6 @@ KvStatus KvgCone::Clone(KvgSurface** out) const {
     return MakeNew<KvgCone>(out, *this);
 }
 
-bool KvgCone::Read(KvgDeserialization& reader) {
-    return KvgSurfOfRevolution::Read(reader);
-}
-
 bool KvgCone::UsesNumericProjection() const {
     return false;
 }

@@ -8,7 +8,6 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 #include "KvKernel/KvKGeom/KvgVectorGeometry.h"
 #include "KvKernel/KvKGeom/bspline/KvgBSplineCurve.h"
-#include "KvKernel/KvKGeom/serialization/KvgGeometryHeadReaders.h"
 #include "KvKernel/base/KvHandle.h"
 #include "KvKernel/base/KvgExceptions.h"
 
@@ -93,10 +92,6 @@ std::uint32_t KvgCurve::GetClassId() const {
 
 bool KvgCurve::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgGeometry::IsKindOf(classId);
-}
-
-bool KvgCurve::Read(KvgDeserialization& reader) {
-    return ReadCurveHead(reader, *this);
 }
 
 KvStatus KvgCurve::Clone(KvgCurve** out) const {

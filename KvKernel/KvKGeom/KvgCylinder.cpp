@@ -43,10 +43,6 @@ KvStatus KvgCylinder::Clone(KvgSurface** out) const {
     return MakeNew<KvgCylinder>(out, *this);
 }
 
-bool KvgCylinder::Read(KvgDeserialization& reader) {
-    return KvgSurfOfRevolution::Read(reader);
-}
-
 bool KvgCylinder::UsesNumericProjection() const {
     return false;
 }

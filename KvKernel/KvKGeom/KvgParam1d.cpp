@@ -1,9 +1,6 @@
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 
 #include "KvKernel/KvKGeom/KvgTolerance.h"
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
-#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
-#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,18 +113,6 @@ double KvgParam1d::ClampOwnParameter(double t) const {
     const double lo = std::min(e0, e1);
     const double hi = std::max(e0, e1);
     return t < lo ? lo : std::min(hi, t);
-}
-
-bool KvgParam1d::Read(KvgDeserialization& reader) {
-    KvgInterval interval;
-    double a = 0.0;
-    double b = 0.0;
-    if (!ReadInterval(reader, interval) || !reader.ReadDouble(a) || !reader.ReadDouble(b))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    m_interval = interval;
-    m_a = a;
-    m_b = b;
-    return true;
 }
 
 KvStatus KvgParam1d::SetInterval(const KvgInterval& interval) {

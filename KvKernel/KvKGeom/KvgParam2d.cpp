@@ -2,9 +2,6 @@
 
 #include "KvKernel/KvKGeom/KvgArrayOfInterval.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
-#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
-#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
-#include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvgExceptions.h"
 
 #include <utility>
@@ -47,22 +44,6 @@ std::uint32_t KvgParam2d::GetClassId() const {
 
 bool KvgParam2d::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId;
-}
-
-bool KvgParam2d::Read(KvgDeserialization& reader) {
-    std::uint8_t swap = 0;
-    KvgBox2d domain;
-    double aU = 0.0;
-    double aV = 0.0;
-    double bU = 0.0;
-    double bV = 0.0;
-    if (!reader.ReadBoolean(swap) || !ReadBox2d(reader, domain) || !reader.ReadDouble(aU) || !reader.ReadDouble(aV) ||
-        !reader.ReadDouble(bU) || !reader.ReadDouble(bV))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    AdoptParams(new KvgParam1d(domain.GetURange(), aU, bU), new KvgParam1d(domain.GetVRange(), aV, bV));
-    m_swapped = swap != 0;
-    m_domain = domain;
-    return true;
 }
 
 KvgParam1d* KvgParam2d::GetUParam(bool honourSwap) {

@@ -174,10 +174,6 @@ double KvgPeriodicParam1d::Clamp(double t, bool wrap) const {
     return std::fabs(wrapped - lo) < std::fabs(wrapped - hi) ? lo : hi;
 }
 
-bool KvgPeriodicParam1d::Read(KvgDeserialization& reader) {
-    return KvgParam1d::Read(reader);
-}
-
 KvStatus KvgPeriodicParam1d::SetInterval(const KvgInterval& interval) {
     const double length = interval.max < interval.min ? 0.0 : interval.max - interval.min;
     if (std::fabs(length * m_a) > m_T * 1.000000000001)

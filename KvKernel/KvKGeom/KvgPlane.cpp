@@ -43,10 +43,6 @@ bool KvgPlane::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgSurface::IsKindOf(classId);
 }
 
-bool KvgPlane::Read(KvgDeserialization& reader) {
-    return KvgSurface::Read(reader);
-}
-
 KvStatus KvgPlane::Clone(KvgSurface** out) const {
     *out = nullptr;
     try {

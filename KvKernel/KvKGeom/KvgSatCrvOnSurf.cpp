@@ -74,10 +74,6 @@ bool KvgSatCrvOnSurf::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgSatIntCur::IsKindOf(classId);
 }
 
-bool KvgSatCrvOnSurf::Read(KvgDeserialization& reader) {
-    return KvgSatIntCur::Read(reader);
-}
-
 KvStatus KvgSatCrvOnSurf::Clone(KvgCurve** out) const {
     KvgSatCrvOnSurf* copy = nullptr;
     const KvStatus status = MakeCurveOnSurface(&copy, [&] { return new KvgSatCrvOnSurf(*this); });

@@ -53,10 +53,6 @@ bool KvgSatIntCur::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvgCurve::IsKindOf(classId);
 }
 
-bool KvgSatIntCur::Read(KvgDeserialization& reader) {
-    return KvgCurve::Read(reader);
-}
-
 KvStatus KvgSatIntCur::GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                          KvgArrayOfDouble& own, const double* knownDistance,
                                          const double* secondTolerance) const {

@@ -53,10 +53,6 @@ bool KvgSphere::HasExtendInfo() const {
     return true;
 }
 
-bool KvgSphere::Read(KvgDeserialization& reader) {
-    return KvgSurfOfRevolution::Read(reader);
-}
-
 bool KvgSphere::UsesNumericProjection() const {
     return false;
 }

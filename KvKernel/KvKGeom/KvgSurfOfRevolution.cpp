@@ -142,10 +142,6 @@ KvStatus KvgSurfOfRevolution::CollectReferencedGeometry(KvgArrayOfPointer& refer
     return kKvOk;
 }
 
-bool KvgSurfOfRevolution::Read(KvgDeserialization& reader) {
-    return KvgSurface::Read(reader);
-}
-
 KvStatus KvgSurfOfRevolution::Clone(KvgSurface** out) const {
     return MakeNew<KvgSurfOfRevolution>(out, *this);
 }

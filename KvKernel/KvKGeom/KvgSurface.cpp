@@ -4,7 +4,6 @@
 #include "KvKernel/KvKGeom/KvgOrientedBox.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"
 #include "KvKernel/KvKGeom/KvgTransform.h"
-#include "KvKernel/KvKGeom/serialization/KvgGeometryHeadReaders.h"
 #include "KvKernel/base/KvBoundingBox.h"
 
 #include <cmath>
@@ -123,10 +122,6 @@ double KvgSurface::ToLocalTolerance(double tolerance) const {
 }
 
 // ---- Slots with plain base answers -----------------------------------------------------------------------------
-
-bool KvgSurface::Read(KvgDeserialization& reader) {
-    return ReadSurfaceHead(reader, *this);
-}
 
 KvStatus KvgSurface::Clone(KvgSurface**) const {
     return kKvUndefinedFct;

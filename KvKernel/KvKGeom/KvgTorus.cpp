@@ -108,10 +108,6 @@ bool KvgTorus::HasExtendInfo() const {
     return true;
 }
 
-bool KvgTorus::Read(KvgDeserialization& reader) {
-    return KvgSurfOfRevolution::Read(reader);
-}
-
 bool KvgTorus::UsesNumericProjection() const {
     return false;
 }

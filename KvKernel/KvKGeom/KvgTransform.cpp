@@ -1,7 +1,5 @@
 #include "KvKernel/KvKGeom/KvgTransform.h"
 
-#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
-
 #include <cmath>
 #include <math_Matrix.hxx>
 #include <utility>
@@ -11,10 +9,6 @@ KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirect
     SetFromAxes(origin, xDirection, yDirection, false);
     if (scale)
         SetScale(*scale);
-}
-
-bool KvgTransform::Read(KvgDeserialization& reader) {
-    return ReadCartesianTransformation(reader, *this, true);
 }
 
 const KvgTransform& KvgTransform::CurveIdentity() {

@@ -8,7 +8,6 @@
 #include "KvKernel/KvKGeom/mathfunction/KvgMathArctanCos1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathCombination1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFraction1d.h"
-#include "KvKernel/KvKGeom/mathfunction/KvgMathFunctionFactory.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathPolynom1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathTrigonometric1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgNonLinearTransfo3d.h"
@@ -16,6 +15,7 @@
 #include "KvKernel/KvKGeom/serialization/KvgArrayReading.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/KvKGeom/serialization/KvgGeometryReaders.h"
+#include "KvKernel/KvKGeom/serialization/KvgMathFunctionFactory.h"
 
 #include <cstdlib>
 

@@ -16,7 +16,7 @@
 #include "KvKernel/KvKGeom/law/KvgLawList.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFunction1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFunction3d.h"
-#include "KvKernel/KvKGeom/mathfunction/KvgMathFunctionFactory.h"
+#include "KvKernel/KvKGeom/serialization/KvgMathFunctionFactory.h"
 #include "KvKernel/KvKGeom/serialization/KvgMathRecordReaders.h"
 #include "KvKernel/base/KvBoundingBox.h"
 

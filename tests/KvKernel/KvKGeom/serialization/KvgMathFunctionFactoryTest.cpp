@@ -1,6 +1,6 @@
 // Math functions read from PRC records by type code: every class, the family check, code 0, codes read past by
 // the schema, and nesting that a file cannot drive deeper than the bound.
-#include "KvKernel/KvKGeom/mathfunction/KvgMathFunctionFactory.h"
+#include "KvKernel/KvKGeom/serialization/KvgMathFunctionFactory.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgLinearTransfo3d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathFunction1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgNonLinearTransfo3d.h"

@@ -1,4 +1,4 @@
-#include "KvKernel/KvKGeom/mathfunction/KvgMathFunctionFactory.h"
+#include "KvKernel/KvKGeom/serialization/KvgMathFunctionFactory.h"
 
 #include "KvKernel/KvKGeom/mathfunction/KvgLinearTransfo3d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathArctanCos1d.h"
