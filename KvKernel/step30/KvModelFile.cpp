@@ -5,7 +5,6 @@
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvProductTreeWalk.h"
 #include "KvKernel/step30/KvStepSession.h"
-#include "KvKernel/step30/serialization/KvFileStructure.h"
 
 #include <unordered_set>
 
@@ -141,14 +140,6 @@ void KvModelFile::ClearRootOccurrences() {
     for (KvHandle& root : m_roots)
         root = nullptr;
     m_roots.Reset();
-}
-
-KvFileStructure* KvModelFile::GetModelFileStructure() const {
-    return static_cast<KvFileStructure*>(m_modelFileStructure.Get());
-}
-
-void KvModelFile::SetModelFileStructure(KvFileStructure* fileStructure) {
-    m_modelFileStructure = fileStructure;
 }
 
 void KvModelFile::AddExtraObject(KvgCountedObject* object) {

@@ -4,9 +4,9 @@
 #include "KvKernel/base/KvOwnedPtr.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/base/KvgArrays.h"
+#include "KvKernel/step30/KvModellerInformation.h"
 #include "KvKernel/step30/KvPRCBase.h"
 #include "KvKernel/step30/KvProductInformation.h"
-#include "KvKernel/step30/serialization/KvModellerInformation.h"
 
 #include <cstdint>
 

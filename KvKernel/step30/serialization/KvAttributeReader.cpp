@@ -8,9 +8,9 @@
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
+#include "KvKernel/step30/KvModellerInformation.h"
 #include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
-#include "KvKernel/step30/serialization/KvModellerInformation.h"
 #include "KvKernel/step30/serialization/KvRepresentationItemReader.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 
+#include "KvKernel/step30/KvModelFile.h"
+
 KvFileStructure::KvFileStructure()
     : m_globals(this), m_tree(this), m_tessellation(this), m_geometry(this), m_extraGeometry(this) {
     // The sections are embedded: no handle may ever destroy them.
@@ -29,4 +31,13 @@ bool KvFileStructure::IsKindOf(std::uint32_t classId) const {
 
 std::uint32_t KvFileStructure::GetPRCType() const {
     return kPRCType;
+}
+
+// The model file keeps its file structure as a handle; its accessors stand here, beside the class they convert to.
+KvFileStructure* KvModelFile::GetModelFileStructure() const {
+    return static_cast<KvFileStructure*>(m_modelFileStructure.Get());
+}
+
+void KvModelFile::SetModelFileStructure(KvFileStructure* fileStructure) {
+    m_modelFileStructure = fileStructure;
 }

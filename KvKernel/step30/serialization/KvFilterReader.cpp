@@ -1,8 +1,26 @@
-// The filter record (320), its layer and entity lists, and its entry in a list.
+// The filter items' inclusive flag, the filter record (320), its layer and entity lists, and its entry in a list.
+#include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/step30/KvFilter.h"
+#include "KvKernel/step30/KvFilterItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
+
+bool KvFilterItem::ReadOld(KvDeserialization&) {
+    return false;
+}
+
+bool KvFilterItem::Read(KvDeserialization& reader) {
+    std::uint8_t inclusive = 0;
+    if (!reader.ReadBoolean(inclusive))
+        return KV_READ_FAIL(reader);
+    m_inclusive = inclusive;
+    return true;
+}
+
+bool KvFilterItem::FailOldRead(KvDeserialization& reader) {
+    return KV_READ_FAIL(reader);
+}
 
 bool KvLayerFilterItem::Read(KvDeserialization& reader) {
     if (!KvFilterItem::Read(reader))

@@ -5,6 +5,7 @@
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
+#include "KvKernel/step30/KvModellerInformation.h"
 #include "KvKernel/step30/KvPointerAttribute.h"
 #include "KvKernel/step30/KvStep.h"
 #include "KvKernel/step30/serialization/KvAttributeReader.h"
@@ -12,7 +13,6 @@
 #include "KvKernel/step30/serialization/KvFileStructure.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvGraphicsReader.h"
-#include "KvKernel/step30/serialization/KvModellerInformation.h"
 #include "KvKernel/step30/serialization/KvPRCBaseReader.h"
 #include "support/PrcTestWriter.h"
 

@@ -1,6 +1,6 @@
 #include "KvKernel/step30/serialization/KvFileStructure.h"
+#include "KvKernel/step30/KvModellerInformation.h"
 #include "KvKernel/step30/KvStep.h"
-#include "KvKernel/step30/serialization/KvModellerInformation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KvKernel/step30/serialization/KvModellerInformation.h"
+#include "KvKernel/step30/KvModellerInformation.h"
 
 KvModellerInformation::KvModellerInformation() : m_name(u"") {
     m_codes.SetCapacity(1);
