@@ -15,19 +15,17 @@
 #include "plugin/MarkupMeshes.h"
 #include "plugin/ViewMarkupOutput.h"
 
-#include <math_Matrix.hxx>
-
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const float kFrameColour[3] = {0.0f, 1.0f, 0.0f};
 
-// (x, y, z, 1) through the 4x4 matrix of column vectors.
-void MapPoint(const math_Matrix& m, const double p[3], double out[3]) {
-    const int r = m.LowerRow(), c = m.LowerCol();
+// (x, y, z, 1) through the 4x4 matrix of column vectors, held row after row.
+void MapPoint(const double m[16], const double p[3], double out[3]) {
     for (int i = 0; i < 3; ++i)
-        out[i] = m(r + i, c) * p[0] + m(r + i, c + 1) * p[1] + m(r + i, c + 2) * p[2] + m(r + i, c + 3);
+        out[i] = m[4 * i] * p[0] + m[4 * i + 1] * p[1] + m[4 * i + 2] * p[2] + m[4 * i + 3];
 }
 
 void ColourLines(HostMesh* mesh) {
@@ -43,11 +41,17 @@ void ColourLines(HostMesh* mesh) {
 HostMesh* BuildPlaneFrame(const KvgAxis2Placement* plane, const KvArrayOfBoundingBox& boxes) {
     if (!plane)
         return nullptr;
-    math_Matrix placement(1, 4, 1, 4, 0.0);
-    if (plane->GetMatrix(placement) != 0)
+    // The host's row-vector matrix, transposed: columns X, Y, Z and the origin.
+    double rows[16];
+    if (plane->GetMatrix3D(rows) != 0)
         return nullptr;
-    math_Matrix inverse = placement;
-    if (InvertMatrix(inverse) != 0)
+    double placement[16];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            placement[4 * i + j] = rows[4 * j + i];
+    double inverse[16];
+    std::copy(placement, placement + 16, inverse);
+    if (InvertMatrix4(inverse) != 0)
         return nullptr;
 
     double umin = 1, vmin = 0, umax = -1, vmax = 0;

@@ -33,3 +33,17 @@ KvStatus InvertMatrix(math_Matrix& matrix) {
         return kKvException;
     }
 }
+
+KvStatus InvertMatrix4(double matrix[16]) {
+    math_Matrix m(1, 4, 1, 4, 0.0);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            m(1 + i, 1 + j) = matrix[4 * i + j];
+    const KvStatus status = InvertMatrix(m);
+    if (status != kKvOk)
+        return status;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            matrix[4 * i + j] = m(1 + i, 1 + j);
+    return kKvOk;
+}

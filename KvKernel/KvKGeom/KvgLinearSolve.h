@@ -15,3 +15,7 @@ KvStatus SolveLinearSystemGauss(const math_Matrix& a, const math_Vector& b, math
 
 // Inverts the matrix in place; 0, or 301 when the library raised (a singular or non-square matrix).
 KvStatus InvertMatrix(math_Matrix& matrix);
+
+// The same inversion for a 4x4 matrix held as 16 doubles, row after row, for callers that do not see the library;
+// 0, or 301 when the library raised (a singular matrix), the matrix then untouched.
+KvStatus InvertMatrix4(double matrix[16]);

@@ -56,6 +56,20 @@ TEST(KvgLinearSolve, GuardedWrappers) {
     EXPECT_EQ(InvertMatrix(singular), kKvException);
     math_Matrix notSquare(1, 2, 1, 3, 1.0);
     EXPECT_EQ(InvertMatrix(notSquare), kKvException);
+
+    // The 16-double form gives the library's inverse to the bit, and leaves a singular matrix as it was.
+    double rows[16] = {0.6, -0.8, 0.1, 3.5, 0.7, 0.5, -0.3, -1.25, 0.2, 0.3, 0.9, 7.0, 0, 0, 0, 1};
+    math_Matrix full(1, 4, 1, 4, 0.0);
+    for (int i = 0; i < 16; ++i)
+        full(1 + i / 4, 1 + i % 4) = rows[i];
+    ASSERT_EQ(InvertMatrix(full), kKvOk);
+    ASSERT_EQ(InvertMatrix4(rows), kKvOk);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(rows[i], full(1 + i / 4, 1 + i % 4)) << i;
+    double flat[16] = {1, 2, 3, 4, 2, 4, 6, 8, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<double> before(flat, flat + 16);
+    EXPECT_EQ(InvertMatrix4(flat), kKvException);
+    EXPECT_EQ(std::vector<double>(flat, flat + 16), before);
 }
 
 TEST(KvgPointFit, PlaneCases) {
