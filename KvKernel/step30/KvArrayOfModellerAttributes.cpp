@@ -1,7 +1,5 @@
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
 
-#include "KvKernel/KvKGeom/serialization/KvgBaseTypeReaders.h"
-
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -23,10 +21,6 @@ bool KvArrayOfModellerAttributes::IsKindOf(std::uint32_t classId) const {
 
 KvgAdditionalData* KvArrayOfModellerAttributes::Clone() const {
     return new KvArrayOfModellerAttributes(*this);
-}
-
-bool KvArrayOfModellerAttributes::Read(KvgDeserialization& reader) {
-    return ReadAdditionalDataHeader(*this, reader);
 }
 
 KvModellerAttribute& KvArrayOfModellerAttributes::GetAt(int index) {

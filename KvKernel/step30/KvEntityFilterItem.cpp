@@ -18,7 +18,3 @@ std::uint32_t KvEntityFilterItem::GetClassId() const {
 bool KvEntityFilterItem::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvFilterItem::IsKindOf(classId);
 }
-
-bool KvEntityFilterItem::ReadOld(KvDeserialization&) {
-    return false;
-}

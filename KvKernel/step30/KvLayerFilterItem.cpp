@@ -10,10 +10,6 @@ bool KvLayerFilterItem::IsKindOf(std::uint32_t classId) const {
     return classId == kClassId || KvFilterItem::IsKindOf(classId);
 }
 
-bool KvLayerFilterItem::ReadOld(KvDeserialization& reader) {
-    return FailOldRead(reader);
-}
-
 bool KvLayerFilterItem::Accepts(std::uint16_t layer, std::uint8_t flag) const {
     const std::uint8_t inclusive = IsInclusive() ? 1 : 0;
     for (std::uint16_t l : m_layers)

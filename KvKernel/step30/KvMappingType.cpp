@@ -2,10 +2,6 @@
 
 KvMappingType::~KvMappingType() = default;
 
-bool KvMappingType::Read(KvDeserialization&) {
-    return true;
-}
-
 KvMappingType* KvMappingType::Clone() const {
     return new KvMappingType(*this);
 }

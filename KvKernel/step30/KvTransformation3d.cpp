@@ -17,10 +17,6 @@ KvTransformation3d& KvTransformation3d::operator=(const KvTransformation3d& othe
 
 KvTransformation3d::~KvTransformation3d() = default;
 
-bool KvTransformation3d::Read(KvgDeserialization&) {
-    return true;
-}
-
 double KvTransformation3d::GetScale() const {
     return 0.0;
 }

@@ -190,3 +190,7 @@ bool KvPointerAttribute::Read(KvgDeserialization& kernelReader) {
     m_object = item;
     return true;
 }
+
+bool KvArrayOfModellerAttributes::Read(KvgDeserialization& reader) {
+    return ReadAdditionalDataHeader(*this, reader);
+}

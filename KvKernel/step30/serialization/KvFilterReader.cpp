@@ -1,7 +1,9 @@
 // The filter items' inclusive flag, the filter record (320), its layer and entity lists, and its entry in a list.
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
+#include "KvKernel/step30/KvEntityFilterItem.h"
 #include "KvKernel/step30/KvFilter.h"
 #include "KvKernel/step30/KvFilterItem.h"
+#include "KvKernel/step30/KvLayerFilterItem.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvReferenceReader.h"
@@ -73,4 +75,12 @@ bool KvFilter::Read(KvDeserialization& reader) {
         return false;
     out = filter;
     return true;
+}
+
+bool KvLayerFilterItem::ReadOld(KvDeserialization& reader) {
+    return FailOldRead(reader);
+}
+
+bool KvEntityFilterItem::ReadOld(KvDeserialization&) {
+    return false;
 }

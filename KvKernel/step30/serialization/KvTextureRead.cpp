@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvMappingOperator.h"
+#include "KvKernel/step30/KvMappingType.h"
 #include "KvKernel/step30/KvTextureApplication.h"
 #include "KvKernel/step30/KvTextureDefinition.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
@@ -263,5 +264,9 @@ bool KvTextureApplication::Read(KvDeserialization& reader) {
     m_uvIndex = static_cast<std::int32_t>(uv - 1);
     if (!reader.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
+    return true;
+}
+
+bool KvMappingType::Read(KvDeserialization&) {
     return true;
 }

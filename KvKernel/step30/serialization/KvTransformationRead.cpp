@@ -1,10 +1,11 @@
-// The bodies of the cartesian (202) and general (207) transformation entities.
+// The bodies of the transformation base and of the cartesian (202) and general (207) transformation entities.
 #include "KvKernel/KvKGeom/serialization/KvReadFailure.h"
 #include "KvKernel/KvKGeom/serialization/KvReadStatus.h"
 #include "KvKernel/KvKGeom/serialization/KvgDeserialization.h"
 #include "KvKernel/base/KvStatusCodes.h"
 #include "KvKernel/step30/KvCartesianTransformation3d.h"
 #include "KvKernel/step30/KvGeneralTransformation3d.h"
+#include "KvKernel/step30/KvTransformation3d.h"
 
 namespace {
 
@@ -60,5 +61,9 @@ bool KvGeneralTransformation3d::Read(KvgDeserialization& reader) {
     }
     if (!reader.ReadSchemaExtension(kPRCType))
         return KV_READ_FAIL(reader);
+    return true;
+}
+
+bool KvTransformation3d::Read(KvgDeserialization&) {
     return true;
 }
