@@ -896,7 +896,7 @@ KvStatus KvgSurface::AbsorbUniformScale(KvgSurface** out, bool& changed, double&
     const auto scaleMax = [](double x, double f) { return x == kUnbounded ? x : x * f; };
     d = KvgBox2d(scaleMin(d.uMin, factorU), scaleMin(d.vMin, factorV), scaleMax(d.uMax, factorU),
                  scaleMax(d.vMax, factorV));
-    (void)made->SetDomain(d); // the scaled domain of a sound one
+    (void)made->SetDomain(d); // a domain refused keeps the copy's
     *out = made;
     return kKvOk;
 }

@@ -227,7 +227,7 @@ KvgBSplineSurface::KvgBSplineSurface() = default;
 KvgBSplineSurface::KvgBSplineSurface(const opencascade::handle<Geom_BSplineSurface>& surface) {
     SetLibrarySurface(surface.get());
     ResetCaches();
-    (void)SetUpDomain(); // a surface refused keeps no domain
+    (void)SetUpDomain(); // a constructor cannot report; the domain stays unset
 }
 
 KvgBSplineSurface::KvgBSplineSurface(const KvgBSplineSurface& other)
