@@ -41,7 +41,7 @@ void SetZoom(HostCamera* camera, double zoom) {
 // this = placement x matrix.
 void PlacementTimes(const KvgAxis2Placement& placement, const double matrix[16], MATRIX3D& out) {
     MATRIX3D p, m;
-    placement.GetMatrix3D(p.m);
+    (void)placement.GetMatrix3D(p.m); // filling a matrix cannot fail
     std::memcpy(m.m, matrix, sizeof m.m);
     out.SetMul(p, m);
 }
@@ -53,7 +53,8 @@ const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 void TransformPointUnscaled(const double m[16], const double in[3], double out[3]) {
     double result[3];
     for (int k = 0; k < 3; ++k) {
-        const double length = std::sqrt(m[4 * k] * m[4 * k] + m[4 * k + 1] * m[4 * k + 1] + m[4 * k + 2] * m[4 * k + 2]);
+        const double length =
+            std::sqrt(m[4 * k] * m[4 * k] + m[4 * k + 1] * m[4 * k + 1] + m[4 * k + 2] * m[4 * k + 2]);
         const double value = in[0] * m[k] + in[1] * m[4 + k] + in[2] * m[8 + k] + m[12 + k];
         result[k] = length != 0.0 ? value / length : value;
     }

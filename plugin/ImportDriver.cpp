@@ -117,7 +117,7 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
     parameters.tessellation.callbackWord = 1;
 }
 
-// Steps 8 to 13: reads the host stream into the model file; 1 on success. Notifies the host (131) of a file that
+// Steps 8 to 13: reads the host stream into the model file; true on success. Notifies the host (131) of a file that
 // needs a newer reader. The reading objects are destroyed when this returns.
 [[nodiscard]] bool ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile) {
     KvReadPrcParameters parameters;
@@ -133,10 +133,8 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
     reader.GetReportTarget()->flag = 0;
     KvFileStructureContext fileStructureContext;
     fileStructureContext.SetUniqueNaming(true);
-    int result = 0;
-    if (reader.Begin(&fileStructureContext, modelFile))
-        result = modelFile->Read(reader);
-    if (result != 1) {
+    const bool read = reader.Begin(&fileStructureContext, modelFile) && modelFile->Read(reader);
+    if (!read) {
         const std::int32_t status = loadInfo.GetLoadStatus();
         if (status == kKvLoadNewerFormat) {
             if (context)
@@ -147,7 +145,7 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
             LogImportFailure(message ? message : GetLoadStatusMessage(kKvLoadUndocumented));
         }
     }
-    return result;
+    return read;
 }
 
 } // namespace

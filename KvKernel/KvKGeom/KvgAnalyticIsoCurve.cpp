@@ -90,7 +90,7 @@ KvStatus KvgAnalyticIsoCurve::GetRange(KvgInterval& range) const {
         return kKvOk;
     KvgBox2d all;
     for (std::uint32_t i = 0; i < boxes.GetCount(); ++i)
-        all.Add(boxes[int(i)]);
+        (void)all.Add(boxes[int(i)]); // an empty box adds nothing
     if (!all.IsEmpty())
         range = m_alongV ? all.GetVRange() : all.GetURange();
     return kKvOk;

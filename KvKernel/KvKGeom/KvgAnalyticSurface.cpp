@@ -7,7 +7,7 @@
 
 KvgAnalyticSurface::KvgAnalyticSurface(const KvgGeometryHandle& source) : m_source(source) {
     if (const KvgSurface* s = Source())
-        s->GetLocalDomain(m_domain);
+        (void)s->GetLocalDomain(m_domain); // an unsplit source leaves the domain empty
 }
 
 KvgAnalyticSurface::KvgAnalyticSurface(const KvgAnalyticSurface& other) = default;

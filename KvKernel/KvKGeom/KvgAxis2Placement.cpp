@@ -48,7 +48,7 @@ KvStatus KvgAxis2Placement::SetFromAxes(const KvgVector3d& origin, const KvgVect
     const KvgVector3d c = first.Cross(second);
     // A null main direction leaves the frame as it was; X is then set on that frame.
     if (secondIsMain)
-        SetOriginAndDirection(origin, second);
+        (void)SetOriginAndDirection(origin, second);
     gp_Ax2 frame = Frame();
     try {
         if (!secondIsMain) {

@@ -159,7 +159,7 @@ KvStatus KvgBBoundary::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBo
     KvgInterval range;
     if (!points.IsEmpty() && GetRange(range) == kKvOk && own.Contains(range, false) && range.Contains(own, false)) {
         for (const KvgVector3d& p : points)
-            box.AddPoint(p);
+            (void)box.AddPoint(p); // adding a point cannot fail
         if (pointsTolerance > 0.0) {
             const double widen = std::fmin(pointsTolerance, 0.01);
             for (KvgInterval& interval : box.intervals) {
@@ -173,7 +173,7 @@ KvStatus KvgBBoundary::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBo
         const double f = i / 5.0;
         KvgVector3d p;
         if (EvaluateLocal((1.0 - f) * own.min + f * own.max, 5e-9, false, p) == kKvOk)
-            box.AddPoint(p);
+            (void)box.AddPoint(p); // adding a point cannot fail
     }
     return kKvOk;
 }

@@ -321,8 +321,8 @@ KvStatus KvgBlendXt::GetLocalOrientedBox(const KvgBox2d&, KvgOrientedBox& out) c
     status = curve->GetBoundingBox(nullptr, box);
     if (status != kKvOk)
         return status;
-    out.AddPoint(box.min);
-    out.AddPoint(box.max);
+    (void)out.AddPoint(box.min); // adding a point cannot fail
+    (void)out.AddPoint(box.max); // adding a point cannot fail
     // Both radii: a larger side-1 radius would otherwise leave the blend outside its box.
     const double widen = std::fmax(std::fabs(radius[0]), std::fabs(radius[1]));
     for (KvgInterval& interval : out.intervals) {

@@ -22,7 +22,7 @@ KvStatus KvgCircle::Create(const KvgAxis2Placement& frame, const double* radius,
     return MakeCurveObject(out, [&] {
         KvgCircle* circle = new KvgCircle(frame.GetOrigin(), frame.GetXDirection(), frame.GetYDirection(),
                                           KvgInterval(0.0, 2.0 * M_PI), *radius, 3);
-        circle->SetAngleUnitDegrees(nullptr);
+        (void)circle->SetAngleUnitDegrees(nullptr); // a new circle's angle mapping takes any unit
         return circle;
     });
 }

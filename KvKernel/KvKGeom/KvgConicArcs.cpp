@@ -34,15 +34,16 @@ KvStatus BuildCachedConicArc(const KvgCurve& curve, KvHandleT<KvgCurve>& arc) {
 }
 
 KvStatus AddConicArcBox(const KvgCurve& curve, const KvgInterval& own, const KvgVector3d& vertex, KvgOrientedBox& box) {
-    box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
+    // Unit axes cannot fail.
+    (void)box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
     for (const double t : {own.min, own.max}) {
         KvgVector3d p;
         const KvStatus status = curve.EvaluateLocal(t, 0.0, true, p);
         if (status != kKvOk)
             return status;
-        box.AddPoint(p);
+        (void)box.AddPoint(p); // adding a point cannot fail
     }
     if (own.min < 0.0 && own.max > 0.0)
-        box.AddPoint(vertex);
+        (void)box.AddPoint(vertex); // adding a point cannot fail
     return kKvOk;
 }

@@ -35,8 +35,8 @@ KvStatus MapIntervalOrRange(const KvgCurve& curve, const KvgInterval* interval, 
     KvgInterval user;
     if (interval)
         user = *interval;
-    else
-        curve.GetRange(user);
+    else if (const KvStatus status = curve.GetRange(user); status != kKvOk)
+        return status;
     return curve.MapInterval(user, spans, keepWhole);
 }
 
@@ -152,7 +152,8 @@ double KvgCurve::RangeCheckedParameter(double t, bool noRangeCheck) const {
     if (noRangeCheck)
         return t;
     KvgInterval range;
-    GetRange(range);
+    if (GetRange(range) != kKvOk)
+        return t; // no mapping to clamp against
     if (range.IsEmpty() || t < range.min || t > range.max)
         return m_param->Clamp(t, true);
     return t;
@@ -244,7 +245,8 @@ KvStatus KvgCurve::SetDimension2d() {
 
 bool KvgCurve::IsClosed(const double* tolerance) const {
     KvgInterval range;
-    GetRange(range);
+    if (GetRange(range) != kKvOk)
+        return false;
     const double eps = 1e-12;
     const double mid = (range.min + range.max) / 2.0;
     KvgVector3d p0, p1, pm;
@@ -259,7 +261,8 @@ bool KvgCurve::IsSmoothlyClosed(const double* tolerance) const {
     if (!IsClosed(tolerance))
         return false;
     KvgInterval range;
-    GetRange(range);
+    if (GetRange(range) != kKvOk)
+        return false;
     const int order = 1;
     const double eps = 1e-12;
     KvgVector3d atStart[2], atEnd[2];
@@ -279,7 +282,7 @@ bool KvgCurve::IsPeriodic(const double* tolerance) const {
         return false;
     if (m_param->IsPeriodic()) {
         KvgInterval range;
-        GetRange(range);
+        (void)GetRange(range); // the mapping is there
         double period = 0.0;
         if (m_param->GetPeriod(period) == kKvOk && std::fabs(LengthOf(range) - period) < period * 1e-6)
             return true;
@@ -291,7 +294,9 @@ bool KvgCurve::IsPeriodic(const double* tolerance) const {
 
 bool KvgCurve::IsDegenerate() const {
     KvgInterval range;
-    GetRange(range);
+    // A curve without a range, like one that cannot be evaluated, is not taken for a point.
+    if (GetRange(range) != kKvOk)
+        return false;
     const int order = 1;
     const double tolerance = 5e-9;
     const double ts[3] = {range.min, (range.min + range.max) / 2.0, range.max};
@@ -318,7 +323,8 @@ bool KvgCurve::IsNotBSpline() const {
 KvStatus KvgCurve::IsInPlane(const KvgVector3d& planePoint, const KvgVector3d& planeNormal, double tolerance,
                              bool& inPlane) const {
     KvgInterval range;
-    GetRange(range);
+    if (const KvStatus status = GetRange(range); status != kKvOk)
+        return status;
     const double step = LengthOf(range) / 10.0;
     const double d2 = tolerance * tolerance;
     for (int i = 0; i <= 10; ++i) {
@@ -358,7 +364,7 @@ KvStatus KvgCurve::GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& b
         KvgVector3d corners[8];
         if (spanBox.GetCorners(corners) == kKvOk) {
             for (const KvgVector3d& c : corners)
-                result.AddPoint(c);
+                (void)result.AddPoint(c); // adding a point cannot fail
         }
     }
     if (m_transform)
@@ -534,7 +540,8 @@ KvStatus KvgCurve::ProjectPointAll(const KvgInterval* range, const KvgVector3d& 
         d = kSqrt3 * tolerance / m_transform->GetScale().Length();
     }
     KvgArrayOfDouble own;
-    GetLocalParameter(clamp, local, d / 2.0, noRangeCheck, own, knownDistance, &second);
+    // No local inverse leaves no candidates.
+    (void)GetLocalParameter(clamp, local, d / 2.0, noRangeCheck, own, knownDistance, &second);
     if (own.IsEmpty())
         return kKvOk;
     KvgArrayOfVector2d pairs;
@@ -545,8 +552,8 @@ KvStatus KvgCurve::ProjectPointAll(const KvgInterval* range, const KvgVector3d& 
     KvgInterval userRange;
     if (range)
         userRange = *range;
-    else
-        GetRange(userRange);
+    else if ((status = GetRange(userRange)) != kKvOk)
+        return status;
     double period = 0.0;
     const bool periodic = m_param->IsPeriodic() && m_param->GetPeriod(period) == kKvOk && period > 0.0;
     KvgArrayOfVector3d points;
@@ -773,8 +780,8 @@ KvStatus KvgCurve::SampleAdaptively(const KvgInterval* interval, double toleranc
     KvgInterval user;
     if (interval)
         user = *interval;
-    else
-        GetRange(user);
+    else if (const KvStatus status = GetRange(user); status != kKvOk)
+        return status;
     const double range[2] = {user.min, user.max};
     KvgBSplineCurve* sampled = nullptr;
     CCurveNode* head = nullptr;
@@ -842,7 +849,7 @@ KvStatus KvgCurve::CloneWithUnitScale(KvgCurve** out, bool& scaled, double& fact
             KvgParam1d& mapping = *clone->m_param;
             mapping.SetCoefficients(mapping.GetA(), mapping.GetB() * sx);
             KvgInterval range;
-            clone->GetRange(range);
+            (void)clone->GetRange(range); // the clone has its mapping
             status = mapping.SetInterval(KvgInterval(range.min * sx, range.max * sx));
             if (status != kKvOk)
                 return status;
@@ -884,11 +891,11 @@ KvStatus KvgCurve::ExtendRange(const KvgInterval& interval, const std::uint16_t*
             return status;
     }
     KvgInterval range;
-    GetRange(range);
+    (void)GetRange(range); // the mapping is there
     if (range.Contains(interval, false))
         return kKvOk;
     KvgInterval united = interval;
-    united.Add(range);
+    (void)united.Add(range); // an empty interval adds nothing
     if (m_param->IsPeriodic()) {
         double period = 0.0;
         status = m_param->GetPeriod(period);
@@ -906,7 +913,7 @@ KvStatus KvgCurve::ExtendRange(const KvgInterval& interval, const std::uint16_t*
         return status;
     KvgInterval own;
     for (const KvgInterval& span : spans)
-        own.Add(span);
+        (void)own.Add(span); // an empty interval adds nothing
     status = CheckRange(own);
     if (status != kKvOk)
         return status;

@@ -24,7 +24,7 @@ public:
         if (range)
             m_range = *range;
         else
-            curve.GetRange(m_range);
+            (void)curve.GetRange(m_range); // no range gives a zero length
         m_length = m_range.max < m_range.min ? 0.0 : m_range.max - m_range.min;
         // An intersection curve closes an end whose limit is a hard one, whatever the outside flag says.
         if (curve.IsKindOf(KvgIntersectionCurve::kClassId)) {

@@ -138,14 +138,14 @@ KvStatus Subdivide(CCurveNode* node, const KvgCurve& curve, double tol, int dept
         return kKvSevere;
     CCurveNode* right = node->next;
     CCurveNode* middle = new CCurveNode;
-    middle->SetLevelBetween(node, right);
+    (void)middle->SetLevelBetween(node, right); // setting a level cannot fail
     middle->parameter = (node->parameter + right->parameter) / 2.0;
     status = middle->Evaluate(curve, &tol);
     if (status != kKvOk) {
         delete middle;
         return status;
     }
-    node->Link(middle, 1);
+    (void)node->Link(middle, 1); // linking nodes cannot fail
     status = Subdivide(node, curve, tol, depth + 1);
     if (status != kKvOk)
         return status;
@@ -233,7 +233,7 @@ KvStatus BuildCurveNodeList(const KvgCurve& curve, const double range[2], const 
     CCurveNode* first = new CCurveNode;
     NodeListGuard guard(first);
     CCurveNode* last = new CCurveNode;
-    first->Link(last, 1);
+    (void)first->Link(last, 1); // linking nodes cannot fail
     first->parameter = range[0];
     last->parameter = range[1];
     // A failure here is reported by the span or B-spline step that needs the sample.

@@ -202,7 +202,7 @@ KvStatus KvgCylindricalSurface::GetLocalOrientedBox(const KvgBox2d& box, KvgOrie
     for (double r : {coordinates.min.x, coordinates.max.x})
         for (double t : angles)
             for (double z : {coordinates.min.z, coordinates.max.z})
-                result.AddPoint(KvgVector3d{r * std::cos(t), r * std::sin(t), z});
+                (void)result.AddPoint(KvgVector3d{r * std::cos(t), r * std::sin(t), z}); // adding a point cannot fail
     out.Assign(result);
     return kKvOk;
 }

@@ -308,9 +308,12 @@ KvStatus KvgEllipse::EvaluateLocalDerivatives(double s, int order, bool, double,
 }
 
 KvStatus KvgEllipse::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const {
-    box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
+    // Unit axes cannot fail.
+    (void)box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
     KvgVector3d p;
-    EvaluateLocal(own.min, 0.0, true, p);
+    KvStatus status = EvaluateLocal(own.min, 0.0, true, p);
+    if (status != kKvOk)
+        return status;
     box.intervals[0] = KvgInterval(p.x, p.x);
     box.intervals[1] = KvgInterval(p.y, p.y);
     const auto extend = [&box](const KvgVector3d& q) {
@@ -319,19 +322,22 @@ KvStatus KvgEllipse::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox&
         box.intervals[1].min = std::min(box.intervals[1].min, q.y);
         box.intervals[1].max = std::max(box.intervals[1].max, q.y);
     };
-    EvaluateLocal(own.max, 0.0, true, p);
+    if ((status = EvaluateLocal(own.max, 0.0, true, p)) != kKvOk)
+        return status;
     extend(p);
     // The quadrant points strictly inside the interval are the extremes of the arc. Two turns of them are walked at
     // the most; an arc longer than that, or so far out that the step no longer moves, reaches all four.
     double s = (std::floor(own.min / kHalfPi) + 1.0) * kHalfPi;
     int walked = 0;
     for (; walked < 8 && own.max > s; ++walked, s += kHalfPi) {
-        EvaluateLocal(s, 0.0, true, p);
+        if ((status = EvaluateLocal(s, 0.0, true, p)) != kKvOk)
+            return status;
         extend(p);
     }
     if (walked == 8 && own.max > s) {
         for (int quadrant = 0; quadrant < 4; ++quadrant) {
-            EvaluateLocal(quadrant * kHalfPi, 0.0, true, p);
+            if ((status = EvaluateLocal(quadrant * kHalfPi, 0.0, true, p)) != kKvOk)
+                return status;
             extend(p);
         }
     }

@@ -158,7 +158,7 @@ KvStatus KvgGenericFilletCatia::SetUpSection(double u, double& angle) const {
                 z = -z;
         } else {
             z = c[1];
-            RemoveComponentAlong(z, ea);
+            (void)RemoveComponentAlong(z, ea); // a projection cannot fail
             if (NormalizeVector3dInPlace(z) != kKvOk)
                 return kNoLength;
             z = sign * z;
@@ -173,7 +173,7 @@ KvStatus KvgGenericFilletCatia::SetUpSection(double u, double& angle) const {
         if (status != kKvOk)
             return status;
         x = d1[1];
-        RemoveComponentAlong(x, z);
+        (void)RemoveComponentAlong(x, z); // a projection cannot fail
         if (NormalizeVector3dInPlace(x) != kKvOk)
             return kNoLength;
     }
@@ -521,8 +521,8 @@ KvStatus ComputeWidenedCurveBox(const KvgCurve& curve, const KvgInterval& span, 
         return status;
     for (KvgInterval& i : out.intervals)
         i.SetEmpty();
-    out.AddPoint(along.min);
-    out.AddPoint(along.max);
+    (void)out.AddPoint(along.min); // adding a point cannot fail
+    (void)out.AddPoint(along.max); // adding a point cannot fail
     for (KvgInterval& i : out.intervals) {
         i.min -= margin;
         i.max += margin;

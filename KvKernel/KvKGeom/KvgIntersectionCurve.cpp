@@ -544,7 +544,7 @@ KvStatus KvgIntersectionCurve::RefinePoint(double t, double tol, const KvgVector
         bool clippedNow = false;
         for (int i = 0; i < 2; ++i) {
             KvgVector3d wv = X - f[i].P();
-            RemoveComponentAlong(wv, i == 0 ? N1 : N2);
+            (void)RemoveComponentAlong(wv, i == 0 ? N1 : N2); // a projection cannot fail
             double du = 0.0, dv = 0.0;
             status = TangentStep(f[i].Su(), f[i].Sv(), wv, du, dv);
             if (status != kKvOk)
@@ -1002,7 +1002,7 @@ KvStatus KvgIntersectionCurve::March(double t, bool extrapolate, double tol, std
                                        : chartPoints[count - 1].point - chartPoints[count - 2].point;
             if (tangent.SquaredLength() < kNullSquared) {
                 tangent = chord;
-                RemoveComponentAlong(tangent, n1);
+                (void)RemoveComponentAlong(tangent, n1); // a projection cannot fail
             }
             status = NormalizeVector3dInPlace(tangent);
             if (status != kKvOk)
@@ -1046,7 +1046,8 @@ KvStatus KvgIntersectionCurve::March(double t, bool extrapolate, double tol, std
             if (ca != 1.0 || cb != 0.0) {
                 periodic.SetCoefficients(ca, cb);
                 const double u0 = (c0 - cb) / ca, u1 = (c1 - cb) / ca;
-                periodic.SetInterval(KvgInterval{std::min(u0, u1), std::max(u0, u1)});
+                // A span wider than one period keeps the chart's interval.
+                (void)periodic.SetInterval(KvgInterval{std::min(u0, u1), std::max(u0, u1)});
             }
             status = SetParam1d(periodic);
             if (status != kKvOk)
@@ -1319,7 +1320,7 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
         double sign = 1.0;
         if (T.Dot(D) < 0.0) {
             sign = -1.0;
-            (void)GetOrientation(&quarter);
+            (void)GetOrientation(&quarter); // called to settle the orientation
         }
         T = T * sign;
         bool chordTangent = false;
@@ -1472,7 +1473,7 @@ struct CurvaturePart {
 // The rates (a, b) with C' = a Su + b Sv in the tangent plane and Q = a^2 Suu + 2 a b Suv + b^2 Svv.
 KvStatus ComputeCurvaturePart(const KvgVector3d& C1, CurvaturePart& s) {
     KvgVector3d w = C1;
-    RemoveComponentAlong(w, s.N);
+    (void)RemoveComponentAlong(w, s.N); // a projection cannot fail
     double a = 0.0, t = 0.0;
     const KvStatus status = ComputeClosestLineParameters(KvgVector3d{0.0, 0.0, 0.0}, s.Su(), w, s.Sv(), a, t);
     if (status != kKvOk)
@@ -1605,7 +1606,7 @@ KvStatus KvgIntersectionCurve::EvaluateLocalDerivatives(double t, int order, boo
         raw = part[0].N.Cross(part[1].N);
         if (raw.SquaredLength() < kNullSquared) {
             KvgVector3d chord = n == 1 ? P(0).tangent : s == -1 ? P(1).point - P(0).point : P(s + 1).point - P(s).point;
-            RemoveComponentAlong(chord, part[0].N);
+            (void)RemoveComponentAlong(chord, part[0].N); // a projection cannot fail
             raw = chord;
             singular = true;
         }
@@ -1676,7 +1677,8 @@ KvStatus KvgIntersectionCurve::EvaluateLocalDerivatives(double t, int order, boo
 }
 
 KvStatus KvgIntersectionCurve::GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const {
-    box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
+    // Unit axes cannot fail.
+    (void)box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
     for (KvgInterval& interval : box.intervals)
         interval.SetEmpty();
     const int n = static_cast<int>(chartPoints.GetCount());
@@ -1685,7 +1687,7 @@ KvStatus KvgIntersectionCurve::GetLocalOrientedBox(const KvgInterval& own, KvgOr
         KvgVector3d p;
         const KvStatus status = EvaluateLocal(t, 5e-9, false, p);
         if (status == kKvOk)
-            box.AddPoint(p);
+            (void)box.AddPoint(p); // adding a point cannot fail
         return status;
     };
     int i = 0;
@@ -1707,7 +1709,7 @@ KvStatus KvgIntersectionCurve::GetLocalOrientedBox(const KvgInterval& own, KvgOr
                 return status;
             first = i - 1;
         } else {
-            box.AddPoint(chartPoints[i].point);
+            (void)box.AddPoint(chartPoints[i].point); // adding a point cannot fail
             first = i;
         }
         int k = n - 1;
@@ -1717,11 +1719,11 @@ KvStatus KvgIntersectionCurve::GetLocalOrientedBox(const KvgInterval& own, KvgOr
             if ((status = addCurvePoint(b)) != kKvOk)
                 return status;
         } else {
-            box.AddPoint(chartPoints[k].point);
+            (void)box.AddPoint(chartPoints[k].point); // adding a point cannot fail
         }
         last = chartPoints[k].parameter > b ? first : k;
         for (int j = first + 1; j <= last; ++j)
-            box.AddPoint(chartPoints[j].point);
+            (void)box.AddPoint(chartPoints[j].point); // adding a point cannot fail
     }
     if (n > 1) {
         double S = 0.0, span = 0.0;
@@ -1940,7 +1942,8 @@ KvStatus KvgIntersectionCurve::GetLocalParameter(bool clamp, const KvgVector3d& 
     if (m_transform)
         m_transform->TransformPoint(X, model);
     KvgInterval range;
-    GetRange(range);
+    if (const KvStatus status = GetRange(range); status != kKvOk)
+        return status;
     const bool filter = clamp && knownDistance && *knownDistance == 0.0;
     std::vector<double> distances;
     for (const Candidate& k : candidates) {

@@ -52,7 +52,8 @@ KvStatus KvgLine::Create(const KvgVector3d& origin, const KvgVector3d& direction
 KvgLine* KvgLine::CreateWithInterval(const KvgVector3d& origin, const KvgVector3d& direction,
                                      const KvgInterval& interval, std::uint32_t dimension) {
     KvgLine* line = nullptr;
-    MakeCurveObject(&line, [&] { return new KvgLine(origin, direction, interval, dimension); });
+    // A failure leaves the answer null.
+    (void)MakeCurveObject(&line, [&] { return new KvgLine(origin, direction, interval, dimension); });
     return line;
 }
 
@@ -144,11 +145,13 @@ KvStatus KvgLine::ConvertLocalToBSpline(const KvgInterval& own, const KvgBSpline
                                         KvgCurve** out) const {
     *out = nullptr;
     KvgVector3d p0, p1;
-    EvaluateLocal(own.min, 0.0, true, p0);
-    EvaluateLocal(own.max, 0.0, true, p1);
+    KvStatus status = EvaluateLocal(own.min, 0.0, true, p0);
+    if (status == kKvOk)
+        status = EvaluateLocal(own.max, 0.0, true, p1);
+    if (status != kKvOk)
+        return status;
     KvgBSplineCurve* made = nullptr;
-    const KvStatus status =
-        (p1 - p0).Length() < 1e-12 ? CreateBSplinePoint(p0, 3, &made) : CreateBSplineSegment(p0, p1, 3, &made);
+    status = (p1 - p0).Length() < 1e-12 ? CreateBSplinePoint(p0, 3, &made) : CreateBSplineSegment(p0, p1, 3, &made);
     if (status != kKvOk) {
         delete made;
         return status;

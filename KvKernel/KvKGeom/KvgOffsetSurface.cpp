@@ -509,7 +509,7 @@ KvStatus KvgOffsetSurface::GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedB
     const KvgVector3d x{1.0, 0.0, 0.0};
     const KvgVector3d y{0.0, 1.0, 0.0};
     const KvgVector3d z{0.0, 0.0, 1.0};
-    out.SetAxes(x, y, z);
+    (void)out.SetAxes(x, y, z); // unit axes cannot fail
     KvBoundingBox bounds;
     const KvStatus status = SurfaceOf(m_flatBase).GetBoundingBox(box, bounds);
     if (status != kKvOk)
@@ -517,9 +517,9 @@ KvStatus KvgOffsetSurface::GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedB
     const double grow = std::fabs(m_flatDistance);
     const KvgVector3d g{grow, grow, grow};
     KvgOrientedBox local;
-    local.SetAxes(x, y, z);
-    local.AddPoint(bounds.min - g);
-    local.AddPoint(bounds.max + g);
+    (void)local.SetAxes(x, y, z);         // unit axes cannot fail
+    (void)local.AddPoint(bounds.min - g); // adding a point cannot fail
+    (void)local.AddPoint(bounds.max + g); // adding a point cannot fail
     if (m_flatPlacement != nullptr)
         return m_flatPlacement->TransformBox(local, nullptr, &out);
     out = local;
@@ -543,7 +543,7 @@ KvStatus KvgOffsetSurface::ScaleSize(double factor) {
         ThrowStrongAssertFailed();
     const KvgTransform identity;
     const KvgVector3d scale{factor, factor, factor};
-    (void)base->Transform(identity, &scale);
+    (void)base->Transform(identity, &scale); // an identity with a scale cannot be refused
     if (!base->IsKindOf(KvgBSplineSurface::kClassId)) {
         KvgSurface* replacement = nullptr;
         bool changed = false;

@@ -113,7 +113,7 @@ bool KvgParam2d::IsReversed(bool ownU) const {
 
 KvStatus KvgParam2d::ReverseDirection(bool ownU) {
     if (KvgParam1d* m = ownU ? GetUParam(true) : GetVParam(true))
-        m->Reverse();
+        return m->Reverse();
     return kKvOk;
 }
 
@@ -215,7 +215,7 @@ KvStatus KvgParam2d::ChangeBoth(const KvgBox2d& box, Change change) {
             status = kKvSevere;
             // Put back what was changed before the refusal (and the refusing one, in case it changed anything).
             for (int j = 0; j <= changed; ++j)
-                mappings[j]->Assign(backups[j]);
+                (void)mappings[j]->Assign(backups[j]); // putting a copy back cannot fail
             break;
         }
     }

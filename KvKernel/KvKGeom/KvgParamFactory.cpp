@@ -65,7 +65,7 @@ KvStatus MakeParam1dOfKind(const KvgParam1d& read, std::uint32_t kind, double pe
         return kKvNullPointer;
     }
     made->SetCoefficients(read.GetA(), read.GetB());
-    made->SetInterval(read.GetInterval());
+    (void)made->SetInterval(read.GetInterval()); // an interval wider than one turn keeps the full turn
     *out = made;
     return kKvOk;
 }
@@ -84,8 +84,10 @@ KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const Kv
                 status = own->CloneWithIdentityMapping(&made);
             } else if (kind == KvgPeriodicParam1d::kClassId && sourceCurve->IsPeriodic(nullptr)) {
                 KvgInterval range;
-                sourceCurve->GetRange(range);
-                made = new KvgPeriodicParam1d(range, range.min, range.max < range.min ? 0.0 : range.max - range.min);
+                status = sourceCurve->GetRange(range);
+                if (status == kKvOk)
+                    made =
+                        new KvgPeriodicParam1d(range, range.min, range.max < range.min ? 0.0 : range.max - range.min);
             }
         } else {
             status = MakeSourceSurfaceParam(*sourceSurface, kind, uDirection, &made);
@@ -114,7 +116,7 @@ KvStatus MakeSurfaceParam1d(const KvgParam1d& read, std::uint32_t kind, const Kv
         return kKvSevere;
     }
     made->SetCoefficients(read.GetA(), read.GetB());
-    made->SetInterval(read.GetInterval());
+    (void)made->SetInterval(read.GetInterval()); // an interval wider than one turn keeps the full turn
     *out = made;
     return kKvOk;
 }

@@ -223,18 +223,22 @@ KvStatus KvgPeriodicParam1d::AdaptTo(KvgPeriodicParam1d& mapping) const {
         return status;
     double referencePeriod = 0.0;
     double ownPeriod = 0.0;
-    GetPeriod(referencePeriod);
-    copy->GetPeriod(ownPeriod);
+    (void)GetPeriod(referencePeriod); // a periodic mapping has its period
+    (void)copy->GetPeriod(ownPeriod); // the copy is periodic too
     const double rho = referencePeriod / ownPeriod;
     if (rho != 1.0) {
         const KvgInterval& iv = copy->GetInterval();
-        copy->Reparameterize(KvgInterval(iv.min * rho, iv.max * rho));
+        status = copy->Reparameterize(KvgInterval(iv.min * rho, iv.max * rho));
+        if (status != kKvOk) {
+            delete copy;
+            return status;
+        }
     }
     if (m_a < 0.0)
-        copy->Reverse();
+        (void)copy->Reverse(); // reversing a mapping cannot fail
     status = copy->RestrictInterval(m_interval);
     if (status == kKvOk)
-        mapping.Assign(copy);
+        status = mapping.Assign(copy);
     delete copy;
     return status;
 }

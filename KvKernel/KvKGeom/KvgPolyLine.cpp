@@ -66,8 +66,8 @@ KvStatus KvgPolyLine::CollectPoints(const KvgInterval* interval, KvgArrayOfVecto
     KvgInterval user;
     if (interval && !interval->IsEmpty())
         user = *interval;
-    else
-        GetRange(user);
+    else if (const KvStatus status = GetRange(user); status != kKvOk)
+        return status;
     KvgArrayOfInterval own;
     KvStatus status = MapInterval(user, own, false);
     if (status != kKvOk)

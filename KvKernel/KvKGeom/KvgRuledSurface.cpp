@@ -400,8 +400,8 @@ KvStatus KvgRuledSurface::GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBo
     const double widen = approximationTolerance;
     KvgOrientedBox result;
     const KvgVector3d margin{widen, widen, widen};
-    result.AddPoint(bounds.min - margin);
-    result.AddPoint(bounds.max + margin);
+    (void)result.AddPoint(bounds.min - margin); // adding a point cannot fail
+    (void)result.AddPoint(bounds.max + margin); // adding a point cannot fail
     out.Assign(result);
     return kKvOk;
 }

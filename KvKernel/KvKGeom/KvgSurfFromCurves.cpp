@@ -153,8 +153,8 @@ KvStatus KvgSurfFromCurves::GetLocalOrientedBox(const KvgBox2d& box, KvgOriented
         bounds.max = bu.max + bv.max - origin;
     }
     KvgOrientedBox result;
-    result.AddPoint(bounds.min);
-    result.AddPoint(bounds.max);
+    (void)result.AddPoint(bounds.min); // adding a point cannot fail
+    (void)result.AddPoint(bounds.max); // adding a point cannot fail
     out.Assign(result);
     return kKvOk;
 }

@@ -482,7 +482,7 @@ KvStatus KvgSurfOfExtrusion::ReplaceUnsupported(const KvgBSplineOptions& options
         return status;
     KvgInterval covered;
     for (const KvgBox2d& b : boxes)
-        covered.Add(b.GetURange());
+        (void)covered.Add(b.GetURange()); // an empty interval adds nothing
     KvgCurve* replacement = nullptr;
     status = basis->ConvertToBSpline(&covered, options, nullptr, &replacement, &deviation);
     KvHandleT<KvgCurve> held(replacement);

@@ -593,7 +593,7 @@ KvStatus KvgSurfOfRevolution::GetLocalOrientedBox(const KvgBox2d& box, KvgOrient
         if (status != kKvOk)
             return status;
         for (const KvgVector3d& c : corners)
-            result.AddPoint(Place(turn, c));
+            (void)result.AddPoint(Place(turn, c)); // adding a point cannot fail
     }
     out = result;
     return kKvOk;

@@ -220,7 +220,7 @@ KvStatus KvgSurface::GetLocalDomain(KvgBox2d& out) const {
     if (SplitDomain(boxes) != kKvOk)
         return kKvOk;
     for (const KvgBox2d& box : boxes)
-        out.Add(box);
+        (void)out.Add(box); // an empty box adds nothing
     return kKvOk;
 }
 

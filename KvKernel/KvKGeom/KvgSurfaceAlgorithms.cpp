@@ -133,7 +133,7 @@ bool HalfAPeriodAway(double candidate, double seed, double period) {
 // The seam test of IsPeriodic (withDerivatives) and IsClosed at six points across the direction.
 bool IsClosedBySampling(const KvgSurface& surface, bool uDirection, const double* tolerance, bool withDerivatives) {
     KvgBox2d d;
-    surface.GetDomain(d);
+    (void)surface.GetDomain(d); // a surface always has its domain
     const KvgParam1d* mapping =
         uDirection ? surface.GetParam2d().GetUParam(false) : surface.GetParam2d().GetVParam(false);
     const double width = uDirection ? d.uMax - d.uMin : d.vMax - d.vMin;
@@ -289,7 +289,7 @@ KvStatus KvgSurface::ProjectPointAll(const KvgVector3d& point, bool nearestOnly,
         return kKvSevere;
     KvgBox2d own = boxes[0];
     for (const KvgBox2d& b : boxes)
-        own.Add(b);
+        (void)own.Add(b); // an empty box adds nothing
     KvgArrayOfVector2d candidates;
     KvStatus status =
         GetLocalParameters(own, nearestOnly, local, tol / 2.0, tol, extrapolate, candidates, wantedDistance, &t);
@@ -708,7 +708,7 @@ KvStatus KvgSurface::GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) co
         KvgVector3d corners[8];
         if (piece.GetCorners(corners) == kKvOk)
             for (const KvgVector3d& c : corners)
-                local.AddPoint(c);
+                (void)local.AddPoint(c); // adding a point cannot fail
     }
     if (HasTransform())
         return GetTransform().TransformBox(local, nullptr, &out);
@@ -780,7 +780,7 @@ KvStatus KvgSurface::ExtendDomain(const KvgBox2d& box, const std::uint16_t* exte
     if (domain.Contains(box, false))
         return kKvOk;
     KvgBox2d wanted = domain;
-    wanted.Add(box);
+    (void)wanted.Add(box); // an empty box adds nothing
     KvgArrayOfBox2d boxes;
     if (SplitBox(wanted, boxes, true, nullptr, true) != kKvOk) {
         for (bool u : {true, false}) {
@@ -808,7 +808,7 @@ KvStatus KvgSurface::ExtendDomain(const KvgBox2d& box, const std::uint16_t* exte
     }
     KvgBox2d own;
     for (const KvgBox2d& b : boxes)
-        own.Add(b);
+        (void)own.Add(b); // an empty box adds nothing
     bool canExtend = false;
     status = CanExtendDomain(own, canExtend);
     if (status != kKvOk && status != kKvUndefinedFct)
@@ -896,7 +896,7 @@ KvStatus KvgSurface::AbsorbUniformScale(KvgSurface** out, bool& changed, double&
     const auto scaleMax = [](double x, double f) { return x == kUnbounded ? x : x * f; };
     d = KvgBox2d(scaleMin(d.uMin, factorU), scaleMin(d.vMin, factorV), scaleMax(d.uMax, factorU),
                  scaleMax(d.vMax, factorV));
-    (void)made->SetDomain(d);
+    (void)made->SetDomain(d); // a domain refused keeps the copy's
     *out = made;
     return kKvOk;
 }

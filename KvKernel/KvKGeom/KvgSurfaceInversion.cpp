@@ -181,7 +181,7 @@ NewtonResult RunNewton(const KvgSurface& surface, const KvgVector3d& point, cons
         if (clip) {
             bool clipped = false;
             bool negative = false;
-            domain.ClipStep(uv, du, dv, clipped, negative);
+            (void)domain.ClipStep(uv, du, dv, clipped, negative); // clipping a step cannot fail
         }
         int crossingU = 2;
         int crossingV = 2;
@@ -256,7 +256,7 @@ KvStatus RunTangentPlane(const KvgSurface& surface, const KvgVector3d& point, co
         double dv = -tAlong;
         bool clipped = false;
         if (clip)
-            domain.ClipStep(uv, du, dv, clipped, negative);
+            (void)domain.ClipStep(uv, du, dv, clipped, negative); // clipping a step cannot fail
         const double length = std::hypot(du, dv);
         if (clipped) {
             previousLength = -1.0;

@@ -164,7 +164,8 @@ KvStatus KvgTorus::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, doubl
     if (NormalizeVector3d(s * KvgVector3d{cu * cv, su * cv, sv}, normal, nullptr, 1e-24))
         return kKvOk;
     KvgVector3d p;
-    EvaluateLocal(own, 0.0, true, p);
+    if (const KvStatus status = EvaluateLocal(own, 0.0, true, p); status != kKvOk)
+        return status;
     return NormalizeVector3d(p - KvgVector3d{m_majorRadius * cu, m_majorRadius * su, 0.0}, normal, nullptr, 1e-24)
                ? kKvOk
                : kKvSevere;

@@ -200,8 +200,8 @@ KvStatus KvgTransfoCurve::ProjectPointAll(const KvgInterval* range, const KvgVec
         KvgInterval r;
         if (range)
             r = *range;
-        else
-            GetRange(r);
+        else if ((status = GetRange(r)) != kKvOk)
+            return status;
         bool any = false;
         for (int i = 0; i <= 4; ++i) {
             bool found = false;

@@ -239,7 +239,7 @@ KvStatus KvgTransfoSurface::GetLocalOrientedBox(const KvgBox2d& box, KvgOriented
             status = EvaluateLocal(box.Interpolate(i / 10.0, j / 10.0), 0.0, false, p);
             if (status != kKvOk)
                 return status;
-            result.AddPoint(p);
+            (void)result.AddPoint(p); // adding a point cannot fail
         }
     }
     out.Assign(result);

@@ -6,7 +6,7 @@
 
 KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection,
                            const KvgVector3d* scale) {
-    SetFromAxes(origin, xDirection, yDirection, false);
+    (void)SetFromAxes(origin, xDirection, yDirection, false); // degenerate axes keep the identity
     if (scale)
         SetScale(*scale);
 }
@@ -83,8 +83,9 @@ KvgVector3d Column(const math_Matrix& m, int j) {
 KvStatus KvgTransform::Compose(const KvgTransform& outer, const KvgVector3d* scale) {
     math_Matrix a(0, 3, 0, 3);
     math_Matrix b(0, 3, 0, 3);
-    GetScaledMatrix(a);
-    outer.GetMatrix(b);
+    // Both are 4 x 4: neither can refuse.
+    (void)GetScaledMatrix(a);
+    (void)outer.GetMatrix(b);
     if (scale) {
         math_Matrix s(0, 3, 0, 3);
         GetScaleMatrix(*scale, s);
@@ -141,7 +142,7 @@ KvStatus KvgTransform::TransformBox(const KvgOrientedBox& local, KvBoundingBox* 
             if (!turned[i].Normalize())
                 return kKvSevere;
         }
-        oriented->SetAxes(turned[0], turned[1], turned[2]);
+        (void)oriented->SetAxes(turned[0], turned[1], turned[2]); // the axes are normalised above
         const KvgVector3d origin = GetOrigin();
         const double scales[3] = {m_sx, m_sy, m_sz};
         for (int i = 0; i < 3; ++i) {

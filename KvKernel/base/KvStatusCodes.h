@@ -3,10 +3,24 @@
 
 #include <cstdint>
 
-// Kernel status code: 0 success, 0xFFFFFFFF the code of every read failure.
-using KvStatus = std::uint32_t;
+// Kernel status code: 0 success, 0xFFFFFFFF the code of every read failure. A result the caller must look at: a
+// call that drops it does not compile (warnings are errors); a status dropped on purpose is cast to void with the
+// reason beside it. It converts to and from the plain code, so codes compare, switch and return as before.
+class [[nodiscard]] KvStatus {
+public:
+    KvStatus() = default; // uninitialised like the plain code it replaces; KvStatus{} is kKvOk
+    constexpr KvStatus(std::uint32_t code) : m_code(code) {}
+    constexpr operator std::uint32_t() const { return m_code; }
+    KvStatus& operator|=(std::uint32_t code) {
+        m_code |= code;
+        return *this;
+    }
 
-enum : KvStatus {
+private:
+    std::uint32_t m_code;
+};
+
+enum : std::uint32_t {
     kKvOk = 0,
     kKvVerticesMissing = 1,
     kKvCoedgeOrientation = 2,

@@ -453,7 +453,7 @@ std::int32_t KvFace::ComputeUVBox(KvTopoContext* context, bool exact, KvgBox2d& 
             open = FromBox2d(domain);
             for (std::size_t i = 0; i < openBoxes.size(); ++i) {
                 KvgBox2d range = ToBox2d(open);
-                range.Intersect(ToBox2d(openBoxes[i]));
+                (void)range.Intersect(ToBox2d(openBoxes[i])); // an empty overlap narrows to nothing
                 const KvBoundingBox narrowed = FromBox2d(range);
                 if (openWraps[i].first || openWraps[i].second) {
                     // The loop box across the period end, in the directions it does not wrap cut to the range.
@@ -509,7 +509,7 @@ std::int32_t KvFace::ComputeUVBox(KvTopoContext* context, bool exact, KvgBox2d& 
         widen(true, united.min.x, united.max.x, result.uMin, result.uMax, face.uMin, face.uMax);
     if (usableV)
         widen(false, united.min.y, united.max.y, result.vMin, result.vMax, face.vMin, face.vMax);
-    result.Intersect(face);
+    (void)result.Intersect(face); // a thin or empty result is refused below
     if (!(result.uMax - result.uMin >= 1e-12) || !(result.vMax - result.vMin >= 1e-12))
         return -1;
     out = result;
@@ -602,7 +602,7 @@ std::int32_t KvFace::ComputeTorusUVBox(const KvTopoContext* context, KvgBox2d& o
         return 0;
     double period = 2.0 * M_PI / k;
     if (mapping && mapping->IsPeriodic())
-        (void)mapping->GetPeriod(period);
+        (void)mapping->GetPeriod(period); // a periodic mapping has its period
     const double w = (a / k) * 1.1;
     KvgInterval interval(p - w, p + w);
     if (!range.Contains(interval, false)) {

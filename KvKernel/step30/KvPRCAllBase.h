@@ -45,7 +45,7 @@ public:
     // The same lookup, null at once when the entity has no additional-data list.
     virtual KvArrayOfModellerAttributes* FindModellerAttributes() const;
 
-    // Reads the attribute block and replaces the additional-data list by it; 1 on success, 0 on failure.
+    // Reads the attribute block and replaces the additional-data list by it; true on success.
     [[nodiscard]] virtual bool Read(KvDeserialization& reader);
 
     // For each father recorded under id 10200: clears its references that point at this entity; then drops the

@@ -132,7 +132,8 @@ protected:
     }
     TestHostNode* NodeOf(const KvStep* entity) const {
         for (TestHostNode* n : scene->nodes)
-            if (n->state.params.count(41001) && n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
+            if (n->state.params.count(41001) &&
+                n->state.params.at(41001).raw == reinterpret_cast<std::uint64_t>(entity))
                 return n;
         return nullptr;
     }
@@ -380,7 +381,7 @@ TEST(ViewDistanceTest, CentreAndDistanceOfTheVisibleBox) {
 
 TEST_F(SceneViewsTest, AnAnnotationViewWithoutCameraFacesItsPlane) {
     View view = NewView(u"Notes", true);
-    view->SetPlaneFromPlacement(KvgAxis2Placement());
+    EXPECT_EQ(view->SetPlaneFromPlacement(KvgAxis2Placement()), kKvOk);
     RootWithView(view.Get());
     Build();
     // Nothing visible: the box query fails, centre (0, 0, 0) and distance 1.0.
@@ -572,7 +573,7 @@ TEST_F(SceneViewsTest, RefusedHostSlotsSkipWhatTheyWouldGive) {
         scene->refused[c.kind] = {c.slot};
         scene->context->state.refused = scene->refused["context"];
         View view = NewView(u"Notes", true);
-        view->SetPlaneFromPlacement(KvgAxis2Placement());
+        EXPECT_EQ(view->SetPlaneFromPlacement(KvgAxis2Placement()), kKvOk);
         RootWithView(view.Get());
         Build();
         size_t cameras = 0;
@@ -663,7 +664,7 @@ TEST_F(SceneViewsTest, EachAnnotationViewFramesOnlyItsOwnMarkups) {
     };
     View first = NewView(u"First", true), second = NewView(u"Second", true);
     for (KvView* view : {first.Get(), second.Get()}) {
-        view->SetPlaneFromPlacement(KvgAxis2Placement());
+        EXPECT_EQ(view->SetPlaneFromPlacement(KvgAxis2Placement()), kKvOk);
         root->AddView(view);
     }
     first->AddAnnotation(annotation({0, 0, 0, 10, 0, 0}));
@@ -726,7 +727,7 @@ TEST_F(SceneViewsTest, AHostRefusingMeshCountOperationsLeavesFramesOut) {
         item->SetMarkup(markup.Get());
         root->AddAnnotation(item.Get());
         View view = NewView(u"Notes", true);
-        view->SetPlaneFromPlacement(KvgAxis2Placement());
+        EXPECT_EQ(view->SetPlaneFromPlacement(KvgAxis2Placement()), kKvOk);
         view->AddAnnotation(item.Get());
         root->AddView(view.Get());
         Build();

@@ -23,7 +23,8 @@ const double kPi = 3.14159265358979323846;
 
 KvEdge* AddCircleEdge(TrimmedBody& body, double radius, double z) {
     KvgCircle* circle = nullptr;
-    KvgCircle::CreateInRadians(KvgAxis2Placement({0, 0, z}, {0, 0, 1}, {1, 0, 0}), &radius, &circle);
+    // A null circle fails the test that uses it.
+    (void)KvgCircle::CreateInRadians(KvgAxis2Placement({0, 0, z}, {0, 0, 1}, {1, 0, 0}), &radius, &circle);
     KvHandleT<KvVertex> v(new KvUniqueVertex({radius, 0, z}, 0.0));
     body.edges.push_back(KvHandleT<KvEdge>(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0)));
     return body.edges.back().Get();
@@ -71,7 +72,8 @@ void AddCutTorus(TrimmedBody& body, double major, double minor, double v1, doubl
 void AddHoledSphere(TrimmedBody& body, double radius, double alpha, bool withPlug) {
     const double rc = radius * std::sin(alpha), y = radius * std::cos(alpha);
     KvgCircle* circle = nullptr;
-    KvgCircle::CreateInRadians(KvgAxis2Placement({0, y, 0}, {0, 1, 0}, {1, 0, 0}), &rc, &circle);
+    // A null circle fails the test that uses it.
+    (void)KvgCircle::CreateInRadians(KvgAxis2Placement({0, y, 0}, {0, 1, 0}, {1, 0, 0}), &rc, &circle);
     KvHandleT<KvVertex> v(new KvUniqueVertex({rc, y, 0}, 0.0));
     body.edges.push_back(KvHandleT<KvEdge>(new KvEdge(v.Get(), v.Get(), circle, KvgInterval(0, 2 * kPi), 0.0)));
     KvEdge* edge = body.edges.back().Get();

@@ -53,7 +53,7 @@ namespace {
 
 KvgAxis2Placement Frame(const KvgVector3d& origin, const KvgVector3d& x, const KvgVector3d& y) {
     KvgAxis2Placement frame;
-    (void)frame.SetFromAxes(origin, x, y, false);
+    (void)frame.SetFromAxes(origin, x, y, false); // the fixtures give orthogonal axes
     return frame;
 }
 
@@ -61,7 +61,7 @@ KvgAxis2Placement Frame(const KvgVector3d& origin, const KvgVector3d& x, const K
 
 KvgSurface* MakePlaneSurface(const KvgVector3d& origin, const KvgVector3d& x, const KvgVector3d& y) {
     KvgPlane* plane = nullptr;
-    (void)KvgPlane::Create(Frame(origin, x, y), &plane);
+    (void)KvgPlane::Create(Frame(origin, x, y), &plane); // a null plane fails the test that uses it
     return plane;
 }
 
@@ -85,6 +85,7 @@ std::unique_ptr<KvgIntersectionCurve> MakeChartCurve(KvgSurface* s1, KvgSurface*
         p.point = curve(t);
         p.parameter = t;
         p.kind = 7;
+        // The closed forms lie on both surfaces: the projections and normals are found.
         (void)ProjectPointOnSurfaceNewton(*s1, p.point, p.uv1);
         (void)ProjectPointOnSurfaceNewton(*s2, p.point, p.uv2);
         KvgVector3d n1, n2;
@@ -105,6 +106,7 @@ std::unique_ptr<KvgIntersectionCurve> MakeChartCurve(KvgSurface* s1, KvgSurface*
         p.parameterPerLength = (q.parameter - p.parameter) / (q.point - p.point).Length();
     }
     const double range[2] = {t0, t1};
+    // Plain and one-period mappings over the chart cannot be refused.
     if (made->IsClosedLoop(range, 0.0))
         (void)made->SetParam1d(KvgPeriodicParam1d(KvgInterval{t0, t1}, t0, t1 - t0));
     else

@@ -45,8 +45,8 @@ KvStatus TestCircleCurve::GetLocalOrientedBox(const KvgInterval& own, KvgOriente
         interval.SetEmpty();
     const auto add = [&](double s) {
         KvgVector3d p;
-        EvaluateLocal(s, 0.0, true, p);
-        box.AddPoint(p);
+        (void)EvaluateLocal(s, 0.0, true, p); // the circle evaluates anywhere
+        (void)box.AddPoint(p);                // adding a point cannot fail
     };
     add(own.min);
     add(own.max);

@@ -37,8 +37,8 @@ KvStatus TestCylinderSurface::GetLocalOrientedBox(const KvgBox2d& box, KvgOrient
         const double u = box.uMin + (box.uMax - box.uMin) * i / kSteps;
         for (const double v : {box.vMin, box.vMax}) {
             KvgVector3d p;
-            EvaluateLocal(KvgVector2d{u, v}, 0.0, true, p);
-            out.AddPoint(p);
+            (void)EvaluateLocal(KvgVector2d{u, v}, 0.0, true, p); // the cylinder evaluates anywhere
+            (void)out.AddPoint(p);                                // adding a point cannot fail
         }
     }
     return kKvOk;

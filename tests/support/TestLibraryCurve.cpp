@@ -15,7 +15,7 @@ KvgVector3d V(const gp_XYZ& p) {
 } // namespace
 
 TestLibraryCurve::TestLibraryCurve(const Handle(Geom_Curve) & curve, double t0, double t1) : m_curve(curve) {
-    SetParam1d(KvgParam1d(KvgInterval(t0, t1), 1.0, 0.0));
+    (void)SetParam1d(KvgParam1d(KvgInterval(t0, t1), 1.0, 0.0)); // a plain mapping cannot be refused
 }
 
 KvStatus TestLibraryCurve::Clone(KvgCurve** out) const {

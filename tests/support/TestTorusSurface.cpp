@@ -45,10 +45,12 @@ KvStatus TestTorusSurface::GetLocalIsoCurve(bool uDirection, double value, doubl
     TestCircleCurve* circle = uDirection
                                   ? new TestCircleCurve(m_minor)
                                   : new TestCircleCurve(m_major + m_minor * std::cos(value), m_minor * std::sin(value));
-    circle->SetParam1d(KvgPeriodicParam1d(KvgInterval(0.0, 2.0 * M_PI), 0.0, 2.0 * M_PI));
+    // A full turn cannot be refused.
+    (void)circle->SetParam1d(KvgPeriodicParam1d(KvgInterval(0.0, 2.0 * M_PI), 0.0, 2.0 * M_PI));
     if (uDirection) {
         const KvgVector3d axis{std::cos(value), std::sin(value), 0.0};
-        circle->SetTransform(KvgTransform(m_major * axis, axis, KvgVector3d{0.0, 0.0, 1.0}));
+        // The axes are orthonormal.
+        (void)circle->SetTransform(KvgTransform(m_major * axis, axis, KvgVector3d{0.0, 0.0, 1.0}));
     }
     *curve = circle;
     return kKvOk;

@@ -27,7 +27,7 @@ const double kPi = 3.14159265358979323846;
 
 KvHandleT<KvgCurve> Line(const KvgVector3d& a, const KvgVector3d& b, std::uint32_t dimension) {
     KvgLine* line = nullptr;
-    KvgLine::CreateThroughPoints(a, b, dimension, &line);
+    (void)KvgLine::CreateThroughPoints(a, b, dimension, &line); // a null line fails the test that uses it
     return KvHandleT<KvgCurve>(line);
 }
 
@@ -45,7 +45,7 @@ TrimmedBody::~TrimmedBody() = default;
 
 KvFace* AddTrimmedFace(TrimmedBody& b, KvgSurface* surface, const KvgBox2d& domain) {
     KvHandleT<KvgSurface> keep(surface);
-    surface->SetDomain(domain);
+    (void)surface->SetDomain(domain); // a domain refused fails the test that uses it
     KvHandleT<KvFace> face(new KvFace());
     face->SetSurface(surface);
     face->SetUVDomain(domain);

@@ -45,7 +45,7 @@ int main() {
     std::printf("%-15s %12s %12s %14s %8s\n", "blend", "ours (ms)", "library (ms)", "max |d - d'|", "failed");
     for (const Case& c : cases) {
         if (c.fixture.status != kKvOk) {
-            std::printf("%-15s set-up failed with %u\n", c.name, c.fixture.status);
+            std::printf("%-15s set-up failed with %u\n", c.name, std::uint32_t(c.fixture.status));
             continue;
         }
         const KvgBlendXt& blend = *c.fixture.blend;

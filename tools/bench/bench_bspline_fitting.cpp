@@ -186,7 +186,7 @@ void BM_GridApproximation(benchmark::State& state) {
     state.counters["poles"] = double(last->GetPoleCount(true) * last->GetPoleCount(false));
     state.counters["max_deviation"] = Deviation(*a.ours, a.box, [&](double u, double v) {
         KvgVector3d p;
-        last->Evaluate(KvgVector2d{u, v}, p);
+        (void)last->Evaluate(KvgVector2d{u, v}, p); // the fitted surface evaluates inside its box
         return p;
     });
 }

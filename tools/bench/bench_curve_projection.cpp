@@ -39,13 +39,14 @@ Setup MakeCircle() {
     Setup s;
     auto circle = std::make_unique<TestCircleCurve>(2.0);
     KvgPeriodicParam1d mapping(KvgInterval(0.0, 2.0 * M_PI), 0.0, 2.0 * M_PI);
-    mapping.SetInterval(KvgInterval(0.0, 2.0 * M_PI));
-    circle->SetParam1d(mapping);
+    (void)mapping.SetInterval(KvgInterval(0.0, 2.0 * M_PI)); // a full turn cannot be refused
+    (void)circle->SetParam1d(mapping);                       // a full turn cannot be refused
     const gp_Ax2 frame(gp_Pnt(1.0, -2.0, 3.0), gp_Dir(0.3, -0.4, 0.85), gp_Dir(1.0, 0.2, 0.0));
     const KvgVector3d scale{1.5, 1.5, 1.5};
     const gp_Dir x = frame.XDirection(), y = frame.YDirection();
-    circle->SetTransform(KvgTransform(KvgVector3d{1.0, -2.0, 3.0}, KvgVector3d{x.X(), x.Y(), x.Z()},
-                                      KvgVector3d{y.X(), y.Y(), y.Z()}, &scale));
+    // The frame is orthonormal.
+    (void)circle->SetTransform(KvgTransform(KvgVector3d{1.0, -2.0, 3.0}, KvgVector3d{x.X(), x.Y(), x.Z()},
+                                            KvgVector3d{y.X(), y.Y(), y.Z()}, &scale));
     Handle(Geom_Circle) oracle = new Geom_Circle(gp_Ax2(gp::Origin(), gp::DZ(), gp::DX()), 2.0);
     gp_Trsf place, scaling;
     place.SetTransformation(gp_Ax3(frame));
@@ -116,7 +117,8 @@ void RunProjectPointAll(benchmark::State& state, Setup& s) {
     double worst = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < kPoints; ++i) {
-            s.curve->ProjectPointAll(nullptr, s.points[i], true, nullptr, 1e-9, false, list);
+            // No solutions leave the list empty.
+            (void)s.curve->ProjectPointAll(nullptr, s.points[i], true, nullptr, 1e-9, false, list);
             if (list.GetCount() > 0)
                 worst = std::max(worst, std::fabs(list[0].distance - s.oracleDistance[i]));
             else
@@ -133,9 +135,10 @@ void RunInvert(benchmark::State& state, Setup& s) {
         for (int i = 0; i < kPoints; ++i) {
             bool found = false;
             double t = 0.0;
-            InvertPointOnCurve(*s.curve, s.points[i], s.starts[i], 5e-9, found, t, false, true, nullptr);
+            // A point not found counts as the worst.
+            (void)InvertPointOnCurve(*s.curve, s.points[i], s.starts[i], 5e-9, found, t, false, true, nullptr);
             KvgVector3d foot;
-            s.curve->Evaluate(t, 1e-9, false, foot);
+            (void)s.curve->Evaluate(t, 1e-9, false, foot); // the circle evaluates anywhere
             worst = std::max(worst, found ? std::fabs((foot - s.points[i]).Length() - s.oracleDistance[i]) : HUGE_VAL);
         }
     }

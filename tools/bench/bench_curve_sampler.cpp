@@ -102,7 +102,7 @@ void BM_AdaptiveSampler(benchmark::State& state) {
     state.counters["deviation"] = Deviation(c, c.t0, c.t1, [&](double t) {
         KvgVector3d p;
         const double tolerance = 1e-12;
-        (void)result->Evaluate(t, tolerance, false, p);
+        (void)result->Evaluate(t, tolerance, false, p); // the sampled curve evaluates across its range
         return gp_Pnt(p.x, p.y, p.z);
     });
     state.counters["tolerance"] = c.tolerance;

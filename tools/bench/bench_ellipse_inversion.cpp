@@ -70,7 +70,8 @@ void KernelInversion(benchmark::State& state) {
     double worst = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < kPoints; ++i) {
-            s.curve->ProjectPointAll(nullptr, s.points[i], false, nullptr, 1e-9, false, list);
+            // No solutions leave the list empty.
+            (void)s.curve->ProjectPointAll(nullptr, s.points[i], false, nullptr, 1e-9, false, list);
             if (list.GetCount() > 0 && s.oracleDistance[i] >= 0.0)
                 worst = std::max(worst, std::fabs(list[0].distance - s.oracleDistance[i]));
         }

@@ -52,7 +52,7 @@ std::vector<Sample> MakeSamples(const std::vector<Surface>& surfaces, int count,
         const std::size_t k = static_cast<std::size_t>(i) % surfaces.size();
         const Surface& s = surfaces[k];
         KvgBox2d box;
-        s.ours->GetDomain(box);
+        (void)s.ours->GetDomain(box); // a surface always has its domain
         const KvgVector2d uv = box.Interpolate(0.02 + 0.96 * unit(rng), 0.02 + 0.96 * unit(rng));
         KvgVector3d p;
         KvgVector3d n;
@@ -73,7 +73,7 @@ void Run(const char* name, const std::vector<Surface>& surfaces, const std::vect
     OcctSurfaceProjectors projectors;
     for (const Surface& s : surfaces) {
         KvgBox2d box;
-        s.ours->GetDomain(box);
+        (void)s.ours->GetDomain(box); // a surface always has its domain
         projectors.Add(s.library, box.uMin, box.uMax, box.vMin, box.vMax);
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -129,7 +129,7 @@ int main() {
     }
     {
         KvgCylinder* cylinder = new KvgCylinder(KvgAxis2Placement(), 1.5);
-        cylinder->SetDomain(KvgBox2d(0, 0, 6.283185307179586, 4));
+        (void)cylinder->SetDomain(KvgBox2d(0, 0, 6.283185307179586, 4)); // a cylinder takes any domain
         std::vector<Surface> s;
         s.push_back({KvHandleT<KvgSurface>(cylinder), new Geom_CylindricalSurface(ax, 1.5), 5.0});
         Run("cylinder", s, MakeSamples(s, kPoints, 2));

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
                 if (data && data->IsKindOf(KvSolidFaceTessData::kClassId) && pool) {
                     auto& face = static_cast<KvSolidFaceTessData&>(*data);
                     KvgBox2d d;
-                    surface->GetDomain(d);
+                    (void)surface->GetDomain(d); // a surface always has its domain
                     for (const KvArrayOfStripes& list : face.GetStripeArrayList())
                         for (std::uint32_t s = 0; s < list.GetCount(); ++s) {
                             const KvStripe& stripe = *list.GetStripe(int(s));
@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
                                 stripe.GetPoint(i - 1, a, *pool);
                                 stripe.GetPoint(i, c, *pool);
                                 KvgVector3d m;
-                                surface->Evaluate(
+                                // The point is clamped to the domain.
+                                (void)surface->Evaluate(
                                     d.ClampPoint(KvgVector2d{(double(a.u) + c.u) / 2, (double(a.v) + c.v) / 2}), m);
                                 deviation = std::max(deviation, LineDistance({a.x, a.y, a.z}, {c.x, c.y, c.z}, m));
                             }

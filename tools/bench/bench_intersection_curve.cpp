@@ -85,6 +85,7 @@ Setup MakeSetup(bool circle) {
         std::int32_t segment = 0;
         KvgVector3d p;
         KvgVector2d a, b;
+        // The curve evaluates at its own parameters.
         (void)s.curve->EvaluatePoint(s.parameters.back(), false, 1e-9, &segment, &p, a, b);
         s.points.push_back(p + KvgVector3d{offset(rng), offset(rng), offset(rng)});
     }
@@ -100,7 +101,7 @@ void Evaluate(benchmark::State& state, bool circle) {
             std::int32_t segment = 0;
             KvgVector3d p;
             KvgVector2d a, b;
-            (void)s.curve->EvaluatePoint(t, false, 1e-9, &segment, &p, a, b);
+            (void)s.curve->EvaluatePoint(t, false, 1e-9, &segment, &p, a, b); // timed: the answer is not used
             benchmark::DoNotOptimize(p);
         }
     }
@@ -109,7 +110,7 @@ void Evaluate(benchmark::State& state, bool circle) {
         std::int32_t segment = 0;
         KvgVector3d p;
         KvgVector2d a, b;
-        (void)s.curve->EvaluatePoint(s.parameters[i], false, 1e-9, &segment, &p, a, b);
+        (void)s.curve->EvaluatePoint(s.parameters[i], false, 1e-9, &segment, &p, a, b); // timed: the answer is not used
         worst = std::max(worst, OracleDistance(projectors, p));
     }
     state.SetItemsProcessed(state.iterations() * kCount);
@@ -141,6 +142,7 @@ void Project(benchmark::State& state, bool circle) {
         for (int i = 0; i < kCount; ++i) {
             bool found = false;
             KvgCurveProjection out;
+            // Found says whether it hit.
             (void)s.curve->ProjectPoint(nullptr, s.points[i], s.parameters[i], 0, 1e-9, false, found, out, false);
             benchmark::DoNotOptimize(out);
         }
@@ -149,6 +151,7 @@ void Project(benchmark::State& state, bool circle) {
     for (int i = 0; i < kCount; i += 10) {
         bool found = false;
         KvgCurveProjection out;
+        // Found says whether it hit.
         (void)s.curve->ProjectPoint(nullptr, s.points[i], s.parameters[i], 0, 1e-9, false, found, out, false);
         gp_Pnt foot;
         OracleDistance(projectors, s.points[i], &foot);

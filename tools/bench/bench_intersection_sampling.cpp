@@ -62,7 +62,7 @@ void SampleChart(benchmark::State& state) {
         const bool testFlag = false;
         KvgArrayOfDouble t;
         KvgArrayOfVector3d p, d;
-        (void)curve->GetChartPointsInRange(range, &tolerance, &testFlag, &t, &p, &d);
+        (void)curve->GetChartPointsInRange(range, &tolerance, &testFlag, &t, &p, &d); // timed: the answer is not used
         points.assign(p.begin(), p.end());
     }
     state.counters["samples"] = static_cast<double>(points.size());

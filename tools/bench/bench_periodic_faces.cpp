@@ -69,13 +69,13 @@ struct Case {
 
 KvgAxis2Placement Frame() {
     KvgAxis2Placement frame;
-    (void)frame.SetFromAxes({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, false);
+    (void)frame.SetFromAxes({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, false); // unit axes cannot fail
     return frame;
 }
 
 template <class T> std::unique_ptr<KvgSurface> WithDomain(T* made, const double d[4]) {
     std::unique_ptr<KvgSurface> s(made);
-    (void)s->SetDomain(KvgBox2d(d[0], d[1], d[2], d[3]));
+    (void)s->SetDomain(KvgBox2d(d[0], d[1], d[2], d[3])); // the cases give sound domains
     return s;
 }
 
@@ -180,7 +180,7 @@ Mesh TriangulateWithVorq(const Case& c, const KvgSurface& surface, double tolera
             KvTessSample sample;
             sample.u = c.domain[0] + (c.domain[2] - c.domain[0]) * i / nu;
             sample.v = v;
-            (void)surface.Evaluate(KvgVector2d{sample.u, sample.v}, sample.point);
+            (void)surface.Evaluate(KvgVector2d{sample.u, sample.v}, sample.point); // samples lie in the domain
             sample.poolOffset = pole ? poleOffset : kKvNoPoolOffset;
             poleOffset = KvStripe::AddSample(sample, *row, *pool);
         }

@@ -55,12 +55,12 @@ void AddPiece(Setup& s, KvgSurface* surface, const Handle(Geom_Surface) & oracle
     Piece p;
     p.surface = KvHandleT<KvgSurface>(surface);
     p.oracle = oracle;
-    surface->GetDomain(p.domain);
+    (void)surface->GetDomain(p.domain); // a surface always has its domain
     for (int i = 0; i <= kGrid; ++i)
         for (int j = 0; j <= kGrid; ++j) {
             const KvgVector2d uv = p.domain.Interpolate(double(i) / kGrid, double(j) / kGrid);
             KvgVector3d point;
-            surface->Evaluate(uv, point);
+            (void)surface->Evaluate(uv, point); // grid nodes lie in the domain
             p.nodes.push_back(uv);
             p.nodePoints.push_back(point);
         }
@@ -83,8 +83,8 @@ void AddQueries(Setup& s, unsigned seed, double lift) {
         const Piece& p = s.pieces[std::size_t(q.piece)];
         const KvgVector2d uv = p.domain.Interpolate(unit(random), unit(random));
         KvgVector3d on, normal;
-        p.surface->Evaluate(uv, on);
-        p.surface->EvaluateNormal(uv, 1e-12, false, normal);
+        (void)p.surface->Evaluate(uv, on);                         // query points lie in the domain
+        (void)p.surface->EvaluateNormal(uv, 1e-12, false, normal); // query points lie in the domain
         q.point = on + off(random) * normal;
         double best = HUGE_VAL;
         for (std::size_t n = 0; n < p.nodes.size(); ++n) {
@@ -108,7 +108,7 @@ Setup& Torus() {
     static Setup s = [] {
         Setup t;
         auto* torus = new TestTorusSurface(5.0, 1.0);
-        torus->GetParam2d().SetParams(Turn(), Turn());
+        (void)torus->GetParam2d().SetParams(Turn(), Turn()); // full turns cannot be refused
         AddPiece(t, torus, new Geom_ToroidalSurface(gp_Ax3(), 5.0, 1.0));
         AddQueries(t, 1, 0.3);
         return t;
@@ -120,7 +120,8 @@ Setup& Cylinder() {
     static Setup s = [] {
         Setup c;
         auto* cylinder = new TestCylinderSurface(2.0);
-        cylinder->GetParam2d().SetParams(Turn(), KvgParam1d(KvgInterval(-3.0, 3.0), 1.0, 0.0));
+        // Plain mappings cannot be refused.
+        (void)cylinder->GetParam2d().SetParams(Turn(), KvgParam1d(KvgInterval(-3.0, 3.0), 1.0, 0.0));
         AddPiece(c, cylinder, new Geom_CylindricalSurface(gp_Ax3(), 2.0));
         AddQueries(c, 2, 0.5);
         return c;
@@ -134,9 +135,10 @@ Setup& Patches() {
         for (const BSplineSurfaceDefinition& d : LoadCorpusSurfaces("asy_patches_exact.surfaces")) {
             KvgBSplineSurface* made = nullptr;
             const KvgArrayOfDouble weights = ToKernelArray(d.weights);
-            KvgBSplineSurface::Create(ToKernelArray(d.poles), d.weights.empty() ? nullptr : &weights,
-                                      ToKernelArray(d.uKnots), ToKernelArray(d.vKnots), ToKernelArray(d.uMults),
-                                      ToKernelArray(d.vMults), d.uDegree, d.vDegree, nullptr, nullptr, &made);
+            // A surface not made is skipped.
+            (void)KvgBSplineSurface::Create(ToKernelArray(d.poles), d.weights.empty() ? nullptr : &weights,
+                                            ToKernelArray(d.uKnots), ToKernelArray(d.vKnots), ToKernelArray(d.uMults),
+                                            ToKernelArray(d.vMults), d.uDegree, d.vDegree, nullptr, nullptr, &made);
             if (made)
                 AddPiece(p, made, MakeLibrarySurface(d));
         }
@@ -157,8 +159,9 @@ void RunInvert(benchmark::State& state, Setup& s) {
             bool found = false;
             KvgVector2d uv;
             KvgVector3d foot;
-            InvertPointOnSurface(*s.pieces[std::size_t(q.piece)].surface, q.point, q.start, 1e-9, found, uv, foot,
-                                 false, true);
+            // A point not found is counted below.
+            (void)InvertPointOnSurface(*s.pieces[std::size_t(q.piece)].surface, q.point, q.start, 1e-9, found, uv, foot,
+                                       false, true);
             if (!found) {
                 ++missed;
                 continue;

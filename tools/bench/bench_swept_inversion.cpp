@@ -52,12 +52,13 @@ struct Case {
 
 KvHandleT<KvgSurface> Extrusion(const Handle(Geom_BSplineCurve) & library, const KvgVector3d& direction) {
     KvgBSplineCurve* curve = nullptr;
-    KvgBSplineCurve::CreateFromLibraryCurve(library, 3, &curve);
+    (void)KvgBSplineCurve::CreateFromLibraryCurve(library, 3, &curve); // the library curve is a sound B-spline
     auto* s = new KvgSurfOfExtrusion;
     s->direction = direction;
     s->basisCurve.object = KvHandleT<KvgGeometry>(curve);
-    s->GetParam2d().SetParams(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0),
-                              KvgParam1d(KvgInterval(-1.0, 2.0), 1.0, 0.0));
+    // Plain mappings cannot be refused.
+    (void)s->GetParam2d().SetParams(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0),
+                                    KvgParam1d(KvgInterval(-1.0, 2.0), 1.0, 0.0));
     return KvHandleT<KvgSurface>(s);
 }
 
@@ -66,13 +67,14 @@ KvHandleT<KvgSurface> Disk() {
     const double one = 1.0, zero = 0.0;
     KvgCircle* rim = nullptr;
     KvgCircle* centre = nullptr;
-    KvgCircle::CreateInRadians(frame, &one, &rim);
-    KvgCircle::CreateInRadians(frame, &zero, &centre);
+    (void)KvgCircle::CreateInRadians(frame, &one, &rim);     // making a circle cannot fail
+    (void)KvgCircle::CreateInRadians(frame, &zero, &centre); // making a circle cannot fail
     auto* s = new KvgRuledSurface;
     s->firstCurve.object = KvHandleT<KvgGeometry>(rim);
     s->secondCurve.object = KvHandleT<KvgGeometry>(centre);
-    s->GetParam2d().SetParams(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0),
-                              KvgParam1d(KvgInterval(0.0, kTwoPi), 1.0, 0.0));
+    // Plain mappings cannot be refused.
+    (void)s->GetParam2d().SetParams(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0),
+                                    KvgParam1d(KvgInterval(0.0, kTwoPi), 1.0, 0.0));
     return KvHandleT<KvgSurface>(s);
 }
 
@@ -105,11 +107,12 @@ Handle(Geom_Surface) LibraryDisk(double bounds[4]) {
 
 KvHandleT<KvgSurface> CylindricalOverPlane() {
     auto* plane = new KvgPlane({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
-    plane->SetDomain(KvgBox2d(0.0, -1.0, kTwoPi, 2.0));
+    (void)plane->SetDomain(KvgBox2d(0.0, -1.0, kTwoPi, 2.0)); // a plane takes any domain
     auto* s = new KvgCylindricalSurface;
     s->baseSurface.object = KvHandleT<KvgGeometry>(plane);
-    s->GetParam2d().SetParams(KvgParam1d(KvgInterval(0.0, kTwoPi), 1.0, 0.0),
-                              KvgParam1d(KvgInterval(-1.0, 2.0), 1.0, 0.0));
+    // Plain mappings cannot be refused.
+    (void)s->GetParam2d().SetParams(KvgParam1d(KvgInterval(0.0, kTwoPi), 1.0, 0.0),
+                                    KvgParam1d(KvgInterval(-1.0, 2.0), 1.0, 0.0));
     return KvHandleT<KvgSurface>(s);
 }
 

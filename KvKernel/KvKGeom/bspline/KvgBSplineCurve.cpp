@@ -39,7 +39,7 @@ KvgBSplineCurve::KvgBSplineCurve(const KvgBSplineCurve& other) : KvgCurve(other)
 }
 
 KvgBSplineCurve::~KvgBSplineCurve() {
-    (void)DropProjectionCacheEntry();
+    (void)DropProjectionCacheEntry(); // nothing to report from a destructor
     SetLibraryCurve(nullptr);
 }
 
@@ -224,6 +224,7 @@ KvStatus KvgBSplineCurve::SetUpRange(const bool* periodic) {
             read = GetMultiplicities(kernelMults);
         if (read != kKvOk)
             return read;
+        // No knots keep the bounds.
         (void)FindClampedRange(kernelMults, kernelKnots, double(m_curve->Degree()), first, last);
         if (SegmentMeetsNearKnot(kernelKnots, first, last))
             return kKvInvalidInput;

@@ -34,8 +34,8 @@ KvStatus RestrictPolygon(const KvgBSplineCurve& curve, const KvgInterval* interv
     KvgInterval range;
     if (interval)
         range = *interval;
-    else
-        curve.GetRange(range);
+    else if (const KvStatus status = curve.GetRange(range); status != kKvOk)
+        return status;
     const double a = range.min;
     const double b = range.max;
     auto pointAt = [&](double t) {
@@ -135,6 +135,7 @@ KvStatus KvgBSplineCurve::GetOrientedBox(const KvgInterval* interval, KvgOriente
         KvStatus status = RestrictPolygon(*this, interval, polygon);
         if (status != kKvOk)
             return status;
+        // Unit axes cannot fail.
         (void)box.SetAxes(KvgVector3d{1.0, 0.0, 0.0}, KvgVector3d{0.0, 1.0, 0.0}, KvgVector3d{0.0, 0.0, 1.0});
         for (KvgInterval& along : box.intervals)
             along.SetEmpty();
@@ -153,7 +154,7 @@ KvStatus KvgBSplineCurve::GetOrientedBox(const KvgInterval* interval, KvgOriente
                 return status;
         }
         for (int i = polygon.poles.Lower(); i <= polygon.poles.Upper(); ++i)
-            (void)box.AddPoint(ToKernel(polygon.poles(i)));
+            (void)box.AddPoint(ToKernel(polygon.poles(i))); // adding a point cannot fail
         return kKvOk;
     });
 }

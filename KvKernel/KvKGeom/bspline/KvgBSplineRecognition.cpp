@@ -60,7 +60,7 @@ bool HasUniformSpeed(const KvgArrayOfVector3d& samples, double tolerance) {
 
 double SignedAngle(const KvgVector3d& axis, const KvgVector3d& u, const KvgVector3d& w) {
     double angle = 0.0;
-    (void)ComputeSignedAngleAroundAxis(axis, u, w, angle);
+    (void)ComputeSignedAngleAroundAxis(axis, u, w, angle); // a failure leaves the angle 0
     return angle;
 }
 
@@ -123,7 +123,7 @@ bool FitCircleToCurve(const KvgBSplineCurve& curve, unsigned int n, KvgArrayOfVe
     if (uniform && !HasUniformSpeed(s, tolerance))
         return false;
     KvgVector3d x;
-    (void)ProjectPointOnPlane(centre, normal, s[0], x);
+    (void)ProjectPointOnPlane(centre, normal, s[0], x); // a projection cannot fail
     x = x - centre;
     if (x.SquaredLength() <= 1e-24)
         return false;

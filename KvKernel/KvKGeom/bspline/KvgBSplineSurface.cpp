@@ -227,7 +227,7 @@ KvgBSplineSurface::KvgBSplineSurface() = default;
 KvgBSplineSurface::KvgBSplineSurface(const opencascade::handle<Geom_BSplineSurface>& surface) {
     SetLibrarySurface(surface.get());
     ResetCaches();
-    (void)SetUpDomain();
+    (void)SetUpDomain(); // a constructor cannot report; the domain stays unset
 }
 
 KvgBSplineSurface::KvgBSplineSurface(const KvgBSplineSurface& other)
@@ -240,8 +240,8 @@ KvgBSplineSurface::KvgBSplineSurface(const KvgBSplineSurface& other)
 }
 
 KvgBSplineSurface::~KvgBSplineSurface() {
-    (void)ReleaseProjectionTree();
-    SetLibrarySurface(nullptr);
+    (void)ReleaseProjectionTree(); // nothing to report from a destructor
+    SetLibrarySurface(nullptr);    //
 }
 
 std::uint32_t KvgBSplineSurface::GetClassId() const {
@@ -561,7 +561,7 @@ KvStatus KvgBSplineSurface::Build(const KvgArrayOfVector3d& poles, const KvgArra
 void KvgBSplineSurface::ResetCaches() {
     m_periodicFlags = 0;
     m_uTolerance = m_vTolerance = DBL_MAX;
-    (void)ReleaseProjectionTree();
+    (void)ReleaseProjectionTree(); // a tree not cached is released already
 }
 
 KvStatus KvgBSplineSurface::SetUpDomain() {
@@ -579,11 +579,11 @@ KvStatus KvgBSplineSurface::SetUpDomain() {
             return status;
         bool recomputed = false;
         if (!(U1 == uKnots[0] && U2 == uKnots[static_cast<int>(uKnots.GetCount()) - 1])) {
-            (void)FindClampedRange(uMults, uKnots, double(m_surface->UDegree()), U1, U2);
+            (void)FindClampedRange(uMults, uKnots, double(m_surface->UDegree()), U1, U2); // no knots keep the bounds
             recomputed = true;
         }
         if (!(V1 == vKnots[0] && V2 == vKnots[static_cast<int>(vKnots.GetCount()) - 1])) {
-            (void)FindClampedRange(vMults, vKnots, double(m_surface->VDegree()), V1, V2);
+            (void)FindClampedRange(vMults, vKnots, double(m_surface->VDegree()), V1, V2); // no knots keep the bounds
             recomputed = true;
         }
         if (!recomputed)

@@ -178,11 +178,12 @@ KvStatus KvgBSplineSurface::GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& 
         KvgAxis2Placement frame;
         // A v sum parallel to the u sum builds no frame: the unit axes stay.
         if (frame.SetFromAxes(a, du, dv, false) == kKvOk)
+            // A frame's axes are unit.
             (void)out.SetAxes(frame.GetXDirection(), frame.GetYDirection(), frame.GetZDirection());
     }
     for (const KvgVector3d& p : poles)
-        out.AddPoint(p);
+        (void)out.AddPoint(p); // adding a point cannot fail
     for (const KvgVector3d& p : extra)
-        out.AddPoint(p);
+        (void)out.AddPoint(p); // adding a point cannot fail
     return kKvOk;
 }

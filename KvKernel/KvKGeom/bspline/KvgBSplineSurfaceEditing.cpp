@@ -234,7 +234,7 @@ KvStatus KvgBSplineSurface::SwapUV() {
 
 bool KvgBSplineSurface::IsDegenerateAt(const KvgVector2d& uv, bool* inU, const double* tolerance) const {
     KvgVector3d d[4];
-    (void)EvaluateDerivatives(uv, 1, 1e-12, false, d, true, true);
+    (void)EvaluateDerivatives(uv, 1, 1e-12, false, d, true, true); // a point not evaluated reads as not degenerate
     const KvgVector3d& su = d[2];
     const KvgVector3d& sv = d[1];
     const double t = tolerance ? *tolerance : 0.0;

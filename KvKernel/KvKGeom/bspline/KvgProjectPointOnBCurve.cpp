@@ -66,7 +66,7 @@ KvgCurveProjectionNode* MakeLeaf(const Handle(Geom_BezierCurve) & piece, const K
 // The inner node's interval, sphere and cone from its two children.
 void BoundInner(KvgCurveProjectionNode& node) {
     node.interval = node.left->interval;
-    (void)node.interval.Add(node.right->interval);
+    (void)node.interval.Add(node.right->interval); // an empty interval adds nothing
     UniteSpheres(node.left->centre, node.left->radius, node.right->centre, node.right->radius, node.centre,
                  node.radius);
     UniteCones(node.left->axis, node.left->angle, node.right->axis, node.right->angle, node.axis, node.angle);

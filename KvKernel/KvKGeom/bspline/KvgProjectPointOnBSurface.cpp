@@ -94,7 +94,7 @@ KvgSurfaceProjectionNode* MakeLeaf(const Handle(Geom_BezierSurface) & patch, con
 
 void BoundInner(KvgSurfaceProjectionNode& node) {
     node.box = node.left->box;
-    (void)node.box.Add(node.right->box);
+    (void)node.box.Add(node.right->box); // an empty box adds nothing
     UniteSpheres(node.left->centre, node.left->radius, node.right->centre, node.right->radius, node.centre,
                  node.radius);
     UniteCones(node.left->uAxis, node.left->uAngle, node.right->uAxis, node.right->uAngle, node.uAxis, node.uAngle);

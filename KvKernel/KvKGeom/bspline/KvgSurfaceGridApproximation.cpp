@@ -309,13 +309,13 @@ KvStatus ApproximateSurfaceByBSpline(const KvgSurface& surface, const KvgBox2d& 
             return;
         for (const double h : *hints) {
             if (lo <= h && h <= hi)
-                InsertKnotValue(knots, h);
+                (void)InsertKnotValue(knots, h); // inserting a knot cannot fail
         }
     };
     hint(uHints, domain.uMin, domain.uMax, U);
     hint(vHints, domain.vMin, domain.vMax, V);
-    InsertKnotValue(U, domain.uMax);
-    InsertKnotValue(V, domain.vMax);
+    (void)InsertKnotValue(U, domain.uMax); // inserting a knot cannot fail
+    (void)InsertKnotValue(V, domain.vMax); // inserting a knot cannot fail
     // A box narrower than the knot gap has no cell to build.
     if (U.GetCount() < 2 || V.GetCount() < 2)
         return kKvInvalidInput;

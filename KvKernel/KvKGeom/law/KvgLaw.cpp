@@ -52,7 +52,7 @@ KvStatus KvgLaw::CollectVariables(KvgLawList& variables) const {
         return kKvOk;
     }
     KvgLawList operands;
-    GetOperands(operands); // a law without operands contributes nothing
+    (void)GetOperands(operands); // a law without operands contributes nothing
     KvgLawListIterator it(operands);
     KvHandle operand;
     while (it.Next(operand)) {

@@ -40,7 +40,7 @@ KvStatus KvgLawDoubleDiv::Simplify(KvgLawHandle& result) const {
     else if (IsDoubleConstantOf(forms[1], 1.0))
         simplified = forms[0];
     if (simplified)
-        NormalizeProduct(simplified); // a double law: it cannot refuse
+        (void)NormalizeProduct(simplified); // a double law: it cannot refuse
     result = simplified;
     return kKvOk;
 }

@@ -37,7 +37,7 @@ KvStatus KvgLawDoubleMult::Simplify(KvgLawHandle& result) const {
     else if (IsDoubleConstantOf(forms[1], 0.0))
         simplified = forms[1];
     if (simplified)
-        NormalizeProduct(simplified); // a double law: it cannot refuse
+        (void)NormalizeProduct(simplified); // a double law: it cannot refuse
     result = simplified;
     return kKvOk;
 }

@@ -50,7 +50,7 @@ KvStatus WriteLawInfix(KvgLawStringHelper& helper, std::uint32_t classId, const 
     KvStatus status = a->WriteText(helper);
     if (status != kKvOk)
         return status;
-    helper.AppendKeyword(classId, false);
+    (void)helper.AppendKeyword(classId, false); // the class has its keyword
     if (!b)
         return kKvNullPointer;
     status = b->WriteText(helper);
@@ -62,7 +62,7 @@ KvStatus WriteLawInfix(KvgLawStringHelper& helper, std::uint32_t classId, const 
 
 KvStatus WriteLawCall(KvgLawStringHelper& helper, std::uint32_t classId, const KvgLawHandle* operands,
                       std::uint32_t count, bool secondKeyword) {
-    helper.AppendKeyword(classId, secondKeyword);
+    (void)helper.AppendKeyword(classId, secondKeyword); // the class has its keyword
     helper.AppendText("(");
     for (std::uint32_t i = 0; i < count; ++i) {
         if (i > 0)

@@ -54,7 +54,7 @@ int PrintLawTransform(std::uint32_t* column, const std::function<void(int)>& pri
 
 KvStatus WriteLawTransform(KvgLawStringHelper& helper, const std::uint8_t flags[3],
                            const std::function<KvStatus(int)>& writeItem) {
-    helper.AppendKeyword(KvgLawTransform::kClassId, false);
+    (void)helper.AppendKeyword(KvgLawTransform::kClassId, false); // the class has its keyword
     helper.AppendText("(");
     for (int i = 0; i < 13; ++i) {
         KvStatus status = writeItem(i);
@@ -65,7 +65,7 @@ KvStatus WriteLawTransform(KvgLawStringHelper& helper, const std::uint8_t flags[
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             helper.AppendText(",");
-        helper.AppendKeyword(KvgLawBoolConstant::kClassId, flags[i] == 0);
+        (void)helper.AppendKeyword(KvgLawBoolConstant::kClassId, flags[i] == 0); // the class has its keyword
     }
     helper.AppendText(")");
     return kKvOk;

@@ -41,7 +41,7 @@ KvStatus KvgLawVector3dConstant::Derive(const KvgLawHandle&, KvgLawHandle& resul
 }
 
 KvStatus KvgLawVector3dConstant::WriteText(KvgLawStringHelper& helper) const {
-    helper.AppendKeyword(kCoordinatesClassId, false);
+    (void)helper.AppendKeyword(kCoordinatesClassId, false); // the class has its keyword
     helper.AppendText("(");
     helper.AppendNumber(m_value.x);
     helper.AppendText(",");

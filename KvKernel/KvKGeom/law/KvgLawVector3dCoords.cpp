@@ -71,14 +71,14 @@ KvStatus KvgLawVector3dCoords::Simplify(KvgLawHandle& result) const {
 }
 
 KvStatus KvgLawVector3dCoords::WriteText(KvgLawStringHelper& helper) const {
-    helper.AppendKeyword(kClassId, false);
+    (void)helper.AppendKeyword(kClassId, false); // the class has its keyword
     helper.AppendText("(");
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
             helper.AppendText(",");
         if (!m_operands[i])
             return kKvNullPointer;
-        m_operands[i]->WriteText(helper); // a failing component does not end the vector's text
+        (void)m_operands[i]->WriteText(helper); // a failing component does not end the vector's text
     }
     helper.AppendText(")");
     return kKvOk;

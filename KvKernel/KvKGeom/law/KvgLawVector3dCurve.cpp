@@ -106,7 +106,7 @@ KvStatus KvgLawVector3dCurve::Derive(const KvgLawHandle& variable, KvgLawHandle&
 }
 
 KvStatus KvgLawVector3dCurve::WriteText(KvgLawStringHelper& helper) const {
-    helper.AppendKeyword(kClassId, m_order != 0);
+    (void)helper.AppendKeyword(kClassId, m_order != 0); // the class has its keyword
     helper.AppendText("(");
     if (!m_curve.object)
         return kKvNullPointer;
@@ -118,7 +118,7 @@ KvStatus KvgLawVector3dCurve::WriteText(KvgLawStringHelper& helper) const {
     helper.AppendText(",");
     if (!m_parameter)
         return kKvNullPointer;
-    m_parameter->WriteText(helper); // the variable's own status is not passed on
+    (void)m_parameter->WriteText(helper); // the variable's own status is not passed on
     helper.AppendText(")");
     return kKvOk;
 }

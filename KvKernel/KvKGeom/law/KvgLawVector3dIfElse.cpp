@@ -94,7 +94,7 @@ KvStatus KvgLawVector3dIfElse::Simplify(KvgLawHandle& result) const {
 }
 
 KvStatus KvgLawVector3dIfElse::WriteText(KvgLawStringHelper& helper) const {
-    helper.AppendKeyword(kClassId, static_cast<bool>(m_branches[1]));
+    (void)helper.AppendKeyword(kClassId, static_cast<bool>(m_branches[1])); // the class has its keyword
     helper.AppendText("(");
     if (!m_condition || !m_branches[0])
         return kKvNullPointer;

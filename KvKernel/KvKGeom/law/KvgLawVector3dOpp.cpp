@@ -56,9 +56,9 @@ KvStatus KvgLawVector3dOpp::Simplify(KvgLawHandle& result) const {
 }
 
 KvStatus KvgLawVector3dOpp::WriteText(KvgLawStringHelper& helper) const {
-    helper.AppendKeyword(kDifferenceClassId, false);
+    (void)helper.AppendKeyword(kDifferenceClassId, false); // the class has its keyword
     helper.AppendText("(");
-    helper.AppendKeyword(kCoordinatesClassId, false);
+    (void)helper.AppendKeyword(kCoordinatesClassId, false); // the class has its keyword
     helper.AppendText("(0,0,0),");
     if (!m_operand)
         return kKvNullPointer;

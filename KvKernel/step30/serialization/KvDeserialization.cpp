@@ -63,7 +63,7 @@ KvDeserialization::KvDeserialization(KvDeserializationStream* stream) : KvgDeser
 
 KvDeserialization::~KvDeserialization() = default;
 
-int KvDeserialization::CopyStateFrom(const KvDeserialization& source, KvFileStructureContext* context) {
+bool KvDeserialization::CopyStateFrom(const KvDeserialization& source, KvFileStructureContext* context) {
     if (&source != this) {
         m_state = source.m_state;
         m_modelFile = source.m_modelFile;
@@ -72,7 +72,7 @@ int KvDeserialization::CopyStateFrom(const KvDeserialization& source, KvFileStru
         m_fileSize = source.m_fileSize;
     }
     m_context = context;
-    return 1;
+    return true;
 }
 
 KvDeserialization* KvDeserialization::CloneForPhase(KvFileStructureContext* context) const {

@@ -52,8 +52,8 @@ public:
     ~KvDeserialization() override;
 
     // Copies the reading state, the model file, the progress record and the report target, and binds this
-    // reader to the context. Answers 1.
-    int CopyStateFrom(const KvDeserialization& source, KvFileStructureContext* context);
+    // reader to the context. Answers true.
+    bool CopyStateFrom(const KvDeserialization& source, KvFileStructureContext* context);
     // A new reader over a clone of this reader's stream, with this reader's state, bound to the context.
     KvDeserialization* CloneForPhase(KvFileStructureContext* context) const;
 

@@ -6,7 +6,7 @@
 
 class KvDeserialization;
 
-// Reads one entity of the row's code (its code already read) and drops it. 1 or 0.
+// Reads one entity of the row's code (its code already read) and drops it; true on success.
 using KvEntitySkipReader = bool (*)(KvDeserialization& reader);
 
 enum class KvEntityFamily {

@@ -89,16 +89,16 @@ std::uint32_t KvFileStructureContext::GetNoIdValue() const {
     return m_version.authoring < kVersionCadIdentifiers ? 0xFFFFFFFFu : 0;
 }
 
-int KvFileStructureContext::RegisterEntity(KvPRCAllBase* entity) {
+bool KvFileStructureContext::RegisterEntity(KvPRCAllBase* entity) {
     if (!m_secondary)
-        return 1;
+        return true;
     const std::uint32_t noId = GetNoIdValue();
     if (GetEntityUniqueId(entity, noId) == noId)
-        return 0;
+        return false;
     m_entityIndex.Insert(entity, noId);
     if (m_uniqueNaming)
         BuildUniqueName(entity);
-    return 1;
+    return true;
 }
 
 void KvFileStructureContext::BuildUniqueName(KvPRCAllBase* entity) const {

@@ -71,9 +71,9 @@ public:
 
     // The registered entity of that file structure, PRC type and unique id; null when none.
     KvPRCAllBase* FindEntityByUniqueId(const KvUniqueId& fileStructure, std::uint32_t type, std::int32_t id) const;
-    // Enters the entity into the entity index under its PRC type (renaming it when unique naming is on). Answers 1,
-    // or 0 for an entity without id; does nothing (1) in a context without secondary context.
-    int RegisterEntity(KvPRCAllBase* entity);
+    // Enters the entity into the entity index under its PRC type (renaming it when unique naming is on). Answers
+    // true, or false for an entity without id; does nothing (true) in a context without secondary context.
+    bool RegisterEntity(KvPRCAllBase* entity);
     // The entity's name, ".", and the text of {file-structure UUID, PRC type, unique id}.
     void BuildUniqueName(KvPRCAllBase* entity) const;
     // The id that means "none" for this file's version: -1 below 7043, else 0.

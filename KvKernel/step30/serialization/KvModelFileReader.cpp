@@ -350,7 +350,7 @@ void FinishPartDefinitions(KvFileStructureContext& context, KvDeserialization& p
 }
 
 bool KvModelFile::Read(KvDeserialization& reader) {
-    int result = 0;
+    bool result = false;
     try {
         result = ReadModelFile(reader.GetContext(), reader, this);
     } catch (const KvgMallocException&) {

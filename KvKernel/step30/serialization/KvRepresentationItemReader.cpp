@@ -68,7 +68,7 @@ KvRepresentationItem* MakeItem(std::uint32_t type) {
     return reader.ReadDouble(out.x) && reader.ReadDouble(out.y) && reader.ReadDouble(out.z);
 }
 
-// The end of the readers that keep their result whatever the user data: schema extension, user data. 1 or 0.
+// The end of the readers that keep their result whatever the user data: schema extension, user data; true on success.
 [[nodiscard]] bool EndIgnoringUserData(KvDeserialization& reader, std::uint32_t type) {
     if (!reader.ReadSchemaExtension(type))
         return false;

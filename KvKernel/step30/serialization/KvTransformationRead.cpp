@@ -26,14 +26,14 @@ bool KvCartesianTransformation3d::Read(KvgDeserialization& reader) {
         if (!ReadVector(reader, origin))
             return KV_READ_FAIL(reader);
         m_placement = KvgAxis2Placement();
-        m_placement.Translate(origin);
+        (void)m_placement.Translate(origin); // translating cannot fail
     }
     if (behaviour & kRotate) {
         KvgVector3d x, y;
         if (!ReadVector(reader, x) || !ReadVector(reader, y))
             return KV_READ_FAIL(reader);
         // X normalised, Z = X x Y normalised, Y = Z x X.
-        m_placement.SetFromAxes(origin, x, y, false);
+        (void)m_placement.SetFromAxes(origin, x, y, false); // degenerate axes keep the frame
     }
     if (behaviour & kNonUniformScale) {
         KvgVector3d scales;

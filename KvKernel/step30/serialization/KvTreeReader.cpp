@@ -337,17 +337,17 @@ bool KvProductOccurence::Read(KvDeserialization& reader) {
     return true;
 }
 
-int ResolveOccurrenceReference(const KvSerializationSubFileInformation& reference, KvProductOccurence*& out) {
+bool ResolveOccurrenceReference(const KvSerializationSubFileInformation& reference, KvProductOccurence*& out) {
     out = nullptr;
     if (!reference.context)
-        return 0;
+        return false;
     const std::vector<KvProductOccurenceLinks>& slots = reference.context->GetOccurrenceSlots();
     const std::uint32_t index = static_cast<std::uint32_t>(reference.index);
     if (index < slots.size()) {
         out = slots[index].occurrence.Get();
-        return 1;
+        return true;
     }
-    return slots.empty() ? 1 : 0;
+    return slots.empty();
 }
 
 [[nodiscard]] bool ReadPartDefinitionRef(KvProductOccurenceLinks& slot, KvDeserialization& reader) {

@@ -28,8 +28,9 @@ void ReleaseSlotLinks(KvFileStructureContext& context);
 [[nodiscard]] bool ReadProductOccurenceLinks(KvProductOccurenceLinks& links, KvProductOccurence& occurrence,
                                              KvDeserialization& reader);
 // The occurrence of the slot the reference names: null while the slot is empty or while the named context has no
-// slots yet (a file structure not read yet); an index past the slots of a context that has some fails. 1 or 0.
-int ResolveOccurrenceReference(const KvSerializationSubFileInformation& reference, KvProductOccurence*& out);
+// slots yet (a file structure not read yet); an index past the slots of a context that has some fails.
+[[nodiscard]] bool ResolveOccurrenceReference(const KvSerializationSubFileInformation& reference,
+                                              KvProductOccurence*& out);
 // Clears the father of every occurrence in the slots of the context and of its children. Sons and fathers hold
 // each other: after a failed read no model file reaches the tree to do it.
 void ReleaseTreeLinks(KvFileStructureContext& context);

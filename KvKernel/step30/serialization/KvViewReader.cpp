@@ -70,9 +70,9 @@ bool KvView::ReadContent(KvDeserialization& reader) {
     if (!ReadPlaneSurface(reader, surface))
         return false;
     if (surface)
-        SetPlaneFromSurface(*surface);
+        (void)SetPlaneFromSurface(*surface); // a plane without a placement gives none
     else
-        SetPlaneFromPlacement(KvgAxis2Placement());
+        (void)SetPlaneFromPlacement(KvgAxis2Placement()); // the default placement makes a plane
 
     const std::uint32_t version = reader.GetVersion();
     if (version >= kVersionKindAndSceneDisplay) {

@@ -140,7 +140,7 @@ TEST_F(CompositeCurve, ConversionKeepsSegmentIOnIToIPlusOne) {
     for (double t : {0.0, 0.5, 1.0, 2.0, 3.0}) {
         KvgVector3d q, p;
         ASSERT_EQ(spline->Evaluate(t, 0.0, false, q), kKvOk);
-        c->EvaluateLocal(t, 0.0, false, p);
+        EXPECT_EQ(c->EvaluateLocal(t, 0.0, false, p), kKvOk);
         ExpectNear(q, p, 1e-9, "t " + std::to_string(t));
     }
     // Restricted to [1, 2] it is the arc alone.

@@ -106,7 +106,7 @@ TEST_F(CorpusArc, Projection) {
 // A class without a local B-spline form is sampled; the deviation reported is 0.
 TEST(CurveAsBSpline, SamplingFallbackOfTheTestCircle) {
     TestCircleCurve circle(2.0);
-    circle.SetParam1d(KvgParam1d(KvgInterval(0.0, 2.0), 1.0, 0.0));
+    EXPECT_EQ(circle.SetParam1d(KvgParam1d(KvgInterval(0.0, 2.0), 1.0, 0.0)), kKvOk);
     KvgBSplineOptions options;
     options.tolerance = 1e-4;
     KvgCurve* made = nullptr;
@@ -119,7 +119,7 @@ TEST(CurveAsBSpline, SamplingFallbackOfTheTestCircle) {
     EXPECT_TRUE(sampled->IsKindOf(KvgBSplineCurve::kClassId));
     EXPECT_EQ(deviation, 0.0);
     KvgInterval range;
-    sampled->GetRange(range);
+    EXPECT_EQ(sampled->GetRange(range), kKvOk);
     for (int i = 0; i <= 20; ++i) {
         const double t = range.min + (range.max - range.min) * i / 20.0;
         KvgVector3d p;

@@ -34,7 +34,7 @@ class ScriptedCurve : public KvgCurve {
 public:
     ScriptedCurve(std::vector<std::pair<double, double>> script, double target, int maxOrder = 2)
         : m_script(std::move(script)), m_target(target), m_maxOrder(maxOrder) {
-        SetParam1d(KvgParam1d(KvgInterval(-10.0, 10.0), 1.0, 0.0));
+        EXPECT_EQ(SetParam1d(KvgParam1d(KvgInterval(-10.0, 10.0), 1.0, 0.0)), kKvOk);
     }
     KvStatus EvaluateLocalDerivatives(double s, int order, bool, double, bool, KvgVector3d* out) const override {
         calls.emplace_back(s, order);
@@ -150,7 +150,7 @@ TEST(CurveInversion, EndsAndWrapping) {
     KvgLine segment(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgInterval(0.0, 1.0), 3);
     auto circle = std::make_unique<TestCircleCurve>(1.0);
     KvgPeriodicParam1d mapping(KvgInterval(0.0, 2.0 * M_PI), 0.0, 2.0 * M_PI);
-    circle->SetParam1d(mapping);
+    EXPECT_EQ(circle->SetParam1d(mapping), kKvOk);
     const double below = 2.0 * M_PI - 0.1;
     struct Case {
         const char* name;

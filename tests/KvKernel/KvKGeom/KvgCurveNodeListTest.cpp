@@ -23,7 +23,7 @@ namespace {
 class CountingCircle : public TestCircleCurve {
 public:
     CountingCircle(double radius, double t0, double t1) : TestCircleCurve(radius) {
-        SetParam1d(KvgParam1d(KvgInterval(t0, t1), 1.0, 0.0));
+        EXPECT_EQ(SetParam1d(KvgParam1d(KvgInterval(t0, t1), 1.0, 0.0)), kKvOk);
     }
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
                                       KvgVector3d* out) const override {
@@ -37,7 +37,7 @@ public:
 class BrokenCircle : public TestCircleCurve {
 public:
     explicit BrokenCircle(bool jumps) : TestCircleCurve(1.0), m_jumps(jumps) {
-        SetParam1d(KvgParam1d(KvgInterval(0.0, 3.0), 1.0, 0.0));
+        EXPECT_EQ(SetParam1d(KvgParam1d(KvgInterval(0.0, 3.0), 1.0, 0.0)), kKvOk);
     }
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
                                       KvgVector3d* out) const override {

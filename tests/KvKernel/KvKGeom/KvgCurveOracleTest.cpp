@@ -72,7 +72,7 @@ struct CircleRow {
     double Own(double t) const { return a * t + b; }
     KvgInterval Range() const {
         KvgInterval r;
-        curve->GetRange(r);
+        EXPECT_EQ(curve->GetRange(r), kKvOk);
         return r;
     }
 };
@@ -113,10 +113,10 @@ std::vector<CircleRow> MakeCircleTable() {
             KvgPeriodicParam1d periodic(KvgInterval(0.0, 2.0 * M_PI), 0.0, 2.0 * M_PI);
             periodic.SetCoefficients(row.a, row.b);
             const double start = coord(rng) * 0.3;
-            periodic.SetInterval(KvgInterval(start, start + 2.0 * M_PI / std::fabs(row.a)));
-            row.curve->SetParam1d(periodic);
+            EXPECT_EQ(periodic.SetInterval(KvgInterval(start, start + 2.0 * M_PI / std::fabs(row.a))), kKvOk);
+            EXPECT_EQ(row.curve->SetParam1d(periodic), kKvOk);
         } else {
-            row.curve->SetParam1d(KvgParam1d(user, row.a, row.b));
+            EXPECT_EQ(row.curve->SetParam1d(KvgParam1d(user, row.a, row.b)), kKvOk);
         }
 
         const gp_Pnt o(coord(rng), coord(rng), coord(rng));
@@ -124,8 +124,9 @@ std::vector<CircleRow> MakeCircleTable() {
         gp_Dir vx = gp_Dir(unit(rng) + 0.3, unit(rng), unit(rng));
         const gp_Ax2 frame(o, n, vx);
         const KvgVector3d s{row.scale, row.scale, mirror ? -row.scale : row.scale};
-        row.curve->SetTransform(
-            KvgTransform(V(frame.Location()), V(gp_Vec(frame.XDirection())), V(gp_Vec(frame.YDirection())), &s));
+        EXPECT_EQ(row.curve->SetTransform(KvgTransform(V(frame.Location()), V(gp_Vec(frame.XDirection())),
+                                                       V(gp_Vec(frame.YDirection())), &s)),
+                  kKvOk);
 
         // The same circle built by Open CASCADE: local circle, then mirror, scale and placement as one gp_Trsf.
         row.oracle = new Geom_Circle(gp_Ax2(gp_Pnt(0.0, 0.0, height), gp::DZ(), gp::DX()), row.radius);

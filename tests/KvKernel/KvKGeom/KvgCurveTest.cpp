@@ -46,7 +46,7 @@ public:
 std::unique_ptr<TestCircleCurve> PlainCircle(const KvgInterval& user, double radius = 1.0, double a = 1.0,
                                              double b = 0.0, double height = 0.0) {
     auto c = std::make_unique<TestCircleCurve>(radius, height);
-    c->SetParam1d(KvgParam1d(user, a, b));
+    EXPECT_EQ(c->SetParam1d(KvgParam1d(user, a, b)), kKvOk);
     return c;
 }
 
@@ -54,8 +54,8 @@ std::unique_ptr<TestCircleCurve> PlainCircle(const KvgInterval& user, double rad
 std::unique_ptr<TestCircleCurve> PeriodicCircle(const KvgInterval& user, double radius = 1.0) {
     auto c = std::make_unique<TestCircleCurve>(radius);
     KvgPeriodicParam1d mapping(KvgInterval(0.0, 2.0 * kPi), 0.0, 2.0 * kPi);
-    mapping.SetInterval(user);
-    c->SetParam1d(mapping);
+    EXPECT_EQ(mapping.SetInterval(user), kKvOk);
+    EXPECT_EQ(c->SetParam1d(mapping), kKvOk);
     return c;
 }
 
@@ -90,12 +90,13 @@ TEST(CurveEvaluation, ChainRuleAndPlacementScaleTable) {
     };
     for (const Case& k : cases) {
         TwistedCubic c;
-        c.SetParam1d(KvgParam1d(KvgInterval(-2.0, 2.0), k.a, 0.1));
-        c.SetTransform(KvgTransform(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, &k.scale));
+        EXPECT_EQ(c.SetParam1d(KvgParam1d(KvgInterval(-2.0, 2.0), k.a, 0.1)), kKvOk);
+        EXPECT_EQ(c.SetTransform(KvgTransform(KvgVector3d{}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, &k.scale)),
+                  kKvOk);
         const double t = 0.7;
         const double s = k.a * t + 0.1;
         KvgVector3d local[4], d[4];
-        c.EvaluateLocalDerivatives(s, 3, true, 0.0, false, local);
+        EXPECT_EQ(c.EvaluateLocalDerivatives(s, 3, true, 0.0, false, local), kKvOk);
         ASSERT_EQ(c.EvaluateDerivatives(t, 3, 1e-12, false, d, true, 0), kKvOk) << k.name;
         ExpectNear(d[0], KvgVector3d{k.scale.x * local[0].x, k.scale.y * local[0].y, k.scale.z * local[0].z}, 1e-14,
                    k.name);
@@ -144,7 +145,7 @@ TEST(CurveShape, ClosedAndPeriodicTable) {
     }
     // The arc's numbers are what the case says.
     KvgVector3d p0, p1;
-    arc->GetEndPoints(p0, p1);
+    EXPECT_EQ(arc->GetEndPoints(p0, p1), kKvOk);
     EXPECT_NEAR((p0 - p1).Length(), 0.4, 1e-12);
     EXPECT_NEAR((p0 - At(*arc, th / 2.0)).Length(), 0.3, 1e-12);
 }
@@ -186,7 +187,9 @@ TEST(CurveBoxes, SegmentAndPlacedArc) {
     // A periodic quarter-to-five-quarters arc crosses the seam: two own spans, one box around both, placed.
     auto arc = PeriodicCircle(KvgInterval(kPi / 2.0, 5.0 * kPi / 4.0 + kPi), 2.0);
     const KvgVector3d scale{3, 3, 3};
-    arc->SetTransform(KvgTransform(KvgVector3d{10, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, &scale));
+    EXPECT_EQ(
+        arc->SetTransform(KvgTransform(KvgVector3d{10, 0, 0}, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}, &scale)),
+        kKvOk);
     ASSERT_EQ(arc->GetBoundingBox(nullptr, box), kKvOk);
     // Angles pi/2 .. 9 pi/4: x reaches -6 and +6 (through 2 pi), y reaches +6 and -6.
     ExpectNear(box.min, KvgVector3d{4, -6, 0}, 1e-12, "arc min");
@@ -277,21 +280,21 @@ TEST(CurveRange, ExtendRestrictAndLengths) {
     auto c = PeriodicCircle(KvgInterval(0.0, kPi));
     ASSERT_EQ(c->ExtendRange(KvgInterval(kPi / 2.0, 5.0 * kPi / 2.0), nullptr), kKvOk);
     KvgInterval r;
-    c->GetRange(r);
+    EXPECT_EQ(c->GetRange(r), kKvOk);
     EXPECT_NEAR(r.min, kPi / 2.0, 1e-15);
     EXPECT_NEAR(r.max, 5.0 * kPi / 2.0, 1e-15);
     // Within the range nothing changes; a shorter interval across the end grows by the part outside.
     ASSERT_EQ(c->ExtendRange(KvgInterval(kPi, 2.0 * kPi), nullptr), kKvOk);
-    c->GetRange(r);
+    EXPECT_EQ(c->GetRange(r), kKvOk);
     EXPECT_NEAR(r.min, kPi / 2.0, 1e-15);
 
     auto plain = PlainCircle(KvgInterval(0.0, 1.0));
     ASSERT_EQ(plain->ExtendRange(KvgInterval(-1.0, 0.5), nullptr), kKvOk);
-    plain->GetRange(r);
+    EXPECT_EQ(plain->GetRange(r), kKvOk);
     EXPECT_EQ(r.min, -1.0);
     EXPECT_EQ(r.max, 1.0);
     ASSERT_EQ(plain->RestrictRange(KvgInterval(0.0, 0.5)), kKvOk); // the base's 22 notification counts as success
-    plain->GetRange(r);
+    EXPECT_EQ(plain->GetRange(r), kKvOk);
     EXPECT_EQ(r.max, 0.5);
 
     double length = 0.0;
@@ -331,7 +334,7 @@ TEST(CurveRange, CurvatureRadius) {
     EXPECT_EQ(radius, 10000.0);
     auto c = PlainCircle(KvgInterval(0.0, 2.0 * kPi), 2.5, 3.0);
     const KvgVector3d scale{2, 2, 2};
-    c->SetTransform(KvgTransform(KvgVector3d{}, KvgVector3d{0, 1, 0}, KvgVector3d{0, 0, 1}, &scale));
+    EXPECT_EQ(c->SetTransform(KvgTransform(KvgVector3d{}, KvgVector3d{0, 1, 0}, KvgVector3d{0, 0, 1}, &scale)), kKvOk);
     ASSERT_EQ(c->ComputeCurvatureRadius(0.3, false, radius), kKvOk);
     EXPECT_NEAR(radius, 5.0, 1e-12);
 }
@@ -360,7 +363,7 @@ TEST(CurveFrame, CloneWithUnitScaleTable) {
         else
             curve = PlainCircle(KvgInterval(0.0, 2.0 * kPi), 1.5, 1.0, 0.0, 0.75);
         KvgTransform placed(KvgVector3d{1, -2, 4}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0}, &k.scale);
-        curve->SetTransform(placed);
+        EXPECT_EQ(curve->SetTransform(placed), kKvOk);
         KvgCurve* made = nullptr;
         bool scaled = !k.scaled;
         double factor = -7.0;
@@ -388,7 +391,7 @@ public:
         ++spans;
         localTolerance = options.tolerance;
         auto* span = new TestCircleCurve(GetRadius(), GetHeight());
-        span->SetParam1d(KvgParam1d(own, 1.0, 0.0));
+        EXPECT_EQ(span->SetParam1d(KvgParam1d(own, 1.0, 0.0)), kKvOk);
         deviation = 1e-7;
         *out = span;
         return kKvOk;
@@ -413,11 +416,14 @@ TEST(CurveConversion, LocalFormIsReversedReparameterizedAndPlaced) {
     for (const Case& k : cases) {
         LocallyConvertedCircle c(1.25, 0.5);
         const KvgInterval user(-1.0, 2.0);
-        c.SetParam1d(KvgParam1d(user, k.a, 0.3));
-        if (k.dimension == 2)
-            c.SetDimension2d();
+        EXPECT_EQ(c.SetParam1d(KvgParam1d(user, k.a, 0.3)), kKvOk);
+        if (k.dimension == 2) {
+            EXPECT_EQ(c.SetDimension2d(), kKvOk);
+        }
         const KvgVector3d scale{2, 2, -2};
-        c.SetTransform(KvgTransform(KvgVector3d{1, 2, 3}, KvgVector3d{0, 0, 1}, KvgVector3d{1, 0, 0}, &scale));
+        EXPECT_EQ(
+            c.SetTransform(KvgTransform(KvgVector3d{1, 2, 3}, KvgVector3d{0, 0, 1}, KvgVector3d{1, 0, 0}, &scale)),
+            kKvOk);
         KvgBSplineOptions options;
         options.tolerance = 1e-3;
         KvgCurve* made = nullptr;
@@ -432,7 +438,7 @@ TEST(CurveConversion, LocalFormIsReversedReparameterizedAndPlaced) {
         EXPECT_EQ(converted->GetDimension(), k.dimension) << k.name;
         const KvgInterval expected = k.interval ? part : user;
         KvgInterval range;
-        converted->GetRange(range);
+        EXPECT_EQ(converted->GetRange(range), kKvOk);
         EXPECT_NEAR(range.min, expected.min, 1e-15) << k.name;
         EXPECT_NEAR(range.max, expected.max, 1e-15) << k.name;
         for (int i = 0; i <= 8; ++i) {
@@ -454,7 +460,7 @@ TEST(CurveFrame, TransformComposesThePlacement) {
 // answers 200.
 TEST(CurveStatuses, MissingPrimitiveAndMissingMapping) {
     KvgCurve bare(3);
-    bare.SetParam1d(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0));
+    EXPECT_EQ(bare.SetParam1d(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0)), kKvOk);
     KvgVector3d p, q, d[3];
     KvBoundingBox box;
     KvgOrientedBox oriented;

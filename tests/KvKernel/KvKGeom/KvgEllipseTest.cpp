@@ -184,7 +184,7 @@ TEST(Conics, InversionHoldsTheNearestFootOfOpenCascade) {
             double residual = 0.0;
             for (double s : own) {
                 KvgVector3d d[2];
-                row.curve->EvaluateDerivatives(s, 1, 1e-12, true, d, false, 0);
+                EXPECT_EQ(row.curve->EvaluateDerivatives(s, 1, 1e-12, true, d, false, 0), kKvOk);
                 best = std::min(best, (d[0] - nearest).Length());
                 if ((d[0] - model).Length() < nearestDistance) {
                     nearestDistance = (d[0] - model).Length();
@@ -202,7 +202,7 @@ TEST(Conics, InversionHoldsTheNearestFootOfOpenCascade) {
                 double gap = 1e300;
                 for (double s : own) {
                     KvgVector3d p;
-                    row.curve->Evaluate(s, 1e-12, true, p);
+                    EXPECT_EQ(row.curve->Evaluate(s, 1e-12, true, p), kKvOk);
                     gap = std::min(gap, (p - foot).Length());
                 }
                 EXPECT_LT(gap, 1e-7 * (1.0 + r)) << row.name << " foot " << i << " at " << local.x << " " << local.y;
@@ -242,7 +242,7 @@ TEST(Conics, InversionAtAKnownDistance) {
                 double gap = 1e300;
                 for (double s : own) {
                     KvgVector3d p;
-                    row.curve->Evaluate(s, 1e-12, true, p);
+                    EXPECT_EQ(row.curve->Evaluate(s, 1e-12, true, p), kKvOk);
                     gap = std::min(gap, (p - foot).Length());
                     EXPECT_NEAR((p - model).Length(), d, 1e-7 * (1.0 + row.a)) << row.name;
                 }
@@ -315,11 +315,11 @@ TEST(Conics, QuadrantBoxAndRangeLimit) {
 // The largest distance of 1,000 points of the B-spline from the conic, by the implicit form.
 double ConicDeviation(const KvgCurve& spline, double a, double b) {
     KvgInterval range;
-    spline.GetRange(range);
+    EXPECT_EQ(spline.GetRange(range), kKvOk);
     double worst = 0.0;
     for (int i = 0; i <= 1000; ++i) {
         KvgVector3d p;
-        spline.Evaluate(range.min + (range.max - range.min) * i / 1000.0, 1e-12, false, p);
+        EXPECT_EQ(spline.Evaluate(range.min + (range.max - range.min) * i / 1000.0, 1e-12, false, p), kKvOk);
         // The distance to an ellipse is about |F| / |grad F| for F = (x/a)^2 + (y/b)^2 - 1.
         const double f = (p.x / a) * (p.x / a) + (p.y / b) * (p.y / b) - 1.0;
         const double g = 2.0 * std::hypot(p.x / (a * a), p.y / (b * b));
@@ -352,16 +352,16 @@ TEST(Conics, ExactRationalArcs) {
         EXPECT_LT(ConicDeviation(*spline, std::fabs(row.a), std::fabs(row.b)), 1e-12 * std::fabs(row.a) + 1e-14)
             << row.a << " " << row.b;
         KvgInterval range;
-        spline->GetRange(range);
+        EXPECT_EQ(spline->GetRange(range), kKvOk);
         EXPECT_NEAR(range.min, row.own.min, 1e-12);
         EXPECT_NEAR(range.max, row.own.max, 1e-12);
         KvgVector3d start, end, expectedStart, expectedEnd;
-        spline->Evaluate(range.min, 1e-12, false, start);
-        spline->Evaluate(range.max, 1e-12, false, end);
-        conic->EvaluateLocal(row.own.min, 1e-12, false, expectedStart);
+        EXPECT_EQ(spline->Evaluate(range.min, 1e-12, false, start), kKvOk);
+        EXPECT_EQ(spline->Evaluate(range.max, 1e-12, false, end), kKvOk);
+        EXPECT_EQ(conic->EvaluateLocal(row.own.min, 1e-12, false, expectedStart), kKvOk);
         // A circle arc over more than a turn is the whole circle; an ellipse arc keeps its span.
         const bool whole = row.circle && row.own.max - row.own.min > 2.0 * M_PI;
-        conic->EvaluateLocal(whole ? row.own.min : row.own.max, 1e-12, false, expectedEnd);
+        EXPECT_EQ(conic->EvaluateLocal(whole ? row.own.min : row.own.max, 1e-12, false, expectedEnd), kKvOk);
         ExpectNear(start, expectedStart, 1e-12 * std::fabs(row.a) * 4, "start");
         ExpectNear(end, expectedEnd, 1e-12 * std::fabs(row.a) * 4, "end");
     }
@@ -411,14 +411,14 @@ TEST(Conics, PolynomialArcsStayWithinTheirReportedError) {
         EXPECT_LE(deviation, options.tolerance) << name;
         EXPECT_LE(ConicDeviation(*spline, std::fabs(row.a), std::fabs(row.b)), deviation) << name;
         KvgInterval range;
-        spline->GetRange(range);
+        EXPECT_EQ(spline->GetRange(range), kKvOk);
         EXPECT_NEAR(range.min, row.own.min, 1e-12) << name;
         EXPECT_NEAR(range.max, row.own.max, 1e-12) << name;
         KvgVector3d start, end, expectedStart, expectedEnd;
-        spline->Evaluate(range.min, 1e-12, false, start);
-        spline->Evaluate(range.max, 1e-12, false, end);
-        conic->EvaluateLocal(row.own.min, 1e-12, false, expectedStart);
-        conic->EvaluateLocal(row.own.max, 1e-12, false, expectedEnd);
+        EXPECT_EQ(spline->Evaluate(range.min, 1e-12, false, start), kKvOk);
+        EXPECT_EQ(spline->Evaluate(range.max, 1e-12, false, end), kKvOk);
+        EXPECT_EQ(conic->EvaluateLocal(row.own.min, 1e-12, false, expectedStart), kKvOk);
+        EXPECT_EQ(conic->EvaluateLocal(row.own.max, 1e-12, false, expectedEnd), kKvOk);
         ExpectNear(start, expectedStart, deviation, name + " start");
         ExpectNear(end, expectedEnd, deviation, name + " end");
     }
@@ -447,7 +447,7 @@ TEST(Conics, PolynomialEllipseArcsPastAFullTurnFollowTheirParameter) {
         ASSERT_EQ(ellipse.ConvertLocalToBSpline(own, options, deviation, &made), kKvOk);
         KvHandleT<KvgCurve> spline(made);
         KvgInterval range;
-        spline->GetRange(range);
+        EXPECT_EQ(spline->GetRange(range), kKvOk);
         EXPECT_NEAR(range.min, own.min, 1e-12);
         EXPECT_NEAR(range.max, own.max, 1e-12);
         EXPECT_GT(deviation, 0.0);
@@ -456,7 +456,7 @@ TEST(Conics, PolynomialEllipseArcsPastAFullTurnFollowTheirParameter) {
             const double t = own.min + (own.max - own.min) * i / 900.0;
             KvgVector3d on, expected;
             ASSERT_EQ(spline->Evaluate(t, 1e-12, false, on), kKvOk);
-            ellipse.EvaluateLocal(t, 1e-12, false, expected);
+            EXPECT_EQ(ellipse.EvaluateLocal(t, 1e-12, false, expected), kKvOk);
             worst = std::max(worst, (on - expected).Length());
         }
         EXPECT_LE(worst, deviation);
@@ -510,7 +510,7 @@ TEST(Conics, FactoriesTakeDegreesOrRadians) {
     ASSERT_EQ(radians->Evaluate(M_PI / 2.0, 1e-12, false, p), kKvOk);
     ExpectNear(p, expected, 1e-12, "radians");
     KvgInterval range;
-    degrees->GetRange(range);
+    EXPECT_EQ(degrees->GetRange(range), kKvOk);
     EXPECT_NEAR(range.max, 360.0, 1e-9);
 
     KvgAxis2Placement copy;

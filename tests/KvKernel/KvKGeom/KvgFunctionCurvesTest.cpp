@@ -84,8 +84,8 @@ TEST(Helix, TurnsRisesAndSensesByKind) {
         ASSERT_EQ(row.helix.EvaluateLocalDerivatives(row.t, 3, true, 0.0, false, d), kKvOk) << row.name;
         const double h = 1e-4;
         KvgVector3d before, after;
-        row.helix.EvaluateLocal(row.t - h, 0.0, false, before);
-        row.helix.EvaluateLocal(row.t + h, 0.0, false, after);
+        EXPECT_EQ(row.helix.EvaluateLocal(row.t - h, 0.0, false, before), kKvOk);
+        EXPECT_EQ(row.helix.EvaluateLocal(row.t + h, 0.0, false, after), kKvOk);
         ExpectNear(d[1], (0.5 / h) * (after - before), 1e-5, row.name + " C'");
         ExpectNear(d[2], (1.0 / (h * h)) * (after - 2.0 * p + before), 1e-2, row.name + " C''");
         EXPECT_TRUE(std::isfinite(d[3].x) && std::isfinite(d[3].y) && std::isfinite(d[3].z)) << row.name;
@@ -204,8 +204,8 @@ TEST(EquationCurve, CoordinateFunctionsDimensionAndSteps) {
     const double t = 2.0 * M_PI - 0.5 * h;
     KvgVector3d d[3], back, back2;
     ASSERT_EQ(c.EvaluateLocalDerivatives(t, 2, true, 0.0, false, d), kKvOk);
-    c.EvaluateLocal(t - h, 0.0, false, back);
-    c.EvaluateLocal(t - 2.0 * h, 0.0, false, back2);
+    EXPECT_EQ(c.EvaluateLocal(t - h, 0.0, false, back), kKvOk);
+    EXPECT_EQ(c.EvaluateLocal(t - 2.0 * h, 0.0, false, back2), kKvOk);
     ExpectNear(d[1], (1.0 / h) * (d[0] - back), 1e-12, "backwards C'");
     ExpectNear(d[1], KvgVector3d{-std::sin(t), std::cos(t), 0.0}, 5e-3, "C' near the tangent");
     ExpectNear(d[2], (1.0 / (h * h)) * (back2 - 2.0 * back + d[0]), 1e-6, "backwards C''");
@@ -317,12 +317,12 @@ TEST_F(TransfoCurve, ALinearFunctionMapsPointsDerivativesPolesAndFeet) {
         double best = 1e300;
         for (int i = 0; i <= 20000; ++i) {
             KvgVector3d q;
-            curve->Evaluate(0.75 * M_PI * i / 20000.0, 0.0, false, q);
+            EXPECT_EQ(curve->Evaluate(0.75 * M_PI * i / 20000.0, 0.0, false, q), kKvOk);
             best = std::min(best, (q - X).Length());
         }
         EXPECT_NEAR(list[0].distance, best, 1e-6) << X.x;
         KvgVector3d q;
-        curve->Evaluate(list[0].parameter, 0.0, false, q);
+        EXPECT_EQ(curve->Evaluate(list[0].parameter, 0.0, false, q), kKvOk);
         EXPECT_NEAR((q - X).Length(), list[0].distance, 1e-12);
     }
 }

@@ -47,7 +47,7 @@ TEST(Line, FrameFromOriginAndDirection) {
             EXPECT_EQ(line.GetParam1d()->GetA(), k.direction.Length()) << k.name;
             ExpectNear(At(line, 1.0), origin + k.direction, 1e-14, k.name);
             KvgInterval r;
-            line.GetRange(r);
+            EXPECT_EQ(line.GetRange(r), kKvOk);
             EXPECT_EQ(r.min, bounded ? -1.0 : -12345.0);
             EXPECT_EQ(r.max, bounded ? 4.0 : 12345.0);
             KvgVector3d o, d;
@@ -77,7 +77,7 @@ TEST(Line, Makers) {
     ExpectNear(At(*line, 0.5), KvgVector3d{1.5, 2, 0}, 1e-15);
     ExpectNear(At(*line, 1.0), KvgVector3d{3, 4, 0}, 1e-15);
     KvgInterval r;
-    line->GetRange(r);
+    EXPECT_EQ(line->GetRange(r), kKvOk);
     EXPECT_EQ(r.min, 0.0);
     EXPECT_EQ(r.max, 1.0);
     EXPECT_EQ(line->GetDimension(), 2u);
@@ -135,7 +135,8 @@ TEST(Line, DefaultRangeAndMovingTheOrigin) {
     // A scaled placement: local x 20000 is past the range; the scale factors are kept.
     const KvgVector3d scale{0.5, 0.5, 0.5};
     KvgLine scaled(KvgVector3d{}, KvgVector3d{0, 1, 0}, 3);
-    scaled.SetTransform(KvgTransform(KvgVector3d{}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0}, &scale));
+    EXPECT_EQ(scaled.SetTransform(KvgTransform(KvgVector3d{}, KvgVector3d{0, 1, 0}, KvgVector3d{-1, 0, 0}, &scale)),
+              kKvOk);
     ASSERT_EQ(scaled.MoveOriginTo(KvgVector3d{0, 10000, 0}, nullptr, nullptr), kKvOk);
     ExpectNear(scaled.GetTransform().GetOrigin(), KvgVector3d{0, 10000, 0}, 1e-9);
     ExpectNear(scaled.GetTransform().GetScale(), scale, 0.0);
@@ -196,7 +197,7 @@ TEST(Line, ConvertsToADegreeOneBSpline) {
     std::unique_ptr<KvgCurve> curve(made);
     EXPECT_TRUE(curve->IsKindOf(KvgBSplineCurve::kClassId));
     KvgInterval r;
-    curve->GetRange(r);
+    EXPECT_EQ(curve->GetRange(r), kKvOk);
     EXPECT_NEAR(r.min, -3.0, 1e-12);
     EXPECT_NEAR(r.max, 5.0, 1e-12);
     for (double t = -3.0; t <= 5.0; t += 0.5)

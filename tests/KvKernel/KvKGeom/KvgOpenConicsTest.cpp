@@ -99,10 +99,10 @@ TEST_F(OpenConics, ParabolaKindsTraceTheLibraryParabola) {
         EXPECT_NEAR(out[0].x, out[0].y * out[0].y / (4.0 * f), 1e-12) << t;
         const double h = 1e-3;
         KvgVector3d m2, m1, p1, p2;
-        p.EvaluateLocal(t - 2 * h, 0.0, true, m2);
-        p.EvaluateLocal(t - h, 0.0, true, m1);
-        p.EvaluateLocal(t + h, 0.0, true, p1);
-        p.EvaluateLocal(t + 2 * h, 0.0, true, p2);
+        EXPECT_EQ(p.EvaluateLocal(t - 2 * h, 0.0, true, m2), kKvOk);
+        EXPECT_EQ(p.EvaluateLocal(t - h, 0.0, true, m1), kKvOk);
+        EXPECT_EQ(p.EvaluateLocal(t + h, 0.0, true, p1), kKvOk);
+        EXPECT_EQ(p.EvaluateLocal(t + 2 * h, 0.0, true, p2), kKvOk);
         ExpectNear(out[1], (0.5 / h) * (p1 - m1), 1e-6, "C' " + std::to_string(t));
         ExpectNear(out[2], (1.0 / (h * h)) * (p1 - 2.0 * out[0] + m1), 1e-5, "C'' " + std::to_string(t));
         ExpectNear(out[3], (0.5 / (h * h * h)) * (p2 - 2.0 * p1 + 2.0 * m1 - m2), 1e-4, "C''' " + std::to_string(t));
@@ -142,8 +142,8 @@ TEST_F(OpenConics, InversionMatchesTheLibraryProjection) {
         p->kind = kind;
         SetRange(*p, t0, t1);
         KvgVector3d s, e;
-        p->EvaluateLocal(t0, 0.0, true, s);
-        p->EvaluateLocal(t1, 0.0, true, e);
+        EXPECT_EQ(p->EvaluateLocal(t0, 0.0, true, s), kKvOk);
+        EXPECT_EQ(p->EvaluateLocal(t1, 0.0, true, e), kKvOk);
         rows.push_back(
             {"parabola " + std::to_string(kind), KvHandleT<KvgCurve>(p), new Geom_Parabola(gp_Ax2(), 0.75), s.y, e.y});
     }
@@ -156,8 +156,8 @@ TEST_F(OpenConics, InversionMatchesTheLibraryProjection) {
             ASSERT_FALSE(list.IsEmpty()) << row.name << " point " << i;
             // The oracle gives the interior feet; the ends of the arc may be nearer.
             KvgVector3d s, e;
-            row.curve->Evaluate(t0, 0.0, false, s);
-            row.curve->Evaluate(t1, 0.0, false, e);
+            EXPECT_EQ(row.curve->Evaluate(t0, 0.0, false, s), kKvOk);
+            EXPECT_EQ(row.curve->Evaluate(t1, 0.0, false, e), kKvOk);
             double best = std::min((X - s).Length(), (X - e).Length());
             if (oracle.NbPoints() > 0)
                 best = std::min(best, oracle.LowerDistance());
@@ -203,7 +203,7 @@ TEST_F(OpenConics, BoxesConversionAndTheUncachedKindZeroInversion) {
 
     h.kind = 0;
     KvgVector3d onCurve;
-    h.EvaluateLocal(0.75, 0.0, true, onCurve);
+    EXPECT_EQ(h.EvaluateLocal(0.75, 0.0, true, onCurve), kKvOk);
     KvgArrayOfDouble own;
     ASSERT_EQ(h.GetLocalParameter(false, onCurve, 1e-9, false, own, nullptr, nullptr), kKvOk);
     ASSERT_EQ(own.GetCount(), 1u);

@@ -117,7 +117,7 @@ TEST(KvgParam1d, ReverseAndReparameterize) {
     ASSERT_EQ(m.Reverse(), kKvOk);
     EXPECT_EQ(m.MapParameter(1), own3);
     EXPECT_EQ(m.MapParameter(3), own1);
-    m.Reverse();
+    EXPECT_EQ(m.Reverse(), kKvOk);
     EXPECT_EQ(m.GetA(), 2.0);
     EXPECT_EQ(m.GetB(), 0.5);
 
@@ -135,7 +135,7 @@ TEST(KvgParam1d, ReverseAndReparameterize) {
 
     // A periodic mapping keeps its reference start right through both.
     KvgPeriodicParam1d p({0, kPi}, 0, kTwoPi);
-    p.Reverse();
+    EXPECT_EQ(p.Reverse(), kKvOk);
     EXPECT_EQ(p.GetReferenceStart(), 0.0);
     EXPECT_NEAR(p.MapParameter(kPi), 0.0, 1e-15);
     EXPECT_NEAR(p.UnmapParameter(0.5), kPi - 0.5, 1e-14);
@@ -150,7 +150,7 @@ TEST(KvgPeriodicParam1d, MapIntervalSpans) {
     Map(m, {0, kTwoPi + 1e-9}, false, kKvInvalidInput);
 
     KvgPeriodicParam1d r({0, kTwoPi}, 0, kTwoPi);
-    r.Reverse(); // own = -t + 2 pi
+    EXPECT_EQ(r.Reverse(), kKvOk); // own = -t + 2 pi
     ExpectSpans(Map(r, {1, 2}), {{kTwoPi - 2, kTwoPi - 1}});
     ExpectSpans(Map(r, {kTwoPi - 1, kTwoPi + 1}), {{kTwoPi - 1, kTwoPi}, {0, 1}}, 1e-12);
 
@@ -301,7 +301,7 @@ TEST(KvgAngleParam1d, SetAngleUnitKeepsOwnValues) {
     EXPECT_EQ(m.GetA(), 1.0);
 
     KvgAngleDegParam1d d({0, 90});
-    d.Reverse();
+    EXPECT_EQ(d.Reverse(), kKvOk);
     ASSERT_EQ(d.SetRadians(), kKvOk);
     EXPECT_LT(d.GetA(), 0.0);
     EXPECT_DOUBLE_EQ(d.GetA(), -180.0 / kPi);
@@ -325,7 +325,7 @@ TEST(KvgParam1d, CloneWithIdentityAndAssign) {
     EXPECT_EQ(id->GetA(), 1.0);
     EXPECT_EQ(id->GetHalfTurn(), 90.0);
     double period = 0;
-    id->GetPeriod(period);
+    EXPECT_EQ(id->GetPeriod(period), kKvOk);
     EXPECT_EQ(period, 180.0);
     delete id;
 
@@ -342,11 +342,11 @@ TEST(KvgParam1d, CloneWithIdentityAndAssign) {
 TEST(KvgPeriodicParam1d, AdaptTo) {
     // A curve mapping of user period 2 pi follows a surface mapping of user period 360, reversed.
     KvgAngleDegParam1d reference({0, 180});
-    reference.Reverse();
+    EXPECT_EQ(reference.Reverse(), kKvOk);
     KvgAngleRadParam1d curve({0, kPi});
     ASSERT_EQ(reference.AdaptTo(curve), kKvOk);
     double period = 0;
-    curve.GetPeriod(period);
+    EXPECT_EQ(curve.GetPeriod(period), kKvOk);
     EXPECT_NEAR(period, 360.0, 1e-12);
     EXPECT_LT(curve.GetA(), 0.0);
     EXPECT_EQ(curve.GetInterval().max, 180.0);

@@ -82,10 +82,10 @@ TEST(KvgParam2d, SwapTwiceRestores) {
     KvgParam2d p = MakeSurfaceMapping();
     const KvgParam1d* u = p.GetUParam(false);
     const KvgParam1d* v = p.GetVParam(false);
-    p.SwapUV();
+    EXPECT_EQ(p.SwapUV(), kKvOk);
     EXPECT_TRUE(p.IsSwapped());
     ExpectBox(p.GetDomain(), -1, 0, 3, kTwoPi);
-    p.SwapUV();
+    EXPECT_EQ(p.SwapUV(), kKvOk);
     EXPECT_FALSE(p.IsSwapped());
     EXPECT_EQ(p.GetUParam(false), u);
     EXPECT_EQ(p.GetVParam(false), v);
@@ -104,7 +104,7 @@ TEST(KvgParam2d, SplitDomainAcrossTheSeam) {
     const KvgPeriodicParam1d u({0, kTwoPi}, 0, kTwoPi);
     const KvgParam1d v({0, 1}, 1.0, 0.0);
     KvgParam2d p;
-    p.SetParams(u, v);
+    EXPECT_EQ(p.SetParams(u, v), kKvOk);
     KvgArrayOfBox2d boxes;
     KvgArrayOfByte directions;
     ASSERT_EQ(p.SplitDomain(KvgBox2d(3, 0.25, 7, 0.75), boxes, true, &directions), kKvOk);
@@ -115,7 +115,7 @@ TEST(KvgParam2d, SplitDomainAcrossTheSeam) {
     EXPECT_EQ(directions[0], 1);
 
     // Swapped and honoured: the box is taken in user order and the spans come out in own order.
-    p.SwapUV();
+    EXPECT_EQ(p.SwapUV(), kKvOk);
     KvgArrayOfBox2d swapped;
     KvgArrayOfByte dirs;
     ASSERT_EQ(p.SplitDomain(KvgBox2d(0.25, 3, 0.75, 7), swapped, true, &dirs), kKvOk);
@@ -162,7 +162,7 @@ TEST(KvgParam2d, SetAngleUnit) {
     const KvgAngleRadParam1d u({0, kTwoPi});
     const KvgParam1d v({0, 1}, 1, 0);
     KvgParam2d p;
-    p.SetParams(u, v);
+    EXPECT_EQ(p.SetParams(u, v), kKvOk);
     KvgVector2d f;
     ASSERT_EQ(p.SetAngleUnit(180.0, &f), kKvOk);
     EXPECT_DOUBLE_EQ(f.x, 180.0 / M_PI);
@@ -196,8 +196,8 @@ TEST(KvgParamFactory, MakeSurfaceParam) {
     // A sphere-like surface mapping with the swap flag read: the own u direction (V) becomes radians from 0,
     // the own v direction (U) radians from -pi/2.
     KvgParam2d p;
-    p.SetParams(KvgParam1d({-1, 1}, 1, 0), KvgParam1d({0, 3}, 1, 0));
-    p.SwapUV();
+    EXPECT_EQ(p.SetParams(KvgParam1d({-1, 1}, 1, 0), KvgParam1d({0, 3}, 1, 0)), kKvOk);
+    EXPECT_EQ(p.SwapUV(), kKvOk);
     // After the swap V holds the [-1, 1] mapping and U the [0, 3] one.
     ASSERT_EQ(MakeSurfaceParam2d(p, 14414, nullptr, 0.0, 14414, nullptr, -M_PI / 2, nullptr), kKvOk);
     const auto* ownU = static_cast<const KvgPeriodicParam1d*>(p.GetVParam(false));
@@ -210,7 +210,7 @@ TEST(KvgParamFactory, MakeSurfaceParam) {
     EXPECT_EQ(ownV->GetInterval().max, 3.0);
     // A refusal in the second direction replaces nothing.
     KvgParam2d q;
-    q.SetParams(KvgParam1d({0, 1}, 1, 0), KvgParam1d({0, 1}, 1, 0));
+    EXPECT_EQ(q.SetParams(KvgParam1d({0, 1}, 1, 0), KvgParam1d({0, 1}, 1, 0)), kKvOk);
     EXPECT_EQ(MakeSurfaceParam2d(q, 14414, nullptr, 0.0, 99, nullptr, 0.0, nullptr), kKvSevere);
     EXPECT_EQ(q.GetUParam(false)->GetClassId(), 14410u);
 }

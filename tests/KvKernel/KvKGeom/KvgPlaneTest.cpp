@@ -143,7 +143,7 @@ TEST(KvgPlaneTest, AbsorbUniformScaleKeepsThePlane) {
         EXPECT_EQ(fv, c.av * c.scale.y);
         EXPECT_EQ(copy->GetTransform().GetScale(), (KvgVector3d{1, 1, 1}));
         KvgBox2d d;
-        copy->GetDomain(d);
+        EXPECT_EQ(copy->GetDomain(d), kKvOk);
         ExpectBox(d, c.copyDomain.uMin, c.copyDomain.vMin, c.copyDomain.uMax, c.copyDomain.vMax);
         KvgVector2d a;
         ASSERT_EQ(copy->GetCoefficients(a), kKvOk);

@@ -74,7 +74,7 @@ TEST(PolyLine, EvaluatesExtrapolatesAndMeasuresInModelSpace) {
     for (double t : {0.5, 1.0, 1.7, 2.5}) {
         KvgVector3d q, r;
         ASSERT_EQ(spline->Evaluate(t, 0.0, false, q), kKvOk);
-        line.EvaluateLocal(t, 0.0, false, r);
+        EXPECT_EQ(line.EvaluateLocal(t, 0.0, false, r), kKvOk);
         EXPECT_NEAR((q - r).Length(), 0.0, 1e-12) << t;
     }
 

@@ -53,9 +53,9 @@ TEST(OffsetCurveOnSurface, ConcentricAndShiftedCircles) {
             ASSERT_EQ(curve->EvaluateLocalDerivatives(t, 2, false, 1e-12, true, dp), kKvOk);
             const double h = 1e-4;
             KvgVector3d a, b, c;
-            curve->EvaluateLocal(t - h, 1e-12, true, a);
-            curve->EvaluateLocal(t, 1e-12, true, b);
-            curve->EvaluateLocal(t + h, 1e-12, true, c);
+            EXPECT_EQ(curve->EvaluateLocal(t - h, 1e-12, true, a), kKvOk);
+            EXPECT_EQ(curve->EvaluateLocal(t, 1e-12, true, b), kKvOk);
+            EXPECT_EQ(curve->EvaluateLocal(t + h, 1e-12, true, c), kKvOk);
             ExpectNear(dp[1], (1.0 / (2.0 * h)) * (c - a), 1e-7, "first");
             ExpectNear(dp[2], (1.0 / (h * h)) * (c - 2.0 * b + a), 1e-5, "second");
         }
@@ -88,7 +88,7 @@ TEST(OffsetCurveOnSurface, SetUpTolerancesAndDirection) {
     const double marker = KvgSatOffIntCur::kLawMarker;
     KvHandleT<KvgSatOffIntCur> lawless(new KvgSatOffIntCur(Circle(1.0), &marker, &zero, {}, {}, KvgVector3d{0, 0, 1}));
     KvgVector3d p;
-    EXPECT_THROW(lawless->EvaluateLocal(0.5, 1e-12, false, p), KvStrongAssertFailed);
+    EXPECT_THROW((void)lawless->EvaluateLocal(0.5, 1e-12, false, p), KvStrongAssertFailed);
 }
 
 } // namespace

@@ -247,15 +247,15 @@ TEST(KvgSurfaceAlgorithmsTest, ExtendDomainWithinPeriodsAndExtendInfo) {
     CandidateSurface sheet(half, kTen);
     KvgBox2d d;
     EXPECT_EQ(sheet.ExtendDomain({0.5, 1, 2, 9}), kKvOk);
-    sheet.GetDomain(d);
+    EXPECT_EQ(sheet.GetDomain(d), kKvOk);
     EXPECT_EQ(d.uMax, M_PI);
     EXPECT_EQ(sheet.ExtendDomain({-1, 2, 4, 12}), kKvOk);
-    sheet.GetDomain(d);
+    EXPECT_EQ(sheet.GetDomain(d), kKvOk);
     EXPECT_EQ(d.uMin, -1.0);
     EXPECT_EQ(d.uMax, 4.0);
     EXPECT_EQ(d.vMax, 12.0);
     EXPECT_EQ(sheet.ExtendDomain({0, 0, kTwoPi * 1.000000000002, 10}), kKvSevere);
-    sheet.GetDomain(d);
+    EXPECT_EQ(sheet.GetDomain(d), kKvOk);
     EXPECT_EQ(d.uMax, 4.0);
 
     const std::uint16_t info = 4;

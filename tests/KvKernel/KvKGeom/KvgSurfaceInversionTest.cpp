@@ -64,14 +64,14 @@ KvHandleT<KvgBSplineSurface> MakeKernelSurface(const BSplineSurfaceDefinition& d
 // The node of an n x n grid over the domain whose surface point is nearest to the point.
 KvgVector2d GridStart(const KvgSurface& surface, const KvgVector3d& point, int n) {
     KvgBox2d domain;
-    surface.GetDomain(domain);
+    EXPECT_EQ(surface.GetDomain(domain), kKvOk);
     KvgVector2d best = domain.GetMin();
     double bestDistance = HUGE_VAL;
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
             const KvgVector2d uv = domain.Interpolate(double(i) / n, double(j) / n);
             KvgVector3d p;
-            surface.Evaluate(uv, p);
+            EXPECT_EQ(surface.Evaluate(uv, p), kKvOk);
             const double d = (p - point).Length();
             if (d < bestDistance) {
                 bestDistance = d;
@@ -341,7 +341,7 @@ TEST(SurfaceInversionOracle, BicubicPatchesOfTheCorpus) {
         const KvHandleT<KvgBSplineSurface> patch = MakeKernelSurface(d);
         ASSERT_TRUE(patch);
         KvgBox2d domain;
-        patch->GetDomain(domain);
+        EXPECT_EQ(patch->GetDomain(domain), kKvOk);
         KvBoundingBox box;
         for (std::size_t k = 0; k < d.poles.size(); ++k)
             box.AddPoint(d.poles[k], k > 0);

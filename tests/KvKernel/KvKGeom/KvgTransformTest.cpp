@@ -269,7 +269,7 @@ TEST(KvgAxis2Placement, OriginAndDirection) {
         ExpectNear(p.GetYDirection(), p.GetZDirection().Cross(p.GetXDirection()), 1e-15, "Y");
     }
     KvgAxis2Placement p;
-    p.Translate({1, 2, 3});
+    EXPECT_EQ(p.Translate({1, 2, 3}), kKvOk);
     EXPECT_EQ(p.SetOriginAndDirection({5, 5, 5}, {0, 0, 0}), kKvException);
     EXPECT_EQ(p.GetOrigin(), (KvgVector3d{1, 2, 3}));
     EXPECT_EQ(p.GetZDirection(), (KvgVector3d{0, 0, 1}));
@@ -278,7 +278,7 @@ TEST(KvgAxis2Placement, OriginAndDirection) {
 TEST(KvgAxis2Placement, MatrixChecksAndIdentity) {
     KvgAxis2Placement p;
     EXPECT_TRUE(p.IsIdentity());
-    p.Translate({1e-300, 0, 0});
+    EXPECT_EQ(p.Translate({1e-300, 0, 0}), kKvOk);
     EXPECT_FALSE(p.IsIdentity());
 
     math_Matrix small(1, 3, 1, 4, -5.0);

@@ -124,8 +124,8 @@ TEST(KvgOrientedBox, AxesPointsAndCorners) {
     EXPECT_EQ(box.GetCorners(corners), kKvSevere); // empty intervals: nothing written
     EXPECT_EQ(corners[0], (KvgVector3d{7, 7, 7}));
 
-    box.AddPoint({1, 2, 3});
-    box.AddPoint({-1, 0, 4});
+    EXPECT_EQ(box.AddPoint({1, 2, 3}), kKvOk);
+    EXPECT_EQ(box.AddPoint({-1, 0, 4}), kKvOk);
     EXPECT_EQ(box.intervals[0].min, -1.0);
     EXPECT_EQ(box.intervals[0].max, 1.0);
     EXPECT_EQ(box.intervals[1].min, 3.0);

@@ -55,7 +55,7 @@ public:
 KvCartesianTransformation3d* Translation(double x) {
     auto* t = new KvCartesianTransformation3d;
     KvgAxis2Placement placement;
-    placement.Translate({x, 0, 0});
+    (void)placement.Translate({x, 0, 0}); // translating cannot fail
     t->SetPlacement(placement);
     t->SetBehaviour(KvCartesianTransformation3d::kTranslate);
     return t;

@@ -16,7 +16,7 @@ namespace {
 KvCartesianTransformation3d* Translation(double x, double y, double z) {
     auto* t = new KvCartesianTransformation3d;
     t->SetBehaviour(KvCartesianTransformation3d::kTranslate);
-    t->GetPlacement().Translate(KvgVector3d{x, y, z});
+    (void)t->GetPlacement().Translate(KvgVector3d{x, y, z}); // translating cannot fail
     return t;
 }
 

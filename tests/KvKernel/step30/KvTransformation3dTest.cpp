@@ -17,7 +17,9 @@ namespace {
 
 using Owned = std::unique_ptr<KvTransformation3d>;
 
-KvgVector3d V(const gp_XYZ& p) { return KvgVector3d{p.X(), p.Y(), p.Z()}; }
+KvgVector3d V(const gp_XYZ& p) {
+    return KvgVector3d{p.X(), p.Y(), p.Z()};
+}
 
 // A cartesian transformation and the same map built independently through Open CASCADE: p -> t + R (D p), with R a
 // rotation about an axis, D = diag(sx, sy, m sz).
@@ -204,11 +206,10 @@ TEST(KvTransformation3dOracle, ProductsAgreeWithOpenCascade) {
     }
 }
 
-KvCartesianTransformation3d Cartesian(std::uint8_t behaviour, KvgVector3d origin = {},
-                                      KvgVector3d scales = {1, 1, 1}) {
+KvCartesianTransformation3d Cartesian(std::uint8_t behaviour, KvgVector3d origin = {}, KvgVector3d scales = {1, 1, 1}) {
     KvCartesianTransformation3d c;
     c.SetBehaviour(behaviour);
-    c.GetPlacement().Translate(origin);
+    (void)c.GetPlacement().Translate(origin); // translating cannot fail
     c.SetScales(scales);
     return c;
 }
@@ -242,11 +243,13 @@ TEST(KvCartesianTransformation3d, BehaviourDrivenQueries) {
     KvCartesianTransformation3d turned = Cartesian(0x02);
     // Turned by 0.02 degrees about z: outside an angle tolerance of 0.01 degrees.
     const double a = 0.02 * 3.14159265358979323846 / 180;
-    turned.GetPlacement().SetFromAxes({}, {std::cos(a), std::sin(a), 0}, {-std::sin(a), std::cos(a), 0}, false);
+    // Orthonormal axes.
+    (void)turned.GetPlacement().SetFromAxes({}, {std::cos(a), std::sin(a), 0}, {-std::sin(a), std::cos(a), 0}, false);
     KvCartesianTransformation3d slightlyTurned = turned;
     const double b = 0.005 * 3.14159265358979323846 / 180;
-    slightlyTurned.GetPlacement().SetFromAxes({}, {std::cos(b), std::sin(b), 0}, {-std::sin(b), std::cos(b), 0},
-                                              false);
+    // Orthonormal axes.
+    (void)slightlyTurned.GetPlacement().SetFromAxes({}, {std::cos(b), std::sin(b), 0}, {-std::sin(b), std::cos(b), 0},
+                                                    false);
     const Case cases[] = {
         {"mirror alone", Cartesian(0x04), 1.0, true, false},
         {"non-uniform", Cartesian(0x10, {}, {2, 5, 3}), 5.0, false, false},
@@ -285,9 +288,9 @@ TEST(KvCartesianTransformation3d, CompositionRebuildsTheBehaviour) {
         KvgVector3d origin;
     };
     KvCartesianTransformation3d quarter = Cartesian(0x02);
-    quarter.GetPlacement().SetFromAxes({}, {0, 1, 0}, {-1, 0, 0}, false);
+    (void)quarter.GetPlacement().SetFromAxes({}, {0, 1, 0}, {-1, 0, 0}, false); // orthonormal axes
     KvCartesianTransformation3d minusQuarter = Cartesian(0x02);
-    minusQuarter.GetPlacement().SetFromAxes({}, {0, -1, 0}, {1, 0, 0}, false);
+    (void)minusQuarter.GetPlacement().SetFromAxes({}, {0, -1, 0}, {1, 0, 0}, false); // orthonormal axes
     const Case cases[] = {
         {"two translations", Cartesian(0x01, {0, 2, 0}), Cartesian(0x01, {1, 0, 0}), 0x01, {1, 2, 0}},
         {"translation and its opposite", Cartesian(0x01, {0, 2, 0}), Cartesian(0x01, {0, -2, 0}), 0x00, {}},
@@ -296,8 +299,7 @@ TEST(KvCartesianTransformation3d, CompositionRebuildsTheBehaviour) {
         {"scales that cancel", Cartesian(0x08, {}, {2, 2, 2}), Cartesian(0x08, {}, {0.5, 0.5, 0.5}), 0x00, {}},
         {"uniform scale", Cartesian(0x08, {}, {2, 2, 2}), Cartesian(0x08, {}, {3, 3, 3}), 0x08, {}},
         {"uniform after non-uniform", Cartesian(0x08, {}, {2, 2, 2}), Cartesian(0x10, {}, {1, 2, 1}), 0x10, {}},
-        {"non-uniform that becomes uniform", Cartesian(0x10, {}, {2, 1, 1}), Cartesian(0x10, {}, {1, 2, 2}), 0x08,
-         {}},
+        {"non-uniform that becomes uniform", Cartesian(0x10, {}, {2, 1, 1}), Cartesian(0x10, {}, {1, 2, 2}), 0x08, {}},
         {"quarter turns cancel", quarter, minusQuarter, 0x00, {}},
         {"quarter turn of a translation", quarter, Cartesian(0x01, {1, 0, 0}), 0x03, {0, 1, 0}},
     };
@@ -384,11 +386,8 @@ TEST(KvGeneralTransformation3d, Queries) {
         bool identity;
     };
     const Case cases[] = {
-        {"translation 1e-9", 12, 1e-9, true},
-        {"translation 1e-3", 12, 1e-3, false},
-        {"axis 1e-9", 6, 1e-9, true},
-        {"scale 1e-3", 0, 1e-3, false},
-        {"fourth column", 3, 0.5, true},
+        {"translation 1e-9", 12, 1e-9, true}, {"translation 1e-3", 12, 1e-3, false}, {"axis 1e-9", 6, 1e-9, true},
+        {"scale 1e-3", 0, 1e-3, false},       {"fourth column", 3, 0.5, true},
     };
     for (const Case& c : cases) {
         KvGeneralTransformation3d g;

@@ -14,7 +14,7 @@ class KvFileStructureContext;
 class KvModelFile;
 class KvTopoContext;
 
-// Every read goes through the owning reader; reads answer 1 on success and 0 on failure, and write their output
+// Every read goes through the owning reader; reads answer true on success and false on failure, and write their output
 // only on success. Multi-bit fields are read most significant bit first; each of their bits is one PRC Boolean of
 // the owning reader's stream.
 class KvQZDeserialization {

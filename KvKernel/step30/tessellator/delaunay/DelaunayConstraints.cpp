@@ -139,7 +139,7 @@ public:
             LocateVertexOrThrow(e1_, t, nullptr);
             s.directionSearchCount = 0;
             s.scoutStepCount = 0;
-            recovered = ScoutSegment(t, e2_, pool, side) == 1;
+            recovered = ScoutSegment(t, e2_, pool, side);
         }
         RestoreDelaunay();
         return recovered;
@@ -320,7 +320,7 @@ void InsertConstraint(DelaunayVertex* e1, DelaunayVertex* e2, KvPoolOfPoints& po
         InsertSegment(reached1, reached2, 0, pool);
 }
 
-int ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool, int side) {
+bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool, int side) {
     TriangulatorState& s = GetTriangulatorState();
     for (;;) {
         const int direction = FindDirectionPeriodic(t, *target);
@@ -334,11 +334,11 @@ int ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& po
         if (apex == target) {
             t = t.PreviousEdge();
             InsertSubsegment(t, 1 - side);
-            return 1;
+            return true;
         }
         if (destination == target) {
             InsertSubsegment(t, side);
-            return 1;
+            return true;
         }
         if (direction == kDirectionApexCollinear) {
             t = t.PreviousEdge();
@@ -354,7 +354,7 @@ int ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& po
         }
         const OrientedTriangle crossed = t.NextEdge();
         if (!HasSubsegment(crossed))
-            return 0;
+            return false;
         t = SplitAtIntersection(crossed, target, pool);
         InsertSubsegment(t, 1 - side);
     }
@@ -445,12 +445,12 @@ void InsertSegment(DelaunayVertex* e1, DelaunayVertex* e2, int depth, KvPoolOfPo
             ThrowTriangulationProblem();
     }
     s.directionSearchCount = 0;
-    const int reachedFirst = ScoutSegment(t, e1, pool, 0);
+    const bool reachedFirst = ScoutSegment(t, e1, pool, 0);
     DelaunayVertex* m1 = t.Origin();
     OrientedTriangle second;
     LocateVertexOrThrow(middle, second, &t);
     s.directionSearchCount = 0;
-    const int reachedSecond = ScoutSegment(second, e2, pool, 1);
+    const bool reachedSecond = ScoutSegment(second, e2, pool, 1);
     DelaunayVertex* m2 = second.Origin();
     if (!reachedFirst)
         InsertSegment(e1, m1, depth + 1, pool);

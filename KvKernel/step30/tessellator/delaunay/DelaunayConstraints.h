@@ -15,9 +15,9 @@ void InsertSegments(KvPoolOfPoints& pool, const TriangulatorSerialList& segments
 int InsertSegmentBySerial(std::int32_t from, std::int32_t to, KvPoolOfPoints& pool);
 // The constraint from e1 to e2: scouts from both ends, then midpoints for what is still missing.
 void InsertConstraint(DelaunayVertex* e1, DelaunayVertex* e2, KvPoolOfPoints& pool);
-// Walks from t's origin toward the target, putting subsegments on the edges it follows; 1 when the target was
-// reached, 0 when blocked (t's origin is then the last vertex reached).
-int ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool, int side);
+// Walks from t's origin toward the target, putting subsegments on the edges it follows; true when the target was
+// reached, false when blocked (t's origin is then the last vertex reached).
+bool ScoutSegment(OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool, int side);
 // Splits the crossed subsegment on t's base edge (t's apex is the scout's start) where the constraint toward the
 // target crosses it; answers a triangle whose origin is the new vertex and whose destination is the start.
 OrientedTriangle SplitAtIntersection(const OrientedTriangle& t, DelaunayVertex* target, KvPoolOfPoints& pool);

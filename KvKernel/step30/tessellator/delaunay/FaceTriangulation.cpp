@@ -153,7 +153,7 @@ std::int32_t TriangulateFace(KvSolidFaceTessData& face, const KvgSurface& surfac
 void DetectPeriodicity(const KvgSurface& surface, double tolerance) {
     TriangulatorState& s = GetTriangulatorState();
     KvgBox2d domain;
-    (void)surface.GetDomain(domain);
+    (void)surface.GetDomain(domain); // a surface always has its domain
     s.parameterDomain[0] = domain.uMin;
     s.parameterDomain[1] = domain.vMin;
     s.parameterDomain[2] = domain.uMax;
@@ -259,7 +259,7 @@ void ComputeUVScaling(const KvgSurface& surface, KvSolidFaceTessData& face, std:
 void ApplyPeriodicDomain(const KvgSurface& surface) {
     TriangulatorState& s = GetTriangulatorState();
     KvgBox2d domain;
-    (void)surface.GetDomain(domain);
+    (void)surface.GetDomain(domain); // a surface always has its domain
     if (s.periodicU) {
         s.vertexBox[0] = s.scaleU * domain.uMin;
         s.vertexBox[1] = s.scaleU * domain.uMax;

@@ -76,7 +76,7 @@ TEST_F(CacheUpkeep, CurveEditsDropTheTreeWhereShapeOrParametersChange) {
         {"RestrictRange",
          [](KvgBSplineCurve& c) {
              KvgInterval r;
-             (void)c.GetRange(r);
+             EXPECT_EQ(c.GetRange(r), kKvOk);
              return c.RestrictRange(KvgInterval(r.min + 0.1 * (r.max - r.min), r.max));
          },
          true},
@@ -84,7 +84,7 @@ TEST_F(CacheUpkeep, CurveEditsDropTheTreeWhereShapeOrParametersChange) {
         {"ExtendRange",
          [](KvgBSplineCurve& c) {
              KvgInterval r;
-             (void)c.GetRange(r);
+             EXPECT_EQ(c.GetRange(r), kKvOk);
              const std::uint16_t kind = 2;
              return c.ExtendRange(KvgInterval(r.min, r.max + 0.5), &kind);
          },
@@ -93,13 +93,13 @@ TEST_F(CacheUpkeep, CurveEditsDropTheTreeWhereShapeOrParametersChange) {
          [&](KvgBSplineCurve& c) {
              const auto next = BuildCurve(definition);
              KvgInterval r;
-             (void)c.GetRange(r);
+             EXPECT_EQ(c.GetRange(r), kKvOk);
              KvgVector3d end, start;
-             (void)c.Evaluate(r.max, 1e-12, false, end);
-             (void)next->Evaluate(r.min, 1e-12, false, start);
+             EXPECT_EQ(c.Evaluate(r.max, 1e-12, false, end), kKvOk);
+             EXPECT_EQ(next->Evaluate(r.min, 1e-12, false, start), kKvOk);
              const KvgVector3d shift = end - start;
              const KvgVector3d unit{1, 1, 1};
-             (void)next->Transform(KvgTransform(shift, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}), &unit);
+             (void)next->Transform(KvgTransform(shift, KvgVector3d{1, 0, 0}, KvgVector3d{0, 1, 0}), &unit); // a shift
              return c.AppendCurve(*next, nullptr);
          },
          true},
@@ -107,7 +107,7 @@ TEST_F(CacheUpkeep, CurveEditsDropTheTreeWhereShapeOrParametersChange) {
         {"InsertKnot",
          [](KvgBSplineCurve& c) {
              KvgInterval r;
-             (void)c.GetRange(r);
+             EXPECT_EQ(c.GetRange(r), kKvOk);
              const double at = r.min + 0.37 * (r.max - r.min);
              return c.InsertKnot(&at, 1);
          },

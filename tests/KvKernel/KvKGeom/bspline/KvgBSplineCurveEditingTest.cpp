@@ -45,7 +45,7 @@ KvgInterval RangeOf(const KvgCurve& c) {
 
 double Scale(const KvgBSplineCurve& c) {
     KvgArrayOfVector3d poles;
-    c.GetPoles(poles);
+    EXPECT_EQ(c.GetPoles(poles), kKvOk);
     double m = 1.0;
     for (const KvgVector3d& p : poles)
         m = std::max({m, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
@@ -173,10 +173,10 @@ TEST_F(CurveEditing, OperationsKeepTheShapeOfRandomAndCorpusCurves) {
             EXPECT_EQ(c->GetDegree(), d->GetDegree());
             KvgArrayOfDouble k1, k2;
             KvgArrayOfUInt m1, m2;
-            c->GetKnots(k1);
-            d->GetKnots(k2);
-            c->GetMultiplicities(m1);
-            d->GetMultiplicities(m2);
+            EXPECT_EQ(c->GetKnots(k1), kKvOk);
+            EXPECT_EQ(d->GetKnots(k2), kKvOk);
+            EXPECT_EQ(c->GetMultiplicities(m1), kKvOk);
+            EXPECT_EQ(d->GetMultiplicities(m2), kKvOk);
             ASSERT_EQ(k1.GetCount(), k2.GetCount());
             for (std::uint32_t i = 0; i < k1.GetCount(); ++i) {
                 EXPECT_NEAR(k1[int(i)], k2[int(i)], 1e-9);
@@ -278,7 +278,7 @@ TEST_F(CurveEditing, ReparameterizeMapsTheKnots) {
     const auto c = Build(d);
     ASSERT_EQ(c->Reparameterize(KvgInterval(2, 4)), kKvOk);
     KvgArrayOfDouble knots;
-    c->GetKnots(knots);
+    EXPECT_EQ(c->GetKnots(knots), kKvOk);
     ASSERT_EQ(knots.GetCount(), 3u);
     EXPECT_EQ(knots[0], 2.0);
     EXPECT_DOUBLE_EQ(knots[1], 2.5);
@@ -299,8 +299,8 @@ TEST_F(CurveEditing, ExtendRangeByKind) {
         ASSERT_EQ(c->ExtendRange(KvgInterval(0, 2.5), &kind), kKvOk);
         KvgArrayOfDouble knots;
         KvgArrayOfUInt mults;
-        c->GetKnots(knots);
-        c->GetMultiplicities(mults);
+        EXPECT_EQ(c->GetKnots(knots), kKvOk);
+        EXPECT_EQ(c->GetMultiplicities(mults), kKvOk);
         ASSERT_EQ(knots.GetCount(), 4u);
         EXPECT_EQ(knots[3], 2.5);
         EXPECT_EQ(mults[3], 4u);
@@ -373,8 +373,8 @@ TEST_F(CurveEditing, MakeCompatibleOfAQuadraticAndACubic) {
         EXPECT_EQ(curve->GetDegree(), 3u);
         KvgArrayOfDouble knots;
         KvgArrayOfUInt mults;
-        curve->GetKnots(knots);
-        curve->GetMultiplicities(mults);
+        EXPECT_EQ(curve->GetKnots(knots), kKvOk);
+        EXPECT_EQ(curve->GetMultiplicities(mults), kKvOk);
         ASSERT_EQ(knots.GetCount(), 3u);
         EXPECT_EQ(knots[0], 0.0);
         EXPECT_DOUBLE_EQ(knots[1], 0.5);
@@ -401,7 +401,7 @@ TEST(BSplineArc, CreateArcSegmentsAndPoles) {
         ASSERT_EQ(KvgBSplineCurve::CreateArc(frame, r, c.a0, c.a1, 3, &made), kKvOk);
         const std::unique_ptr<KvgBSplineCurve> arc(made);
         KvgArrayOfVector3d poles;
-        arc->GetPoles(poles);
+        EXPECT_EQ(arc->GetPoles(poles), kKvOk);
         EXPECT_EQ(poles.GetCount(), c.poles);
         EXPECT_EQ(arc->IsPeriodic(nullptr), c.periodic);
         EXPECT_EQ(RangeOf(*arc).max, 1.0);
@@ -419,16 +419,16 @@ TEST(BSplineArc, CreateArcSegmentsAndPoles) {
     const std::unique_ptr<KvgBSplineCurve> quarter(made);
     KvgArrayOfVector3d poles;
     KvgArrayOfDouble weights;
-    quarter->GetPoles(poles);
-    quarter->GetWeights(weights);
+    EXPECT_EQ(quarter->GetPoles(poles), kKvOk);
+    EXPECT_EQ(quarter->GetWeights(weights), kKvOk);
     EXPECT_LE((poles[1] - KvgVector3d{1, 1, 0}).Length(), 1e-15);
     EXPECT_DOUBLE_EQ(weights[1], 0.7071067811865476);
     ASSERT_EQ(KvgBSplineCurve::CreateArc(KvgAxis2Placement(), 1.0, 0, 2 * M_PI, 3, &made), kKvOk);
     const std::unique_ptr<KvgBSplineCurve> full(made);
     KvgArrayOfDouble knots;
     KvgArrayOfUInt mults;
-    full->GetKnots(knots);
-    full->GetMultiplicities(mults);
+    EXPECT_EQ(full->GetKnots(knots), kKvOk);
+    EXPECT_EQ(full->GetMultiplicities(mults), kKvOk);
     ASSERT_EQ(knots.GetCount(), 5u);
     EXPECT_EQ(knots[1], 0.25);
     EXPECT_EQ(mults[0], 3u);
@@ -442,7 +442,7 @@ TEST(BSplineArc, CreateConicThroughTheShoulder) {
     const std::unique_ptr<KvgBSplineCurve> parabola(made);
     // Unit weights are passed; the library then holds the curve as polynomial.
     KvgArrayOfDouble weights;
-    parabola->GetWeights(weights);
+    EXPECT_EQ(parabola->GetWeights(weights), kKvOk);
     for (double w : weights)
         EXPECT_NEAR(w, 1.0, 1e-12);
     EXPECT_LE(At(*parabola, 0.5).Length(), 1e-12);
@@ -459,7 +459,7 @@ TEST(BSplineArc, CreateConicThroughTheShoulder) {
     const std::unique_ptr<KvgBSplineCurve> point(made);
     EXPECT_EQ(point->GetDimension(), 2u);
     KvgArrayOfVector3d poles;
-    point->GetPoles(poles);
+    EXPECT_EQ(point->GetPoles(poles), kKvOk);
     EXPECT_EQ(poles[0].z, 0.0);
 }
 

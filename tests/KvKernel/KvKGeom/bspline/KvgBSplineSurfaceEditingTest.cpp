@@ -505,7 +505,7 @@ TEST_F(SurfaceEditing, RecognitionOfLinesAndCircles) {
     std::unique_ptr<KvgCurve> made(out);
     EXPECT_TRUE(made->IsKindOf(KvgLine::kClassId));
     KvgInterval r;
-    made->GetRange(r);
+    EXPECT_EQ(made->GetRange(r), kKvOk);
     EXPECT_NEAR(r.max - r.min, 3.0, 1e-12);
 
     const auto uneven = Curve({{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {0, 2, 3}, 1);
@@ -525,7 +525,7 @@ TEST_F(SurfaceEditing, RecognitionOfLinesAndCircles) {
     ASSERT_NE(out, nullptr);
     made.reset(out);
     ASSERT_TRUE(made->IsKindOf(KvgCircle::kClassId));
-    made->GetRange(r);
+    EXPECT_EQ(made->GetRange(r), kKvOk);
     EXPECT_NEAR(r.max - r.min, 90.0, 1e-9);
 
     ASSERT_EQ(KvgBSplineCurve::CreateArc(KvgAxis2Placement(), 2.0, 0, 2 * M_PI, 3, &arc), kKvOk);
@@ -533,7 +533,7 @@ TEST_F(SurfaceEditing, RecognitionOfLinesAndCircles) {
     ASSERT_EQ(full->ConvertToLineOrCircle(KvgInterval(0, 1), false, nullptr, &out), kKvOk);
     ASSERT_NE(out, nullptr);
     made.reset(out);
-    made->GetRange(r);
+    EXPECT_EQ(made->GetRange(r), kKvOk);
     EXPECT_NEAR(r.max - r.min, 360.0, 1e-9);
 
     // Along the unit circle from 0 to 90 degrees and back to 45: every sample on one circle, but it turns back.
@@ -545,7 +545,7 @@ TEST_F(SurfaceEditing, RecognitionOfLinesAndCircles) {
     ASSERT_EQ(forth->AppendCurve(*returning, nullptr), kKvOk);
     const KvgInterval whole = [&] {
         KvgInterval w;
-        forth->GetRange(w);
+        EXPECT_EQ(forth->GetRange(w), kKvOk);
         return w;
     }();
     ASSERT_EQ(forth->ConvertToLineOrCircle(whole, false, nullptr, &out), kKvOk);
@@ -579,11 +579,11 @@ TEST_F(SurfaceEditing, RecognitionOfTheCorpusQuarterArc) {
         KvgAxis2Placement frame;
         double radius = 0;
         double scales[3];
-        circle.GetDefinition(&frame, &radius, scales);
+        EXPECT_EQ(circle.GetDefinition(&frame, &radius, scales), kKvOk);
         EXPECT_LE((frame.GetOrigin() - KvgVector3d{67.41169313243094, 8.090471133527778, 20.31603003174034}).Length(),
                   1e-9 * 70);
         KvgInterval r;
-        made->GetRange(r);
+        EXPECT_EQ(made->GetRange(r), kKvOk);
         EXPECT_NEAR(r.max, 90.0, 1e-7);
     }
 }

@@ -212,7 +212,7 @@ TEST(KvgLawProtocols, OperandsAreTakenCheckedAndShared) {
     KvgLawList withNull;
     withNull.Append(x);
     withNull.Append(H());
-    EXPECT_THROW(add->SetOperands(withNull), KvStrongAssertFailed);
+    EXPECT_THROW((void)add->SetOperands(withNull), KvStrongAssertFailed);
 
     H cross(new KvgLawVector3dCross());
     EXPECT_EQ(kKvgLawRefused, cross->SetOperands(*list({v, x})));

@@ -121,9 +121,9 @@ TEST(KvgLawShapes, AMissingOperandRaisesTheKernelAssertion) {
     KvgLawList none;
     double value = 0.0;
     H result;
-    EXPECT_THROW(empty->EvaluateInto(none, &value), KvStrongAssertFailed);
-    EXPECT_THROW(empty->Derive(Var("x"), result), KvStrongAssertFailed);
-    EXPECT_THROW(empty->Simplify(result), KvStrongAssertFailed);
+    EXPECT_THROW((void)empty->EvaluateInto(none, &value), KvStrongAssertFailed);
+    EXPECT_THROW((void)empty->Derive(Var("x"), result), KvStrongAssertFailed);
+    EXPECT_THROW((void)empty->Simplify(result), KvStrongAssertFailed);
     EXPECT_EQ(kKvNullPointer, Text(empty).second);
 }
 

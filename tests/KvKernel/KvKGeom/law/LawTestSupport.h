@@ -211,7 +211,7 @@ inline std::string Shape::Of(const KvgLaw* law) const {
         if (n.id == id)
             text = n.name;
     KvgLawList operands;
-    law->GetOperands(operands);
+    (void)law->GetOperands(operands); // a law without operands lists none
     text += "(";
     bool first = true;
     for (KvgLawListNode* node = operands.GetHead(); node; node = node->GetNext()) {

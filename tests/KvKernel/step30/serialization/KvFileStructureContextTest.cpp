@@ -104,11 +104,11 @@ TEST(FileStructureContextTest, EntitiesWithoutIdAreNeitherRegisteredNorRenamed) 
         context->SetUniqueNaming(true);
         KvHandle style(new Style(c.id));
         // Without its secondary context a context registers nothing.
-        EXPECT_EQ(context->RegisterEntity(static_cast<Style*>(style.Get())), 1);
+        EXPECT_TRUE(context->RegisterEntity(static_cast<Style*>(style.Get())));
         EXPECT_EQ(context->FindEntityByUniqueId(Uuid(1, 1), 701, static_cast<std::int32_t>(c.id)), nullptr);
         context->CreateModelFileContext();
         static_cast<Style*>(style.Get())->SetName(u"Dash");
-        EXPECT_EQ(context->RegisterEntity(static_cast<Style*>(style.Get())), c.registered ? 1 : 0);
+        EXPECT_EQ(context->RegisterEntity(static_cast<Style*>(style.Get())), c.registered);
         EXPECT_EQ(context->GetEntityIndex().Find(701, c.id) != nullptr, c.registered);
         EXPECT_EQ(std::u16string(static_cast<Style*>(style.Get())->GetName()) == u"Dash", !c.registered);
     }
@@ -117,7 +117,7 @@ TEST(FileStructureContextTest, EntitiesWithoutIdAreNeitherRegisteredNorRenamed) 
     KvFileStructureContext* context = top->GetContextByIndex(0);
     context->CreateModelFileContext();
     Occurrence occurrence;
-    EXPECT_EQ(context->RegisterEntity(&occurrence), 0);
+    EXPECT_FALSE(context->RegisterEntity(&occurrence));
 }
 
 TEST(FileStructureContextTest, UniqueNamingAppendsTheIdentifierText) {

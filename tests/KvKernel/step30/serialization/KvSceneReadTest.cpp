@@ -171,7 +171,7 @@ TEST(KvSceneReadTest, DefaultAndReadCamera) {
         return false;
     if (kind == 1) {
         KvgAxis2Placement placement;
-        placement.Translate(KvgVector3d{0, 0, z});
+        (void)placement.Translate(KvgVector3d{0, 0, z}); // translating cannot fail
         KvgPlane* made = nullptr;
         if (KvgPlane::Create(placement, &made) != kKvOk)
             return false;

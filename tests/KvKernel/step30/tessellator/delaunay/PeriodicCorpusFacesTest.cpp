@@ -163,7 +163,7 @@ struct Expected {
 // Which of the expected faces a surface and its domain are.
 std::string KindOf(const KvgSurface& s) {
     KvgBox2d d;
-    (void)s.GetDomain(d);
+    (void)s.GetDomain(d); // a surface always has its domain
     if (s.IsKindOf(KvgSphere::kClassId))
         return d.vMax - d.vMin > 3.0 ? "sphere" : "hemisphere";
     if (s.IsKindOf(KvgTorus::kClassId))
