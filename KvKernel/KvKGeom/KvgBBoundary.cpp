@@ -51,7 +51,7 @@ double SpineTolerance(const KvgCurve& spine, double tolerance) {
 KvgBBoundary::KvgBBoundary() = default;
 
 KvgBBoundary::KvgBBoundary(const KvgGeometryHandle& blendHandle, unsigned int sideIndex) : side(sideIndex) {
-    static_cast<void>(SetParam1d(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0)));
+    static_cast<void>(SetParam1d(KvgParam1d(KvgInterval(0.0, 1.0), 1.0, 0.0))); // refused only when no copy is made
     blend.object = blendHandle.object;
     blend.shared = true;
     const KvgBlendXt* present = FindBlend();
@@ -60,6 +60,7 @@ KvgBBoundary::KvgBBoundary(const KvgGeometryHandle& blendHandle, unsigned int si
     const KvgCurve* spine = rollingBall.GetSpine();
     KvgInterval range;
     if (spine->GetRange(range) == kKvOk) {
+        // A mapping is refused only when no copy of it can be made.
         if (rollingBall.IsClosed(true))
             static_cast<void>(
                 SetParam1d(KvgPeriodicParam1d(range, range.min, range.max < range.min ? 0.0 : range.max - range.min)));

@@ -729,6 +729,7 @@ KvStatus KvgBlendXt::SetDefinition(KvgSurface* support0, KvgSurface* support1, K
                 line->IsKindOf(KvgLine::kClassId)) {
                 KvgVector3d origin, direction;
                 KvgAxis2Placement frame;
+                // A cylinder not made leaves the side without support.
                 KvgCylinder* cylinder = nullptr;
                 if (static_cast<const KvgLine*>(line)->GetOriginAndDirection(origin, direction) == kKvOk &&
                     frame.SetOriginAndDirection(origin, direction) == kKvOk)
@@ -746,6 +747,7 @@ KvStatus KvgBlendXt::SetDefinition(KvgSurface* support0, KvgSurface* support1, K
     radius[1] = effectiveRadius[1] = radius1 ? *radius1 : 0.0;
     checkRadii = checkRadiiFlag;
     for (int i = 0; i < 2; ++i)
+        // A side without support, or not adjusted, keeps its given radius.
         static_cast<void>(AdjustRadiusToCylinder(effectiveRadius[i], AsSurface(supportSurface[i]), *spineCurve));
 
     KvgInterval range;

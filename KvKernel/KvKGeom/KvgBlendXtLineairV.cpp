@@ -34,7 +34,7 @@ KvgBlendXtLineairV::KvgBlendXtLineairV(const KvgBlendXt& source) : KvgBlendXt(so
         return;
     const KvgParam1d u(domain.GetURange(), 1.0, 0.0);
     const KvgParam1d v(KvgInterval(0.0, kTwoPi), 1.0, 0.0);
-    static_cast<void>(GetParam2d().SetParams(u, v));
+    static_cast<void>(GetParam2d().SetParams(u, v)); // refused only when no copy is made
 }
 
 KvgBlendXtLineairV::~KvgBlendXtLineairV() = default;
@@ -125,7 +125,7 @@ KvStatus KvgBlendXtLineairV::EvaluateLocalPartials(const KvgVector2d& own, int o
         return kKvSevere;
     const KvgVector3d e2 = w * (1.0 / lw);
     KvgVector3d b{0.0, 0.0, 0.0};
-    static_cast<void>(Unit(A.Cross(a0), b));
+    static_cast<void>(Unit(A.Cross(a0), b)); // a null cross product leaves b null
     put(0, 0, C + (e1 * c + b * s) * r0);
     if (orderU == 0 && orderV == 0)
         return kKvOk;

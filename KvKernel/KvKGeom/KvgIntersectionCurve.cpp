@@ -1942,8 +1942,8 @@ KvStatus KvgIntersectionCurve::GetLocalParameter(bool clamp, const KvgVector3d& 
     if (m_transform)
         m_transform->TransformPoint(X, model);
     KvgInterval range;
-    if (const KvStatus status = GetRange(range); status != kKvOk)
-        return status;
+    // A curve without a mapping (one marched here) has an empty range: only unchecked candidates pass it.
+    (void)GetRange(range);
     const bool filter = clamp && knownDistance && *knownDistance == 0.0;
     std::vector<double> distances;
     for (const Candidate& k : candidates) {

@@ -17,8 +17,8 @@ KvgTransfoCurve::KvgTransfoCurve() = default;
 KvgTransfoCurve::KvgTransfoCurve(const KvgGeometryHandle& base, KvgMathFunction3d* f) : baseCurve(base), function(f) {
     KvgInterval range;
     if (const KvgCurve* b = Base())
-        static_cast<void>(b->GetRange(range));
-    static_cast<void>(SetParam1d(KvgParam1d(range, 1.0, 0.0)));
+        static_cast<void>(b->GetRange(range));                  // a base without a range gives an empty one
+    static_cast<void>(SetParam1d(KvgParam1d(range, 1.0, 0.0))); // refused only when no copy is made
 }
 
 KvgTransfoCurve::KvgTransfoCurve(const KvgTransfoCurve& other) : KvgCurve(other), baseCurve(other.baseCurve) {

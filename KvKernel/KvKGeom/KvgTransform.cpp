@@ -6,7 +6,7 @@
 
 KvgTransform::KvgTransform(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection,
                            const KvgVector3d* scale) {
-    (void)SetFromAxes(origin, xDirection, yDirection, false); // degenerate axes keep the identity
+    (void)SetFromAxes(origin, xDirection, yDirection, false); // a frame not built keeps what was set
     if (scale)
         SetScale(*scale);
 }

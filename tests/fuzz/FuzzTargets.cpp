@@ -201,7 +201,7 @@ int FuzzCompressedWireBody(const std::uint8_t* data, std::size_t size) {
 
 int FuzzGeometry(const std::uint8_t* data, std::size_t size) {
     PrcSectionReader in(data, size, kVersions[0]);
-    const int read = in.Read(PrcBlockKind::Geometry);
+    const int read = in.Read(PrcBlockKind::Geometry) ? 1 : 0;
     // Every body that was read, as the import tessellates the items that hold them.
     KvContextSerializationHelper& contexts = in.GetStructure().GetContextHelper();
     int tessellated = 0;

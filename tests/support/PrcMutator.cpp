@@ -30,9 +30,9 @@ KvPrimitiveTrace TraceOn(PrcBlockKind kind, const std::vector<std::uint8_t>& bit
     if (globals && !globals->empty())
         in.ReadSchemaFrom(globals->data(), globals->size());
     in.GetReader().SetPrimitiveTrace(&trace);
-    const int ok = in.Read(kind);
+    const bool ok = in.Read(kind);
     if (read)
-        *read = ok == 1;
+        *read = ok;
     in.GetReader().SetPrimitiveTrace(nullptr);
     return trace;
 }

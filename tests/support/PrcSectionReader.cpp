@@ -43,9 +43,9 @@ bool PrcSectionReader::ReadSchemaFrom(const std::uint8_t* globals, std::size_t s
     return RunGuardedRead([&] { return ReadSchemaMap(m_structure->GetSchemaMap(), schema) ? 1 : 0; }) == 1;
 }
 
-int PrcSectionReader::Read(PrcBlockKind kind) {
+bool PrcSectionReader::Read(PrcBlockKind kind) {
     KvFileStructure& structure = *m_structure->GetDescriptor().fileStructure;
-    return RunGuardedRead([&]() -> int {
+    const int read = RunGuardedRead([&]() -> int {
         if (kind == PrcBlockKind::ModelFile) {
             if (m_version >= 7094 && !ReadSchemaMap(m_structure->GetSchemaMap(), m_reader))
                 return 0;
@@ -63,4 +63,5 @@ int PrcSectionReader::Read(PrcBlockKind kind) {
         return code == section.GetPRCType() ? (section.Read(m_reader) ? 1 : 0)
                                             : (m_reader.ReadUnknownBySchema(code) ? 1 : 0);
     });
+    return read == 1;
 }

@@ -24,9 +24,9 @@ public:
     PrcSectionReader& operator=(const PrcSectionReader&) = delete;
 
     // The section as the walk reads it: for the globals the schema first, then the type code and the section (or
-    // what the schema says of another code); the model file from 7094 with its schema. 1 when it read, else 0.
-    // The failures the reader signals by exception end the read with 0.
-    int Read(PrcBlockKind kind);
+    // what the schema says of another code); the model file from 7094 with its schema. True when it read.
+    // The failures the reader signals by exception end the read with false.
+    bool Read(PrcBlockKind kind);
     // The schema of the globals on another reader's bits (those of the structure's globals), for the sections
     // read after it; false when it does not read.
     bool ReadSchemaFrom(const std::uint8_t* globals, std::size_t size);

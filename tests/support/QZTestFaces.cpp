@@ -26,6 +26,7 @@ KvHandleT<KvFace> QZTestLoopFace(const std::vector<KvgVector3d>& points, bool wi
         if (withCurves) {
             KvHandleT<KvgCurve> curve = k < curves.size() ? curves[k] : KvHandleT<KvgCurve>();
             if (!curve)
+                // A line not built leaves the edge without a curve.
                 static_cast<void>(BuildQZStraightLine(points[k], points[(k + 1) % points.size()], curve));
             edge->SetCurve(curve.Get());
         }

@@ -55,7 +55,7 @@
     if (!ReadVector3d(reader, origin) || !ReadVector3d(reader, first) || !ReadVector3d(reader, second))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     // Degenerate axes keep what the placement could take; the record itself was read.
-    (void)transform.SetFromAxes(origin, first, second, false); // degenerate axes keep the frame
+    (void)transform.SetFromAxes(origin, first, second, false); // a frame not built keeps what was set
     return true;
 }
 
@@ -82,7 +82,7 @@
     if ((behaviour & 0x02) && (!readVector(x) || !readVector(y)))
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     if (behaviour & 0x03)
-        (void)transform.SetFromAxes(origin, x, y, false); // degenerate axes keep the frame
+        (void)transform.SetFromAxes(origin, x, y, false); // a frame not built keeps what was set
     double scale = 1.0;
     if ((behaviour & 0x08) && !reader.ReadDouble(scale))
         return KV_READ_FAIL(reader, kKvReadStatusKept);

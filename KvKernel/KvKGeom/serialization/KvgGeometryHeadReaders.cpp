@@ -28,6 +28,7 @@ constexpr std::uint32_t kLargestExtendInfo = 13;
         return KV_READ_FAIL(reader, kKvReadStatusKept);
     if (!reader.ReadUnsignedInteger(extendInfo))
         return KV_READ_FAIL(reader);
+    // The value is one the geometry knows (else 0): it is not refused.
     static_cast<void>(
         geometry.SetExtendInfo(static_cast<std::uint16_t>(extendInfo <= kLargestExtendInfo ? extendInfo : 0)));
     return true;
@@ -55,7 +56,7 @@ constexpr std::uint32_t kLargestExtendInfo = 13;
         return false;
     if (!reader.ReadBoolean(is3d))
         return KV_READ_FAIL(reader);
-    static_cast<void>(is3d ? curve.SetDimension3d() : curve.SetDimension2d());
+    static_cast<void>(is3d ? curve.SetDimension3d() : curve.SetDimension2d()); // does not decide the record
     if (!reader.ReadSchemaExtension(kCurveHeadSchemaType))
         return KV_READ_FAIL(reader);
     if (curve.IsKindOf(KvgBSplineCurve::kClassId))

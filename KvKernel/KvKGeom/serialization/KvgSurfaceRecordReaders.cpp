@@ -202,7 +202,7 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
     surface.SetProfile(static_cast<KvgCurve*>(profile.object.Get()));
     if (!RadianMappings(reader, surface, kKvgPlainMapping, 0.0, AsCurve(profile)))
         return false;
-    static_cast<void>(surface.AnalyzeProfile());
+    static_cast<void>(surface.AnalyzeProfile()); // the analysis does not decide the record
     return EndGeometryRecord(reader, 89);
 }
 
@@ -232,7 +232,7 @@ const KvgCurve* AsCurve(const KvgGeometryHandle& field) {
         return false;
     // The distance goes to the flattened distance too; the flattening starts from the base itself.
     surface.SetDistance(distance);
-    static_cast<void>(surface.Flatten());
+    static_cast<void>(surface.Flatten()); // the flattening does not decide the record
     surface.DetectDegenerateBoundaries();
     return EndGeometryRecord(reader, 84);
 }

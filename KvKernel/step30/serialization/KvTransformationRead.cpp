@@ -33,7 +33,7 @@ bool KvCartesianTransformation3d::Read(KvgDeserialization& reader) {
         if (!ReadVector(reader, x) || !ReadVector(reader, y))
             return KV_READ_FAIL(reader);
         // X normalised, Z = X x Y normalised, Y = Z x X.
-        (void)m_placement.SetFromAxes(origin, x, y, false); // degenerate axes keep the frame
+        (void)m_placement.SetFromAxes(origin, x, y, false); // a frame not built keeps what was set
     }
     if (behaviour & kNonUniformScale) {
         KvgVector3d scales;

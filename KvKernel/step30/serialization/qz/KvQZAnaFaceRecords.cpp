@@ -268,7 +268,7 @@ bool KvQZAnaSphere::BuildSurface(KvFace* face) {
         if (sphere->EvaluateNormal(corner, 1e-8, false, normal) == 0 &&
             sphere->EvaluateDerivatives(corner, 0, 1e-8, false, derivatives) == 0 &&
             (derivatives[0] - centre).Dot(normal) < 0.0)
-            static_cast<void>(sphere->ReverseDirection(true));
+            static_cast<void>(sphere->ReverseDirection(true)); // reversing cannot fail
     }
     return true;
 }

@@ -24,7 +24,7 @@ KvgAxis2Placement FrameOf(const KvgCircle& circle) {
     KvgAxis2Placement frame;
     double radius = 0.0;
     double scales[3] = {1.0, 1.0, 1.0};
-    static_cast<void>(circle.GetDefinition(&frame, &radius, scales));
+    static_cast<void>(circle.GetDefinition(&frame, &radius, scales)); // a circle has its definition
     return frame;
 }
 
@@ -33,7 +33,7 @@ KvgAxis2Placement FrameOf(const KvgTorus& torus) {
     double major = 0.0;
     double minor = 0.0;
     double sx = 1.0, sy = 1.0, sz = 1.0;
-    static_cast<void>(torus.GetDefinition(frame, major, minor, sx, sy, sz));
+    static_cast<void>(torus.GetDefinition(frame, major, minor, sx, sy, sz)); // a torus has its definition
     return frame;
 }
 
@@ -99,6 +99,7 @@ int FitQZParallelCircle(const KvgTorus& torus, const KvgVector3d& b, const KvgVe
     const KvgVector3d zt = frame.GetZDirection();
     double t1 = 0.0;
     double t2 = 0.0;
+    // The axis is a unit direction: the parameters are found.
     static_cast<void>(ComputeLineParameter(ot, zt, b, t1));
     static_cast<void>(ComputeLineParameter(ot, zt, c, t2));
     const KvgVector3d m = ((ot + t1 * zt) + (ot + t2 * zt)) * 0.5;

@@ -60,7 +60,7 @@ KvQZBrepDataReader::~KvQZBrepDataReader() {
     if (!m_body)
         return;
     KvgArrayOfHandle faces;
-    static_cast<void>(m_body->GetFaces(faces, nullptr));
+    static_cast<void>(m_body->GetFaces(faces, nullptr)); // a body without faces lists none
     for (std::uint32_t f = 0; f < faces.GetCount(); ++f) {
         auto* face = static_cast<KvFace*>(faces[int(f)].Get());
         if (!face)
@@ -133,14 +133,14 @@ bool KvQZBrepDataReader::Decode() {
     // A face left without its surface or an edge without its curve: the body's data do not hold together.
     if (!BuildQZFaces(*this))
         return KV_READ_FAIL(reader);
-    static_cast<void>(m_body->CheckAgainstTolerance());
+    static_cast<void>(m_body->CheckAgainstTolerance()); // the check does not decide the body
     context->SetFromCompressedData(1);
     if (format >= kVersionFaceBaseInformation && !ReadFaceBaseInformation())
         return false;
     for (std::uint32_t c = 0; c < m_body->GetConnexCount(); ++c) {
         KvConnex* connex = m_body->GetConnex(c);
         for (std::uint32_t s = 0; connex && s < connex->GetShellCount(); ++s)
-            static_cast<void>(connex->GetShell(s)->UpdateClosedFlag());
+            static_cast<void>(connex->GetShell(s)->UpdateClosedFlag()); // does not decide the body
     }
     if (format >= kVersionIsoTotals && !RestoreFaceOrder())
         return false;

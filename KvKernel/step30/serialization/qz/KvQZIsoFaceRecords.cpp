@@ -61,7 +61,7 @@ KvgAxis2Placement QZCircleFrame(const KvgCurve& circle, double& radius) {
     KvgAxis2Placement frame;
     double scales[3] = {1.0, 1.0, 1.0};
     radius = 0.0;
-    static_cast<void>(static_cast<const KvgCircle&>(circle).GetDefinition(&frame, &radius, scales));
+    static_cast<void>(static_cast<const KvgCircle&>(circle).GetDefinition(&frame, &radius, scales)); // a circle has it
     return frame;
 }
 
@@ -117,7 +117,7 @@ bool KvQZIsoCylinder::BuildSurface(KvFace* face) {
     if (edges.circle0 && edges.circle1) {
         // The circle on which the other edge's chord middle projects later is the base.
         KvgInterval range0, range1;
-        static_cast<void>(curve0->GetRange(range0));
+        static_cast<void>(curve0->GetRange(range0)); // circles have their mapping
         static_cast<void>(curve1->GetRange(range1));
         const double t0 = FirstProjection(*curve0, range0, ChordMiddle(QZCoEdgeAt(coedges, 0)));
         const double t1 = FirstProjection(*curve0, range1, ChordMiddle(QZCoEdgeAt(coedges, 1)));

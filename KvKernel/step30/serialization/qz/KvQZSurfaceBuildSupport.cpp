@@ -13,7 +13,7 @@
 #include "KvKernel/step30/KvVertex.h"
 
 void GetQZFaceCoEdges(const KvFace& face, KvgArrayOfHandle& out) {
-    static_cast<void>(face.GetCoEdges(out));
+    static_cast<void>(face.GetCoEdges(out)); // a face without loops lists none
 }
 
 KvCoEdge& QZCoEdgeAt(KvgArrayOfHandle& coedges, std::uint32_t index) {
@@ -53,7 +53,7 @@ KvgVector3d QZLoopEndPoint(const KvCoEdge& coedge) {
 KvgVector3d QZNormalizedOrZero(const KvgVector3d& v) {
     KvgVector3d out;
     const KvgVector3d zero;
-    static_cast<void>(NormalizeVector3d(v, out, &zero, kQZNormalizeGuard));
+    static_cast<void>(NormalizeVector3d(v, out, &zero, kQZNormalizeGuard)); // a null vector gives zero
     return out;
 }
 
