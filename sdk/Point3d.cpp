@@ -2,11 +2,10 @@
 
 #include "sdk/J5Stream.h"
 #include "sdk/Matrix3d.h"
-#include "sdk/Point3dDouble.h"
+#include "sdk/PointCoordinates.h"
 #include "sdk/Quat.h"
 
 #include <cmath>
-#include <initializer_list>
 
 namespace {
 
@@ -35,49 +34,23 @@ std::uint32_t AngleIndex(double angle, double range, int n) {
 } // namespace
 
 float POINT3D::Length() const {
-    return std::sqrt(x * x + y * y + z * z);
+    return CoordinateLength(*this);
 }
 
 void POINT3D::ABS() {
-    if (x < 0)
-        x = -x;
-    if (y < 0)
-        y = -y;
-    if (z < 0)
-        z = -z;
+    AbsCoordinates(*this);
 }
 
 void POINT3D::Limit(float min, float max) {
-    for (float* c : {&x, &y, &z}) {
-        if (*c < min)
-            *c = min;
-        else if (*c > max)
-            *c = max;
-    }
+    LimitCoordinates(*this, min, max);
 }
 
 void POINT3D::Normalize() {
-    const float squared = x * x + y * y + z * z;
-    if (squared == 1.0f)
-        return;
-    const float length = std::sqrt(squared);
-    if (length == 0.0f) {
-        x = 0.0f;
-        y = 0.0f;
-        z = 1.0f;
-        return;
-    }
-    x /= length;
-    y /= length;
-    z /= length;
+    NormalizeCoordinates(*this);
 }
 
 void POINT3D::Round(float step) {
-    if (step <= 0)
-        return;
-    x = static_cast<float>(RoundToStep(x, step));
-    y = static_cast<float>(RoundToStep(y, step));
-    z = static_cast<float>(RoundToStep(z, step));
+    RoundCoordinates(*this, step);
 }
 
 void POINT3D::Swap(int mode) {

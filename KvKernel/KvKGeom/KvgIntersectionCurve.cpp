@@ -1196,129 +1196,225 @@ struct SecondOrder {
 
 } // namespace
 
+// What one projection onto the chart carries from stage to stage: the call's arguments, the chart's extent, the
+// parameter and segment the search works at, and the Newton iteration's pairs and point.
+struct KvgIntersectionCurve::ChartProjection {
+    ChartProjection(const KvgArrayOfChartPoint& chartPoints, const KvgInterval* range_, const KvgVector3d& X_,
+                    double start_, bool filter_, double tol_, bool noRangeCheck_, bool& found_,
+                    KvgCurveProjection& out_, bool wrap_)
+        : points(chartPoints), range(range_), X(X_), start(start_), filter(filter_), tol(tol_),
+          noRangeCheck(noRangeCheck_), found(found_), out(out_), wrap(wrap_) {}
+
+    const KvgChartPoint& Chart(int i) const { return points[i]; }
+    // A parameter outside a periodic chart's range taken back into it.
+    double Wrapped(double value) const {
+        return periodic && (value < t0 || value > tN) ? value - std::floor((value - t0) / (tN - t0)) * (tN - t0)
+                                                      : value;
+    }
+    // The unit chord of segment i (the null chord as it is), its length and X's distance along it from its start.
+    KvgVector3d ChordFoot(int i, double& dAlong, double& length) const {
+        const KvgVector3d c = Chart(i + 1).point - Chart(i).point;
+        length = c.Length();
+        dAlong = length > 0.0 ? (X - Chart(i).point).Dot(c) / length : 0.0;
+        return length > 0.0 ? c * (1.0 / length) : c;
+    }
+    // Chart point i is a foot point of X.
+    bool FootAt(int i) const { return std::fabs((X - Chart(i).point).Dot(Chart(i).tangent)) < tol; }
+    // Chart point i answers.
+    void AnswerChart(int i) {
+        WriteProjection(out, Chart(i).parameter, Chart(i).point, (X - Chart(i).point).Length());
+        found = true;
+    }
+
+    const KvgArrayOfChartPoint& points;
+    const KvgInterval* range;
+    const KvgVector3d& X;
+    double start;
+    bool filter;
+    double tol;
+    bool noRangeCheck;
+    bool& found;
+    KvgCurveProjection& out;
+    bool wrap;
+
+    // The chart: its point count, its first and last parameters, whether it is periodic and whether closed.
+    int n = 0;
+    double t0 = 0.0, tN = 0.0;
+    bool periodic = false, closed = false;
+    // The parameter the search works at, its segment, the range asked (the chart's when none), and the tolerance
+    // of the surface evaluations.
+    double t = 0.0;
+    int s = 0;
+    KvgInterval r;
+    double quarter = 0.0;
+    // The two surfaces and their domains, the pairs Newton starts from and converges to, the chord direction at
+    // the start, the converged point, and the segment whose ends it is compared with.
+    const KvgSurface* surf[2] = {nullptr, nullptr};
+    KvgBox2d box[2];
+    KvgVector2d pair[2];
+    KvgVector3d D{0.0, 0.0, 0.0};
+    KvgVector3d M;
+    int sa = 0;
+};
+
 KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, const KvgVector3d& X, double start,
                                                    bool filter, double tol, bool noRangeCheck, bool& found,
                                                    KvgCurveProjection& out, bool wrap) {
     const int n = static_cast<int>(chartPoints.GetCount());
     if (n == 0)
         ThrowStrongAssertFailed();
-    const double t0 = chartPoints[0].parameter, tN = chartPoints[n - 1].parameter;
-    const bool periodic = m_param && m_param->IsKindOf(KvgPeriodicParam1d::kClassId) && tN > t0;
-    auto wrapped = [&](double t) {
-        return periodic && (t < t0 || t > tN) ? t - std::floor((t - t0) / (tN - t0)) * (tN - t0) : t;
-    };
+    ChartProjection p(chartPoints, range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+    p.n = n;
+    p.t0 = chartPoints[0].parameter;
+    p.tN = chartPoints[n - 1].parameter;
+    p.periodic = m_param && m_param->IsKindOf(KvgPeriodicParam1d::kClassId) && p.tN > p.t0;
+    KvStatus status = kKvOk;
+    if (StartOnChart(p, status))
+        return status;
+    if (ProjectOntoHardEnd(p) || PlaceNewtonStart(p))
+        return kKvOk;
+    if (!ConvergeOnBothSurfaces(p))
+        return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+    return AnswerConvergedPoint(p);
+}
+
+bool KvgIntersectionCurve::StartOnChart(ChartProjection& p, KvStatus& status) {
     // On a periodic curve the start is wrapped before the chart search too, so that the candidate nearest the
     // start does not depend on the period the start was given in.
-    double t = wrapped(start);
+    p.t = p.Wrapped(p.start);
     if (!chartStartGiven) {
-        const KvStatus status = FindNearestChartParameter(filter, X, tol, t, &t);
+        status = FindNearestChartParameter(p.filter, p.X, p.tol, p.t, &p.t);
         if (status != kKvOk) {
             chartStartGiven = 0;
-            return status;
+            return true;
         }
     }
     chartStartGiven = 0;
-    if (n == 1) {
-        WriteProjection(out, chartPoints[0].parameter, chartPoints[0].point, (X - chartPoints[0].point).Length());
-        found = true;
-        return kKvOk;
+    if (p.n == 1) {
+        p.AnswerChart(0);
+        status = kKvOk;
+        return true;
     }
-    t = wrapped(t);
-    int s = FindChartSegment(t);
-    const double quarter = tol / 4.0;
-    const double whole[2] = {t0, tN};
-    const bool closed = IsClosedLoop(whole, 0.0);
-    const KvgInterval r = range ? *range : KvgInterval{t0, tN};
-    auto chart = [&](int i) -> const KvgChartPoint& { return chartPoints[i]; };
-    auto chordFoot = [&](int i, double& dAlong, double& length) {
-        const KvgVector3d c = chart(i + 1).point - chart(i).point;
-        length = c.Length();
-        dAlong = length > 0.0 ? (X - chart(i).point).Dot(c) / length : 0.0;
-        return length > 0.0 ? c * (1.0 / length) : c;
-    };
+    p.t = p.Wrapped(p.t);
+    p.s = FindChartSegment(p.t);
+    p.quarter = p.tol / 4.0;
+    const double whole[2] = {p.t0, p.tN};
+    p.closed = IsClosedLoop(whole, 0.0);
+    p.r = p.range ? *p.range : KvgInterval{p.t0, p.tN};
+    return false;
+}
+
+bool KvgIntersectionCurve::ProjectOntoHardEnd(ChartProjection& p) {
     // Hard ends: a point up to a chord before the start or beyond the end projects onto the extended end chord.
+    const int n = p.n;
+    const double t = p.t;
+    const KvgVector3d& X = p.X;
     if (startLimit.kind == 1) {
         double dd = 0.0, L = 0.0;
-        const KvgVector3d c = chordFoot(0, dd, L);
-        if (-L <= dd && dd < L && t <= chart(1).parameter && !(closed && std::fabs(t - tN) < std::fabs(t - t0))) {
-            const KvgVector3d p = chart(0).point + c * dd;
-            WriteProjection(out, t0 + (chart(1).parameter - t0) * dd / L, p, (X - p).Length());
-            found = true;
-            return kKvOk;
+        const KvgVector3d c = p.ChordFoot(0, dd, L);
+        if (-L <= dd && dd < L && t <= p.Chart(1).parameter &&
+            !(p.closed && std::fabs(t - p.tN) < std::fabs(t - p.t0))) {
+            const KvgVector3d q = p.Chart(0).point + c * dd;
+            WriteProjection(p.out, p.t0 + (p.Chart(1).parameter - p.t0) * dd / L, q, (X - q).Length());
+            p.found = true;
+            return true;
         }
     }
     if (endLimit.kind == 1) {
         double dd = 0.0, L = 0.0;
-        const KvgVector3d c = chordFoot(n - 2, dd, L);
-        if (0.0 <= dd && dd < 2.0 * L && t >= chart(n - 2).parameter &&
-            !(closed && std::fabs(t - r.min) < std::fabs(t - r.max))) {
-            const KvgVector3d p = chart(n - 2).point + c * dd;
-            WriteProjection(out, chart(n - 2).parameter + (tN - chart(n - 2).parameter) * dd / L, p, (X - p).Length());
-            found = true;
-            return kKvOk;
+        const KvgVector3d c = p.ChordFoot(n - 2, dd, L);
+        if (0.0 <= dd && dd < 2.0 * L && t >= p.Chart(n - 2).parameter &&
+            !(p.closed && std::fabs(t - p.r.min) < std::fabs(t - p.r.max))) {
+            const KvgVector3d q = p.Chart(n - 2).point + c * dd;
+            WriteProjection(p.out, p.Chart(n - 2).parameter + (p.tN - p.Chart(n - 2).parameter) * dd / L, q,
+                            (X - q).Length());
+            p.found = true;
+            return true;
         }
     }
-    if (!HasBothPairs(chart(s)) || (s + 1 < n && !HasBothPairs(chart(s + 1))))
-        return kKvOk;
-    auto footAt = [&](int i) { return std::fabs((X - chart(i).point).Dot(chart(i).tangent)) < tol; };
-    auto answerChart = [&](int i) {
-        WriteProjection(out, chart(i).parameter, chart(i).point, (X - chart(i).point).Length());
-        found = true;
-        return kKvOk;
-    };
-    const KvgSurface* surf[2] = {Surface(0), Surface(1)};
-    const KvgBox2d box[2] = {DomainOf(surf[0]), DomainOf(surf[1])};
-    KvgVector2d pair[2];
-    KvgVector3d D{0.0, 0.0, 0.0};
-    if (noRangeCheck && (t < r.min || t > r.max)) {
+    return false;
+}
+
+bool KvgIntersectionCurve::PlaceNewtonStart(ChartProjection& p) {
+    const int n = p.n;
+    const double t = p.t;
+    int& s = p.s;
+    if (!HasBothPairs(p.Chart(s)) || (s + 1 < n && !HasBothPairs(p.Chart(s + 1))))
+        return true;
+    p.surf[0] = Surface(0);
+    p.surf[1] = Surface(1);
+    p.box[0] = DomainOf(p.surf[0]);
+    p.box[1] = DomainOf(p.surf[1]);
+    KvgVector2d* pair = p.pair;
+    const KvgInterval& r = p.r;
+    if (p.noRangeCheck && (t < r.min || t > r.max)) {
         pair[0] = pair[1] = KvgVector2d{0.0, 0.0};
-    } else if (s + 1 >= n || std::fabs(t - tN) < 1e-8) {
+    } else if (s + 1 >= n || std::fabs(t - p.tN) < 1e-8) {
         s = n - 1;
-        pair[0] = chart(n - 1).uv1;
-        pair[1] = chart(n - 1).uv2;
-        if (footAt(n - 1))
-            return answerChart(n - 1);
-        D = chart(n - 1).point - chart(n - 2).point;
-    } else if (t <= t0 || std::fabs(t - t0) < 1e-8) {
-        pair[0] = chart(0).uv1;
-        pair[1] = chart(0).uv2;
-        if (footAt(0))
-            return answerChart(0);
-        D = chart(1).point - chart(0).point;
+        pair[0] = p.Chart(n - 1).uv1;
+        pair[1] = p.Chart(n - 1).uv2;
+        if (p.FootAt(n - 1)) {
+            p.AnswerChart(n - 1);
+            return true;
+        }
+        p.D = p.Chart(n - 1).point - p.Chart(n - 2).point;
+    } else if (t <= p.t0 || std::fabs(t - p.t0) < 1e-8) {
+        pair[0] = p.Chart(0).uv1;
+        pair[1] = p.Chart(0).uv2;
+        if (p.FootAt(0)) {
+            p.AnswerChart(0);
+            return true;
+        }
+        p.D = p.Chart(1).point - p.Chart(0).point;
     } else {
-        if (footAt(s))
-            return answerChart(s);
-        if (footAt(s + 1))
-            return answerChart(s + 1);
-        double tLow = chart(s).parameter, tHigh = chart(s + 1).parameter, f = 0.0;
-        KvgVector2d low[2] = {chart(s).uv1, chart(s).uv2}, high[2] = {chart(s + 1).uv1, chart(s + 1).uv2};
-        chart(s).GetSubPointBracket(&t, &tLow, &tHigh, low, high, &f);
-        InterpolateSurfaceParameters(box[0], low[0], high[0], f, pair[0], surf[0]);
-        InterpolateSurfaceParameters(box[1], low[1], high[1], f, pair[1], surf[1]);
-        D = chart(s + 1).point - chart(s).point;
+        if (p.FootAt(s)) {
+            p.AnswerChart(s);
+            return true;
+        }
+        if (p.FootAt(s + 1)) {
+            p.AnswerChart(s + 1);
+            return true;
+        }
+        double tLow = p.Chart(s).parameter, tHigh = p.Chart(s + 1).parameter, f = 0.0;
+        KvgVector2d low[2] = {p.Chart(s).uv1, p.Chart(s).uv2}, high[2] = {p.Chart(s + 1).uv1, p.Chart(s + 1).uv2};
+        p.Chart(s).GetSubPointBracket(&t, &tLow, &tHigh, low, high, &f);
+        InterpolateSurfaceParameters(p.box[0], low[0], high[0], f, pair[0], p.surf[0]);
+        InterpolateSurfaceParameters(p.box[1], low[1], high[1], f, pair[1], p.surf[1]);
+        p.D = p.Chart(s + 1).point - p.Chart(s).point;
     }
     if (cacheParameter == t) {
         pair[0] = cacheUV1;
         pair[1] = cacheUV2;
     }
-    const int sa = std::min(s, n - 2);
+    p.sa = std::min(s, n - 2);
+    return false;
+}
+
+bool KvgIntersectionCurve::ConvergeOnBothSurfaces(ChartProjection& p) {
     // Newton on both surfaces: the surfaces meet (three rows) and X - M is normal to the tangent (fourth row).
-    bool converged = false;
-    KvgVector3d M;
+    const int n = p.n;
+    const double tol = p.tol;
+    const double& quarter = p.quarter;
+    const KvgVector3d& X = p.X;
+    const KvgSurface* const* surf = p.surf;
+    const KvgBox2d* box = p.box;
+    KvgVector2d* pair = p.pair;
+    KvgVector3d& M = p.M;
+    auto chart = [&](int i) -> const KvgChartPoint& { return p.Chart(i); };
     bool sideU[2] = {true, true};
-    for (int pass = 0; pass < kIterations && !converged; ++pass) {
+    for (int pass = 0; pass < kIterations; ++pass) {
         SecondOrder e[2];
         bool failed = false;
         for (int i = 0; i < 2 && !failed; ++i)
             failed = surf[i]->EvaluateDerivatives(pair[i], 2, quarter, true, e[i].d, sideU[i], true) != kKvOk;
         if (failed)
-            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+            return false;
         M = (e[0].P() + e[1].P()) * 0.5;
         const KvgVector3d N1 = e[0].Su().Cross(e[0].Sv());
         const KvgVector3d N2 = e[1].Su().Cross(e[1].Sv());
         KvgVector3d T = N1.Cross(N2);
         double sign = 1.0;
-        if (T.Dot(D) < 0.0) {
+        if (T.Dot(p.D) < 0.0) {
             sign = -1.0;
             (void)GetOrientation(&quarter); // called to settle the orientation
         }
@@ -1343,13 +1439,11 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
         }
         const double lengthT = T.Length();
         if (lengthT < 1e-12)
-            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+            return false;
         const KvgVector3d u = T * (1.0 / lengthT);
         const KvgVector3d XM = X - M;
-        if (std::fabs(u.Dot(XM)) < tol / 2.0 && (e[0].P() - e[1].P()).Length() < tol / 2.0) {
-            converged = true;
-            break;
-        }
+        if (std::fabs(u.Dot(XM)) < tol / 2.0 && (e[0].P() - e[1].P()).Length() < tol / 2.0)
+            return true;
         const KvgVector3d dN1[2] = {e[0].Suu().Cross(e[0].Sv()) + e[0].Su().Cross(e[0].Suv()),
                                     e[0].Suv().Cross(e[0].Sv()) + e[0].Su().Cross(e[0].Svv())};
         const KvgVector3d dN2[2] = {e[1].Suu().Cross(e[1].Sv()) + e[1].Su().Cross(e[1].Suv()),
@@ -1374,89 +1468,121 @@ KvStatus KvgIntersectionCurve::ProjectPointOnChart(const KvgInterval* range, con
             b(k + 1) = gaps[k];
         b(4) = -XM.Dot(u);
         if (SolveLinearSystemGauss(A, b, x) != kKvOk)
-            return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+            return false;
         for (int i = 0; i < 2; ++i) {
             double du = x(2 * i + 1), dv = x(2 * i + 2);
             bool clipped = false, negative = false;
             if (box[i].ClipStep(pair[i], du, dv, clipped, negative) != kKvOk)
-                return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+                return false;
             if (clipped)
                 sideU[i] = negative;
             pair[i] = KvgVector2d{pair[i].x + du, pair[i].y + dv};
         }
     }
-    if (!converged)
-        return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
-    // The converged point gets a parameter from the chords that hold it.
-    const double dM = (X - M).Length();
-    const double d0 = (X - chart(sa).point).Length();
-    const double d1 = (X - chart(sa + 1).point).Length();
-    if (d0 < d1 && d0 < dM)
-        return answerChart(sa);
-    if (d1 <= d0 && d1 < dM)
-        return answerChart(sa + 1);
+    return false;
+}
+
+std::vector<double> KvgIntersectionCurve::ChordParametersOfConverged(const ChartProjection& p) const {
     const double reach = std::max(1e-4, tolerance);
+    const KvgVector3d& M = p.M;
     std::vector<double> candidates;
-    for (int i = 0; i + 1 < n; ++i) {
-        if (chart(i).parameter < r.min || chart(i + 1).parameter > r.max)
+    for (int i = 0; i + 1 < p.n; ++i) {
+        if (p.Chart(i).parameter < p.r.min || p.Chart(i + 1).parameter > p.r.max)
             continue;
-        const KvgVector3d c = chart(i + 1).point - chart(i).point;
+        const KvgVector3d c = p.Chart(i + 1).point - p.Chart(i).point;
         const double L = c.Length();
         if (L == 0.0)
             continue;
-        const double e = (M - chart(i).point).Dot(c) / L;
+        const double e = (M - p.Chart(i).point).Dot(c) / L;
         if (e < 0.0 || e > L)
             continue;
-        const KvgVector3d foot = chart(i).point + c * (e / L);
+        const KvgVector3d foot = p.Chart(i).point + c * (e / L);
         if ((M - foot).SquaredLength() <= reach * reach)
-            candidates.push_back(chart(i).parameter + (chart(i + 1).parameter - chart(i).parameter) * e / L);
+            candidates.push_back(p.Chart(i).parameter + (p.Chart(i + 1).parameter - p.Chart(i).parameter) * e / L);
     }
-    auto accept = [&](double parameter) {
-        WriteProjection(out, parameter, M, dM);
-        found = true;
-        WriteCache(parameter, tol, FindChartSegment(parameter), M, pair[0], pair[1]);
+    return candidates;
+}
+
+bool KvgIntersectionCurve::ChooseChordParameter(ChartProjection& p, const std::vector<double>& candidates,
+                                                double& chosen) {
+    if (candidates.size() == 1) {
+        chosen = candidates[0];
+        return true;
+    }
+    if (candidates.size() <= 1)
+        return false;
+    const int n = p.n;
+    const double tol = p.tol;
+    const double& quarter = p.quarter;
+    const KvgVector3d& M = p.M;
+    KvgVector3d n1, n2;
+    if (ComputeSurfaceUnitNormal(p.surf[0], p.pair[0], quarter, &n1) != kKvOk ||
+        ComputeSurfaceUnitNormal(p.surf[1], p.pair[1], quarter, &n2) != kKvOk)
+        return false;
+    KvgVector3d tangent = Unit(n1.Cross(n2));
+    if (GetOrientation(&quarter) == 1)
+        tangent = -tangent;
+    int best = -1;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const int i = FindChartSegment(candidates[k]);
+        const KvgVector3d chord =
+            i + 1 < n ? Unit(p.Chart(i + 1).point - p.Chart(i).point) : Unit(p.Chart(n - 1).tangent);
+        const double cosine = std::max(-1.0, std::min(1.0, chord.Dot(tangent)));
+        if (cosine < 0.0 || std::acos(cosine) > angularTolerance)
+            continue;
+        // The curve at the candidate must have M at its foot.
+        KvgVector3d E[2];
+        if (EvaluateDerivatives(UnmapParameter(candidates[k]), 1, tol / 2.0, p.noRangeCheck, E, true, 0) != kKvOk)
+            continue;
+        const double speed = E[1].Length();
+        if (speed > 0.0 && (M - E[0]).Dot(E[1]) / speed > tol)
+            continue;
+        if (best < 0 || std::fabs(p.t - candidates[k]) < std::fabs(p.t - candidates[best]))
+            best = static_cast<int>(k);
+    }
+    if (best < 0)
+        return false;
+    chosen = candidates[best];
+    return true;
+}
+
+KvStatus KvgIntersectionCurve::AnswerConvergedPoint(ChartProjection& p) {
+    // The converged point gets a parameter from the chords that hold it.
+    const int n = p.n;
+    const KvgVector3d& X = p.X;
+    const KvgVector3d& M = p.M;
+    const double dM = (X - M).Length();
+    const double d0 = (X - p.Chart(p.sa).point).Length();
+    const double d1 = (X - p.Chart(p.sa + 1).point).Length();
+    if (d0 < d1 && d0 < dM) {
+        p.AnswerChart(p.sa);
         return kKvOk;
-    };
-    if (candidates.size() == 1)
-        return accept(candidates[0]);
-    if (candidates.size() > 1) {
-        KvgVector3d n1, n2;
-        if (ComputeSurfaceUnitNormal(surf[0], pair[0], quarter, &n1) == kKvOk &&
-            ComputeSurfaceUnitNormal(surf[1], pair[1], quarter, &n2) == kKvOk) {
-            KvgVector3d tangent = Unit(n1.Cross(n2));
-            if (GetOrientation(&quarter) == 1)
-                tangent = -tangent;
-            int best = -1;
-            for (std::size_t k = 0; k < candidates.size(); ++k) {
-                const int i = FindChartSegment(candidates[k]);
-                const KvgVector3d chord =
-                    i + 1 < n ? Unit(chart(i + 1).point - chart(i).point) : Unit(chart(n - 1).tangent);
-                const double cosine = std::max(-1.0, std::min(1.0, chord.Dot(tangent)));
-                if (cosine < 0.0 || std::acos(cosine) > angularTolerance)
-                    continue;
-                // The curve at the candidate must have M at its foot.
-                KvgVector3d E[2];
-                if (EvaluateDerivatives(UnmapParameter(candidates[k]), 1, tol / 2.0, noRangeCheck, E, true, 0) != kKvOk)
-                    continue;
-                const double speed = E[1].Length();
-                if (speed > 0.0 && (M - E[0]).Dot(E[1]) / speed > tol)
-                    continue;
-                if (best < 0 || std::fabs(t - candidates[k]) < std::fabs(t - candidates[best]))
-                    best = static_cast<int>(k);
-            }
-            if (best >= 0)
-                return accept(candidates[best]);
-        }
+    }
+    if (d1 <= d0 && d1 < dM) {
+        p.AnswerChart(p.sa + 1);
+        return kKvOk;
+    }
+    const std::vector<double> candidates = ChordParametersOfConverged(p);
+    double parameter = 0.0;
+    if (ChooseChordParameter(p, candidates, parameter)) {
+        WriteProjection(p.out, parameter, M, dM);
+        p.found = true;
+        WriteCache(parameter, p.tol, FindChartSegment(parameter), M, p.pair[0], p.pair[1]);
+        return kKvOk;
     }
     double before = 0.0, L0 = 0.0;
-    chordFoot(0, before, L0);
-    const KvgVector3d cEnd = chart(n - 1).point - chart(n - 2).point;
+    p.ChordFoot(0, before, L0);
+    const KvgVector3d cEnd = p.Chart(n - 1).point - p.Chart(n - 2).point;
     const double lEnd = cEnd.Length();
-    if (L0 > 0.0 && (M - chart(0).point).Dot(chart(1).point - chart(0).point) < 0.0 && startLimit.kind == 1)
-        return answerChart(0);
-    if (lEnd > 0.0 && (M - chart(n - 2).point).Dot(cEnd) / lEnd > lEnd && endLimit.kind == 1)
-        return answerChart(n - 1);
-    return BaseProjection(range, X, start, filter, tol, noRangeCheck, found, out, wrap);
+    if (L0 > 0.0 && (M - p.Chart(0).point).Dot(p.Chart(1).point - p.Chart(0).point) < 0.0 && startLimit.kind == 1) {
+        p.AnswerChart(0);
+        return kKvOk;
+    }
+    if (lEnd > 0.0 && (M - p.Chart(n - 2).point).Dot(cEnd) / lEnd > lEnd && endLimit.kind == 1) {
+        p.AnswerChart(n - 1);
+        return kKvOk;
+    }
+    return BaseProjection(p.range, X, p.start, p.filter, p.tol, p.noRangeCheck, p.found, p.out, p.wrap);
 }
 
 namespace {

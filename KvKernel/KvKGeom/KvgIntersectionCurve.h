@@ -9,6 +9,7 @@
 #include "KvKernel/base/KvgVector2d.h"
 
 #include <cstdint>
+#include <vector>
 
 class KvgSurface;
 struct KvgBSplineOptions;
@@ -166,4 +167,26 @@ private:
                             KvgVector3d* tangent);
     KvStatus BaseProjection(const KvgInterval* range, const KvgVector3d& X, double start, bool filter, double tol,
                             bool noRangeCheck, bool& found, KvgCurveProjection& out, bool wrap) const;
+
+    // The stages of ProjectPointOnChart, on the state it carries from one to the next.
+    struct ChartProjection;
+    // The start parameter on the chart and its segment; true when the projection ends here with the status (a
+    // failing chart search, a one-point chart).
+    bool StartOnChart(ChartProjection& p, KvStatus& status);
+    // Near a hard end, the projection onto the extended end chord; true when it answers.
+    bool ProjectOntoHardEnd(ChartProjection& p);
+    // The pairs and chord direction Newton starts from; true when the projection ends here: a chart point is the
+    // foot point, or the chart points lack pairs (nothing found).
+    bool PlaceNewtonStart(ChartProjection& p);
+    // Newton on both surfaces to the point M of both whose tangent is normal to X - M; false when a step fails or
+    // it does not converge.
+    bool ConvergeOnBothSurfaces(ChartProjection& p);
+    // The parameters of the chords within the range whose foot lies within reach of the converged point.
+    std::vector<double> ChordParametersOfConverged(const ChartProjection& p) const;
+    // The one chord parameter, or among several the nearest to the start whose chord runs along the tangent and
+    // at which the curve has M at its foot; false when none is chosen.
+    bool ChooseChordParameter(ChartProjection& p, const std::vector<double>& candidates, double& chosen);
+    // The converged point's answer: a nearer chart point, M at the chosen chord parameter (cached), a hard end, or
+    // the base projection.
+    KvStatus AnswerConvergedPoint(ChartProjection& p);
 };

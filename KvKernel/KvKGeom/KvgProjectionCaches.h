@@ -84,6 +84,29 @@ KvStatus ReleaseOwnedEntry(KvgProjectionCache* cache, const KvgGeometry* owner, 
 // index is forgotten). 200 without a cache and as Lookup answers.
 KvStatus LookUpOwnedTree(KvgProjectionCache* cache, const KvgGeometry* owner, std::int32_t& index,
                          KvgProjectionTree*& tree);
+// The owner's tree: the cached one, else one made by build (a KvStatus (Tree*&) call) and stored for the owner.
+// Null with the status of the look-up, of the build or of the insertion when one fails (a tree built but not
+// stored is released).
+template <class Tree, class Build>
+KvStatus GetOrBuildOwnedTree(KvgProjectionCache* cache, KvgGeometry* owner, std::int32_t& index, Tree*& tree,
+                             Build build) {
+    tree = nullptr;
+    KvgProjectionTree* cached = nullptr;
+    KvStatus status = LookUpOwnedTree(cache, owner, index, cached);
+    if (status != kKvOk || cached) {
+        tree = static_cast<Tree*>(cached);
+        return status;
+    }
+    Tree* built = nullptr;
+    status = build(built);
+    if (status != kKvOk)
+        return status;
+    const KvHandleT<Tree> held(built);
+    status = cache->Insert(owner, built, index);
+    if (status == kKvOk)
+        tree = built;
+    return status;
+}
 
 // (Re)builds both caches with free entries; the session calls it as the last step of its construction.
 void CreateProjectionCaches();

@@ -3,6 +3,8 @@
 #include "KvKernel/step30/Kv3DTessData.h"
 #include "KvKernel/step30/KvTessEntityKinds.h"
 
+#include <algorithm>
+
 namespace {
 
 // Positions of the triangulated indices beyond the largest index array the kernel can hold never exist.
@@ -178,6 +180,29 @@ private:
     std::uint64_t m_position = 0;
 };
 
+// Walks the size entries with one running index: each used kind, in order, moves it past its count entry and,
+// for fans and strips, past its entity entries. visit (kind, count, first, end) sees the kind's count and the
+// range of its entity entries within the list (entries past the list read 0, so a walk over them is cut short);
+// the walk stops at the first visit that answers false, and answers whether none did.
+template <class Visit> bool WalkEntityRuns(const KvFaceTessData& data, Visit visit) {
+    const std::uint64_t sizeCount = data.GetTriangulatedSizes().GetCount();
+    std::uint64_t e = 0;
+    for (std::uint16_t kind : kKvTessEntityKindOrder) {
+        if (!(data.GetUsedEntities() & kind))
+            continue;
+        const std::uint64_t count = data.GetTriangulatedSize(e++);
+        if (KvTessIsTriangleKind(kind)) {
+            if (!visit(kind, count, e, e))
+                return false;
+            continue;
+        }
+        if (!visit(kind, count, e, std::min(e + count, sizeCount)))
+            return false;
+        e += count;
+    }
+    return true;
+}
+
 } // namespace
 
 void KvFaceTessData::Assign(const KvFaceTessData& other) {
@@ -211,59 +236,43 @@ std::uint32_t KvFaceTessData::GetTriangulatedSize(std::uint64_t i) const {
     return m_triangulatedSizes.GetData()[i] & kKvTessSizeMask;
 }
 
-// The three counts walk the size entries with one running index; a kind moves it past its count entry and, for
-// fans and strips, past its entity entries. Entries past the list read 0, so a walk over them is cut short.
-
 std::uint64_t KvFaceTessData::GetVertexCount() const {
     std::uint64_t total = 0;
-    std::uint64_t e = 0;
-    for (std::uint16_t kind : kKvTessEntityKindOrder) {
-        if (!(m_usedEntities & kind))
-            continue;
-        const std::uint64_t count = GetTriangulatedSize(e++);
+    WalkEntityRuns(*this, [&](std::uint16_t kind, std::uint64_t count, std::uint64_t first, std::uint64_t end) {
         if (KvTessIsTriangleKind(kind)) {
             total += 3 * count;
-            continue;
+            return true;
         }
-        for (std::uint64_t i = e; i < e + count && i < m_triangulatedSizes.GetCount(); ++i)
+        for (std::uint64_t i = first; i < end; ++i)
             total += GetTriangulatedSize(i);
-        e += count;
-    }
+        return true;
+    });
     return total;
 }
 
 std::uint64_t KvFaceTessData::GetTriangleCount() const {
     std::uint64_t total = 0;
-    std::uint64_t e = 0;
-    for (std::uint16_t kind : kKvTessEntityKindOrder) {
-        if (!(m_usedEntities & kind))
-            continue;
-        const std::uint64_t count = GetTriangulatedSize(e++);
+    WalkEntityRuns(*this, [&](std::uint16_t kind, std::uint64_t count, std::uint64_t first, std::uint64_t end) {
         if (KvTessIsTriangleKind(kind)) {
             total += count;
-            continue;
+            return true;
         }
-        for (std::uint64_t i = e; i < e + count && i < m_triangulatedSizes.GetCount(); ++i) {
+        for (std::uint64_t i = first; i < end; ++i) {
             const std::uint32_t n = GetTriangulatedSize(i);
             if (n > 2)
                 total += n - 2;
         }
-        e += count;
-    }
+        return true;
+    });
     return total;
 }
 
 std::uint64_t KvFaceTessData::GetEntityCount() const {
     std::uint64_t total = 0;
-    std::uint64_t e = 0;
-    for (std::uint16_t kind : kKvTessEntityKindOrder) {
-        if (!(m_usedEntities & kind))
-            continue;
-        const std::uint64_t count = GetTriangulatedSize(e++);
+    WalkEntityRuns(*this, [&](std::uint16_t, std::uint64_t count, std::uint64_t, std::uint64_t) {
         total += count;
-        if (!KvTessIsTriangleKind(kind))
-            e += count;
-    }
+        return true;
+    });
     return total;
 }
 
@@ -273,30 +282,25 @@ bool KvFaceTessData::CheckIndices(const Kv3DTessData& tessellation, KvgArrayOfUI
         return false;
 
     IndexCheck check(tessellation, stored, recalculateNormals, m_startTriangulated, skipped);
-    const std::uint64_t sizeCount = m_triangulatedSizes.GetCount();
-    std::uint64_t e = 0;
-    for (std::uint16_t kind : kKvTessEntityKindOrder) {
-        if (!(m_usedEntities & kind))
-            continue;
-        const std::uint64_t count = GetTriangulatedSize(e++);
-        if (KvTessIsTriangleKind(kind)) {
-            if (!check.Triangles(KvTessEntityLayout::For(kind, 0, m_texturesPerVertex), count))
-                return false;
-            continue;
-        }
-        for (std::uint64_t i = e; i < e + count && i < sizeCount; ++i) {
-            std::uint32_t& entry = m_triangulatedSizes.GetData()[i];
-            const std::uint32_t n = entry & kKvTessSizeMask;
-            if (n < 3) {
-                // Fewer than three vertices make no triangle and own no positions.
-                entry = 0;
-                continue;
+    const bool inside =
+        WalkEntityRuns(*this, [&](std::uint16_t kind, std::uint64_t count, std::uint64_t first, std::uint64_t end) {
+            if (KvTessIsTriangleKind(kind))
+                return check.Triangles(KvTessEntityLayout::For(kind, 0, m_texturesPerVertex), count);
+            for (std::uint64_t i = first; i < end; ++i) {
+                std::uint32_t& entry = m_triangulatedSizes.GetData()[i];
+                const std::uint32_t n = entry & kKvTessSizeMask;
+                if (n < 3) {
+                    // Fewer than three vertices make no triangle and own no positions.
+                    entry = 0;
+                    continue;
+                }
+                if (!check.Entity(KvTessEntityLayout::For(kind, entry, m_texturesPerVertex), n))
+                    return false;
             }
-            if (!check.Entity(KvTessEntityLayout::For(kind, entry, m_texturesPerVertex), n))
-                return false;
-        }
-        e += count;
-    }
+            return true;
+        });
+    if (!inside)
+        return false;
 
     std::uint64_t wireEnd = m_startWire;
     for (std::uint16_t size : m_wireSizes)

@@ -256,21 +256,10 @@ KvStatus KvgBSplineCurve::GetProjectionTree(KvgProjectPointOnBCurve*& tree) cons
     KvgProjectionCache* cache = GetCurveProjectionCache();
     if (!m_curve)
         return kKvNullPointer;
-    KvgProjectionTree* cached = nullptr;
-    KvStatus status = LookUpOwnedTree(cache, this, m_cacheIndex, cached);
-    if (status != kKvOk || cached) {
-        tree = static_cast<KvgProjectPointOnBCurve*>(cached);
-        return status;
-    }
-    KvgProjectPointOnBCurve* built = nullptr;
-    status = KvgProjectPointOnBCurve::Create(Handle(Geom_BSplineCurve)(m_curve), built);
-    if (status != kKvOk)
-        return status;
-    const KvHandleT<KvgProjectPointOnBCurve> held(built);
-    status = cache->Insert(const_cast<KvgBSplineCurve*>(this), built, m_cacheIndex);
-    if (status == kKvOk)
-        tree = built;
-    return status;
+    return GetOrBuildOwnedTree(cache, const_cast<KvgBSplineCurve*>(this), m_cacheIndex, tree,
+                               [&](KvgProjectPointOnBCurve*& built) {
+                                   return KvgProjectPointOnBCurve::Create(Handle(Geom_BSplineCurve)(m_curve), built);
+                               });
 }
 
 KvStatus KvgBSplineCurve::GetPoles(KvgArrayOfVector3d& out) const {

@@ -624,21 +624,10 @@ KvStatus KvgBSplineSurface::GetProjectionTree(KvgProjectPointOnBSurface*& tree) 
     KvgProjectionCache* cache = GetSurfaceProjectionCache();
     if (!m_surface)
         return kKvNullPointer;
-    KvgProjectionTree* cached = nullptr;
-    KvStatus status = LookUpOwnedTree(cache, this, m_cacheIndex, cached);
-    if (status != kKvOk || cached) {
-        tree = static_cast<KvgProjectPointOnBSurface*>(cached);
-        return status;
-    }
-    KvgProjectPointOnBSurface* built = nullptr;
-    status = KvgProjectPointOnBSurface::Create(Handle(Geom_BSplineSurface)(m_surface), built);
-    if (status != kKvOk)
-        return status;
-    const KvHandleT<KvgProjectPointOnBSurface> held(built);
-    status = cache->Insert(const_cast<KvgBSplineSurface*>(this), built, m_cacheIndex);
-    if (status == kKvOk)
-        tree = built;
-    return status;
+    return GetOrBuildOwnedTree(
+        cache, const_cast<KvgBSplineSurface*>(this), m_cacheIndex, tree, [&](KvgProjectPointOnBSurface*& built) {
+            return KvgProjectPointOnBSurface::Create(Handle(Geom_BSplineSurface)(m_surface), built);
+        });
 }
 
 KvStatus KvgBSplineSurface::GetPoles(KvgArrayOfVector3d& out) const {

@@ -3,6 +3,7 @@
 #include "KvKernel/KvKGeom/bspline/KvgBezierFootPoint.h"
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
 #include "KvKernel/KvKGeom/bspline/KvgProjectionBounds.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectionTreeSearch.h"
 
 #include <GeomConvert_BSplineCurveToBezierCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -13,10 +14,6 @@
 #include <memory>
 
 namespace {
-
-// Searches split a leaf while its cone is wider than a degree, at most this many levels deep.
-constexpr int kSplitDepth = 30;
-constexpr double kSplitAngle = 0.017453292519943295;
 
 // Sphere and cone of a Bezier piece from its control polygon (weights not used).
 void BoundPiece(KvgCurveProjectionNode& leaf, const Geom_BezierCurve& piece) {
@@ -84,25 +81,50 @@ KvStatus BuildNodes(GeomConvert_BSplineCurveToBezierCurve& conversion, const Geo
         });
     }
     const int mid = lo + (hi - lo) / 2;
-    auto node = std::make_unique<KvgCurveProjectionNode>();
-    KvStatus status = BuildNodes(conversion, curve, first, lo, mid, estimate, node->left);
-    if (status != kKvOk)
-        return status;
-    status = BuildNodes(conversion, curve, first, mid + 1, hi, estimate, node->right);
-    if (status != kKvOk)
-        return status;
-    BoundInner(*node);
-    estimate += KvgProjectPointOnBCurve::kNodeBytes;
-    out = node.release();
-    return kKvOk;
+    return JoinProjectionSubtrees(
+        [&](bool lower, KvgCurveProjectionNode*& child) {
+            return lower ? BuildNodes(conversion, curve, first, lo, mid, estimate, child)
+                         : BuildNodes(conversion, curve, first, mid + 1, hi, estimate, child);
+        },
+        BoundInner, KvgProjectPointOnBCurve::kNodeBytes, estimate, out);
 }
 
 } // namespace
 
-struct KvgProjectPointOnBCurve::SearchArguments {
-    KvgProjectionSearchWindow window;
-    const KvgInterval* range = nullptr;
-    KvgArrayOfCurveProjection* results = nullptr;
+// The curve tree's own parts of the shared search: one cone a node, the foot point of a Bezier piece.
+struct KvgProjectPointOnBCurve::SearchSteps {
+    using Record = KvgCurveProjection;
+
+    static const KvgInterval& Domain(const KvgCurveProjectionNode& node) { return node.interval; }
+    static const Geom_BezierCurve* Piece(const KvgCurveProjectionNode& node) { return node.piece; }
+    static void DropPiece(KvgCurveProjectionNode& node) { node.SetPiece(nullptr); }
+    static bool ConesAdmit(const KvgCurveProjectionNode& node, const KvgVector3d& v, double d, double alpha) {
+        return ConeAdmitsFootPoint(node.axis, node.angle, v, d, alpha);
+    }
+    static bool Turns(const KvgCurveProjectionNode& node) { return node.angle > kKvgProjectionSplitAngle; }
+    KvStatus Split(KvgCurveProjectionNode& leaf) { return tree.SplitLeaf(leaf); }
+    // The foot point on the leaf's piece from its middle, with the parameter and derivatives of the curve.
+    static KvStatus Answer(const KvgCurveProjectionNode& leaf, const KvgProjectionSearchWindow& window, bool& found,
+                           KvgCurveProjection& record) {
+        double s = 0.5;
+        const KvStatus status =
+            SolveFootPointOnBezierCurve(*leaf.piece, window.point, s, window.tolerance, found, record);
+        if (status != kKvOk || !found)
+            return status;
+        found = WindowAccepts(window, record.distance);
+        if (!found)
+            return kKvOk;
+        const double a = leaf.interval.min;
+        const double b = leaf.interval.max;
+        const double width = b - a;
+        record.parameter = (1.0 - s) * a + s * b;
+        record.extra[0] = (1.0 / width) * record.extra[0];
+        record.extra[1] = (1.0 / (width * width)) * record.extra[1];
+        return kKvOk;
+    }
+    static void Order(const KvgProjectionSearchWindow&, KvgCurveProjectionNode*&, KvgCurveProjectionNode*&) {}
+
+    KvgProjectPointOnBCurve& tree;
 };
 
 KvgCurveProjectionNode::~KvgCurveProjectionNode() {
@@ -131,8 +153,7 @@ KvStatus KvgProjectPointOnBCurve::Create(const opencascade::handle<Geom_BSplineC
     tree = nullptr;
     if (curve.IsNull())
         return kKvNullPointer;
-    std::unique_ptr<KvgProjectPointOnBCurve> made;
-    const KvStatus status = CallGuarded([&]() -> KvStatus {
+    return CreateProjectionTree(tree, [&](std::unique_ptr<KvgProjectPointOnBCurve>& made) -> KvStatus {
         GeomConvert_BSplineCurveToBezierCurve conversion(curve);
         const int n = conversion.NbArcs();
         if (n < 1)
@@ -146,96 +167,37 @@ KvStatus KvgProjectPointOnBCurve::Create(const opencascade::handle<Geom_BSplineC
         made->m_memoryEstimate = SaturatedBytes(estimate);
         return kKvOk;
     });
-    if (status != kKvOk)
-        return status;
-    tree = made.release();
-    return kKvOk;
 }
 
 KvStatus KvgProjectPointOnBCurve::SplitLeaf(KvgCurveProjectionNode& leaf) {
-    if (!leaf.piece)
-        return kKvSevere;
-    std::uint64_t estimate = m_memoryEstimate;
-    const KvStatus status = CallGuarded([&]() -> KvStatus {
-        const Handle(Geom_BezierCurve) first = Handle(Geom_BezierCurve)::DownCast(leaf.piece->Copy());
-        const Handle(Geom_BezierCurve) second = Handle(Geom_BezierCurve)::DownCast(leaf.piece->Copy());
-        if (first.IsNull() || second.IsNull())
-            return kKvSevere;
-        first->Segment(0.0, 0.5);
-        second->Segment(0.5, 1.0);
-        const double a = leaf.interval.min;
-        const double b = leaf.interval.max;
-        const double m = 0.5 * (a + b);
-        std::unique_ptr<KvgCurveProjectionNode> left(MakeLeaf(first, KvgInterval(a, m), estimate));
-        std::unique_ptr<KvgCurveProjectionNode> right(MakeLeaf(second, KvgInterval(m, b), estimate));
-        estimate -= PieceBytes(leaf.piece->Degree());
-        leaf.left = left.release();
-        leaf.right = right.release();
-        leaf.SetPiece(nullptr);
-        return kKvOk;
-    });
-    return FinishSplit(status, estimate, m_memoryEstimate);
-}
-
-KvStatus KvgProjectPointOnBCurve::Search(KvgCurveProjectionNode* node, const SearchArguments& args, int depth) {
-    if (!node)
-        return kKvOk;
-    if (args.range) {
-        KvgInterval overlap = node->interval;
-        if (overlap.Intersect(*args.range) != kKvOk)
+    return SplitProjectionLeaf<SearchSteps>(
+        leaf, m_memoryEstimate,
+        [&](std::unique_ptr<KvgCurveProjectionNode>& left, std::unique_ptr<KvgCurveProjectionNode>& right,
+            std::uint64_t& estimate) -> KvStatus {
+            const Handle(Geom_BezierCurve) first = Handle(Geom_BezierCurve)::DownCast(leaf.piece->Copy());
+            const Handle(Geom_BezierCurve) second = Handle(Geom_BezierCurve)::DownCast(leaf.piece->Copy());
+            if (first.IsNull() || second.IsNull())
+                return kKvSevere;
+            first->Segment(0.0, 0.5);
+            second->Segment(0.5, 1.0);
+            const double a = leaf.interval.min;
+            const double b = leaf.interval.max;
+            const double m = 0.5 * (a + b);
+            left.reset(MakeLeaf(first, KvgInterval(a, m), estimate));
+            right.reset(MakeLeaf(second, KvgInterval(m, b), estimate));
+            estimate -= PieceBytes(leaf.piece->Degree());
             return kKvOk;
-    }
-    if (!NodeMayHoldFootPoint(node->centre, node->radius, args.window,
-                              [&](const KvgVector3d& v, double d, double alpha) {
-                                  return ConeAdmitsFootPoint(node->axis, node->angle, v, d, alpha);
-                              }))
-        return kKvOk;
-
-    if (node->IsLeaf()) {
-        if (node->piece && depth < kSplitDepth && node->angle > kSplitAngle && node->radius > args.window.tolerance) {
-            const KvStatus status = SplitLeaf(*node);
-            if (status != kKvOk)
-                return status;
-        } else {
-            if (!node->piece)
-                return kKvOk;
-            double s = 0.5;
-            bool found = false;
-            KvgCurveProjection record;
-            const KvStatus status =
-                SolveFootPointOnBezierCurve(*node->piece, args.window.point, s, args.window.tolerance, found, record);
-            if (status != kKvOk || !found)
-                return status;
-            if (!WindowAccepts(args.window, record.distance))
-                return kKvOk;
-            const double a = node->interval.min;
-            const double b = node->interval.max;
-            const double width = b - a;
-            record.parameter = (1.0 - s) * a + s * b;
-            record.extra[0] = (1.0 / width) * record.extra[0];
-            record.extra[1] = (1.0 / (width * width)) * record.extra[1];
-            args.results->Append(record);
-            if (args.window.best && record.distance < *args.window.best)
-                *args.window.best = record.distance;
-            return kKvOk;
-        }
-    }
-    const KvStatus status = Search(node->left, args, depth + 1);
-    if (status != kKvOk)
-        return status;
-    return Search(node->right, args, depth + 1);
+        });
 }
 
 KvStatus KvgProjectPointOnBCurve::FindLocalFootPoints(const KvgVector3d& point, double tolerance,
                                                       const KvgInterval* range, const double* targetDistance,
                                                       const double* targetTolerance,
                                                       KvgArrayOfCurveProjection& results) {
-    SearchArguments args;
-    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance,
-                                            targetTolerance ? *targetTolerance : tolerance, nullptr};
-    args.range = range;
-    args.results = &results;
-    return Search(m_root, args, 0);
+    SearchSteps steps{*this};
+    return SearchProjectionNode(
+        m_root, MakeProjectionSearch(point, tolerance, range, targetDistance, targetTolerance, nullptr, results), 0,
+        steps);
 }
 
 KvStatus KvgProjectPointOnBCurve::FindNearestPoints(const KvgVector3d& point, double tolerance,
@@ -266,11 +228,9 @@ KvStatus KvgProjectPointOnBCurve::FindNearestPoints(const KvgVector3d& point, do
         });
     }
 
-    SearchArguments args;
-    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance, t, &b};
-    args.range = range;
-    args.results = &results;
-    KvStatus status = Search(m_root, args, 0);
+    SearchSteps steps{*this};
+    KvStatus status = SearchProjectionNode(
+        m_root, MakeProjectionSearch(point, tolerance, range, targetDistance, targetTolerance, &b, results), 0, steps);
     if (status != kKvOk)
         return status;
     RemoveFartherThanBest(results, b, tolerance);

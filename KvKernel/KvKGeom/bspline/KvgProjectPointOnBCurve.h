@@ -73,10 +73,9 @@ public:
     const KvgInterval& GetEndInterval() const { return m_endInterval; }
 
 private:
-    struct SearchArguments;
+    struct SearchSteps;
 
     KvgProjectPointOnBCurve();
-    KvStatus Search(KvgCurveProjectionNode* node, const SearchArguments& args, int depth);
     KvStatus SplitLeaf(KvgCurveProjectionNode& leaf);
     // The nearest-point candidates at knots inside the interval where the curve has a corner (kind 0).
     KvStatus AddCornerCandidates(const KvgVector3d& point, double tolerance, const KvgInterval& ends, double h,

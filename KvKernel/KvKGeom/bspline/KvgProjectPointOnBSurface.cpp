@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/bspline/KvgLibraryCall.h"
 #include "KvKernel/KvKGeom/bspline/KvgProjectPointOnBCurve.h"
 #include "KvKernel/KvKGeom/bspline/KvgProjectionBounds.h"
+#include "KvKernel/KvKGeom/bspline/KvgProjectionTreeSearch.h"
 #include "KvKernel/base/KvHandle.h"
 
 #include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kSplitDepth = 30;
-constexpr double kSplitAngle = 0.017453292519943295;
 // The cones of a patch start a tenth of a degree wide.
 constexpr double kLeafStartAngle = 0.0017453292519943296;
 
@@ -132,17 +131,11 @@ KvStatus BuildNodes(GeomConvert_BSplineSurfaceToBezierSurface& conversion, const
         first.vHi = mid;
         second.vLo = mid + 1;
     }
-    auto node = std::make_unique<KvgSurfaceProjectionNode>();
-    KvStatus status = BuildNodes(conversion, surface, first, estimate, node->left);
-    if (status != kKvOk)
-        return status;
-    status = BuildNodes(conversion, surface, second, estimate, node->right);
-    if (status != kKvOk)
-        return status;
-    BoundInner(*node);
-    estimate += KvgProjectPointOnBSurface::kNodeBytes;
-    out = node.release();
-    return kKvOk;
+    return JoinProjectionSubtrees(
+        [&](bool lower, KvgSurfaceProjectionNode*& child) {
+            return BuildNodes(conversion, surface, lower ? first : second, estimate, child);
+        },
+        BoundInner, KvgProjectPointOnBSurface::kNodeBytes, estimate, out);
 }
 
 bool BoxHolds(const KvgBox2d& box, const KvgVector2d& uv) {
@@ -167,10 +160,47 @@ struct KvgProjectPointOnBSurface::Creases {
     std::vector<Crease> list;
 };
 
-struct KvgProjectPointOnBSurface::SearchArguments {
-    KvgProjectionSearchWindow window;
-    const KvgBox2d* range = nullptr;
-    KvgArrayOfSurfaceProjection* results = nullptr;
+// The surface tree's own parts of the shared search: a u and a v cone a node, the foot point of a Bezier patch,
+// and with a best distance the child whose centre lies nearer first.
+struct KvgProjectPointOnBSurface::SearchSteps {
+    using Record = KvgSurfaceProjection;
+
+    static const KvgBox2d& Domain(const KvgSurfaceProjectionNode& node) { return node.box; }
+    static const Geom_BezierSurface* Piece(const KvgSurfaceProjectionNode& node) { return node.patch; }
+    static void DropPiece(KvgSurfaceProjectionNode& node) { node.SetPatch(nullptr); }
+    static bool ConesAdmit(const KvgSurfaceProjectionNode& node, const KvgVector3d& v, double d, double alpha) {
+        return ConeAdmitsFootPoint(node.uAxis, node.uAngle, v, d, alpha) &&
+               ConeAdmitsFootPoint(node.vAxis, node.vAngle, v, d, alpha);
+    }
+    static bool Turns(const KvgSurfaceProjectionNode& node) {
+        return node.uAngle > kKvgProjectionSplitAngle || node.vAngle > kKvgProjectionSplitAngle;
+    }
+    KvStatus Split(KvgSurfaceProjectionNode& leaf) { return tree.SplitLeaf(leaf); }
+    // The foot point on the leaf's patch from its middle, with the (u, v) of the surface.
+    static KvStatus Answer(const KvgSurfaceProjectionNode& leaf, const KvgProjectionSearchWindow& window, bool& found,
+                           KvgSurfaceProjection& record) {
+        const KvgBox2d& box = leaf.box;
+        KvgVector2d st{0.5, 0.5};
+        const KvStatus status =
+            SolveFootPointOnBezierSurface(*leaf.patch, window.point, st, window.tolerance, found, record,
+                                          1.0 / (box.uMax - box.uMin), 1.0 / (box.vMax - box.vMin));
+        if (status != kKvOk || !found)
+            return status;
+        found = WindowAccepts(window, record.distance);
+        if (!found)
+            return kKvOk;
+        const KvgVector2d uv = box.Interpolate(st.x, st.y);
+        record.u = uv.x;
+        record.v = uv.y;
+        return kKvOk;
+    }
+    static void Order(const KvgProjectionSearchWindow& window, KvgSurfaceProjectionNode*& first,
+                      KvgSurfaceProjectionNode*& second) {
+        if (window.best && (second->centre - window.point).Length() < (first->centre - window.point).Length())
+            std::swap(first, second);
+    }
+
+    KvgProjectPointOnBSurface& tree;
 };
 
 KvgSurfaceProjectionNode::~KvgSurfaceProjectionNode() {
@@ -215,8 +245,7 @@ KvStatus KvgProjectPointOnBSurface::Create(const opencascade::handle<Geom_BSplin
     tree = nullptr;
     if (surface.IsNull())
         return kKvNullPointer;
-    std::unique_ptr<KvgProjectPointOnBSurface> made;
-    const KvStatus status = CallGuarded([&]() -> KvStatus {
+    return CreateProjectionTree(tree, [&](std::unique_ptr<KvgProjectPointOnBSurface>& made) -> KvStatus {
         GeomConvert_BSplineSurfaceToBezierSurface conversion(surface);
         const int nu = conversion.NbUPatches();
         const int nv = conversion.NbVPatches();
@@ -231,129 +260,64 @@ KvStatus KvgProjectPointOnBSurface::Create(const opencascade::handle<Geom_BSplin
         made->m_memoryEstimate = SaturatedBytes(estimate);
         return kKvOk;
     });
-    if (status != kKvOk)
-        return status;
-    tree = made.release();
-    return kKvOk;
 }
 
 KvStatus KvgProjectPointOnBSurface::SplitLeaf(KvgSurfaceProjectionNode& leaf) {
-    if (!leaf.patch)
-        return kKvSevere;
-    std::uint64_t estimate = m_memoryEstimate;
-    const KvStatus status = CallGuarded([&]() -> KvStatus {
-        const Geom_BezierSurface& patch = *leaf.patch;
-        const int nu = patch.NbUPoles();
-        const int nv = patch.NbVPoles();
-        double lengthU = 0.0;
-        double lengthV = 0.0;
-        for (int i = 1; i <= nu; ++i) {
-            double row = 0.0;
-            for (int j = 2; j <= nv; ++j)
-                row += (PoleOf(patch, i, j) - PoleOf(patch, i, j - 1)).Length();
-            lengthV = std::max(lengthV, row);
-        }
-        for (int j = 1; j <= nv; ++j) {
-            double column = 0.0;
-            for (int i = 2; i <= nu; ++i)
-                column += (PoleOf(patch, i, j) - PoleOf(patch, i - 1, j)).Length();
-            lengthU = std::max(lengthU, column);
-        }
-        const Handle(Geom_BezierSurface) first = Handle(Geom_BezierSurface)::DownCast(patch.Copy());
-        const Handle(Geom_BezierSurface) second = Handle(Geom_BezierSurface)::DownCast(patch.Copy());
-        if (first.IsNull() || second.IsNull())
-            return kKvSevere;
-        const KvgBox2d& box = leaf.box;
-        const KvgVector2d mid = box.Interpolate(0.5, 0.5);
-        KvgBox2d firstBox = box;
-        KvgBox2d secondBox = box;
-        if (lengthU < lengthV) {
-            first->Segment(0.0, 1.0, 0.0, 0.5);
-            second->Segment(0.0, 1.0, 0.5, 1.0);
-            firstBox.vMax = mid.y;
-            secondBox.vMin = mid.y;
-        } else {
-            first->Segment(0.0, 0.5, 0.0, 1.0);
-            second->Segment(0.5, 1.0, 0.0, 1.0);
-            firstBox.uMax = mid.x;
-            secondBox.uMin = mid.x;
-        }
-        std::unique_ptr<KvgSurfaceProjectionNode> left(MakeLeaf(first, firstBox, estimate));
-        std::unique_ptr<KvgSurfaceProjectionNode> right(MakeLeaf(second, secondBox, estimate));
-        estimate -= PatchBytes(patch.UDegree(), patch.VDegree());
-        leaf.left = left.release();
-        leaf.right = right.release();
-        leaf.SetPatch(nullptr);
-        return kKvOk;
-    });
-    return FinishSplit(status, estimate, m_memoryEstimate);
-}
-
-KvStatus KvgProjectPointOnBSurface::Search(KvgSurfaceProjectionNode* node, const SearchArguments& args, int depth) {
-    if (!node)
-        return kKvOk;
-    if (args.range) {
-        KvgBox2d overlap = node->box;
-        if (overlap.Intersect(*args.range) != kKvOk)
+    return SplitProjectionLeaf<SearchSteps>(
+        leaf, m_memoryEstimate,
+        [&](std::unique_ptr<KvgSurfaceProjectionNode>& left, std::unique_ptr<KvgSurfaceProjectionNode>& right,
+            std::uint64_t& estimate) -> KvStatus {
+            const Geom_BezierSurface& patch = *leaf.patch;
+            const int nu = patch.NbUPoles();
+            const int nv = patch.NbVPoles();
+            double lengthU = 0.0;
+            double lengthV = 0.0;
+            for (int i = 1; i <= nu; ++i) {
+                double row = 0.0;
+                for (int j = 2; j <= nv; ++j)
+                    row += (PoleOf(patch, i, j) - PoleOf(patch, i, j - 1)).Length();
+                lengthV = std::max(lengthV, row);
+            }
+            for (int j = 1; j <= nv; ++j) {
+                double column = 0.0;
+                for (int i = 2; i <= nu; ++i)
+                    column += (PoleOf(patch, i, j) - PoleOf(patch, i - 1, j)).Length();
+                lengthU = std::max(lengthU, column);
+            }
+            const Handle(Geom_BezierSurface) first = Handle(Geom_BezierSurface)::DownCast(patch.Copy());
+            const Handle(Geom_BezierSurface) second = Handle(Geom_BezierSurface)::DownCast(patch.Copy());
+            if (first.IsNull() || second.IsNull())
+                return kKvSevere;
+            const KvgBox2d& box = leaf.box;
+            const KvgVector2d mid = box.Interpolate(0.5, 0.5);
+            KvgBox2d firstBox = box;
+            KvgBox2d secondBox = box;
+            if (lengthU < lengthV) {
+                first->Segment(0.0, 1.0, 0.0, 0.5);
+                second->Segment(0.0, 1.0, 0.5, 1.0);
+                firstBox.vMax = mid.y;
+                secondBox.vMin = mid.y;
+            } else {
+                first->Segment(0.0, 0.5, 0.0, 1.0);
+                second->Segment(0.5, 1.0, 0.0, 1.0);
+                firstBox.uMax = mid.x;
+                secondBox.uMin = mid.x;
+            }
+            left.reset(MakeLeaf(first, firstBox, estimate));
+            right.reset(MakeLeaf(second, secondBox, estimate));
+            estimate -= PatchBytes(patch.UDegree(), patch.VDegree());
             return kKvOk;
-    }
-    if (!NodeMayHoldFootPoint(node->centre, node->radius, args.window,
-                              [&](const KvgVector3d& v, double d, double alpha) {
-                                  return ConeAdmitsFootPoint(node->uAxis, node->uAngle, v, d, alpha) &&
-                                         ConeAdmitsFootPoint(node->vAxis, node->vAngle, v, d, alpha);
-                              }))
-        return kKvOk;
-
-    if (node->IsLeaf()) {
-        const bool turns = node->uAngle > kSplitAngle || node->vAngle > kSplitAngle;
-        if (node->patch && depth < kSplitDepth && turns && node->radius > args.window.tolerance) {
-            const KvStatus status = SplitLeaf(*node);
-            if (status != kKvOk)
-                return status;
-        } else {
-            if (!node->patch)
-                return kKvOk;
-            const KvgBox2d& box = node->box;
-            KvgVector2d st{0.5, 0.5};
-            bool found = false;
-            KvgSurfaceProjection record;
-            const KvStatus status =
-                SolveFootPointOnBezierSurface(*node->patch, args.window.point, st, args.window.tolerance, found, record,
-                                              1.0 / (box.uMax - box.uMin), 1.0 / (box.vMax - box.vMin));
-            if (status != kKvOk || !found)
-                return status;
-            if (!WindowAccepts(args.window, record.distance))
-                return kKvOk;
-            const KvgVector2d uv = box.Interpolate(st.x, st.y);
-            record.u = uv.x;
-            record.v = uv.y;
-            args.results->Append(record);
-            if (args.window.best && record.distance < *args.window.best)
-                *args.window.best = record.distance;
-            return kKvOk;
-        }
-    }
-    KvgSurfaceProjectionNode* first = node->left;
-    KvgSurfaceProjectionNode* second = node->right;
-    if (args.window.best &&
-        (second->centre - args.window.point).Length() < (first->centre - args.window.point).Length())
-        std::swap(first, second);
-    const KvStatus status = Search(first, args, depth + 1);
-    if (status != kKvOk)
-        return status;
-    return Search(second, args, depth + 1);
+        });
 }
 
 KvStatus KvgProjectPointOnBSurface::FindLocalFootPoints(const KvgVector3d& point, double tolerance,
                                                         const KvgBox2d* range, const double* targetDistance,
                                                         const double* targetTolerance,
                                                         KvgArrayOfSurfaceProjection& results) {
-    SearchArguments args;
-    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance,
-                                            targetTolerance ? *targetTolerance : tolerance, nullptr};
-    args.range = range;
-    args.results = &results;
-    return Search(m_root, args, 0);
+    SearchSteps steps{*this};
+    return SearchProjectionNode(
+        m_root, MakeProjectionSearch(point, tolerance, range, targetDistance, targetTolerance, nullptr, results), 0,
+        steps);
 }
 
 KvStatus KvgProjectPointOnBSurface::UpdateBoundary(const KvgBox2d& box) {
@@ -401,13 +365,11 @@ KvStatus KvgProjectPointOnBSurface::FindNearestPoints(const KvgVector3d& point, 
     if (!m_root || !m_surface)
         return kKvNullPointer;
     double best = DBL_MAX;
-    const double t = targetTolerance ? *targetTolerance : tolerance;
     KvgArrayOfSurfaceProjection interior;
-    SearchArguments args;
-    args.window = KvgProjectionSearchWindow{point, tolerance, targetDistance, t, &best};
-    args.range = range;
-    args.results = &interior;
-    KvStatus status = Search(m_root, args, 0);
+    SearchSteps steps{*this};
+    KvStatus status = SearchProjectionNode(
+        m_root, MakeProjectionSearch(point, tolerance, range, targetDistance, targetTolerance, &best, interior), 0,
+        steps);
     if (status != kKvOk)
         return status;
 

@@ -82,10 +82,9 @@ public:
     const KvgProjectPointOnBCurve* GetBoundaryTree(int k) const { return m_boundaryTrees[k]; }
 
 private:
-    struct SearchArguments;
+    struct SearchSteps;
 
     KvgProjectPointOnBSurface();
-    KvStatus Search(KvgSurfaceProjectionNode* node, const SearchArguments& args, int depth);
     KvStatus SplitLeaf(KvgSurfaceProjectionNode& leaf);
     // Refills the boundary curves and their trees for the box when it differs from the kept one.
     KvStatus UpdateBoundary(const KvgBox2d& box);

@@ -1,31 +1,16 @@
 // The base of the comparisons of two double laws.
 #pragma once
 
-#include "KvKernel/KvKGeom/law/KvgLawBool.h"
+#include "KvKernel/KvKGeom/law/KvgLawBoolBinaryNode.h"
 
-class KvgLawBoolBinaryDoubleFunction : public KvgLawBool {
+class KvgLawBoolBinaryDoubleFunction : public KvgLawBoolBinaryNode<KvgLawDouble, kKvgLawDoubleValue> {
     KVG_LAW_CLASS_ID(KvgLawBool, 19006)
-
-public:
-    const KvgLawHandle& GetOperand(int index) const { return m_operands[index == 0 ? 0 : 1]; }
-
-    std::uint32_t GetOperandCount() const override;            // slot 5: 2
-    const KvgLawValueKind* GetOperandKinds() const override;   // slot 6
-    KvStatus SetOperands(const KvgLawList& operands) override; // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override; // slot 8
-    // a b OP written inline: a, the operator between blanks, b; no line break in either mode.
-    int Print(std::uint32_t* column) const override; // slot 10
-    // A new law of this class when both operands gave a result, else empty: no constant folding.
-    KvStatus Simplify(KvgLawHandle& result) const override;        // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15: (a OP b)
 
 protected:
     KvgLawBoolBinaryDoubleFunction() = default;
-    KvgLawBoolBinaryDoubleFunction(const KvgLawHandle& a, const KvgLawHandle& b) : m_operands{a, b} {}
+    KvgLawBoolBinaryDoubleFunction(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawBoolBinaryNode(a, b) {}
     KvgLawBoolBinaryDoubleFunction(const KvgLawBoolBinaryDoubleFunction&) = default;
 
     // Both double values, a first and always both; the first failure.
     KvStatus EvaluateOperands(const KvgLawList& bindings, double& a, double& b) const;
-
-    KvgLawHandle m_operands[2];
 };

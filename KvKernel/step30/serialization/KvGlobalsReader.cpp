@@ -146,82 +146,65 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
     return previous;
 }
 
-[[nodiscard]] bool ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag) {
-    KvStepSession& session = GetStepSession();
-    const KvUniqueId structureId = context.GetFileStructureId();
-    const KvUniqueId* origin = context.GetSecondaryContext() ? &structureId : nullptr;
+namespace {
 
-    double ratio = 0.0, angle = 0.0;
-    if (!reader.ReadDouble(ratio) || !reader.ReadDouble(angle))
-        return KV_READ_FAIL(reader);
-    StoreTolerances(context, reader, ratio, angle);
+// What the stages of a globals read share: the file's context and stream, the session the entries are merged
+// into and the origin they are merged under (the file structure of a secondary context, else none).
+struct GlobalsRead {
+    KvFileStructureContext& context;
+    KvDeserialization& reader;
+    KvStepSession& session;
+    const KvUniqueId* origin;
+};
 
-    if (!treeFlag && !ReadFonts(context, reader))
-        return false;
-
-    // Colours: three map entries per colour, the first the session index of its red float.
+// Colours: three map entries per colour, the first the session index of its red float.
+[[nodiscard]] bool ReadColours(const GlobalsRead& in) {
     std::uint32_t count = 0;
-    if (!ReadCount(reader, count, 3))
-        return KV_READ_FAIL(reader);
-    std::vector<std::uint32_t>& colourMap = context.GetColourMap();
+    if (!ReadCount(in.reader, count, 3))
+        return KV_READ_FAIL(in.reader);
+    std::vector<std::uint32_t>& colourMap = in.context.GetColourMap();
     colourMap.assign(std::size_t(count) * 3, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvRgbColor colour;
-        if (!colour.Read(reader))
+        if (!colour.Read(in.reader))
             return false;
-        colourMap[3 * std::size_t(i)] = session.GetColors().FindOrAddColor(colour);
+        colourMap[3 * std::size_t(i)] = in.session.GetColors().FindOrAddColor(colour);
     }
+    return true;
+}
 
-    if (!ReadCount(reader, count))
-        return KV_READ_FAIL(reader);
-    std::vector<std::uint32_t>& pictures = context.GetPictureTable();
-    pictures.assign(count, kNone);
+// A typed list (pictures, texture definitions, line patterns): the session index that add (Entry&) gives each
+// entry, none for an entry of another type.
+template <class Entry, class Add>
+[[nodiscard]] bool ReadTypedList(const GlobalsRead& in, std::vector<std::uint32_t>& table, Add add) {
+    std::uint32_t count = 0;
+    if (!ReadCount(in.reader, count))
+        return KV_READ_FAIL(in.reader);
+    table.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
-        KvHandleT<KvPicture> picture;
-        if (!ReadTypedEntry(reader, kListEntry, picture))
+        KvHandleT<Entry> entry;
+        if (!ReadTypedEntry(in.reader, kListEntry, entry))
             return false;
-        if (picture)
-            pictures[i] = std::uint32_t(session.GetPictures().FindOrAdd(picture.Get(), origin));
+        if (entry)
+            table[i] = add(*entry);
     }
+    return true;
+}
 
-    if (!ReadCount(reader, count))
-        return KV_READ_FAIL(reader);
-    std::vector<std::uint32_t>& definitions = context.GetTextureDefinitionTable();
-    definitions.assign(count, kNone);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        KvHandleT<KvTextureDefinition> definition;
-        if (!ReadTypedEntry(reader, kListEntry, definition))
-            return false;
-        if (definition)
-            definitions[i] = std::uint32_t(session.GetTextureDefinitions().FindOrAdd(definition.Get(), origin));
-    }
+// The session index of a file material index (mapped), or false when the index names no merged material.
+bool MapMaterial(const std::vector<std::uint32_t>& materials, std::int32_t index, std::int32_t& mapped) {
+    if (index < 0 || std::uint32_t(index) >= materials.size() || materials[std::size_t(index)] == kNone)
+        return false;
+    mapped = std::int32_t(materials[std::size_t(index)]);
+    return true;
+}
 
-    // Materials: generic ones at once with their colours mapped; texture applications in rounds once the
-    // materials they name are merged. Entries never merged name no session material.
-    std::uint32_t materialCount = 0;
-    if (!ReadCount(reader, materialCount))
-        return KV_READ_FAIL(reader);
-    std::vector<std::uint32_t>& materials = context.GetMaterialTable();
-    materials.assign(materialCount, kNone);
-    std::vector<KvHandleT<KvMaterial>> read(materialCount);
-    std::vector<bool> waiting(materialCount, false);
-    for (std::uint32_t i = 0; i < materialCount; ++i) {
-        if (!ReadMaterial(reader, read[i]))
-            return false;
-        KvMaterial* material = read[i].Get();
-        if (!material)
-            continue;
-        if (material->GetClassId() == KvMaterialGeneric::kClassId) {
-            auto* generic = static_cast<KvMaterialGeneric*>(material);
-            generic->SetAmbientIndex(MapColour(colourMap, generic->GetAmbientIndex()));
-            generic->SetDiffuseIndex(MapColour(colourMap, generic->GetDiffuseIndex()));
-            generic->SetEmissiveIndex(MapColour(colourMap, generic->GetEmissiveIndex()));
-            generic->SetSpecularIndex(MapColour(colourMap, generic->GetSpecularIndex()));
-            materials[i] = std::uint32_t(session.GetMaterials().FindOrAddMaterial(material, 0, origin));
-        } else {
-            waiting[i] = true;
-        }
-    }
+// Texture applications merged in rounds once the materials they name are merged; entries never merged name no
+// session material.
+void MergeTextureApplications(const GlobalsRead& in, const std::vector<KvHandleT<KvMaterial>>& read,
+                              std::vector<bool>& waiting) {
+    std::vector<std::uint32_t>& materials = in.context.GetMaterialTable();
+    const std::uint32_t materialCount = std::uint32_t(materials.size());
     const auto merged = [&](std::int32_t index) {
         return index >= 0 && std::uint32_t(index) < materialCount && materials[std::size_t(index)] != kNone;
     };
@@ -238,40 +221,63 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
                 application->SetNextTextureIndex(std::int32_t(materials[std::size_t(next)]));
             const std::int32_t generic = application->GetMaterialGenericIndex();
             if (generic != -1)
-                application->SetMaterialGenericIndex(std::int32_t(context.MapMaterialIndex(generic)));
-            materials[i] = std::uint32_t(session.GetMaterials().FindOrAddMaterial(application, 0, origin));
+                application->SetMaterialGenericIndex(std::int32_t(in.context.MapMaterialIndex(generic)));
+            materials[i] = std::uint32_t(in.session.GetMaterials().FindOrAddMaterial(application, 0, in.origin));
             waiting[i] = false;
             progress = true;
         }
     }
+}
 
-    // Line patterns: their session indices are needed by the styles only.
-    std::uint32_t patternCount = 0;
-    if (!ReadCount(reader, patternCount))
-        return KV_READ_FAIL(reader);
-    std::vector<std::uint32_t> linePatterns(patternCount, kNone);
-    for (std::uint32_t i = 0; i < patternCount; ++i) {
-        KvHandleT<KvLinePattern> pattern;
-        if (!ReadTypedEntry(reader, kListEntry, pattern))
+// Materials: generic ones at once with their colours mapped, then the texture applications.
+[[nodiscard]] bool ReadMaterials(const GlobalsRead& in) {
+    std::uint32_t materialCount = 0;
+    if (!ReadCount(in.reader, materialCount))
+        return KV_READ_FAIL(in.reader);
+    const std::vector<std::uint32_t>& colourMap = in.context.GetColourMap();
+    std::vector<std::uint32_t>& materials = in.context.GetMaterialTable();
+    materials.assign(materialCount, kNone);
+    std::vector<KvHandleT<KvMaterial>> read(materialCount);
+    std::vector<bool> waiting(materialCount, false);
+    for (std::uint32_t i = 0; i < materialCount; ++i) {
+        if (!ReadMaterial(in.reader, read[i]))
             return false;
-        if (pattern)
-            linePatterns[i] = session.GetLinePatterns().FindOrAdd(*pattern, origin);
+        KvMaterial* material = read[i].Get();
+        if (!material)
+            continue;
+        if (material->GetClassId() == KvMaterialGeneric::kClassId) {
+            auto* generic = static_cast<KvMaterialGeneric*>(material);
+            generic->SetAmbientIndex(MapColour(colourMap, generic->GetAmbientIndex()));
+            generic->SetDiffuseIndex(MapColour(colourMap, generic->GetDiffuseIndex()));
+            generic->SetEmissiveIndex(MapColour(colourMap, generic->GetEmissiveIndex()));
+            generic->SetSpecularIndex(MapColour(colourMap, generic->GetSpecularIndex()));
+            materials[i] = std::uint32_t(in.session.GetMaterials().FindOrAddMaterial(material, 0, in.origin));
+        } else {
+            waiting[i] = true;
+        }
     }
+    MergeTextureApplications(in, read, waiting);
+    return true;
+}
 
-    // Line styles, each merged as a copy with its indices mapped.
+// Line styles, each merged as a copy with its material, colour and line pattern indices mapped.
+[[nodiscard]] bool ReadLineStyles(const GlobalsRead& in, const std::vector<std::uint32_t>& linePatterns) {
     KvCategory1LineStyles styles;
-    if (!styles.Read(reader))
-        return KV_READ_FAIL(reader, kKvReadStatusKept);
-    std::vector<std::uint32_t>& styleTable = context.GetLineStyleTable();
+    if (!styles.Read(in.reader))
+        return KV_READ_FAIL(in.reader, kKvReadStatusKept);
+    const std::vector<std::uint32_t>& colourMap = in.context.GetColourMap();
+    const std::vector<std::uint32_t>& materials = in.context.GetMaterialTable();
+    const std::uint32_t patternCount = std::uint32_t(linePatterns.size());
+    std::vector<std::uint32_t>& styleTable = in.context.GetLineStyleTable();
     styleTable.assign(styles.GetCount(), KvCategory1LineStyles::kNoStyle);
     for (std::uint32_t i = 0; i < styles.GetCount(); ++i) {
         if (!styles.HoldsStyle(int(i)))
             continue;
         KvCategory1LineStyle style(styles.GetAt(int(i)));
         if (style.IsMaterial()) {
-            const std::int32_t index = style.GetMaterialIndex();
-            if (index >= 0 && std::uint32_t(index) < materialCount && materials[std::size_t(index)] != kNone)
-                style.SetMaterialIndex(std::int32_t(materials[std::size_t(index)]));
+            std::int32_t mapped = 0;
+            if (MapMaterial(materials, style.GetMaterialIndex(), mapped))
+                style.SetMaterialIndex(mapped);
             else
                 style.SetColorIndex(-1);
         } else if (style.GetColorWord() != -1) {
@@ -280,22 +286,28 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
         if (!style.IsVPicture()) {
             const std::uint32_t index = style.GetLinePatternIndex();
             const bool known = index < patternCount && linePatterns[index] != kNone &&
-                               linePatterns[index] < session.GetLinePatterns().GetCount();
+                               linePatterns[index] < in.session.GetLinePatterns().GetCount();
             style.SetLinePatternIndex(known ? linePatterns[index] : 0);
         }
-        styleTable[i] = session.GetLineStyles().FindOrAdd(style, origin);
+        styleTable[i] = in.session.GetLineStyles().FindOrAdd(style, in.origin);
     }
+    return true;
+}
 
-    // Fill patterns, then their chains and the picture styles translated on the session entries.
-    if (!ReadCount(reader, count))
-        return KV_READ_FAIL(reader);
-    std::vector<std::uint32_t>& fillPatterns = context.GetFillPatternTable();
+// Fill patterns, each merged with its colour and material indices mapped and its file next-pattern index.
+[[nodiscard]] bool ReadFillPatterns(const GlobalsRead& in) {
+    std::uint32_t count = 0;
+    if (!ReadCount(in.reader, count))
+        return KV_READ_FAIL(in.reader);
+    const std::vector<std::uint32_t>& colourMap = in.context.GetColourMap();
+    const std::vector<std::uint32_t>& materials = in.context.GetMaterialTable();
+    std::vector<std::uint32_t>& fillPatterns = in.context.GetFillPatternTable();
     fillPatterns.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandleT<KvPattern> pattern;
-        if (!ReadFillPattern(reader, pattern)) {
-            reader.SetStatusOnce(kKvReadCorrupted);
-            return KV_READ_FAIL(reader, kKvReadStatusKept);
+        if (!ReadFillPattern(in.reader, pattern)) {
+            in.reader.SetStatusOnce(kKvReadCorrupted);
+            return KV_READ_FAIL(in.reader, kKvReadStatusKept);
         }
         if (!pattern)
             continue;
@@ -308,50 +320,97 @@ const KvGlobalsFontServices* SetGlobalsFontServices(const KvGlobalsFontServices*
         if (pattern->GetClassId() == KvSolidPattern::kClassId) {
             auto* solid = static_cast<KvSolidPattern*>(pattern.Get());
             if (solid->IsMaterial()) {
-                const std::int32_t index = solid->GetMaterialIndex();
-                if (index >= 0 && std::uint32_t(index) < materialCount && materials[std::size_t(index)] != kNone)
-                    solid->SetMaterialIndex(std::int32_t(materials[std::size_t(index)]));
+                std::int32_t index = 0;
+                if (MapMaterial(materials, solid->GetMaterialIndex(), index))
+                    solid->SetMaterialIndex(index);
                 else
                     solid->SetColorIndex(-1);
             }
         }
         const std::int32_t next = pattern->GetNextPattern();
-        const std::int32_t index = session.GetPatterns().FindOrAdd(pattern.Get(), origin);
+        const std::int32_t index = in.session.GetPatterns().FindOrAdd(pattern.Get(), in.origin);
         fillPatterns[i] = std::uint32_t(index);
         // The value copy keeps no chain; the file's next-pattern index is carried to the session entry.
         if (index >= 0)
-            session.GetPatterns().GetAt(index)->SetNextPattern(next);
+            in.session.GetPatterns().GetAt(index)->SetNextPattern(next);
     }
-    for (std::uint32_t entry : fillPatterns) {
+    return true;
+}
+
+// The fill patterns' chains and the picture line styles translated on the session entries.
+void MapPatternReferences(const GlobalsRead& in) {
+    KvStepSession& session = in.session;
+    for (std::uint32_t entry : in.context.GetFillPatternTable()) {
         if (entry == kNone)
             continue;
         KvPattern* pattern = session.GetPatterns().GetAt(int(entry));
         if (pattern->GetNextPattern() != -1)
-            pattern->SetNextPattern(std::int32_t(context.MapFillPatternIndex(pattern->GetNextPattern())));
+            pattern->SetNextPattern(std::int32_t(in.context.MapFillPatternIndex(pattern->GetNextPattern())));
     }
-    for (std::uint32_t entry : styleTable) {
+    for (std::uint32_t entry : in.context.GetLineStyleTable()) {
         if (entry == KvCategory1LineStyles::kNoStyle || entry >= session.GetLineStyles().GetCount())
             continue;
         KvCategory1LineStyle& style = session.GetLineStyles().GetAt(int(entry));
         if (!style.IsVPicture())
             continue;
-        const std::uint32_t mapped = context.MapFillPatternIndex(std::int32_t(style.GetVPictureIndex()));
+        const std::uint32_t mapped = in.context.MapFillPatternIndex(std::int32_t(style.GetVPictureIndex()));
         style.SetVPictureIndex(session.GetPatterns().IsValidIndex(std::int32_t(mapped)) ? mapped : 0);
     }
+}
 
-    // Reference coordinate systems.
-    if (!ReadCount(reader, count))
-        return KV_READ_FAIL(reader);
-    std::vector<std::uint32_t>& systems = context.GetCoordinateSystemTable();
+// Reference coordinate systems.
+[[nodiscard]] bool ReadCoordinateSystems(const GlobalsRead& in) {
+    std::uint32_t count = 0;
+    if (!ReadCount(in.reader, count))
+        return KV_READ_FAIL(in.reader);
+    std::vector<std::uint32_t>& systems = in.context.GetCoordinateSystemTable();
     systems.assign(count, kNone);
     for (std::uint32_t i = 0; i < count; ++i) {
         KvHandle item;
-        if (!ReadRepresentationItem(reader, item))
+        if (!ReadRepresentationItem(in.reader, item))
             return false;
         auto* system = dynamic_cast<KvCoordinateSystem*>(item.Get());
-        systems[i] = std::uint32_t(session.FindOrAddCoordinateSystem(system, 1e-12));
+        systems[i] = std::uint32_t(in.session.FindOrAddCoordinateSystem(system, 1e-12));
     }
     return true;
+}
+
+} // namespace
+
+[[nodiscard]] bool ReadGlobalsContent(KvFileStructureContext& context, KvDeserialization& reader, bool treeFlag) {
+    const KvUniqueId structureId = context.GetFileStructureId();
+    const GlobalsRead in{context, reader, GetStepSession(), context.GetSecondaryContext() ? &structureId : nullptr};
+
+    double ratio = 0.0, angle = 0.0;
+    if (!reader.ReadDouble(ratio) || !reader.ReadDouble(angle))
+        return KV_READ_FAIL(reader);
+    StoreTolerances(context, reader, ratio, angle);
+
+    if (!treeFlag && !ReadFonts(context, reader))
+        return false;
+    if (!ReadColours(in))
+        return false;
+    if (!ReadTypedList<KvPicture>(in, context.GetPictureTable(), [&](KvPicture& picture) {
+            return std::uint32_t(in.session.GetPictures().FindOrAdd(&picture, in.origin));
+        }))
+        return false;
+    if (!ReadTypedList<KvTextureDefinition>(
+            in, context.GetTextureDefinitionTable(), [&](KvTextureDefinition& definition) {
+                return std::uint32_t(in.session.GetTextureDefinitions().FindOrAdd(&definition, in.origin));
+            }))
+        return false;
+    if (!ReadMaterials(in))
+        return false;
+    // Line patterns: their session indices are needed by the styles only.
+    std::vector<std::uint32_t> linePatterns;
+    if (!ReadTypedList<KvLinePattern>(in, linePatterns, [&](KvLinePattern& pattern) {
+            return in.session.GetLinePatterns().FindOrAdd(pattern, in.origin);
+        }))
+        return false;
+    if (!ReadLineStyles(in, linePatterns) || !ReadFillPatterns(in))
+        return false;
+    MapPatternReferences(in);
+    return ReadCoordinateSystems(in);
 }
 
 [[nodiscard]] bool ReadGlobalsSectionContent(KvFileStructureGlobals&, KvDeserialization& reader) {
