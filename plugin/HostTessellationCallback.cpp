@@ -12,6 +12,7 @@
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshBuilder.h"
+#include "plugin/HostMeshSink.h"
 #include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/ItemClassifiers.h"
@@ -258,7 +259,14 @@ HostMesh* CollectFaceEdges(KvArrayOfTessData& faces, HostMesh* mesh) {
 
 int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* parameters) {
     // The callback stays installed between imports; without a running import there is no host to build for.
-    if (!item || !parameters || !GetImportContext())
+    if (!GetImportContext())
+        return -1;
+    HostMeshSink sink(GetImportSummary());
+    return sink.TakeTessellation(item, parameters);
+}
+
+int HostMeshSink::TakeTessellation(KvRepresentationItem* item, KvGraphicParameters* parameters) {
+    if (!item || !parameters)
         return -1;
     KvHandleT<KvJ5Mesh> record;
     HostMesh* mesh = nullptr;
@@ -297,9 +305,8 @@ int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* pa
     std::uint32_t flags = 0;
     double tolerance = 0.0;
     // Without a mesh nothing is recorded for the item, and the scene build classifies and counts it itself.
-    ImportSummary* summary = GetImportSummary();
-    if (summary && mesh)
-        ClassifyItemForSummary(*summary, item, 1.0, flags, tolerance);
+    if (m_summary && mesh)
+        ClassifyItemForSummary(*m_summary, item, 1.0, flags, tolerance);
     flags |= KvJ5Mesh::kCallbackMesh;
 
     if (!record) {

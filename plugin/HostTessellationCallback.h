@@ -1,5 +1,5 @@
-// The tessellation callback the bridge installs: host meshes of items the kernel tessellates during the read, built
-// from the computed tessellation and recorded on the item for the scene build.
+// Host meshes of the items the kernel tessellates during the read, built from the computed tessellation and recorded
+// on the item for the scene build (HostMeshSink), and the same as a process-wide tessellation callback.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,8 @@ class KvRepresentationItem;
 class KvTessData;
 struct DirectionArrowDefinition;
 
-// Called by the tessellation of B-rep models and curve items with the item and its graphic parameters. -1 for a
-// null item or when no import is running (nothing is built then); else 0.
+// HostMeshSink's work as a tessellation callback, with the running import's summary. -1 for a null item or when no
+// import is running (nothing is built then); else 0.
 int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* parameters);
 
 // The triangle mesh of the faces' tessellation over their shared normalised pool, only the points some triangle

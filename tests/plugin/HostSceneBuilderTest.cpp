@@ -24,12 +24,14 @@
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/HostMeshBuilder.h"
 #include "plugin/HostMeshCache.h"
+#include "plugin/HostMeshSink.h"
 #include "plugin/HostTessellationCallback.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/ImportSummary.h"
@@ -448,7 +450,6 @@ KvHandleT<KvCurve> ExactLineItem(bool direction, double from, double to) {
 
 TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     // The exact forms of a placeholder plane and direction, meshed through the callback, beside a line of 4.
-    SetTessellationCallback(&HostTessellationCallback);
     KvHandleT<KvPlane> plane = ExactPlaneItem(12345.0);
     KvHandleT<KvCurve> direction = ExactLineItem(true, -12345.0, 12345.0);
     KvHandleT<KvCurve> line = ExactLineItem(false, 1.0, 5.0);
@@ -469,7 +470,9 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
     parameters.tessellation.tessellate = 1;
     parameters.tessellation.callbackWord = 1;
-    ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
+    HostMeshSink sink(&summary);
+    KvTessellationRun run(&sink);
+    ASSERT_EQ(part->TessellateItemsForRead(parameters, run), 0);
     for (KvRepresentationItem* item : std::initializer_list<KvRepresentationItem*>{plane.Get(), direction.Get()}) {
         KvJ5Mesh* record = GetCachedJ5Mesh(item);
         ASSERT_NE(record, nullptr);
@@ -479,7 +482,6 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     top->SetPart(part.Get());
     model->AddRootOccurrence(top.Get(), false);
     Build();
-    SetTessellationCallback(nullptr);
 
     // The box is the line's alone; the placeholders then grow to it.
     const float* box = scene->context->sceneBox;
@@ -497,7 +499,6 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
 TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     // The curve runs along x; the stored wires along y. The part's tessellation samples only the curve without
     // stored wires, and the scene build meshes the stored wires alone.
-    SetTessellationCallback(&HostTessellationCallback);
     KvHandleT<KvCurve> stored = ExactLineItem(false, 1.0, 5.0);
     KvHandleT<Kv3DWireTessData> wires(new Kv3DWireTessData());
     for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 7.0f, 0.0f})
@@ -514,7 +515,9 @@ TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     parameters.tessellation.tessellate = 1;
     parameters.tessellation.callbackWord = 1;
     const std::size_t before = scene->meshes.size();
-    ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
+    HostMeshSink sink(&summary);
+    KvTessellationRun run(&sink);
+    ASSERT_EQ(part->TessellateItemsForRead(parameters, run), 0);
     EXPECT_EQ(GetCachedJ5Mesh(stored.Get()), nullptr);
     ASSERT_NE(GetCachedJ5Mesh(exact.Get()), nullptr);
     EXPECT_EQ(scene->meshes.size(), before + 1) << "one callback mesh, for the curve without stored wires";
@@ -523,7 +526,6 @@ TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     top->SetPart(part.Get());
     model->AddRootOccurrence(top.Get(), false);
     Build();
-    SetTessellationCallback(nullptr);
     EXPECT_EQ(scene->meshes.size(), before + 2);
     const std::vector<TestHostNode*> nodes = NodesOf(stored.Get());
     ASSERT_EQ(nodes.size(), 1u);
