@@ -2,12 +2,14 @@
 
 #include "KvKernel/KvKGeom/KvgLine.h"
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvCurve.h"
 #include "KvKernel/step30/KvMeshSink.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorState.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +85,25 @@ TEST(TessellationRunTest, APartsItemsGoToItsRunsSinkWithItsRunsTolerances) {
     EXPECT_EQ(g_callbackCalls, 1);
     EXPECT_NE(&GetCurrentTessellationRun(), &plain);
     SetTessellationCallback(nullptr);
+}
+
+TEST(TessellationRunTest, TheTriangulatorWorksInTheInstalledRunsStateWhichGoesWithTheRun) {
+    TriangulatorState& own = GetTriangulatorState();
+    const std::int64_t before = GetThreadKernelBytes();
+    {
+        KvTessellationRun outer;
+        const KvScopedTessellationRun installedOuter(outer);
+        EXPECT_EQ(&GetTriangulatorState(), &outer.GetTriangulatorState());
+        {
+            KvTessellationRun inner;
+            const KvScopedTessellationRun installedInner(inner);
+            EXPECT_EQ(&GetTriangulatorState(), &inner.GetTriangulatorState());
+            InitTriangulator(1000);
+            ReleaseTriangulatorWork();
+            EXPECT_GT(GetThreadKernelBytes(), before) << "the inner run holds its first blocks";
+        }
+        EXPECT_EQ(&GetTriangulatorState(), &outer.GetTriangulatorState());
+        EXPECT_EQ(GetThreadKernelBytes(), before) << "the inner run's pools went with it";
+    }
+    EXPECT_EQ(&GetTriangulatorState(), &own);
 }
