@@ -119,7 +119,7 @@ std::uint8_t BuildItemGeometry(HostNode* node, KvRepresentationItem* item, KvVor
     if (mesh)
         ReleaseCountedMesh(mesh);
     SetNodeTypeFlags(node, flags, false);
-    ImportSummary* summary = GetImportSummary();
+    ImportSummary* summary = state.summary;
     if ((flags & 0x2000000) && tolerance != 0.0f) {
         node->SetParam(hostparam::kTolerance, reinterpret_cast<std::uint64_t>(&tolerance), 3);
         OrSummary(summary, kSummaryTriads);
@@ -165,7 +165,7 @@ HostNode* CreateHostNode(HostNode* parent, KvStep* entity, KvVorqCascadedAttribu
     node->namedFlag = 1;
     node->SetParam(hostparam::kEntity, reinterpret_cast<std::uint64_t>(entity), 2);
     if (entity)
-        ConvertAttributesToHost(node, *entity);
+        ConvertAttributesToHost(node, *entity, state.summary);
     return node;
 }
 
@@ -255,7 +255,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
         auto partState = std::make_unique<KvVorqCascadedAttributes>();
         partState->ApplyToEntity(*part, *state, true, false);
         if (!partState->removed) {
-            ConvertAttributesToHost(node, *part);
+            ConvertAttributesToHost(node, *part, partState->summary);
             KvgArrayOfHandle items(part->GetRepresentationItems());
             for (const KvHandle& item : items)
                 if (item)
@@ -280,7 +280,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
         node->SetMatrix(&matrix, 0);
     }
 
-    if (ViewBuildContext* views = GetViewBuildContext()) {
+    if (ViewBuildContext* views = state->viewBuildContext) {
         PrepareViewBuildContext(*views, occurrence);
         HostNode *pmi = nullptr, *productViews = nullptr, *annotationViews = nullptr;
         BuildViewGroups(*views, node, occurrence->GetEffectiveViews(), occurrence->GetEffectiveAnnotations(), *state,
@@ -327,7 +327,7 @@ void BuildRepresentationItemNode(HostNode* parent, KvRepresentationItem* item,
             sprite->Release();
         SetNodeTypeFlags(node, 2, false);
         SetNodeTransform(node, static_cast<KvCoordinateSystem*>(item)->GetTransformation());
-        OrSummary(GetImportSummary(), kSummaryTriads);
+        OrSummary(state->summary, kSummaryTriads);
     } else {
         itemState = BuildItemGeometry(node, item, *state, system);
     }
@@ -492,7 +492,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
     std::uint32_t word = (!summary || (summaryFlags & kSummaryViews) || viewRoot) ? 0x8000u : 0u;
     SetNodeTypeFlags(context, word, false);
 
-    ViewBuildContext* views = GetViewBuildContext();
+    ViewBuildContext* views = root.viewBuildContext;
     if ((summaryFlags & kSummaryViews) && views) {
         HideViewNodes(*views);
         BuildSceneViews(*views, nullptr);

@@ -94,11 +94,9 @@ void ReportSkippedForMemory(const KvImportBudget& budget) {
     return false;
 }
 
-// The running import's three process-wide pointers go with it.
+// The host's import context, which the edge holds while the import runs, goes with it.
 void ClearImportGlobals() {
     SetImportContext(nullptr);
-    SetImportSummary(nullptr);
-    SetViewBuildContext(nullptr);
 }
 
 // The read parameters of every import: the graphic parameters (600, 40, mode 5 and bit 8), the tessellate flag 1,
@@ -172,9 +170,11 @@ void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
         InitMarkupFonts(nullptr);
         ImportSummary summary;
         summary.Clear();
-        // The read tessellates each part definition once read; the meshes go to the host through the sink.
+        // The read tessellates each part definition once read; the meshes go to the host through the sink. The run
+        // is this thread's while the import runs, so that the scene build's own triangulations use it too.
         HostMeshSink meshSink(&summary);
         KvTessellationRun tessellationRun(&meshSink);
+        const KvScopedTessellationRun installedRun(tessellationRun);
         unsigned char unitKnown = 0;
         ViewBuildContext viewBuildContext(modelFile.Get());
         KvVorqCascadedAttributes root(&summary, &viewBuildContext);

@@ -47,7 +47,3 @@ void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence* occu
 void ResetMarkupBytes(ViewBuildContext& context);
 // Clears the cached-node flag of every markup of the list, then empties the four lists (storage kept).
 void FinishViewBuildContext(ViewBuildContext& context);
-
-// The running import's view build context (null when no import runs).
-void SetViewBuildContext(ViewBuildContext* context);
-ViewBuildContext* GetViewBuildContext();

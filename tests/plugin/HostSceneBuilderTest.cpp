@@ -32,7 +32,6 @@
 #include "plugin/HostMeshBuilder.h"
 #include "plugin/HostMeshCache.h"
 #include "plugin/HostMeshSink.h"
-#include "plugin/HostTessellationCallback.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvJ5Mesh.h"
@@ -66,14 +65,10 @@ protected:
         scene->context = new TestHostImportContext(scene.get());
         SetImportContext(scene->context);
         summary.Clear();
-        SetImportSummary(&summary);
     }
-    void TearDown() override {
-        SetImportContext(nullptr);
-        SetImportSummary(nullptr);
-    }
+    void TearDown() override { SetImportContext(nullptr); }
     void Build(double scale = 0.0) {
-        KvVorqCascadedAttributes root;
+        KvVorqCascadedAttributes root(&summary, nullptr);
         unsigned char unitKnown = 0;
         BuildHostScene(model.Get(), root, scale, &summary, unitKnown);
     }

@@ -1,4 +1,4 @@
-#include "plugin/HostTessellationCallback.h"
+#include "plugin/HostMeshSink.h"
 
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
@@ -12,8 +12,6 @@
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshBuilder.h"
-#include "plugin/HostMeshSink.h"
-#include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/ItemClassifiers.h"
 #include "plugin/KvJ5Mesh.h"
@@ -255,14 +253,6 @@ HostMesh* CollectFaceEdges(KvArrayOfTessData& faces, HostMesh* mesh) {
     }
     MergeEdgeMesh(mesh, points, pairs, false);
     return mesh;
-}
-
-int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* parameters) {
-    // The callback stays installed between imports; without a running import there is no host to build for.
-    if (!GetImportContext())
-        return -1;
-    HostMeshSink sink(GetImportSummary());
-    return sink.TakeTessellation(item, parameters);
 }
 
 int HostMeshSink::TakeTessellation(KvRepresentationItem* item, KvGraphicParameters* parameters) {
