@@ -4,6 +4,7 @@
 
 #include "KvKernel/base/KvBoundingBox.h"
 
+#include <cstdint>
 #include <memory>
 
 class KvGraphicParameters;
@@ -41,6 +42,9 @@ public:
     bool bodyToleranceUsed = false;
     // The box the face tessellator sets per face and its samplers extend.
     KvBoundingBox box;
+    // The iso-line counts of the faces being tessellated (SetIsoLineCounts).
+    std::uint32_t vLineCount = 0;
+    std::uint32_t uLineCount = 0;
 
 private:
     KvMeshSink* m_sink;
