@@ -45,8 +45,6 @@ constexpr std::uint32_t kSummaryViews = 0x1, kSummaryTriads = 0x2, kSummaryPlace
 
 // The occurrences and sets on the path from the top of the walk.
 WalkPath g_path(KvProductOccurence::kMaxTreeDepth);
-// The import's unit-known byte while the build runs.
-unsigned char* g_unitKnown = nullptr;
 
 HostImportContext* Context() {
     return GetImportContext();
@@ -230,10 +228,10 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
         return;
     ComputeNodeName(*state, *occurrence);
     state->unit = occurrence->GetUnit();
-    if (g_unitKnown && !*g_unitKnown)
+    if (state->unitKnown && !*state->unitKnown)
         if (const KvProductInformation* information = occurrence->GetEffectiveProductInformation())
             if (information->HasKey(kKvProductKeyUnit))
-                *g_unitKnown = 1;
+                *state->unitKnown = 1;
 
     KvFilter* filter = occurrence->GetEntityFilter();
     const bool marks = ApplyEntityFilter(occurrence, *state);
@@ -442,7 +440,8 @@ void ResizePlanePlaceholder(HostNode* node, float halfSize) {
 int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, double scale, ImportSummary* summary,
                    unsigned char& unitKnown) {
     RegisterLineStyleMaterials();
-    g_unitKnown = &unitKnown;
+    // The states of the build reach the byte through the root for as long as it runs.
+    root.unitKnown = &unitKnown;
     HostImportContext* context = Context();
     if (context)
         context->Op123(hostop::kMaterialsRegistered);
@@ -481,7 +480,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
                 BuildOccurrenceNode(nullptr, static_cast<KvProductOccurence*>(handle.Get()), root, scale, summary);
     }
 
-    g_unitKnown = nullptr;
+    root.unitKnown = nullptr;
     if (!context)
         return 0;
     context->Op22(hostop::kFilled);

@@ -53,6 +53,7 @@ void KvVorqCascadedAttributes::Assign(const KvCascadedAttributes& other) {
         unit = vorq->unit;
         summary = vorq->summary;
         viewBuildContext = vorq->viewBuildContext;
+        unitKnown = vorq->unitKnown;
     }
 }
 

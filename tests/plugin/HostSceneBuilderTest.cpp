@@ -19,6 +19,7 @@
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvPlane.h"
+#include "KvKernel/step30/KvProductInformation.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSet.h"
 #include "KvKernel/step30/KvShell.h"
@@ -127,6 +128,33 @@ TEST_F(HostSceneBuilderTest, RootsChosenByTheViewFlag) {
         model->AddRootOccurrence(b.Get(), false);
         Build();
         EXPECT_EQ(Top(), c.top);
+    }
+}
+
+TEST_F(HostSceneBuilderTest, AUnitInANestedOccurrencesProductInformationMakesTheUnitKnown) {
+    struct Case {
+        const char* name;
+        // Which occurrence's product information holds the unit key: 0 none, 1 the root, 2 its son.
+        int unitAt;
+        unsigned char known;
+    };
+    const Case cases[] = {{"no unit", 0, 0}, {"at the root", 1, 1}, {"at the son", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = KvHandleT<KvModelFile>(new KvModelFile());
+        Occurrence top = NewOccurrence(u"top.asm"), son = NewOccurrence(u"son.prt");
+        top->AddSon(son.Get());
+        for (int at = 1; at <= 2; ++at) {
+            auto* information = new KvProductInformationGeneric();
+            information->SetKeyFlags(at == c.unitAt ? kKvProductKeyUnit : 0, true);
+            (at == 1 ? top : son)->SetProductInformation(information);
+        }
+        model->AddRootOccurrence(top.Get(), false);
+        KvVorqCascadedAttributes root(&summary, nullptr);
+        unsigned char unitKnown = 0;
+        BuildHostScene(model.Get(), root, 0.0, &summary, unitKnown);
+        EXPECT_EQ(unitKnown, c.known);
+        EXPECT_EQ(root.unitKnown, nullptr) << "the root does not keep the byte past the build";
     }
 }
 
