@@ -25,9 +25,8 @@ struct TypeMark {
 
 // Product occurrence, B-rep model, curve, direction, plane, point set, poly-B-rep, poly-wire, set, coordinate system.
 constexpr TypeMark kTypeMarks[] = {
-    {1000901, 0x20100000}, {1000065, 0x20200000}, {1000052, 0x20300000}, {1000064, 0x20400000},
-    {1000055, 0x20500000}, {1000068, 0x20600000}, {1000066, 0x20700000}, {1000069, 0x20800000},
-    {1000067, 0x20900000}, {1000062, 0x20A00000},
+    {1000901, 0x20100000}, {1000065, 0x20200000}, {1000052, 0x20300000}, {1000064, 0x20400000}, {1000055, 0x20500000},
+    {1000068, 0x20600000}, {1000066, 0x20700000}, {1000069, 0x20800000}, {1000067, 0x20900000}, {1000062, 0x20A00000},
 };
 
 constexpr const char16_t* kGeoRefProj = u"__PRC_RESERVED_ATTRIBUTE_GeoRefProj";
@@ -72,8 +71,10 @@ std::u16string ValueText(const KvSingleModellerAttribute& entry) {
     }
 }
 
-// Sets the field of the node's "Basic" container (made at the first use) to the UTF-8 form of the text.
-void SetBasicField(HostNode* node, j5_var& basic, const std::u16string& key, const std::u16string& value) {
+// Sets the field of the node's "Basic" container (made at the first use) to the UTF-8 form of the text, counted
+// in the summary when there is one.
+void SetBasicField(HostNode* node, j5_var& basic, const std::u16string& key, const std::u16string& value,
+                   ImportSummary* summary) {
     if (basic.GetType() == 0) {
         j5_var name;
         name.SetString("Basic");
@@ -87,7 +88,7 @@ void SetBasicField(HostNode* node, j5_var& basic, const std::u16string& key, con
     field.Clear();
     field.SetString(utf8 ? utf8 : "", -1);
     std::free(utf8);
-    if (ImportSummary* summary = GetImportSummary())
+    if (summary)
         ++summary->attributeCount;
 }
 
@@ -132,7 +133,7 @@ void FormatAttributeTime(std::uint32_t seconds, KvString& out) {
         FormatAttributeTimeNumber(seconds, out);
 }
 
-bool ConvertAttributesToHost(HostNode* node, const KvPRCAllBase& entity) {
+bool ConvertAttributesToHost(HostNode* node, const KvPRCAllBase& entity, ImportSummary* summary) {
     if (!node)
         return false;
     if (const std::uint32_t mark = GetEntityTypeMark(entity))
@@ -174,7 +175,7 @@ bool ConvertAttributesToHost(HostNode* node, const KvPRCAllBase& entity) {
             }
             const std::u16string value = ValueText(entry);
             if (!value.empty())
-                SetBasicField(node, basic, key, value);
+                SetBasicField(node, basic, key, value, summary);
         }
     }
     return true;

@@ -582,7 +582,7 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
     tolerance = 0.0f;
     if (!item)
         return nullptr;
-    ImportSummary* summary = GetImportSummary();
+    ImportSummary* summary = attributes.summary;
     KvJ5Mesh* record = GetCachedJ5Mesh(item);
     if (record) {
         if (record->state & KvJ5Mesh::kPlaceholder) {

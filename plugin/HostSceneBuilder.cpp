@@ -45,8 +45,6 @@ constexpr std::uint32_t kSummaryViews = 0x1, kSummaryTriads = 0x2, kSummaryPlace
 
 // The occurrences and sets on the path from the top of the walk.
 WalkPath g_path(KvProductOccurence::kMaxTreeDepth);
-// The import's unit-known byte while the build runs.
-unsigned char* g_unitKnown = nullptr;
 
 HostImportContext* Context() {
     return GetImportContext();
@@ -119,7 +117,7 @@ std::uint8_t BuildItemGeometry(HostNode* node, KvRepresentationItem* item, KvVor
     if (mesh)
         ReleaseCountedMesh(mesh);
     SetNodeTypeFlags(node, flags, false);
-    ImportSummary* summary = GetImportSummary();
+    ImportSummary* summary = state.summary;
     if ((flags & 0x2000000) && tolerance != 0.0f) {
         node->SetParam(hostparam::kTolerance, reinterpret_cast<std::uint64_t>(&tolerance), 3);
         OrSummary(summary, kSummaryTriads);
@@ -165,7 +163,7 @@ HostNode* CreateHostNode(HostNode* parent, KvStep* entity, KvVorqCascadedAttribu
     node->namedFlag = 1;
     node->SetParam(hostparam::kEntity, reinterpret_cast<std::uint64_t>(entity), 2);
     if (entity)
-        ConvertAttributesToHost(node, *entity);
+        ConvertAttributesToHost(node, *entity, state.summary);
     return node;
 }
 
@@ -230,10 +228,10 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
         return;
     ComputeNodeName(*state, *occurrence);
     state->unit = occurrence->GetUnit();
-    if (g_unitKnown && !*g_unitKnown)
+    if (state->unitKnown && !*state->unitKnown)
         if (const KvProductInformation* information = occurrence->GetEffectiveProductInformation())
             if (information->HasKey(kKvProductKeyUnit))
-                *g_unitKnown = 1;
+                *state->unitKnown = 1;
 
     KvFilter* filter = occurrence->GetEntityFilter();
     const bool marks = ApplyEntityFilter(occurrence, *state);
@@ -255,7 +253,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
         auto partState = std::make_unique<KvVorqCascadedAttributes>();
         partState->ApplyToEntity(*part, *state, true, false);
         if (!partState->removed) {
-            ConvertAttributesToHost(node, *part);
+            ConvertAttributesToHost(node, *part, partState->summary);
             KvgArrayOfHandle items(part->GetRepresentationItems());
             for (const KvHandle& item : items)
                 if (item)
@@ -280,7 +278,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
         node->SetMatrix(&matrix, 0);
     }
 
-    if (ViewBuildContext* views = GetViewBuildContext()) {
+    if (ViewBuildContext* views = state->viewBuildContext) {
         PrepareViewBuildContext(*views, occurrence);
         HostNode *pmi = nullptr, *productViews = nullptr, *annotationViews = nullptr;
         BuildViewGroups(*views, node, occurrence->GetEffectiveViews(), occurrence->GetEffectiveAnnotations(), *state,
@@ -327,7 +325,7 @@ void BuildRepresentationItemNode(HostNode* parent, KvRepresentationItem* item,
             sprite->Release();
         SetNodeTypeFlags(node, 2, false);
         SetNodeTransform(node, static_cast<KvCoordinateSystem*>(item)->GetTransformation());
-        OrSummary(GetImportSummary(), kSummaryTriads);
+        OrSummary(state->summary, kSummaryTriads);
     } else {
         itemState = BuildItemGeometry(node, item, *state, system);
     }
@@ -442,7 +440,8 @@ void ResizePlanePlaceholder(HostNode* node, float halfSize) {
 int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, double scale, ImportSummary* summary,
                    unsigned char& unitKnown) {
     RegisterLineStyleMaterials();
-    g_unitKnown = &unitKnown;
+    // The states of the build reach the byte through the root for as long as it runs.
+    root.unitKnown = &unitKnown;
     HostImportContext* context = Context();
     if (context)
         context->Op123(hostop::kMaterialsRegistered);
@@ -481,7 +480,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
                 BuildOccurrenceNode(nullptr, static_cast<KvProductOccurence*>(handle.Get()), root, scale, summary);
     }
 
-    g_unitKnown = nullptr;
+    root.unitKnown = nullptr;
     if (!context)
         return 0;
     context->Op22(hostop::kFilled);
@@ -492,7 +491,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
     std::uint32_t word = (!summary || (summaryFlags & kSummaryViews) || viewRoot) ? 0x8000u : 0u;
     SetNodeTypeFlags(context, word, false);
 
-    ViewBuildContext* views = GetViewBuildContext();
+    ViewBuildContext* views = root.viewBuildContext;
     if ((summaryFlags & kSummaryViews) && views) {
         HideViewNodes(*views);
         BuildSceneViews(*views, nullptr);

@@ -10,16 +10,16 @@
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvStepSession.h"
-#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructureContext.h"
 #include "KvKernel/step30/serialization/KvGlobalsReader.h"
 #include "KvKernel/step30/serialization/KvInfoLoadFile.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "platform/hostapi/HostObjects.h"
+#include "plugin/HostMeshSink.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/HostStreamAdapters.h"
-#include "plugin/HostTessellationCallback.h"
 #include "plugin/ImportResults.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvVorqCascadedAttributes.h"
@@ -94,11 +94,9 @@ void ReportSkippedForMemory(const KvImportBudget& budget) {
     return false;
 }
 
-// The running import's three process-wide pointers go with it.
+// The host's import context, which the edge holds while the import runs, goes with it.
 void ClearImportGlobals() {
     SetImportContext(nullptr);
-    SetImportSummary(nullptr);
-    SetViewBuildContext(nullptr);
 }
 
 // The read parameters of every import: the graphic parameters (600, 40, mode 5 and bit 8), the tessellate flag 1,
@@ -117,11 +115,14 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
     parameters.tessellation.callbackWord = 1;
 }
 
-// Steps 8 to 13: reads the host stream into the model file; true on success. Notifies the host (131) of a file that
-// needs a newer reader. The reading objects are destroyed when this returns.
-[[nodiscard]] bool ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile) {
+// Steps 8 to 13: reads the host stream into the model file, its part definitions tessellated in the run as they
+// are read; true on success. Notifies the host (131) of a file that needs a newer reader. The reading objects are
+// destroyed when this returns.
+[[nodiscard]] bool ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile,
+                                 KvTessellationRun& tessellationRun) {
     KvReadPrcParameters parameters;
     SetUpReadParameters(parameters);
+    parameters.tessellationRun = &tessellationRun;
     KvInfoLoadFile loadInfo(KvString(u"stream"), &parameters);
     KvStreamCallbacks callbacks;
     callbacks.seek = &HostStreamSeek;
@@ -165,14 +166,18 @@ void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
         KvHandleT<KvModelFile> modelFile(new KvModelFile());
         GetStepSession().SetCurrentModelFile(modelFile.Get());
         InitMarkupFonts(nullptr);
-        SetTessellationCallback(&HostTessellationCallback);
         ImportSummary summary;
         summary.Clear();
+        // The read tessellates each part definition once read; the meshes go to the host through the sink. The run
+        // is this thread's while the import runs, so that the scene build's own triangulations use it too.
+        HostMeshSink meshSink(&summary);
+        KvTessellationRun tessellationRun(&meshSink);
+        const KvScopedTessellationRun installedRun(tessellationRun);
         unsigned char unitKnown = 0;
         ViewBuildContext viewBuildContext(modelFile.Get());
         KvVorqCascadedAttributes root(&summary, &viewBuildContext);
 
-        if (ReadModelFile(stream, context, modelFile.Get()) == 1) {
+        if (ReadModelFile(stream, context, modelFile.Get(), tessellationRun) == 1) {
             const double unit = modelFile->GetUnit();
             double type = 0, value = 0;
             ReadModelUnitsAttributes(modelFile.Get(), type, value);

@@ -21,7 +21,3 @@ struct ImportSummary {
     // Every word 0, the tolerance DBL_MAX, the array emptied.
     void Clear();
 };
-
-// The running import's summary (null when no import runs).
-void SetImportSummary(ImportSummary* summary);
-ImportSummary* GetImportSummary();

@@ -34,10 +34,8 @@ bool SameText(const KvString& a, const KvString& b) {
 
 KvVorqCascadedAttributes::KvVorqCascadedAttributes() = default;
 
-KvVorqCascadedAttributes::KvVorqCascadedAttributes(ImportSummary* summary, ViewBuildContext* viewBuildContext) {
-    SetImportSummary(summary);
-    SetViewBuildContext(viewBuildContext);
-}
+KvVorqCascadedAttributes::KvVorqCascadedAttributes(ImportSummary* summary, ViewBuildContext* viewBuildContext)
+    : summary(summary), viewBuildContext(viewBuildContext) {}
 
 KvVorqCascadedAttributes::KvVorqCascadedAttributes(const KvVorqCascadedAttributes& other) : KvCascadedAttributes() {
     Assign(other);
@@ -53,6 +51,9 @@ void KvVorqCascadedAttributes::Assign(const KvCascadedAttributes& other) {
         displayFilters = vorq->displayFilters;
         extension = vorq->extension;
         unit = vorq->unit;
+        summary = vorq->summary;
+        viewBuildContext = vorq->viewBuildContext;
+        unitKnown = vorq->unitKnown;
     }
 }
 

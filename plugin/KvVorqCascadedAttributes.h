@@ -20,19 +20,25 @@ class ViewBuildContext;
 class KvVorqCascadedAttributes : public KvCascadedAttributes {
 public:
     KvVorqCascadedAttributes();
-    // The root state of an import: also publishes the summary and the view build context as the running import's.
+    // The root state of an import, carrying its summary and view build context down to every state made from it.
     KvVorqCascadedAttributes(ImportSummary* summary, ViewBuildContext* viewBuildContext);
     // The base made anew, then Assign from the other.
     KvVorqCascadedAttributes(const KvVorqCascadedAttributes& other);
     KvVorqCascadedAttributes& operator=(const KvVorqCascadedAttributes&) = delete;
     ~KvVorqCascadedAttributes() override;
 
-    // The base fields, then filters, extension and unit; the node name stays.
+    // The base fields, then filters, extension, unit, summary, view build context and unit-known byte; the node name
+    // stays.
     void Assign(const KvCascadedAttributes& other) override;
     // The base merge of the parent state with the entity's graphics, then the parent's extension.
     virtual void ApplyToEntity(const KvStep& entity, const KvVorqCascadedAttributes& parent, bool filterApplies,
                                bool combined);
 
+    // The import's summary and view build context (null in states of no import's scene build), and while the
+    // scene build runs its unit-known byte.
+    ImportSummary* summary = nullptr;
+    ViewBuildContext* viewBuildContext = nullptr;
+    unsigned char* unitKnown = nullptr;
     // From the last '.' of the nearest dotted occurrence name, '.' included; empty at the root.
     KvString extension;
     // The name the host node of the current entity gets.

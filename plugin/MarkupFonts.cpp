@@ -56,7 +56,8 @@ const KvGlobalsFontServices& MarkupFontServices() {
 }
 
 void ImportCleanup() {
-    // The triangulator's pools serve every face of the import and go with it.
+    // The triangulator's pools (the running import's tessellation run's) serve every face of the import and go
+    // with it.
     FreeTriangulatorPools();
     if (g_fontsSetUp == 1)
         KvFontManager::ClearFamilies();

@@ -33,10 +33,6 @@ constexpr unsigned kCameraFallbackString = 102;
 constexpr int kVisibleBoxFlags = 0x402;
 constexpr float kViewAngle = 0.3054326167330146f; // 17.5 degrees
 
-// The occurrences and annotation sets on the path of the view pass.
-WalkPath g_occurrencePath(KvProductOccurence::kMaxTreeDepth);
-WalkPath g_annotationPath(KvProductOccurence::kMaxTreeDepth);
-
 KvStep* EntityOf(HostNode* node) {
     return reinterpret_cast<KvStep*>(node->GetParam(hostparam::kEntity, 0, 2));
 }
@@ -212,7 +208,7 @@ void ShowViewAnnotation(ViewBuildContext& context, KvStep* entity, const KvVorqC
     // A null entry of a set or of the markups is passed over.
     if (!entity)
         return;
-    WalkPath::Entry entry(g_annotationPath, entity);
+    WalkPath::Entry entry(context.annotationPath, entity);
     if (!entry.Entered())
         return;
     auto state = CascadedAttributesOf(*entity, attributes);
@@ -333,7 +329,7 @@ void BuildOccurrenceViews(ViewBuildContext& context, KvProductOccurence* occurre
                           const KvVorqCascadedAttributes& parentAttributes) {
     if (!occurrence || occurrence->IsSkipped())
         return;
-    WalkPath::Entry entry(g_occurrencePath, occurrence);
+    WalkPath::Entry entry(context.occurrencePath, occurrence);
     if (!entry.Entered())
         return;
     auto a = CascadedAttributesOf(*occurrence, parentAttributes);

@@ -8,7 +8,6 @@
 #include <cstring>
 
 namespace {
-ViewBuildContext* g_viewBuildContext = nullptr;
 
 void EmptyLists(ViewBuildContext& context) {
     context.markups.Reset();
@@ -51,11 +50,4 @@ void FinishViewBuildContext(ViewBuildContext& context) {
         if (markup)
             ClearCachedNodeFlag(static_cast<KvgObjectWithAdditionalData*>(markup.Get()));
     EmptyLists(context);
-}
-
-void SetViewBuildContext(ViewBuildContext* context) {
-    g_viewBuildContext = context;
-}
-ViewBuildContext* GetViewBuildContext() {
-    return g_viewBuildContext;
 }

@@ -4,6 +4,8 @@
 #include "KvKernel/base/KvgArrayOfHandle.h"
 #include "KvKernel/base/KvgArrays.h"
 #include "KvKernel/step30/KvDrawingState.h"
+#include "KvKernel/step30/KvProductOccurence.h"
+#include "plugin/WalkPath.h"
 
 #include <cstdint>
 
@@ -35,6 +37,9 @@ public:
     KvgArrayOfHandle extraLists[2];
     KvgArrayOfHandle& ViewAnnotations() { return extraLists[0]; }
     KvgArrayOfHandle& AnnotatedViews() { return extraLists[1]; }
+    // The occurrences and the annotation entities on the paths of the views' walks.
+    WalkPath occurrencePath{KvProductOccurence::kMaxTreeDepth};
+    WalkPath annotationPath{KvProductOccurence::kMaxTreeDepth};
 
 private:
     KvModelFile* m_modelFile;
@@ -47,7 +52,3 @@ void PrepareViewBuildContext(ViewBuildContext& context, KvProductOccurence* occu
 void ResetMarkupBytes(ViewBuildContext& context);
 // Clears the cached-node flag of every markup of the list, then empties the four lists (storage kept).
 void FinishViewBuildContext(ViewBuildContext& context);
-
-// The running import's view build context (null when no import runs).
-void SetViewBuildContext(ViewBuildContext* context);
-ViewBuildContext* GetViewBuildContext();

@@ -18,7 +18,7 @@
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvStripe.h"
-#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayRefinement.h"
@@ -399,7 +399,7 @@ std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t flags, KvProductTess
     }
     // With every face left out for memory there is nothing to hand over.
     if (request->GetSettings().callbackWord == 1 && (kept > 0 || skipped == 0))
-        (void)InvokeTessellationCallback(this, &working);
+        (void)GetCurrentTessellationRun().DeliverTessellation(this, &working);
     return 0;
 }
 

@@ -13,7 +13,7 @@
 #include "KvKernel/step30/KvProductTessellation.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvStripe.h"
-#include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvWireEdge.h"
 
@@ -255,7 +255,7 @@ std::int32_t KvCurve::ComputeTessellation(std::uint32_t flags, KvProductTessella
         return 0;
     const KvTessellationSettings& settings = request->GetSettings();
     if (settings.callbackWord == 1)
-        (void)InvokeTessellationCallback(this, &working);
+        (void)GetCurrentTessellationRun().DeliverTessellation(this, &working);
     if (settings.releaseLevel >= 2 && m_wireBody)
         m_wireBody->SetWireEdge(nullptr);
     return 0;

@@ -3,6 +3,7 @@
 #include "KvKernel/step30/KvArrayOfTessData.h"
 #include "KvKernel/step30/KvSolidFaceTessData.h"
 #include "KvKernel/step30/KvStripe.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/tessellator/KvBrepFaceTessellation.h"
 #include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/delaunay/FaceTriangulation.h"
@@ -31,8 +32,6 @@ public:
 
 DefaultTessellator g_default;
 KvFaceTessellator* g_tessellator = &g_default;
-std::uint32_t g_vLines = 0;
-std::uint32_t g_uLines = 0;
 
 } // namespace
 
@@ -53,14 +52,15 @@ void SetFaceTessellator(KvFaceTessellator* tessellator) {
 }
 
 void SetIsoLineCounts(std::uint32_t vLines, std::uint32_t uLines) {
-    g_vLines = vLines;
-    g_uLines = uLines;
+    KvTessellationRun& run = GetCurrentTessellationRun();
+    run.vLineCount = vLines;
+    run.uLineCount = uLines;
 }
 
 std::uint32_t GetVLineCount() {
-    return g_vLines;
+    return GetCurrentTessellationRun().vLineCount;
 }
 
 std::uint32_t GetULineCount() {
-    return g_uLines;
+    return GetCurrentTessellationRun().uLineCount;
 }

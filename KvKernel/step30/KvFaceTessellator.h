@@ -48,7 +48,8 @@ KvFaceTessellator& GetFaceTessellator();
 // Installs a tessellator (not owned); null puts the default back.
 void SetFaceTessellator(KvFaceTessellator* tessellator);
 
-// The process-wide iso-line counts of the second per-face pass, set before each run from the graphic parameters.
+// The iso-line counts of the second per-face pass, set before each run from the graphic parameters: the installed
+// tessellation run's (KvTessellationRun.h).
 void SetIsoLineCounts(std::uint32_t vLines, std::uint32_t uLines);
 std::uint32_t GetVLineCount();
 std::uint32_t GetULineCount();

@@ -6,6 +6,7 @@
 #include "KvKernel/step30/KvBrepModel.h"
 #include "KvKernel/step30/KvPmiReferenceTargets.h"
 #include "KvKernel/step30/KvRepresentationItem.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 
@@ -86,12 +87,12 @@ int KvPartDefinition::CollectMarkups(KvgArrayOfHandle& markups, KvgArrayOfHandle
     return 0;
 }
 
-int KvPartDefinition::CreateProductTessellation(const KvReadParameters& parameters) {
+int KvPartDefinition::TessellateItemsForRead(const KvReadParameters& parameters, KvTessellationRun& run) {
     if (parameters.tessellation.tessellate == 0)
         return 0;
     KvOwnedPtr<KvProductTessellation> tessellation(
         new KvProductTessellation(parameters.graphicParameters, parameters.tessellation));
-    const int result = BuildEdgeTessellationMap(*tessellation.Get());
+    const int result = TessellateItems(*tessellation.Get(), run);
     if (result == 0)
         m_productTessellation = std::move(tessellation);
     return result;
@@ -116,7 +117,8 @@ KvBrepData* BrepBodyOf(void* model) {
 
 } // namespace
 
-int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellation) {
+int KvPartDefinition::TessellateItems(KvProductTessellation& tessellation, KvTessellationRun& run) {
+    const KvScopedTessellationRun installed(run);
     std::vector<ContextUse> contexts;
     std::unordered_map<const KvTopoContext*, std::size_t> contextIndex;
     // For each item, the contexts (indices into contexts, ascending, each once) its models use.

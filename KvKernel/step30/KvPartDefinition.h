@@ -11,6 +11,7 @@
 
 class KvReadParameters;
 class KvRepresentationItem;
+class KvTessellationRun;
 
 // Many product occurrences may share one part definition through their handles.
 class KvPartDefinition : public KvStep {
@@ -48,13 +49,16 @@ public:
     void AddView(KvStep* view) { m_views.Append(KvHandle(view)); }
 
     // Nothing without the read parameters' tessellate flag (0). Otherwise a product tessellation copying the
-    // parameters and their options is built; when its edge map builds (0) it replaces the part's, else it is
-    // dropped. The answer is the map builder's.
-    int CreateProductTessellation(const KvReadParameters& parameters);
-    // Gives the product tessellation a new edge map and tessellates every item with it and its settings. At release
-    // level 2 or more, a topology context whose bodies all belong to this part's items loses its bodies' connexes
-    // once every item using it is tessellated. 0.
-    int BuildEdgeTessellationMap(KvProductTessellation& tessellation);
+    // parameters and their options is built and every item is tessellated with it in the run (TessellateItems);
+    // when that answers 0 the product tessellation replaces the part's, else it is dropped. The answer is
+    // TessellateItems'.
+    int TessellateItemsForRead(const KvReadParameters& parameters, KvTessellationRun& run);
+    // Tessellates every item with the product tessellation's settings and a new edge map for it, so that faces of
+    // different items share their edges' samples. The run is installed for the thread meanwhile: its tolerances
+    // are the ones the samplers work to and each item's tessellation goes to its mesh sink. At release level 2 or
+    // more, a topology context whose bodies all belong to this part's items loses its bodies' connexes once every
+    // item using it is tessellated. 0.
+    int TessellateItems(KvProductTessellation& tessellation, KvTessellationRun& run);
 
     // The representation items, in file order.
     const KvgArrayOfHandle& GetRepresentationItems() const { return m_items; }

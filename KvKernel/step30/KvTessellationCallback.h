@@ -1,4 +1,4 @@
-// The process-wide hook through which computed tessellation reaches the host.
+// The process-wide hook that takes computed tessellation when the tessellation run has no mesh sink (tools, tests).
 #pragma once
 
 class KvRepresentationItem;

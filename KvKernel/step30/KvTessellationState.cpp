@@ -3,17 +3,13 @@
 #include "KvKernel/base/KvBoundingBox.h"
 #include "KvKernel/base/KvImportBudget.h"
 #include "KvKernel/base/KvReport.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvTopoContext.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-double g_granularity = 0.0;
-double g_thickness = 0.0;
-bool g_bodyTolerance = false;
-KvBoundingBox g_box;
 
 // The triangulator's first blocks of vertices, triangles and subsegments, taken for every face.
 constexpr std::uint64_t kTriangulatorBlockBytes = std::uint64_t(1) << 20;
@@ -26,35 +22,35 @@ constexpr std::uint64_t kSmallestFaceSamples = 64;
 } // namespace
 
 void SetTessellationGranularity(double value) {
-    g_granularity = std::min(0.001, value);
+    GetCurrentTessellationRun().granularity = std::min(0.001, value);
 }
 
 void SetTessellationThickness(double value) {
-    g_thickness = std::min(0.1, value);
+    GetCurrentTessellationRun().thickness = std::min(0.1, value);
 }
 
 double* GetTessellationGranularity() {
-    return &g_granularity;
+    return &GetCurrentTessellationRun().granularity;
 }
 
 double* GetTessellationThickness() {
-    return &g_thickness;
+    return &GetCurrentTessellationRun().thickness;
 }
 
 bool IsBodyToleranceUsed() {
-    return g_bodyTolerance;
+    return GetCurrentTessellationRun().bodyToleranceUsed;
 }
 
 void SetBodyToleranceUsed(bool used) {
-    g_bodyTolerance = used;
+    GetCurrentTessellationRun().bodyToleranceUsed = used;
 }
 
 KvBoundingBox* GetTessellationBoundingBox() {
-    return &g_box;
+    return &GetCurrentTessellationRun().box;
 }
 
 void ExtendTessellationBoundingBox(const KvgVector3d& point) {
-    g_box.AddPoint(point, true);
+    GetCurrentTessellationRun().box.AddPoint(point, true);
 }
 
 std::uint64_t EstimateFaceTessellationBytes(std::uint64_t samples) {

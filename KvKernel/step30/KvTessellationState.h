@@ -1,4 +1,5 @@
-// The process-wide tessellation settings read by the face tessellator; they keep their values between imports.
+// The tessellation settings the face tessellator reads: those of the run installed for the thread
+// (KvTessellationRun.h).
 #pragma once
 
 #include <cstdint>

@@ -28,9 +28,7 @@ protected:
         scene->context = new TestHostImportContext(scene.get());
         node = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
         summary.Clear();
-        SetImportSummary(&summary);
     }
-    void TearDown() override { SetImportSummary(nullptr); }
 
     // An attribute of the title with (entry title, type, value text) entries.
     struct Entry {
@@ -86,7 +84,7 @@ TEST_F(HostAttributeConversionTest, OrdinaryAttributesBecomeBasicTextFields) {
     AddAttribute(u"Revision", {{nullptr, kKvAttributeInteger, "3"}});
     AddAttribute(u"Made", {{nullptr, kKvAttributeTime, "4294967295"}});
     AddAttribute(u"Empty", {{u"none", kKvAttributeNone, ""}});
-    ASSERT_TRUE(ConvertAttributesToHost(node, *item));
+    ASSERT_TRUE(ConvertAttributesToHost(node, *item, &summary));
     EXPECT_EQ(Field(u"Material/Name"), "Steel");
     EXPECT_EQ(Field(u"Material/Density"), "7.85");
     EXPECT_EQ(Field(u"Revision"), "3");
@@ -99,7 +97,7 @@ TEST_F(HostAttributeConversionTest, ReservedAndExternalTitlesNeverReachBasic) {
     AddAttribute(u"__PRC_EXTERNAL_ATTRIBUTE_x", {{u"a", kKvAttributeString, "1"}});
     AddAttribute(u"__PRC_RESERVED_ATTRIBUTE_Units", {{u"a", kKvAttributeString, "mm"}});
     AddAttribute(u"", {{u"a", kKvAttributeString, "skipped"}});
-    ASSERT_TRUE(ConvertAttributesToHost(node, *item));
+    ASSERT_TRUE(ConvertAttributesToHost(node, *item, &summary));
     EXPECT_EQ(Field(u"a"), "<none>");
     EXPECT_EQ(summary.attributeCount, 0u);
 }
@@ -107,7 +105,7 @@ TEST_F(HostAttributeConversionTest, ReservedAndExternalTitlesNeverReachBasic) {
 TEST_F(HostAttributeConversionTest, ProjectionTextsBecomeParameters) {
     AddAttribute(u"__PRC_RESERVED_ATTRIBUTE_GeoRefProj", {{nullptr, kKvAttributeString, "EPSG:4326"}});
     AddAttribute(u"__PRC_RESERVED_ATTRIBUTE_GeoMasterProj", {{nullptr, kKvAttributeString, ""}});
-    ASSERT_TRUE(ConvertAttributesToHost(node, *item));
+    ASSERT_TRUE(ConvertAttributesToHost(node, *item, &summary));
     ASSERT_EQ(node->state.params.count(601), 1u);
     EXPECT_EQ(node->state.params.at(601).text, "\"EPSG:4326\"");
     EXPECT_EQ(node->state.params.count(600), 0u);
@@ -120,15 +118,15 @@ TEST_F(HostAttributeConversionTest, ARefusedProjectionEndsTheConversion) {
     AddAttribute(u"Later", {{nullptr, kKvAttributeInteger, "2"}});
     // The mark and the first field are set before the host refuses.
     node->state.refused.insert(6);
-    EXPECT_FALSE(ConvertAttributesToHost(node, *item));
+    EXPECT_FALSE(ConvertAttributesToHost(node, *item, &summary));
 }
 
 TEST_F(HostAttributeConversionTest, AnEntityWithoutAttributesGetsItsMarkOnly) {
     KvHandleT<KvProductOccurence> occurrence(new KvProductOccurence());
-    EXPECT_FALSE(ConvertAttributesToHost(node, *item));
+    EXPECT_FALSE(ConvertAttributesToHost(node, *item, &summary));
     EXPECT_EQ(node->state.params.at(513).raw, 0x20200000u);
     TestHostNode* other = static_cast<TestHostNode*>(scene->context->MakeNode(0, 0, nullptr));
-    EXPECT_TRUE(ConvertAttributesToHost(other, *occurrence));
+    EXPECT_TRUE(ConvertAttributesToHost(other, *occurrence, &summary));
     EXPECT_EQ(other->state.params.at(513).raw, 0x20100000u);
 }
 

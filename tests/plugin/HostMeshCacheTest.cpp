@@ -17,8 +17,8 @@
 #include "KvKernel/step30/KvTessData.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostMaterials.h"
+#include "plugin/HostMeshSink.h"
 #include "plugin/HostSceneBuilder.h"
-#include "plugin/HostTessellationCallback.h"
 #include "plugin/KvJ5Mesh.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "support/TessFaceBuilder.h"
@@ -161,7 +161,8 @@ TEST_F(HostMeshCacheTest, SecondUsesShareCopyOrBuildAgain) {
         KvHandleT<KvTessData> wire(new KvTessData(pool.Get()));
         KvGraphicParameters parameters;
         parameters.SetResult(wire.Get());
-        EXPECT_EQ(HostTessellationCallback(item.Get(), &parameters), 0);
+        HostMeshSink sink(nullptr);
+        EXPECT_EQ(sink.TakeTessellation(item.Get(), &parameters), 0);
         return KvHandleT<KvRepresentationItem>(item.Get());
     };
     const Case cases[] = {

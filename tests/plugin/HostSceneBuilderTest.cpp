@@ -19,18 +19,20 @@
 #include "KvKernel/step30/KvModelFile.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvPlane.h"
+#include "KvKernel/step30/KvProductInformation.h"
 #include "KvKernel/step30/KvProductOccurence.h"
 #include "KvKernel/step30/KvSet.h"
 #include "KvKernel/step30/KvShell.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvTopoContext.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "platform/testhost/TestHost.h"
 #include "plugin/HostAttributeConversion.h"
 #include "plugin/HostMeshBuilder.h"
 #include "plugin/HostMeshCache.h"
-#include "plugin/HostTessellationCallback.h"
+#include "plugin/HostMeshSink.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/KvJ5Mesh.h"
@@ -64,14 +66,10 @@ protected:
         scene->context = new TestHostImportContext(scene.get());
         SetImportContext(scene->context);
         summary.Clear();
-        SetImportSummary(&summary);
     }
-    void TearDown() override {
-        SetImportContext(nullptr);
-        SetImportSummary(nullptr);
-    }
+    void TearDown() override { SetImportContext(nullptr); }
     void Build(double scale = 0.0) {
-        KvVorqCascadedAttributes root;
+        KvVorqCascadedAttributes root(&summary, nullptr);
         unsigned char unitKnown = 0;
         BuildHostScene(model.Get(), root, scale, &summary, unitKnown);
     }
@@ -130,6 +128,33 @@ TEST_F(HostSceneBuilderTest, RootsChosenByTheViewFlag) {
         model->AddRootOccurrence(b.Get(), false);
         Build();
         EXPECT_EQ(Top(), c.top);
+    }
+}
+
+TEST_F(HostSceneBuilderTest, AUnitInANestedOccurrencesProductInformationMakesTheUnitKnown) {
+    struct Case {
+        const char* name;
+        // Which occurrence's product information holds the unit key: 0 none, 1 the root, 2 its son.
+        int unitAt;
+        unsigned char known;
+    };
+    const Case cases[] = {{"no unit", 0, 0}, {"at the root", 1, 1}, {"at the son", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model = KvHandleT<KvModelFile>(new KvModelFile());
+        Occurrence top = NewOccurrence(u"top.asm"), son = NewOccurrence(u"son.prt");
+        top->AddSon(son.Get());
+        for (int at = 1; at <= 2; ++at) {
+            auto* information = new KvProductInformationGeneric();
+            information->SetKeyFlags(at == c.unitAt ? kKvProductKeyUnit : 0, true);
+            (at == 1 ? top : son)->SetProductInformation(information);
+        }
+        model->AddRootOccurrence(top.Get(), false);
+        KvVorqCascadedAttributes root(&summary, nullptr);
+        unsigned char unitKnown = 0;
+        BuildHostScene(model.Get(), root, 0.0, &summary, unitKnown);
+        EXPECT_EQ(unitKnown, c.known);
+        EXPECT_EQ(root.unitKnown, nullptr) << "the root does not keep the byte past the build";
     }
 }
 
@@ -448,7 +473,6 @@ KvHandleT<KvCurve> ExactLineItem(bool direction, double from, double to) {
 
 TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     // The exact forms of a placeholder plane and direction, meshed through the callback, beside a line of 4.
-    SetTessellationCallback(&HostTessellationCallback);
     KvHandleT<KvPlane> plane = ExactPlaneItem(12345.0);
     KvHandleT<KvCurve> direction = ExactLineItem(true, -12345.0, 12345.0);
     KvHandleT<KvCurve> line = ExactLineItem(false, 1.0, 5.0);
@@ -469,7 +493,9 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
     parameters.tessellation.tessellate = 1;
     parameters.tessellation.callbackWord = 1;
-    ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
+    HostMeshSink sink(&summary);
+    KvTessellationRun run(&sink);
+    ASSERT_EQ(part->TessellateItemsForRead(parameters, run), 0);
     for (KvRepresentationItem* item : std::initializer_list<KvRepresentationItem*>{plane.Get(), direction.Get()}) {
         KvJ5Mesh* record = GetCachedJ5Mesh(item);
         ASSERT_NE(record, nullptr);
@@ -479,7 +505,6 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     top->SetPart(part.Get());
     model->AddRootOccurrence(top.Get(), false);
     Build();
-    SetTessellationCallback(nullptr);
 
     // The box is the line's alone; the placeholders then grow to it.
     const float* box = scene->context->sceneBox;
@@ -497,7 +522,6 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
 TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     // The curve runs along x; the stored wires along y. The part's tessellation samples only the curve without
     // stored wires, and the scene build meshes the stored wires alone.
-    SetTessellationCallback(&HostTessellationCallback);
     KvHandleT<KvCurve> stored = ExactLineItem(false, 1.0, 5.0);
     KvHandleT<Kv3DWireTessData> wires(new Kv3DWireTessData());
     for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 7.0f, 0.0f})
@@ -514,7 +538,9 @@ TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     parameters.tessellation.tessellate = 1;
     parameters.tessellation.callbackWord = 1;
     const std::size_t before = scene->meshes.size();
-    ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
+    HostMeshSink sink(&summary);
+    KvTessellationRun run(&sink);
+    ASSERT_EQ(part->TessellateItemsForRead(parameters, run), 0);
     EXPECT_EQ(GetCachedJ5Mesh(stored.Get()), nullptr);
     ASSERT_NE(GetCachedJ5Mesh(exact.Get()), nullptr);
     EXPECT_EQ(scene->meshes.size(), before + 1) << "one callback mesh, for the curve without stored wires";
@@ -523,7 +549,6 @@ TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     top->SetPart(part.Get());
     model->AddRootOccurrence(top.Get(), false);
     Build();
-    SetTessellationCallback(nullptr);
     EXPECT_EQ(scene->meshes.size(), before + 2);
     const std::vector<TestHostNode*> nodes = NodesOf(stored.Get());
     ASSERT_EQ(nodes.size(), 1u);

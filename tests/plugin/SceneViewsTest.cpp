@@ -106,21 +106,17 @@ protected:
     void SetUp() override {
         HostImportFixture::SetUp();
         summary.Clear();
-        SetImportSummary(&summary);
         views.reset(new ViewBuildContext(model.Get()));
-        SetViewBuildContext(views.get());
     }
     void TearDown() override {
-        SetViewBuildContext(nullptr);
         views.reset();
-        SetImportSummary(nullptr);
         // A new model file for the next round: the old one's release clears the fathers of its trees, whose sons
         // hold them, so that every occurrence is freed.
         model = KvHandleT<KvModelFile>(new KvModelFile());
         HostImportFixture::TearDown();
     }
     void Build() {
-        KvVorqCascadedAttributes root;
+        KvVorqCascadedAttributes root(&summary, views.get());
         unsigned char unitKnown = 0;
         BuildHostScene(model.Get(), root, 0.0, &summary, unitKnown);
     }

@@ -9,11 +9,6 @@ struct HomogeneousPoint {
     double c[4];
 };
 
-// The process-wide scratch: the de Boor work row and the saved derivative control points of the previous order,
-// each p + 1 entries long. Sized for the highest degree; not re-entrant.
-HomogeneousPoint g_work[kKvgBSplineMaxDegree + 1];
-HomogeneousPoint g_saved[kKvgBSplineMaxDegree + 1];
-
 // The rational quotient rule reaches this order.
 constexpr int kMaxRationalOrder = 4;
 
@@ -56,6 +51,10 @@ KvStatus EvaluateBSplineCurve(double t, int order, int poleCount, const double* 
     if (s < 0 || s - p < 0 || s >= m - 1)
         return kKvSevere;
 
+    // The saved derivative control points of the previous order and the de Boor work row, each p + 1 entries long
+    // (every entry read is written first).
+    HomogeneousPoint saved[kKvgBSplineMaxDegree + 1];
+    HomogeneousPoint work[kKvgBSplineMaxDegree + 1];
     for (int j = 0; j <= p; ++j) {
         int index = s - p + j;
         if (index >= poleCount)
@@ -64,7 +63,7 @@ KvStatus EvaluateBSplineCurve(double t, int order, int poleCount, const double* 
             return kKvSevere;
         const double* P = poles + 3 * index;
         const double w = rational ? weights[index] : 1.0;
-        g_saved[j] = HomogeneousPoint{{P[0] * w, P[1] * w, P[2] * w, w}};
+        saved[j] = HomogeneousPoint{{P[0] * w, P[1] * w, P[2] * w, w}};
     }
 
     // Homogeneous derivatives A_k (with the weight derivatives w_k in c[3]) up to the rational order.
@@ -79,22 +78,22 @@ KvStatus EvaluateBSplineCurve(double t, int order, int poleCount, const double* 
                     const int gi = s - p + i;
                     const double scale = factor / (F[gi + p + 1] - F[gi + k]);
                     for (int c = 0; c < 4; ++c)
-                        g_saved[i].c[c] = scale * (g_saved[i + 1].c[c] - g_saved[i].c[c]);
+                        saved[i].c[c] = scale * (saved[i + 1].c[c] - saved[i].c[c]);
                 }
             }
             // de Boor of degree q = p - k; work[i - (s - q)] stands for X[i].
             const int q = p - k;
-            std::copy(g_saved, g_saved + q + 1, g_work);
+            std::copy(saved, saved + q + 1, work);
             for (int r = 1; r <= q; ++r) {
                 for (int i = s; i >= s - q + r; --i) {
                     const double alpha = (tc - F[i]) / (F[i + q + 1 - r] - F[i]);
-                    HomogeneousPoint& x = g_work[i - (s - q)];
-                    const HomogeneousPoint& left = g_work[i - 1 - (s - q)];
+                    HomogeneousPoint& x = work[i - (s - q)];
+                    const HomogeneousPoint& left = work[i - 1 - (s - q)];
                     for (int c = 0; c < 4; ++c)
                         x.c[c] = (1.0 - alpha) * left.c[c] + alpha * x.c[c];
                 }
             }
-            value = g_work[q];
+            value = work[q];
         }
         if (!rational) {
             out[k] = KvgVector3d{value.c[0], value.c[1], value.c[2]};

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class KvTessellationRun;
+
 class KvReadParameters {
 public:
     KvReadParameters();
@@ -28,6 +30,9 @@ public:
     KvGraphicParameters graphicParameters;
     // The options after the parameters; part definitions copy both into their product tessellation.
     KvTessellationSettings tessellation;
+    // The run the part definitions tessellate in after reading: the import's tolerances and the sink its meshes go
+    // to. Null: the thread's own run.
+    KvTessellationRun* tessellationRun = nullptr;
     std::uint64_t word4 = 0;
 };
 

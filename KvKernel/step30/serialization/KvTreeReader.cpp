@@ -11,6 +11,7 @@
 #include "KvKernel/step30/KvRepresentationItem.h"
 #include "KvKernel/step30/KvSceneDisplayParameters.h"
 #include "KvKernel/step30/KvStepEntityReference.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvView.h"
 #include "KvKernel/step30/serialization/KvDeserialization.h"
 #include "KvKernel/step30/serialization/KvFileStructure.h"
@@ -455,10 +456,13 @@ int FinishPartDefinition(KvProductOccurenceLinks& slot, KvDeserialization& reade
     if (!part)
         return 0;
     if (KvInfoLoadFile* info = reader.GetLoadInfo()) {
-        if (KvReadParameters* parameters = info->GetReadParameters())
-            part->CreateProductTessellation(*parameters);
+        if (KvReadParameters* parameters = info->GetReadParameters()) {
+            KvTessellationRun& run =
+                parameters->tessellationRun ? *parameters->tessellationRun : GetCurrentTessellationRun();
+            part->TessellateItemsForRead(*parameters, run);
+        }
     } else if (KvProductTessellation* tessellation = part->GetProductTessellation()) {
-        part->BuildEdgeTessellationMap(*tessellation);
+        part->TessellateItems(*tessellation, GetCurrentTessellationRun());
     }
     return 1;
 }

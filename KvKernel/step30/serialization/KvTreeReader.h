@@ -34,7 +34,8 @@ void ReleaseSlotLinks(KvFileStructureContext& context);
 // Clears the father of every occurrence in the slots of the context and of its children. Sons and fathers hold
 // each other: after a failed read no model file reaches the tree to do it.
 void ReleaseTreeLinks(KvFileStructureContext& context);
-// After the file structure: the part definition of the slot gets its product tessellation with the import's read
-// parameters, or without them, its edge map is rebuilt when it has a product tessellation. 1; 0 for a slot
-// without part definition.
+// After the file structure: the part definition of the slot tessellates its items, with a product tessellation
+// made from the import's read parameters in their tessellation run (the import's tolerances and mesh sink), or
+// without read parameters with the product tessellation it has, in the thread's run. 1; 0 for a slot without part
+// definition.
 int FinishPartDefinition(KvProductOccurenceLinks& slot, KvDeserialization& reader);

@@ -15,12 +15,11 @@
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvVertex.h"
 #include "KvKernel/step30/tessellator/KvSampleChain.h"
+#include "KvKernel/step30/tessellator/KvSamplerScratch.h"
 
 #include <cmath>
 
 namespace {
-
-KvSampleChain g_chain;
 
 // No subdivision before the rounds: a curve that maps to a straight line.
 bool IsStraight(const KvgSurface* surface, const KvgCurve& curve) {
@@ -166,7 +165,7 @@ std::int32_t AdaptiveCurveSampler(const KvgSurface* surface, const KvgBox2d* dom
     const std::uint8_t selector = side ? *side : 0;
     const KvgVector2d unset{kKvUnsetParameter, kKvUnsetParameter};
 
-    KvSampleChain& chain = g_chain;
+    KvSampleChain& chain = GetSamplerScratch().curveChain;
     chain.Start(samples, secondUV);
     // Ends at infinity or NaN bound no piece of the curve.
     if (!std::isfinite(t0) || !std::isfinite(t1))

@@ -7,15 +7,10 @@
 #include "KvKernel/step30/KvGraphicParameters.h"
 #include "KvKernel/step30/tessellator/KvCurveSampling.h"
 #include "KvKernel/step30/tessellator/KvSampleChain.h"
+#include "KvKernel/step30/tessellator/KvSamplerScratch.h"
 
 #include <cfloat>
 #include <cmath>
-
-namespace {
-
-KvSampleChain g_chain;
-
-} // namespace
 
 std::int32_t EvaluateSurfaceSample(const KvgSurface& surface, const KvgBox2d& domain, float u, float v,
                                    KvgVector3d& point) {
@@ -55,7 +50,7 @@ std::uint32_t SampleSurfaceSegment(const KvgSurface* surface, const KvgBox2d* do
         return EvaluateSurfaceSample(*surface, box, u, v, s.point);
     };
 
-    KvSampleChain& chain = g_chain;
+    KvSampleChain& chain = GetSamplerScratch().segmentChain;
     chain.Start(samples, nullptr);
     const KvgVector2d none{kKvUnsetParameter, kKvUnsetParameter};
     KvTessSample first;

@@ -13,14 +13,9 @@
 #include "KvKernel/step30/KvStripe.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvVertex.h"
+#include "KvKernel/step30/tessellator/KvSamplerScratch.h"
 #include "KvKernel/step30/tessellator/KvSurfaceSegmentSampling.h"
 #include "KvKernel/step30/tessellator/SurfacePointProjection.h"
-
-namespace {
-
-KvgArrayOfTessSample g_side;
-
-} // namespace
 
 bool PointsDiffer(const KvgVector3d& p, const KvgVector3d& q) {
     return float(p.x) != float(q.x) || float(p.y) != float(q.y) || float(p.z) != float(q.z);
@@ -46,7 +41,7 @@ std::int32_t TessellateWholeFaceDomain(const KvgSurface& surface, std::uint32_t 
                                  {float(domain.uMin), float(domain.vMax)},
                                  {float(domain.uMin), float(domain.vMin)}};
     KvArrayOfStripes sides;
-    KvgArrayOfTessSample& samples = g_side;
+    KvgArrayOfTessSample& samples = GetSamplerScratch().domainSide;
     std::uint32_t previousLast = kKvNoPoolOffset;
     for (int side = 0; side < 4; ++side) {
         if (SampleSurfaceSegment(&surface, nullptr, corners[side], corners[side + 1], parameters, samples) != 0 ||

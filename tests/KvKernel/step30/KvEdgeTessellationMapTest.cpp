@@ -6,6 +6,7 @@
 #include "KvKernel/step30/KvConnex.h"
 #include "KvKernel/step30/KvPartDefinition.h"
 #include "KvKernel/step30/KvTessellationCallback.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/KvTessellationState.h"
 #include "KvKernel/step30/KvTopoContext.h"
 
@@ -164,7 +165,7 @@ TEST(EdgeTessellationMapTest, PartTessellationGetsANewMap) {
     auto* old = new KvEdgeTessellationMap;
     KvHandleT<KvEdgeTessellationMap> watch(old);
     tessellation.SetEdgeMap(old);
-    EXPECT_EQ(part.BuildEdgeTessellationMap(tessellation), 0);
+    EXPECT_EQ(part.TessellateItems(tessellation, GetCurrentTessellationRun()), 0);
     ASSERT_NE(tessellation.GetEdgeMap(), nullptr);
     EXPECT_NE(tessellation.GetEdgeMap(), old);
     EXPECT_EQ(old->GetReferenceCount(), 1u);
@@ -207,7 +208,7 @@ TEST(EdgeTessellationMapTest, ContextsLoseTheirTopologyAfterTheirLastItem) {
         }
         KvProductTessellation tessellation;
         tessellation.GetSettings().releaseLevel = c.release;
-        EXPECT_EQ(part.BuildEdgeTessellationMap(tessellation), 0);
+        EXPECT_EQ(part.TessellateItems(tessellation, GetCurrentTessellationRun()), 0);
         EXPECT_TRUE(first->seenMap);
         EXPECT_EQ(first->seen, c.firstSaw);
         EXPECT_EQ(second->seen, c.secondSaw);

@@ -14,6 +14,7 @@
 #include "KvKernel/step30/KvPolyWire.h"
 #include "KvKernel/step30/KvSet.h"
 #include "KvKernel/step30/KvStepSession.h"
+#include "KvKernel/step30/KvTessellationRun.h"
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 
 #include <gtest/gtest.h>
@@ -310,12 +311,12 @@ TEST_F(RepresentationItemTest, ProductTessellationFollowsTheReadParameters) {
     part->AddRepresentationItem(item, false);
 
     parameters.tessellation.tessellate = 0;
-    EXPECT_EQ(part->CreateProductTessellation(parameters), 0);
+    EXPECT_EQ(part->TessellateItemsForRead(parameters, GetCurrentTessellationRun()), 0);
     EXPECT_EQ(part->GetProductTessellation(), nullptr);
     EXPECT_TRUE(item->tolerances.empty());
 
     parameters.tessellation.tessellate = 1;
-    EXPECT_EQ(part->CreateProductTessellation(parameters), 0);
+    EXPECT_EQ(part->TessellateItemsForRead(parameters, GetCurrentTessellationRun()), 0);
     KvProductTessellation* tessellation = part->GetProductTessellation();
     ASSERT_NE(tessellation, nullptr);
     EXPECT_EQ(tessellation->GetSettings().releaseLevel, 2u);

@@ -20,8 +20,6 @@ constexpr int kMaxRecoveryCircleTests = 100000;
 // quadratic bound on the tries of one constraint times its walk grows with the face's data).
 constexpr std::uint64_t kMaxRecoveryWork = std::uint64_t(1) << 26;
 
-DelaunayVertex* g_constraintEnds[2] = {nullptr, nullptr};
-
 // A vertex made by the constraint insertion: its 3D point is appended to the pool.
 DelaunayVertex* NewConstraintVertex(double x, double y, const double point[3], KvPoolOfPoints& pool) {
     TriangulatorState& s = GetTriangulatorState();
@@ -242,8 +240,8 @@ private:
 } // namespace
 
 void SetCurrentConstraint(DelaunayVertex* e1, DelaunayVertex* e2) {
-    g_constraintEnds[0] = e1;
-    g_constraintEnds[1] = e2;
+    GetTriangulatorState().constraintEnds[0] = e1;
+    GetTriangulatorState().constraintEnds[1] = e2;
 }
 
 void InsertSegments(KvPoolOfPoints& pool, const TriangulatorSerialList& segments,
@@ -396,8 +394,8 @@ OrientedTriangle SplitAtIntersection(const OrientedTriangle& t, DelaunayVertex* 
 }
 
 void SnapVertexToSegment(DelaunayVertex* vertex, KvPoolOfPoints& pool) {
-    const DelaunayVertex* p1 = g_constraintEnds[0];
-    const DelaunayVertex* p2 = g_constraintEnds[1];
+    const DelaunayVertex* p1 = GetTriangulatorState().constraintEnds[0];
+    const DelaunayVertex* p2 = GetTriangulatorState().constraintEnds[1];
     if (!p1 || !p2)
         return;
     double d[3];

@@ -14,8 +14,6 @@
 
 namespace {
 
-FaceRefinementSettings g_settings;
-
 // Triangles looked at per point inserted, beyond the first look at every triangle: the new vertex's star and the
 // triangles its flips reach.
 constexpr std::int64_t kLooksPerInsertion = 64;
@@ -166,11 +164,11 @@ void CollectStar(const OrientedTriangle& start, std::vector<DelaunayTriangle*>& 
 } // namespace
 
 void SetFaceRefinement(const FaceRefinementSettings& settings) {
-    g_settings = settings;
+    GetTriangulatorState().refinement = settings;
 }
 
 const FaceRefinementSettings& GetFaceRefinement() {
-    return g_settings;
+    return GetTriangulatorState().refinement;
 }
 
 std::int32_t FaceRefinementBudget(std::int32_t vertexCount, std::int32_t cap) {

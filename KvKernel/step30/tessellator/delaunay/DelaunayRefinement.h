@@ -15,7 +15,7 @@ struct FaceRefinementSettings {
     std::int32_t maxInsertionsPerFace = 200000;
 };
 
-// The settings every later TriangulateFace refines with, until they are set again.
+// The settings every later TriangulateFace of the thread's triangulator state refines with, until they are set again.
 void SetFaceRefinement(const FaceRefinementSettings& settings);
 const FaceRefinementSettings& GetFaceRefinement();
 

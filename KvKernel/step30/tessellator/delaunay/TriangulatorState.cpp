@@ -3,11 +3,30 @@
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/base/KvgMemory.h"
 #include "KvKernel/step30/tessellator/delaunay/KvDelaunayException.h"
+#include "KvKernel/step30/tessellator/delaunay/TriangulatorVertexGrid.h"
 
 #include <cfloat>
 #include <cstddef>
 
-TriangulatorState g_triangulatorState;
+TriangulatorState::TriangulatorState() = default;
+TriangulatorState::~TriangulatorState() = default;
+
+namespace triangulator_detail {
+
+thread_local TriangulatorState* t_installed = nullptr;
+
+TriangulatorState& ThreadOwnState() {
+    thread_local TriangulatorState own;
+    return own;
+}
+
+} // namespace triangulator_detail
+
+TriangulatorState* InstallTriangulatorState(TriangulatorState* state) {
+    TriangulatorState* previous = triangulator_detail::t_installed;
+    triangulator_detail::t_installed = state;
+    return previous;
+}
 
 namespace {
 
@@ -80,7 +99,7 @@ int BlockItemsFor(std::uint64_t wanted, int most) {
 } // namespace
 
 void InitTriangulator(std::uint64_t sampleCount) {
-    TriangulatorState& s = g_triangulatorState;
+    TriangulatorState& s = GetTriangulatorState();
     s.directionSearchCount = 0;
     s.vertexCount = 0;
     s.randomSeed = 1;
@@ -129,7 +148,7 @@ void InitTriangulator(std::uint64_t sampleCount) {
 }
 
 void ReleaseTriangulatorWork() {
-    TriangulatorState& s = g_triangulatorState;
+    TriangulatorState& s = GetTriangulatorState();
     // The pools keep their first block for the next face; the blocks a large face added go now.
     TrimPool(s.trianglePool);
     TrimPool(s.subsegmentPool);
@@ -139,7 +158,7 @@ void ReleaseTriangulatorWork() {
 }
 
 OrientedTriangle MakeTriangle() {
-    TriangulatorState& s = g_triangulatorState;
+    TriangulatorState& s = GetTriangulatorState();
     auto* t = static_cast<DelaunayTriangle*>(AllocateFromPool(s.trianglePool));
     for (int k = 0; k < 3; ++k) {
         t->neighbours[k] = WordOf(s.dummyTriangle);
@@ -150,7 +169,7 @@ OrientedTriangle MakeTriangle() {
 }
 
 void InsertSubsegment(const OrientedTriangle& t, int side) {
-    TriangulatorState& s = g_triangulatorState;
+    TriangulatorState& s = GetTriangulatorState();
     OrientedSubsegment existing = SubsegmentOf(t);
     if (existing.subsegment == s.dummySubsegment) {
         auto* made = static_cast<DelaunaySubsegment*>(AllocateFromPool(s.subsegmentPool));
@@ -171,7 +190,7 @@ void InsertSubsegment(const OrientedTriangle& t, int side) {
 }
 
 DelaunayTriangle* NextLiveTriangle() {
-    DelaunayPool& pool = g_triangulatorState.trianglePool;
+    DelaunayPool& pool = GetTriangulatorState().trianglePool;
     while (auto* t = static_cast<DelaunayTriangle*>(TraversePool(pool)))
         if (t->corners[0] != 0)
             return t;
@@ -179,7 +198,7 @@ DelaunayTriangle* NextLiveTriangle() {
 }
 
 DelaunayTriangle* NextTriangleWithCorners() {
-    DelaunayPool& pool = g_triangulatorState.trianglePool;
+    DelaunayPool& pool = GetTriangulatorState().trianglePool;
     while (auto* t = static_cast<DelaunayTriangle*>(TraversePool(pool)))
         if (t->corners[0] != 0 || t->corners[1] != 0 || t->corners[2] != 0)
             return t;
@@ -187,7 +206,7 @@ DelaunayTriangle* NextTriangleWithCorners() {
 }
 
 DelaunayVertex* NextLiveVertex() {
-    DelaunayPool& pool = g_triangulatorState.vertexPool;
+    DelaunayPool& pool = GetTriangulatorState().vertexPool;
     while (auto* v = static_cast<DelaunayVertex*>(TraversePool(pool)))
         if (v->mark != DeadVertexMark)
             return v;
@@ -195,7 +214,7 @@ DelaunayVertex* NextLiveVertex() {
 }
 
 DelaunaySubsegment* NextLiveSubsegment() {
-    DelaunayPool& pool = g_triangulatorState.subsegmentPool;
+    DelaunayPool& pool = GetTriangulatorState().subsegmentPool;
     while (auto* s = static_cast<DelaunaySubsegment*>(TraversePool(pool)))
         if (s->endpoints[0] != 0)
             return s;
@@ -203,18 +222,18 @@ DelaunaySubsegment* NextLiveSubsegment() {
 }
 
 DelaunayVertex* GetVertexBySerial(std::int32_t serial) {
-    return static_cast<DelaunayVertex*>(GetPoolItemByPosition(g_triangulatorState.vertexPool, serial));
+    return static_cast<DelaunayVertex*>(GetPoolItemByPosition(GetTriangulatorState().vertexPool, serial));
 }
 
 void NumberVertices() {
-    ResetPoolTraversal(g_triangulatorState.vertexPool);
+    ResetPoolTraversal(GetTriangulatorState().vertexPool);
     std::int32_t serial = 0;
     while (DelaunayVertex* v = NextLiveVertex())
         v->mark = ++serial;
 }
 
 bool IsTriangulationEmpty() {
-    ResetPoolTraversal(g_triangulatorState.trianglePool);
+    ResetPoolTraversal(GetTriangulatorState().trianglePool);
     return NextTriangleWithCorners() == nullptr;
 }
 

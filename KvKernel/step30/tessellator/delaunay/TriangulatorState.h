@@ -1,11 +1,16 @@
-// The face triangulator's process-wide working state and the mesh operations on its pools and dummy records.
+// The face triangulator's working state, one per tessellation run, and the mesh operations on its pools and dummy
+// records.
 #pragma once
 
 #include "KvKernel/base/KvgArray.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayMesh.h"
 #include "KvKernel/step30/tessellator/delaunay/DelaunayPool.h"
+#include "KvKernel/step30/tessellator/delaunay/DelaunayRefinement.h"
 
 #include <cstdint>
+#include <memory>
+
+class TriangulatorVertexGrid;
 
 // One entry of the list the outside classification sorts: a subsegment and its squared 3D length.
 struct SubsegmentLengthRecord {
@@ -16,8 +21,14 @@ struct SubsegmentLengthRecord {
 using TriangulatorSerialList = KvgArray<std::int32_t>;
 using TriangulatorSubsegmentLengths = KvgArray<SubsegmentLengthRecord>;
 
-// Everything one face's triangulation works on. One face is triangulated at a time; nothing here is locked.
+// Everything one face's triangulation works on. One face is triangulated at a time in a state; a tessellation run
+// owns one (KvTessellationRun) and installs it for its thread, and a thread tessellating outside a run has its own.
 struct TriangulatorState {
+    TriangulatorState();
+    ~TriangulatorState();
+    TriangulatorState(const TriangulatorState&) = delete;
+    TriangulatorState& operator=(const TriangulatorState&) = delete;
+
     // Switches.
     std::uint8_t periodicU = 0;
     std::uint8_t periodicV = 0;
@@ -70,13 +81,28 @@ struct TriangulatorState {
     TriangulatorSerialList* vertexList = nullptr;
     TriangulatorSerialList* segmentList = nullptr;
     TriangulatorSubsegmentLengths* subsegmentLengthList = nullptr;
+    // The vertices by cell, made on first use.
+    std::unique_ptr<TriangulatorVertexGrid> vertexGrid;
+    // The two ends of the constraint being inserted.
+    DelaunayVertex* constraintEnds[2] = {nullptr, nullptr};
+    // What the refinement of the next faces works to (SetFaceRefinement).
+    FaceRefinementSettings refinement;
 };
 
-extern TriangulatorState g_triangulatorState;
+namespace triangulator_detail {
+// The state installed for the thread; null: the thread's own.
+extern thread_local TriangulatorState* t_installed;
+TriangulatorState& ThreadOwnState();
+} // namespace triangulator_detail
 
+// The state the calling thread's triangulation works on.
 inline TriangulatorState& GetTriangulatorState() {
-    return g_triangulatorState;
+    TriangulatorState* installed = triangulator_detail::t_installed;
+    return installed ? *installed : triangulator_detail::ThreadOwnState();
 }
+
+// Makes state the one the calling thread's triangulation works on (null: the thread's own); answers the one before.
+TriangulatorState* InstallTriangulatorState(TriangulatorState* state);
 
 // A sample count that says nothing of the face: the pools take blocks of their most items.
 inline constexpr std::uint64_t kSampleCountNotGiven = UINT64_MAX;

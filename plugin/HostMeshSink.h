@@ -1,21 +1,31 @@
-// The tessellation callback the bridge installs: host meshes of items the kernel tessellates during the read, built
-// from the computed tessellation and recorded on the item for the scene build.
+// The mesh sink of a host import: host meshes built from the tessellation the kernel computes during the read.
 #pragma once
+
+#include "KvKernel/step30/KvMeshSink.h"
 
 #include <cstdint>
 #include <vector>
 
 class HostMesh;
 class KvArrayOfTessData;
-class KvGraphicParameters;
 class KvJ5Mesh;
-class KvRepresentationItem;
 class KvTessData;
 struct DirectionArrowDefinition;
+struct ImportSummary;
 
-// Called by the tessellation of B-rep models and curve items with the item and its graphic parameters. -1 for a
-// null item or when no import is running (nothing is built then); else 0.
-int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* parameters);
+// Builds the host mesh of each item the read tessellates (faces over their shared pool with their edge lines, or
+// the wire polyline or direction arrow) and records it on the item, where the scene build takes it
+// (GetCachedJ5Mesh). An item with a mesh is classified into the import's summary.
+class HostMeshSink : public KvMeshSink {
+public:
+    explicit HostMeshSink(ImportSummary* summary) : m_summary(summary) {}
+
+    // -1 for a null item or parameters (nothing is built); else 0.
+    int TakeTessellation(KvRepresentationItem* item, KvGraphicParameters* working) override;
+
+private:
+    ImportSummary* m_summary;
+};
 
 // The triangle mesh of the faces' tessellation over their shared normalised pool, only the points some triangle
 // uses, in pool order; the record gets one face record per triangle. Null when the pool is not normalised or the

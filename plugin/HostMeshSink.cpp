@@ -1,4 +1,4 @@
-#include "plugin/HostTessellationCallback.h"
+#include "plugin/HostMeshSink.h"
 
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvArrayOfTessData.h"
@@ -12,7 +12,6 @@
 #include "plugin/FeatureFlags.h"
 #include "plugin/HostMeshArrays.h"
 #include "plugin/HostMeshBuilder.h"
-#include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
 #include "plugin/ItemClassifiers.h"
 #include "plugin/KvJ5Mesh.h"
@@ -256,9 +255,8 @@ HostMesh* CollectFaceEdges(KvArrayOfTessData& faces, HostMesh* mesh) {
     return mesh;
 }
 
-int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* parameters) {
-    // The callback stays installed between imports; without a running import there is no host to build for.
-    if (!item || !parameters || !GetImportContext())
+int HostMeshSink::TakeTessellation(KvRepresentationItem* item, KvGraphicParameters* parameters) {
+    if (!item || !parameters)
         return -1;
     KvHandleT<KvJ5Mesh> record;
     HostMesh* mesh = nullptr;
@@ -297,9 +295,8 @@ int HostTessellationCallback(KvRepresentationItem* item, KvGraphicParameters* pa
     std::uint32_t flags = 0;
     double tolerance = 0.0;
     // Without a mesh nothing is recorded for the item, and the scene build classifies and counts it itself.
-    ImportSummary* summary = GetImportSummary();
-    if (summary && mesh)
-        ClassifyItemForSummary(*summary, item, 1.0, flags, tolerance);
+    if (m_summary && mesh)
+        ClassifyItemForSummary(*m_summary, item, 1.0, flags, tolerance);
     flags |= KvJ5Mesh::kCallbackMesh;
 
     if (!record) {

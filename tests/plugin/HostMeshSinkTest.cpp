@@ -1,6 +1,6 @@
 // The tessellation callback over hand-built computed tessellation: the face mesh with its compaction, face records
 // and edge lines, the record the scene build finds, direction arrows, and calls outside an import.
-#include "plugin/HostTessellationCallback.h"
+#include "plugin/HostMeshSink.h"
 
 #include "KvKernel/base/KvgExceptions.h"
 #include "KvKernel/step30/KvArrayOfModellerAttributes.h"
@@ -31,26 +31,33 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-class HostTessellationCallbackTest : public HostImportFixture {
+int g_callbackCalls = 0;
+int CountingCallback(KvRepresentationItem*, KvGraphicParameters*) {
+    ++g_callbackCalls;
+    return 0;
+}
+
+class HostMeshSinkTest : public HostImportFixture {
 protected:
     void SetUp() override {
         HostImportFixture::SetUp();
         summary.Clear();
-        SetImportSummary(&summary);
     }
     void TearDown() override {
-        SetImportSummary(nullptr);
         SetTessellationCallback(nullptr);
         model = KvHandleT<KvModelFile>();
         HostImportFixture::TearDown();
     }
 
     ImportSummary summary;
+    HostMeshSink sink{&summary};
     KvHandleT<KvModelFile> model;
 };
 
@@ -115,7 +122,7 @@ KvModellerAttribute DirectionDefinition() {
 
 } // namespace
 
-TEST_F(HostTessellationCallbackTest, FaceMeshOfTheUsedPointsWithFaceRecordsAndStripeEdges) {
+TEST_F(HostMeshSinkTest, FaceMeshOfTheUsedPointsWithFaceRecordsAndStripeEdges) {
     // Points 0 and 4 are used by no triangle.
     KvHandleT<KvNormalizedPoolOfPoints> pool = NewPool(6);
     KvHandleT<KvArrayOfTessData> faces(new KvArrayOfTessData());
@@ -126,8 +133,7 @@ TEST_F(HostTessellationCallbackTest, FaceMeshOfTheUsedPointsWithFaceRecordsAndSt
     parameters.SetTessData(faces.Get());
     KvHandleT<KvBrepModel> item(new KvBrepModel());
 
-    SetTessellationCallback(&HostTessellationCallback);
-    EXPECT_EQ(InvokeTessellationCallback(item.Get(), &parameters), 0);
+    EXPECT_EQ(sink.TakeTessellation(item.Get(), &parameters), 0);
     KvJ5Mesh* record = GetCachedJ5Mesh(item.Get());
     ASSERT_NE(record, nullptr);
     auto* mesh = static_cast<TestHostMesh*>(record->GetHostMesh());
@@ -160,7 +166,7 @@ TEST_F(HostTessellationCallbackTest, FaceMeshOfTheUsedPointsWithFaceRecordsAndSt
         EXPECT_EQ(r.behaviour, 1);
     }
     // A second record for the item is refused.
-    EXPECT_EQ(HostTessellationCallback(item.Get(), &parameters), 0);
+    EXPECT_EQ(sink.TakeTessellation(item.Get(), &parameters), 0);
     EXPECT_EQ(GetCachedJ5Mesh(item.Get()), record);
     EXPECT_EQ(record->GetHostMesh(), mesh);
 
@@ -199,7 +205,7 @@ TEST_F(HostTessellationCallbackTest, FaceMeshOfTheUsedPointsWithFaceRecordsAndSt
               std::vector<HostMaterial*>(3, material));
 }
 
-TEST_F(HostTessellationCallbackTest, BadFaceInputBuildsNoMeshOrLeavesTheCall) {
+TEST_F(HostMeshSinkTest, BadFaceInputBuildsNoMeshOrLeavesTheCall) {
     KvHandleT<KvBrepModel> item(new KvBrepModel());
     KvGraphicParameters parameters;
     // A pool of plain points: no mesh and no record.
@@ -209,18 +215,18 @@ TEST_F(HostTessellationCallbackTest, BadFaceInputBuildsNoMeshOrLeavesTheCall) {
     faces->SetSharedPool(plain.Get());
     faces->GetTessData().Append(KvHandle(NewFace(plain.Get(), {{0, 0, 0}}, {0}, 0)));
     parameters.SetTessData(faces.Get());
-    EXPECT_EQ(HostTessellationCallback(item.Get(), &parameters), 0);
+    EXPECT_EQ(sink.TakeTessellation(item.Get(), &parameters), 0);
     EXPECT_EQ(GetCachedJ5Mesh(item.Get()), nullptr);
     // A triangle naming a point past the pool leaves the call.
     KvHandleT<KvNormalizedPoolOfPoints> pool = NewPool(2);
     faces->SetSharedPool(pool.Get());
     faces->GetTessData().Clear();
     faces->GetTessData().Append(KvHandle(NewFace(pool.Get(), {{0, 1, 2}}, {0, 1}, 0)));
-    EXPECT_THROW(HostTessellationCallback(item.Get(), &parameters), KvStrongAssertFailed);
-    EXPECT_EQ(HostTessellationCallback(nullptr, &parameters), -1);
+    EXPECT_THROW(sink.TakeTessellation(item.Get(), &parameters), KvStrongAssertFailed);
+    EXPECT_EQ(sink.TakeTessellation(nullptr, &parameters), -1);
 }
 
-TEST_F(HostTessellationCallbackTest, WireMeshesAndDirectionArrows) {
+TEST_F(HostMeshSinkTest, WireMeshesAndDirectionArrows) {
     struct Case {
         const char* name;
         std::vector<KvgVector3d> points;
@@ -248,7 +254,7 @@ TEST_F(HostTessellationCallbackTest, WireMeshesAndDirectionArrows) {
         KvHandleT<KvTessData> wire(new KvTessData(pool.Get()));
         KvGraphicParameters parameters;
         parameters.SetResult(wire.Get());
-        EXPECT_EQ(HostTessellationCallback(item.Get(), &parameters), 0);
+        EXPECT_EQ(sink.TakeTessellation(item.Get(), &parameters), 0);
         KvJ5Mesh* record = GetCachedJ5Mesh(item.Get());
         ASSERT_NE(record, nullptr);
         auto* mesh = static_cast<TestHostMesh*>(record->GetHostMesh());
@@ -272,36 +278,25 @@ TEST_F(HostTessellationCallbackTest, WireMeshesAndDirectionArrows) {
     attributes->Append(DirectionDefinition());
     bare->AddAdditionalData(attributes);
     KvGraphicParameters empty;
-    EXPECT_EQ(HostTessellationCallback(bare.Get(), &empty), 0);
+    EXPECT_EQ(sink.TakeTessellation(bare.Get(), &empty), 0);
     EXPECT_EQ(GetCachedJ5Mesh(bare.Get()), nullptr);
 }
 
-TEST_F(HostTessellationCallbackTest, AfterAnImportNothingIsBuiltAndTheSettingsStay) {
+TEST_F(HostMeshSinkTest, AnImportMeshesThroughItsOwnSinkAndLeavesTheThreadsSettingsAlone) {
     SetTessellationGranularity(0.0005);
     SetTessellationThickness(0.05);
-    SetTessellationCallback(nullptr);
-    TestHostStream* stream = new TestHostStream(BuildMinimalPrcFile(PrcMinimalFileOptions()));
+    g_callbackCalls = 0;
+    SetTessellationCallback(&CountingCallback);
+    std::ifstream in(std::string(VORQ_FIXTURES) + "/corpus/asy_sphere_analytic.prc", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::size_t meshes = scene->meshes.size();
+    TestHostStream* stream = new TestHostStream(std::move(bytes));
     ImportHostStream(stream, scene->context);
     stream->Release();
     ASSERT_EQ(GetImportContext(), nullptr);
+    EXPECT_GT(scene->meshes.size(), meshes) << "the spheres' exact faces were meshed during the read";
+    EXPECT_EQ(g_callbackCalls, 0) << "the import's meshes go to its sink, not to the process-wide callback";
     EXPECT_EQ(*GetTessellationGranularity(), 0.0005);
     EXPECT_EQ(*GetTessellationThickness(), 0.05);
-
-    KvHandleT<KvPoolOfPoints> pool(new KvPoolOfPoints());
-    pool->AddPoint({0, 0, 0});
-    pool->AddPoint({1, 0, 0});
-    KvHandleT<KvTessData> wire(new KvTessData(pool.Get()));
-    KvGraphicParameters parameters;
-    parameters.SetResult(wire.Get());
-    KvHandleT<KvCurve> item(new KvCurve());
-    const std::size_t meshes = scene->meshes.size();
-    const std::size_t calls = scene->context->state.calls.size();
-    // The import left its callback installed; with the import over it answers -1 and builds nothing.
-    EXPECT_EQ(InvokeTessellationCallback(item.Get(), &parameters), -1);
-    EXPECT_EQ(GetCachedJ5Mesh(item.Get()), nullptr);
-    EXPECT_EQ(scene->meshes.size(), meshes);
-    EXPECT_EQ(scene->context->state.calls.size(), calls);
-    // Without the import's callback the default answers the same.
-    SetTessellationCallback(nullptr);
-    EXPECT_EQ(InvokeTessellationCallback(item.Get(), &parameters), -1);
 }
