@@ -154,7 +154,7 @@ int KvPartDefinition::BuildEdgeTessellationMap(KvProductTessellation& tessellati
     auto* map = new KvEdgeTessellationMap;
     map->CreateTables();
     tessellation.SetEdgeMap(map);
-    const bool release = tessellation.GetSettings().releaseLevel >= 2;
+    const bool release = tessellation.GetSettings().releaseLevel >= kKvReleaseExactData;
     for (const KvHandle& handle : m_items) {
         if (!handle)
             continue;

@@ -315,7 +315,7 @@ TEST_F(HostSceneBuilderTest, ASceneOfPlaceholdersGetsABoxAndThePlaceholdersGrowT
         n->SetParam(80, 0x40000, 2);
         summary.placeholderNodes.Append(n);
     }
-    summary.flags |= 0x4;
+    summary.flags |= ImportSummary::kFlagPlaceholders;
     Build();
 
     const float* box = scene->context->sceneBox;
@@ -468,7 +468,7 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     KvReadParameters parameters;
     parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
     parameters.tessellation.tessellate = 1;
-    parameters.tessellation.callbackWord = 1;
+    parameters.tessellation.sendToCallback = 1;
     ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
     for (KvRepresentationItem* item : std::initializer_list<KvRepresentationItem*>{plane.Get(), direction.Get()}) {
         KvJ5Mesh* record = GetCachedJ5Mesh(item);
@@ -512,7 +512,7 @@ TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     KvReadParameters parameters;
     parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
     parameters.tessellation.tessellate = 1;
-    parameters.tessellation.callbackWord = 1;
+    parameters.tessellation.sendToCallback = 1;
     const std::size_t before = scene->meshes.size();
     ASSERT_EQ(part->CreateProductTessellation(parameters), 0);
     EXPECT_EQ(GetCachedJ5Mesh(stored.Get()), nullptr);

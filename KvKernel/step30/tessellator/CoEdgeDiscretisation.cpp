@@ -22,9 +22,6 @@
 
 namespace {
 
-// Bit 3 of the mode bits: co-edges with a (u,v) curve share the edge's samples too.
-constexpr std::uint32_t kShareUVCurveSamples = 8;
-
 bool IsBlendWithMappings(const KvgSurface* surface) {
     return surface && surface->IsKindOf(KvgBlendXt::kClassId) && surface->GetParam2d().GetUParam(false) &&
            surface->GetParam2d().GetVParam(false);
@@ -235,7 +232,7 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
         } else {
             FitCurveUVToSeams(*surface, box, closedU, closedV, tp, samples);
         }
-    } else if (!(parameters.modeBits & kShareUVCurveSamples) || !record) {
+    } else if (!(parameters.modeBits & kKvTessShareEdges) || !record) {
         // The (u,v)-curve path.
         fresh = 1;
         reversed = coedge.GetUVOrientation() != 0;
@@ -251,7 +248,7 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
             PlaceSeamEdgeSamples(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, seamFlag,
                                  previousUV, samples);
         base = coedge.GetOrientationWithLoop() == coedge.GetUVOrientation() ? 1 : 0;
-        if (parameters.modeBits & kShareUVCurveSamples)
+        if (parameters.modeBits & kKvTessShareEdges)
             ownSamples = 1;
     } else {
         // The shared (u,v)-curve path with a record of this run.
