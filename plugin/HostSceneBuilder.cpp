@@ -41,6 +41,8 @@ constexpr std::uint32_t kKindDirection = 0x400000;
 constexpr std::uint32_t kKindPlane = 0x500000;
 constexpr std::uint32_t kKindCoordinateSystem = 0xA00000;
 constexpr std::uint32_t kEntityNode = 0x20000000;
+// The type word's bit of a coordinate-system item's node, whose sprite gets an axis triad.
+constexpr std::uint32_t kCoordinateSystemNode = 0x2;
 constexpr std::uint32_t kPlaceholderBit = 0x40000;
 // The import context's type word: the scene has views to build.
 constexpr std::uint32_t kContextHasViews = 0x8000;
@@ -327,7 +329,7 @@ void BuildRepresentationItemNode(HostNode* parent, KvRepresentationItem* item,
         node->AttachGeometry(sprite);
         if (sprite)
             sprite->Release();
-        SetNodeTypeFlags(node, 2, false);
+        SetNodeTypeFlags(node, kCoordinateSystemNode, false);
         SetNodeTransform(node, static_cast<KvCoordinateSystem*>(item)->GetTransformation());
         OrSummary(GetImportSummary(), ImportSummary::kFlagTriads);
     } else {

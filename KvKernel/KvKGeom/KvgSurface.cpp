@@ -122,7 +122,7 @@ double KvgSurface::ToLocalTolerance(double tolerance) const {
     return tolerance * std::sqrt(3.0) / s.Length();
 }
 
-// ---- Slots with plain base answers -----------------------------------------------------------------------------
+// ---- Operations with plain base answers ------------------------------------------------------------------------
 
 bool KvgSurface::Read(KvgDeserialization& reader) {
     return ReadSurfaceHead(reader, *this);

@@ -9,15 +9,15 @@ class KvgLawBoolBinaryFunction : public KvgLawBool {
 public:
     const KvgLawHandle& GetOperand(int index) const { return m_operands[index == 0 ? 0 : 1]; }
 
-    std::uint32_t GetOperandCount() const override;            // slot 5: 2
-    const KvgLawValueKind* GetOperandKinds() const override;   // slot 6
-    KvStatus SetOperands(const KvgLawList& operands) override; // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override; // slot 8
+    std::uint32_t GetOperandCount() const override; // answers 2
+    const KvgLawValueKind* GetOperandKinds() const override;
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
     // a b OP written inline: a, the operator between blanks, b; no line break in either mode.
-    int Print(std::uint32_t* column) const override; // slot 10
+    int Print(std::uint32_t* column) const override;
     // A new law of this class when both operands gave a result, else empty: no constant folding.
-    KvStatus Simplify(KvgLawHandle& result) const override;        // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15: (a OP b)
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override; // (a OP b)
 
 protected:
     KvgLawBoolBinaryFunction() = default;
