@@ -180,6 +180,12 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
     const KvgCurve* uvCurve = coedge.GetUVCurve();
     bool reversed = false;
     std::uint8_t base = 1;
+    // The rules of the co-edge's (u,v) on this face; each path sets the direction it samples in.
+    KvCoEdgeUVRules rules;
+    rules.loopReversed = loopReversed;
+    rules.closedU = closedU;
+    rules.closedV = closedV;
+    rules.seamRules = seamFlag;
 
     if (!uvCurve || list) {
         // The 3D path.
@@ -225,8 +231,10 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
             const bool sameSurface = record && neighbour && neighbour != &coedge && neighbour->GetLoop() &&
                                      coedge.GetLoop() &&
                                      record->value == reinterpret_cast<std::uintptr_t>(coedge.GetLoop()->GetSurface());
-            if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, curve.Get(),
-                                       previousUV, seamFlag, false, samples, skipCrossings, sameSurface) != 0)
+            rules.reversed = reversed;
+            rules.sameSurface = sameSurface;
+            if (AssignSampleParameters(coedge, rules, tp, *surface, box, curve.Get(), previousUV, samples,
+                                       skipCrossings) != 0)
                 return -1;
             KeepEllipseSpineEnds(*curve, *surface, samples);
         } else {
@@ -245,8 +253,8 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
             SnapSamplesToVertices(coedge, coedge.GetOrientationWithLoop() == coedge.GetUVOrientation(), samples) != 0)
             return -1;
         if (closedU || closedV)
-            PlaceSeamEdgeSamples(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, seamFlag,
-                                 previousUV, samples);
+            rules.reversed = reversed;
+        PlaceSeamEdgeSamples(coedge, rules, tp, *surface, box, previousUV, samples);
         base = coedge.GetOrientationWithLoop() == coedge.GetUVOrientation() ? 1 : 0;
         if (parameters.modeBits & kKvTessShareEdges)
             ownSamples = 1;
@@ -255,8 +263,9 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
         fresh = 0;
         reversed = coedge.GetOrientationWithLoop() != 0;
         samples.Assign(record->samples);
-        if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, uvCurve,
-                                   previousUV, seamFlag, true, samples, skipCrossings, false) != 0)
+        rules.reversed = reversed;
+        rules.useUVCurve = true;
+        if (AssignSampleParameters(coedge, rules, tp, *surface, box, uvCurve, previousUV, samples, skipCrossings) != 0)
             return -1;
     }
 
