@@ -125,8 +125,10 @@ KvStatus KvgTransfoSurface::ProjectPoint(const KvgBox2d&, const KvgVector3d& poi
     KvgVector2d uv;
     KvgVector3d foot;
     bool inverted = false;
-    const KvStatus status =
-        InvertPointOnSurface(*this, point, seed, tolerance, inverted, uv, foot, extrapolate, noRefine);
+    KvgInversionOptions options;
+    options.clip = extrapolate;
+    options.wrap = noRefine;
+    const KvStatus status = InvertPointOnSurface(*this, point, seed, tolerance, inverted, uv, foot, options);
     if (status != kKvOk || !inverted)
         return status;
     const double d = (foot - point).Length();

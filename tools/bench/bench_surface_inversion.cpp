@@ -157,8 +157,10 @@ void RunInvert(benchmark::State& state, Setup& s) {
             bool found = false;
             KvgVector2d uv;
             KvgVector3d foot;
+            KvgInversionOptions wrapping;
+            wrapping.wrap = true;
             InvertPointOnSurface(*s.pieces[std::size_t(q.piece)].surface, q.point, q.start, 1e-9, found, uv, foot,
-                                 false, true);
+                                 wrapping);
             if (!found) {
                 ++missed;
                 continue;
