@@ -43,15 +43,13 @@ public:
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override;
     // The circular section and its partials to order (2, 2); the spine and its u-derivatives when asked.
-    KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                   bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
-                                   KvgVector3d* spineOut) const override;
+    KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                   double tolerance, KvgVector3d* derivatives, KvgVector3d* spineOut) const override;
     // EvaluateLocalPartials without the spine output.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // The unit normal of the circular section, pointing from the surface towards the spine for θ >= 0.
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
                                  KvgVector3d& normal) const override;
     // Every own (u, v) of the local point through the spine: each spine foot gives u, its section the angle v.
     // The own box is not used; a wanted distance of exactly 0 asks the spine for feet at |radius[0]|.

@@ -28,11 +28,10 @@ public:
                            KvgVector3d& point) const override;
     // The point C + r (cos v e1 + sin v e2) and its partials to order (2, 2) (entries (0,0), (0,1), (0,2), (1,0),
     // (1,1), (2,0)); -1 for orders above 2. Coinciding contacts give contact 0 whatever v.
-    KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                   bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
-                                   KvgVector3d* spineOut) const override;
+    KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                   double tolerance, KvgVector3d* derivatives, KvgVector3d* spineOut) const override;
     // The unit vector from the surface point to the spine point: into the tube.
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
                                  KvgVector3d& normal) const override;
     // The angle in radians of the point from contact 0 about the spine; clamp wraps it into [0, 2 pi), the
     // reversal is 2 pi - v; the opening angle answered is one radian in degrees, so the opposite candidate is v + pi.

@@ -41,10 +41,9 @@ public:
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override;
     // Orders up to 3 (20 above); entries of total order 3 or more stay zero. 200 without the fitted curves.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override;
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
                                  KvgVector3d& normal) const override;
     // Feet on the centre curve, then on each section ellipse, refined on the surface.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,

@@ -59,10 +59,9 @@ public:
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override;
     // Orders up to 2 in each direction (any order at distance 0); 0xFFFFFFFF above.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override;
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
                                  KvgVector3d& normal) const override;
     // The base's feet of the point; a wanted distance of 0 asks for the feet of the normals through it.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
@@ -81,8 +80,8 @@ public:
     virtual void SetDistance(double distance);
     // As EvaluateLocalDerivatives (orders up to 3 accepted at first, up to 2 evaluated), with the unit normal and
     // its derivatives in the same layout.
-    virtual KvStatus EvaluateLocalDerivativesWithNormals(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                         bool sideV, bool skipMixed, double tolerance, bool extrapolate,
+    virtual KvStatus EvaluateLocalDerivativesWithNormals(const KvgVector2d& own, int orderU, int orderV,
+                                                         const KvgLocalEvaluation& how, double tolerance,
                                                          KvgVector3d* derivatives, KvgVector3d* normals) const;
 
 private:
@@ -90,9 +89,8 @@ private:
     double SignedDistance(const KvgVector2d& own) const;
     bool FlipsAt(const KvgVector2d& own) const;
     // The shared steps of the derivative evaluations; normals is null for EvaluateLocalDerivatives.
-    KvStatus EvaluateOffsetDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                       bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
-                                       KvgVector3d* normals) const;
+    KvStatus EvaluateOffsetDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                       double tolerance, KvgVector3d* derivatives, KvgVector3d* normals) const;
 
     KvgGeometryHandle m_base;
     double m_distance = 0.0;

@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/KvgArrayOfBox2d.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgGeometry.h"
+#include "KvKernel/KvKGeom/KvgLocalEvaluation.h"
 #include "KvKernel/KvKGeom/KvgParam2d.h"
 #include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -111,16 +112,16 @@ public:
     virtual KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                    KvgVector3d& point) const; // answers 22
     // As EvaluateLocalDerivatives, with the blend's spine output; 22 outside the blend classes.
-    virtual KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                           bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
+    virtual KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV,
+                                           const KvgLocalEvaluation& how, double tolerance, KvgVector3d* derivatives,
                                            KvgVector3d* spine) const; // answers 22
     // (orderU + 1)(orderV + 1) local derivatives, entry i (orderV + 1) + j of order i in u and j in v.
-    virtual KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                              bool skipMixed, double tolerance, bool extrapolate,
+    virtual KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                              const KvgLocalEvaluation& how, double tolerance,
                                               KvgVector3d* derivatives) const; // answers 22
     // The unit local normal Su x Sv; -1 when a derivative or the normal is null.
-    virtual KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
-                                         bool extrapolate, KvgVector3d& normal) const;
+    virtual KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                         KvgVector3d& normal) const;
     // Candidate own (u, v) of the local point in the own box, appended to the list.
     virtual KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local,
                                         double halfTolerance, double tolerance, bool noClamp,

@@ -90,9 +90,12 @@ KvStatus KvgTransfoSurface::EvaluateLocal(const KvgVector2d& own, double toleran
     return function->Evaluate(q, point);
 }
 
-KvStatus KvgTransfoSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                     bool sideV, bool, double tolerance, bool extrapolate,
+KvStatus KvgTransfoSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                     const KvgLocalEvaluation& how, double tolerance,
                                                      KvgVector3d* derivatives) const {
+    const bool sideU = how.sideU;
+    const bool sideV = how.sideV;
+    const bool extrapolate = how.extrapolate;
     const auto* base = static_cast<const KvgSurface*>(baseSurface.object.Get());
     if (!base || !function)
         return kKvNullPointer;

@@ -41,9 +41,8 @@ public:
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override;
     // Equal orders up to 3 through the function's derivative mapping.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // The box of an 11 x 11 grid of points.
     KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
     // A linear function maps the base's B-spline form pole by pole; 22 for other functions.

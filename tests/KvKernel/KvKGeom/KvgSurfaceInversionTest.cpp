@@ -149,7 +149,7 @@ public:
         point = m_formula(own.x, own.y, 0, 0);
         return kKvOk;
     }
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double, bool,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&, double,
                                       KvgVector3d* derivatives) const override {
         for (int i = 0; i <= orderU; ++i)
             for (int j = 0; j <= orderV; ++j)
@@ -198,7 +198,8 @@ KvgVector3d ParallelAtZero(double u, double v, int i, int j) {
 class ParallelEdgeSurface : public FormulaSurface {
 public:
     ParallelEdgeSurface() : FormulaSurface(ParallelAtZero, KvgBox2d(0.0, 0.0, 1.0, 1.0)) {}
-    KvStatus EvaluateLocalNormal(const KvgVector2d&, bool, bool, double, bool, KvgVector3d& normal) const override {
+    KvStatus EvaluateLocalNormal(const KvgVector2d&, const KvgLocalEvaluation&, double,
+                                 KvgVector3d& normal) const override {
         normal = KvgVector3d{0.0, 0.0, 1.0};
         return kKvOk;
     }
