@@ -154,11 +154,11 @@ bool ApplyOneTextureApplication(const KvTextureApplication& a, HostMaterial* m) 
     const int channel = hostparam::kChannelStride * c;
     std::uint64_t flags = m->GetParam(hostparam::kTextureFlags + channel, 0, 1);
     if (WrapsRepeating(d.GetWrappingModeS()))
-        flags |= 1;
+        flags |= hostparam::kTextureRepeatS;
     if (WrapsRepeating(d.GetWrappingModeT()))
-        flags |= 2;
+        flags |= hostparam::kTextureRepeatT;
     if (d.GetTextureFunction() == 1)
-        flags |= 8;
+        flags |= hostparam::kTextureFunction1;
     m->SetParam(hostparam::kTextureFlags + channel, flags, 1);
     if (d.GetTextureTransformation()) {
         const double sS = d.GetScaleS() > 0 ? d.GetScaleS() : 1.0;
@@ -311,14 +311,14 @@ bool PictureToHostTexture(const KvPicture& p, int channel, HostMaterial* m, bool
         hasAlpha = p.format == 5 || p.format == 7;
         if (p.data.GetCount() == 0)
             return false;
-        void* handle = PackBitmapInGlobalMemory(p.data.GetData(), p.data.GetCount(), p.width, p.height, kind, 0,
-                                                nullptr);
+        void* handle =
+            PackBitmapInGlobalMemory(p.data.GetData(), p.data.GetCount(), p.width, p.height, kind, 0, nullptr);
         if (handle) {
             m->SetParam(hostparam::kTextureBitmap + hostparam::kChannelStride * channel,
                         reinterpret_cast<std::uint64_t>(handle), 1);
             if (hasAlpha)
                 if (HostTexture* texture = m->GetChannel(channel))
-                    texture->flags |= 1;
+                    texture->flags |= HostTexture::kFlagAlpha;
         }
         return true;
     }

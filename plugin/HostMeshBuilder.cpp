@@ -588,7 +588,7 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
         if (record->state & KvJ5Mesh::kPlaceholder) {
             state |= kMeshStatePlaceholder;
             if (summary)
-                summary->flags |= 4;
+                summary->flags |= ImportSummary::kFlagPlaceholders;
         }
         flags = record->flags;
         double value = record->tolerance;
@@ -609,7 +609,7 @@ HostMesh* BuildHostMesh(KvRepresentationItem* item, KvVorqCascadedAttributes& at
     if (placeholder) {
         state |= kMeshStatePlaceholder;
         if (summary)
-            summary->flags |= 4;
+            summary->flags |= ImportSummary::kFlagPlaceholders;
     } else if (summary && count) {
         double value = 0.0;
         ClassifyItemForSummary(*summary, item, attributes.unit, flags, value);

@@ -20,6 +20,7 @@
 #include "plugin/HostMeshArrays.h"
 #include "plugin/ImportContext.h"
 #include "plugin/ImportSummary.h"
+#include "plugin/ItemClassifiers.h"
 #include "plugin/KvJ5Node.h"
 #include "plugin/KvVorqCascadedAttributes.h"
 #include "plugin/NodePlacement.h"
@@ -40,8 +41,11 @@ constexpr std::uint32_t kKindDirection = 0x400000;
 constexpr std::uint32_t kKindPlane = 0x500000;
 constexpr std::uint32_t kKindCoordinateSystem = 0xA00000;
 constexpr std::uint32_t kEntityNode = 0x20000000;
+// The type word's bit of a coordinate-system item's node, whose sprite gets an axis triad.
+constexpr std::uint32_t kCoordinateSystemNode = 0x2;
 constexpr std::uint32_t kPlaceholderBit = 0x40000;
-constexpr std::uint32_t kSummaryViews = 0x1, kSummaryTriads = 0x2, kSummaryPlaceholders = 0x4;
+// The import context's type word: the scene has views to build.
+constexpr std::uint32_t kContextHasViews = 0x8000;
 
 // The occurrences and sets on the path from the top of the walk.
 WalkPath g_path(KvProductOccurence::kMaxTreeDepth);
@@ -118,9 +122,9 @@ std::uint8_t BuildItemGeometry(HostNode* node, KvRepresentationItem* item, KvVor
         ReleaseCountedMesh(mesh);
     SetNodeTypeFlags(node, flags, false);
     ImportSummary* summary = state.summary;
-    if ((flags & 0x2000000) && tolerance != 0.0f) {
+    if ((flags & kItemFlagCompressed) && tolerance != 0.0f) {
         node->SetParam(hostparam::kTolerance, reinterpret_cast<std::uint64_t>(&tolerance), 3);
-        OrSummary(summary, kSummaryTriads);
+        OrSummary(summary, ImportSummary::kFlagTriads);
         if (summary && tolerance < summary->smallestTolerance)
             summary->smallestTolerance = tolerance;
     }
@@ -238,7 +242,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
     if (!occurrence->GetDisplayFilters().IsEmpty())
         ApplyDisplayFilters(*state, occurrence->GetDisplayFilters());
     if (!occurrence->GetEffectiveViews().IsEmpty() || !occurrence->GetEffectiveAnnotations().IsEmpty())
-        OrSummary(summary, kSummaryViews);
+        OrSummary(summary, ImportSummary::kFlagViews);
 
     HostNode* node = CreateHostNode(parent, occurrence, *state);
     CacheHostNode(node, occurrence);
@@ -249,7 +253,7 @@ void BuildOccurrenceNode(HostNode* parent, KvProductOccurence* occurrence, const
     KvPartDefinition* part = occurrence->GetEffectivePart();
     if (part && node) {
         if (!part->GetViews().IsEmpty() || !part->GetAnnotations().IsEmpty())
-            OrSummary(summary, kSummaryViews);
+            OrSummary(summary, ImportSummary::kFlagViews);
         auto partState = std::make_unique<KvVorqCascadedAttributes>();
         partState->ApplyToEntity(*part, *state, true, false);
         if (!partState->removed) {
@@ -323,9 +327,9 @@ void BuildRepresentationItemNode(HostNode* parent, KvRepresentationItem* item,
         node->AttachGeometry(sprite);
         if (sprite)
             sprite->Release();
-        SetNodeTypeFlags(node, 2, false);
+        SetNodeTypeFlags(node, kCoordinateSystemNode, false);
         SetNodeTransform(node, static_cast<KvCoordinateSystem*>(item)->GetTransformation());
-        OrSummary(state->summary, kSummaryTriads);
+        OrSummary(state->summary, ImportSummary::kFlagTriads);
     } else {
         itemState = BuildItemGeometry(node, item, *state, system);
     }
@@ -487,17 +491,17 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
     ExcludePlaceholdersFromBounds();
     context->SetParam(hostparam::kSceneBuilt, 0, 1);
 
-    const std::uint32_t summaryFlags = summary ? summary->flags : 0x7;
-    std::uint32_t word = (!summary || (summaryFlags & kSummaryViews) || viewRoot) ? 0x8000u : 0u;
+    const std::uint32_t summaryFlags = summary ? summary->flags : ImportSummary::kAllFlags;
+    std::uint32_t word = (!summary || (summaryFlags & ImportSummary::kFlagViews) || viewRoot) ? kContextHasViews : 0u;
     SetNodeTypeFlags(context, word, false);
 
     ViewBuildContext* views = root.viewBuildContext;
-    if ((summaryFlags & kSummaryViews) && views) {
+    if ((summaryFlags & ImportSummary::kFlagViews) && views) {
         HideViewNodes(*views);
         BuildSceneViews(*views, nullptr);
         ResetContextViewState(*views);
     }
-    if ((summaryFlags & kSummaryTriads) && context->nodes) {
+    if ((summaryFlags & ImportSummary::kFlagTriads) && context->nodes) {
         for (std::int64_t i = 0; i < context->nodes->GetCount(); ++i) {
             auto* node = static_cast<HostNode*>(context->nodes->At(static_cast<int>(i)));
             if (!node)
@@ -507,7 +511,7 @@ int BuildHostScene(KvModelFile* modelFile, KvVorqCascadedAttributes& root, doubl
                 BuildAxisTriad(node);
         }
     }
-    if ((summaryFlags & kSummaryPlaceholders) && summary) {
+    if ((summaryFlags & ImportSummary::kFlagPlaceholders) && summary) {
         const float* box = context->sceneBox;
         if (box[0] > box[3])
             return 0;

@@ -18,6 +18,7 @@
 #include "KvKernel/step30/serialization/KvReadParameters.h"
 #include "platform/hostapi/HostObjects.h"
 #include "plugin/HostMeshSink.h"
+#include "platform/hostapi/HostParams.h"
 #include "plugin/HostSceneBuilder.h"
 #include "plugin/HostStreamAdapters.h"
 #include "plugin/ImportResults.h"
@@ -99,24 +100,26 @@ void ClearImportGlobals() {
     SetImportContext(nullptr);
 }
 
-// The read parameters of every import: the graphic parameters (600, 40, mode 5 and bit 8), the tessellate flag 1,
-// the second flag 0, the release level 2 (the geometry section may be skipped) and the words 2 and 1; of the PRC
-// parameters the first byte 0 and the second 1 (the file's tolerances go into the graphic parameters).
+// The read parameters of every import: the default size ratio and angle with faces sampled, interior lines and
+// shared edge samples; part definitions tessellated after reading, each result sent to the tessellation callback,
+// exact data that tessellation replaced let go (the geometry section may be skipped); the file's tolerances go into
+// the graphic parameters. The reserved settings keep the values the host has always been given.
 void SetUpReadParameters(KvReadPrcParameters& parameters) {
-    parameters.prcFlag1 = 0;
+    parameters.reservedFlag = 0;
     parameters.copyFileTolerances = 1;
-    KvGraphicParameters graphics(600.0, 40.0, 5);
-    graphics.modeBits |= 8;
+    KvGraphicParameters graphics(kKvDefaultSizeRatio, kKvDefaultTessellationAngle,
+                                 kKvTessSampleFaces | kKvTessInteriorLines);
+    graphics.modeBits |= kKvTessShareEdges;
     parameters.graphicParameters = graphics;
     parameters.tessellation.tessellate = 1;
-    parameters.tessellation.secondFlag = 0;
-    parameters.tessellation.releaseLevel = 2;
-    parameters.tessellation.furtherWord = 2;
-    parameters.tessellation.callbackWord = 1;
+    parameters.tessellation.reservedFlag = 0;
+    parameters.tessellation.releaseLevel = kKvReleaseExactData;
+    parameters.tessellation.reservedWord = 2;
+    parameters.tessellation.sendToCallback = 1;
 }
 
 // Steps 8 to 13: reads the host stream into the model file, its part definitions tessellated in the run as they
-// are read; true on success. Notifies the host (131) of a file that needs a newer reader. The reading objects are
+// are read; true on success. Notifies the host of a file that needs a newer reader. The reading objects are
 // destroyed when this returns.
 [[nodiscard]] bool ReadModelFile(j5_STREAM* stream, HostImportContext* context, KvModelFile* modelFile,
                                  KvTessellationRun& tessellationRun) {
@@ -139,7 +142,7 @@ void SetUpReadParameters(KvReadPrcParameters& parameters) {
         const std::int32_t status = loadInfo.GetLoadStatus();
         if (status == kKvLoadNewerFormat) {
             if (context)
-                context->Notify(131);
+                context->Notify(hostop::kNotifyNewerFormat);
         } else {
             // Every other failure reaches the host as its message: an empty scene alone would read as success.
             const char16_t* message = GetLoadStatusMessage(status);

@@ -7,8 +7,15 @@
 #include <cstdint>
 
 struct ImportSummary {
-    // Bit 0: some occurrence or part has views or annotations; bit 1: a coordinate-system sprite was made or some
-    // mesh carries a tolerance (parameter 43010); bit 2: some item is an unbounded placeholder line or plane.
+    // Bits of flags.
+    // Some occurrence or part has views or annotations.
+    static constexpr std::uint32_t kFlagViews = 0x1;
+    // A coordinate-system sprite was made (it gets an axis triad) or some mesh carries a tolerance (parameter 43010).
+    static constexpr std::uint32_t kFlagTriads = 0x2;
+    // Some item is an unbounded placeholder line or plane.
+    static constexpr std::uint32_t kFlagPlaceholders = 0x4;
+    static constexpr std::uint32_t kAllFlags = kFlagViews | kFlagTriads | kFlagPlaceholders;
+
     std::uint32_t flags = 0;
     std::uint32_t tessellationsCompressed = 0; // 43004
     std::uint32_t compressedItems = 0;         // 43002

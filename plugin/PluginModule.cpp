@@ -1,5 +1,6 @@
 #include "plugin/PluginModule.h"
 
+#include "platform/hostapi/HostCommands.h"
 #include "platform/win/WinModule.h"
 #include "sdk/J5HostRegistry.h"
 #include "sdk/J5Registry.h"
@@ -31,23 +32,23 @@ std::uint64_t RegisterWithHost(j5_REGISTRY* registry, void* moduleHandle, HostIm
     // Without a registry there is nothing to register with; the stored values are cleared.
     if (!registry) {
         g_moduleId = 0;
-        return 5;
+        return hostcommand::kRegistered;
     }
     g_moduleId = registry->RegisterModule(moduleHandle);
     registry->RegisterPlugin(moduleHandle, u"VORQ", &kVorqPluginClassId);
     ImporterRecord record;
     std::memset(&record, 0, sizeof record);
     record.recordSize = sizeof(ImporterRecord);
-    record.flags = 0x21801;
+    record.flags = hostcommand::kImporterFlags;
     record.extension = u"prc";
-    record.description = registry->GetModuleText(g_moduleId, 3);
+    record.description = registry->GetModuleText(g_moduleId, hostcommand::kImporterDescription);
     record.pluginClassId = kVorqPluginClassId;
     record.moduleHandle = moduleHandle;
     record.signature = kSignature;
     record.callback = callback;
     record.importerClassId = kVorqImporterClassId;
     registry->RegisterImporter(&record);
-    return 5;
+    return hostcommand::kRegistered;
 }
 
 void CopyHostText(char16_t* buffer, std::uint64_t capacity, const char16_t* text) {

@@ -63,8 +63,9 @@ KvStatus KvgAnalyticIsoCurve::EvaluateDerivatives(const double& t, const int& or
     KvgVector3d table[16];
     const bool sideU = m_alongV ? true : flag;
     const bool sideV = m_alongV ? flag : true;
-    const KvStatus status = surface->EvaluateLocalDerivatives(OwnParameters(t), order, order, sideU, sideV, false,
-                                                              m_tolerance, false, table);
+    const KvStatus status = surface->EvaluateLocalDerivatives(
+        OwnParameters(t), order, order, KvgLocalEvaluation::Sides(sideU, sideV).WithExtrapolation(false), m_tolerance,
+        table);
     if (status != kKvOk)
         return status;
     // Entry i (order + 1) + j holds the derivative of order i in u and j in v.

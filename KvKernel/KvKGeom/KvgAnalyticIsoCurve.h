@@ -17,35 +17,32 @@ public:
     KvgAnalyticIsoCurve(const KvgGeometryHandle& surface, bool alongV, double fixedValue, double tolerance);
     // Shares the surface; the copy starts without an approximation.
     KvgAnalyticIsoCurve(const KvgAnalyticIsoCurve& other);
-    ~KvgAnalyticIsoCurve() override; // slot 0
+    ~KvgAnalyticIsoCurve() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14311
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14311, 14300, 12061, 0
+    std::uint32_t GetClassId() const override;           // 14311
+    bool IsKindOf(std::uint32_t classId) const override; // 14311, 14300, 12061, 0
     // Appends the surface.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
     // 200 when nothing was made, 301 for an allocation failure.
-    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    KvStatus Clone(KvgCurve** out) const override;
     // The surface's local point at the (u, v) of t; 200 without a surface, -1 for a tolerance not above 0.
-    KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck,
-                      KvgVector3d& point) const override; // slot 10
+    KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck, KvgVector3d& point) const override;
     // The point and the pure derivatives along the running direction up to order 3; -1 beyond, 200 without a
     // surface, -1 for a tolerance not above 0.
     KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance, bool noRangeCheck,
-                                 KvgVector3d* out, bool flag, int side) const override; // slot 11
+                                 KvgVector3d* out, bool flag, int side) const override;
     // Adaptive sampling over the interval (the range when null) to the options' tolerance.
     KvStatus ConvertToBSpline(const KvgInterval* interval, const KvgBSplineOptions& options, void** extra,
-                              KvgCurve** out, double* deviation) const override; // slot 13
+                              KvgCurve** out, double* deviation) const override;
     // The running direction's own range over the union of the surface's split domain; [1, -1] when it does not
     // split.
-    KvStatus GetRange(KvgInterval& range) const override; // slot 16
+    KvStatus GetRange(KvgInterval& range) const override;
     // On the cached approximation (made on the first call).
     KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
-                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
-                          bool wrap) const override; // slot 24
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record, bool wrap) const override;
     KvStatus ProjectPointAll(const KvgInterval* range, const KvgVector3d& point, bool clamp,
                              const double* knownDistance, double tolerance, bool noRangeCheck,
-                             KvgArrayOfCurveProjection& list,
-                             const double* secondTolerance = nullptr) const override; // slot 25
+                             KvgArrayOfCurveProjection& list, const double* secondTolerance = nullptr) const override;
 
     bool IsAlongV() const { return m_alongV; }
     double GetFixedValue() const { return m_fixedValue; }

@@ -54,7 +54,9 @@ KvStatus KvgAnalyticSurface::EvaluateDerivatives(const KvgVector2d& uv, int orde
     const KvgSurface* s = Source();
     if (s == nullptr)
         return kKvNullPointer;
-    return s->EvaluateLocalDerivatives(uv, order, order, sideU, sideV, false, tolerance, extrapolate, derivatives);
+    return s->EvaluateLocalDerivatives(uv, order, order,
+                                       KvgLocalEvaluation::Sides(sideU, sideV).WithExtrapolation(extrapolate),
+                                       tolerance, derivatives);
 }
 
 KvStatus KvgAnalyticSurface::EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extrapolate,
@@ -62,7 +64,8 @@ KvStatus KvgAnalyticSurface::EvaluateNormal(const KvgVector2d& uv, double tolera
     const KvgSurface* s = Source();
     if (s == nullptr)
         return kKvNullPointer;
-    return s->EvaluateLocalNormal(uv, false, false, tolerance, extrapolate, normal);
+    return s->EvaluateLocalNormal(uv, KvgLocalEvaluation::Sides(false, false).WithExtrapolation(extrapolate), tolerance,
+                                  normal);
 }
 
 KvStatus KvgAnalyticSurface::GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const {

@@ -4,14 +4,14 @@
 #include "KvKernel/KvKGeom/KvgGeometryHandle.h"
 #include "KvKernel/KvKGeom/KvgSurface.h"
 
-// No placement and no mappings: the public slots answer the source's local primitives, so that fitting that works
+// No placement and no mappings: the public operations answer the source's local primitives, so that fitting that works
 // on public operations approximates the source's local form. Changes of frame or parameters are refused.
 class KvgAnalyticSurface : public KvgSurface {
 public:
     // The domain is the source's local domain (empty without a source).
     explicit KvgAnalyticSurface(const KvgGeometryHandle& source);
     KvgAnalyticSurface(const KvgAnalyticSurface& other);
-    ~KvgAnalyticSurface() override; // slot 0
+    ~KvgAnalyticSurface() override;
 
     // A wrapper of the source into the handle (its previous surface released); 200 when nothing was made, 301
     // when making it threw.
@@ -19,24 +19,21 @@ public:
 
     const KvgGeometryHandle& GetSource() const { return m_source; }
 
-    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5: -1
-    KvStatus Clone(KvgSurface** out) const override;                                      // slot 9
-    KvStatus Evaluate(const KvgVector2d& uv, KvgVector3d& point) const override;          // slot 12
+    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // answers -1
+    KvStatus Clone(KvgSurface** out) const override;
+    KvStatus Evaluate(const KvgVector2d& uv, KvgVector3d& point) const override;
     KvStatus EvaluateDerivatives(const KvgVector2d& uv, int order, double tolerance, bool extrapolate,
-                                 KvgVector3d* derivatives, bool sideU = true,
-                                 bool sideV = true) const override; // slot 14
+                                 KvgVector3d* derivatives, bool sideU = true, bool sideV = true) const override;
     KvStatus EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extrapolate,
-                            KvgVector3d& normal) const override; // slot 15
-    KvStatus GetIsoCurve(double value, double tolerance, bool uDirection,
-                         KvgCurve** curve) const override;                            // slot 18
-    KvStatus GetDomain(KvgBox2d& domain) const override;                              // slot 20
-    KvStatus RestrictDomain(const KvgBox2d& box) override;                            // slot 21
-    KvStatus ReverseDirection(bool uDirection) override;                              // slot 22: -1
-    KvStatus Reparameterize(const KvgBox2d& box) override;                            // slot 23: -1
-    KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 25
-    KvStatus SwapUV() override;                                                       // slot 26: -1
-    KvStatus GetSingularity(const KvgVector2d& uv, double tolerance, bool& uDirection,
-                            bool& found) const override; // slot 27
+                            KvgVector3d& normal) const override;
+    KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const override;
+    KvStatus GetDomain(KvgBox2d& domain) const override;
+    KvStatus RestrictDomain(const KvgBox2d& box) override;
+    KvStatus ReverseDirection(bool uDirection) override;   // answers -1
+    KvStatus Reparameterize(const KvgBox2d& box) override; // answers -1
+    KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
+    KvStatus SwapUV() override; // answers -1
+    KvStatus GetSingularity(const KvgVector2d& uv, double tolerance, bool& uDirection, bool& found) const override;
 
 private:
     const KvgSurface* Source() const;

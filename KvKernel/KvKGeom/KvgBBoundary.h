@@ -25,38 +25,36 @@ public:
     KvgBBoundary(const KvgGeometryHandle& blendHandle, unsigned int sideIndex);
     // Shares the blend and the record surface; copies the rest.
     KvgBBoundary(const KvgBBoundary& other);
-    ~KvgBBoundary() override; // slot 0
+    ~KvgBBoundary() override;
 
     // Appends the blend; 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
     // 200 when no object was made.
-    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    KvStatus Clone(KvgCurve** out) const override;
     // The spine's answer.
-    bool IsClosed(const double* tolerance = nullptr) const override; // slot 23
+    bool IsClosed(const double* tolerance = nullptr) const override;
     // The spine's projection from the start, refined at the spine's working tolerance, carrying this curve's point.
     KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
-                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
-                          bool wrap) const override; // slot 24
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record, bool wrap) const override;
     // Through the support: its foot, the ball centre there projected on the spine; exactly one answer, or the
     // generic projection.
     KvStatus ProjectPointAllRefined(const KvgInterval* range, const KvgVector3d& point, double precision, double limit,
                                     const double* knownDistance, bool noRangeCheck,
-                                    KvgArrayOfCurveProjection& list) const override; // slot 26
+                                    KvgArrayOfCurveProjection& list) const override;
     // The spine feet of the point; with clamp only those nearest to |radius[0]| (ties kept when apart), without
     // it every foot.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
+                               const double* secondTolerance) const override;
     // The blend's point on the edge at the spine parameter.
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // The blend's pure derivatives along the spine to order 3; 20 above.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;
     // The stored points (widened by the points' tolerance, at most 0.01), or six samples of the interval.
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     // As IsClosed.
-    virtual bool IsSpineClosed(const double* tolerance = nullptr) const; // slot 51
+    virtual bool IsSpineClosed(const double* tolerance = nullptr) const;
 
     // The start (u, v) on the side's support for a point near the edge, interpolated in the chart of the spine
     // between the pairs of the spine surface the side is paired with; found false unless exactly one chart foot

@@ -129,8 +129,10 @@ KvStatus KvgBlendProeNeu::EvaluateLocal(const KvgVector2d& own, double tolerance
     return kKvOk;
 }
 
-KvStatus KvgBlendProeNeu::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                                   double tolerance, bool extrapolate, KvgVector3d* derivatives) const {
+KvStatus KvgBlendProeNeu::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                   const KvgLocalEvaluation& how, double tolerance,
+                                                   KvgVector3d* derivatives) const {
+    const bool extrapolate = how.extrapolate;
     if (orderU != orderV || orderU < 0 || orderU > 2)
         return kKvInvalidInput;
     const int n = orderU;
@@ -162,10 +164,11 @@ KvStatus KvgBlendProeNeu::EvaluateLocalDerivatives(const KvgVector2d& own, int o
     return kKvOk;
 }
 
-KvStatus KvgBlendProeNeu::EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
-                                              bool extrapolate, KvgVector3d& normal) const {
+KvStatus KvgBlendProeNeu::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                              KvgVector3d& normal) const {
+    const bool extrapolate = how.extrapolate;
     KvgVector3d d[4];
-    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, sideU, sideV, false, tolerance, extrapolate, d);
+    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, how.SkippingMixed(false), tolerance, d);
     if (status != kKvOk)
         return status;
     // Su x Sv, as every surface orients its normal and as the degenerate case below does.

@@ -17,35 +17,34 @@ public:
     // The empty object the readers fill.
     KvgBlendProeNeu();
     KvgBlendProeNeu(const KvgBlendProeNeu& other);
-    ~KvgBlendProeNeu() override; // slot 0
+    ~KvgBlendProeNeu() override;
 
     // Appends the origin, centre and tangent curves (a missing tangent curve as null); 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& objects) const override; // slot 7
-    KvStatus Clone(KvgSurface** out) const override;                               // slot 9
-    bool UsesNumericProjection() const override;                                   // slot 31: true
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& objects) const override;
+    KvStatus Clone(KvgSurface** out) const override;
+    bool UsesNumericProjection() const override; // answers true
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
+                           KvgVector3d& point) const override;
     // Equal orders up to 2 (20 otherwise), every entry of order (i, j), i, j <= n, exact.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // Sv x Su, or at a degenerate point Su x T turned towards the radial vector.
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
-                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                 KvgVector3d& normal) const override;
     // The centre curve's feet, each refined into the section plane, then the feet on the section circle; seam
     // points are given at both ends of the period.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
+                                const double* toleranceOverride = nullptr) const override;
     KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
-                               bool noRefine) const override; // slot 38
+                               bool noRefine) const override;
     // The centre curve's box over [vMin, vMax] widened by the largest distance between the B-spline poles of the
     // centre and origin curves (both converted and made compatible when needed) and the conversion deviations.
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
     // Extends clones of the centre and origin curves over [vMin, vMax]; 20 for a u span above 360.
-    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override; // slot 49
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;
 
     // Newton on f(v) = (P - Cn(v)) . T(v) from the start, at most kRefineIterations steps; found when
     // |f| < tolerance. A null tangent curve stands for the unit centre tangent. -1 for f' = 0 or no convergence.

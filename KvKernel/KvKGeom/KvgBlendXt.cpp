@@ -260,7 +260,7 @@ KvStatus KvgBlendXt::EvaluateSection(double u, double tolerance, bool extrapolat
 KvStatus KvgBlendXt::EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                    KvgVector3d& point) const {
     if (own.y != 0.0 && own.y != 1.0)
-        return EvaluateLocalDerivatives(own, 0, 0, true, true, false, tolerance, extrapolate, &point);
+        return EvaluateLocalDerivatives(own, 0, 0, KvgLocalEvaluation::Extrapolating(extrapolate), tolerance, &point);
     return EdgePoint(own.y == 0.0 ? 0 : 1, own.x, tolerance, extrapolate, point);
 }
 
@@ -281,15 +281,15 @@ KvStatus KvgBlendXt::EdgePoint(int side, double u, double tolerance, bool extrap
     return kKvOk;
 }
 
-KvStatus KvgBlendXt::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                              bool skipMixed, double tolerance, bool extrapolate,
+KvStatus KvgBlendXt::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                              const KvgLocalEvaluation& how, double tolerance,
                                               KvgVector3d* derivatives) const {
-    return EvaluateLocalPartials(own, orderU, orderV, sideU, sideV, skipMixed, tolerance, extrapolate, derivatives,
-                                 nullptr);
+    return EvaluateLocalPartials(own, orderU, orderV, how, tolerance, derivatives, nullptr);
 }
 
-KvStatus KvgBlendXt::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, double tolerance, bool extrapolate,
+KvStatus KvgBlendXt::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
                                          KvgVector3d& normal) const {
+    const bool extrapolate = how.extrapolate;
     KvgVector3d P0, P1, C, T;
     double wt = 0.0;
     KvStatus status = EvaluateSection(own.x, tolerance, extrapolate, P0, P1, C, T, wt);
@@ -1709,9 +1709,10 @@ KvStatus KvgBlendXt::SpineDerivatives(double u, int order, double tolerance, boo
     return kKvOk;
 }
 
-KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                           double tolerance, bool extrapolate, KvgVector3d* derivatives,
+KvStatus KvgBlendXt::EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV,
+                                           const KvgLocalEvaluation& how, double tolerance, KvgVector3d* derivatives,
                                            KvgVector3d* spineOut) const {
+    const bool extrapolate = how.extrapolate;
     if (orderU > 2 || orderV > 2 || orderU < 0 || orderV < 0 || !derivatives)
         return kKvSevere;
     const double u = own.x;

@@ -29,103 +29,99 @@ public:
     KvgBlendXt();
     // Shares every handle of the source and copies its values; the section cache starts empty.
     KvgBlendXt(const KvgBlendXt& other);
-    ~KvgBlendXt() override; // slot 0
+    ~KvgBlendXt() override;
 
     // Appends the present supports, the spine and the present side curves; 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
     // 200 when no object was made, 301 when copying threw.
-    KvStatus Clone(KvgSurface** out) const override; // slot 9
+    KvStatus Clone(KvgSurface** out) const override;
     // IsClosed's answer.
-    bool IsPeriodic(bool uDirection, const double* tolerance = nullptr) const override; // slot 10
+    bool IsPeriodic(bool uDirection, const double* tolerance = nullptr) const override;
     // Never in v; in u when the domain covers the spine's whole range and the spine is closed.
-    bool IsClosed(bool uDirection, const double* tolerance = nullptr) const override; // slot 11
+    bool IsClosed(bool uDirection, const double* tolerance = nullptr) const override;
     // The contact points at v = 0 and 1 (at their radius from the spine), the section elsewhere.
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
+                           KvgVector3d& point) const override;
     // The circular section and its partials to order (2, 2); the spine and its u-derivatives when asked.
-    KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                   bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
-                                   KvgVector3d* spineOut) const override; // slot 34
+    KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                   double tolerance, KvgVector3d* derivatives, KvgVector3d* spineOut) const override;
     // EvaluateLocalPartials without the spine output.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // The unit normal of the circular section, pointing from the surface towards the spine for θ >= 0.
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
-                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                 KvgVector3d& normal) const override;
     // Every own (u, v) of the local point through the spine: each spine foot gives u, its section the angle v.
     // The own box is not used; a wanted distance of exactly 0 asks the spine for feet at |radius[0]|.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
+                                const double* toleranceOverride = nullptr) const override;
     // The own (u, v) through the spine foot nearest to the seed's u (with the seam pair of a closed blend); found
     // false when the spine gives no foot.
     KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
-                               bool noRefine) const override; // slot 38
+                               bool noRefine) const override;
     // The spine's box widened by the larger |radius| of the two sides; the domain piece is not used.
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
     // The arc of the section at constant u, on [0, 1]; 22 for the other direction.
     KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance, KvgCurve** curve) const override; // 42
     // Converts a spine the options do not accept, then the supports' own geometry.
-    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override; // slot 51
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override;
 
     // Stores supports (either may be null), spine and signed radii; corrects cylinder radii, sets the mapping, pairs
     // the sides with an intersection-curve spine's surfaces, prepares the sample table, builds the offset supports
     // and draws the serial when there is none.
     virtual KvStatus SetDefinition(KvgSurface* support0, KvgSurface* support1, KvgCurve* spineCurve,
                                    const double* radius0, const double* radius1, bool checkRadiiFlag,
-                                   bool replaceBlendSupports); // slot 56
+                                   bool replaceBlendSupports);
     // The curve touched by the side (0 or 1) that has no support surface; draws the serial number when there is
     // none. -1 when the side has a curve already (kept), 20 for another side.
-    virtual KvStatus SetBoundaryCurve(int side, const KvgGeometryHandle& curve); // slot 57
+    virtual KvStatus SetBoundaryCurve(int side, const KvgGeometryHandle& curve);
     // Appends (t, v) for each spine projection whose section can be built (with nearestOnly false also the
     // opposite point's pair; with seam on a closed blend also the pair at the other end of the u domain). -1 only
     // when the seam test cannot find the point's direction.
     virtual KvStatus CollectParameterCandidates(const KvgArrayOfCurveProjection& projections, bool nearestOnly,
                                                 const KvgVector3d& local, double halfTolerance, double tolerance,
-                                                bool noClamp, KvgArrayOfVector2d& candidates,
-                                                bool seam) const; // slot 58
+                                                bool noClamp, KvgArrayOfVector2d& candidates, bool seam) const;
     // A new boundary curve (count 0, the caller's) for a support side; the side curve itself (not counted) for a
     // curve side. A blend no handle holds is pinned at count 2 first, so neither handle ever frees it.
-    virtual KvgCurve* GetBoundaryCurve(int side) const; // slot 59
+    virtual KvgCurve* GetBoundaryCurve(int side) const;
     // Where the ball centred at the spine point of u touches the side; the contact (u, v) on the support when asked.
     // -1 when no contact was found.
     virtual KvStatus ContactPoint(int side, double u, double tolerance, bool extrapolate, KvgVector3d& point,
                                   const KvgVector3d* spinePoint, const KvgVector3d* spineTangent,
-                                  double* workingTolerance, KvgVector2d* uvOut) const; // slot 60
+                                  double* workingTolerance, KvgVector2d* uvOut) const;
     // Both contacts, the spine point and tangent at u, from the one-entry cache when u is the cached one and the
     // tolerance strictly looser than the cached working tolerance.
     virtual KvStatus EvaluateSection(double u, double tolerance, bool extrapolate, KvgVector3d& contact0,
                                      KvgVector3d& contact1, KvgVector3d& spinePoint, KvgVector3d& spineTangent,
-                                     double& workingTolerance) const; // slot 61
+                                     double& workingTolerance) const;
     // The contact point and its u-derivatives up to order 2 (out[0 .. order]); spine holds C, C', C''.
     virtual KvStatus ContactDerivatives(int side, double u, unsigned order, double tolerance, bool extrapolate,
                                         const KvgVector3d* spineDerivatives, double* workingTolerance,
-                                        KvgVector3d* out) const; // slot 62
+                                        KvgVector3d* out) const;
     // True unless the spine is an intersection curve, then its trailing flag.
-    virtual bool GetSpineFlag() const; // slot 63
+    virtual bool GetSpineFlag() const;
     // The fraction v of the opening angle at which the point lies in the section at u (spine holds C and C'),
     // clamped to [0, 1] with clamp, turned to 1 - v for a reversed v unless keepDirection; the opening angle in
     // degrees. Refills the section cache.
     virtual KvStatus ComputeAngularParameter(double tolerance, const KvgVector3d& point, double u,
                                              const KvgVector3d spineAt[2], bool clamp, double& v,
                                              double& openingDegrees, double& workingTolerance,
-                                             bool keepDirection) const; // slot 64
-    virtual const KvgSurface* GetSupportSurface(int side) const;        // slot 65
-    virtual const KvgCurve* GetSpine() const;                           // slot 66
-    virtual double GetRadius(int side) const;                           // slot 67
+                                             bool keepDirection) const;
+    virtual const KvgSurface* GetSupportSurface(int side) const;
+    virtual const KvgCurve* GetSpine() const;
+    virtual double GetRadius(int side) const;
     // The (u, v) of the direction through the spine point opposite the point at (u, v).
-    virtual KvStatus GetOppositeParameters(const KvgVector2d& uv, double tolerance,
-                                           KvgVector2d& out) const; // slot 68
+    virtual KvStatus GetOppositeParameters(const KvgVector2d& uv, double tolerance, KvgVector2d& out) const;
     // The working tolerance R tolerance / (|radius[0]| + R) / 2 (R the spine's curvature radius) and, with
     // withDerivatives, the spine point and tangent; -1 when |radius[0]| + R is 0.
     virtual KvStatus EvaluateSpine(const double& u, const double& tolerance, const bool& extrapolate,
                                    KvgVector3d& spinePoint, KvgVector3d& spineTangent, double& workingTolerance,
-                                   bool withDerivatives) const; // slot 69
+                                   bool withDerivatives) const;
     // True when a support surface is missing.
-    virtual bool HasCurveSide() const; // slot 70
+    virtual bool HasCurveSide() const;
 
     // Corrects a signed radius to the distance of a cylindrical support to the spine (cylinder surface or spine
     // midpoint) when they differ by more than 5 %; 200 for a null support, 0 otherwise.

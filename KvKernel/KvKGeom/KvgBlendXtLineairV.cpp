@@ -53,13 +53,14 @@ bool KvgBlendXtLineairV::IsClosed(bool uDirection, const double* tolerance) cons
 KvStatus KvgBlendXtLineairV::EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                            KvgVector3d& point) const {
     if (own.y != 0.0)
-        return EvaluateLocalDerivatives(own, 0, 0, true, true, false, tolerance, extrapolate, &point);
+        return EvaluateLocalDerivatives(own, 0, 0, KvgLocalEvaluation::Extrapolating(extrapolate), tolerance, &point);
     return EdgePoint(0, own.x, tolerance, extrapolate, point);
 }
 
-KvStatus KvgBlendXtLineairV::EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                                   double tolerance, bool extrapolate, KvgVector3d* derivatives,
-                                                   KvgVector3d* spineOut) const {
+KvStatus KvgBlendXtLineairV::EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV,
+                                                   const KvgLocalEvaluation& how, double tolerance,
+                                                   KvgVector3d* derivatives, KvgVector3d* spineOut) const {
+    const bool extrapolate = how.extrapolate;
     if (orderU > 2 || orderV > 2 || orderU < 0 || orderV < 0 || !derivatives)
         return kKvSevere;
     const double u = own.x;
@@ -152,11 +153,11 @@ KvStatus KvgBlendXtLineairV::EvaluateLocalPartials(const KvgVector2d& own, int o
     return kKvOk;
 }
 
-KvStatus KvgBlendXtLineairV::EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
-                                                 bool extrapolate, KvgVector3d& normal) const {
+KvStatus KvgBlendXtLineairV::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how,
+                                                 double tolerance, KvgVector3d& normal) const {
     KvgVector3d X;
     KvgVector3d spineAt[3];
-    const KvStatus status = EvaluateLocalPartials(own, 0, 0, sideU, sideV, false, tolerance, extrapolate, &X, spineAt);
+    const KvStatus status = EvaluateLocalPartials(own, 0, 0, how.SkippingMixed(false), tolerance, &X, spineAt);
     if (status != kKvOk)
         return status;
     return Unit(spineAt[0] - X, normal) ? kKvOk : kKvSevere;

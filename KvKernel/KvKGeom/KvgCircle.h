@@ -23,14 +23,14 @@ public:
     KvStatus GetDefinition(KvgAxis2Placement* frame, double* radius, double scales[3]) const;
     double GetRadius() const { return m_b; }
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14304
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14304 and the ellipse's
-    KvStatus Clone(KvgCurve** out) const override;       // slot 9
+    std::uint32_t GetClassId() const override;           // 14304
+    bool IsKindOf(std::uint32_t classId) const override; // 14304 and the ellipse's
+    KvStatus Clone(KvgCurve** out) const override;
     // The nearest foot, and the far one unless clamp is set; 0 for a zero radius.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
+                               const double* secondTolerance) const override;
     // The arc of the radius, rotated to the start angle; a span beyond 2 pi gives the full circle.
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
+                                   KvgCurve** out) const override;
 };

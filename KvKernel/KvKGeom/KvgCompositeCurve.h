@@ -35,27 +35,25 @@ public:
     // t = n is the end of the last segment, a negative t extrapolates the first). 20 without segments.
     KvStatus MapToSegment(double t, bool noRangeCheck, int& index, double& u) const;
 
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
-    KvStatus Clone(KvgCurve** out) const override;                                    // slot 9
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
+    KvStatus Clone(KvgCurve** out) const override;
     // Through the cached B-spline approximation, each solution refined on the composite.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+                               const double* secondTolerance) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // The segment's derivatives times L^k (L its range length), odd orders negated for a backwards segment.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override;                       // slot 30
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+                                      KvgVector3d* out) const override;
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     // The segments' B-splines, each on [i, i + 1] and in its sense, joined, restricted to the interval.
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
-    KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance,
-                               double& length) const override; // slot 49
+                                   KvgCurve** out) const override;
+    KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance, double& length) const override;
     // The segments covering the own interval with their ranges clipped at both ends and their senses (the last two
     // outputs optional); a mapping failure is returned.
     virtual KvStatus GetSegments(const KvgInterval& ownInterval, KvgArrayOfPointer* curves, KvgArrayOfInterval* ranges,
-                                 KvgArrayOfByte* senses) const; // slot 51
+                                 KvgArrayOfByte* senses) const;
 
     KvgGeometryRefArray segments;
     // The record's closing Boolean.

@@ -94,8 +94,8 @@ KvStatus KvgCone::EvaluateLocal(const KvgVector2d& own, double, bool, KvgVector3
     return kKvOk;
 }
 
-KvStatus KvgCone::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double,
-                                           bool, KvgVector3d* derivatives) const {
+KvStatus KvgCone::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&,
+                                           double, KvgVector3d* derivatives) const {
     const double t = std::tan(m_halfAngle);
     const double s = m_reversed ? -1.0 : 1.0;
     const double rho = m_radius + own.y * t;
@@ -118,9 +118,12 @@ KvStatus KvgCone::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, i
     return kKvOk;
 }
 
-KvStatus KvgCone::EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double, bool,
+KvStatus KvgCone::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double,
                                       KvgVector3d& normal) const {
-    return KvgSurface::EvaluateLocalNormal(own, sideU, sideV, 0.0, false, normal);
+    const bool sideU = how.sideU;
+    const bool sideV = how.sideV;
+    return KvgSurface::EvaluateLocalNormal(own, KvgLocalEvaluation::Sides(sideU, sideV).WithExtrapolation(false), 0.0,
+                                           normal);
 }
 
 namespace {

@@ -19,8 +19,8 @@ class KvgTransform;
 
 // A curve lives in a local frame and in its own parameter. The user parameter t goes through the mapping
 // (own = a t + b) to the own parameter, the local result goes through the placement to model space, and
-// derivatives follow the chain rule. Each class supplies the local primitives (slots 28 to 32); one it lacks
-// answers 22 and the public operation passes that on unless it names a fallback.
+// derivatives follow the chain rule. Each class supplies the local primitives (GetLocalParameter to
+// ConvertLocalToBSpline); one it lacks answers 22 and the public operation passes that on unless it names a fallback.
 //
 // The base class is usable as it stands (every local primitive answers 22); the placement and the mapping are
 // owned. Objects are counted: a curve handed out by a maker or a conversion has reference count 0 and the caller
@@ -42,112 +42,109 @@ public:
     // Deletes the mapping, then the placement.
     ~KvgCurve() override;
 
-    // The slots of every curve, in order. Slots 3, 4, 6 and 7 keep the answers of the bases.
-    std::uint32_t GetClassId() const override;           // slot 1: 14300
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14300, 12061, 0
+    // The operations of every curve. GetPRCType, IsGeometry, HasExtendInfo and CollectReferencedGeometry keep the
+    // answers of the bases.
+    std::uint32_t GetClassId() const override;           // 14300
+    bool IsKindOf(std::uint32_t classId) const override; // 14300, 12061, 0
     // Composes the placement (or the identity) with the transform after the optional scale triple.
-    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
+    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override;
     // Reads the head of the PRC curve record (ReadCurveHead); the class records read the rest through the table of
     // KvgCurveRecordReaders.
-    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
     // A new copy of the same class into *out (reference count 0); -1 here, each class makes its own.
-    virtual KvStatus Clone(KvgCurve** out) const; // slot 9
+    virtual KvStatus Clone(KvgCurve** out) const;
     // The model point at user parameter t (clamped into the range unless noRangeCheck).
-    virtual KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck,
-                              KvgVector3d& point) const; // slot 10
+    virtual KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck, KvgVector3d& point) const;
     // out[0] = the point, out[k] = the k-th derivative with respect to t, k = 1 .. order, in model space. The
     // side is not read here (classes with knots may use it).
     virtual KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance, bool noRangeCheck,
-                                         KvgVector3d* out, bool flag, int side) const; // slot 11
+                                         KvgVector3d* out, bool flag, int side) const;
     // |D1|^2 / |D2|, 10000 where the curve is nearly straight.
-    virtual KvStatus ComputeCurvatureRadius(double t, bool noRangeCheck, double& radius) const; // slot 12
+    virtual KvStatus ComputeCurvatureRadius(double t, bool noRangeCheck, double& radius) const;
     // The B-spline form over the interval (the range when null) within the options' tolerance, handed out with
     // reference count 0; the deviation reached when asked. *extra is not written by the base.
     virtual KvStatus ConvertToBSpline(const KvgInterval* interval, const KvgBSplineOptions& options, void** extra,
-                                      KvgCurve** out, double* deviation) const; // slot 13
+                                      KvgCurve** out, double* deviation) const;
     // The curve collapses to a point (start, middle and end together, first derivatives null).
-    virtual bool IsDegenerate() const; // slot 14
+    virtual bool IsDegenerate() const;
     // A yes/no query of curves: true for every class except the B-spline curve.
-    virtual bool IsNotBSpline() const; // slot 15
+    virtual bool IsNotBSpline() const;
     // The user range: the mapping's interval.
-    virtual KvStatus GetRange(KvgInterval& range) const; // slot 16
+    virtual KvStatus GetRange(KvgInterval& range) const;
     // The axis-aligned model box over the interval (the range when null).
-    virtual KvStatus GetBoundingBox(const KvgInterval* interval, KvBoundingBox& box) const; // slot 17
+    virtual KvStatus GetBoundingBox(const KvgInterval* interval, KvBoundingBox& box) const;
     // The oriented model box over the interval (the range when null).
-    virtual KvStatus GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const; // slot 18
+    virtual KvStatus GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const;
     // Whether 11 evenly spread points lie within the tolerance of the plane.
     virtual KvStatus IsInPlane(const KvgVector3d& planePoint, const KvgVector3d& planeNormal, double tolerance,
-                               bool& inPlane) const; // slot 19
+                               bool& inPlane) const;
     // The points at both ends of the mapping's interval; t0 and t1 receive the ends when asked. 200 without a
     // mapping.
     virtual KvStatus GetEndPoints(KvgVector3d& start, KvgVector3d& end, double* t0 = nullptr,
-                                  double* t1 = nullptr) const; // slot 20
-    virtual KvStatus SetDimension3d();                         // slot 21
+                                  double* t1 = nullptr) const;
+    virtual KvStatus SetDimension3d();
     // Periodic mapping over a whole period, or a smoothly closed curve (never an intersection curve).
-    virtual bool IsPeriodic(const double* tolerance) const; // slot 22
+    virtual bool IsPeriodic(const double* tolerance) const;
     // The ends meet within the tolerance (1e-12 when none) and the middle lies elsewhere.
-    virtual bool IsClosed(const double* tolerance = nullptr) const; // slot 23
+    virtual bool IsClosed(const double* tolerance = nullptr) const;
     // One projection by Newton inversion from the start parameter. The hint is not read here.
     virtual KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint,
                                   double tolerance, bool noRangeCheck, bool& found, KvgCurveProjection& record,
-                                  bool wrap) const; // slot 24
+                                  bool wrap) const;
     // Every projection the local inversion finds, nearest first. The known distance is handed to the local
     // inversion unread; the second tolerance defaults to the tolerance.
     virtual KvStatus ProjectPointAll(const KvgInterval* range, const KvgVector3d& point, bool clamp,
                                      const double* knownDistance, double tolerance, bool noRangeCheck,
-                                     KvgArrayOfCurveProjection& list,
-                                     const double* secondTolerance = nullptr) const; // slot 25
+                                     KvgArrayOfCurveProjection& list, const double* secondTolerance = nullptr) const;
     // ProjectPointAll, each solution refined by ProjectPoint, none farther than the limit.
     virtual KvStatus ProjectPointAllRefined(const KvgInterval* range, const KvgVector3d& point, double precision,
                                             double limit, const double* knownDistance, bool noRangeCheck,
-                                            KvgArrayOfCurveProjection& list) const; // slot 26
+                                            KvgArrayOfCurveProjection& list) const;
     // As ProjectPointAllRefined, a refinement replacing only the distance and the parameter.
     virtual KvStatus ProjectPointAllWithinDistance(const KvgInterval* range, const KvgVector3d& point, double precision,
                                                    double limit, const double* knownDistance, bool noRangeCheck,
-                                                   KvgArrayOfCurveProjection& list) const; // slot 27
+                                                   KvgArrayOfCurveProjection& list) const;
 
     // Local primitives: own parameters, local frame.
     // The own parameters of the curve points nearest to the local point, appended to the list.
     virtual KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                        KvgArrayOfDouble& own, const double* knownDistance,
-                                       const double* secondTolerance) const; // slot 28
-    virtual KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                                   KvgVector3d& local) const; // slot 29
+                                       const double* secondTolerance) const;
+    virtual KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const;
     // out[0 .. order]: the local point and its derivatives with respect to the own parameter.
     virtual KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                              KvgVector3d* out) const;                       // slot 30
-    virtual KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const; // slot 31
+                                              KvgVector3d* out) const;
+    virtual KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const;
     // The local B-spline form over the own interval (reference count 0), raising the deviation reached.
     virtual KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                           KvgCurve** out) const; // slot 32
+                                           KvgCurve** out) const;
     // Scales the local definition by the factor; 0 and nothing here.
-    virtual KvStatus ScaleSize(double factor); // slot 33
-    virtual bool IsParameterArcLength() const; // slot 34
+    virtual KvStatus ScaleSize(double factor);
+    virtual bool IsParameterArcLength() const;
     // Whether the class can be evaluated over the own interval; 22 here.
-    virtual KvStatus CheckRange(const KvgInterval& own); // slot 35
+    virtual KvStatus CheckRange(const KvgInterval& own);
     // Tells the class its range changed; 22 here.
-    virtual KvStatus OnRangeChanged(const KvgInterval& range); // slot 36
+    virtual KvStatus OnRangeChanged(const KvgInterval& range);
 
     // Range, unit and frame changes.
-    virtual KvStatus SetAngleUnit(double halfTurn, double* factor); // slot 37
-    virtual KvStatus SetAngleUnitDegrees(double* factor);           // slot 38
-    virtual KvStatus SetAngleUnitRadians(double* factor);           // slot 39
+    virtual KvStatus SetAngleUnit(double halfTurn, double* factor);
+    virtual KvStatus SetAngleUnitDegrees(double* factor);
+    virtual KvStatus SetAngleUnitRadians(double* factor);
     // A clone whose placement has scale (1, 1, 1) (Z -1 for a mirror) with the X scale folded into its size.
-    virtual KvStatus CloneWithUnitScale(KvgCurve** out, bool& scaled, double& factor) const; // slot 40
-    virtual bool ScalesParameterWithSize() const;                                            // slot 41
-    virtual KvStatus SetDimension2d();                                                       // slot 42
+    virtual KvStatus CloneWithUnitScale(KvgCurve** out, bool& scaled, double& factor) const;
+    virtual bool ScalesParameterWithSize() const;
+    virtual KvStatus SetDimension2d();
     // A replacement for a class the caller does not support; none and 0 here.
-    virtual KvStatus ReplaceUnsupported(std::uint32_t value, KvgCurve** out) const;             // slot 43
-    virtual bool IsReversed() const;                                                            // slot 44
-    virtual KvStatus Reverse();                                                                 // slot 45
-    virtual KvStatus RestrictRange(const KvgInterval& interval);                                // slot 46
-    virtual KvStatus ExtendRange(const KvgInterval& interval, const std::uint16_t* extendInfo); // slot 47
-    virtual KvStatus Reparameterize(const KvgInterval& interval);                               // slot 48
+    virtual KvStatus ReplaceUnsupported(std::uint32_t value, KvgCurve** out) const;
+    virtual bool IsReversed() const;
+    virtual KvStatus Reverse();
+    virtual KvStatus RestrictRange(const KvgInterval& interval);
+    virtual KvStatus ExtendRange(const KvgInterval& interval, const std::uint16_t* extendInfo);
+    virtual KvStatus Reparameterize(const KvgInterval& interval);
     // The sum of 20 chords between parameters.min and parameters.max (which may be in either order).
-    virtual KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance,
-                                       double& length) const; // slot 49
+    virtual KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance, double& length) const;
     // Moves the origin of the parameter towards the point; factor 1 and offset 0 when asked, 0 here.
-    virtual KvStatus MoveOriginTo(const KvgVector3d& point, double* factor, double* offset); // slot 50
+    virtual KvStatus MoveOriginTo(const KvgVector3d& point, double* factor, double* offset);
 
     // The placement, or the shared identity when the curve has none.
     const KvgTransform& GetTransform() const;

@@ -52,8 +52,8 @@ KvStatus KvgCylinder::EvaluateLocal(const KvgVector2d& own, double, bool, KvgVec
     return kKvOk;
 }
 
-KvStatus KvgCylinder::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double,
-                                               bool, KvgVector3d* derivatives) const {
+KvStatus KvgCylinder::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                               const KvgLocalEvaluation&, double, KvgVector3d* derivatives) const {
     const double c = m_radius * std::cos(own.x);
     const double s = m_radius * std::sin(own.x);
     const int row = orderV + 1;
@@ -69,7 +69,8 @@ KvStatus KvgCylinder::EvaluateLocalDerivatives(const KvgVector2d& own, int order
     return kKvOk;
 }
 
-KvStatus KvgCylinder::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, double, bool, KvgVector3d& normal) const {
+KvStatus KvgCylinder::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation&, double,
+                                          KvgVector3d& normal) const {
     normal = KvgVector3d{std::cos(own.x), std::sin(own.x), 0.0};
     return kKvOk;
 }

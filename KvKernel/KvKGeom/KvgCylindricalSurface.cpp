@@ -68,9 +68,13 @@ KvStatus KvgCylindricalSurface::EvaluateLocal(const KvgVector2d& own, double tol
     return kKvOk;
 }
 
-KvStatus KvgCylindricalSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                         bool sideV, bool skipMixed, double tolerance, bool extrapolate,
+KvStatus KvgCylindricalSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                         const KvgLocalEvaluation& how, double tolerance,
                                                          KvgVector3d* derivatives) const {
+    const bool sideU = how.sideU;
+    const bool sideV = how.sideV;
+    const bool skipMixed = how.skipMixed;
+    const bool extrapolate = how.extrapolate;
     const KvgSurface* base = AsSurface(baseSurface);
     if (!base)
         return kKvNullPointer;

@@ -19,26 +19,25 @@ public:
     KvgCylindricalSurface();
     // Shares the base surface and clones a B-spline approximation.
     KvgCylindricalSurface(const KvgCylindricalSurface& other);
-    ~KvgCylindricalSurface() override; // slot 0
+    ~KvgCylindricalSurface() override;
 
     // Appends the base surface; 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
-    KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
-    bool UsesNumericProjection() const override;                                      // slot 31: true
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
+    KvStatus Clone(KvgSurface** out) const override;
+    bool UsesNumericProjection() const override; // answers true
 
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
+                           KvgVector3d& point) const override;
     // Equal orders up to 2; the entries of orders (2, 1), (1, 2) and (2, 2) are not written.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+                                const double* toleranceOverride = nullptr) const override;
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
     KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
-                                   double& deviation) const override; // slot 43
+                                   double& deviation) const override;
 
     // Makes sure the cached approximation exists and reached at least the tolerance; a failed conversion keeps
     // the old cache.

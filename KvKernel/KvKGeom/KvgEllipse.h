@@ -43,26 +43,25 @@ public:
         m_b = b;
     }
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14303
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14303, 14300, 12061, 0
-    KvStatus Clone(KvgCurve** out) const override;       // slot 9
+    std::uint32_t GetClassId() const override;           // 14303
+    bool IsKindOf(std::uint32_t classId) const override; // 14303, 14300, 12061, 0
+    KvStatus Clone(KvgCurve** out) const override;
     // The own parameters of the feet of the local point; clamp asks for one answer.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+                               const double* secondTolerance) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // Orders 0 to 3; 20 above.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;
     // The ends and the quadrant points inside the interval; z [0, 0].
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     // The unit arc rotated to the start angle and scaled by (a, b, 1).
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
-    KvStatus ScaleSize(double factor) override;                    // slot 33
+                                   KvgCurve** out) const override;
+    KvStatus ScaleSize(double factor) override;
     // -1 for a span above kMaxSpan, else 0.
-    KvStatus CheckRange(const KvgInterval& own) override; // slot 35
+    KvStatus CheckRange(const KvgInterval& own) override;
 
 protected:
     // The arc over the own interval with the span: the exact rational arc, or the polynomial approximation (of

@@ -20,14 +20,13 @@ public:
     KvgEquationCurve(const KvgEquationCurve& other);
     ~KvgEquationCurve() override;
 
-    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    KvStatus Clone(KvgCurve** out) const override;
     // 200 without X or Y.
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // Finite differences of a thousandth of the domain, backwards near its end; orders up to 2, -1 above.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override;                       // slot 30
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+                                      KvgVector3d* out) const override;
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
 
     // The interval read from the record; it sets the step of the derivatives. Empty by default.
     KvgInterval domain{1.0, -1.0};

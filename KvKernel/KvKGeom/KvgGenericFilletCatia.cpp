@@ -244,15 +244,17 @@ bool KvgGenericFilletCatia::UsesNumericProjection() const {
 KvStatus KvgGenericFilletCatia::EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                                               KvgVector3d& point) const {
     KvgVector3d d[1];
-    const KvStatus status = EvaluateLocalDerivatives(own, 0, 0, true, true, true, tolerance, extrapolate, d);
+    const KvStatus status = EvaluateLocalDerivatives(
+        own, 0, 0, KvgLocalEvaluation::Extrapolating(extrapolate).SkippingMixed(true), tolerance, d);
     if (status == kKvOk)
         point = d[0];
     return status;
 }
 
-KvStatus KvgGenericFilletCatia::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool,
-                                                         bool, double tolerance, bool extrapolate,
+KvStatus KvgGenericFilletCatia::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                         const KvgLocalEvaluation& how, double tolerance,
                                                          KvgVector3d* derivatives) const {
+    const bool extrapolate = how.extrapolate;
     if (orderU < 0 || orderV < 0 || orderU > 3 || orderV > 3)
         return kKvInvalidInput;
     const int du = orderU, dv = orderV, row = dv + 1;
@@ -344,10 +346,11 @@ KvStatus KvgGenericFilletCatia::EvaluateLocalDerivatives(const KvgVector2d& own,
     return kKvOk;
 }
 
-KvStatus KvgGenericFilletCatia::EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
-                                                    bool extrapolate, KvgVector3d& normal) const {
+KvStatus KvgGenericFilletCatia::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how,
+                                                    double tolerance, KvgVector3d& normal) const {
+    const bool extrapolate = how.extrapolate;
     KvgVector3d d[4];
-    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, sideU, sideV, false, tolerance, extrapolate, d);
+    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, how.SkippingMixed(false), tolerance, d);
     if (status != kKvOk)
         return status;
     KvgVector3d su, sv;
@@ -374,8 +377,7 @@ KvStatus KvgGenericFilletCatia::EvaluateLocalNormal(const KvgVector2d& own, bool
                     continue;
             }
             KvgVector3d n[4];
-            status =
-                EvaluateLocalDerivatives(KvgVector2d{u, own.y}, 1, 1, sideU, sideV, false, tolerance, extrapolate, n);
+            status = EvaluateLocalDerivatives(KvgVector2d{u, own.y}, 1, 1, how.SkippingMixed(false), tolerance, n);
             if (status != kKvOk)
                 return status;
             if (n[1].Length() > 1e-12) {
@@ -389,11 +391,10 @@ KvStatus KvgGenericFilletCatia::EvaluateLocalNormal(const KvgVector2d& own, bool
     if (status != kKvOk)
         return status;
     KvgVector3d low[4], high[4];
-    status = EvaluateLocalDerivatives(KvgVector2d{own.x, domain.vMin}, 1, 1, sideU, sideV, false, tolerance,
-                                      extrapolate, low);
+    status = EvaluateLocalDerivatives(KvgVector2d{own.x, domain.vMin}, 1, 1, how.SkippingMixed(false), tolerance, low);
     if (status == kKvOk)
-        status = EvaluateLocalDerivatives(KvgVector2d{own.x, domain.vMax}, 1, 1, sideU, sideV, false, tolerance,
-                                          extrapolate, high);
+        status =
+            EvaluateLocalDerivatives(KvgVector2d{own.x, domain.vMax}, 1, 1, how.SkippingMixed(false), tolerance, high);
     if (status != kKvOk)
         return status;
     if (NormalizeVector3d(low[2].Cross(high[2]), normal, nullptr, 1e-24))
@@ -586,7 +587,7 @@ KvStatus KvgGenericFilletCatia::ConvertLocalToBSpline(const KvgBox2d& box, const
             KvgVector3d d[3];
             const double v = box.vMin + (j / 5.0) * (box.vMax - box.vMin);
             const KvStatus status =
-                EvaluateLocalDerivatives(KvgVector2d{kept[p], v}, 2, 0, true, true, false, 1e-8, false, d);
+                EvaluateLocalDerivatives(KvgVector2d{kept[p], v}, 2, 0, KvgLocalEvaluation(), 1e-8, d);
             if (status != kKvOk)
                 return status;
             // The fit reads the last parameter's rows second derivative first.

@@ -23,7 +23,7 @@ public:
     // The empty object the readers fill; the section curve a full ellipse of radii DBL_MAX.
     KvgGenericFilletCatia();
     KvgGenericFilletCatia(const KvgGenericFilletCatia& other);
-    ~KvgGenericFilletCatia() override; // slot 0
+    ~KvgGenericFilletCatia() override;
 
     // Fits the first rail, second rail, centre and angle curves through the sections; 20 with fewer than two
     // sections, else the first failing fit's status (curves made before it stay).
@@ -36,33 +36,31 @@ public:
     // Places the section ellipse for u (cached by u) and answers the opening angle there.
     KvStatus SetUpSection(double u, double& angle) const;
 
-    KvStatus Clone(KvgSurface** out) const override; // slot 9
-    bool UsesNumericProjection() const override;     // slot 31: true
+    KvStatus Clone(KvgSurface** out) const override;
+    bool UsesNumericProjection() const override; // answers true
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
+                           KvgVector3d& point) const override;
     // Orders up to 3 (20 above); entries of total order 3 or more stay zero. 200 without the fitted curves.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
-                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                 KvgVector3d& normal) const override;
     // Feet on the centre curve, then on each section ellipse, refined on the surface.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
+                                const double* toleranceOverride = nullptr) const override;
     KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
-                               bool noRefine) const override; // slot 38
+                               bool noRefine) const override;
     // The centre curve's box over [uMin, uMax] widened by the largest centre-to-first-rail pole distance;
     // 0xFFFFFFFF unless both are B-splines with equal pole counts.
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
     // Along v (uDirection true): the section ellipse at u; along u: a rail at v = 0 or h, 22 elsewhere.
-    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
-                              KvgCurve** curve) const override; // slot 42
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance, KvgCurve** curve) const override;
     // Quintic Hermite fit through the sections around the box, six v samples each; deviation 0.
     KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
-                                   double& deviation) const override; // slot 43
+                                   double& deviation) const override;
 
     std::uint32_t sectionCount = 0;
     std::int32_t integers[5] = {0, 0, 0, 0, 0};

@@ -21,16 +21,15 @@ public:
     KvgHelix(const KvgHelix& other);
     ~KvgHelix() override;
 
-    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    KvStatus Clone(KvgCurve** out) const override;
     // Kind 1 without polynomial radius and range functions (or with fewer than two coefficients, or a zero mean
     // radius or range span): -1.
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // Forward differences of step 1e-6 for orders 1 and 2, the third forward difference for order 3; -1 above.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;
     // 20 samples, both ends included, not widened.
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
 
     // The frame after reading: kind 0 about the axis through firstVector along secondVector, its origin the foot
     // of the start point and its X towards the start point, whose distance is the start radius; kind 1 from the

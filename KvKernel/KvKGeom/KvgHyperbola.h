@@ -18,27 +18,26 @@ public:
     KvgHyperbola(const KvgHyperbola& other);
     ~KvgHyperbola() override;
 
-    KvStatus Clone(KvgCurve** out) const override; // slot 9: a copy without the cached arc
+    KvStatus Clone(KvgCurve** out) const override; // a copy without the cached arc
     // Through the cached exact arc; a Newton inversion when it finds nothing.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+                               const double* secondTolerance) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // Orders 0 to 3; -1 above.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;
     // The ends, and the vertex when the interval holds own parameter 0.
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     // The exact rational conic arc; 22 when a polynomial is asked for.
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
+                                   KvgCurve** out) const override;
     // a and b times the factor; the cached arc is dropped.
-    KvStatus ScaleSize(double factor) override; // slot 33
+    KvStatus ScaleSize(double factor) override;
     // Drops the cached arc; 0.
-    KvStatus CheckRange(const KvgInterval& own) override; // slot 35
+    KvStatus CheckRange(const KvgInterval& own) override;
     // Drops the cached arc; 0.
-    KvStatus OnRangeChanged(const KvgInterval& range) override; // slot 36
+    KvStatus OnRangeChanged(const KvgInterval& range) override;
 
     // The exact arc over the own interval.
     KvStatus MakeArc(const KvgInterval& own, KvgCurve** out) const;

@@ -44,35 +44,33 @@ public:
     KvgIntersectionCurve(const KvgIntersectionCurve& other);
     ~KvgIntersectionCurve() override;
 
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
-    KvStatus Clone(KvgCurve** out) const override;                                    // slot 9
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
+    KvStatus Clone(KvgCurve** out) const override;
     // The radius of the chart segment holding the own parameter.
-    KvStatus ComputeCurvatureRadius(double t, bool noRangeCheck, double& radius) const override; // slot 12
+    KvStatus ComputeCurvatureRadius(double t, bool noRangeCheck, double& radius) const override;
     // IsClosedLoop over the current range (tolerance 1e-12 when none is given).
-    bool IsClosed(const double* tolerance = nullptr) const override; // slot 23
+    bool IsClosed(const double* tolerance = nullptr) const override;
     // The foot on the curve guided by the chart, then a Newton on both surfaces; hint non-zero filters the chart
     // candidates by distance. Writes the evaluation cache.
     KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
-                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
-                          bool wrap) const override; // slot 24
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record, bool wrap) const override;
     // At the precision 1e-8 the candidates come from the chart chords alone; every other call is the base's.
     KvStatus ProjectPointAllRefined(const KvgInterval* range, const KvgVector3d& point, double precision, double limit,
                                     const double* knownDistance, bool noRangeCheck,
-                                    KvgArrayOfCurveProjection& list) const override; // slot 26
+                                    KvgArrayOfCurveProjection& list) const override;
     // Chart-chord candidates, each confirmed by a projection onto the curve; never fails (an empty list means no
     // foot point). Writes the evaluation cache.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
+                               const double* secondTolerance) const override;
     // EvaluatePoint; noRangeCheck lets the curve march beyond its chart. Writes the evaluation cache.
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // The point, C' along N1 x N2 with the chart's speed and C'' from both surfaces' curvature conditions;
     // 0xFFFFFFFF for an order above 2 or a tangent that cannot be normalised.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;
     // The chart points inside the interval and the curve at its ends, widened by the chart's tolerance margin.
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
 
     // The replacement of geometry the options do not accept, handed to surface1 and then surface2 (each that is a
     // surface, through its own ReplaceUnsupported): the curve keeps its surfaces, which replace their own
@@ -111,7 +109,7 @@ public:
     KvStatus GetChartPointsInRange(const double range[2], const double* tolerance, const bool* testFlag,
                                    KvgArrayOfDouble* parameters, KvgArrayOfVector3d* points,
                                    KvgArrayOfVector3d* derivatives);
-    // The same projection as slot 24, on a curve that may be written.
+    // The same projection as ProjectPoint, on a curve that may be written.
     KvStatus ProjectPointOnChart(const KvgInterval* range, const KvgVector3d& X, double start, bool filter, double tol,
                                  bool noRangeCheck, bool& found, KvgCurveProjection& out, bool wrap);
 

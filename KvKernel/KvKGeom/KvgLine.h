@@ -36,30 +36,28 @@ public:
     // The placement origin and X axis times its X scale factor; 0.
     KvStatus GetOriginAndDirection(KvgVector3d& origin, KvgVector3d& direction) const;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14305
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14305, 14300, 12061, 0
-    KvStatus Clone(KvgCurve** out) const override;       // slot 9
+    std::uint32_t GetClassId() const override;           // 14305
+    bool IsKindOf(std::uint32_t classId) const override; // 14305, 14300, 12061, 0
+    KvStatus Clone(KvgCurve** out) const override;
     // The nearest of ProjectPointAll's projections.
     KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
-                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
-                          bool wrap) const override; // slot 24
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record, bool wrap) const override;
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+                               const double* secondTolerance) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override;                       // slot 30
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+                                      KvgVector3d* out) const override;
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
-    bool IsParameterArcLength() const override;                    // slot 34: true
-    KvStatus CheckRange(const KvgInterval& own) override;          // slot 35: 0
+                                   KvgCurve** out) const override;
+    bool IsParameterArcLength() const override;           // answers true
+    KvStatus CheckRange(const KvgInterval& own) override; // answers 0
     // Far outside the default range (|t| >= 12345) the origin moves to the point's foot; 22 when an output is
     // asked for.
-    KvStatus MoveOriginTo(const KvgVector3d& point, double* factor, double* offset) override; // slot 50
+    KvStatus MoveOriginTo(const KvgVector3d& point, double* factor, double* offset) override;
     // Whether the point's foot lies outside the default range; 0.
-    virtual KvStatus IsOutsideParameterRange(const KvgVector3d& point, bool& outside) const; // slot 51
+    virtual KvStatus IsOutsideParameterRange(const KvgVector3d& point, bool& outside) const;
 
 private:
     // The user parameter of a model point's foot.

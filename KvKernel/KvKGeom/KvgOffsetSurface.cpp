@@ -267,9 +267,10 @@ KvStatus KvgOffsetSurface::EvaluateLocal(const KvgVector2d& own, double toleranc
     return kKvOk;
 }
 
-KvStatus KvgOffsetSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                    bool sideV, bool skipMixed, double tolerance, bool extrapolate,
+KvStatus KvgOffsetSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                    const KvgLocalEvaluation& how, double tolerance,
                                                     KvgVector3d* derivatives) const {
+    const bool extrapolate = how.extrapolate;
     if (m_flatDistance == 0.0) {
         // The base's own values: its square table of the larger order, copied into this layout.
         const KvgSurface& base = SurfaceOf(m_flatBase);
@@ -295,23 +296,24 @@ KvStatus KvgOffsetSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int 
             }
         return kKvOk;
     }
-    return EvaluateOffsetDerivatives(own, orderU, orderV, sideU, sideV, skipMixed, tolerance, extrapolate, derivatives,
-                                     nullptr);
+    return EvaluateOffsetDerivatives(own, orderU, orderV, how, tolerance, derivatives, nullptr);
 }
 
 KvStatus KvgOffsetSurface::EvaluateLocalDerivativesWithNormals(const KvgVector2d& own, int orderU, int orderV,
-                                                               bool sideU, bool sideV, bool skipMixed, double tolerance,
-                                                               bool extrapolate, KvgVector3d* derivatives,
-                                                               KvgVector3d* normals) const {
+                                                               const KvgLocalEvaluation& how, double tolerance,
+                                                               KvgVector3d* derivatives, KvgVector3d* normals) const {
     if (orderU > 3 || orderV > 3)
         return kKvSevere;
-    return EvaluateOffsetDerivatives(own, orderU, orderV, sideU, sideV, skipMixed, tolerance, extrapolate, derivatives,
-                                     normals);
+    return EvaluateOffsetDerivatives(own, orderU, orderV, how, tolerance, derivatives, normals);
 }
 
-KvStatus KvgOffsetSurface::EvaluateOffsetDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                     bool sideV, bool skipMixed, double tolerance, bool extrapolate,
+KvStatus KvgOffsetSurface::EvaluateOffsetDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                     const KvgLocalEvaluation& how, double tolerance,
                                                      KvgVector3d* derivatives, KvgVector3d* normals) const {
+    const bool sideU = how.sideU;
+    const bool sideV = how.sideV;
+    const bool skipMixed = how.skipMixed;
+    const bool extrapolate = how.extrapolate;
     (void)extrapolate;
     const KvgSurface& base = SurfaceOf(m_flatBase);
     const int m = std::max(orderU, orderV) + 1;
@@ -420,8 +422,9 @@ KvStatus KvgOffsetSurface::EvaluateOffsetDerivatives(const KvgVector2d& own, int
     return kKvOk;
 }
 
-KvStatus KvgOffsetSurface::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, double tolerance, bool extrapolate,
+KvStatus KvgOffsetSurface::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
                                                KvgVector3d& normal) const {
+    const bool extrapolate = how.extrapolate;
     const bool flip = FlipsAt(own);
     KvgVector3d n;
     const KvStatus status = SurfaceOf(m_flatBase).EvaluateNormal(own, tolerance, extrapolate, n);

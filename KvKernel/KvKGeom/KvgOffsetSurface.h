@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// The base is evaluated through its public slots: the offset's own parameters are the base's user parameters and
+// The base is evaluated through its public operations: the offset's own parameters are the base's user parameters and
 // its local frame is the base's model frame. A base that is itself an offset is flattened: the innermost
 // non-offset surface is evaluated with the summed distance, through the composed placement of the inner offsets.
 // Beyond a boundary of a B-spline base that collapses to a point, the distance changes sign, so that extensions
@@ -26,7 +26,7 @@ public:
     KvgOffsetSurface(double distance, const KvgGeometryHandle& base);
     // Shares both surfaces, copies the distances and flags, deep-copies the flattened placement.
     KvgOffsetSurface(const KvgOffsetSurface& other);
-    ~KvgOffsetSurface() override; // slot 0
+    ~KvgOffsetSurface() override;
 
     // A new initialised offset into *out with count 0; 200 and null for a null base, else the status of
     // Initialise (null and the surface released on failure).
@@ -51,49 +51,46 @@ public:
     const KvgTransform* GetFlattenedPlacement() const { return m_flatPlacement; }
     std::uint8_t GetBoundaryFlags() const { return m_boundaryFlags; }
 
-    std::uint32_t GetClassId() const override;           // slot 1: 15037
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15037, 15031, 12061, 0
+    std::uint32_t GetClassId() const override;           // 15037
+    bool IsKindOf(std::uint32_t classId) const override; // 15037, 15031, 12061, 0
     // Appends the base (not the flattened base); 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& objects) const override; // slot 7
-    KvStatus Clone(KvgSurface** out) const override;                               // slot 9
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& objects) const override;
+    KvStatus Clone(KvgSurface** out) const override;
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
+                           KvgVector3d& point) const override;
     // Orders up to 2 in each direction (any order at distance 0); 0xFFFFFFFF above.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
-                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                 KvgVector3d& normal) const override;
     // The base's feet of the point; a wanted distance of 0 asks for the feet of the normals through it.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
+                                const double* toleranceOverride = nullptr) const override;
     KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
-                               bool noRefine) const override; // slot 38
+                               bool noRefine) const override;
     // The base's box grown by |distance|.
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
-    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;  // slot 41
-    KvStatus ScaleSize(double factor) override;                                            // slot 47
-    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;         // slot 49
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
+    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;
+    KvStatus ScaleSize(double factor) override;
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;
     // Sets both distances; does not flatten again.
-    virtual void SetDistance(double distance); // slot 56
+    virtual void SetDistance(double distance);
     // As EvaluateLocalDerivatives (orders up to 3 accepted at first, up to 2 evaluated), with the unit normal and
     // its derivatives in the same layout.
-    virtual KvStatus EvaluateLocalDerivativesWithNormals(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                         bool sideV, bool skipMixed, double tolerance, bool extrapolate,
-                                                         KvgVector3d* derivatives,
-                                                         KvgVector3d* normals) const; // slot 57
+    virtual KvStatus EvaluateLocalDerivativesWithNormals(const KvgVector2d& own, int orderU, int orderV,
+                                                         const KvgLocalEvaluation& how, double tolerance,
+                                                         KvgVector3d* derivatives, KvgVector3d* normals) const;
 
 private:
     // The flattened distance with its sign turned once for each degenerate boundary the own (u, v) lies beyond.
     double SignedDistance(const KvgVector2d& own) const;
     bool FlipsAt(const KvgVector2d& own) const;
-    // The shared steps of the derivative slots; normals is null for slot 35.
-    KvStatus EvaluateOffsetDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                       bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
-                                       KvgVector3d* normals) const;
+    // The shared steps of the derivative evaluations; normals is null for EvaluateLocalDerivatives.
+    KvStatus EvaluateOffsetDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                       double tolerance, KvgVector3d* derivatives, KvgVector3d* normals) const;
 
     KvgGeometryHandle m_base;
     double m_distance = 0.0;

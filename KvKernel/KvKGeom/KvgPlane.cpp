@@ -58,8 +58,8 @@ KvStatus KvgPlane::EvaluateLocal(const KvgVector2d& own, double, bool, KvgVector
     return kKvOk;
 }
 
-KvStatus KvgPlane::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double,
-                                            bool, KvgVector3d* derivatives) const {
+KvStatus KvgPlane::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&,
+                                            double, KvgVector3d* derivatives) const {
     derivatives[0] = KvgVector3d{own.x, own.y, 0.0};
     if (orderU > 0)
         derivatives[orderV + 1] = KvgVector3d{1.0, 0.0, 0.0};
@@ -68,7 +68,8 @@ KvStatus KvgPlane::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, 
     return kKvOk;
 }
 
-KvStatus KvgPlane::EvaluateLocalNormal(const KvgVector2d&, bool, bool, double, bool, KvgVector3d& normal) const {
+KvStatus KvgPlane::EvaluateLocalNormal(const KvgVector2d&, const KvgLocalEvaluation&, double,
+                                       KvgVector3d& normal) const {
     normal = KvgVector3d{0.0, 0.0, 1.0};
     return kKvOk;
 }

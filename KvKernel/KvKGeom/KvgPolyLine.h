@@ -22,24 +22,22 @@ public:
     // than one own interval; statuses of the mapping and the evaluations are passed on.
     KvStatus CollectPoints(const KvgInterval* interval, KvgArrayOfVector3d* out) const;
 
-    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    KvStatus Clone(KvgCurve** out) const override;
     // Feet on the segments (a shared vertex once), the extended end segments when noRangeCheck, the nearer end
     // when clamp, which also asks for the nearest answer alone; segments shorter than 1e-12 are skipped.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+                               const double* secondTolerance) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override;                       // slot 30
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+                                      KvgVector3d* out) const override;
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     // The degree-1 B-spline through the vertices, restricted to the interval; deviation 0.
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
-    KvStatus ScaleSize(double factor) override;                    // slot 33
+                                   KvgCurve** out) const override;
+    KvStatus ScaleSize(double factor) override;
     // The exact length of the collected points.
-    KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance,
-                               double& length) const override; // slot 49
+    KvStatus ApproximateLength(const KvgInterval& parameters, double tolerance, double& length) const override;
 
     // The vertices P0 .. P(n-1) in the local frame.
     KvgArrayOfVector3d points;

@@ -151,8 +151,10 @@ KvStatus KvgRuledSurface::EvaluateLocal(const KvgVector2d& own, double tolerance
     return kKvOk;
 }
 
-KvStatus KvgRuledSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                                   double tolerance, bool extrapolate, KvgVector3d* derivatives) const {
+KvStatus KvgRuledSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                   const KvgLocalEvaluation& how, double tolerance,
+                                                   KvgVector3d* derivatives) const {
+    const bool extrapolate = how.extrapolate;
     if (!HasCurves())
         return kKvNullPointer;
     if (orderU < 0 || orderV < 0)
@@ -177,8 +179,9 @@ KvStatus KvgRuledSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int o
     return kKvOk;
 }
 
-KvStatus KvgRuledSurface::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, double tolerance, bool extrapolate,
+KvStatus KvgRuledSurface::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
                                               KvgVector3d& normal) const {
+    const bool extrapolate = how.extrapolate;
     if (!HasCurves())
         return kKvNullPointer;
     const KvgCurve* curve1 = AsCurve(firstCurve);

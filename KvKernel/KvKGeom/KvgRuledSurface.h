@@ -20,33 +20,31 @@ public:
     KvgRuledSurface();
     // Shares both curves and clones the caches that exist.
     KvgRuledSurface(const KvgRuledSurface& other);
-    ~KvgRuledSurface() override; // slot 0
+    ~KvgRuledSurface() override;
 
     // Appends the first, then the second curve; 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
-    KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
-    bool UsesNumericProjection() const override;                                      // slot 31: true
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
+    KvStatus Clone(KvgSurface** out) const override;
+    bool UsesNumericProjection() const override; // answers true
 
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
+                           KvgVector3d& point) const override;
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // Su x Sv; where the curves meet, the cross product of their unit tangents. -1 when a vector is null.
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
-                                 KvgVector3d& normal) const override; // slot 36
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                 KvgVector3d& normal) const override;
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
+                                const double* toleranceOverride = nullptr) const override;
     // The approximation's box over the own box, widened by the tolerance it reached.
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
-    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
-                              KvgCurve** curve) const override; // slot 42
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance, KvgCurve** curve) const override;
     KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
-                                   double& deviation) const override;              // slot 43
-    KvStatus ScaleSize(double factor) override;                                    // slot 47
-    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override; // slot 49
+                                   double& deviation) const override;
+    KvStatus ScaleSize(double factor) override;
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;
 
     // Builds the three caches over the own box (the domain when null) with the local tolerance.
     KvStatus BuildApproximation(const KvgBox2d* box, double tolerance) const;

@@ -19,7 +19,7 @@ public:
     // Empty, on the first support, for the geometry readers.
     KvgSatCrvOnSurf();
     KvgSatCrvOnSurf(const KvgSatCrvOnSurf& other);
-    ~KvgSatCrvOnSurf() override; // slot 0
+    ~KvgSatCrvOnSurf() override;
 
     // The curve of the 2D curve on the surface, its space curve computed (the tolerance derived from the curve's
     // size when none is given), handed out with reference count 0. 200 when nothing was made, 301 for an
@@ -27,21 +27,20 @@ public:
     static KvStatus Create(const KvgSurface* surface, const KvgCurve* uvCurve, KvgSatCrvOnSurf** out,
                            const double* tolerance = nullptr);
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14322
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14322, 14319, 14300, 12061, 0
+    std::uint32_t GetClassId() const override;           // 14322
+    bool IsKindOf(std::uint32_t classId) const override; // 14322, 14319, 14300, 12061, 0
     // The PRC curve record of type 16; the base answer (false) until the geometry readers fill it.
-    [[nodiscard]] bool Read(KvgDeserialization& reader) override; // slot 8
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
     // A new copy; 200 when nothing was made, 301 for an allocation failure.
-    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    KvStatus Clone(KvgCurve** out) const override;
     // The support's model point at the 2D curve's (u, v).
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // Orders up to 3 by the chain rule through the 2D curve; the third derivative from the space curve (-1
     // without one, after the first three entries are written).
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;
     // Sets the support index from the on-first flag, then the base build.
-    KvStatus BuildSpaceCurve() override; // slot 51
+    KvStatus BuildSpaceCurve() override;
 
     // Clips an unbounded 2D line to the support's domain, gives the curve a plain mapping over the 2D curve's
     // range (with makeParameterisation), sets the tolerance (derived from the size when 0) and computes the space

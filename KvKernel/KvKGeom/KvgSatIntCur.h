@@ -33,33 +33,32 @@ public:
     KvgSatIntCur(KvgSurface* firstSupport, KvgSurface* secondSupport, KvgCurve* spaceCurve, KvgCurve* first2d,
                  KvgCurve* second2d, double tolerance, std::uint32_t kind, const KvgArrayOfDouble* parameters);
     KvgSatIntCur(const KvgSatIntCur& other);
-    ~KvgSatIntCur() override; // slot 0
+    ~KvgSatIntCur() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14319
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14319, 14300, 12061, 0
+    std::uint32_t GetClassId() const override;           // 14319
+    bool IsKindOf(std::uint32_t classId) const override; // 14319, 14300, 12061, 0
     // The shared part of the PRC records of curves on surfaces; the base answer (false) until the geometry
     // readers fill it.
-    [[nodiscard]] bool Read(KvgDeserialization& reader) override; // slot 8
-    // Slot 9 (Clone) keeps the base answer -1.
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
+    // Clone keeps the base answer -1.
 
     // The own parameters of the curve points nearest to the local point: candidates on the space curve, each
     // refined on the exact curve; a candidate that does not refine is dropped.
     KvStatus GetLocalParameter(bool clamp, const KvgVector3d& local, double tolerance, bool noRangeCheck,
                                KvgArrayOfDouble& own, const double* knownDistance,
-                               const double* secondTolerance) const override; // slot 28
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override = 0; // slot 29
+                               const double* secondTolerance) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override = 0;
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override = 0; // slot 30
+                                      KvgVector3d* out) const override = 0;
     // The space curve's oriented box; -1 without a space curve.
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     // A clone of the space curve restricted to the interval; -1 without a space curve, 22 when half the tolerance
     // exceeds the options' tolerance.
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
+                                   KvgCurve** out) const override;
     // The cubic Hermite space curve through the parameters (chord-length tangents); 0 and nothing done when a
     // space curve exists or there are fewer than two parameters.
-    virtual KvStatus BuildSpaceCurve(); // slot 51
+    virtual KvStatus BuildSpaceCurve();
 
     KvgCurve* GetSpaceCurve() const;
     KvgSurface* GetFirstSurface() const;

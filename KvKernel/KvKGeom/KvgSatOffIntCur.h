@@ -42,17 +42,15 @@ public:
     KvStatus EvaluateOffset(double t, int order, double* values) const;
     KvStatus EvaluateAngle(double t, int order, double* values) const;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14321
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14321, 14319, 14300, 12061, 0
-    KvStatus Clone(KvgCurve** out) const override;       // slot 9
+    std::uint32_t GetClassId() const override;           // 14321
+    bool IsKindOf(std::uint32_t classId) const override; // 14321, 14319, 14300, 12061, 0
+    KvStatus Clone(KvgCurve** out) const override;
     // Forwarded to the space curve when there is one, else to the base curve.
     KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
-                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
-                          bool wrap) const override; // slot 24
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record, bool wrap) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override; // slot 30
+                                      KvgVector3d* out) const override;
 
 private:
     const KvgCurve& Base() const;

@@ -63,8 +63,8 @@ KvStatus KvgSphere::EvaluateLocal(const KvgVector2d& own, double, bool, KvgVecto
     return kKvOk;
 }
 
-KvStatus KvgSphere::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double,
-                                             bool, KvgVector3d* derivatives) const {
+KvStatus KvgSphere::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&,
+                                             double, KvgVector3d* derivatives) const {
     const double r = m_radius;
     const double cu = std::cos(own.x);
     const double su = std::sin(own.x);
@@ -93,7 +93,8 @@ KvStatus KvgSphere::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU,
     return kKvOk;
 }
 
-KvStatus KvgSphere::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, double, bool, KvgVector3d& normal) const {
+KvStatus KvgSphere::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation&, double,
+                                        KvgVector3d& normal) const {
     const double cv = std::cos(own.y);
     normal = KvgVector3d{std::cos(own.x) * cv, std::sin(own.x) * cv, std::sin(own.y)};
     return kKvOk;

@@ -60,9 +60,12 @@ KvStatus KvgSurfFromCurves::EvaluateLocal(const KvgVector2d& own, double toleran
     return kKvOk;
 }
 
-KvStatus KvgSurfFromCurves::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                     bool sideV, bool, double tolerance, bool extrapolate,
+KvStatus KvgSurfFromCurves::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                     const KvgLocalEvaluation& how, double tolerance,
                                                      KvgVector3d* derivatives) const {
+    const bool sideU = how.sideU;
+    const bool sideV = how.sideV;
+    const bool extrapolate = how.extrapolate;
     if (!AsCurve(uCurve) || !AsCurve(vCurve))
         return kKvNullPointer;
     if (orderU < 0 || orderV < 0)

@@ -90,9 +90,10 @@ KvStatus KvgSurfOfExtrusion::EvaluateLocal(const KvgVector2d& own, double tolera
     return kKvOk;
 }
 
-KvStatus KvgSurfOfExtrusion::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                                      double tolerance, bool extrapolate,
+KvStatus KvgSurfOfExtrusion::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                      const KvgLocalEvaluation& how, double tolerance,
                                                       KvgVector3d* derivatives) const {
+    const bool extrapolate = how.extrapolate;
     if (!GetBasisCurve())
         return kKvNullPointer;
     if (orderU > 3 || orderU < 0 || orderV < 0)

@@ -21,44 +21,41 @@ public:
     KvgSurfOfExtrusion();
     // Shares the basis curve, clones the cached surface and curve; the projected curve is not carried over.
     KvgSurfOfExtrusion(const KvgSurfOfExtrusion& other);
-    ~KvgSurfOfExtrusion() override; // slot 0
+    ~KvgSurfOfExtrusion() override;
 
     // Appends the basis curve object; 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
-    KvStatus Clone(KvgSurface** out) const override;                                  // slot 9
-    bool UsesNumericProjection() const override;                                      // slot 31: true
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
+    KvStatus Clone(KvgSurface** out) const override;
+    bool UsesNumericProjection() const override; // answers true
 
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
+                           KvgVector3d& point) const override;
     // Orders in u up to 3; derivatives of order 2 and more in v, and all mixed ones, are zero.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // The curve's feet with their heights; for the nearest point also the feet on the two bounding copies of the
     // curve and on the end rulings of the box, so that points beyond its heights or u range find their border.
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
+                                const double* toleranceOverride = nullptr) const override;
     // Newton inversion from the seed (GetLocalParameterByInversion).
     KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
-                               bool noRefine) const override; // slot 38
+                               bool noRefine) const override;
     // Never singular: found false, 0.
-    KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection,
-                             bool& found) const override;                                  // slot 39
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
-    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;  // slot 41
-    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
-                              KvgCurve** curve) const override; // slot 42
+    KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection, bool& found) const override;
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
+    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance, KvgCurve** curve) const override;
     // The basis curve in B-spline form swept along D over the box.
     KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
-                                   double& deviation) const override; // slot 43
+                                   double& deviation) const override;
     // Scales the basis curve and the offset of the v mapping; the caches go.
-    KvStatus ScaleSize(double factor) override;                                                // slot 47
-    KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes) override;                            // slot 48
-    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;             // slot 49
-    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override; // slot 51
+    KvStatus ScaleSize(double factor) override;
+    KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes) override;
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override;
 
     // The basis curve object (no new reference; null when none).
     KvgCurve* GetBasisCurve() const;

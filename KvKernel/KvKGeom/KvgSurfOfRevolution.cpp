@@ -169,9 +169,10 @@ KvStatus KvgSurfOfRevolution::EvaluateLocal(const KvgVector2d& own, double toler
     return kKvOk;
 }
 
-KvStatus KvgSurfOfRevolution::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                                       double tolerance, bool extrapolate,
+KvStatus KvgSurfOfRevolution::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                       const KvgLocalEvaluation& how, double tolerance,
                                                        KvgVector3d* derivatives) const {
+    const bool extrapolate = how.extrapolate;
     const KvgCurve* profile = GetProfile();
     if (!profile)
         return kKvNullPointer;
@@ -215,10 +216,10 @@ KvStatus KvgSurfOfRevolution::EvaluateLocalDerivatives(const KvgVector2d& own, i
     return kKvOk;
 }
 
-KvStatus KvgSurfOfRevolution::EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
-                                                  bool extrapolate, KvgVector3d& normal) const {
+KvStatus KvgSurfOfRevolution::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how,
+                                                  double tolerance, KvgVector3d& normal) const {
     KvgVector3d d[4];
-    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, sideU, sideV, false, tolerance, extrapolate, d);
+    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, how.SkippingMixed(false), tolerance, d);
     if (status != kKvOk)
         return status;
     KvgVector3d su;
@@ -251,7 +252,7 @@ KvStatus KvgSurfOfRevolution::EvaluateLocalNormal(const KvgVector2d& own, bool s
         KvgVector2d moved = own;
         (stepU ? moved.x : moved.y) += sign * s * (hi - lo);
         KvgVector3d near;
-        if (KvgSurface::EvaluateLocalNormal(moved, sideU, sideV, tolerance, extrapolate, near) == kKvOk) {
+        if (KvgSurface::EvaluateLocalNormal(moved, how.SkippingMixed(false), tolerance, near) == kKvOk) {
             if (normal.Dot(near) < 0.0)
                 normal = -normal;
             return kKvOk;
@@ -351,12 +352,12 @@ KvStatus KvgSurfOfRevolution::GetMeridianParameters(const KvgVector3d& local, bo
             // A foot whose surface point is off sideways from the point is refined by Newton inversion.
             const KvgVector2d c = candidates[first];
             KvgVector3d der[4];
-            status = EvaluateLocalDerivatives(c, 1, 1, true, true, false, kDefaultTolerance, true, der);
+            status = EvaluateLocalDerivatives(c, 1, 1, KvgLocalEvaluation::Extrapolating(true), kDefaultTolerance, der);
             if (status != kKvOk)
                 return status;
             KvgVector3d n;
             if (!NormalizeVector3d(der[2].Cross(der[1]), n, nullptr, 1e-24)) {
-                status = EvaluateLocalNormal(c, true, true, kDefaultTolerance, true, n);
+                status = EvaluateLocalNormal(c, KvgLocalEvaluation::Extrapolating(true), kDefaultTolerance, n);
                 if (status != kKvOk)
                     return status;
             }
@@ -431,7 +432,7 @@ KvStatus KvgSurfOfRevolution::AppendBoundFeet(const KvgBox2d& box, const KvgVect
     // A foot on a bound only where the point lies beyond that bound along the surface's direction there.
     auto appendBeyond = [&](const KvgVector2d& uv, bool uBound, bool atMax) -> KvStatus {
         KvgVector3d d[4];
-        const KvStatus evaluated = EvaluateLocalDerivatives(uv, 1, 1, true, true, false, kDefaultTolerance, false, d);
+        const KvStatus evaluated = EvaluateLocalDerivatives(uv, 1, 1, KvgLocalEvaluation(), kDefaultTolerance, d);
         if (evaluated != kKvOk)
             return evaluated;
         const KvgVector3d& across = uBound ? d[2] : d[1];

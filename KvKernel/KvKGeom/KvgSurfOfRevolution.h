@@ -25,50 +25,47 @@ public:
     KvgSurfOfRevolution(const KvgVector3d& origin, const KvgVector3d& xDirection, const KvgVector3d& yDirection);
     // Shares the profile, deep-copies the cached approximations.
     KvgSurfOfRevolution(const KvgSurfOfRevolution& other);
-    ~KvgSurfOfRevolution() override; // slot 0
+    ~KvgSurfOfRevolution() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 15032
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15032, 15031, 12061 and 0
+    std::uint32_t GetClassId() const override;           // 15032
+    bool IsKindOf(std::uint32_t classId) const override; // 15032, 15031, 12061 and 0
 
     // Appends the profile object (null too); 0.
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
     // The record is read by the geometry section's table; this slot keeps the base answer.
-    [[nodiscard]] bool Read(KvgDeserialization& reader) override; // slot 8
-    KvStatus Clone(KvgSurface** out) const override;              // slot 9
-    bool UsesNumericProjection() const override;                  // slot 31: true
+    [[nodiscard]] bool Read(KvgDeserialization& reader) override;
+    KvStatus Clone(KvgSurface** out) const override;
+    bool UsesNumericProjection() const override; // answers true
 
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                           KvgVector3d& point) const override; // slot 33
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override; // slot 35
-    KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance, bool extrapolate,
-                                 KvgVector3d& normal) const override; // slot 36
+                           KvgVector3d& point) const override;
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                 KvgVector3d& normal) const override;
     KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local, double halfTolerance,
                                 double tolerance, bool noClamp, KvgArrayOfVector2d& candidates,
                                 const double* wantedDistance = nullptr,
-                                const double* toleranceOverride = nullptr) const override; // slot 37
+                                const double* toleranceOverride = nullptr) const override;
     // Newton inversion from the seed (GetLocalParameterByInversion).
     KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                double halfTolerance, double tolerance, bool noClamp, bool& found, KvgVector2d& out,
-                               bool noRefine) const override; // slot 38
-    KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection,
-                             bool& found) const override;                                  // slot 39
-    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 40
-    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;  // slot 41
-    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
-                              KvgCurve** curve) const override; // slot 42
+                               bool noRefine) const override;
+    KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection, bool& found) const override;
+    KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
+    KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const override;
+    KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance, KvgCurve** curve) const override;
     KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
-                                   double& deviation) const override;                          // slot 43
-    KvStatus MakeOffset(double distance, KvgSurface** out) const override;                     // slot 44
-    KvStatus ScaleSize(double factor) override;                                                // slot 47
-    KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes) override;                            // slot 48
-    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;             // slot 49
-    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override; // slot 51
+                                   double& deviation) const override;
+    KvStatus MakeOffset(double distance, KvgSurface** out) const override;
+    KvStatus ScaleSize(double factor) override;
+    KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes) override;
+    KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const override;
+    KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation) override;
 
     // The user (u, v) of a model point by its angle and height; -1 here (the cylinder and cone answer it).
-    virtual KvStatus GetParametersOfPoint(const KvgVector3d& point, KvgVector2d& user) const; // slot 56
-    virtual bool IsProfileInMeridianPlane() const;                                            // slot 57
+    virtual KvStatus GetParametersOfPoint(const KvgVector3d& point, KvgVector2d& user) const;
+    virtual bool IsProfileInMeridianPlane() const;
 
     // The profile; made once from the iso curve at u = 0 when none is stored; null when that fails.
     KvgCurve* GetProfile() const;

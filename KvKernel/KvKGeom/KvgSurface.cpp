@@ -121,7 +121,7 @@ double KvgSurface::ToLocalTolerance(double tolerance) const {
     return tolerance * std::sqrt(3.0) / s.Length();
 }
 
-// ---- Slots with plain base answers -----------------------------------------------------------------------------
+// ---- Operations with plain base answers ------------------------------------------------------------------------
 
 KvStatus KvgSurface::Clone(KvgSurface**) const {
     return kKvUndefinedFct;
@@ -160,12 +160,12 @@ KvStatus KvgSurface::EvaluateLocal(const KvgVector2d&, double, bool, KvgVector3d
     return kKvUndefinedFct;
 }
 
-KvStatus KvgSurface::EvaluateLocalPartials(const KvgVector2d&, int, int, bool, bool, bool, double, bool, KvgVector3d*,
-                                           KvgVector3d*) const {
+KvStatus KvgSurface::EvaluateLocalPartials(const KvgVector2d&, int, int, const KvgLocalEvaluation&, double,
+                                           KvgVector3d*, KvgVector3d*) const {
     return kKvUndefinedFct;
 }
 
-KvStatus KvgSurface::EvaluateLocalDerivatives(const KvgVector2d&, int, int, bool, bool, bool, double, bool,
+KvStatus KvgSurface::EvaluateLocalDerivatives(const KvgVector2d&, int, int, const KvgLocalEvaluation&, double,
                                               KvgVector3d*) const {
     return kKvUndefinedFct;
 }
@@ -320,7 +320,9 @@ KvStatus EvaluateThroughMapping(const KvgSurface& surface, const KvgVector2d& uv
 KvStatus KvgSurface::EvaluateDerivatives(const KvgVector2d& uv, int order, double tolerance, bool extrapolate,
                                          KvgVector3d* derivatives, bool sideU, bool sideV) const {
     return EvaluateThroughMapping(*this, uv, order, derivatives, [&](const KvgVector2d& own) {
-        return EvaluateLocalDerivatives(own, order, order, sideU, sideV, false, tolerance, extrapolate, derivatives);
+        return EvaluateLocalDerivatives(own, order, order,
+                                        KvgLocalEvaluation::Sides(sideU, sideV).WithExtrapolation(extrapolate),
+                                        tolerance, derivatives);
     });
 }
 
@@ -331,8 +333,9 @@ KvStatus KvgSurface::EvaluateBlendDerivatives(const KvgVector2d& uv, int order, 
     if (!IsKindOf(kBlendClassId))
         return kKvSevere;
     return EvaluateThroughMapping(*this, uv, order, derivatives, [&](const KvgVector2d& own) {
-        return EvaluateLocalPartials(own, order, order, sideU, sideV, false, tolerance, extrapolate, derivatives,
-                                     spine);
+        return EvaluateLocalPartials(own, order, order,
+                                     KvgLocalEvaluation::Sides(sideU, sideV).WithExtrapolation(extrapolate), tolerance,
+                                     derivatives, spine);
     });
 }
 
@@ -340,7 +343,8 @@ KvStatus KvgSurface::EvaluateNormal(const KvgVector2d& uv, double tolerance, boo
                                     KvgVector3d& normal) const {
     const KvgVector2d own = MapUV(uv, true);
     KvgVector3d n;
-    KvStatus status = EvaluateLocalNormal(own, false, false, tolerance, extrapolate, n);
+    KvStatus status =
+        EvaluateLocalNormal(own, KvgLocalEvaluation::Sides(false, false).WithExtrapolation(extrapolate), tolerance, n);
     if (status != kKvOk)
         return status;
     KvgVector2d a;
@@ -364,10 +368,10 @@ KvStatus KvgSurface::EvaluateNormal(const KvgVector2d& uv, double tolerance, boo
     return kKvOk;
 }
 
-KvStatus KvgSurface::EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
-                                         bool extrapolate, KvgVector3d& normal) const {
+KvStatus KvgSurface::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                         KvgVector3d& normal) const {
     KvgVector3d d[4];
-    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, sideU, sideV, false, tolerance, extrapolate, d);
+    KvStatus status = EvaluateLocalDerivatives(own, 1, 1, how.SkippingMixed(false), tolerance, d);
     if (status != kKvOk)
         return status;
     KvgVector3d su;

@@ -4,6 +4,7 @@
 #include "KvKernel/KvKGeom/KvgArrayOfBox2d.h"
 #include "KvKernel/KvKGeom/KvgBox2d.h"
 #include "KvKernel/KvKGeom/KvgGeometry.h"
+#include "KvKernel/KvKGeom/KvgLocalEvaluation.h"
 #include "KvKernel/KvKGeom/KvgParam2d.h"
 #include "KvKernel/KvKGeom/KvgSurfaceProjection.h"
 #include "KvKernel/base/KvStatusCodes.h"
@@ -23,12 +24,12 @@ struct KvgInterval;
 struct KvgOrientedBox;
 
 // A surface class evaluates in its own (u, v) and its local frame; this base maps the user (u, v) through the
-// KvgParam2d and places local results by the transform (null: the shared identity). Public slots (8 to 32) take
-// user parameters and answer model coordinates; local slots (33 to 55) take own parameters and work in the
-// local frame. A class that lacks a local primitive answers 22 from here, and the public operation falls back to
-// a generic algorithm or passes the 22 on. Derivative arrays of order (nu, nv) hold (nu + 1)(nv + 1) vectors:
-// entry i (nv + 1) + j is the derivative of order i in u and j in v (0 the point, 1 the first v-derivative,
-// nv + 1 the first u-derivative).
+// KvgParam2d and places local results by the transform (null: the shared identity). The public operations take
+// user parameters and answer model coordinates; the local ones, from EvaluateLocal on, take own parameters and
+// work in the local frame. A class that lacks a local primitive answers 22 from here, and the public operation
+// falls back to a generic algorithm or passes the 22 on. Derivative arrays of order (nu, nv) hold (nu + 1)(nv + 1)
+// vectors: entry i (nv + 1) + j is the derivative of order i in u and j in v (0 the point, 1 the first
+// v-derivative, nv + 1 the first u-derivative).
 class KvgSurface : public KvgGeometry {
 public:
     static constexpr std::uint32_t kClassId = 15031;
@@ -40,135 +41,131 @@ public:
 
     KvgSurface(const KvgSurface& other);
     KvgSurface& operator=(const KvgSurface&) = delete;
-    ~KvgSurface() override; // slot 0
+    ~KvgSurface() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 15031
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15031, 12061 and 0
-    // Slot 3 (GetPRCType, 0) and slot 4 (IsGeometry, true) keep the base answers.
+    std::uint32_t GetClassId() const override;           // 15031
+    bool IsKindOf(std::uint32_t classId) const override; // 15031, 12061 and 0
+    // GetPRCType (0) and IsGeometry (true) keep the base answers.
 
     // Composes the placement with the given one (and optional scale triple) and stores the result; the status of
     // the composition or of the copy, the placement unchanged on failure.
-    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
+    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override;
 
     // Reads the head of the PRC surface record (ReadSurfaceHead: placement, mapping, domain); the class records read
     // the rest through the table of KvgSurfaceRecordReaders.
-    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
     // A new copy of the same class; 22 here.
-    virtual KvStatus Clone(KvgSurface** out) const; // slot 9
+    virtual KvStatus Clone(KvgSurface** out) const;
     // Periodic or closed in user u (uDirection) or v, by the mapping or by sampling six seam points;
     // tolerance 5e-9 when none is given.
-    virtual bool IsPeriodic(bool uDirection, const double* tolerance = nullptr) const; // slot 10
-    virtual bool IsClosed(bool uDirection, const double* tolerance = nullptr) const;   // slot 11
+    virtual bool IsPeriodic(bool uDirection, const double* tolerance = nullptr) const;
+    virtual bool IsClosed(bool uDirection, const double* tolerance = nullptr) const;
     // The model point at user (u, v): EvaluateDerivatives of order 0.
-    virtual KvStatus Evaluate(const KvgVector2d& uv, KvgVector3d& point) const; // slot 12
+    virtual KvStatus Evaluate(const KvgVector2d& uv, KvgVector3d& point) const;
     // As EvaluateDerivatives through EvaluateLocalPartials, with the spine output; -1 unless the surface is a
     // rolling-ball blend.
     virtual KvStatus EvaluateBlendDerivatives(const KvgVector2d& uv, int order, double tolerance, bool extrapolate,
                                               KvgVector3d* derivatives, KvgVector3d* spine, bool sideU,
-                                              bool sideV) const; // slot 13
+                                              bool sideV) const;
     // (order + 1)^2 model derivatives at user (u, v), the first index belonging to the user u.
     virtual KvStatus EvaluateDerivatives(const KvgVector2d& uv, int order, double tolerance, bool extrapolate,
-                                         KvgVector3d* derivatives, bool sideU = true,
-                                         bool sideV = true) const; // slot 14
+                                         KvgVector3d* derivatives, bool sideU = true, bool sideV = true) const;
     // The unit model normal at user (u, v), oriented by the mapping (reversed directions, swap).
     virtual KvStatus EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extrapolate,
-                                    KvgVector3d& normal) const; // slot 15
+                                    KvgVector3d& normal) const;
     // Every foot of the model point in the domain (nearestOnly false: ordered by u then v), or the nearest ones.
     virtual KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wantedDistance,
                                      double tolerance, bool extrapolate, KvgArrayOfSurfaceProjection& projections,
-                                     const double* toleranceOverride = nullptr) const; // slot 16
+                                     const double* toleranceOverride = nullptr) const;
     // The foot of the model point in the user box nearest to the seed's solution.
     virtual KvStatus ProjectPoint(const KvgBox2d& box, const KvgVector3d& point, const KvgVector2d& seed,
                                   double tolerance, bool withinTolerance, bool extrapolate, bool& found,
-                                  KvgSurfaceProjection& projection, bool noRefine) const; // slot 17
+                                  KvgSurfaceProjection& projection, bool noRefine) const;
     // The model curve at the fixed user u (uDirection) or v over the domain, handed out with count 0.
-    virtual KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const; // slot 18
+    virtual KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const;
     // The model curve of a (u, v) curve over the interval, handed out with count 0.
     virtual KvStatus CreateCurveOnSurface(const KvgCurve& uvCurve, const KvgInterval& interval, const double* tolerance,
-                                          KvgCurve** curve) const; // slot 19
+                                          KvgCurve** curve) const;
     // The user domain.
-    virtual KvStatus GetDomain(KvgBox2d& domain) const;   // slot 20
-    virtual KvStatus RestrictDomain(const KvgBox2d& box); // slot 21
-    virtual KvStatus ReverseDirection(bool uDirection);   // slot 22
-    virtual KvStatus Reparameterize(const KvgBox2d& box); // slot 23
+    virtual KvStatus GetDomain(KvgBox2d& domain) const;
+    virtual KvStatus RestrictDomain(const KvgBox2d& box);
+    virtual KvStatus ReverseDirection(bool uDirection);
+    virtual KvStatus Reparameterize(const KvgBox2d& box);
     // The axis-aligned model box of the part over the user box.
-    virtual KvStatus GetBoundingBox(const KvgBox2d& box, KvBoundingBox& out) const;  // slot 24
-    virtual KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const; // slot 25
-    virtual KvStatus SwapUV();                                                       // slot 26
+    virtual KvStatus GetBoundingBox(const KvgBox2d& box, KvBoundingBox& out) const;
+    virtual KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const;
+    virtual KvStatus SwapUV();
     // Whether user (u, v) is singular; uDirection tells the degenerate direction (true: along user u).
-    virtual KvStatus GetSingularity(const KvgVector2d& uv, double tolerance, bool& uDirection,
-                                    bool& found) const;                             // slot 27
-    virtual KvStatus GetStraightDirections(bool& uStraight, bool& vStraight) const; // slot 28
+    virtual KvStatus GetSingularity(const KvgVector2d& uv, double tolerance, bool& uDirection, bool& found) const;
+    virtual KvStatus GetStraightDirections(bool& uStraight, bool& vStraight) const;
     // Widens the domain to hold the user box where the class allows it.
-    virtual KvStatus ExtendDomain(const KvgBox2d& box, const std::uint16_t* extendInfo = nullptr); // slot 29
+    virtual KvStatus ExtendDomain(const KvgBox2d& box, const std::uint16_t* extendInfo = nullptr);
     // A B-spline surface of the part over the user box (the domain when null), handed out with count 0.
     virtual KvStatus ApproximateBSpline(const KvgBox2d* box, const KvgBSplineOptions& options, KvgBSplineSurface** out,
-                                        double* achieved = nullptr) const; // slot 30
+                                        double* achieved = nullptr) const;
     // Whether projection goes through point inversion; false.
-    virtual bool UsesNumericProjection() const; // slot 31
+    virtual bool UsesNumericProjection() const;
     // False; nothing calls it.
-    virtual bool ReservedQuery() const; // slot 32
+    virtual bool ReservedQuery() const;
 
     // Local primitives, in own parameters and the local frame.
     virtual KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
-                                   KvgVector3d& point) const; // slot 33: 22
+                                   KvgVector3d& point) const; // answers 22
     // As EvaluateLocalDerivatives, with the blend's spine output; 22 outside the blend classes.
-    virtual KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                           bool skipMixed, double tolerance, bool extrapolate, KvgVector3d* derivatives,
-                                           KvgVector3d* spine) const; // slot 34: 22
+    virtual KvStatus EvaluateLocalPartials(const KvgVector2d& own, int orderU, int orderV,
+                                           const KvgLocalEvaluation& how, double tolerance, KvgVector3d* derivatives,
+                                           KvgVector3d* spine) const; // answers 22
     // (orderU + 1)(orderV + 1) local derivatives, entry i (orderV + 1) + j of order i in u and j in v.
-    virtual KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                              bool skipMixed, double tolerance, bool extrapolate,
-                                              KvgVector3d* derivatives) const; // slot 35: 22
+    virtual KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                              const KvgLocalEvaluation& how, double tolerance,
+                                              KvgVector3d* derivatives) const; // answers 22
     // The unit local normal Su x Sv; -1 when a derivative or the normal is null.
-    virtual KvStatus EvaluateLocalNormal(const KvgVector2d& own, bool sideU, bool sideV, double tolerance,
-                                         bool extrapolate, KvgVector3d& normal) const; // slot 36
+    virtual KvStatus EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation& how, double tolerance,
+                                         KvgVector3d& normal) const;
     // Candidate own (u, v) of the local point in the own box, appended to the list.
     virtual KvStatus GetLocalParameters(const KvgBox2d& box, bool nearestOnly, const KvgVector3d& local,
                                         double halfTolerance, double tolerance, bool noClamp,
                                         KvgArrayOfVector2d& candidates, const double* wantedDistance = nullptr,
-                                        const double* toleranceOverride = nullptr) const; // slot 37: 22
+                                        const double* toleranceOverride = nullptr) const; // answers 22
     // The own (u, v) of the local point nearest to the seed.
     virtual KvStatus GetLocalParameter(const KvgVector3d& local, const KvgVector2d& seed, const KvgBox2d& box,
                                        double halfTolerance, double tolerance, bool noClamp, bool& found,
-                                       KvgVector2d& out, bool noRefine) const; // slot 38
+                                       KvgVector2d& out, bool noRefine) const;
     virtual KvStatus IsLocalSingular(const KvgVector2d& own, double tolerance, bool& uDirection,
-                                     bool& found) const;                                  // slot 39: 22
-    virtual KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const; // slot 40: 22
-    virtual KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const;  // slot 41
+                                     bool& found) const;                                  // answers 22
+    virtual KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const; // answers 22
+    virtual KvStatus GetLocalStraightDirections(bool& uStraight, bool& vStraight) const;
     // The local curve at the fixed own u (uDirection) or v.
     virtual KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance,
-                                      KvgCurve** curve) const; // slot 42: 22
+                                      KvgCurve** curve) const; // answers 22
     // A B-spline surface over the own box, the options' tolerance in local units.
     virtual KvStatus ConvertLocalToBSpline(const KvgBox2d& box, const KvgBSplineOptions& options,
-                                           KvgBSplineSurface** out, double& deviation) const; // slot 43: 22
-    virtual KvStatus MakeOffset(double distance, KvgSurface** out) const;                     // slot 44: 22
+                                           KvgBSplineSurface** out, double& deviation) const; // answers 22
+    virtual KvStatus MakeOffset(double distance, KvgSurface** out) const;                     // answers 22
     // A copy with the uniform scale of the placement taken into its own size, and the factors by which its
     // user parameters grew.
-    virtual KvStatus AbsorbUniformScale(KvgSurface** out, bool& changed, double& factorU,
-                                        double& factorV) const; // slot 45
+    virtual KvStatus AbsorbUniformScale(KvgSurface** out, bool& changed, double& factorU, double& factorV) const;
     // RestrictDomain, then OnRangeChanged with the own boxes.
-    virtual KvStatus RestrictRange(const KvgBox2d& box); // slot 46
+    virtual KvStatus RestrictRange(const KvgBox2d& box);
     // Multiplies the class's lengths by the factor; 0, nothing here.
-    virtual KvStatus ScaleSize(double factor); // slot 47
+    virtual KvStatus ScaleSize(double factor);
     // Tells the class its own boxes changed; 0, nothing here.
-    virtual KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes);                // slot 48
-    virtual KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const; // slot 49: 22
+    virtual KvStatus OnRangeChanged(const KvgArrayOfBox2d& boxes);
+    virtual KvStatus CanExtendDomain(const KvgBox2d& box, bool& canExtend) const; // answers 22
     // The union of the own boxes of the domain (empty when the domain does not split); 0.
-    virtual KvStatus GetLocalDomain(KvgBox2d& out) const; // slot 50
+    virtual KvStatus GetLocalDomain(KvgBox2d& out) const;
     // Converts the defining curves the options do not accept; deviation 0.0 and 0 here.
-    virtual KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation); // slot 51
+    virtual KvStatus ReplaceUnsupported(const KvgBSplineOptions& options, double& deviation);
     // The own parameter steps for a model length, written into steps and answered; null here.
-    virtual const KvgVector2d* GetParameterSteps(double length, KvgVector2d& steps,
-                                                 const KvgVector2d& uv) const; // slot 52
+    virtual const KvgVector2d* GetParameterSteps(double length, KvgVector2d& steps, const KvgVector2d& uv) const;
     // Whether the domain reaches the unbounded range in some direction.
-    virtual bool HasUnboundedDomain() const; // slot 53
+    virtual bool HasUnboundedDomain() const;
     // Whether the point (widened by the radius) reaches the unbounded range; false and 0 here.
     virtual KvStatus ReachesUnboundedLimit(const KvgVector3d& point, bool& reached,
-                                           const double* radius = nullptr) const; // slot 54
+                                           const double* radius = nullptr) const;
     // Moves the local origin near the point; factors (1, 1), offsets (0, 0) and 0 here.
     virtual KvStatus RecentreOnPoint(const KvgVector3d& point, KvgVector2d* factors = nullptr,
-                                     KvgVector2d* offsets = nullptr); // slot 55
+                                     KvgVector2d* offsets = nullptr);
 
     // The placement, or the shared identity when there is none.
     const KvgTransform& GetTransform() const;

@@ -377,7 +377,10 @@ KvStatus KvgSurface::ProjectPoint(const KvgBox2d& box, const KvgVector3d& point,
         KvgVector2d uv;
         bool inverted = false;
         KvgVector3d foot;
-        status = InvertPointOnSurface(*this, point, seed, tolerance, inverted, uv, foot, extrapolate, noRefine);
+        KvgInversionOptions options;
+        options.clip = extrapolate;
+        options.wrap = noRefine;
+        status = InvertPointOnSurface(*this, point, seed, tolerance, inverted, uv, foot, options);
         if (status != kKvOk || !inverted)
             return status;
         KvgVector3d p;
@@ -535,7 +538,9 @@ KvStatus KvgSurface::GetLocalParameter(const KvgVector3d& local, const KvgVector
     KvgVector2d user;
     bool inverted = false;
     KvgVector3d foot;
-    status = InvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, inverted, user, foot, noClamp);
+    KvgInversionOptions options;
+    options.clip = noClamp;
+    status = InvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance, inverted, user, foot, options);
     if (status != kKvOk)
         return status;
     found = inverted;
@@ -556,8 +561,11 @@ KvStatus KvgSurface::GetLocalParameterByInversion(const KvgVector3d& local, cons
     }
     KvgVector2d user;
     KvgVector3d foot;
-    const KvStatus status = InvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f, found, user,
-                                                 foot, noClamp, noRefine);
+    KvgInversionOptions options;
+    options.clip = noClamp;
+    options.wrap = noRefine;
+    const KvStatus status =
+        InvertPointOnSurface(*this, placed, UnmapUV(seed, true), halfTolerance / f, found, user, foot, options);
     if (status != kKvOk)
         return status;
     out = MapUV(user, true);

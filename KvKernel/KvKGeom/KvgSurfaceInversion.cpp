@@ -87,8 +87,8 @@ struct NewtonResult {
 };
 
 NewtonResult RunNewton(const KvgSurface& surface, const KvgVector3d& point, const KvgVector2d& start, double tolerance,
-                       bool& found, KvgVector2d& uv, KvgVector3d& foot, bool clip, bool wrap, bool firstOrder,
-                       bool boundary) {
+                       bool& found, KvgVector2d& uv, KvgVector3d& foot, const KvgInversionOptions& options) {
+    const bool clip = options.clip, wrap = options.wrap, boundary = options.boundary;
     KvgBox2d domain;
     KvStatus status = surface.GetDomain(domain);
     if (status != kKvOk)
@@ -103,7 +103,7 @@ NewtonResult RunNewton(const KvgSurface& surface, const KvgVector3d& point, cons
     bool sideV = true;
     int stallU = 0;
     int stallV = 0;
-    bool secondOrder = !firstOrder;
+    bool secondOrder = !options.firstOrder;
     double u = start.x;
     double v = start.y;
     bool atU = clip && (u == domain.uMin || u == domain.uMax);
@@ -306,16 +306,15 @@ double IntoBox(double x, double lo, double hi, double period) {
 } // namespace
 
 KvStatus InvertPointOnSurface(const KvgSurface& surface, const KvgVector3d& point, const KvgVector2d& start,
-                              double tolerance, bool& found, KvgVector2d& uv, KvgVector3d& foot, bool clip, bool wrap,
-                              bool firstOrder, bool boundary) {
+                              double tolerance, bool& found, KvgVector2d& uv, KvgVector3d& foot,
+                              const KvgInversionOptions& options) {
     found = false;
     uv = start;
-    const NewtonResult newton =
-        RunNewton(surface, point, start, tolerance, found, uv, foot, clip, wrap, firstOrder, boundary);
+    const NewtonResult newton = RunNewton(surface, point, start, tolerance, found, uv, foot, options);
     if (newton.done)
         return newton.status;
     found = false;
-    return RunTangentPlane(surface, point, start, tolerance, found, uv, foot, clip, wrap);
+    return RunTangentPlane(surface, point, start, tolerance, found, uv, foot, options.clip, options.wrap);
 }
 
 KvStatus ProjectPointOnSurfaceIterative(const KvgSurface& surface, const KvgVector3d& point, const double* tolerance,

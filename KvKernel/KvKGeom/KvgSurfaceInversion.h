@@ -16,19 +16,27 @@ class KvgSurface;
 inline constexpr int kSurfaceNewtonIterations = 30;
 inline constexpr int kSurfaceTangentPlaneIterations = 50;
 
+// How InvertPointOnSurface steps.
+struct KvgInversionOptions {
+    // Steps stop at the domain box instead of clamping; also the no-range-check flag of every evaluation.
+    bool clip = false;
+    // Closed directions may wrap by one period.
+    bool wrap = false;
+    // Start without second derivatives.
+    bool firstOrder = false;
+    // A walk held on a bound converges once the residual along that bound's tangent is within tolerance.
+    bool boundary = false;
+};
+
 // The user (u, v) of the surface point nearest to the model point, from a start (u, v): Newton steps on the
 // squared distance (with domain, closed-direction and knot-line handling), then a tangent-plane walk when Newton
 // does not converge. The tolerance is a distance; evaluations use half of it.
-//   clip: steps stop at the domain box instead of clamping; also the no-range-check flag of every evaluation;
-//   wrap: closed directions may wrap by one period;
-//   firstOrder: start without second derivatives;
-//   boundary: a walk held on a bound converges once the residual along that bound's tangent is within tolerance.
 // found is always written. 0 with found true, the (u, v) and the surface point there; 0 with found false when
 // neither method converged; -1 when the normal flips or degenerates, or the system is singular; 303 for parallel
 // tangents in the second method; the status of a failing evaluation or knot query.
 KvStatus InvertPointOnSurface(const KvgSurface& surface, const KvgVector3d& point, const KvgVector2d& start,
-                              double tolerance, bool& found, KvgVector2d& uv, KvgVector3d& foot, bool clip = false,
-                              bool wrap = false, bool firstOrder = false, bool boundary = false);
+                              double tolerance, bool& found, KvgVector2d& uv, KvgVector3d& foot,
+                              const KvgInversionOptions& options = {});
 
 // The nearest of the surface's own projections (ProjectPointAll, nearest only): tolerance 1e-8 when none is
 // given, at least 1e-8 on B-spline surfaces. An offset surface without a usable candidate is asked once more with

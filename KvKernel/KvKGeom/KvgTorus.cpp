@@ -118,8 +118,8 @@ KvStatus KvgTorus::EvaluateLocal(const KvgVector2d& own, double, bool, KvgVector
     return kKvOk;
 }
 
-KvStatus KvgTorus::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double,
-                                            bool, KvgVector3d* derivatives) const {
+KvStatus KvgTorus::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&,
+                                            double, KvgVector3d* derivatives) const {
     const double r = m_minorRadius;
     const double cu = std::cos(own.x);
     const double su = std::sin(own.x);
@@ -149,7 +149,8 @@ KvStatus KvgTorus::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, 
     return kKvOk;
 }
 
-KvStatus KvgTorus::EvaluateLocalNormal(const KvgVector2d& own, bool, bool, double, bool, KvgVector3d& normal) const {
+KvStatus KvgTorus::EvaluateLocalNormal(const KvgVector2d& own, const KvgLocalEvaluation&, double,
+                                       KvgVector3d& normal) const {
     const double r = m_minorRadius;
     const double cu = std::cos(own.x);
     const double su = std::sin(own.x);

@@ -28,26 +28,23 @@ public:
     // 301 when making it threw.
     static KvStatus Create(const KvgGeometryHandle& base, KvgMathFunction3d* function, KvgTransfoCurve** out);
 
-    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override; // slot 7
-    KvStatus Clone(KvgCurve** out) const override;                                    // slot 9
+    KvStatus CollectReferencedGeometry(KvgArrayOfPointer& referenced) const override;
+    KvStatus Clone(KvgCurve** out) const override;
     // Newton inversion on this curve with the caller's tolerance; 200 without a base curve.
     KvStatus ProjectPoint(const KvgInterval* range, const KvgVector3d& point, double start, int hint, double tolerance,
-                          bool noRangeCheck, bool& found, KvgCurveProjection& record,
-                          bool wrap) const override; // slot 24
+                          bool noRangeCheck, bool& found, KvgCurveProjection& record, bool wrap) const override;
     // Through the function's inverse onto the base curve, else from five starts over the range.
     KvStatus ProjectPointAll(const KvgInterval* range, const KvgVector3d& point, bool clamp,
                              const double* knownDistance, double tolerance, bool noRangeCheck,
-                             KvgArrayOfCurveProjection& list,
-                             const double* secondTolerance = nullptr) const override; // slot 25
-    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck,
-                           KvgVector3d& local) const override; // slot 29
+                             KvgArrayOfCurveProjection& list, const double* secondTolerance = nullptr) const override;
+    KvStatus EvaluateLocal(double s, double tolerance, bool noRangeCheck, KvgVector3d& local) const override;
     // The base curve's derivatives through the function's chain rule; orders above 19 answer -1.
     KvStatus EvaluateLocalDerivatives(double s, int order, bool flag, double tolerance, bool noRangeCheck,
-                                      KvgVector3d* out) const override;                       // slot 30
-    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override; // slot 31
+                                      KvgVector3d* out) const override;
+    KvStatus GetLocalOrientedBox(const KvgInterval& own, KvgOrientedBox& box) const override;
     // The base curve's conversion, its poles mapped when the function is linear; 22 for another function.
     KvStatus ConvertLocalToBSpline(const KvgInterval& own, const KvgBSplineOptions& options, double& deviation,
-                                   KvgCurve** out) const override; // slot 32
+                                   KvgCurve** out) const override;
 
     KvgGeometryHandle baseCurve;
     std::unique_ptr<KvgMathFunction3d> function;

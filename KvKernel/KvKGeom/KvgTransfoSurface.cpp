@@ -90,9 +90,12 @@ KvStatus KvgTransfoSurface::EvaluateLocal(const KvgVector2d& own, double toleran
     return function->Evaluate(q, point);
 }
 
-KvStatus KvgTransfoSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU,
-                                                     bool sideV, bool, double tolerance, bool extrapolate,
+KvStatus KvgTransfoSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                     const KvgLocalEvaluation& how, double tolerance,
                                                      KvgVector3d* derivatives) const {
+    const bool sideU = how.sideU;
+    const bool sideV = how.sideV;
+    const bool extrapolate = how.extrapolate;
     const auto* base = static_cast<const KvgSurface*>(baseSurface.object.Get());
     if (!base || !function)
         return kKvNullPointer;
@@ -125,8 +128,10 @@ KvStatus KvgTransfoSurface::ProjectPoint(const KvgBox2d&, const KvgVector3d& poi
     KvgVector2d uv;
     KvgVector3d foot;
     bool inverted = false;
-    const KvStatus status =
-        InvertPointOnSurface(*this, point, seed, tolerance, inverted, uv, foot, extrapolate, noRefine);
+    KvgInversionOptions options;
+    options.clip = extrapolate;
+    options.wrap = noRefine;
+    const KvStatus status = InvertPointOnSurface(*this, point, seed, tolerance, inverted, uv, foot, options);
     if (status != kKvOk || !inverted)
         return status;
     const double d = (foot - point).Length();

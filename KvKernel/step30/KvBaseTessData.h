@@ -10,8 +10,7 @@ class KvFaceTessData;
 class KvDeserialization;
 
 // Points are addressed by the offset of their x coordinate in the coordinate float array (a multiple of 3); the
-// float arrays count floats, not points. The virtual operations are declared in their slot order (0 to 3 are those
-// of the kernel object root).
+// float arrays count floats, not points.
 class KvBaseTessData : public KvMemoryManageableObject {
 public:
     static constexpr std::uint32_t kClassId = 1000227;

@@ -18,14 +18,14 @@ public:
 
     KvBody() noexcept = default;
     // Leaves its context's body list, then releases the context.
-    ~KvBody() override; // slot 0
+    ~KvBody() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000020
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
+    std::uint32_t GetClassId() const override; // 1000020
+    bool IsKindOf(std::uint32_t classId) const override;
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The PRC type of the body's compressed form; 140 (none) here.
-    virtual std::uint32_t GetCompressedPRCType() const; // slot 14
+    virtual std::uint32_t GetCompressedPRCType() const;
 
     // The same context: 0. Else the body leaves its old context (whose failure is answered) and, unless the new
     // one is null, joins the new one (whose failure is answered) and holds it. 0.

@@ -27,43 +27,41 @@ public:
 
     // No connexes, the empty box, box flags clear.
     KvBrepData() noexcept;
-    ~KvBrepData() override; // slot 0
+    ~KvBrepData() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000012
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 154
+    std::uint32_t GetClassId() const override; // 1000012
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 154
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
-    std::uint32_t GetCompressedPRCType() const override; // slot 14: 156
-    virtual KvgArrayOfHandle& GetConnexes();             // slot 15
-    virtual const KvgArrayOfHandle& GetConnexes() const; // slot 16
-    virtual std::uint32_t GetConnexCount() const;        // slot 17
+    std::uint32_t GetCompressedPRCType() const override; // answers 156
+    virtual KvgArrayOfHandle& GetConnexes();
+    virtual const KvgArrayOfHandle& GetConnexes() const;
+    virtual std::uint32_t GetConnexCount() const;
     // The closed flag of the first shell of the first connex; false without one.
-    virtual bool IsFirstShellClosed() const; // slot 18
+    virtual bool IsFirstShellClosed() const;
     // No edge used by more than two coedges, no vertex in two connexes. Problems (coedges, vertices) go to the
     // list once each, counted; without a list the first ends the check. True when nothing was found.
-    virtual bool CheckTopology(KvgArrayOfHandle* problems); // slot 19
-    virtual bool HasSingleConnex() const;                   // slot 20
+    virtual bool CheckTopology(KvgArrayOfHandle* problems);
+    virtual bool HasSingleConnex() const;
     // Every face in connex, shell, face order, uncounted, with its shell orientation when asked. 0.
-    virtual std::int32_t GetFacePointers(KvgArrayOfPointer& faces, KvgArrayOfByte* orientations) const; // slot 21
+    virtual std::int32_t GetFacePointers(KvgArrayOfPointer& faces, KvgArrayOfByte* orientations) const;
     // The same with counted handles. 0.
-    virtual std::int32_t GetFaces(KvgArrayOfHandle& faces, KvgArrayOfByte* orientations) const; // slot 22
+    virtual std::int32_t GetFaces(KvgArrayOfHandle& faces, KvgArrayOfByte* orientations) const;
     // The face of that global index, its orientation and shell; null and orientation 2 past the end.
-    virtual KvFace* GetFace(std::uint32_t index, std::uint8_t* orientation, KvShell** shell); // slot 23
-    virtual const KvFace* GetFace(std::uint32_t index, std::uint8_t* orientation,
-                                  const KvShell** shell) const; // slot 24
-    virtual std::uint32_t GetFaceCount() const;                 // slot 25
+    virtual KvFace* GetFace(std::uint32_t index, std::uint8_t* orientation, KvShell** shell);
+    virtual const KvFace* GetFace(std::uint32_t index, std::uint8_t* orientation, const KvShell** shell) const;
+    virtual std::uint32_t GetFaceCount() const;
     // Gives the edges the vertices the file left out: 0, 2 (a (u,v) curve of unknown orientation) or -1.
-    virtual std::int32_t CompleteVertices(); // slot 26
+    virtual std::int32_t CompleteVertices();
     // KvShell::OrientFaces on every shell: 0 or the first failing shell's result.
-    virtual std::int32_t OrientFaces(); // slot 27
+    virtual std::int32_t OrientFaces();
     // The context walks restricted to this body; the body must have a context.
-    virtual std::int32_t CollectVertices(KvgArrayOfHandle& out, KvArrayOfTopoPaths* paths); // slot 28
-    virtual std::int32_t CollectEdges(KvgArrayOfHandle& out, KvArrayOfTopoPaths* paths);    // slot 29
-    virtual std::int32_t CollectCoEdges(KvgArrayOfHandle& out, KvArrayOfTopoPaths* paths);  // slot 30
+    virtual std::int32_t CollectVertices(KvgArrayOfHandle& out, KvArrayOfTopoPaths* paths);
+    virtual std::int32_t CollectEdges(KvgArrayOfHandle& out, KvArrayOfTopoPaths* paths);
+    virtual std::int32_t CollectCoEdges(KvgArrayOfHandle& out, KvArrayOfTopoPaths* paths);
     // The face tessellator's entry: the number of faces left without tessellation, or 0xFFFFFFFF when refused.
-    virtual std::uint32_t TessellateFaces(KvGraphicParameters& parameters,
-                                          KvHandleT<KvArrayOfTessData>& array); // slot 31
+    virtual std::uint32_t TessellateFaces(KvGraphicParameters& parameters, KvHandleT<KvArrayOfTessData>& array);
 
     // Appends the connex (counted).
     void AddConnex(KvConnex* connex);

@@ -398,7 +398,7 @@ std::int32_t KvBrepModel::ComputeTessellation(std::uint32_t flags, KvProductTess
         SetFaceRefinement(refinement);
     }
     // With every face left out for memory there is nothing to hand over.
-    if (request->GetSettings().callbackWord == 1 && (kept > 0 || skipped == 0))
+    if (request->GetSettings().sendToCallback == 1 && (kept > 0 || skipped == 0))
         (void)GetCurrentTessellationRun().DeliverTessellation(this, &working);
     return 0;
 }

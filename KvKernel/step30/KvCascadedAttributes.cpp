@@ -107,9 +107,9 @@ bool MarkBelow(KvStep* entity, const KvgArrayOfHandle& references, bool mark, st
     if (found) {
         KvNameInfo& info = entity->GetOrMakeNameInfo();
         if (mark)
-            info.behaviour = static_cast<std::uint16_t>(info.behaviour | 0x4000);
+            info.behaviour = static_cast<std::uint16_t>(info.behaviour | kKvBehaviourMarked);
         else
-            info.behaviour = static_cast<std::uint16_t>(info.behaviour & ~0x4000);
+            info.behaviour = static_cast<std::uint16_t>(info.behaviour & ~kKvBehaviourMarked);
     }
     return found;
 }
@@ -164,12 +164,12 @@ void KvCascadedAttributes::Merge(const KvGraphicsRecord* record, const KvCascade
     if (record) {
         const std::uint16_t behaviour = record->behaviour;
         if (!removed)
-            removed = (behaviour & 0x2000) ? 1 : 0;
-        if (!flags[kShownLockedOff] &&
-            TakesChildValue(flags[kShownImposed], flags[kShownParentFirst], behaviour, 0x0002, 0x0004))
-            shown = (behaviour & 0x0001) ? 1 : 0;
-        if (record->layer != 0xFFFF &&
-            TakesChildValue(flags[kLayerImposed], flags[kLayerParentFirst], behaviour, 0x0020, 0x0040))
+            removed = (behaviour & kKvBehaviourRemoved) ? 1 : 0;
+        if (!flags[kShownLockedOff] && TakesChildValue(flags[kShownImposed], flags[kShownParentFirst], behaviour,
+                                                       kKvBehaviourShownImposed, kKvBehaviourShownParentFirst))
+            shown = (behaviour & kKvBehaviourShown) ? 1 : 0;
+        if (record->layer != 0xFFFF && TakesChildValue(flags[kLayerImposed], flags[kLayerParentFirst], behaviour,
+                                                       kKvBehaviourLayerImposed, kKvBehaviourLayerParentFirst))
             layer = record->layer;
         KvCategory1LineStyles& styles = GetStepSession().GetLineStyles();
         if (record->style < styles.GetCount())
@@ -180,20 +180,24 @@ void KvCascadedAttributes::Merge(const KvGraphicsRecord* record, const KvCascade
 
 void KvCascadedAttributes::MergeStyle(const KvCategory1LineStyle& s, std::uint16_t behaviour, bool combined) {
     if (!combined) {
-        if (TakesChildValue(flags[kColorImposed], flags[kColorParentFirst], behaviour, 0x0008, 0x0010))
+        if (TakesChildValue(flags[kColorImposed], flags[kColorParentFirst], behaviour, kKvBehaviourColorImposed,
+                            kKvBehaviourColorParentFirst))
             CopyColor(style, s);
-        if (TakesChildValue(flags[kLinePatternImposed], flags[kLinePatternParentFirst], behaviour, 0x0200, 0x0400))
+        if (TakesChildValue(flags[kLinePatternImposed], flags[kLinePatternParentFirst], behaviour,
+                            kKvBehaviourLinePatternImposed, kKvBehaviourLinePatternParentFirst))
             CopyLinePattern(style, s);
-        if (TakesChildValue(flags[kLineWidthImposed], flags[kLineWidthParentFirst], behaviour, 0x0800, 0x1000))
+        if (TakesChildValue(flags[kLineWidthImposed], flags[kLineWidthParentFirst], behaviour,
+                            kKvBehaviourLineWidthImposed, kKvBehaviourLineWidthParentFirst))
             style.SetWidth(s.GetWidth());
-    } else if (!flags[kColorImposed] || (behaviour & 0x0008)) {
-        const std::uint8_t imposed = (behaviour & 0x0008) ? 1 : 0;
+    } else if (!flags[kColorImposed] || (behaviour & kKvBehaviourColorImposed)) {
+        const std::uint8_t imposed = (behaviour & kKvBehaviourColorImposed) ? 1 : 0;
         flags[kColorImposed] = flags[kLinePatternImposed] = flags[kLineWidthImposed] = imposed;
         CopyColor(style, s);
         CopyLinePattern(style, s);
         style.SetWidth(s.GetWidth());
     }
-    if (TakesChildValue(flags[kTransparencyImposed], flags[kTransparencyParentFirst], behaviour, 0x0080, 0x0100)) {
+    if (TakesChildValue(flags[kTransparencyImposed], flags[kTransparencyParentFirst], behaviour,
+                        kKvBehaviourTransparencyImposed, kKvBehaviourTransparencyParentFirst)) {
         if (s.IsTransparencyDefined()) {
             style.SetTransparency(s.GetTransparency());
             style.SetTransparencyDefined(true);
@@ -205,7 +209,7 @@ void KvCascadedAttributes::MergeStyle(const KvCategory1LineStyle& s, std::uint16
 void KvCascadedAttributes::ApplyFilter(const KvGraphicsRecord* record, bool filterApplies) {
     if (!filterApplies || !flags[kFilterActive])
         return;
-    const bool marked = record && (record->behaviour & 0x4000) != 0;
+    const bool marked = record && (record->behaviour & kKvBehaviourMarked) != 0;
     const bool ok = marked == (flags[kFilterMarkValue] != 0);
     shown = (shown && ok) ? 1 : 0;
     if (!ok)
@@ -237,8 +241,8 @@ void KvCascadedAttributes::ApplyToEntity(const KvStep& entity, const KvCascadedA
             }
             KvGraphicsRecord replacement = own->GetGraphics();
             if (hasRecord) {
-                replacement.behaviour =
-                    static_cast<std::uint16_t>((replacement.behaviour & ~0x4000) | (chosen.behaviour & 0x4000));
+                replacement.behaviour = static_cast<std::uint16_t>((replacement.behaviour & ~kKvBehaviourMarked) |
+                                                                   (chosen.behaviour & kKvBehaviourMarked));
                 if (own->name.Get())
                     chosenName = KvString(own->name.Get());
             }

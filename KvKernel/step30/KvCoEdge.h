@@ -47,11 +47,11 @@ public:
     // No loop, orientations 2, no neighbour, no (u,v) curve, no edge.
     KvCoEdge() noexcept = default;
     // Leaves its ring, then releases the edge and the (u,v) curve.
-    ~KvCoEdge() override; // slot 0
+    ~KvCoEdge() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000007
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 147
+    std::uint32_t GetClassId() const override; // 1000007
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 147
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
 

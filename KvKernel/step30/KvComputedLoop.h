@@ -8,9 +8,9 @@ public:
     static constexpr std::uint32_t kClassId = 1000015;
 
     KvComputedLoop() noexcept = default;
-    ~KvComputedLoop() override; // slot 0
+    ~KvComputedLoop() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000015
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    bool IsComputed() const override;                    // slot 16: true
+    std::uint32_t GetClassId() const override; // 1000015
+    bool IsKindOf(std::uint32_t classId) const override;
+    bool IsComputed() const override; // answers true
 };

@@ -17,11 +17,11 @@ public:
     static constexpr std::uint32_t kPRCType = 151;
 
     KvConnex() noexcept = default;
-    ~KvConnex() override; // slot 0
+    ~KvConnex() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000011
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 151
+    std::uint32_t GetClassId() const override; // 1000011
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 151
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
 

@@ -254,9 +254,9 @@ std::int32_t KvCurve::ComputeTessellation(std::uint32_t flags, KvProductTessella
     if (!working.GetResult())
         return 0;
     const KvTessellationSettings& settings = request->GetSettings();
-    if (settings.callbackWord == 1)
+    if (settings.sendToCallback == 1)
         (void)GetCurrentTessellationRun().DeliverTessellation(this, &working);
-    if (settings.releaseLevel >= 2 && m_wireBody)
+    if (settings.releaseLevel >= kKvReleaseExactData && m_wireBody)
         m_wireBody->SetWireEdge(nullptr);
     return 0;
 }

@@ -19,11 +19,11 @@ public:
     KvEdge() noexcept = default;
     KvEdge(KvVertex* start, KvVertex* end, KvgCurve* curve, const KvgInterval& interval, double tolerance);
     // Releases the end vertex, the start vertex, then the wire-edge part.
-    ~KvEdge() override; // slot 0
+    ~KvEdge() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000006
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: not 1000017
-    std::uint32_t GetPRCType() const override;           // slot 3: 146
+    std::uint32_t GetClassId() const override;           // 1000006
+    bool IsKindOf(std::uint32_t classId) const override; // not 1000017
+    std::uint32_t GetPRCType() const override;           // 146
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
 

@@ -28,16 +28,16 @@ public:
     KvFace() noexcept = default;
     // Counts the surface and copies the handle's shared flag.
     KvFace(const KvgGeometryHandle& surface, std::uint16_t outerLoopIndex, const KvgBox2d& trimBox, double tolerance);
-    ~KvFace() override; // slot 0
+    ~KvFace() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000009
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 149
+    std::uint32_t GetClassId() const override; // 1000009
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 149
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // A deep copy handed out at count 0 (vertices, edges, coedges and curves shared only within the face; only
     // B-spline (u,v) curves kept): 0, 200 when an allocation fails, or a failing geometry clone's status.
-    virtual std::int32_t Clone(KvFace** out) const; // slot 14
+    virtual std::int32_t Clone(KvFace** out) const;
 
     // Appends the loop and gives it the surface; a null loop throws KvStrongAssertFailed. 0.
     std::int32_t AddLoop(KvLoop* loop);

@@ -31,7 +31,7 @@ public:
     }
     virtual ~KvFaceTessData() = default;
 
-    // The two slots of the record's own table: its read (1, or 0 on a read failure) and its type.
+    // The record's own operations: its read (1, or 0 on a read failure) and its type.
     [[nodiscard]] virtual bool Read(KvDeserialization& context);
     virtual std::uint32_t GetPRCType() const { return kPRCType; }
 

@@ -2,9 +2,8 @@
 
 KvGraphicParameters::KvGraphicParameters() : m_tessData(new KvArrayOfTessData) {}
 
-KvGraphicParameters::KvGraphicParameters(double ratio, double secondTolerance, std::uint32_t modes)
-    : sizeRatio(ratio), tolerance2(secondTolerance), tolerance4(1.0), modeBits(modes),
-      m_tessData(new KvArrayOfTessData) {}
+KvGraphicParameters::KvGraphicParameters(double ratio, double angle, std::uint32_t modes)
+    : sizeRatio(ratio), angleDegrees(angle), tolerance4(1.0), modeBits(modes), m_tessData(new KvArrayOfTessData) {}
 
 KvGraphicParameters::KvGraphicParameters(const KvGraphicParameters& other) : KvMemoryManageableObject(other) {
     *this = other;
@@ -16,7 +15,7 @@ KvGraphicParameters& KvGraphicParameters::operator=(const KvGraphicParameters& o
     sizeRatio = other.sizeRatio;
     box = other.box;
     chordTolerance = other.chordTolerance;
-    tolerance2 = other.tolerance2;
+    angleDegrees = other.angleDegrees;
     tolerance3 = other.tolerance3;
     tolerance4 = other.tolerance4;
     resultCounter = other.resultCounter;

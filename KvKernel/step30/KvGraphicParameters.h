@@ -13,9 +13,9 @@ public:
     // Size ratio 600, an empty box, chord tolerance 0 (derived), tolerances 40, 10 and 0.5, mode bits 1 and a new
     // empty tessellation-data array.
     KvGraphicParameters();
-    // Size ratio, tolerance 2 and mode bits as given, tolerance 3 10, tolerance 4 1, a new empty array; the rest as
-    // the default constructor. The bridge builds its settings with (600, 40, 5).
-    KvGraphicParameters(double ratio, double secondTolerance, std::uint32_t modes);
+    // Size ratio, angle and mode bits as given, tolerance 3 10, tolerance 4 1, a new empty array; the rest as the
+    // default constructor.
+    KvGraphicParameters(double ratio, double angle, std::uint32_t modes);
     // Every value copied, the three handles shared.
     KvGraphicParameters(const KvGraphicParameters& other);
     // Every value copied and the three handles re-pointed; assigning an object to itself changes nothing.
@@ -28,12 +28,14 @@ public:
     KvBoundingBox box;
     // 0 = derive it from the box.
     double chordTolerance = 0.0;
-    // Tolerances 2 to 4 and the mode bits (bits 0 to 2) are read by the face tessellator.
-    double tolerance2 = 40.0;
+    // The angle tolerance in degrees of the face tessellator's samplers.
+    double angleDegrees = 40.0;
+    // Kept and copied; nothing here reads them.
     double tolerance3 = 10.0;
     double tolerance4 = 0.5;
     // Set by the B-rep tessellation: 1 when some faces were skipped.
     std::uint32_t resultCounter = 0;
+    // kKvTess* bits: what the face tessellator runs.
     std::uint32_t modeBits = 1;
     // The iso-line counts handed to the face tessellator's SetIsoLineCounts, in that order.
     std::uint8_t vLineCount = 0;
@@ -54,6 +56,18 @@ private:
     KvHandleT<KvArrayOfTessData> m_tessData;
     KvHandle m_edgeMap;
 };
+
+// Bits of the mode word.
+// The faces are sampled into stripes; without it, a rerun of the line passes on the records of an earlier run.
+inline constexpr std::uint32_t kKvTessSampleFaces = 0x1;
+// Iso lines of the faces.
+inline constexpr std::uint32_t kKvTessIsoLines = 0x2;
+// Interior lines of the faces.
+inline constexpr std::uint32_t kKvTessInteriorLines = 0x4;
+// Coedges share and reuse the samples of their edges.
+inline constexpr std::uint32_t kKvTessShareEdges = 0x8;
+// Blend interior lines refined where the section turns.
+inline constexpr std::uint32_t kKvTessAdaptiveBlendLines = 0x10;
 
 // The tessellation tolerances a file may set: the chord-height ratio (the size ratio: the model box's diagonal over
 // the chord tolerance) and the angle in degrees (tolerance 2). A value outside the range the tessellation works with

@@ -27,11 +27,11 @@ public:
 
     // No coedges, orientation with the surface 2 (unknown), no surface.
     KvLoop() noexcept = default;
-    ~KvLoop() override; // slot 0
+    ~KvLoop() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000008
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 148
+    std::uint32_t GetClassId() const override; // 1000008
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 148
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
     // The face tessellator's sampling of the loop into boundary stripes of a face on the surface with the (u,v)
@@ -42,17 +42,17 @@ public:
     virtual std::int32_t Discretise(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,
                                     const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
                                     KvArrayOfStripes& stripes, KvArrayOfStripes& distinctStripes,
-                                    std::uint8_t& closesThroughPeriod, std::uint8_t& orientation); // slot 14
+                                    std::uint8_t& closesThroughPeriod, std::uint8_t& orientation);
     // The face tessellator's cutting of the loop into stripes (crossingCheck: an optional byte, 1 asks for the
     // self-crossing check); 0 or -1.
     virtual std::int32_t CutIntoStripes(KvTopoContext* context, const KvgSurface* surface, std::uint32_t faceIndex,
                                         const KvgBox2d& domain, KvPoolOfPoints* pool, KvGraphicParameters& parameters,
                                         bool firstLoop, KvArrayOfStripes& stripes, std::uint8_t& orientation,
-                                        const void* crossingCheck, double* area); // slot 15
+                                        const void* crossingCheck, double* area);
     // Built by the kernel rather than read: false here, true for the computed loops.
-    virtual bool IsComputed() const; // slot 16
+    virtual bool IsComputed() const;
     // Bounded by its own coedges rather than by the surface's domain: true here, false for the outer loop.
-    virtual bool HasOwnBoundary() const; // slot 17
+    virtual bool HasOwnBoundary() const;
 
     // 200 for null; else appends the coedge and becomes its owning loop. 0.
     std::int32_t AddCoEdge(KvCoEdge* coedge);

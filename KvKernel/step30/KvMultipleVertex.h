@@ -14,21 +14,21 @@ public:
     KvMultipleVertex() noexcept = default;
     // Storage of the source's capacity, its points copied.
     KvMultipleVertex(const KvMultipleVertex& other);
-    ~KvMultipleVertex() override; // slot 0
+    ~KvMultipleVertex() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000003
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 143
+    std::uint32_t GetClassId() const override; // 1000003
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 143
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
-    std::int32_t Clone(KvVertex** out) const override; // slot 14
+    std::int32_t Clone(KvVertex** out) const override;
     // The mean of the points; (0, 0, 0) without points.
-    void GetPoint(KvgVector3d& out) const override; // slot 15
+    void GetPoint(KvgVector3d& out) const override;
     // The largest squared distance between two points; 0 for fewer than two. Worked out once for the points as
     // they stand: the answer is kept until the points are read again or handed out for writing.
-    double GetToleranceSquared() const override; // slot 16
-    KvgArrayOfVector3d& GetPoints() override;    // slot 18
+    double GetToleranceSquared() const override;
+    KvgArrayOfVector3d& GetPoints() override;
     const KvgArrayOfVector3d& GetPointArray() const { return m_points; }
 
 private:

@@ -8,9 +8,9 @@ public:
     static constexpr std::uint32_t kClassId = 1000016;
 
     KvOuterLoop() noexcept = default;
-    ~KvOuterLoop() override; // slot 0
+    ~KvOuterLoop() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000016
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    bool HasOwnBoundary() const override;                // slot 17: false
+    std::uint32_t GetClassId() const override; // 1000016
+    bool IsKindOf(std::uint32_t classId) const override;
+    bool HasOwnBoundary() const override; // answers false
 };

@@ -156,7 +156,7 @@ int KvPartDefinition::TessellateItems(KvProductTessellation& tessellation, KvTes
     auto* map = new KvEdgeTessellationMap;
     map->CreateTables();
     tessellation.SetEdgeMap(map);
-    const bool release = tessellation.GetSettings().releaseLevel >= 2;
+    const bool release = tessellation.GetSettings().releaseLevel >= kKvReleaseExactData;
     for (const KvHandle& handle : m_items) {
         if (!handle)
             continue;

@@ -8,18 +8,23 @@
 
 #include <cstdint>
 
+// The release level from which exact data that tessellation has replaced is let go.
+inline constexpr std::uint32_t kKvReleaseExactData = 2;
+
 // The options that follow the graphic parameters, in the read parameters and in every product tessellation.
 struct KvTessellationSettings {
     // 1: part definitions get their product tessellation after reading.
     std::uint8_t tessellate = 1;
-    std::uint8_t secondFlag = 0;
-    // One setting, three uses, each at 2 or more: the reader skips the geometry section when every item waiting
-    // for a body is a plane or tessellated; curve items drop their exact curve once tessellated; the topology of
-    // a context is released once all its items are tessellated.
+    // A flag of the caller's, kept and copied; nothing here reads it.
+    std::uint8_t reservedFlag = 0;
+    // One setting, three uses, each at kKvReleaseExactData or more: the reader skips the geometry section when every
+    // item waiting for a body is a plane or tessellated; curve items drop their exact curve once tessellated; the
+    // topology of a context is released once all its items are tessellated.
     std::uint32_t releaseLevel = 0;
-    std::uint32_t furtherWord = 8;
+    // A word of the caller's, kept and copied; nothing here reads it.
+    std::uint32_t reservedWord = 8;
     // 1: each tessellation result goes to the tessellation callback.
-    std::uint32_t callbackWord = 0;
+    std::uint32_t sendToCallback = 0;
 };
 
 // The per-part record of the settings its B-rep models are triangulated with; one part definition owns it.

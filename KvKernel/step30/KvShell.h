@@ -21,11 +21,11 @@ public:
 
     // No faces, closed.
     KvShell() noexcept = default;
-    ~KvShell() override; // slot 0
+    ~KvShell() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000010
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 150
+    std::uint32_t GetClassId() const override; // 1000010
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 150
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
 

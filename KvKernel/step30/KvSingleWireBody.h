@@ -17,17 +17,17 @@ public:
     static constexpr std::uint32_t kCompressedPRCType = 155;
 
     KvSingleWireBody() noexcept = default;
-    ~KvSingleWireBody() override; // slot 0
+    ~KvSingleWireBody() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000018
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 153
+    std::uint32_t GetClassId() const override; // 1000018
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 153
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
-    std::uint32_t GetCompressedPRCType() const override; // slot 14: 155
+    std::uint32_t GetCompressedPRCType() const override; // answers 155
     // The wire-edge handle, reached like a B-rep body's connexes.
-    virtual KvHandleT<KvWireEdge>& GetConnexes();             // slot 15
-    virtual const KvHandleT<KvWireEdge>& GetConnexes() const; // slot 16
+    virtual KvHandleT<KvWireEdge>& GetConnexes();
+    virtual const KvHandleT<KvWireEdge>& GetConnexes() const;
 
     // A new body bound with KvBody::BindToContext, handed out at count 0; else the binding status and null.
     static std::int32_t Make(KvTopoContext* context, std::uint8_t behaviour, KvSingleWireBody** out);

@@ -42,12 +42,12 @@ public:
     virtual std::int32_t CheckStripeContinuity() const;
     // The stripe lists the face's passes read: the loop stripe lists here, the regions of a face whose loops close
     // through a period.
-    virtual KvgArrayOfArrayOfStripes& GetStripeArrayList() { return m_loops; } // slot 13
+    virtual KvgArrayOfArrayOfStripes& GetStripeArrayList() { return m_loops; }
     // Fills the outer lists of the stripe lists above: here the outer loop. 0, or -1 when none is found.
-    virtual std::int32_t FindOuterLists() { return FindOuterLoop(); } // slot 14
+    virtual std::int32_t FindOuterLists() { return FindOuterLoop(); }
     // Empties the list, then appends the indices of the outer stripe lists: here the outer-loop index unless it is
     // unknown. 0.
-    virtual std::int32_t GetOuterLoops(KvgArrayOfUInt& loops) const; // slot 15
+    virtual std::int32_t GetOuterLoops(KvgArrayOfUInt& loops) const;
     // The loops' own stripe lists, whatever the class: the triangulator's vertex insertion and the face edges
     // read these.
     KvgArrayOfArrayOfStripes& GetLoopStripeLists() { return m_loops; }

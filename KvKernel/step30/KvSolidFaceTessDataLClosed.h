@@ -22,10 +22,10 @@ public:
     // The outer loop is the loop holding a point of the lowest outer region's chain, visited from its lowest point.
     // 0 when found, -1 otherwise.
     std::int32_t FindOuterLoop() override;
-    KvgArrayOfArrayOfStripes& GetStripeArrayList() override { return m_regions; } // slot 13
+    KvgArrayOfArrayOfStripes& GetStripeArrayList() override { return m_regions; }
     // The ids of the regions whose first point lies inside no other region. 0 when one was stored, else -1.
-    std::int32_t FindOuterLists() override;                         // slot 14
-    std::int32_t GetOuterLoops(KvgArrayOfUInt& ids) const override; // slot 15: copies the outer ids. 0.
+    std::int32_t FindOuterLists() override;
+    std::int32_t GetOuterLoops(KvgArrayOfUInt& ids) const override; // copies the outer ids. 0.
 
     KvgArrayOfArrayOfStripes& GetRegions() { return m_regions; }
     KvgArrayOfUInt& GetOuterIds() { return m_outerIds; }

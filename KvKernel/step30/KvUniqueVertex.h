@@ -14,18 +14,18 @@ public:
     KvUniqueVertex() noexcept = default;
     KvUniqueVertex(const KvgVector3d& point, double tolerance) noexcept : m_point(point), m_tolerance(tolerance) {}
     KvUniqueVertex(const KvUniqueVertex& other) noexcept;
-    ~KvUniqueVertex() override; // slot 0
+    ~KvUniqueVertex() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000004
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 144
+    std::uint32_t GetClassId() const override; // 1000004
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 144
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
 
-    std::int32_t Clone(KvVertex** out) const override; // slot 14
-    void GetPoint(KvgVector3d& out) const override;    // slot 15
-    double GetToleranceSquared() const override;       // slot 16
-    double GetTolerance() const override;              // slot 17
+    std::int32_t Clone(KvVertex** out) const override;
+    void GetPoint(KvgVector3d& out) const override;
+    double GetToleranceSquared() const override;
+    double GetTolerance() const override;
 
     const KvgVector3d& Point() const { return m_point; }
     void SetPoint(const KvgVector3d& point) { m_point = point; }

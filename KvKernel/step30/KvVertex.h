@@ -13,18 +13,18 @@ public:
     static constexpr std::uint32_t kPRCType = 140;
 
     KvVertex() noexcept = default;
-    ~KvVertex() override; // slot 0
+    ~KvVertex() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000002
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 140
+    std::uint32_t GetClassId() const override; // 1000002
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 140
 
     // A new copy at count 0; 0, or 200 when nothing was made.
-    virtual std::int32_t Clone(KvVertex** out) const = 0; // slot 14
-    virtual void GetPoint(KvgVector3d& out) const = 0;    // slot 15
-    virtual double GetToleranceSquared() const = 0;       // slot 16
+    virtual std::int32_t Clone(KvVertex** out) const = 0;
+    virtual void GetPoint(KvgVector3d& out) const = 0;
+    virtual double GetToleranceSquared() const = 0;
     // The square root of GetToleranceSquared here.
-    virtual double GetTolerance() const; // slot 17
+    virtual double GetTolerance() const;
     // The point list to append to; a shared, empty one here.
-    virtual KvgArrayOfVector3d& GetPoints(); // slot 18
+    virtual KvgArrayOfVector3d& GetPoints();
 };

@@ -16,16 +16,16 @@ public:
     static constexpr std::uint32_t kPRCType = 157;
 
     KvWireBody() noexcept = default;
-    ~KvWireBody() override; // slot 0
+    ~KvWireBody() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000019
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 157
+    std::uint32_t GetClassId() const override; // 1000019
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 157
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
-    virtual KvgArrayOfHandle& GetConnexes();             // slot 15
-    virtual const KvgArrayOfHandle& GetConnexes() const; // slot 16
-    virtual std::uint32_t GetConnexCount() const;        // slot 17
+    virtual KvgArrayOfHandle& GetConnexes();
+    virtual const KvgArrayOfHandle& GetConnexes() const;
+    virtual std::uint32_t GetConnexCount() const;
 
     // Appends a wire edge (a KvWireEdge or a KvEdge), counted.
     void AddWireEdge(KvWireEdge* edge);

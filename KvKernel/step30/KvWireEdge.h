@@ -19,11 +19,11 @@ public:
     KvWireEdge() noexcept = default;
     // Counts the curve (may be null) and copies the interval.
     KvWireEdge(KvgCurve* curve, const KvgInterval& interval);
-    ~KvWireEdge() override; // slot 0
+    ~KvWireEdge() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 1000017
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2
-    std::uint32_t GetPRCType() const override;           // slot 3: 145
+    std::uint32_t GetClassId() const override; // 1000017
+    bool IsKindOf(std::uint32_t classId) const override;
+    std::uint32_t GetPRCType() const override; // 145
     // The record after its type code; true or false.
     [[nodiscard]] bool Read(KvDeserialization& reader) override;
 

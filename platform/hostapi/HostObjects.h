@@ -96,11 +96,11 @@ public:
 // The vertex and edge records an axis-triad sprite hands out.
 class HostSpriteVertex {
 public:
-    float position[3] = {};     // 0x00
-    std::uint32_t field18 = 0;  // 0x18
+    float position[3] = {};       // 0x00
+    std::uint32_t field18 = 0;    // 0x18
     std::uint8_t field24[8] = {}; // 0x24
-    std::uint32_t field2C = 0;  // 0x2C
-    float position2[3] = {};    // 0x30: the position again
+    std::uint32_t field2C = 0;    // 0x2C
+    float position2[3] = {};      // 0x30: the position again
 };
 
 class HostSpriteEdge {
@@ -126,7 +126,8 @@ public:
 
 class HostTexture : public j5_REFSOURCE {
 public:
-    std::uint32_t flags = 0; // 0x1E8: bit 0 a picture with alpha
+    static constexpr std::uint32_t kFlagAlpha = 0x1; // a picture with alpha
+    std::uint32_t flags = 0;                         // 0x1E8: kFlagAlpha
 };
 
 class HostMaterial : public j5_REFSOURCE {

@@ -40,7 +40,10 @@ constexpr int kPictureFile = 204;   // narrow file name of an external picture, 
 constexpr int kPictureAlpha = 217;  // 1 when the last picture set has alpha
 // Texture channel c (0 to 7) uses these plus kChannelStride x c.
 constexpr int kChannelStride = 256;
-constexpr int kTextureFlags = 0x4001;  // bit 0 repeat in S, bit 1 repeat in T, bit 3 texture function 1
+constexpr int kTextureFlags = 0x4001; // the bits below
+constexpr int kTextureRepeatS = 0x1;
+constexpr int kTextureRepeatT = 0x2;
+constexpr int kTextureFunction1 = 0x8; // the texture definition's function is 1
 constexpr int kTextureScaleS = 0x4002; // the float ones by address
 constexpr int kTextureScaleT = 0x4003;
 constexpr int kTextureOffsetU = 0x4004;
@@ -80,5 +83,7 @@ constexpr int kFilled = 0;
 constexpr double kMaterialsRegistered = 0.0;
 // Sprite edge slot 0, called with 2 right after the edge is added.
 constexpr int kEdgeAdded = 2;
+// Import context notify (slot 206): the file needs a reader of a newer format version.
+constexpr int kNotifyNewerFormat = 131;
 
 } // namespace hostop

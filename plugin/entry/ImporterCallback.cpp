@@ -1,5 +1,6 @@
 #include "plugin/entry/PluginEntry.h"
 
+#include "platform/hostapi/HostCommands.h"
 #include "plugin/ImportDriver.h"
 
 namespace {
@@ -7,9 +8,9 @@ const char kInformationKinds[] = "xml|zolka_info";
 }
 
 std::uintptr_t ImporterCallback(std::uint32_t command, j5_STREAM* stream, HostImportContext* context) {
-    if (command == 14)
+    if (command == hostcommand::kInformationKinds)
         return reinterpret_cast<std::uintptr_t>(kInformationKinds);
-    if (command != 1)
+    if (command != hostcommand::kImportStream)
         return 0;
     try {
         ImportHostStream(stream, context);

@@ -1,5 +1,6 @@
 #include "plugin/entry/PluginEntry.h"
 
+#include "platform/hostapi/HostCommands.h"
 #include "plugin/ImportDriver.h"
 #include "plugin/PluginModule.h"
 #include "sdk/J5Registry.h"
@@ -9,17 +10,17 @@ namespace {
 std::uint64_t RunCommand(std::uint32_t command, std::uint64_t argument1, std::uint64_t argument2,
                          std::uint64_t argument3) {
     switch (command) {
-    case 0x1001:
+    case hostcommand::kRegister:
         return RegisterWithHost(reinterpret_cast<j5_REGISTRY*>(argument1), reinterpret_cast<void*>(argument2),
                                 &ImporterCallback);
-    case 0x1006:
+    case hostcommand::kCommand1006:
         return 1;
-    case 0x1010:
-        return 145;
-    case 0x1020:
+    case hostcommand::kApiVersion:
+        return hostcommand::kApiVersionNumber;
+    case hostcommand::kVersionText:
         CopyHostText(reinterpret_cast<char16_t*>(argument1), argument3, u"9.0.0");
         return 1;
-    case 0x1021: {
+    case hostcommand::kDescriptionText: {
         char16_t* buffer = reinterpret_cast<char16_t*>(argument1);
         j5_REGISTRY* registry = GetHostRegistry();
         // Before registration there is no registry to ask: an empty text and 0.
@@ -27,7 +28,7 @@ std::uint64_t RunCommand(std::uint32_t command, std::uint64_t argument1, std::ui
             CopyHostText(buffer, argument3, u"");
             return 0;
         }
-        CopyHostText(buffer, argument3, registry->GetModuleText(GetPluginModuleId(), 2));
+        CopyHostText(buffer, argument3, registry->GetModuleText(GetPluginModuleId(), hostcommand::kPluginDescription));
         return 1;
     }
     default:

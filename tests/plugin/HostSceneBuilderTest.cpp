@@ -340,7 +340,7 @@ TEST_F(HostSceneBuilderTest, ASceneOfPlaceholdersGetsABoxAndThePlaceholdersGrowT
         n->SetParam(80, 0x40000, 2);
         summary.placeholderNodes.Append(n);
     }
-    summary.flags |= 0x4;
+    summary.flags |= ImportSummary::kFlagPlaceholders;
     Build();
 
     const float* box = scene->context->sceneBox;
@@ -492,7 +492,7 @@ TEST_F(HostSceneBuilderTest, ExactPlaceholdersAreFlaggedAndLeftOutOfTheBounds) {
     KvReadParameters parameters;
     parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
     parameters.tessellation.tessellate = 1;
-    parameters.tessellation.callbackWord = 1;
+    parameters.tessellation.sendToCallback = 1;
     HostMeshSink sink(&summary);
     KvTessellationRun run(&sink);
     ASSERT_EQ(part->TessellateItemsForRead(parameters, run), 0);
@@ -536,7 +536,7 @@ TEST_F(HostSceneBuilderTest, ACurveItemWithStoredWiresIsMeshedOnceFromThem) {
     KvReadParameters parameters;
     parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
     parameters.tessellation.tessellate = 1;
-    parameters.tessellation.callbackWord = 1;
+    parameters.tessellation.sendToCallback = 1;
     const std::size_t before = scene->meshes.size();
     HostMeshSink sink(&summary);
     KvTessellationRun run(&sink);

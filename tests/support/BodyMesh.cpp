@@ -33,7 +33,7 @@ KvgVector3d BodyMesh::Point(std::uint32_t offset) const {
 BodyMesh MeshBody(KvBrepData& body, double chord, double angleDegrees) {
     BodyMesh m;
     KvGraphicParameters parameters;
-    parameters.tolerance2 = angleDegrees;
+    parameters.angleDegrees = angleDegrees;
     parameters.chordTolerance = chord;
     parameters.modeBits = kKvTessSampleFaces | kKvTessInteriorLines;
     SetTessellationGranularity(0.001);

@@ -14,8 +14,9 @@ KvStatus TestCylinderSurface::EvaluateLocal(const KvgVector2d& own, double, bool
     return kKvOk;
 }
 
-KvStatus TestCylinderSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                                       double, bool, KvgVector3d* derivatives) const {
+KvStatus TestCylinderSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                       const KvgLocalEvaluation&, double,
+                                                       KvgVector3d* derivatives) const {
     for (int i = 0; i <= orderU; ++i) {
         for (int j = 0; j <= orderV; ++j) {
             KvgVector3d d;

@@ -18,9 +18,8 @@ public:
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override;
     // Every order: entry i (orderV + 1) + j is the derivative of order i in u and j in v.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // The box of the sampled part, widened by the radius's chord error.
     KvStatus GetLocalOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
 

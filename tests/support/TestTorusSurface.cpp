@@ -27,8 +27,8 @@ KvStatus TestTorusSurface::EvaluateLocal(const KvgVector2d& own, double, bool, K
     return kKvOk;
 }
 
-KvStatus TestTorusSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool,
-                                                    double, bool, KvgVector3d* derivatives) const {
+KvStatus TestTorusSurface::EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV,
+                                                    const KvgLocalEvaluation&, double, KvgVector3d* derivatives) const {
     for (int i = 0; i <= orderU; ++i) {
         for (int j = 0; j <= orderV; ++j) {
             // d^j/dv^j of the distance from the axis, and of the height.

@@ -17,9 +17,8 @@ public:
     KvStatus EvaluateLocal(const KvgVector2d& own, double tolerance, bool extrapolate,
                            KvgVector3d& point) const override;
     // Every order: entry i (orderV + 1) + j is the derivative of order i in u and j in v.
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool sideU, bool sideV,
-                                      bool skipMixed, double tolerance, bool extrapolate,
-                                      KvgVector3d* derivatives) const override;
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation& how,
+                                      double tolerance, KvgVector3d* derivatives) const override;
     // The circles of the torus (TestCircleCurve) with a periodic mapping over [0, 2 pi]: the own u fixed gives the
     // circle of radius r about the tube's centre, the own v fixed the circle of radius R + r cos v about the axis.
     KvStatus GetLocalIsoCurve(bool uDirection, double value, double tolerance, KvgCurve** curve) const override;

@@ -132,7 +132,7 @@ void TessellateAll(const LoadedFile& file, const KvGraphicParameters& bridge) {
     for (const Model& model : file.models) {
         KvProductTessellation request;
         request.GetGraphicParameters() = bridge;
-        request.GetSettings().callbackWord = 1;
+        request.GetSettings().sendToCallback = 1;
         g_model = model.item;
         g_tolerance = model.tolerance;
         benchmark::DoNotOptimize(model.item->ComputeTessellation(1, &request));

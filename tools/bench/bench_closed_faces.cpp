@@ -101,7 +101,7 @@ Figures Ours(const Bench& bench, double chord) {
     body.context->SetBehaviour(0);
     KvGraphicParameters parameters;
     parameters.chordTolerance = chord;
-    parameters.tolerance2 = kAngleDegrees;
+    parameters.angleDegrees = kAngleDegrees;
     parameters.modeBits = 1 | 4;
     SetTessellationGranularity(1e-6);
     Figures f;

@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
             const double chord = givenChord > 0 ? givenChord : GetBrepGridBoxDiagonal(brep, 8) / 600.0;
             KvGraphicParameters parameters;
             parameters.chordTolerance = chord;
-            parameters.tolerance2 = 40.0;
+            parameters.angleDegrees = 40.0;
             parameters.modeBits = 5;
             KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
             auto start = std::chrono::steady_clock::now();

@@ -160,8 +160,10 @@ void RunInvert(benchmark::State& state, Setup& s) {
             KvgVector2d uv;
             KvgVector3d foot;
             // A point not found is counted below.
+            KvgInversionOptions wrapping;
+            wrapping.wrap = true;
             (void)InvertPointOnSurface(*s.pieces[std::size_t(q.piece)].surface, q.point, q.start, 1e-9, found, uv, foot,
-                                       false, true);
+                                       wrapping);
             if (!found) {
                 ++missed;
                 continue;

@@ -99,7 +99,7 @@ SizeRun RunSize(int n, double deflection, int rounds, int occtRounds, bool withO
         SetTessellationGranularity(1e-6);
         KvGraphicParameters parameters;
         parameters.chordTolerance = deflection;
-        parameters.tolerance2 = kAngleDegrees;
+        parameters.angleDegrees = kAngleDegrees;
         parameters.modeBits = 1 | 8;
         KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
         double start = CpuNow();

@@ -20,8 +20,8 @@ template <class T> class handle;
 // non-periodic and clamped; one adopted from elsewhere may be library-periodic, which evaluation honours.
 // The class holds one counted reference to its library curve, exclusively: copies deep-copy it.
 //
-// Slots are numbered from 0 as the curve base numbers them; the base slots this class does not override answer
-// as the base does (the local primitives 28 to 32 answer 22 and are never used by the overridden slots).
+// The base operations this class does not override answer as the base does (the local primitives answer 22 and
+// are never used by the overridden operations).
 class KvgBSplineCurve : public KvgCurve {
 public:
     static constexpr std::uint32_t kClassId = 14033;
@@ -34,87 +34,85 @@ public:
     KvgBSplineCurve(const KvgBSplineCurve& other);
     KvgBSplineCurve& operator=(const KvgBSplineCurve&) = delete;
     // Drops the cache entry, then releases the library curve.
-    ~KvgBSplineCurve() override; // slot 0
+    ~KvgBSplineCurve() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 14033
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14033, 14300, 12061, 0
+    std::uint32_t GetClassId() const override;           // 14033
+    bool IsKindOf(std::uint32_t classId) const override; // 14033, 14300, 12061, 0
     // Scales every pole by the optional factors, then places it in the transform's frame (origin + x X + y Y +
     // z Z; the transform's own scale factors are not used) and rebuilds the library curve with the same weights
     // and knots. Drops the cache entry; the build's status (301 when refused).
-    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
+    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override;
 
     // A copy into *out: 0; 200 when nothing was made; 301 when allocating or copying raised.
-    KvStatus Clone(KvgCurve** out) const override; // slot 9
+    KvStatus Clone(KvgCurve** out) const override;
     // EvaluateDerivatives at order 0.
-    KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck,
-                      KvgVector3d& point) const override; // slot 10
+    KvStatus Evaluate(const double& t, const double& tolerance, bool noRangeCheck, KvgVector3d& point) const override;
     // order + 1 vectors at t: the point and derivatives 1 to order. Without noRangeCheck a parameter outside the
     // range is evaluated at the nearer end; with it the curve continues along its end tangent (then orders above 4
     // give -1, nothing written). tolerance, flag and side do not change the result. 0, -1 for a rational curve
     // asked for an order above 4 (orders 0 to 4 written) and for a negative order, 200 without a library curve.
     KvStatus EvaluateDerivatives(const double& t, const int& order, const double& tolerance, bool noRangeCheck,
-                                 KvgVector3d* out, bool flag, int side) const override; // slot 11
+                                 KvgVector3d* out, bool flag, int side) const override;
     // A copy, narrowed to the interval when given; with Bezier pieces demanded of a curve not made of them, -1
     // when the options forbid approximating, else the adaptive cubic approximation within half the tolerance
     // (the deviation set to that half). *out and *deviation are cleared first; extra is not written.
     KvStatus ConvertToBSpline(const KvgInterval* interval, const KvgBSplineOptions& options, void** extra,
-                              KvgCurve** out, double* deviation) const override; // slot 13
+                              KvgCurve** out, double* deviation) const override;
     // The poles all lie within 1e-12 of their mean (false when they cannot be read).
-    bool IsDegenerate() const override; // slot 14
+    bool IsDegenerate() const override;
     // False: this is the B-spline curve.
-    bool IsNotBSpline() const override; // slot 15
+    bool IsNotBSpline() const override;
     // The library range.
-    KvStatus GetRange(KvgInterval& range) const override; // slot 16
+    KvStatus GetRange(KvgInterval& range) const override;
     // The box of the control polygon of the curve restricted to the interval (clamped into the range; a point
     // for an interval shorter than 1e-12). 301 on a library exception.
-    KvStatus GetBoundingBox(const KvgInterval* interval, KvBoundingBox& box) const override; // slot 17
+    KvStatus GetBoundingBox(const KvgInterval* interval, KvBoundingBox& box) const override;
     // The same restriction, boxed along the chord, the component of the chord's second half across it and their
     // normal (the unit axes for a closed polygon). 301 on a library exception.
-    KvStatus GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const override; // slot 18
+    KvStatus GetOrientedBox(const KvgInterval* interval, KvgOrientedBox& box) const override;
     // A periodic mapping; else, with a tolerance above 1e-12, smooth closure within it.
-    bool IsPeriodic(const double* tolerance) const override; // slot 22
+    bool IsPeriodic(const double* tolerance) const override;
     // The curve's foot points of the point through its projection tree (built and cached on first use), sorted
     // by distance. nearestOnly keeps the nearest points (the range ends included); extendEnds (the range then
     // unused) adds the foot points on the end tangents beyond the ends. The list is emptied first. 200 for a
     // cache index outside 0 to 99 or an entry without a tree; other failures as they come.
     KvStatus ProjectPointAll(const KvgInterval* range, const KvgVector3d& point, bool nearestOnly,
                              const double* targetDistance, double tolerance, bool extendEnds,
-                             KvgArrayOfCurveProjection& list,
-                             const double* targetTolerance = nullptr) const override; // slot 25
+                             KvgArrayOfCurveProjection& list, const double* targetTolerance = nullptr) const override;
 
     // The same curve run backwards over the same range; drops the cache entry. 0, or 301.
-    KvStatus Reverse() override; // slot 45
+    KvStatus Reverse() override;
     // Narrows the curve to the interval (ends within 1e-10 relative of a knot snap to it; a shorter interval gives
     // the point curve there). A periodic curve takes any interval up to one period, across its seam too, and is
     // then mapped onto the asked interval. -1 for an empty or reversed interval or one longer than the period.
-    KvStatus RestrictRange(const KvgInterval& interval) override; // slot 46
+    KvStatus RestrictRange(const KvgInterval& interval) override;
     // Continues the curve past the ends the interval goes beyond, by the extend kind (the given one, else the
     // curve's own without its lowest bit): 2 and 12 continue the end polynomial, 4 and 6 the end tangent, others
     // nothing. A periodic curve is not continued polynomially. The old range keeps its shape.
-    KvStatus ExtendRange(const KvgInterval& interval, const std::uint16_t* extendInfo) override; // slot 47
+    KvStatus ExtendRange(const KvgInterval& interval, const std::uint16_t* extendInfo) override;
     // Maps the knots linearly onto the interval (the shape is unchanged). 20 for an interval shorter than 1e-12
     // unless the curve is a point (then [a, a + 1]); 301 on a library exception.
-    KvStatus Reparameterize(const KvgInterval& interval) override; // slot 48
+    KvStatus Reparameterize(const KvgInterval& interval) override;
 
-    // Own slots after the curve base's 51.
+    // Own operations.
     // Appends the other curve after this one's end (the other is not changed; its parameters continue this
     // curve's range). The ends must meet within the tolerance, at least (|m| + 1) x 1e-12 with m the largest
     // absolute coordinate of both: else -1; -1 when the library refuses the join; 301 on a library exception.
-    virtual KvStatus AppendCurve(KvgBSplineCurve& other, const double* tolerance); // slot 51
+    virtual KvStatus AppendCurve(KvgBSplineCurve& other, const double* tolerance);
     // The library continuity class (GeomAbs_Shape). 0, or 301.
-    virtual KvStatus GetContinuity(unsigned int* out) const; // slot 52
+    virtual KvStatus GetContinuity(unsigned int* out) const;
     // *out cleared, then a new KvgLine or KvgCircle (degrees) of the curve over the range when the curve is one
     // within the tolerance (without one, about 1e-12 relative at a point inside); stays null otherwise, status 0.
     // uniform also asks that the parameter runs proportionally to arc length (never asked of a rational
     // quadratic's circle). Evaluation, restriction and construction failures are returned.
     virtual KvStatus ConvertToLineOrCircle(const KvgInterval& range, bool uniform, const double* tolerance,
-                                           KvgCurve** out) const; // slot 53
+                                           KvgCurve** out) const;
     // Library degree elevation (a lower degree is refused: 301). Shape and parameters unchanged.
-    virtual KvStatus IncreaseDegree(unsigned int degree); // slot 54
+    virtual KvStatus IncreaseDegree(unsigned int degree);
     // Library knot insertion, the multiplicity added to an existing knot's; multiplicity 0 gives 20; 301.
-    virtual KvStatus InsertKnot(const double* u, unsigned int multiplicity); // slot 55
+    virtual KvStatus InsertKnot(const double* u, unsigned int multiplicity);
     // Gives both curves one range (the lower start to the lower end), degree and knot vector; changes both.
-    virtual KvStatus MakeCompatible(KvgBSplineCurve& other); // slot 56
+    virtual KvStatus MakeCompatible(KvgBSplineCurve& other);
 
     // AppendCurve under the name the conversions use.
     KvStatus Join(KvgBSplineCurve& other, const double* tolerance) { return AppendCurve(other, tolerance); }

@@ -1,4 +1,4 @@
-// The query and projection slots of the B-spline curve: range, periodicity, degeneracy, control-polygon boxes,
+// The query and projection operations of the B-spline curve: range, periodicity, degeneracy, control-polygon boxes,
 // conversion and point projection through the curve's projection tree.
 #include "KvKernel/KvKGeom/KvgCurveInversion.h"
 #include "KvKernel/KvKGeom/KvgParam1d.h"

@@ -22,9 +22,8 @@ template <class T> class handle;
 // is periodic only where that was asked for and its multiplicities allow it. The surface holds one counted
 // reference to its library surface, exclusively: copies deep-copy it.
 //
-// Slots are numbered from 0 as the surface base numbers them; base slots not overridden answer as the base does
-// (the local primitives are never used: the overridden slots work on the library surface, whose parameters are
-// the surface's own).
+// Base operations not overridden answer as the base does (the local primitives are never used: the overridden
+// operations work on the library surface, whose parameters are the surface's own).
 class KvgBSplineSurface : public KvgSurface {
 public:
     static constexpr std::uint32_t kClassId = 15002;
@@ -37,30 +36,29 @@ public:
     KvgBSplineSurface(const KvgBSplineSurface& other);
     KvgBSplineSurface& operator=(const KvgBSplineSurface&) = delete;
     // Releases the projection tree, then the library surface.
-    ~KvgBSplineSurface() override; // slot 0
+    ~KvgBSplineSurface() override;
 
-    std::uint32_t GetClassId() const override;           // slot 1: 15002
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 15002, 15031, 12061, 0
+    std::uint32_t GetClassId() const override;           // 15002
+    bool IsKindOf(std::uint32_t classId) const override; // 15002, 15031, 12061, 0
     // Scales every pole by the optional factors, then places it in the transform's frame (its own scale factors
     // are not used); the weights stay. The identity frame without factors changes nothing. Releases the
     // projection tree; 0, or 301 when the library raises (the surface then unchanged).
-    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override; // slot 5
+    KvStatus Transform(const KvgTransform& transform, const KvgVector3d* scale) override;
 
     // A copy into *out: 0; 200 when nothing was made; 301 when allocating or copying raised.
-    KvStatus Clone(KvgSurface** out) const override; // slot 9
+    KvStatus Clone(KvgSurface** out) const override;
     // The cached answer when it was found with a tolerance no larger than this one (null: 0.0); else the generic
     // test, whose answer is stored with this tolerance.
-    bool IsPeriodic(bool u, const double* tolerance = nullptr) const override; // slot 10
+    bool IsPeriodic(bool u, const double* tolerance = nullptr) const override;
     // The point and partial derivatives up to order n: entry (n+1) i + j holds d^(i+j) / du^i dv^j, for i + j <= n.
     // extend: parameters outside the domain lie on the linear extension (else they are clamped). uSide, vSide: at
     // a domain end the minimum is taken from outside when set, the maximum when clear (second derivatives across
     // it are then 0). 0; -1 when the needed order exceeds 4; 301 when the library raises; 200 without a surface.
     KvStatus EvaluateDerivatives(const KvgVector2d& uv, int order, double tolerance, bool extend, KvgVector3d* out,
-                                 bool uSide = true, bool vSide = true) const override; // slot 14
+                                 bool uSide = true, bool vSide = true) const override;
     // The unit normal, through second derivatives where a first derivative vanishes (poles) or both are parallel
     // (cusps). 0; -1 when evaluation fails or a vector cannot be normalised; 303 when both tangents vanish.
-    KvStatus EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extend,
-                            KvgVector3d& normal) const override; // slot 15
+    KvStatus EvaluateNormal(const KvgVector2d& uv, double tolerance, bool extend, KvgVector3d& normal) const override;
     // The feet of the point through the surface's projection tree (built and cached on first use): the nearest
     // points or every local foot point, those at the wanted distance when one is given (within toleranceOverride,
     // else the tolerance). refine checks each candidate on the surface itself, best first, by the normal test and
@@ -68,53 +66,53 @@ public:
     // distance. 200 for a cache index above 99 or an entry without a tree; other failures as they come.
     KvStatus ProjectPointAll(const KvgVector3d& point, bool nearestOnly, const double* wantedDistance, double tolerance,
                              bool refine, KvgArrayOfSurfaceProjection& projections,
-                             const double* toleranceOverride = nullptr) const override; // slot 16
+                             const double* toleranceOverride = nullptr) const override;
     // The iso-parameter line u = value (a curve running in v) when uDirection is set, else v = value, as a new
     // KvgBSplineCurve of dimension 3. The tolerance is not used. 0; 301 when the library raises.
-    KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const override; // slot 18
+    KvStatus GetIsoCurve(double value, double tolerance, bool uDirection, KvgCurve** curve) const override;
     // The library bounds (u first, v first, u last, v last); the mapping's domain before Build.
-    KvStatus GetDomain(KvgBox2d& box) const override; // slot 20
+    KvStatus GetDomain(KvgBox2d& box) const override;
     // Segments the surface to the box, its ends snapped to knots within 1e-10 relative; a box equal to the
     // domain (1e-12 relative) changes nothing. -1 for an empty or inverted box; 301 when the library raises.
-    KvStatus RestrictDomain(const KvgBox2d& box) override; // slot 21
+    KvStatus RestrictDomain(const KvgBox2d& box) override;
     // The same surface run backwards in one direction over the same range. 0, or 301.
-    KvStatus ReverseDirection(bool uDirection) override; // slot 22
+    KvStatus ReverseDirection(bool uDirection) override;
     // Maps each direction's knots linearly onto the box's range. SetUpDomain's status; 301 on a library refusal.
-    KvStatus Reparameterize(const KvgBox2d& box) override; // slot 23
+    KvStatus Reparameterize(const KvgBox2d& box) override;
     // The axis-aligned box of the surface over the parameter box (clamped into the domain), from the library's
     // bounding of the restricted net. 0 (the reset box when the parameter box misses the domain); 301.
-    KvStatus GetBoundingBox(const KvgBox2d& box, KvBoundingBox& out) const override; // slot 24
+    KvStatus GetBoundingBox(const KvgBox2d& box, KvBoundingBox& out) const override;
     // The box of the restricted control net along the net's mean edges (the unit axes when the u edges cancel),
     // with side samples where a side lies just inside the surface's edge. The first failing status.
-    KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override; // slot 25
+    KvStatus GetOrientedBox(const KvgBox2d& box, KvgOrientedBox& out) const override;
     // Exchanges u and v in the control net and in the periodicity answers, then sets up the domain (its status);
     // 301 when the library raises (the surface then unchanged).
-    KvStatus SwapUV() override; // slot 26
+    KvStatus SwapUV() override;
     // Covers the box by a new control net, by the given extension type or the surface's own: 4 and 6 glue tangent
     // strips to the sides that must move (C0 at the old boundary; the user domain becomes the box), 2 and 12
     // continue every pole row as a curve. 0 when nothing had to change; -1 for another type or a low side that
     // does not start clamped; the first failing status otherwise (sides done before it stay done).
-    KvStatus ExtendDomain(const KvgBox2d& box, const std::uint16_t* extendInfo = nullptr) override; // slot 29
-    bool UsesNumericProjection() const override;                                                    // slot 31: true
+    KvStatus ExtendDomain(const KvgBox2d& box, const std::uint16_t* extendInfo = nullptr) override;
+    bool UsesNumericProjection() const override; // answers true
 
-    // Own slots after the surface base's 56.
+    // Own operations.
     // Segments the library surface to the box exactly (no snap, no early exit). -1 for an empty or inverted box;
     // 301 when the library raises.
-    virtual KvStatus Segment(const KvgBox2d& box); // slot 56
+    virtual KvStatus Segment(const KvgBox2d& box);
     // Whether the surface collapses along a parameter line through uv: a first derivative shorter than the
     // tolerance and, over the domain's width, a millionth of the other one or below 1e-10. *inU tells which.
-    virtual bool IsDegenerateAt(const KvgVector2d& uv, bool* inU, const double* tolerance) const; // slot 57
+    virtual bool IsDegenerateAt(const KvgVector2d& uv, bool* inU, const double* tolerance) const;
     // Library degree elevation in one direction (a lower degree is refused: 301).
-    virtual KvStatus IncreaseDegree(bool u, unsigned int degree); // slot 58
+    virtual KvStatus IncreaseDegree(bool u, unsigned int degree);
     // Library knot insertion in one direction, the multiplicity added (within 1e-12 of a knot: that knot);
     // multiplicity 0 gives 20; 301.
-    virtual KvStatus InsertKnot(bool u, const double* knot, unsigned int multiplicity); // slot 59
+    virtual KvStatus InsertKnot(bool u, const double* knot, unsigned int multiplicity);
     // Gives both surfaces one range (the union of both), degree and knot vector in the direction.
-    virtual KvStatus MakeCompatible(bool u, KvgBSplineSurface& other); // slot 60
+    virtual KvStatus MakeCompatible(bool u, KvgBSplineSurface& other);
     // A new surface of this one followed by the other in the direction (the inputs unchanged). 20 when the other
     // is not a B-spline surface or either is rational (the joining conversion is polynomial); -1 when the joined
     // patches do not convert back; 301 when the library raises.
-    virtual KvStatus Join(const KvgSurface& other, bool u, KvgBSplineSurface** result) const; // slot 61
+    virtual KvStatus Join(const KvgSurface& other, bool u, KvgBSplineSurface** result) const;
 
     // An upper bound of the first derivative across side 1 to 4 (u min, u max, v min, v max) of the domain, from
     // the control net. -1 for another side; GetDefinition's status.

@@ -21,14 +21,20 @@ KvStatus QueryTree(KvgProjectPointOnBSurface& tree, bool nearestOnly, const KvgV
 bool InvertFromCandidate(const KvgSurface& surface, const KvgVector3d& point, const KvgVector2d& start,
                          double tolerance, KvgVector2d& uv, KvgVector3d& foot) {
     bool found = false;
-    KvStatus status = InvertPointOnSurface(surface, point, start, tolerance, found, uv, foot, true, true, false, false);
-    if (status != kKvOk)
-        status = InvertPointOnSurface(surface, point, start, tolerance, found, uv, foot, true, true, true, false);
+    KvgInversionOptions held;
+    held.clip = true;
+    held.wrap = true;
+    KvStatus status = InvertPointOnSurface(surface, point, start, tolerance, found, uv, foot, held);
+    if (status != kKvOk) {
+        KvgInversionOptions firstOrder = held;
+        firstOrder.firstOrder = true;
+        status = InvertPointOnSurface(surface, point, start, tolerance, found, uv, foot, firstOrder);
+    }
     if (found && status == kKvOk)
         return true;
     if (status != kKvOk)
         return false;
-    status = InvertPointOnSurface(surface, point, start, 1e-9, found, uv, foot, true, true, false, false);
+    status = InvertPointOnSurface(surface, point, start, 1e-9, found, uv, foot, held);
     return status == kKvOk && found;
 }
 

@@ -42,36 +42,36 @@ class KvgLaw : public KvgCountedObjectWithType {
 public:
     static constexpr std::uint32_t kClassId = 19000;
 
-    ~KvgLaw() override;                                  // slot 0
-    std::uint32_t GetClassId() const override;           // slot 1
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 19000
-    std::uint32_t GetPRCType() const override;           // slot 3: 0, laws are no PRC entities
-    virtual KvgLawValueKind GetValueKind() const = 0;    // slot 4
-    virtual std::uint32_t GetOperandCount() const = 0;   // slot 5
+    ~KvgLaw() override;
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override; // 19000
+    std::uint32_t GetPRCType() const override;           // 0, laws are no PRC entities
+    virtual KvgLawValueKind GetValueKind() const = 0;
+    virtual std::uint32_t GetOperandCount() const = 0;
     // A constant table of one value kind per operand, in operand order (one kKvgLawNoOperand without operands).
-    virtual const KvgLawValueKind* GetOperandKinds() const = 0; // slot 6
+    virtual const KvgLawValueKind* GetOperandKinds() const = 0;
     // Replaces the operands by the first laws of the list; -1 here.
-    virtual KvStatus SetOperands(const KvgLawList& operands); // slot 7
+    virtual KvStatus SetOperands(const KvgLawList& operands);
     // Appends the operands in order, one new reference each; -1 here, the list unchanged.
-    virtual KvStatus GetOperands(KvgLawList& operands) const; // slot 8
+    virtual KvStatus GetOperands(KvgLawList& operands) const;
     // A new law of the same class and content with count 0, sharing this law's operands.
-    virtual KvgLaw* Clone() const = 0; // slot 9
+    virtual KvgLaw* Clone() const = 0;
     // Debug print to standard output, on one line without a column, as a tree with the current column; answers
     // the character count of the last text printed.
-    virtual int Print(std::uint32_t* column) const = 0; // slot 10
+    virtual int Print(std::uint32_t* column) const = 0;
     // The derivative with respect to the variable, a new tree sharing this law's subtrees.
-    virtual KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const = 0; // slot 11
+    virtual KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const = 0;
     // A simpler equivalent law, or an empty result when this law is simplest; here: empty, 0.
-    virtual KvStatus Simplify(KvgLawHandle& result) const; // slot 12
+    virtual KvStatus Simplify(KvgLawHandle& result) const;
     // Evaluates into an untyped buffer (a double, or three for a vector), written only on success; -1 here.
-    virtual KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const; // slot 13
-    virtual std::uint32_t ReservedQuery() const;                                   // slot 14: 0
+    virtual KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const;
+    virtual std::uint32_t ReservedQuery() const; // answers 0
     // Appends the law's text to the helper's text; -1 here. On a failure what was written stays.
-    virtual KvStatus WriteText(KvgLawStringHelper& helper) const; // slot 15
+    virtual KvStatus WriteText(KvgLawStringHelper& helper) const;
     // Appends the curves the law refers to, each once; nothing here.
-    virtual void CollectCurves(KvgArrayOfPointer& curves) const; // slot 16
+    virtual void CollectCurves(KvgArrayOfPointer& curves) const;
     // Appends every variable of the tree not yet in the list, in depth-first, left-to-right order.
-    virtual KvStatus CollectVariables(KvgLawList& variables) const; // slot 17
+    virtual KvStatus CollectVariables(KvgLawList& variables) const;
 
 protected:
     KvgLaw() = default;

@@ -9,11 +9,11 @@ class KvgLawBool : public KvgLaw {
     KVG_LAW_CLASS_ID(KvgLaw, 19001)
 
 public:
-    KvgLawValueKind GetValueKind() const override; // slot 4: boolean
+    KvgLawValueKind GetValueKind() const override; // boolean
     // -1: a condition has no derivative.
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
     // The truth value as a byte, 0 or 1, written on success.
-    virtual KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const = 0; // slot 18
+    virtual KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const = 0;
 
 protected:
     KvgLawBool() = default;

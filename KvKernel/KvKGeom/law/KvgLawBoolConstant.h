@@ -13,12 +13,12 @@ public:
 
     std::uint8_t GetValue() const { return m_value; }
 
-    std::uint32_t GetOperandCount() const override;                                     // slot 5: 0
-    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15
-    KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const override; // slot 18
+    std::uint32_t GetOperandCount() const override; // answers 0
+    const KvgLawValueKind* GetOperandKinds() const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
+    KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const override;
 
 private:
     std::uint8_t m_value;

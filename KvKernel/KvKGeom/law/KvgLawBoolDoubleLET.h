@@ -10,6 +10,6 @@ public:
     KvgLawBoolDoubleLET() = default;
     KvgLawBoolDoubleLET(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawBoolBinaryDoubleFunction(a, b) {}
 
-    KvgLaw* Clone() const override;                                                     // slot 9
-    KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const override; // slot 18
+    KvgLaw* Clone() const override;
+    KvStatus Evaluate(const KvgLawList& bindings, std::uint8_t& result) const override;
 };

@@ -7,11 +7,11 @@ class KvgLawDouble : public KvgLaw {
     KVG_LAW_CLASS_ID(KvgLaw, 19013)
 
 public:
-    KvgLawValueKind GetValueKind() const override; // slot 4: double
+    KvgLawValueKind GetValueKind() const override; // double
     // Writes one double, only when Evaluate succeeds.
-    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override; // slot 13
+    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override;
     // The value under the bindings, the variables in the list holding their values; result written on success.
-    virtual KvStatus Evaluate(const KvgLawList& bindings, double& result) const = 0; // slot 18
+    virtual KvStatus Evaluate(const KvgLawList& bindings, double& result) const = 0;
 
 protected:
     KvgLawDouble() = default;

@@ -10,12 +10,12 @@ public:
     // The first operand a (index 0) or the second b (index 1).
     const KvgLawHandle& GetOperand(int index) const { return m_operands[index == 0 ? 0 : 1]; }
 
-    std::uint32_t GetOperandCount() const override;                // slot 5: 2
-    const KvgLawValueKind* GetOperandKinds() const override;       // slot 6: double, double
-    KvStatus SetOperands(const KvgLawList& operands) override;     // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override;     // slot 8
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15: (a OP b)
-    void CollectCurves(KvgArrayOfPointer& curves) const override;  // slot 16
+    std::uint32_t GetOperandCount() const override;          // answers 2
+    const KvgLawValueKind* GetOperandKinds() const override; // double, double
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override; // (a OP b)
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
 
 protected:
     KvgLawDoubleBinaryFunction() = default;

@@ -11,13 +11,13 @@ public:
 
     double GetValue() const { return m_value; }
 
-    std::uint32_t GetOperandCount() const override;                                     // slot 5: 0
-    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10: "%g"
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11: 0.0
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15: "%.15g"
-    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;       // slot 18
+    std::uint32_t GetOperandCount() const override; // answers 0
+    const KvgLawValueKind* GetOperandKinds() const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;                                    // "%g"
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // 0.0
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // "%.15g"
+    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;
 
 private:
     double m_value;

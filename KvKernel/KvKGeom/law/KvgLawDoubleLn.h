@@ -10,8 +10,8 @@ public:
     KvgLawDoubleLn() = default;
     explicit KvgLawDoubleLn(const KvgLawHandle& operand) : KvgLawDoubleUnaryFunction(operand) {}
 
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;       // slot 18
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;
 };

@@ -10,10 +10,10 @@ public:
     KvgLawDoublePow() = default;
     KvgLawDoublePow(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawDoubleBinaryFunction(a, b) {}
 
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15: POW(a,b)
-    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;       // slot 18
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override; // POW(a,b)
+    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;
 };

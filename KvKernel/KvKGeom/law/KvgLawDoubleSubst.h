@@ -10,9 +10,9 @@ public:
     KvgLawDoubleSubst() = default;
     KvgLawDoubleSubst(const KvgLawHandle& a, const KvgLawHandle& b) : KvgLawDoubleBinaryFunction(a, b) {}
 
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
-    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;       // slot 18
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;
 };

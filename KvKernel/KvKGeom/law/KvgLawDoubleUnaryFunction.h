@@ -9,14 +9,14 @@ class KvgLawDoubleUnaryFunction : public KvgLawDouble {
 public:
     const KvgLawHandle& GetOperand() const { return m_operand; }
 
-    std::uint32_t GetOperandCount() const override;            // slot 5: 1
-    const KvgLawValueKind* GetOperandKinds() const override;   // slot 6: double
-    KvStatus SetOperands(const KvgLawList& operands) override; // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override; // slot 8
+    std::uint32_t GetOperandCount() const override;          // answers 1
+    const KvgLawValueKind* GetOperandKinds() const override; // double
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
     // SimplifyOperand's result; cosine and sine add their sign rule.
-    KvStatus Simplify(KvgLawHandle& result) const override;        // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15: KEYWORD(a)
-    void CollectCurves(KvgArrayOfPointer& curves) const override;  // slot 16
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override; // KEYWORD(a)
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
 
 protected:
     KvgLawDoubleUnaryFunction() = default;

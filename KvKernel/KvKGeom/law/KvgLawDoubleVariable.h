@@ -21,14 +21,14 @@ public:
     void SetValue(double value) { m_value = value; }
     double GetValue() const { return m_value; }
 
-    std::uint32_t GetOperandCount() const override;                                     // slot 5: 0
-    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12: itself
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15
-    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;       // slot 18
+    std::uint32_t GetOperandCount() const override; // answers 0
+    const KvgLawValueKind* GetOperandKinds() const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus Simplify(KvgLawHandle& result) const override; // itself
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
+    KvStatus Evaluate(const KvgLawList& bindings, double& result) const override;
 
 private:
     double m_value = 0.0;

@@ -74,19 +74,14 @@ KvStatus KvgLawParser::DefineKeywords() {
                      {"CROSS", 2}, {"DOT", 2},        {"TRANS", 2},  {"ROTATE", 2}, {"IF", 2},  {"IFELSE", 3}};
     for (const auto& function : functions)
         status |= AddFunctionDefinition(function.name, function.arity);
-    static const struct {
-        const char* text;
-        bool binary;
-        std::uint32_t precedence;
-        bool left;
-        bool right;
-    } operators[] = {{"||", true, 1, true, false}, {"&&", true, 2, true, false}, {"==", true, 3, true, false},
-                     {"!=", true, 3, true, false}, {"<", true, 4, true, false},  {">", true, 4, true, false},
-                     {"<=", true, 4, true, false}, {">=", true, 4, true, false}, {"-", true, 5, true, false},
-                     {"+", true, 5, true, false},  {"*", true, 6, true, false},  {"/", true, 6, true, false},
-                     {"-", false, 6, false, true}};
+    static const KvgLawOperatorSyntax operators[] = {
+        {"||", true, 1, true, false}, {"&&", true, 2, true, false}, {"==", true, 3, true, false},
+        {"!=", true, 3, true, false}, {"<", true, 4, true, false},  {">", true, 4, true, false},
+        {"<=", true, 4, true, false}, {">=", true, 4, true, false}, {"-", true, 5, true, false},
+        {"+", true, 5, true, false},  {"*", true, 6, true, false},  {"/", true, 6, true, false},
+        {"-", false, 6, false, true}};
     for (const auto& op : operators)
-        status |= AddOperatorDefinition(op.text, op.binary, op.precedence, op.left, op.right);
+        status |= AddOperatorDefinition(op);
     return status;
 }
 
@@ -100,9 +95,8 @@ KvStatus KvgLawParser::AddFunctionDefinition(const char* name, std::int32_t arit
     return kKvOk;
 }
 
-KvStatus KvgLawParser::AddOperatorDefinition(const char* text, bool binary, std::uint32_t precedence, bool left,
-                                             bool right) {
-    m_operators.emplace_back(new KvgLawParserOperatorDefinition(text, binary, precedence, left, right));
+KvStatus KvgLawParser::AddOperatorDefinition(const KvgLawOperatorSyntax& syntax) {
+    m_operators.emplace_back(new KvgLawParserOperatorDefinition(syntax));
     return kKvOk;
 }
 

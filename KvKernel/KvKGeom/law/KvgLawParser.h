@@ -35,7 +35,7 @@ public:
     KvStatus DefineKeywords();
     KvStatus AddConstantDefinition(const char* name, bool value);
     KvStatus AddFunctionDefinition(const char* name, std::int32_t arity);
-    KvStatus AddOperatorDefinition(const char* text, bool binary, std::uint32_t precedence, bool left, bool right);
+    KvStatus AddOperatorDefinition(const KvgLawOperatorSyntax& syntax);
 
     // Parses the null-terminated 8-bit text: 0 with the law in result and its variables appended, in the order
     // the law creation first meets them; else the first failure's status (the result must then not be used).

@@ -125,13 +125,23 @@ private:
     KvHandleT<KvgLawParserList> m_arguments;
 };
 
+// The syntax of one operator of the law language: its text, binary or unary, its precedence (higher binds
+// tighter) and its associativity.
+struct KvgLawOperatorSyntax {
+    const char* text;
+    bool binary;
+    std::uint32_t precedence;
+    bool leftAssociative;
+    bool rightAssociative;
+};
+
 class KvgLawParserOperatorDefinition : public KvgLawParserExpression {
     KVG_CLASS_ID(KvgLawParserExpression, 14508)
 
 public:
-    KvgLawParserOperatorDefinition(const char* text, bool binary, std::uint32_t precedence, bool left, bool right)
-        : m_text(text), m_binary(binary), m_precedence(precedence), m_leftAssociative(left), m_rightAssociative(right) {
-    }
+    explicit KvgLawParserOperatorDefinition(const KvgLawOperatorSyntax& syntax)
+        : m_text(syntax.text), m_binary(syntax.binary), m_precedence(syntax.precedence),
+          m_leftAssociative(syntax.leftAssociative), m_rightAssociative(syntax.rightAssociative) {}
     const char* GetText() const { return m_text; }
     bool IsBinary() const { return m_binary; }
     std::uint32_t GetPrecedence() const { return m_precedence; }

@@ -17,15 +17,15 @@ class KvgLawTransform : public KvgLaw {
     KVG_LAW_CLASS_ID(KvgLaw, 19045)
 
 public:
-    KvgLawValueKind GetValueKind() const override; // slot 4: transform
+    KvgLawValueKind GetValueKind() const override; // transform
     // Transforms evaluate only through their own Evaluate: -1.
-    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override; // slot 13
+    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override;
     // Writes the 13 numbers and the 3 flags; a failing law leaves the numbers before it written.
     virtual KvStatus Evaluate(const KvgLawList& bindings, double numbers[13], std::uint8_t flags[3]) const = 0; // 18
     // A new transform of the same class and content, count 0, which the caller takes over.
-    virtual KvStatus DuplicateTransform(KvgLawTransform*& out) const = 0; // slot 19
+    virtual KvStatus DuplicateTransform(KvgLawTransform*& out) const = 0;
     // Zeroes the translation.
-    virtual KvStatus RemoveTranslation() = 0; // slot 20
+    virtual KvStatus RemoveTranslation() = 0;
 
 protected:
     KvgLawTransform() = default;

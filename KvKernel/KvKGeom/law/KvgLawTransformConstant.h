@@ -13,13 +13,13 @@ public:
 
     const KvgLawTransformValue& GetValue() const { return m_value; }
 
-    std::uint32_t GetOperandCount() const override;          // slot 5: 13
-    const KvgLawValueKind* GetOperandKinds() const override; // slot 6: 13 times 4
-    KvgLaw* Clone() const override;                          // slot 9
-    int Print(std::uint32_t* column) const override;         // slot 10
+    std::uint32_t GetOperandCount() const override;          // answers 13
+    const KvgLawValueKind* GetOperandKinds() const override; // 13 times 4
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
     // All 13 numbers 0.0, flags (0, 0, this law's third).
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
     KvStatus Evaluate(const KvgLawList& bindings, double numbers[13], std::uint8_t flags[3]) const override;
     KvStatus DuplicateTransform(KvgLawTransform*& out) const override;
     KvStatus RemoveTranslation() override;

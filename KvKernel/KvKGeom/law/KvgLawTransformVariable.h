@@ -14,17 +14,17 @@ public:
     const KvgLawHandle& GetLaw(int index) const { return m_laws[index < 0 ? 0 : index > 12 ? 12 : index]; }
     const std::uint8_t* GetFlags() const { return m_flags; }
 
-    std::uint32_t GetOperandCount() const override;          // slot 5: 13
-    const KvgLawValueKind* GetOperandKinds() const override; // slot 6: 13 doubles
+    std::uint32_t GetOperandCount() const override;          // answers 13
+    const KvgLawValueKind* GetOperandKinds() const override; // 13 doubles
     // Reads 13 double laws in order, each replacing its law at once; -1 at the first missing or other one.
-    KvStatus SetOperands(const KvgLawList& operands) override;                          // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override;                          // slot 8
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
     // A constant transform when all 13 simplify to numbers.
-    KvStatus Simplify(KvgLawHandle& result) const override;        // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
     KvStatus Evaluate(const KvgLawList& bindings, double numbers[13], std::uint8_t flags[3]) const override;
     KvStatus DuplicateTransform(KvgLawTransform*& out) const override;
     KvStatus RemoveTranslation() override;

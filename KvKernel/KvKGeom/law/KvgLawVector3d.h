@@ -10,10 +10,10 @@ class KvgLawVector3d : public KvgLaw {
     KVG_LAW_CLASS_ID(KvgLaw, 19029)
 
 public:
-    KvgLawValueKind GetValueKind() const override; // slot 4: vector
+    KvgLawValueKind GetValueKind() const override; // vector
     // Writes three doubles, only when Evaluate succeeds.
-    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override;       // slot 13
-    virtual KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const = 0; // slot 18
+    KvStatus EvaluateInto(const KvgLawList& bindings, void* result) const override;
+    virtual KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const = 0;
 
 protected:
     KvgLawVector3d() = default;

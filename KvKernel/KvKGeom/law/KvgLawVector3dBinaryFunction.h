@@ -9,12 +9,12 @@ class KvgLawVector3dBinaryFunction : public KvgLawVector3d {
 public:
     const KvgLawHandle& GetOperand(int index) const { return m_operands[index == 0 ? 0 : 1]; }
 
-    std::uint32_t GetOperandCount() const override;                // slot 5: 2
-    const KvgLawValueKind* GetOperandKinds() const override;       // slot 6: vector, vector
-    KvStatus SetOperands(const KvgLawList& operands) override;     // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override;     // slot 8
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15: KEYWORD(a,b)
-    void CollectCurves(KvgArrayOfPointer& curves) const override;  // slot 16
+    std::uint32_t GetOperandCount() const override;          // answers 2
+    const KvgLawValueKind* GetOperandKinds() const override; // vector, vector
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override; // KEYWORD(a,b)
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
 
 protected:
     KvgLawVector3dBinaryFunction() = default;

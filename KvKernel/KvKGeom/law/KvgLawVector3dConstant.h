@@ -12,13 +12,13 @@ public:
     // Copies the value into out and answers out.
     KvgVector3d& GetValue(KvgVector3d& out) const;
 
-    std::uint32_t GetOperandCount() const override;                                     // slot 5: 0
-    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11: (0, 0, 0)
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15: VEC(x,y,z)
-    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;  // slot 18
+    std::uint32_t GetOperandCount() const override; // answers 0
+    const KvgLawValueKind* GetOperandKinds() const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // (0, 0, 0)
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // VEC(x,y,z)
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;
 
 private:
     KvgVector3d m_value;

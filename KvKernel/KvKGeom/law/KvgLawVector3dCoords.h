@@ -12,21 +12,21 @@ public:
 
     const KvgLawHandle& GetOperand(int index) const { return m_operands[index < 0 ? 0 : index > 2 ? 2 : index]; }
 
-    std::uint32_t GetOperandCount() const override;                                     // slot 5: 3
-    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6: three doubles
-    KvStatus SetOperands(const KvgLawList& operands) override;                          // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override;                          // slot 8
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
+    std::uint32_t GetOperandCount() const override;          // answers 3
+    const KvgLawValueKind* GetOperandKinds() const override; // three doubles
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus Simplify(KvgLawHandle& result) const override;
     // VEC(x,y,z); a failing component is written as far as it goes and the writing goes on (status 0); a missing
     // one gives 200.
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
     // Passed on to x, y and z: a component may hold a dot product of curve laws.
-    void CollectCurves(KvgArrayOfPointer& curves) const override; // slot 16
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
     // The components in order, each written as it comes; the first failure leaves the later ones unwritten.
-    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override; // slot 18
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;
 
 private:
     KvgLawHandle m_operands[3];

@@ -18,16 +18,16 @@ public:
     const KvgGeometryHandle& GetCurve() const { return m_curve; }
     std::uint32_t GetOrder() const { return m_order; }
 
-    std::uint32_t GetOperandCount() const override;                                     // slot 5: 1
-    const KvgLawValueKind* GetOperandKinds() const override;                            // slot 6: a double
-    KvStatus SetOperands(const KvgLawList& operands) override;                          // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override;                          // slot 8
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15
-    void CollectCurves(KvgArrayOfPointer& curves) const override;                       // slot 16
-    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;  // slot 18
+    std::uint32_t GetOperandCount() const override;          // answers 1
+    const KvgLawValueKind* GetOperandKinds() const override; // a double
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;
 
 private:
     KvgGeometryHandle m_curve;

@@ -14,19 +14,19 @@ public:
     const KvgLawHandle& GetVector() const { return m_vector; }
     const KvgLawHandle& GetFactor() const { return m_factor; }
 
-    std::uint32_t GetOperandCount() const override;          // slot 5: 2
-    const KvgLawValueKind* GetOperandKinds() const override; // slot 6: vector, double
+    std::uint32_t GetOperandCount() const override;          // answers 2
+    const KvgLawValueKind* GetOperandKinds() const override; // vector, double
     // A vector law and a double law in either order; the vector is always stored first.
-    KvStatus SetOperands(const KvgLawList& operands) override;                          // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override;                          // slot 8: vector, factor
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10: "*"
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override; // vector, factor
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override; // "*"
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
     // A new scaled vector over the forms when either operand gave a result; else the result is not touched.
-    KvStatus Simplify(KvgLawHandle& result) const override;                            // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                     // slot 15: MULT(v,s)
-    void CollectCurves(KvgArrayOfPointer& curves) const override;                      // slot 16
-    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override; // slot 18
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override; // MULT(v,s)
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;
 
 private:
     KvgLawHandle m_vector;

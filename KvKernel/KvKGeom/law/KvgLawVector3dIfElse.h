@@ -17,19 +17,19 @@ public:
     const KvgLawHandle& GetCondition() const { return m_condition; }
     const KvgLawHandle& GetBranch(int index) const { return m_branches[index == 0 ? 0 : 1]; }
 
-    std::uint32_t GetOperandCount() const override;            // slot 5: 3
-    const KvgLawValueKind* GetOperandKinds() const override;   // slot 6: boolean, vector, vector
-    KvStatus GetOperands(KvgLawList& operands) const override; // slot 8
-    KvgLaw* Clone() const override;                            // slot 9
-    int Print(std::uint32_t* column) const override;           // slot 10
+    std::uint32_t GetOperandCount() const override;          // answers 3
+    const KvgLawValueKind* GetOperandKinds() const override; // boolean, vector, vector
+    KvStatus GetOperands(KvgLawList& operands) const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
     // The condition stays; both branches are differentiated.
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
     // Never folded, a constant condition included.
-    KvStatus Simplify(KvgLawHandle& result) const override;        // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15
-    void CollectCurves(KvgArrayOfPointer& curves) const override;  // slot 16
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
     // 200 when the condition is false and there is no else branch.
-    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override; // slot 18
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;
 
 private:
     KvgLawHandle m_condition;

@@ -9,12 +9,12 @@ class KvgLawVector3dOpp : public KvgLawVector3dUnaryFunction {
 public:
     explicit KvgLawVector3dOpp(const KvgLawHandle& operand) : KvgLawVector3dUnaryFunction(operand) {}
 
-    KvgLaw* Clone() const override;                                                     // slot 9
-    int Print(std::uint32_t* column) const override;                                    // slot 10
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus Simplify(KvgLawHandle& result) const override;
     // SUBST(VEC(0,0,0),a): the language has no vector negation, and this text reads back as an equal law.
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
     // The operand written straight into the result, each component's sign then flipped (0 becomes -0).
-    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override; // slot 18
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;
 };

@@ -12,19 +12,19 @@ public:
 
     bool IsRotateOnly() const { return m_rotateOnly; }
 
-    std::uint32_t GetOperandCount() const override;          // slot 5: 2
-    const KvgLawValueKind* GetOperandKinds() const override; // slot 6: transform, vector
+    std::uint32_t GetOperandCount() const override;          // answers 2
+    const KvgLawValueKind* GetOperandKinds() const override; // transform, vector
     // The first two laws of the list, unchecked; -1 with fewer.
-    KvStatus SetOperands(const KvgLawList& operands) override; // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override; // slot 8
-    KvgLaw* Clone() const override;                            // slot 9
-    int Print(std::uint32_t* column) const override;           // slot 10
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
+    KvgLaw* Clone() const override;
+    int Print(std::uint32_t* column) const override;
     // The transform is taken as constant: its translation drops out, its axes and scale stay.
-    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override; // slot 11
-    KvStatus Simplify(KvgLawHandle& result) const override;                             // slot 12
-    KvStatus WriteText(KvgLawStringHelper& helper) const override;                      // slot 15
-    void CollectCurves(KvgArrayOfPointer& curves) const override;                       // slot 16
-    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;  // slot 18
+    KvStatus Derive(const KvgLawHandle& variable, KvgLawHandle& result) const override;
+    KvStatus Simplify(KvgLawHandle& result) const override;
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
+    KvStatus Evaluate(const KvgLawList& bindings, KvgVector3d& result) const override;
 
 private:
     KvgLawHandle m_transform;

@@ -9,13 +9,13 @@ class KvgLawVector3dUnaryFunction : public KvgLawVector3d {
 public:
     const KvgLawHandle& GetOperand() const { return m_operand; }
 
-    std::uint32_t GetOperandCount() const override;            // slot 5: 1
-    const KvgLawValueKind* GetOperandKinds() const override;   // slot 6: vector
-    KvStatus SetOperands(const KvgLawList& operands) override; // slot 7
-    KvStatus GetOperands(KvgLawList& operands) const override; // slot 8
+    std::uint32_t GetOperandCount() const override;          // answers 1
+    const KvgLawValueKind* GetOperandKinds() const override; // vector
+    KvStatus SetOperands(const KvgLawList& operands) override;
+    KvStatus GetOperands(KvgLawList& operands) const override;
     // The class's keyword (when it has one), "(", the operand, ")".
-    KvStatus WriteText(KvgLawStringHelper& helper) const override; // slot 15
-    void CollectCurves(KvgArrayOfPointer& curves) const override;  // slot 16
+    KvStatus WriteText(KvgLawStringHelper& helper) const override;
+    void CollectCurves(KvgArrayOfPointer& curves) const override;
 
 protected:
     KvgLawVector3dUnaryFunction() = default;

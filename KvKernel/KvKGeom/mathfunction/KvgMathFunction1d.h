@@ -15,15 +15,15 @@ class KvgMathFunction1d : public KvgCountedObjectWithType {
 public:
     static constexpr std::uint32_t kClassId = 14500;
 
-    std::uint32_t GetClassId() const override;           // slot 1
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14500
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override; // 14500
     // A new function of the same class and content into out, count 0: 0; 200 when none results; 301 when copying
     // raised an exception. -1 here.
-    virtual KvStatus Clone(KvgMathFunction1d*& out) const; // slot 4
+    virtual KvStatus Clone(KvgMathFunction1d*& out) const;
     // y, written only on success; -1 here.
-    virtual KvStatus Evaluate(const double& x, double& y) const; // slot 5
+    virtual KvStatus Evaluate(const double& x, double& y) const;
     // The fields of the PRC record after its type code; false here (no fields of its own to read).
-    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 6
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
 
 protected:
     KvgMathFunction1d() = default;

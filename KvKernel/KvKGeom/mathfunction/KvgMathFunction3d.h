@@ -17,20 +17,20 @@ class KvgMathFunction3d : public KvgCountedObjectWithType {
 public:
     static constexpr std::uint32_t kClassId = 14550;
 
-    std::uint32_t GetClassId() const override;           // slot 1
-    bool IsKindOf(std::uint32_t classId) const override; // slot 2: 14550
+    std::uint32_t GetClassId() const override;
+    bool IsKindOf(std::uint32_t classId) const override; // 14550
     // A new function of the same class and content into out, count 0: 0; 200 when none results. -1 here.
-    virtual KvStatus Clone(KvgMathFunction3d*& out) const; // slot 4
+    virtual KvStatus Clone(KvgMathFunction3d*& out) const;
     // The image of p; -1 here.
-    virtual KvStatus Evaluate(const KvgVector3d& p, KvgVector3d& out) const; // slot 5
+    virtual KvStatus Evaluate(const KvgVector3d& p, KvgVector3d& out) const;
     // The grid of partial derivatives of a surface image; -1 here.
-    virtual KvStatus EvaluatePartials(int n, const KvgVector3d* in, KvgVector3d* out) const; // slot 6
+    virtual KvStatus EvaluatePartials(int n, const KvgVector3d* in, KvgVector3d* out) const;
     // The derivatives of a curve image up to the order; -1 here.
-    virtual KvStatus EvaluateDerivatives(int order, const KvgVector3d* in, KvgVector3d* out) const; // slot 7
+    virtual KvStatus EvaluateDerivatives(int order, const KvgVector3d* in, KvgVector3d* out) const;
     // The fields of the PRC record after its type code; false here.
-    [[nodiscard]] virtual bool Read(KvgDeserialization& reader); // slot 8
-    virtual bool ReservedQuery1() const;                         // slot 9: false
-    virtual bool ReservedQuery2() const;                         // slot 10: false
+    [[nodiscard]] virtual bool Read(KvgDeserialization& reader);
+    virtual bool ReservedQuery1() const; // answers false
+    virtual bool ReservedQuery2() const; // answers false
 
 protected:
     KvgMathFunction3d() = default;

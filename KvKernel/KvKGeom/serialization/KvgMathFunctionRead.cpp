@@ -1,4 +1,4 @@
-// The read slots of the math functions: the fields of each PRC record after its type code.
+// The read operations of the math functions: the fields of each PRC record after its type code.
 #include "KvKernel/KvKGeom/mathfunction/KvgLinearTransfo3d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathArctanCos1d.h"
 #include "KvKernel/KvKGeom/mathfunction/KvgMathCombination1d.h"

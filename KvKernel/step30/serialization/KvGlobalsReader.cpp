@@ -80,13 +80,14 @@ void StoreTolerances(KvFileStructureContext& context, KvDeserialization& reader,
     if (KvFileStructure* structure = context.GetDescriptor().fileStructure.Get()) {
         KvGraphicParameters& parameters = structure->GetGlobals().GetGraphicParameters();
         parameters.sizeRatio = ratio;
-        parameters.tolerance2 = angle;
+        parameters.angleDegrees = angle;
     }
     KvInfoLoadFile* info = reader.GetLoadInfo();
     KvReadParameters* read = info ? info->GetReadParameters() : nullptr;
-    if (read && read->GetKind() == 24 && static_cast<KvReadPrcParameters*>(read)->copyFileTolerances) {
+    if (read && read->GetKind() == KvReadPrcParameters::kKind &&
+        static_cast<KvReadPrcParameters*>(read)->copyFileTolerances) {
         read->graphicParameters.sizeRatio = ratio;
-        read->graphicParameters.tolerance2 = angle;
+        read->graphicParameters.angleDegrees = angle;
     }
 }
 

@@ -115,7 +115,8 @@ void EndProgress(KvDeserialization& reader) {
 bool MaySkipGeometry(KvDeserialization& phase, KvFileStructureContext& context) {
     KvInfoLoadFile* info = phase.GetLoadInfo();
     KvReadParameters* parameters = info ? info->GetReadParameters() : nullptr;
-    return parameters && parameters->tessellation.releaseLevel >= 2 && context.GetContextHelper().AreItemsDeferrable();
+    return parameters && parameters->tessellation.releaseLevel >= kKvReleaseExactData &&
+           context.GetContextHelper().AreItemsDeferrable();
 }
 
 // Each part definition of the structure gets its product tessellation from the read parameters (or, without

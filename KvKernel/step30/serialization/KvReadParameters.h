@@ -15,7 +15,7 @@ public:
     KvReadParameters(const KvReadParameters&) = delete;
     KvReadParameters& operator=(const KvReadParameters&) = delete;
 
-    // 0 for these parameters; 24 for the PRC read parameters.
+    // 0 for these parameters; KvReadPrcParameters::kKind for the PRC read parameters.
     virtual std::uint32_t GetKind() const { return 0; }
 
     KvReadOptions options;
@@ -41,10 +41,11 @@ public:
     KvReadPrcParameters() = default;
     ~KvReadPrcParameters() override;
 
-    std::uint32_t GetKind() const override { return 24; }
+    static constexpr std::uint32_t kKind = 24;
+    std::uint32_t GetKind() const override { return kKind; }
 
     // An option byte of the caller's that nothing here reads; the bridge sets it to 0.
-    std::uint8_t prcFlag1 = 0;
+    std::uint8_t reservedFlag = 0;
     // When set, the globals reader copies the file's tessellation tolerances into the graphic parameters.
     std::uint8_t copyFileTolerances = 0;
 };

@@ -22,9 +22,6 @@
 
 namespace {
 
-// Bit 3 of the mode bits: co-edges with a (u,v) curve share the edge's samples too.
-constexpr std::uint32_t kShareUVCurveSamples = 8;
-
 bool IsBlendWithMappings(const KvgSurface* surface) {
     return surface && surface->IsKindOf(KvgBlendXt::kClassId) && surface->GetParam2d().GetUParam(false) &&
            surface->GetParam2d().GetVParam(false);
@@ -183,6 +180,12 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
     const KvgCurve* uvCurve = coedge.GetUVCurve();
     bool reversed = false;
     std::uint8_t base = 1;
+    // The rules of the co-edge's (u,v) on this face; each path sets the direction it samples in.
+    KvCoEdgeUVRules rules;
+    rules.loopReversed = loopReversed;
+    rules.closedU = closedU;
+    rules.closedV = closedV;
+    rules.seamRules = seamFlag;
 
     if (!uvCurve || list) {
         // The 3D path.
@@ -228,14 +231,16 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
             const bool sameSurface = record && neighbour && neighbour != &coedge && neighbour->GetLoop() &&
                                      coedge.GetLoop() &&
                                      record->value == reinterpret_cast<std::uintptr_t>(coedge.GetLoop()->GetSurface());
-            if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, curve.Get(),
-                                       previousUV, seamFlag, false, samples, skipCrossings, sameSurface) != 0)
+            rules.reversed = reversed;
+            rules.sameSurface = sameSurface;
+            if (AssignSampleParameters(coedge, rules, tp, *surface, box, curve.Get(), previousUV, samples,
+                                       skipCrossings) != 0)
                 return -1;
             KeepEllipseSpineEnds(*curve, *surface, samples);
         } else {
             FitCurveUVToSeams(*surface, box, closedU, closedV, tp, samples);
         }
-    } else if (!(parameters.modeBits & kShareUVCurveSamples) || !record) {
+    } else if (!(parameters.modeBits & kKvTessShareEdges) || !record) {
         // The (u,v)-curve path.
         fresh = 1;
         reversed = coedge.GetUVOrientation() != 0;
@@ -248,18 +253,19 @@ int DiscretiseCoEdge(const KvLoop& loop, const KvCoEdge& coedge, const KvGraphic
             SnapSamplesToVertices(coedge, coedge.GetOrientationWithLoop() == coedge.GetUVOrientation(), samples) != 0)
             return -1;
         if (closedU || closedV)
-            PlaceSeamEdgeSamples(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, seamFlag,
-                                 previousUV, samples);
+            rules.reversed = reversed;
+        PlaceSeamEdgeSamples(coedge, rules, tp, *surface, box, previousUV, samples);
         base = coedge.GetOrientationWithLoop() == coedge.GetUVOrientation() ? 1 : 0;
-        if (parameters.modeBits & kShareUVCurveSamples)
+        if (parameters.modeBits & kKvTessShareEdges)
             ownSamples = 1;
     } else {
         // The shared (u,v)-curve path with a record of this run.
         fresh = 0;
         reversed = coedge.GetOrientationWithLoop() != 0;
         samples.Assign(record->samples);
-        if (AssignSampleParameters(coedge, reversed, loopReversed, tp, *surface, box, closedU, closedV, uvCurve,
-                                   previousUV, seamFlag, true, samples, skipCrossings, false) != 0)
+        rules.reversed = reversed;
+        rules.useUVCurve = true;
+        if (AssignSampleParameters(coedge, rules, tp, *surface, box, uvCurve, previousUV, samples, skipCrossings) != 0)
             return -1;
     }
 

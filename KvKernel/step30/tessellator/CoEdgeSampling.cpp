@@ -159,13 +159,14 @@ bool PlaceInDirection(const KvCoEdge& coedge, int c, double s, double ts, const 
 
 } // namespace
 
-int PlaceSeamEdgeSamples(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
-                         const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV, bool seamFlag,
-                         const KvgVector2d* previousUV, KvgArrayOfTessSample& samples) {
-    if (!seamFlag || samples.IsEmpty())
+int PlaceSeamEdgeSamples(const KvCoEdge& coedge, const KvCoEdgeUVRules& rules, double tolerance,
+                         const KvgSurface& surface, const KvgBox2d& box, const KvgVector2d* previousUV,
+                         KvgArrayOfTessSample& samples) {
+    if (!rules.seamRules || samples.IsEmpty())
         return 0;
+    const bool closedU = rules.closedU, closedV = rules.closedV;
     const double ts = ComputeSeamTolerance(surface, tolerance, closedU, closedV, samples);
-    const double s = reversed == loopReversed ? 1.0 : -1.0;
+    const double s = rules.reversed == rules.loopReversed ? 1.0 : -1.0;
     if (closedU && !PlaceInDirection(coedge, 0, s, ts, box, previousUV, samples))
         return 0;
     if (closedV)
@@ -211,22 +212,20 @@ bool AssignOnOwnBlend(const KvgCurve* curve, const KvgSurface& surface, KvgArray
 
 } // namespace
 
-int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
-                           const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV,
-                           const KvgCurve* curve, const KvgVector2d* previousUV, bool seamFlag, bool useUVCurve,
-                           KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface) {
+int AssignSampleParameters(const KvCoEdge& coedge, const KvCoEdgeUVRules& rules, double tolerance,
+                           const KvgSurface& surface, const KvgBox2d& box, const KvgCurve* curve,
+                           const KvgVector2d* previousUV, KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings) {
+    const bool closedU = rules.closedU, closedV = rules.closedV;
     skipCrossings = 0;
     if (AssignOnOwnBlend(curve, surface, samples))
         return 0;
     KvgInterval interval(1.0, -1.0);
-    if (useUVCurve && curve && curve->GetRange(interval) != kKvOk)
+    if (rules.useUVCurve && curve && curve->GetRange(interval) != kKvOk)
         return -1;
-    if (seamFlag && closedU && closedV)
-        return AssignSampleParametersClosedBoth(reversed, loopReversed, tolerance, surface, box, previousUV, samples,
-                                                sameSurface);
-    if (seamFlag && closedU != closedV)
-        return AssignSampleParametersClosedOne(reversed, loopReversed, tolerance, surface, box, closedU, closedV,
-                                               previousUV, samples, skipCrossings, sameSurface);
+    if (rules.seamRules && closedU && closedV)
+        return AssignSampleParametersClosedBoth(rules, tolerance, surface, box, previousUV, samples);
+    if (rules.seamRules && closedU != closedV)
+        return AssignSampleParametersClosedOne(rules, tolerance, surface, box, previousUV, samples, skipCrossings);
 
     const double tu = ComputeParameterTolerance(surface, tolerance, box, closedU, closedV);
     const double tp = IsBodyToleranceUsed() ? tolerance : tu;
@@ -241,7 +240,7 @@ int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopRever
         KvTessSample& sample = samples[int(i)];
         bool onlyStart = false;
         bool useStart = false;
-        const bool withCurve = useUVCurve && curve;
+        const bool withCurve = rules.useUVCurve && curve;
         if (withCurve) {
             const int status = EvaluateUVCurveAtSample(i, *curve, forward, interval, box, samples, start);
             if (status != 0)
@@ -261,11 +260,11 @@ int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopRever
         if (onlyStart) {
             candidates.Reset();
             candidates.Append(start);
-        } else if (sameSurface) {
+        } else if (rules.sameSurface) {
             candidates.Reset();
             candidates.Append(KvgVector2d{sample.u, sample.v});
-        } else if (ProjectPointToFaceUV(surface, sample.point, tp, seamFlag ? 1 : 0, &start, useStart, candidates) !=
-                       0 ||
+        } else if (ProjectPointToFaceUV(surface, sample.point, tp, rules.seamRules ? 1 : 0, &start, useStart,
+                                        candidates) != 0 ||
                    candidates.IsEmpty()) {
             return -1;
         }

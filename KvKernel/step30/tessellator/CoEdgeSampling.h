@@ -6,6 +6,7 @@
 #include "KvKernel/base/KvgVector2d.h"
 #include "KvKernel/base/KvgVector3d.h"
 #include "KvKernel/step30/KvStripe.h"
+#include "KvKernel/step30/tessellator/CoEdgeUVRules.h"
 
 #include <cstdint>
 
@@ -31,18 +32,17 @@ int EvaluateUVCurveAtSample(std::uint32_t i, const KvgCurve& uvCurve, bool forwa
 // than 0.75 of the period across the seam go back to the side of their neighbours, and a co-edge lying wholly on
 // the seam goes to the bound its direction (or the previous co-edge's end, or the next co-edge's start) calls
 // for. 0.
-int PlaceSeamEdgeSamples(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
-                         const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV, bool seamFlag,
-                         const KvgVector2d* previousUV, KvgArrayOfTessSample& samples);
+int PlaceSeamEdgeSamples(const KvCoEdge& coedge, const KvCoEdgeUVRules& rules, double tolerance,
+                         const KvgSurface& surface, const KvgBox2d& box, const KvgVector2d* previousUV,
+                         KvgArrayOfTessSample& samples);
 
 // The (u,v) of a co-edge's samples: a blend boundary on its own blend from the sample parameters; with the seam
 // flag on a closed face the closed-face walks; otherwise each sample's projection nearest to the start (the
 // (u,v) curve's point at the sample when useUVCurve), the last one nearest to the continued last step. The
 // skip-crossings byte is cleared first. 0, a callee's status, or -1.
-int AssignSampleParameters(const KvCoEdge& coedge, bool reversed, bool loopReversed, double tolerance,
-                           const KvgSurface& surface, const KvgBox2d& box, bool closedU, bool closedV,
-                           const KvgCurve* curve, const KvgVector2d* previousUV, bool seamFlag, bool useUVCurve,
-                           KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface);
+int AssignSampleParameters(const KvCoEdge& coedge, const KvCoEdgeUVRules& rules, double tolerance,
+                           const KvgSurface& surface, const KvgBox2d& box, const KvgCurve* curve,
+                           const KvgVector2d* previousUV, KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings);
 
 // Fits (u,v) that came with the curve to the seams of the face: on an open face with a periodic parameterisation
 // they are clamped through it; in a closed direction values within the parameter tolerance of a bound snap onto it,

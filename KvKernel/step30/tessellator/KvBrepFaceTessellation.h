@@ -3,23 +3,16 @@
 #pragma once
 
 #include "KvKernel/base/KvHandle.h"
+#include "KvKernel/step30/KvGraphicParameters.h"
 
 #include <cstdint>
 
 class KvArrayOfTessData;
 class KvBrepData;
 class KvFace;
-class KvGraphicParameters;
 class KvPoolOfPoints;
 class KvShell;
 class KvTopoContext;
-
-// Flags of the graphic parameters' mode bits read by the driver.
-inline constexpr std::uint32_t kKvTessSampleFaces = 0x1;
-inline constexpr std::uint32_t kKvTessIsoLines = 0x2;
-inline constexpr std::uint32_t kKvTessInteriorLines = 0x4;
-inline constexpr std::uint32_t kKvTessShareEdges = 0x8;
-inline constexpr std::uint32_t kKvTessAdaptiveBlendLines = 0x10;
 
 // Tessellates every face of the body into the array (one entry per global face index, null for a dropped face):
 // the number of faces dropped, or 0xFFFFFFFF when faces were to be sampled and the body has none. A null array

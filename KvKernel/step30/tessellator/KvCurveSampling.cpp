@@ -160,7 +160,7 @@ std::int32_t AdaptiveCurveSampler(const KvgSurface* surface, const KvgBox2d* dom
                                   const KvGraphicParameters& parameters, KvgArrayOfTessSample& samples,
                                   KvgArrayOfVector2d* secondUV, const std::uint8_t* side) {
     const double chord = parameters.chordTolerance;
-    const double angle = parameters.tolerance2;
+    const double angle = parameters.angleDegrees;
     const bool wrapping = surface && wrap && (uPeriodic || vPeriodic);
     const std::uint8_t selector = side ? *side : 0;
     const KvgVector2d unset{kKvUnsetParameter, kKvUnsetParameter};

@@ -31,8 +31,6 @@ constexpr double kTiny = 1e-12;
 constexpr std::uint32_t kDivisionCap = 1000;
 // The record class of faces whose loops close through a periodic parameter.
 constexpr std::uint32_t kPeriodicClosedRecordId = 1000083;
-// The flag of the tessellation parameters that refines blend sections between the spine's chart points.
-constexpr std::uint32_t kAdaptiveBlendSections = 16;
 
 std::uint16_t SaturatedCount(std::uint64_t count) {
     return static_cast<std::uint16_t>(std::min<std::uint64_t>(count, 65534));
@@ -729,7 +727,7 @@ std::int32_t BuildInteriorLines(const KvgSurface& surface, const KvGraphicParame
     KvgArrayOfBox2d boxes;
     if (const std::int32_t status = ComputeStripeBoxes(record, surface, boxes))
         return status;
-    const double angle = parameters.tolerance2 * kPi / 180.0;
+    const double angle = parameters.angleDegrees * kPi / 180.0;
     const double chord = parameters.chordTolerance;
     Counters counters;
     for (const KvgBox2d& box : boxes) {
@@ -743,9 +741,9 @@ std::int32_t BuildInteriorLines(const KvgSurface& surface, const KvGraphicParame
         if (spine && spine->GetClassId() == KvgIntersectionCurve::kClassId) {
             const auto& blend = static_cast<const KvgBlendXt&>(surface);
             const auto& curve = static_cast<const KvgIntersectionCurve&>(*spine);
-            status = parameters.modeBits & kAdaptiveBlendSections
-                         ? BuildBlendInteriorLinesAdaptive(blend, curve, box, parameters.tolerance2, chord, record)
-                         : BuildBlendInteriorLines(blend, curve, box, parameters.tolerance2, record);
+            status = parameters.modeBits & kKvTessAdaptiveBlendLines
+                         ? BuildBlendInteriorLinesAdaptive(blend, curve, box, parameters.angleDegrees, chord, record)
+                         : BuildBlendInteriorLines(blend, curve, box, parameters.angleDegrees, record);
         } else if (id == KvgCylinder::kClassId) {
             status = BuildCylinderInteriorLines(static_cast<const KvgCylinder&>(surface), box, angle, chord, record);
             if (status == 0 && record.uSampleCount + record.vSampleCount == 1001)

@@ -26,11 +26,8 @@
 
 namespace {
 
-// Bit 3 of the mode bits: edge samples are shared through the edge map.
-constexpr std::uint32_t kShareEdgeSamples = 8;
-
 bool SharesEdgeSamples(const KvLoopSampleRecord& record) {
-    return record.parameters && (record.parameters->modeBits & kShareEdgeSamples) != 0;
+    return record.parameters && (record.parameters->modeBits & kKvTessShareEdges) != 0;
 }
 
 KvEdgeTessellationMap* EdgeMap(const KvLoopSampleRecord& record) {

@@ -30,7 +30,7 @@ std::uint32_t SampleSurfaceSegment(const KvgSurface* surface, const KvgBox2d* do
     if (!surface)
         return 0xFFFFFFFFu;
     const double chord = parameters.chordTolerance;
-    const double angle = parameters.tolerance2;
+    const double angle = parameters.angleDegrees;
     KvgBox2d own;
     if (const KvStatus status = surface->GetDomain(own); status != 0)
         return static_cast<std::uint32_t>(status);

@@ -45,12 +45,11 @@ double BaseTolerance() {
 // The walk over one co-edge closed in direction c (0: u, 1: v).
 class ClosedOneWalk {
 public:
-    ClosedOneWalk(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface, const KvgBox2d& box,
-                  bool closedU, bool closedV, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples,
-                  bool sameSurface)
-        : m_surface(surface), m_box(box), m_closedU(closedU), m_closedV(closedV), m_previous(previousUV),
-          m_samples(samples), m_same(sameSurface), m_reversed(reversed), m_c(closedU ? 0 : 1),
-          m_s(reversed == loopReversed ? 1.0 : -1.0), m_b(BaseTolerance()), m_t(tolerance) {
+    ClosedOneWalk(const KvCoEdgeUVRules& rules, double tolerance, const KvgSurface& surface, const KvgBox2d& box,
+                  const KvgVector2d* previousUV, KvgArrayOfTessSample& samples)
+        : m_surface(surface), m_box(box), m_closedU(rules.closedU), m_closedV(rules.closedV), m_previous(previousUV),
+          m_samples(samples), m_same(rules.sameSurface), m_reversed(rules.reversed), m_c(rules.closedU ? 0 : 1),
+          m_s(rules.reversed == rules.loopReversed ? 1.0 : -1.0), m_b(BaseTolerance()), m_t(tolerance) {
         m_lo = m_c == 0 ? box.uMin : box.vMin;
         m_hi = m_c == 0 ? box.uMax : box.vMax;
     }
@@ -296,13 +295,12 @@ int ClosedOneWalk::Run(std::uint8_t& skipCrossings) {
 
 } // namespace
 
-int AssignSampleParametersClosedOne(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface,
-                                    const KvgBox2d& box, bool closedU, bool closedV, const KvgVector2d* previousUV,
-                                    KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface) {
-    if (closedU == closedV)
+int AssignSampleParametersClosedOne(const KvCoEdgeUVRules& rules, double tolerance, const KvgSurface& surface,
+                                    const KvgBox2d& box, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples,
+                                    std::uint8_t& skipCrossings) {
+    if (rules.closedU == rules.closedV)
         return -1;
-    ClosedOneWalk walk(reversed, loopReversed, tolerance, surface, box, closedU, closedV, previousUV, samples,
-                       sameSurface);
+    ClosedOneWalk walk(rules, tolerance, surface, box, previousUV, samples);
     return walk.Run(skipCrossings);
 }
 
@@ -311,10 +309,10 @@ namespace {
 // The walk over one co-edge on a face closed in u and in v.
 class ClosedBothWalk {
 public:
-    ClosedBothWalk(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface, const KvgBox2d& box,
-                   const KvgVector2d* previousUV, KvgArrayOfTessSample& samples, bool sameSurface)
-        : m_surface(surface), m_box(box), m_previous(previousUV), m_samples(samples), m_same(sameSurface),
-          m_s(reversed == loopReversed ? 1.0 : -1.0), m_t(tolerance), m_size(box.GetSize()) {}
+    ClosedBothWalk(const KvCoEdgeUVRules& rules, double tolerance, const KvgSurface& surface, const KvgBox2d& box,
+                   const KvgVector2d* previousUV, KvgArrayOfTessSample& samples)
+        : m_surface(surface), m_box(box), m_previous(previousUV), m_samples(samples), m_same(rules.sameSurface),
+          m_s(rules.reversed == rules.loopReversed ? 1.0 : -1.0), m_t(tolerance), m_size(box.GetSize()) {}
 
     int Run();
 
@@ -480,9 +478,9 @@ int ClosedBothWalk::Run() {
 
 } // namespace
 
-int AssignSampleParametersClosedBoth(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface,
-                                     const KvgBox2d& box, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples,
-                                     bool sameSurface) {
-    ClosedBothWalk walk(reversed, loopReversed, tolerance, surface, box, previousUV, samples, sameSurface);
+int AssignSampleParametersClosedBoth(const KvCoEdgeUVRules& rules, double tolerance, const KvgSurface& surface,
+                                     const KvgBox2d& box, const KvgVector2d* previousUV,
+                                     KvgArrayOfTessSample& samples) {
+    ClosedBothWalk walk(rules, tolerance, surface, box, previousUV, samples);
     return walk.Run();
 }

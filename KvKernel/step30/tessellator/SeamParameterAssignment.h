@@ -4,6 +4,7 @@
 
 #include "KvKernel/base/KvgVector2d.h"
 #include "KvKernel/step30/KvStripe.h"
+#include "KvKernel/step30/tessellator/CoEdgeUVRules.h"
 
 #include <cstdint>
 
@@ -15,12 +16,11 @@ struct KvgBox2d;
 // sample may take the last step continued to the box boundary; the first sample is settled after the walk. The
 // skip-crossings byte is set when the first sample's side was taken from an off-seam midpoint. 0, -1 when a
 // projection fails, or the status of a failing surface evaluation.
-int AssignSampleParametersClosedOne(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface,
-                                    const KvgBox2d& box, bool closedU, bool closedV, const KvgVector2d* previousUV,
-                                    KvgArrayOfTessSample& samples, std::uint8_t& skipCrossings, bool sameSurface);
+int AssignSampleParametersClosedOne(const KvCoEdgeUVRules& rules, double tolerance, const KvgSurface& surface,
+                                    const KvgBox2d& box, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples,
+                                    std::uint8_t& skipCrossings);
 
 // The same on a face closed in both directions: a sample on the u (v) seam takes the bound that its travel in v
 // (u) across the period calls for, a corner sample is settled by its neighbour. 0, or -1 when a projection fails.
-int AssignSampleParametersClosedBoth(bool reversed, bool loopReversed, double tolerance, const KvgSurface& surface,
-                                     const KvgBox2d& box, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples,
-                                     bool sameSurface);
+int AssignSampleParametersClosedBoth(const KvCoEdgeUVRules& rules, double tolerance, const KvgSurface& surface,
+                                     const KvgBox2d& box, const KvgVector2d* previousUV, KvgArrayOfTessSample& samples);

@@ -265,7 +265,7 @@ TEST(AnalyticRevolutionFiles, TheConeOfTheFileReachesItsApexAtTheEndOfItsDomain)
     EXPECT_TRUE(found);
     EXPECT_TRUE(uDirection);
     KvgVector3d n;
-    EXPECT_EQ(cone.EvaluateLocalNormal({0.0, 1.5}, true, true, 0.0, false, n), 0xFFFFFFFFu);
+    EXPECT_EQ(cone.EvaluateLocalNormal({0.0, 1.5}, KvgLocalEvaluation(), 0.0, n), 0xFFFFFFFFu);
     bool swapped = true;
     double apex = 0.0;
     ASSERT_EQ(cone.GetApexParameter(swapped, apex), 0u);
@@ -285,7 +285,7 @@ TEST(Cylinder, ANegativeRadiusIsTheSameCylinderHalfATurnOnWithTheNormalToTheAxis
         ASSERT_EQ(positive.EvaluateLocal({u + kPi, 0.3}, 0.0, false, b), 0u);
         EXPECT_LT((a - b).Length(), 1e-15);
         KvgVector3d n;
-        ASSERT_EQ(negative.EvaluateLocalNormal({u, 0.3}, true, true, 0.0, false, n), 0u);
+        ASSERT_EQ(negative.EvaluateLocalNormal({u, 0.3}, KvgLocalEvaluation(), 0.0, n), 0u);
         EXPECT_NEAR(n.Dot(KvgVector3d{a.x, a.y, 0.0}), -2.0, 1e-15); // towards the axis
         // Inversion finds the point again.
         const KvgArrayOfVector2d list = LocalParameters(negative, a, true);
@@ -369,7 +369,7 @@ TEST(Cone, TheFactoryTakesDegreesAndTheReversedFlagFlipsTheHeight) {
             KvgVector3d foot;
             ASSERT_EQ(cone->EvaluateLocal(list[0], 0.0, false, foot), 0u);
             KvgVector3d su[4];
-            ASSERT_EQ(cone->EvaluateLocalDerivatives(list[0], 1, 1, true, true, false, 0.0, false, su), 0u);
+            ASSERT_EQ(cone->EvaluateLocalDerivatives(list[0], 1, 1, KvgLocalEvaluation(), 0.0, su), 0u);
             EXPECT_NEAR((q - foot).Dot(su[1]), 0.0, 1e-12); // the foot is perpendicular along the generator
         }
     }
@@ -438,7 +438,7 @@ TEST(Torus, ANegativeMajorRadiusIsTheTorusTurnedAndFlipped) {
         KvgVector3d foot;
         ASSERT_EQ(negative.EvaluateLocal(list[0], 0.0, false, foot), 0u);
         KvgVector3d n;
-        ASSERT_EQ(negative.EvaluateLocalNormal(list[0], true, true, 0.0, false, n), 0u);
+        ASSERT_EQ(negative.EvaluateLocalNormal(list[0], KvgLocalEvaluation(), 0.0, n), 0u);
         EXPECT_LT((a * 1.1 - foot).Cross(n).Length(), 1e-12); // the offset lies along the normal
     }
 }

@@ -64,7 +64,7 @@ TEST(ThreeCurveBlend, LineCurvesMakeTheUnitCylinderWithAndWithoutTangentCurve) {
                 KvgVector3d p, d[9], n;
                 ASSERT_EQ(blend->EvaluateLocal({u, v}, 1e-9, false, p), kKvOk);
                 ExpectNearVector(p, {std::cos(u), std::sin(u), v}, 1e-14);
-                ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
+                ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v}, 2, 2, KvgLocalEvaluation(), 1e-9, d), kKvOk);
                 ExpectNearVector(d[0], p, 1e-14);
                 ExpectNearVector(d[1], {0.0, 0.0, 1.0}, 1e-14);                   // S_v
                 ExpectNearVector(d[3], {-std::sin(u), std::cos(u), 0.0}, 1e-14);  // S_u
@@ -72,14 +72,12 @@ TEST(ThreeCurveBlend, LineCurvesMakeTheUnitCylinderWithAndWithoutTangentCurve) {
                 for (int k : {2, 4, 5, 7, 8})
                     ExpectNearVector(d[k], {0.0, 0.0, 0.0}, 1e-14);
                 // Su x Sv points from the centre out through the surface.
-                ASSERT_EQ(blend->EvaluateLocalNormal({u, v}, true, true, 1e-9, false, n), kKvOk);
+                ASSERT_EQ(blend->EvaluateLocalNormal({u, v}, KvgLocalEvaluation(), 1e-9, n), kKvOk);
                 ExpectNearVector(n, {std::cos(u), std::sin(u), 0.0}, 1e-14);
             }
         KvgVector3d d[9];
-        EXPECT_EQ(blend->EvaluateLocalDerivatives({0.0, 0.0}, 1, 2, true, true, false, 1e-9, false, d),
-                  kKvInvalidInput);
-        EXPECT_EQ(blend->EvaluateLocalDerivatives({0.0, 0.0}, 3, 3, true, true, false, 1e-9, false, d),
-                  kKvInvalidInput);
+        EXPECT_EQ(blend->EvaluateLocalDerivatives({0.0, 0.0}, 1, 2, KvgLocalEvaluation(), 1e-9, d), kKvInvalidInput);
+        EXPECT_EQ(blend->EvaluateLocalDerivatives({0.0, 0.0}, 3, 3, KvgLocalEvaluation(), 1e-9, d), kKvInvalidInput);
     }
 }
 
@@ -96,7 +94,7 @@ TEST(ThreeCurveBlend, CircleCurvesMakeTheLibraryTorusToSecondOrder) {
             gp_Vec dU, dV, dUU, dVV, dUV;
             torus->D2(v, -u, p, dU, dV, dUU, dVV, dUV);
             KvgVector3d d[9];
-            ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
+            ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v}, 2, 2, KvgLocalEvaluation(), 1e-9, d), kKvOk);
             ExpectNearVector(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-12);
             ExpectNearVector(d[1], FromLibraryVector(dU), 1e-12);
             ExpectNearVector(d[2], FromLibraryVector(dUU), 1e-12);
@@ -106,12 +104,12 @@ TEST(ThreeCurveBlend, CircleCurvesMakeTheLibraryTorusToSecondOrder) {
             // The third-order terms against central differences of the second order.
             const double h = 1e-5;
             KvgVector3d lo[9], hi[9];
-            ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v - h}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
-            ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v + h}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
+            ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v - h}, 2, 2, KvgLocalEvaluation(), 1e-9, lo), kKvOk);
+            ASSERT_EQ(blend->EvaluateLocalDerivatives({u, v + h}, 2, 2, KvgLocalEvaluation(), 1e-9, hi), kKvOk);
             ExpectNearVector(d[5], (1.0 / (2.0 * h)) * (hi[4] - lo[4]), 1e-7);
             ExpectNearVector(d[8], (1.0 / (2.0 * h)) * (hi[7] - lo[7]), 1e-7);
-            ASSERT_EQ(blend->EvaluateLocalDerivatives({u - h, v}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
-            ASSERT_EQ(blend->EvaluateLocalDerivatives({u + h, v}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
+            ASSERT_EQ(blend->EvaluateLocalDerivatives({u - h, v}, 2, 2, KvgLocalEvaluation(), 1e-9, lo), kKvOk);
+            ASSERT_EQ(blend->EvaluateLocalDerivatives({u + h, v}, 2, 2, KvgLocalEvaluation(), 1e-9, hi), kKvOk);
             ExpectNearVector(d[7], (1.0 / (2.0 * h)) * (hi[4] - lo[4]), 1e-7);
         }
     }
@@ -229,7 +227,7 @@ TEST(ThreeCurveBlend, MissingCurvesAndAVanishingCentreTangentGiveStatuses) {
     KvgBlendProeNeu empty;
     KvgVector3d p, d[4], n;
     EXPECT_EQ(empty.EvaluateLocal({0.0, 0.0}, 1e-9, false, p), kKvNullPointer);
-    EXPECT_EQ(empty.EvaluateLocalNormal({0.0, 0.0}, true, true, 1e-9, false, n), kKvNullPointer);
+    EXPECT_EQ(empty.EvaluateLocalNormal({0.0, 0.0}, KvgLocalEvaluation(), 1e-9, n), kKvNullPointer);
     KvgOrientedBox box;
     EXPECT_EQ(empty.GetLocalOrientedBox(KvgBox2d(0.0, 0.0, 1.0, 1.0), box), kKvNullPointer);
     KvgArrayOfVector2d found;
@@ -242,7 +240,7 @@ TEST(ThreeCurveBlend, MissingCurvesAndAVanishingCentreTangentGiveStatuses) {
     still.originCurve.object = Line({1.0, 0.0, 0.0}, {0.0, 0.0, 1.0});
     ASSERT_EQ(still.EvaluateLocal({0.0, 0.0}, 1e-9, false, p), kKvOk);
     ExpectNearVector(p, {1.0, 0.0, 0.0}, 0.0);
-    EXPECT_EQ(still.EvaluateLocalDerivatives({0.0, 0.0}, 1, 1, true, true, false, 1e-9, false, d), kKvSevere);
+    EXPECT_EQ(still.EvaluateLocalDerivatives({0.0, 0.0}, 1, 1, KvgLocalEvaluation(), 1e-9, d), kKvSevere);
 }
 
 } // namespace

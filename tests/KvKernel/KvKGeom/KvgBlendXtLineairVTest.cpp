@@ -89,8 +89,7 @@ TEST(BlendTube, EqualsTheCylinderAboutTheSpine) {
     ASSERT_EQ(tube->Evaluate({0.5, M_PI / 2}, p), 0u);
     ExpectNearVector(p, {0, 0.5, 1}, 1e-12);
     KvgVector3d third[4];
-    EXPECT_EQ(tube->EvaluateLocalPartials({0.5, 1.0}, 3, 0, true, true, false, kTol, false, third, nullptr),
-              0xFFFFFFFFu);
+    EXPECT_EQ(tube->EvaluateLocalPartials({0.5, 1.0}, 3, 0, KvgLocalEvaluation(), kTol, third, nullptr), 0xFFFFFFFFu);
 }
 
 TEST(BlendTube, OppositeAndAngularParameters) {
@@ -127,7 +126,7 @@ TEST(BlendTube, CoincidentContactsKeepTheCircleDerivatives) {
     for (double v : {0.0, 1.0, 2.5, 5.0}) {
         SCOPED_TRACE(v);
         KvgVector3d d[9];
-        ASSERT_EQ(tube->EvaluateLocalPartials({0.5, v}, 2, 2, true, true, false, kTol, false, d, nullptr), 0u);
+        ASSERT_EQ(tube->EvaluateLocalPartials({0.5, v}, 2, 2, KvgLocalEvaluation(), kTol, d, nullptr), 0u);
         ExpectNearVector(d[0], {1, 0.5, 0}, 1e-9);
         // e1 towards the contact (0, 0, -1), e2 = C' x e1 = (-1, 0, 0).
         ExpectNearVector(d[1], {-std::cos(v), 0.0, std::sin(v)}, 1e-9);

@@ -345,7 +345,7 @@ TEST(RollingBallBlend, SectionsAreTheCylinderAndTorus) {
             KvgVector3d C[3];
             SpineAt(*f1.blend, u, C);
             KvgVector3d D[9], spine[3];
-            ASSERT_EQ(f1.blend->EvaluateLocalPartials({u, v}, 2, 2, true, true, false, kTol, false, D, spine), 0u);
+            ASSERT_EQ(f1.blend->EvaluateLocalPartials({u, v}, 2, 2, KvgLocalEvaluation(), kTol, D, spine), 0u);
             ExpectNear(spine[0], C[0], 1e-12);
             ExpectNear(D[0], C[0] + KvgVector3d{-std::sin(a), 0, -std::cos(a)}, kTol);
             ExpectNear(D[1], KvgVector3d{-std::cos(a), 0, std::sin(a)} * h, kTol);
@@ -355,8 +355,7 @@ TEST(RollingBallBlend, SectionsAreTheCylinderAndTorus) {
             ExpectNear(D[6], C[2], kTol);
             // Torus: S = C (1 - sin a / 4) + (0, 0, sin a / 4 - cos a).
             SpineAt(*f2.blend, u + 2.9, C);
-            ASSERT_EQ(f2.blend->EvaluateLocalPartials({u + 2.9, v}, 2, 2, true, true, false, kTol, false, D, nullptr),
-                      0u);
+            ASSERT_EQ(f2.blend->EvaluateLocalPartials({u + 2.9, v}, 2, 2, KvgLocalEvaluation(), kTol, D, nullptr), 0u);
             const double s = std::sin(a), c = std::cos(a);
             const KvgVector3d radial = (C[0] - KvgVector3d{0, 0, 1}) * 0.25;
             ExpectNear(D[0], C[0] * (1 - s / 4) + KvgVector3d{0, 0, s / 4 - c}, kTol);
@@ -376,14 +375,13 @@ TEST(RollingBallBlend, SectionRadiusAndOrders) {
     KvgVector3d C[3];
     SpineAt(*f.blend, 0.5, C);
     KvgVector3d D[9];
-    ASSERT_EQ(f.blend->EvaluateLocalPartials({0.5, 0.5}, 0, 0, true, true, false, kTol, false, D, nullptr), 0u);
+    ASSERT_EQ(f.blend->EvaluateLocalPartials({0.5, 0.5}, 0, 0, KvgLocalEvaluation(), kTol, D, nullptr), 0u);
     ExpectNear(D[0], C[0] + KvgVector3d{-1, 0, -1} * std::sqrt(2.0), kTol);
     for (double v : {0.0, 1.0}) {
         ASSERT_EQ(f.blend->EvaluateLocal({0.5, v}, kTol, false, D[0]), 0u);
         EXPECT_NEAR((D[0] - C[0]).Length(), v == 0.0 ? 1.0 : 3.0, 1e-12);
     }
-    EXPECT_EQ(f.blend->EvaluateLocalPartials({0.5, 0.5}, 3, 3, true, true, false, kTol, false, D, nullptr),
-              0xFFFFFFFFu);
+    EXPECT_EQ(f.blend->EvaluateLocalPartials({0.5, 0.5}, 3, 3, KvgLocalEvaluation(), kTol, D, nullptr), 0xFFFFFFFFu);
 }
 
 TEST(RollingBallBlend, NormalIsoCurveBoxAndSectionCache) {
@@ -392,7 +390,7 @@ TEST(RollingBallBlend, NormalIsoCurveBoxAndSectionCache) {
     for (double v : {0.0, 0.3, 1.0}) {
         KvgVector3d P, N;
         ASSERT_EQ(blend.EvaluateLocal({1.5, v}, kTol, false, P), 0u);
-        ASSERT_EQ(blend.EvaluateLocalNormal({1.5, v}, true, true, kTol, false, N), 0u);
+        ASSERT_EQ(blend.EvaluateLocalNormal({1.5, v}, KvgLocalEvaluation(), kTol, N), 0u);
         // From the surface towards the spine; the edges are the contacts.
         ExpectNear(P + N, {1, 1.5, 1}, 1e-9);
         if (v != 0.3)
@@ -462,7 +460,7 @@ TEST(RollingBallBlend, DegenerateAndStraightSections) {
     KvgVector3d D[9];
     for (KvgVector3d& d : D)
         d = {7, 7, 7};
-    ASSERT_EQ(f1.blend->EvaluateLocalPartials({u, 0.25}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+    ASSERT_EQ(f1.blend->EvaluateLocalPartials({u, 0.25}, 2, 2, KvgLocalEvaluation(), kTol, D, nullptr), 0u);
     ExpectNear(D[0], KvgVector3d{1, u, 0} * 0.75 + KvgVector3d{0, u, 1} * 0.25, 1e-9);
     ExpectNear(D[1], {-1, 0, 1}, 1e-9);
     ExpectNear(D[2], {0, 0, 0}, 0.0);
@@ -489,7 +487,7 @@ TEST(RollingBallBlend, DegenerateAndStraightSections) {
                                   static_cast<KvgCurve*>(line.Get()), &up, &down, true, false),
               0u);
     for (double v : {0.0, 0.3, 0.8}) {
-        ASSERT_EQ(flat->EvaluateLocalPartials({0.4, v}, 1, 1, true, true, false, kTol, false, D, nullptr), 0u);
+        ASSERT_EQ(flat->EvaluateLocalPartials({0.4, v}, 1, 1, KvgLocalEvaluation(), kTol, D, nullptr), 0u);
         ExpectNear(D[0], {0, 0.4, 1}, 1e-9);
     }
 
@@ -499,8 +497,7 @@ TEST(RollingBallBlend, DegenerateAndStraightSections) {
     ASSERT_EQ(pinched->SetDefinition(static_cast<KvgSurface*>(floor.Get()), static_cast<KvgSurface*>(ceiling.Get()),
                                      static_cast<KvgCurve*>(line.Get()), &zero, &down, false, false),
               0u);
-    EXPECT_EQ(pinched->EvaluateLocalPartials({0.4, 0.5}, 0, 0, true, true, false, kTol, false, D, nullptr),
-              0xFFFFFFFFu);
+    EXPECT_EQ(pinched->EvaluateLocalPartials({0.4, 0.5}, 0, 0, KvgLocalEvaluation(), kTol, D, nullptr), 0xFFFFFFFFu);
 }
 
 TEST(RollingBallBlend, SideRestingOnACurve) {
@@ -547,7 +544,7 @@ TEST(RollingBallBlend, BadInputGivesStatuses) {
     KvgVector3d P;
     EXPECT_EQ(empty->EvaluateLocal({0.5, 0.0}, kTol, false, P), 200u);
     KvgVector3d D[4];
-    EXPECT_EQ(empty->EvaluateLocalPartials({0.5, 0.5}, 1, 1, true, true, false, kTol, false, D, nullptr), 200u);
+    EXPECT_EQ(empty->EvaluateLocalPartials({0.5, 0.5}, 1, 1, KvgLocalEvaluation(), kTol, D, nullptr), 200u);
     // |radius[0]| + R = 0.
     KvHandleT<KvgBlendXt> flat(new KvgBlendXt());
     ASSERT_EQ(flat->SetDefinition(nullptr, nullptr, static_cast<KvgCurve*>(line.Get()), &zero, &zero, true, false), 0u);
@@ -817,7 +814,7 @@ TEST(RollingBallBlend, SectionsMatchTheLibraryCylinderAndTorus) {
             expected[0] = {p.X(), p.Y(), p.Z()};
             const KvgBlendXt& blend = which == 0 ? *f1.blend : *f2.blend;
             KvgVector3d D[9];
-            ASSERT_EQ(blend.EvaluateLocalPartials({u, v}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+            ASSERT_EQ(blend.EvaluateLocalPartials({u, v}, 2, 2, KvgLocalEvaluation(), kTol, D, nullptr), 0u);
             for (int k = 0; k < 9; ++k) {
                 SCOPED_TRACE(k);
                 ExpectNear(D[k], expected[k], 1e-9);
@@ -838,7 +835,7 @@ TEST(RollingBallBlend, CoincidentContactsGiveTheStraightPoint) {
     for (double v : {0.0, 0.4, 1.0}) {
         SCOPED_TRACE(v);
         KvgVector3d D[9];
-        ASSERT_EQ(blend->EvaluateLocalPartials({0.7, v}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+        ASSERT_EQ(blend->EvaluateLocalPartials({0.7, v}, 2, 2, KvgLocalEvaluation(), kTol, D, nullptr), 0u);
         ExpectNear(D[0], {0, 0.7, 0}, 1e-9);
         ExpectNear(D[3], {0, 1, 0}, 1e-9);
         for (int k : {1, 2, 4})
@@ -909,7 +906,7 @@ TEST(RollingBallBlend, ContactOnASupportThatIsItselfABlend) {
         ExpectNear(D[1], {0, 1, 0}, 1e-9);
         ExpectNear(D[2], {0, 0, 0}, 1e-9);
         ExpectContactDerivativesMatchDifferences(*blend, 0, u, 1e-3, 1e-6, 1e-4);
-        ASSERT_EQ(blend->EvaluateLocalPartials({u, 0.5}, 2, 2, true, true, false, kTol, false, D, nullptr), 0u);
+        ASSERT_EQ(blend->EvaluateLocalPartials({u, 0.5}, 2, 2, KvgLocalEvaluation(), kTol, D, nullptr), 0u);
         ExpectNear(D[3], {0, 1, 0}, 1e-9);
     }
     // Asked to replace blend supports, the definition takes the cylinder about that blend's line spine instead,

@@ -57,7 +57,7 @@ TEST(CylindricalSurface, OverAPlaneAtRadiusOneItIsTheCylinder) {
         const double u = kTwoPi * unit(rng);
         const double v = -1.0 + 3.0 * unit(rng);
         KvgVector3d d[9];
-        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 0.0, false, d), 0u);
+        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 2, 2, KvgLocalEvaluation(), 0.0, d), 0u);
         gp_Pnt p;
         gp_Vec d1u, d1v, d2u, d2v, d2uv;
         oracle->D2(u, v, p, d1u, d1v, d2u, d2v, d2uv);
@@ -86,11 +86,11 @@ TEST(CylindricalSurface, OverAPlaneAtRadiusOneItIsTheCylinder) {
 TEST(CylindricalSurface, OnlyEqualOrdersUpToTwoAreAnswered) {
     const auto s = UnitCylinder();
     KvgVector3d d[16];
-    EXPECT_EQ(s->EvaluateLocalDerivatives({1.0, 0.5}, 3, 3, true, true, false, 0.0, false, d), kKvInvalidInput);
-    EXPECT_EQ(s->EvaluateLocalDerivatives({1.0, 0.5}, 1, 2, true, true, false, 0.0, false, d), kKvInvalidInput);
+    EXPECT_EQ(s->EvaluateLocalDerivatives({1.0, 0.5}, 3, 3, KvgLocalEvaluation(), 0.0, d), kKvInvalidInput);
+    EXPECT_EQ(s->EvaluateLocalDerivatives({1.0, 0.5}, 1, 2, KvgLocalEvaluation(), 0.0, d), kKvInvalidInput);
     const KvgVector3d untouched{7.0, 8.0, 9.0};
     d[3] = untouched;
-    ASSERT_EQ(s->EvaluateLocalDerivatives({1.0, 0.5}, 1, 1, true, true, true, 0.0, false, d), 0u);
+    ASSERT_EQ(s->EvaluateLocalDerivatives({1.0, 0.5}, 1, 1, KvgLocalEvaluation().SkippingMixed(true), 0.0, d), 0u);
     EXPECT_EQ((d[3] - untouched).Length(), 0.0);
     EXPECT_LT((d[2] - KvgVector3d{-std::sin(1.0), std::cos(1.0), 0.0}).Length(), 1e-15);
 }

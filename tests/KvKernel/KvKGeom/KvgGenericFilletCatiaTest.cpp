@@ -67,7 +67,7 @@ TEST(GenericFillet, ExactSectionsGiveTheLibraryCylinderToSecondOrder) {
             gp_Vec dU, dV, dUU, dVV, dUV;
             LibraryCylinder()->D2(k * v, -u, p, dU, dV, dUU, dVV, dUV);
             KvgVector3d d[9], d3[16];
-            ASSERT_EQ(fillet->EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
+            ASSERT_EQ(fillet->EvaluateLocalDerivatives({u, v}, 2, 2, KvgLocalEvaluation(), 1e-9, d), kKvOk);
             ExpectNearVector(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-9);
             ExpectNearVector(d[1], k * FromLibraryVector(dU), 1e-9);
             ExpectNearVector(d[2], (k * k) * FromLibraryVector(dUU), 1e-9);
@@ -75,7 +75,7 @@ TEST(GenericFillet, ExactSectionsGiveTheLibraryCylinderToSecondOrder) {
             ExpectNearVector(d[4], -k * FromLibraryVector(dUV), 1e-9);
             ExpectNearVector(d[6], FromLibraryVector(dVV), 1e-9);
             // Orders (3, 3) are taken; what has total order three or more stays zero.
-            ASSERT_EQ(fillet->EvaluateLocalDerivatives({u, v}, 3, 3, true, true, false, 1e-9, false, d3), kKvOk);
+            ASSERT_EQ(fillet->EvaluateLocalDerivatives({u, v}, 3, 3, KvgLocalEvaluation(), 1e-9, d3), kKvOk);
             for (int i = 0; i <= 3; ++i)
                 for (int j = 0; j <= 3; ++j) {
                     if (i + j >= 3)
@@ -85,20 +85,20 @@ TEST(GenericFillet, ExactSectionsGiveTheLibraryCylinderToSecondOrder) {
                 }
             // The normal Su x Sv points away from the centre here.
             KvgVector3d n;
-            ASSERT_EQ(fillet->EvaluateLocalNormal({u, v}, true, true, 1e-9, false, n), kKvOk);
+            ASSERT_EQ(fillet->EvaluateLocalNormal({u, v}, KvgLocalEvaluation(), 1e-9, n), kKvOk);
             ExpectNearVector(n, d[0] - KvgVector3d{1.0, 1.0, u}, 1e-9);
         }
     KvgVector3d p, d[16];
     ASSERT_EQ(fillet->EvaluateLocal({1.25, 0.0}, 1e-9, false, p), kKvOk);
     ExpectNearVector(p, {1.0, 0.0, 1.25}, 1e-12);
-    EXPECT_EQ(fillet->EvaluateLocalDerivatives({0.0, 0.0}, 4, 0, true, true, false, 1e-9, false, d), kKvInvalidInput);
+    EXPECT_EQ(fillet->EvaluateLocalDerivatives({0.0, 0.0}, 4, 0, KvgLocalEvaluation(), 1e-9, d), kKvInvalidInput);
 }
 
 TEST(GenericFillet, RailsCloserThanTheChordLimitMakeAStraightSegment) {
     KvHandleT<KvgGenericFilletCatia> fillet(Fillet(3, 1.0, 5e-6));
     ASSERT_EQ(fillet->BuildCurves(), kKvOk);
     KvgVector3d d[9];
-    ASSERT_EQ(fillet->EvaluateLocalDerivatives({1.0, 0.5}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
+    ASSERT_EQ(fillet->EvaluateLocalDerivatives({1.0, 0.5}, 2, 2, KvgLocalEvaluation(), 1e-9, d), kKvOk);
     ExpectNearVector(d[0], {1.0, 0.25 * 5e-6, 1.0}, 1e-15);
     ExpectNearVector(d[3], {0.0, 0.0, 1.0}, 1e-12);
     for (int k : {1, 2, 4, 5, 6, 7, 8})
@@ -114,11 +114,11 @@ TEST(GenericFillet, ASectionThatDoesNotOpenTurnsItsRadialNormalLikeItsNeighbours
     }
     ASSERT_EQ(fillet->BuildCurves(), kKvOk);
     KvgVector3d d[4], n, neighbour;
-    ASSERT_EQ(fillet->EvaluateLocalDerivatives({0.0, 1.0}, 1, 1, true, true, false, 1e-9, false, d), kKvOk);
+    ASSERT_EQ(fillet->EvaluateLocalDerivatives({0.0, 1.0}, 1, 1, KvgLocalEvaluation(), 1e-9, d), kKvOk);
     ExpectNearVector(d[1], {0.0, 0.0, 0.0}, 1e-12);
-    ASSERT_EQ(fillet->EvaluateLocalNormal({0.0, 1.0}, true, true, 1e-9, false, n), kKvOk);
+    ASSERT_EQ(fillet->EvaluateLocalNormal({0.0, 1.0}, KvgLocalEvaluation(), 1e-9, n), kKvOk);
     ExpectNearVector(n, {0.0, -1.0, 0.0}, 1e-12);
-    ASSERT_EQ(fillet->EvaluateLocalNormal({0.01, 1.0}, true, true, 1e-9, false, neighbour), kKvOk);
+    ASSERT_EQ(fillet->EvaluateLocalNormal({0.01, 1.0}, KvgLocalEvaluation(), 1e-9, neighbour), kKvOk);
     EXPECT_GT(n.Dot(neighbour), 0.99);
 }
 
@@ -211,8 +211,8 @@ TEST(GenericFillet, OneSectionAnswersStatusesAndCopiesOwnTheirCurves) {
     EXPECT_EQ(one->BuildCurves(), kKvInvalidInput);
     KvgVector3d p, d[4];
     EXPECT_EQ(one->EvaluateLocal({0.0, 0.0}, 1e-9, false, p), kKvNullPointer);
-    EXPECT_EQ(one->EvaluateLocalDerivatives({0.0, 0.0}, 1, 1, true, true, false, 1e-9, false, d), kKvNullPointer);
-    EXPECT_EQ(one->EvaluateLocalNormal({0.0, 0.0}, true, true, 1e-9, false, p), kKvNullPointer);
+    EXPECT_EQ(one->EvaluateLocalDerivatives({0.0, 0.0}, 1, 1, KvgLocalEvaluation(), 1e-9, d), kKvNullPointer);
+    EXPECT_EQ(one->EvaluateLocalNormal({0.0, 0.0}, KvgLocalEvaluation(), 1e-9, p), kKvNullPointer);
     KvgOrientedBox box;
     EXPECT_EQ(one->GetLocalOrientedBox(KvgBox2d(0.0, 0.0, 1.0, 1.0), box), kKvNullPointer);
     KvgCurve* curve = nullptr;

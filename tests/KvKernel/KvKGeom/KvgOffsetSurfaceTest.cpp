@@ -54,8 +54,7 @@ KvHandleT<KvgOffsetSurface> Offset(double d, const KvgGeometryHandle& base) {
 void ExpectMatchesOracle(const KvgOffsetSurface& offset, const Handle(Geom_Surface) & oracle, double u, double v,
                          const std::string& what) {
     KvgVector3d d[9];
-    ASSERT_EQ(offset.EvaluateLocalDerivatives(KvgVector2d{u, v}, 2, 2, true, true, false, 1e-12, false, d), kKvOk)
-        << what;
+    ASSERT_EQ(offset.EvaluateLocalDerivatives(KvgVector2d{u, v}, 2, 2, KvgLocalEvaluation(), 1e-12, d), kKvOk) << what;
     gp_Pnt p;
     gp_Vec du, dv, duu, dvv, duv;
     oracle->D2(u, v, p, du, dv, duu, dvv, duv);
@@ -117,16 +116,16 @@ TEST(OffsetSurface, OrdersAndTheMixedEntry) {
     KvgVector3d d[16];
     for (KvgVector3d& e : d)
         e = sentinel;
-    EXPECT_EQ(offset->EvaluateLocalDerivatives(uv, 3, 0, true, true, false, 1e-12, false, d), kKvSevere);
+    EXPECT_EQ(offset->EvaluateLocalDerivatives(uv, 3, 0, KvgLocalEvaluation(), 1e-12, d), kKvSevere);
     // (1, 1): the mixed entry is written unless skipped.
-    ASSERT_EQ(offset->EvaluateLocalDerivatives(uv, 1, 1, true, true, true, 1e-12, false, d), kKvOk);
+    ASSERT_EQ(offset->EvaluateLocalDerivatives(uv, 1, 1, KvgLocalEvaluation().SkippingMixed(true), 1e-12, d), kKvOk);
     EXPECT_EQ(d[3], sentinel);
-    ASSERT_EQ(offset->EvaluateLocalDerivatives(uv, 1, 1, true, true, false, 1e-12, false, d), kKvOk);
+    ASSERT_EQ(offset->EvaluateLocalDerivatives(uv, 1, 1, KvgLocalEvaluation(), 1e-12, d), kKvOk);
     EXPECT_NE(d[3], sentinel);
     // (2, 1): never.
     for (KvgVector3d& e : d)
         e = sentinel;
-    ASSERT_EQ(offset->EvaluateLocalDerivatives(uv, 2, 1, true, true, false, 1e-12, false, d), kKvOk);
+    ASSERT_EQ(offset->EvaluateLocalDerivatives(uv, 2, 1, KvgLocalEvaluation(), 1e-12, d), kKvOk);
     EXPECT_EQ(d[3], sentinel);
     EXPECT_NE(d[4], sentinel); // (2, 0)
     EXPECT_NE(d[2], sentinel); // (1, 0)
@@ -136,7 +135,7 @@ TEST(OffsetSurface, OrdersAndTheMixedEntry) {
     KvgVector3d base[16];
     KvgVector3d same[16];
     ASSERT_EQ(zero->GetFlattenedBase()->EvaluateDerivatives(uv, 3, 1e-12, false, base), kKvOk);
-    ASSERT_EQ(zero->EvaluateLocalDerivatives(uv, 3, 3, true, true, false, 1e-12, false, same), kKvOk);
+    ASSERT_EQ(zero->EvaluateLocalDerivatives(uv, 3, 3, KvgLocalEvaluation(), 1e-12, same), kKvOk);
     for (int i = 0; i < 16; ++i)
         ExpectNear(same[i], base[i], 1e-15, "entry " + std::to_string(i));
 }

@@ -77,7 +77,7 @@ TEST(RuledSurface, PointsAndDerivativesAreTheLibraryRuledSurfaces) {
         const double u = unit(rng);
         const double v = unit(rng);
         KvgVector3d d[16];
-        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 3, 3, true, true, false, 0.0, false, d), 0u);
+        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 3, 3, KvgLocalEvaluation(), 0.0, d), 0u);
         gp_Pnt p;
         gp_Vec d1a, d1b, d2a, d2b, d2ab, d3a, d3b, d3aab, d3abb;
         oracle->D3(v, u, p, d1a, d1b, d2a, d2b, d2ab, d3a, d3b, d3aab, d3abb);
@@ -89,7 +89,7 @@ TEST(RuledSurface, PointsAndDerivativesAreTheLibraryRuledSurfaces) {
         for (const auto& row : rows)
             EXPECT_LT((d[row.index] - V(row.want)).Length(), 1e-10) << row.index;
         KvgVector3d n;
-        ASSERT_EQ(s->EvaluateLocalNormal({u, v}, true, true, 0.0, false, n), 0u);
+        ASSERT_EQ(s->EvaluateLocalNormal({u, v}, KvgLocalEvaluation(), 0.0, n), 0u);
         const gp_Vec want = d1b.Crossed(d1a).Normalized();
         EXPECT_LT((n - V(want.XYZ())).Length(), 1e-10);
     }
@@ -106,7 +106,7 @@ TEST(RuledSurface, TheMixedDerivativeIsTheDifferenceOfTheCurveSpeeds) {
     for (const auto& row : rows) {
         const auto s = Rule(Segment({0, 0, 0}, {1, 0, 0}), Segment({0, 0, 1}, row.end2));
         KvgVector3d d[4];
-        ASSERT_EQ(s->EvaluateLocalDerivatives({0.3, 0.6}, 1, 1, true, true, false, 0.0, false, d), 0u);
+        ASSERT_EQ(s->EvaluateLocalDerivatives({0.3, 0.6}, 1, 1, KvgLocalEvaluation(), 0.0, d), 0u);
         EXPECT_LT((d[3] - row.mixed).Length(), 1e-14);
     }
 }
@@ -116,8 +116,8 @@ TEST(RuledSurface, WhereTheCurvesMeetTheNormalComesFromTheirTangents) {
     const auto s = Rule(Segment({0, 0, 0}, {1, 0, 0}), Segment({0, 0, 0}, {0, 1, 0}));
     for (double u : {0.0, 0.4, 1.0}) {
         KvgVector3d atMeeting, nearby;
-        ASSERT_EQ(s->EvaluateLocalNormal({u, 0.0}, true, true, 0.0, false, atMeeting), 0u);
-        ASSERT_EQ(s->EvaluateLocalNormal({u, 1e-6}, true, true, 0.0, false, nearby), 0u);
+        ASSERT_EQ(s->EvaluateLocalNormal({u, 0.0}, KvgLocalEvaluation(), 0.0, atMeeting), 0u);
+        ASSERT_EQ(s->EvaluateLocalNormal({u, 1e-6}, KvgLocalEvaluation(), 0.0, nearby), 0u);
         EXPECT_LT((atMeeting - KvgVector3d{0, 0, -1}).Length(), 1e-12);
         EXPECT_LT((atMeeting - nearby).Length(), 1e-9);
     }

@@ -247,7 +247,7 @@ TEST(CurveOnSurface, HermiteSpaceCurveFromTheParameters) {
 class BrokenCylinder : public TestCylinderSurface {
 public:
     using TestCylinderSurface::TestCylinderSurface;
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d&, int, int, bool, bool, bool, double, bool,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d&, int, int, const KvgLocalEvaluation&, double,
                                       KvgVector3d*) const override {
         return kKvSevere;
     }

@@ -97,7 +97,7 @@ TEST(SurfOfExtrusion, DerivativesAreTheLibraryExtrusionsToTheThirdOrder) {
             const double u = b.t0 + (b.t1 - b.t0) * unit(rng);
             const double v = -1.0 + 3.0 * unit(rng);
             KvgVector3d d[16];
-            ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 3, 3, true, true, false, 0.0, false, d), 0u);
+            ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 3, 3, KvgLocalEvaluation(), 0.0, d), 0u);
             gp_Pnt p;
             gp_Vec d1u, d1v, d2u, d2v, d2uv, d3u, d3v, d3uuv, d3uvv;
             oracle->D3(u, v, p, d1u, d1v, d2u, d2v, d2uv, d3u, d3v, d3uuv, d3uvv);
@@ -111,7 +111,7 @@ TEST(SurfOfExtrusion, DerivativesAreTheLibraryExtrusionsToTheThirdOrder) {
                 EXPECT_LT((d[row.index] - V(row.want)).Length(), 1e-12) << row.index;
         }
         KvgVector3d d[25];
-        EXPECT_EQ(s->EvaluateLocalDerivatives({b.t0, 0.0}, 4, 4, true, true, false, 0.0, false, d), kKvInvalidInput);
+        EXPECT_EQ(s->EvaluateLocalDerivatives({b.t0, 0.0}, 4, 4, KvgLocalEvaluation(), 0.0, d), kKvInvalidInput);
     }
 }
 

@@ -136,7 +136,7 @@ TEST(SurfOfRevolution, ACircleProfileIsTheTorusToTheThirdDerivative) {
         const double u = angle(rng);
         const double v = angle(rng);
         KvgVector3d d[16];
-        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 3, 3, true, true, false, 0.0, false, d), 0u);
+        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 3, 3, KvgLocalEvaluation(), 0.0, d), 0u);
         gp_Pnt p;
         gp_Vec d1u, d1v, d2u, d2v, d2uv, d3u, d3v, d3uuv, d3uvv;
         torus->D3(u, v, p, d1u, d1v, d2u, d2v, d2uv, d3u, d3v, d3uuv, d3uvv);
@@ -152,10 +152,10 @@ TEST(SurfOfRevolution, ACircleProfileIsTheTorusToTheThirdDerivative) {
                 << "entry " << row.index << " at " << u << ", " << v;
         // Orders (1, 1) leave the mixed entry out.
         KvgVector3d e[4];
-        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 1, 1, true, true, false, 0.0, false, e), 0u);
+        ASSERT_EQ(s->EvaluateLocalDerivatives({u, v}, 1, 1, KvgLocalEvaluation(), 0.0, e), 0u);
         EXPECT_EQ(e[3], KvgVector3d{});
         KvgVector3d n;
-        ASSERT_EQ(s->EvaluateLocalNormal({u, v}, true, true, 0.0, false, n), 0u);
+        ASSERT_EQ(s->EvaluateLocalNormal({u, v}, KvgLocalEvaluation(), 0.0, n), 0u);
         EXPECT_LT((n - V(d1u.Crossed(d1v).Normalized().XYZ())).Length(), 1e-12);
     }
 }
@@ -228,9 +228,9 @@ TEST(SurfOfRevolution, OnTheAxisTheNormalComesFromTheGeneratorOrientedLikeItsNei
     const auto s = Revolve(line);
     for (const double u : {0.0, 1.0, 4.0}) {
         KvgVector3d n;
-        ASSERT_EQ(s->EvaluateLocalNormal({u, 0.0}, true, true, 0.0, false, n), 0u);
+        ASSERT_EQ(s->EvaluateLocalNormal({u, 0.0}, KvgLocalEvaluation(), 0.0, n), 0u);
         KvgVector3d near;
-        ASSERT_EQ(s->EvaluateLocalNormal({u, 0.01}, true, true, 0.0, false, near), 0u);
+        ASSERT_EQ(s->EvaluateLocalNormal({u, 0.01}, KvgLocalEvaluation(), 0.0, near), 0u);
         EXPECT_GT(n.Dot(near), 0.99) << u;
         // Perpendicular to the generator through the apex.
         EXPECT_NEAR(n.Dot(KvgVector3d{std::cos(u), std::sin(u), 1.0}), 0.0, 1e-12) << u;
@@ -377,7 +377,7 @@ TEST(SurfOfRevolution, WithoutAProfileOrWithoutTheSweptFormItAnswersAStatus) {
     KvgVector3d p;
     EXPECT_EQ(empty.EvaluateLocal({0, 0}, 0.0, false, p), 0xFFFFFFFFu);
     KvgVector3d d[4];
-    EXPECT_EQ(empty.EvaluateLocalDerivatives({0, 0}, 1, 1, true, true, false, 0.0, false, d), 200u);
+    EXPECT_EQ(empty.EvaluateLocalDerivatives({0, 0}, 1, 1, KvgLocalEvaluation(), 0.0, d), 200u);
     EXPECT_EQ(empty.AnalyzeProfile(), 200u);
     KvgSurface* offset = nullptr;
     EXPECT_EQ(empty.MakeOffset(1.0, &offset), 22u);

@@ -31,7 +31,7 @@ public:
         point = KvgVector3d{own.x, own.y, 0.0};
         return kKvOk;
     }
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double, bool,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&, double,
                                       KvgVector3d* d) const override {
         ++evaluations;
         d[0] = KvgVector3d{own.x, own.y, 0.0};
@@ -187,7 +187,7 @@ TEST(KvgSurfaceAlgorithmsTest, LocalParameterScoringWithAPeriodicDirection) {
 class FoldSurface : public CandidateSurface {
 public:
     FoldSurface() : CandidateSurface(KvgParam1d({0, 1}, 1, 0), KvgParam1d({0, 1}, 1, 0)) {}
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double, bool,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&, double,
                                       KvgVector3d* d) const override {
         const double u = own.x;
         d[0] = KvgVector3d{std::sin(M_PI * u), std::sin(2 * M_PI * u), 0.0};

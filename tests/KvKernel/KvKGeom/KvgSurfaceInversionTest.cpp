@@ -31,6 +31,23 @@
 
 namespace {
 
+// The inversion with one option set.
+KvgInversionOptions Wrapping() {
+    KvgInversionOptions options;
+    options.wrap = true;
+    return options;
+}
+KvgInversionOptions HeldOnBounds() {
+    KvgInversionOptions options;
+    options.boundary = true;
+    return options;
+}
+KvgInversionOptions Clipping() {
+    KvgInversionOptions options;
+    options.clip = true;
+    return options;
+}
+
 constexpr double kTwoPi = 2.0 * M_PI;
 
 gp_Pnt P(const KvgVector3d& v) {
@@ -132,7 +149,7 @@ public:
         point = m_formula(own.x, own.y, 0, 0);
         return kKvOk;
     }
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, bool, bool, bool, double, bool,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d& own, int orderU, int orderV, const KvgLocalEvaluation&, double,
                                       KvgVector3d* derivatives) const override {
         for (int i = 0; i <= orderU; ++i)
             for (int j = 0; j <= orderV; ++j)
@@ -181,7 +198,8 @@ KvgVector3d ParallelAtZero(double u, double v, int i, int j) {
 class ParallelEdgeSurface : public FormulaSurface {
 public:
     ParallelEdgeSurface() : FormulaSurface(ParallelAtZero, KvgBox2d(0.0, 0.0, 1.0, 1.0)) {}
-    KvStatus EvaluateLocalNormal(const KvgVector2d&, bool, bool, double, bool, KvgVector3d& normal) const override {
+    KvStatus EvaluateLocalNormal(const KvgVector2d&, const KvgLocalEvaluation&, double,
+                                 KvgVector3d& normal) const override {
         normal = KvgVector3d{0.0, 0.0, 1.0};
         return kKvOk;
     }
@@ -358,7 +376,7 @@ TEST(SurfaceInversionFlags, SeamWrapsOnTheKernelCylinder) {
     KvgVector2d uv;
     KvgVector3d foot;
     ASSERT_EQ(InvertPointOnSurface(cylinder, KvgVector3d{std::cos(0.1), std::sin(0.1), 0.5}, KvgVector2d{6.2, 0.5},
-                                   1e-10, found, uv, foot, false, true),
+                                   1e-10, found, uv, foot, Wrapping()),
               kKvOk);
     EXPECT_TRUE(found);
     EXPECT_NEAR(uv.x, 0.1, 1e-9);
@@ -371,8 +389,7 @@ TEST(SurfaceInversionFlags, SeamWrapsOncePeriodInsteadOfWalkingBack) {
     bool found = false;
     KvgVector2d uv;
     KvgVector3d foot;
-    ASSERT_EQ(InvertPointOnSurface(cylinder, target, KvgVector2d{6.2, 0.5}, 1e-10, found, uv, foot, false, true),
-              kKvOk);
+    ASSERT_EQ(InvertPointOnSurface(cylinder, target, KvgVector2d{6.2, 0.5}, 1e-10, found, uv, foot, Wrapping()), kKvOk);
     EXPECT_TRUE(found);
     EXPECT_NEAR(uv.x, 0.1, 1e-9);
     // Every evaluation lies near the seam: after 6.2 the next ones are just past 0.
@@ -393,7 +410,7 @@ TEST(SurfaceInversionFlags, ClipBoundaryAndFlipRules) {
         KvgVector2d uv;
         KvgVector3d foot;
         ASSERT_EQ(InvertPointOnSurface(plane, KvgVector3d{1.5, 0.5, 0.2}, KvgVector2d{0.25, 0.5}, 1e-10, found, uv,
-                                       foot, true),
+                                       foot, Clipping()),
                   kKvOk);
         EXPECT_TRUE(found);
         EXPECT_NEAR(uv.x, 1.5, 1e-12);
@@ -426,8 +443,7 @@ TEST(SurfaceInversionFlags, ClipBoundaryAndFlipRules) {
         bool found = false;
         KvgVector2d uv;
         KvgVector3d foot;
-        ASSERT_EQ(InvertPointOnSurface(sheared, point, KvgVector2d{1.0, 1.0}, 1e-10, found, uv, foot, false, false,
-                                       false, true),
+        ASSERT_EQ(InvertPointOnSurface(sheared, point, KvgVector2d{1.0, 1.0}, 1e-10, found, uv, foot, HeldOnBounds()),
                   kKvOk);
         EXPECT_TRUE(found);
         EXPECT_EQ(uv.x, 1.0);
@@ -513,14 +529,14 @@ TEST(SurfaceInversionFlags, TangentPlaneMethodStopsOnSlowProgressExceptClippedBS
     bool found = true;
     KvgVector2d uv;
     KvgVector3d foot;
-    ASSERT_EQ(
-        InvertPointOnSurface(plane, KvgVector3d{0.4, 0.5, 0.2}, KvgVector2d{0.5, 0.5}, 0.0, found, uv, foot, true),
-        kKvOk);
+    ASSERT_EQ(InvertPointOnSurface(plane, KvgVector3d{0.4, 0.5, 0.2}, KvgVector2d{0.5, 0.5}, 0.0, found, uv, foot,
+                                   Clipping()),
+              kKvOk);
     EXPECT_FALSE(found);
     EXPECT_LT(plane.CountOfOrder(1), kSurfaceTangentPlaneIterations);
-    ASSERT_EQ(
-        InvertPointOnSurface(sheet, KvgVector3d{0.4, 0.5, 0.2}, KvgVector2d{0.5, 0.5}, 0.0, found, uv, foot, true),
-        kKvOk);
+    ASSERT_EQ(InvertPointOnSurface(sheet, KvgVector3d{0.4, 0.5, 0.2}, KvgVector2d{0.5, 0.5}, 0.0, found, uv, foot,
+                                   Clipping()),
+              kKvOk);
     EXPECT_FALSE(found);
     EXPECT_EQ(sheet.CountOfOrder(1), kSurfaceTangentPlaneIterations);
 }

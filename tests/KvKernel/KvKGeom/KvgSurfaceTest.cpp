@@ -166,7 +166,7 @@ TEST(KvgSurfaceTest, BaseAnswersOfPlacementEvaluationAndOrientation) {
     ExpectClose(e[2], d[1], 1e-15, "user u-derivative of the swapped surface");
     KvgVector3d local[4];
     const KvgVector2d own{-2.0 * uv.x + 3.0, 0.5 * uv.y - 1.0};
-    ASSERT_EQ(plain.EvaluateLocalDerivatives(own, 1, 1, true, true, false, 1e-9, false, local), kKvOk);
+    ASSERT_EQ(plain.EvaluateLocalDerivatives(own, 1, 1, KvgLocalEvaluation(), 1e-9, local), kKvOk);
     ExpectClose(e[2], 0.5 * local[1], 1e-15, "a_v times the own v-derivative");
     KvgVector3d n1, n2;
     ASSERT_EQ(plain.EvaluateNormal(uv, 1e-9, false, n1), kKvOk);

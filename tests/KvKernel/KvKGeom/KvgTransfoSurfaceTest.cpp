@@ -133,9 +133,9 @@ TEST(TransfoSurface, ALinearFunctionMapsTheBSplineBasePoleByPole) {
 TEST(TransfoSurface, OnlyEqualOrdersUpToThreeAreAnswered) {
     const auto s = Mapped(RationalPatch(), new KvgLinearTransfo3d(kMatrix, kShift));
     KvgVector3d d[25];
-    EXPECT_EQ(s->EvaluateLocalDerivatives({0.5, 0.5}, 1, 2, true, true, false, 0.0, false, d), kKvInvalidInput);
-    EXPECT_EQ(s->EvaluateLocalDerivatives({0.5, 0.5}, 4, 4, true, true, false, 0.0, false, d), kKvInvalidInput);
-    ASSERT_EQ(s->EvaluateLocalDerivatives({0.5, 0.5}, 1, 1, true, true, false, 0.0, false, d), 0u);
+    EXPECT_EQ(s->EvaluateLocalDerivatives({0.5, 0.5}, 1, 2, KvgLocalEvaluation(), 0.0, d), kKvInvalidInput);
+    EXPECT_EQ(s->EvaluateLocalDerivatives({0.5, 0.5}, 4, 4, KvgLocalEvaluation(), 0.0, d), kKvInvalidInput);
+    ASSERT_EQ(s->EvaluateLocalDerivatives({0.5, 0.5}, 1, 1, KvgLocalEvaluation(), 0.0, d), 0u);
     KvgVector3d b[4];
     const auto& base = static_cast<const KvgSurface&>(*s->baseSurface.object);
     ASSERT_EQ(base.EvaluateDerivatives({0.5, 0.5}, 1, 0.0, false, b), 0u);

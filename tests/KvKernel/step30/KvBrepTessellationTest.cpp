@@ -324,7 +324,7 @@ TEST_F(BrepTessellationTest, ComputeTessellationTriangulatesAndCallsBack) {
     TestModel m(3, 1, 0.0, 1.0, &corner);
     fake.failures = 1;
     KvProductTessellation request;
-    request.GetSettings().callbackWord = 1;
+    request.GetSettings().sendToCallback = 1;
     g_calledItem = nullptr;
     ASSERT_EQ(m.model->ComputeTessellation(0, &request), 0);
     EXPECT_EQ(fake.triangulated, (std::vector<std::uint32_t>{0, 1})) << "the null entry is passed over";
@@ -336,7 +336,7 @@ TEST_F(BrepTessellationTest, ComputeTessellationTriangulatesAndCallsBack) {
 
     // Without the callback word nothing is called; with a stored tessellation an unforced call does nothing.
     g_calledItem = nullptr;
-    request.GetSettings().callbackWord = 0;
+    request.GetSettings().sendToCallback = 0;
     ASSERT_EQ(m.model->ComputeTessellation(0, &request), 0);
     EXPECT_EQ(g_calledItem, nullptr);
     KvHandleT<Kv3DTessData> stored(new Kv3DTessData());
@@ -502,7 +502,7 @@ TEST_F(BrepTessellationTest, CurveItemsWithAStoredTessellationAreSkippedUnforced
     KvHandleT<Kv3DWireTessData> stored(new Kv3DWireTessData());
     ASSERT_EQ(item->SetTessellation(stored.Get()), 0);
     KvProductTessellation request;
-    request.GetSettings().callbackWord = 1;
+    request.GetSettings().sendToCallback = 1;
     g_calledItem = nullptr;
     EXPECT_EQ(item->ComputeTessellation(0, &request), 0);
     EXPECT_EQ(g_calledItem, nullptr);
@@ -642,7 +642,7 @@ TEST_F(BrepTessellationTest, FacesAndBodiesBeyondTheImportBudgetAreLeftOut) {
         const KvgVector3d corner{1, 2, 2};
         TestModel m(3, 1, 0.0, 1.0, &corner);
         KvProductTessellation request;
-        request.GetSettings().callbackWord = 1;
+        request.GetSettings().sendToCallback = 1;
         g_calledItem = nullptr;
 
         KvImportBudget budget(ceiling);

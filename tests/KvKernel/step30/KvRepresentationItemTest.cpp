@@ -304,7 +304,7 @@ TEST_F(RepresentationItemTest, CopiesAndContent) {
 TEST_F(RepresentationItemTest, ProductTessellationFollowsTheReadParameters) {
     KvReadParameters parameters;
     parameters.tessellation.releaseLevel = 2;
-    parameters.tessellation.callbackWord = 1;
+    parameters.tessellation.sendToCallback = 1;
     parameters.graphicParameters.chordTolerance = 0.5;
     KvHandleT<KvPartDefinition> part(new KvPartDefinition);
     auto* item = new BoxItem({1, 1, 1});
@@ -320,8 +320,8 @@ TEST_F(RepresentationItemTest, ProductTessellationFollowsTheReadParameters) {
     KvProductTessellation* tessellation = part->GetProductTessellation();
     ASSERT_NE(tessellation, nullptr);
     EXPECT_EQ(tessellation->GetSettings().releaseLevel, 2u);
-    EXPECT_EQ(tessellation->GetSettings().callbackWord, 1u);
-    EXPECT_EQ(tessellation->GetSettings().furtherWord, 8u);
+    EXPECT_EQ(tessellation->GetSettings().sendToCallback, 1u);
+    EXPECT_EQ(tessellation->GetSettings().reservedWord, 8u);
     EXPECT_EQ(tessellation->GetGraphicParameters().chordTolerance, 0.5);
     EXPECT_EQ(tessellation->GetGraphicParameters().GetTessData(), parameters.graphicParameters.GetTessData());
     ASSERT_EQ(item->tolerances.size(), 1u);

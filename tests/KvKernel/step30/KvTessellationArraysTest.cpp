@@ -111,7 +111,7 @@ TEST(ArrayOfTessDataTest, BoxesAndSpheresOfTheEntries) {
 TEST(GraphicParametersTest, CopiesShareTheirArrayAndScaleTheFirstPool) {
     const KvGraphicParameters bridge(600.0, 40.0, 5);
     EXPECT_EQ(bridge.sizeRatio, 600.0);
-    EXPECT_EQ(bridge.tolerance2, 40.0);
+    EXPECT_EQ(bridge.angleDegrees, 40.0);
     EXPECT_EQ(bridge.tolerance3, 10.0);
     EXPECT_EQ(bridge.tolerance4, 1.0);
     EXPECT_EQ(bridge.modeBits, 5u);

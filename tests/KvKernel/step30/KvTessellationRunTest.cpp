@@ -47,7 +47,7 @@ KvHandleT<KvCurve> LineItem() {
 KvReadParameters& TessellatingParameters(KvReadParameters& parameters) {
     parameters.graphicParameters = KvGraphicParameters(600.0, 40.0, 5);
     parameters.tessellation.tessellate = 1;
-    parameters.tessellation.callbackWord = 1;
+    parameters.tessellation.sendToCallback = 1;
     return parameters;
 }
 

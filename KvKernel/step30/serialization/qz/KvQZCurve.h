@@ -23,9 +23,9 @@ public:
 
     // The kernel curve of the record running from start to end, handed to out (which owns it); false when it
     // cannot be built, out unchanged.
-    virtual bool Build(const KvgVector3d& start, const KvgVector3d& end, KvHandleT<KvgCurve>& out) = 0; // slot 4
+    virtual bool Build(const KvgVector3d& start, const KvgVector3d& end, KvHandleT<KvgCurve>& out) = 0;
     // Reads the record's own fields.
-    [[nodiscard]] virtual bool Read(KvQZDeserialization& qz) = 0; // slot 5
+    [[nodiscard]] virtual bool Read(KvQZDeserialization& qz) = 0;
 
     const KvgVector3d& GetStartPoint() const { return m_start; }
     const KvgVector3d& GetEndPoint() const { return m_end; }

@@ -32,12 +32,12 @@ public:
     bool IsKindOf(std::uint32_t classId) const override; // 1001142, 1000040
 
     // True in the Iso classes (their surface comes from the face's first edges while the face is read).
-    virtual bool IsIso() const = 0; // slot 4
+    virtual bool IsIso() const = 0;
     // Builds the face's kernel surface and sets it on the face.
-    virtual bool BuildSurface(KvFace* face); // slot 5
+    virtual bool BuildSurface(KvFace* face);
     // The face's orientation bit and its topology; the classes read their own fields first, then call this.
     [[nodiscard]] virtual bool Read(KvQZDeserialization& qz, KvQZBrepDataReader* body, KvFace* face,
-                                    std::uint8_t& orientation); // slot 6
+                                    std::uint8_t& orientation);
 };
 
 // Reads one face record and its topology into the new face: the kind, the record of its face class, the record's

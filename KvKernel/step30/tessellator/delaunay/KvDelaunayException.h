@@ -12,9 +12,8 @@ public:
     KvDelaunayException(const KvDelaunayException& other);
     KvDelaunayException& operator=(const KvDelaunayException&) = delete;
 
-    // Slot 0: prints the message, when there is one, through entry 0 of the report table.
+    // Prints the message, when there is one, through entry 0 of the report table.
     virtual void Report() const;
-    // Slot 1.
     virtual ~KvDelaunayException();
 
     // The message, or null when no copy could be made.

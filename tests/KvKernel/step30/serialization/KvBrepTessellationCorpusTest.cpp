@@ -215,7 +215,7 @@ TEST(BrepTessellationCorpusTest, CurveItemsOfTheExactCurvesFile) {
     ScopedTessellator installed(&fake);
     SetTessellationCallback(&RecordCallback);
     KvProductTessellation request;
-    request.GetSettings().callbackWord = 1;
+    request.GetSettings().sendToCallback = 1;
     int polylines = 0;
     int coinciding = 0;
     bool alongX = false;
@@ -322,7 +322,7 @@ TEST(BrepTessellationCorpusTest, TheArcOfTheExactCurvesFileIsSampledOnItsCircle)
     ASSERT_EQ(read.result, 1) << read.printed;
     SetTessellationCallback(&RecordCallback);
     KvProductTessellation request;
-    request.GetSettings().callbackWord = 1;
+    request.GetSettings().sendToCallback = 1;
     const KvgVector3d centre{67.41169313243094, 8.090471133527778, 20.31603003174034};
     const double radius = 51.35055379593657;
     int sampled = 0;

@@ -141,7 +141,7 @@ TEST(KvGlobalsReadTest, CorpusPngPictureAndTextureApplication) {
     KvFileStructureContext& context = *read.top->GetContextByIndex(0);
     KvFileStructureGlobals& globals = context.GetDescriptor().fileStructure->GetGlobals();
     EXPECT_EQ(globals.GetGraphicParameters().sizeRatio, 2000.0);
-    EXPECT_EQ(globals.GetGraphicParameters().tolerance2, 40.0);
+    EXPECT_EQ(globals.GetGraphicParameters().angleDegrees, 40.0);
     EXPECT_EQ(read.chordHeightRatio, 2000.0);
     EXPECT_EQ(read.angle, 40.0);
     const std::vector<std::uint32_t> materials = context.GetMaterialTable();

@@ -444,7 +444,7 @@ TEST(KvGlobalsRulesTest, TolerancesOutOfRangeGiveWayToTheDefaults) {
         const KvGraphicParameters& parameters =
             read.Context().GetDescriptor().fileStructure->GetGlobals().GetGraphicParameters();
         EXPECT_EQ(parameters.sizeRatio, c.keptRatio);
-        EXPECT_EQ(parameters.tolerance2, c.keptAngle);
+        EXPECT_EQ(parameters.angleDegrees, c.keptAngle);
         ASSERT_EQ(g_toleranceWarnings.size(), c.field ? 1u : 0u);
         if (c.field) {
             EXPECT_NE(g_toleranceWarnings[0].find(c.field), std::u16string::npos);

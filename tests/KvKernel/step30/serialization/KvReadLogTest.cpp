@@ -103,7 +103,7 @@ TEST(ReadParametersTest, DefaultsOfTheImportRecords) {
     EXPECT_EQ(parameters.tessellation.releaseLevel, 0u);
     EXPECT_EQ(parameters.tessellation.tessellate, 1);
     EXPECT_EQ(parameters.graphicParameters.sizeRatio, 600.0);
-    EXPECT_EQ(parameters.graphicParameters.tolerance2, 40.0);
+    EXPECT_EQ(parameters.graphicParameters.angleDegrees, 40.0);
     EXPECT_EQ(parameters.graphicParameters.modeBits, 1u);
     EXPECT_NE(parameters.graphicParameters.GetTessData(), nullptr);
     EXPECT_EQ(parameters.options.flags, 0x10001u);

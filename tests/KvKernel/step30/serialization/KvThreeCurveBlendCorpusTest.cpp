@@ -52,7 +52,7 @@ TEST(ThreeCurveBlendCorpus, TubesKeepTheirRadiusAboutTheCentreCurve) {
                 const double u = 2.0 * M_PI * i / 39.0;
                 const double v = tube.vMin + (tube.vMax - tube.vMin) * (j + 0.37) / 25.0;
                 KvgVector3d d[9], c[2], o;
-                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
+                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v}, 2, 2, KvgLocalEvaluation(), 1e-9, d), kKvOk);
                 ASSERT_EQ(centre.EvaluateDerivatives(v, 1, 1e-9, false, c, false, 0), kKvOk);
                 const KvgVector3d radial = d[0] - c[0];
                 EXPECT_NEAR(radial.Length(), 0.2, 1e-12);
@@ -66,20 +66,20 @@ TEST(ThreeCurveBlendCorpus, TubesKeepTheirRadiusAboutTheCentreCurve) {
                                 d[0].Dot(bounds.axes[k]) <= bounds.intervals[k].max);
                 // The normal Su x Sv points from the centre out through the surface, as the triangles wind.
                 KvgVector3d n;
-                ASSERT_EQ(blend.EvaluateLocalNormal({u, v}, true, true, 1e-9, false, n), kKvOk);
+                ASSERT_EQ(blend.EvaluateLocalNormal({u, v}, KvgLocalEvaluation(), 1e-9, n), kKvOk);
                 ExpectNearVector(n, 5.0 * radial, 1e-9);
                 if (j % 6 != 0 || i % 5 != 0)
                     continue;
                 // First and second derivatives against central differences of the order below.
                 const double h = 1e-6;
                 KvgVector3d lo[9], hi[9];
-                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v - h}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
-                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v + h}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
+                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v - h}, 2, 2, KvgLocalEvaluation(), 1e-9, lo), kKvOk);
+                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v + h}, 2, 2, KvgLocalEvaluation(), 1e-9, hi), kKvOk);
                 ExpectNearVector(d[1], (0.5 / h) * (hi[0] - lo[0]), 1e-6);
                 ExpectNearVector(d[2], (0.5 / h) * (hi[1] - lo[1]), 1e-6);
                 ExpectNearVector(d[4], (0.5 / h) * (hi[3] - lo[3]), 1e-6);
-                ASSERT_EQ(blend.EvaluateLocalDerivatives({u - h, v}, 2, 2, true, true, false, 1e-9, false, lo), kKvOk);
-                ASSERT_EQ(blend.EvaluateLocalDerivatives({u + h, v}, 2, 2, true, true, false, 1e-9, false, hi), kKvOk);
+                ASSERT_EQ(blend.EvaluateLocalDerivatives({u - h, v}, 2, 2, KvgLocalEvaluation(), 1e-9, lo), kKvOk);
+                ASSERT_EQ(blend.EvaluateLocalDerivatives({u + h, v}, 2, 2, KvgLocalEvaluation(), 1e-9, hi), kKvOk);
                 ExpectNearVector(d[3], (0.5 / h) * (hi[0] - lo[0]), 1e-6);
                 ExpectNearVector(d[6], (0.5 / h) * (hi[3] - lo[3]), 1e-6);
             }
@@ -117,7 +117,7 @@ TEST(ThreeCurveBlendCorpus, InsideEachPolylineSegmentTheTubeIsTheLibraryCylinder
                 gp_Vec dU, dV, dUU, dVV, dUV;
                 cylinder->D2(u, f, p, dU, dV, dUU, dVV, dUV);
                 KvgVector3d d[9];
-                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v}, 2, 2, true, true, false, 1e-9, false, d), kKvOk);
+                ASSERT_EQ(blend.EvaluateLocalDerivatives({u, v}, 2, 2, KvgLocalEvaluation(), 1e-9, d), kKvOk);
                 ExpectNearVector(d[0], KvgVector3d{p.X(), p.Y(), p.Z()}, 1e-12);
                 ExpectNearVector(d[1], FromLibraryVector(dV), 1e-12);
                 ExpectNearVector(d[3], FromLibraryVector(dU), 1e-12);

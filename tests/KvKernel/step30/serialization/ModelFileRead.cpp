@@ -49,8 +49,8 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
     KvReadPrcParameters parameters;
     if (options.bridgeParameters) {
         parameters.tessellation.releaseLevel = 2;
-        parameters.tessellation.furtherWord = 2;
-        parameters.tessellation.callbackWord = 1;
+        parameters.tessellation.reservedWord = 2;
+        parameters.tessellation.sendToCallback = 1;
         parameters.copyFileTolerances = 1;
     }
     parameters.tessellation.tessellate = options.tessellate ? 1 : 0;
@@ -71,7 +71,7 @@ ModelFileReadResult ReadModelFileBytes(std::vector<std::uint8_t> bytes, const Mo
     }
     result.loadStatus = info.GetLoadStatus();
     result.chordHeightRatio = parameters.graphicParameters.sizeRatio;
-    result.angle = parameters.graphicParameters.tolerance2;
+    result.angle = parameters.graphicParameters.angleDegrees;
     result.printed = capture.Text();
     if (auto* logging = dynamic_cast<PassingSectionReaders*>(readers))
         result.passed = logging->log;

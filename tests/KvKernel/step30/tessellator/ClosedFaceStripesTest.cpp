@@ -117,7 +117,7 @@ struct Meshed {
 Meshed Mesh(MemoryBody& b, double chord) {
     Meshed m;
     KvGraphicParameters parameters;
-    parameters.tolerance2 = 40.0;
+    parameters.angleDegrees = 40.0;
     parameters.chordTolerance = chord;
     parameters.modeBits = kKvTessSampleFaces | kKvTessInteriorLines;
     SetTessellationGranularity(0.001);
@@ -219,7 +219,7 @@ TEST(ClosedFaces, ATinyCircleKeepsTwoSamplesForItsOtherFace) {
     KvLoop* loop = MemoryBody::Loop(face, {{north.Get(), 1}});
     KvGraphicParameters parameters;
     parameters.chordTolerance = 0.001 * r;
-    parameters.tolerance2 = 40.0;
+    parameters.angleDegrees = 40.0;
     KvHandleT<KvEdgeTessellationMap> map(new KvEdgeTessellationMap);
     map->CreateTables();
     parameters.SetEdgeMap(map.Get());
@@ -761,7 +761,7 @@ TEST(ClosedFaces, TheBoundaryWalkTurnsCounterClockwiseAndBoundsTheUnbounded) {
     KvHandleT<KvgCylinder> cylinder(new KvgCylinder(KvgAxis2Placement({0, 0, 0}, {0, 0, 1}, {1, 0, 0}), 1.0));
     KvGraphicParameters parameters;
     parameters.chordTolerance = 0.01;
-    parameters.tolerance2 = 40.0;
+    parameters.angleDegrees = 40.0;
     ExtendTessellationBoundingBox({-1, -1, 0});
     ExtendTessellationBoundingBox({1, 1, 2});
     const float uMax = float(2 * kPi);
@@ -834,7 +834,7 @@ TEST(ClosedFaces, APointAloneAcrossTheSeamGoesBackToItsNeighbours) {
     closes.Append(1);
     KvGraphicParameters parameters;
     parameters.chordTolerance = 0.01;
-    parameters.tolerance2 = 40.0;
+    parameters.angleDegrees = 40.0;
     ExtendTessellationBoundingBox({-1, -1, 0});
     ExtendTessellationBoundingBox({1, 1, h});
     KvgBox2d box;
@@ -901,7 +901,7 @@ TEST(ClosedFaces, RegionsOfHandMadeTorusLoops) {
         }
         KvGraphicParameters parameters;
         parameters.chordTolerance = 0.01;
-        parameters.tolerance2 = 40.0;
+        parameters.angleDegrees = 40.0;
         ExtendTessellationBoundingBox({-4, -4, -1});
         ExtendTessellationBoundingBox({4, 4, 1});
         KvgBox2d box;

@@ -753,7 +753,7 @@ public:
             kKvOk);
     }
     KvStatus EvaluateLocal(const KvgVector2d&, double, bool, KvgVector3d&) const override { return kKvSevere; }
-    KvStatus EvaluateLocalDerivatives(const KvgVector2d&, int, int, bool, bool, bool, double, bool,
+    KvStatus EvaluateLocalDerivatives(const KvgVector2d&, int, int, const KvgLocalEvaluation&, double,
                                       KvgVector3d*) const override {
         return kKvSevere;
     }

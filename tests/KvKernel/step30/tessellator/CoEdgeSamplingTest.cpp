@@ -21,6 +21,12 @@
 
 namespace {
 
+// The (u,v) rules of a co-edge with the given directions on a face with the given closures.
+KvCoEdgeUVRules Rules(bool reversed, bool loopReversed, bool closedU, bool closedV, bool seamRules,
+                      bool useUVCurve = false) {
+    return {reversed, loopReversed, closedU, closedV, seamRules, useUVCurve, /*sameSurface*/ false};
+}
+
 const double kTwoPi = 6.283185307179586;
 
 KvgArrayOfTessSample Samples(const std::vector<KvgVector2d>& uv, const std::vector<double>& parameters = {}) {
@@ -157,8 +163,8 @@ TEST(CoEdgeSampling, SeamEdgeSamplesOnACylinder) {
     };
     for (const Case& c : cases) {
         KvgArrayOfTessSample samples = Samples(c.in);
-        EXPECT_EQ(PlaceSeamEdgeSamples(coedge, c.reversed, c.loopReversed, 1e-6, cylinder, box, true, false, c.seamFlag,
-                                       c.previous, samples),
+        EXPECT_EQ(PlaceSeamEdgeSamples(coedge, Rules(c.reversed, c.loopReversed, true, false, c.seamFlag), 1e-6,
+                                       cylinder, box, c.previous, samples),
                   0)
             << c.name;
         EXPECT_EQ(UVs(samples), c.out) << c.name;
@@ -177,8 +183,8 @@ TEST(CoEdgeSampling, AssignSampleParameters) {
         KvgArrayOfTessSample samples = Samples({{7, 7}, {7, 7}});
         samples[0].point = KvgVector3d{0.1, 0.1, 0};
         samples[1].point = KvgVector3d{0.5, 0.5, 0};
-        ASSERT_EQ(AssignSampleParameters(coedge, true, true, 1e-6, plane, box, false, false, nullptr, nullptr, false,
-                                         false, samples, skip, false),
+        ASSERT_EQ(AssignSampleParameters(coedge, Rules(true, true, false, false, false, false), 1e-6, plane, box,
+                                         nullptr, nullptr, samples, skip),
                   0);
         EXPECT_EQ(skip, 0);
         EXPECT_EQ(UVs(samples), (std::vector<KvgVector2d>{{0.1f, 0.1f}, {0.5f, 0.5f}}));
@@ -192,8 +198,8 @@ TEST(CoEdgeSampling, AssignSampleParameters) {
         samples[0].point = KvgVector3d{0.2, 0.3, 0};
         samples[1].point = KvgVector3d{0.5, 0.6, 0};
         samples[2].point = KvgVector3d{0.8, 0.9, 0};
-        ASSERT_EQ(AssignSampleParameters(coedge, true, true, 1e-6, plane, box, false, false, uvCurve.Get(), nullptr,
-                                         false, true, samples, skip, false),
+        ASSERT_EQ(AssignSampleParameters(coedge, Rules(true, true, false, false, false, true), 1e-6, plane, box,
+                                         uvCurve.Get(), nullptr, samples, skip),
                   0);
         const std::vector<KvgVector2d> expected{{0.2f, 0.3f}, {0.5f, 0.6f}, {0.8f, 0.9f}};
         const std::vector<KvgVector2d> got = UVs(samples);
@@ -210,8 +216,8 @@ TEST(CoEdgeSampling, AssignSampleParameters) {
         const double angles[] = {5.5, 6.0, kTwoPi};
         for (int i = 0; i < 3; ++i)
             samples[i].point = KvgVector3d{std::cos(angles[i]), std::sin(angles[i]), 0.5};
-        ASSERT_EQ(AssignSampleParameters(coedge, true, true, 1e-6, cylinder, cylinderBox, true, false, nullptr, nullptr,
-                                         true, false, samples, skip, false),
+        ASSERT_EQ(AssignSampleParameters(coedge, Rules(true, true, true, false, true, false), 1e-6, cylinder,
+                                         cylinderBox, nullptr, nullptr, samples, skip),
                   0);
         EXPECT_NEAR(samples[2].u, kTwoPi, 1e-6);
     }

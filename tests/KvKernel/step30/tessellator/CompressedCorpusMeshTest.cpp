@@ -51,7 +51,7 @@ MeshFigures MeshCompressedBodies(const char* name) {
             continue;
         KvGraphicParameters parameters;
         parameters.chordTolerance = 0.1;
-        parameters.tolerance2 = 40.0;
+        parameters.angleDegrees = 40.0;
         parameters.modeBits = 5;
         KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
         out.dropped += brep.TessellateFaces(parameters, array);

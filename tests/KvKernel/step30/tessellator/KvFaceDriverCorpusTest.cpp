@@ -75,7 +75,7 @@ struct BodyRun {
 BodyRun Tessellate(KvBrepData& body, double granularity, double chord) {
     BodyRun run;
     KvGraphicParameters parameters;
-    parameters.tolerance2 = 40.0;
+    parameters.angleDegrees = 40.0;
     run.chord = chord > 0 ? chord : GetBrepGridBoxDiagonal(body, 16) / 600.0;
     parameters.chordTolerance = run.chord;
     parameters.modeBits = 1;

@@ -55,7 +55,7 @@ struct LinesRun {
 LinesRun Tessellate(KvBrepData& body, double granularity, double chord, std::uint32_t flags) {
     LinesRun run;
     KvGraphicParameters parameters;
-    parameters.tolerance2 = 40.0;
+    parameters.angleDegrees = 40.0;
     run.diagonal = GetBrepGridBoxDiagonal(body, 16);
     run.chord = chord > 0 ? chord : run.diagonal / 600.0;
     parameters.chordTolerance = run.chord;
@@ -129,7 +129,7 @@ TEST(FaceLinesCorpus, InteriorLinesFollowTheSurfaceKind) {
             ASSERT_NE(pool, nullptr);
             EXPECT_EQ(pool->m_value2, pool->GetCoordinates().GetCount());
             KvGraphicParameters parameters;
-            parameters.tolerance2 = 40.0;
+            parameters.angleDegrees = 40.0;
             parameters.chordTolerance = run.chord;
             for (std::uint32_t g = 0; g < body->GetFaceCount(); ++g) {
                 SCOPED_TRACE(g);
@@ -302,7 +302,7 @@ KvArrayOfStripes SquareLoop(KvPoolOfPoints& pool, float u0, float v0, float u1, 
 
 KvGraphicParameters Tolerances(double chord) {
     KvGraphicParameters parameters;
-    parameters.tolerance2 = 40.0;
+    parameters.angleDegrees = 40.0;
     parameters.chordTolerance = chord;
     return parameters;
 }
@@ -755,7 +755,7 @@ TEST(FaceLinesCorpus, DamagedTolerancesDropFacesOrStayBounded) {
         for (KvBrepData* body : Breps(read)) {
             KvHandleT<KvArrayOfTessData> array(new KvArrayOfTessData);
             KvGraphicParameters parameters;
-            parameters.tolerance2 = c.angle;
+            parameters.angleDegrees = c.angle;
             parameters.chordTolerance = c.chord;
             parameters.modeBits = 5;
             SetTessellationGranularity(read.granularity > 0 ? read.granularity : 0.001);

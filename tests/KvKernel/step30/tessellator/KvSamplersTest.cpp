@@ -43,7 +43,7 @@ struct GranularityScope {
 KvGraphicParameters Tolerances(double chord, double angle = 40.0) {
     KvGraphicParameters p;
     p.chordTolerance = chord;
-    p.tolerance2 = angle;
+    p.angleDegrees = angle;
     return p;
 }
 

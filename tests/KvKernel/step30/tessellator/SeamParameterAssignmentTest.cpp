@@ -13,6 +13,12 @@
 
 namespace {
 
+// The rules of a co-edge with the given directions on a face closed in u (or in both), its samples projected unless
+// they carry this surface's (u,v).
+KvCoEdgeUVRules Rules(bool reversed, bool loopReversed, bool closedV = false, bool sameSurface = false) {
+    return {reversed, loopReversed, /*closedU*/ true, closedV, /*seamRules*/ true, /*useUVCurve*/ false, sameSurface};
+}
+
 const double kTwoPi = 6.283185307179586;
 
 // The unit cylinder over u in [0, 2 pi], v in [0, 1], recording the tolerances of its projections.
@@ -85,8 +91,8 @@ TEST(SeamParameterAssignment, ClosedInOneDirectionKeepsTheChainContinuous) {
     for (const Case& c : cases) {
         KvgArrayOfTessSample samples = OnCircle(c.angles);
         std::uint8_t skip = 7;
-        ASSERT_EQ(AssignSampleParametersClosedOne(c.reversed, c.loopReversed, 1e-6, cylinder, box, true, false, nullptr,
-                                                  samples, skip, false),
+        ASSERT_EQ(AssignSampleParametersClosedOne(Rules(c.reversed, c.loopReversed), 1e-6, cylinder, box, nullptr,
+                                                  samples, skip),
                   0)
             << c.name;
         EXPECT_NEAR(samples[0].u, c.firstU, 1e-6) << c.name;
@@ -111,9 +117,7 @@ TEST(SeamParameterAssignment, ShortCoEdgesAndTheSameSurface) {
         const Cylinder cylinder;
         KvgArrayOfTessSample samples = OnCircle({1.0, 1.05, 1.1});
         std::uint8_t skip = 0;
-        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-5, cylinder, box, true, false, nullptr, samples, skip,
-                                                  false),
-                  0);
+        ASSERT_EQ(AssignSampleParametersClosedOne(Rules(true, true), 1e-5, cylinder, box, nullptr, samples, skip), 0);
         ASSERT_FALSE(cylinder.tolerances.empty());
         const double d = (samples[0].point - samples[1].point).Length();
         for (double t : cylinder.tolerances)
@@ -127,9 +131,9 @@ TEST(SeamParameterAssignment, ShortCoEdgesAndTheSameSurface) {
             samples[int(i)].v = 0.5;
         }
         std::uint8_t skip = 0;
-        ASSERT_EQ(
-            AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip, true),
-            0);
+        ASSERT_EQ(AssignSampleParametersClosedOne(Rules(true, true, false, true), 1e-6, cylinder, box, nullptr, samples,
+                                                  skip),
+                  0);
         EXPECT_TRUE(cylinder.tolerances.empty());
         EXPECT_NEAR(samples[3].u, 2.5, 1e-6);
     }
@@ -159,7 +163,8 @@ TEST(SeamParameterAssignment, ClosedInBothDirections) {
             s.u = s.v = 12345.0;
             samples.Append(s);
         }
-        ASSERT_EQ(AssignSampleParametersClosedBoth(true, true, 1e-6, torus, box, nullptr, samples, false), 0) << c.name;
+        ASSERT_EQ(AssignSampleParametersClosedBoth(Rules(true, true, true), 1e-6, torus, box, nullptr, samples), 0)
+            << c.name;
         const std::uint32_t n = samples.GetCount();
         EXPECT_NEAR(samples[0].u, c.first.x, 1e-6) << c.name;
         EXPECT_NEAR(samples[0].v, c.first.y, 1e-6) << c.name;
@@ -213,9 +218,7 @@ TEST(SeamParameterAssignment, ScatteredCandidatesAndThePreviousCoEdge) {
         KvgArrayOfTessSample samples = OnCircle({3.0, 0.5, 0.8, 1.1});
         const ScatteredCylinder cylinder(samples[0].point);
         std::uint8_t skip = 0;
-        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip,
-                                                  false),
-                  0);
+        ASSERT_EQ(AssignSampleParametersClosedOne(Rules(true, true), 1e-6, cylinder, box, nullptr, samples, skip), 0);
         EXPECT_EQ(samples[0].u, 0.0);
         EXPECT_NEAR(samples[1].u, 0.5, 1e-6);
     }
@@ -226,8 +229,7 @@ TEST(SeamParameterAssignment, ScatteredCandidatesAndThePreviousCoEdge) {
         KvgArrayOfTessSample samples = OnCircle({0.5, 0.2, kTwoPi - 1e-3});
         const KvgVector2d previous{0.0005, 0.5};
         std::uint8_t skip = 0;
-        ASSERT_EQ(AssignSampleParametersClosedOne(reversed, true, 1e-6, cylinder, box, true, false, &previous, samples,
-                                                  skip, false),
+        ASSERT_EQ(AssignSampleParametersClosedOne(Rules(reversed, true), 1e-6, cylinder, box, &previous, samples, skip),
                   0);
         EXPECT_NEAR(samples[2].u, reversed ? kTwoPi - 1e-3 : 0.0, 1e-6) << reversed;
     }
@@ -260,8 +262,7 @@ TEST(SeamParameterAssignment, SeamSamplesFollowingSeamSamples) {
             samples.Append(s);
         }
         std::uint8_t skip = 0;
-        ASSERT_EQ(AssignSampleParametersClosedOne(c.reversed, true, 1e-6, cylinder, box, true, false, nullptr, samples,
-                                                  skip, false),
+        ASSERT_EQ(AssignSampleParametersClosedOne(Rules(c.reversed, true), 1e-6, cylinder, box, nullptr, samples, skip),
                   0)
             << c.name;
         const double u = c.u < 0 ? samples[0].u : c.u;
@@ -292,9 +293,7 @@ TEST(SeamParameterAssignment, LastSamplePredictedAtTheBoxBoundary) {
         const Cylinder cylinder;
         KvgArrayOfTessSample samples = OnCircle({5.0, 5.6, 6.2, c.last});
         std::uint8_t skip = 0;
-        ASSERT_EQ(AssignSampleParametersClosedOne(true, true, 1e-6, cylinder, box, true, false, nullptr, samples, skip,
-                                                  false),
-                  0)
+        ASSERT_EQ(AssignSampleParametersClosedOne(Rules(true, true), 1e-6, cylinder, box, nullptr, samples, skip), 0)
             << c.name;
         projections[k] = cylinder.tolerances.size() + std::size_t(cylinder.startedProjections);
         EXPECT_NEAR(samples[3].u, c.predicted ? kTwoPi : c.last, 1e-6) << c.name;

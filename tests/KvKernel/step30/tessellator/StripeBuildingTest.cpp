@@ -43,7 +43,7 @@ KvBoundingBox Box(const KvgVector3d& lo, const KvgVector3d& hi) {
 KvGraphicParameters Parameters() {
     KvGraphicParameters p;
     p.chordTolerance = 0.005;
-    p.tolerance2 = 40.0;
+    p.angleDegrees = 40.0;
     return p;
 }
 

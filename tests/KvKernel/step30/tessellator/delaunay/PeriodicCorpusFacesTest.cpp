@@ -200,7 +200,7 @@ void CheckFile(const char* name, const std::map<std::string, Expected>& expected
                 // One face at a time, at a chord of a thousandth of its radius and 40 degrees.
                 const double chord = 0.001 * RadiiOf(surface).smallest;
                 KvGraphicParameters parameters;
-                parameters.tolerance2 = 40.0;
+                parameters.angleDegrees = 40.0;
                 parameters.chordTolerance = chord;
                 parameters.modeBits = kKvTessSampleFaces | kKvTessInteriorLines;
                 SetTessellationGranularity(1e-7);

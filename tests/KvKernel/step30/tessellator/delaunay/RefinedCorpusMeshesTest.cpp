@@ -66,7 +66,7 @@ FaceMeshDeviation MeasureFile(const std::string& name, std::uint32_t skippedClas
         g_tolerance = (box.max - box.min).Length() / read.chordHeightRatio;
         KvProductTessellation request;
         request.GetGraphicParameters() = KvGraphicParameters(read.chordHeightRatio, 40.0, 5 | 8);
-        request.GetSettings().callbackWord = 1;
+        request.GetSettings().sendToCallback = 1;
         EXPECT_EQ(g_model->ComputeTessellation(1, &request), 0) << name;
     }
     SetTessellationCallback(nullptr);
