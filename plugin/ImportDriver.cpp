@@ -180,7 +180,7 @@ void ImportHostStream(j5_STREAM* stream, HostImportContext* context) {
         ViewBuildContext viewBuildContext(modelFile.Get());
         KvVorqCascadedAttributes root(&summary, &viewBuildContext);
 
-        if (ReadModelFile(stream, context, modelFile.Get(), tessellationRun) == 1) {
+        if (ReadModelFile(stream, context, modelFile.Get(), tessellationRun)) {
             const double unit = modelFile->GetUnit();
             double type = 0, value = 0;
             ReadModelUnitsAttributes(modelFile.Get(), type, value);
