@@ -152,7 +152,7 @@ int FastExpansionSumZeroElim(int elen, const double* e, int flen, const double* 
 }
 
 int ScaleExpansionZeroElim(int elen, const double* e, double b, double* h) {
-    const double splitter = GetTriangulatorState().splitter;
+    const double splitter = kDelaunayPredicateConstants.splitter;
     const ExactPair bSplit = Split(b, splitter);
     double x = e[0] * b;
     double q = x;
@@ -204,7 +204,7 @@ int CompressExpansion(int elen, const double* e, double* h) {
 }
 
 double Orient2dAdaptive(const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c, double detsum) {
-    const TriangulatorState& s = GetTriangulatorState();
+    const DelaunayPredicateConstants& s = kDelaunayPredicateConstants;
     const double sp = s.splitter;
     const double acx = a.x - c.x;
     const double bcx = b.x - c.x;
@@ -360,7 +360,7 @@ void AddHigherOrderTerms(Expansion<N>& fin, const CirclePoint& p, const CirclePo
 
 double InCircleAdaptive(const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c, const DelaunayPoint& d,
                         double permanent) {
-    const TriangulatorState& s = GetTriangulatorState();
+    const DelaunayPredicateConstants& s = kDelaunayPredicateConstants;
     const double sp = s.splitter;
     CirclePoint pts[3];
     const DelaunayPoint* abc[3] = {&a, &b, &c};
@@ -420,7 +420,7 @@ double InCircleAdaptive(const DelaunayPoint& a, const DelaunayPoint& b, const De
 }
 
 double InCircleExact(const DelaunayPoint& a, const DelaunayPoint& b, const DelaunayPoint& c, const DelaunayPoint& d) {
-    const double sp = GetTriangulatorState().splitter;
+    const double sp = kDelaunayPredicateConstants.splitter;
     // The 2 x 2 minors of the absolute coordinates.
     double ab[4], bc[4], cd[4], da[4], ac[4], bd[4];
     CrossDifference(a.x, b.y, b.x, a.y, sp, ab);

@@ -49,7 +49,7 @@ inline double Orient2d(const DelaunayPoint& a, const DelaunayPoint& b, const Del
     } else {
         return det;
     }
-    const double bound = GetTriangulatorState().orientBoundA * detSum;
+    const double bound = kDelaunayPredicateConstants.orientBoundA * detSum;
     if (det >= bound || -det >= bound)
         return det;
     return Orient2dAdaptive(a, b, c, detSum);
@@ -78,7 +78,7 @@ inline double InCircle(const DelaunayPoint& a, const DelaunayPoint& b, const Del
     const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
                              (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
                              (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-    const TriangulatorState& s = GetTriangulatorState();
+    const DelaunayPredicateConstants& s = kDelaunayPredicateConstants;
     const double boundA = s.inCircleBoundA * permanent;
     if (det > boundA || -det > boundA)
         return det;

@@ -49,7 +49,9 @@ DelaunayWord WordOf(const void* record) {
 
 } // namespace
 
-void InitPredicateConstants(TriangulatorState& state) {
+namespace {
+
+DelaunayPredicateConstants ComputePredicateConstants() {
     // Halve epsilon until 1 + epsilon rounds to 1 (or stops changing); splitter doubles every other round.
     double epsilon = 1.0;
     double splitter = 1.0;
@@ -66,15 +68,32 @@ void InitPredicateConstants(TriangulatorState& state) {
     } while (check != 1.0 && check != lastCheck);
     splitter += 1.0;
     const double e = epsilon;
-    state.epsilon = e;
-    state.splitter = splitter;
-    state.orientBoundA = (3.0 + 16.0 * e) * e;
-    state.orientBoundB = (2.0 + 12.0 * e) * e;
-    state.orientBoundC1 = (1.0 + 8.0 * e) * e;
-    state.orientBoundC2 = (1.0 + 6.0 * e) * e * e;
-    state.inCircleBoundA = (10.0 + 96.0 * e) * e;
-    state.inCircleBoundB = (4.0 + 48.0 * e) * e;
-    state.inCircleBoundC = (6.0 + 72.0 * e) * e * e;
+    return {splitter,
+            e,
+            (3.0 + 16.0 * e) * e,
+            (2.0 + 12.0 * e) * e,
+            (1.0 + 8.0 * e) * e,
+            (1.0 + 6.0 * e) * e * e,
+            (10.0 + 96.0 * e) * e,
+            (4.0 + 48.0 * e) * e,
+            (6.0 + 72.0 * e) * e * e};
+}
+
+} // namespace
+
+const DelaunayPredicateConstants kDelaunayPredicateConstants = ComputePredicateConstants();
+
+void InitPredicateConstants(TriangulatorState& state) {
+    const DelaunayPredicateConstants& c = kDelaunayPredicateConstants;
+    state.epsilon = c.epsilon;
+    state.splitter = c.splitter;
+    state.orientBoundA = c.orientBoundA;
+    state.orientBoundB = c.orientBoundB;
+    state.orientBoundC1 = c.orientBoundC1;
+    state.orientBoundC2 = c.orientBoundC2;
+    state.inCircleBoundA = c.inCircleBoundA;
+    state.inCircleBoundB = c.inCircleBoundB;
+    state.inCircleBoundC = c.inCircleBoundC;
 }
 
 namespace {

@@ -89,6 +89,21 @@ struct TriangulatorState {
     FaceRefinementSettings refinement;
 };
 
+// The exact predicates' constants. They follow from the machine epsilon alone, the same for every state, so the
+// predicates read this one copy instead of looking up the thread's state on every call.
+struct DelaunayPredicateConstants {
+    double splitter;
+    double epsilon;
+    double orientBoundA;
+    double orientBoundB;
+    double orientBoundC1;
+    double orientBoundC2;
+    double inCircleBoundA;
+    double inCircleBoundB;
+    double inCircleBoundC;
+};
+extern const DelaunayPredicateConstants kDelaunayPredicateConstants;
+
 namespace triangulator_detail {
 // The state installed for the thread; null: the thread's own.
 extern thread_local TriangulatorState* t_installed;
