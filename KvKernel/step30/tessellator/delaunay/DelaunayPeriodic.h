@@ -26,8 +26,10 @@ inline DelaunayWord WordWithShift(const DelaunayVertex* vertex, const PeriodShif
 
 // A vertex's stored position moved by whole periods.
 inline DelaunayPoint ShiftedPosition(const DelaunayVertex* vertex, const PeriodShift& shift) {
-    const TriangulatorState& s = GetTriangulatorState();
     DelaunayPoint p{vertex->x, vertex->y};
+    if (shift.u == 0 && shift.v == 0)
+        return p; // the common case: no look-up of the thread's state
+    const TriangulatorState& s = GetTriangulatorState();
     if (shift.u != 0)
         p.x += shift.u * s.periodU;
     if (shift.v != 0)

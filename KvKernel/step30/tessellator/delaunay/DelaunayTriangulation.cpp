@@ -224,8 +224,9 @@ void MergeSidesAlong(const MergeSides& sides, OrientedTriangle& farLeft, Oriente
     // The lower common tangent: move each side's inner vertex down its hull while the other side's sees it above.
     bool moved;
     int tangentSteps = 0;
+    const auto tangentStepCap = 2 * GetTriangulatorState().vertexCount + 8; // no vertex comes or goes in the walk
     do {
-        if (++tangentSteps > 2 * GetTriangulatorState().vertexCount + 8)
+        if (++tangentSteps > tangentStepCap)
             ThrowTriangulationProblem();
         moved = false;
         if (Orient2d(sides.Left(innerLeftDest), sides.Left(innerLeftApex), sides.Right(innerRightOrg)) > 0.0) {
