@@ -11,8 +11,9 @@
 TriangulatorState::TriangulatorState() = default;
 TriangulatorState::~TriangulatorState() = default;
 
-namespace triangulator_detail {
+namespace {
 
+// The state installed for the thread; null: the thread's own.
 thread_local TriangulatorState* t_installed = nullptr;
 
 TriangulatorState& ThreadOwnState() {
@@ -20,11 +21,16 @@ TriangulatorState& ThreadOwnState() {
     return own;
 }
 
-} // namespace triangulator_detail
+} // namespace
+
+TriangulatorState& GetTriangulatorState() {
+    TriangulatorState* installed = t_installed;
+    return installed ? *installed : ThreadOwnState();
+}
 
 TriangulatorState* InstallTriangulatorState(TriangulatorState* state) {
-    TriangulatorState* previous = triangulator_detail::t_installed;
-    triangulator_detail::t_installed = state;
+    TriangulatorState* previous = t_installed;
+    t_installed = state;
     return previous;
 }
 

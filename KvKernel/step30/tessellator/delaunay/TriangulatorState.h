@@ -104,17 +104,10 @@ struct DelaunayPredicateConstants {
 };
 extern const DelaunayPredicateConstants kDelaunayPredicateConstants;
 
-namespace triangulator_detail {
-// The state installed for the thread; null: the thread's own.
-extern thread_local TriangulatorState* t_installed;
-TriangulatorState& ThreadOwnState();
-} // namespace triangulator_detail
-
-// The state the calling thread's triangulation works on.
-inline TriangulatorState& GetTriangulatorState() {
-    TriangulatorState* installed = triangulator_detail::t_installed;
-    return installed ? *installed : triangulator_detail::ThreadOwnState();
-}
+// The state the calling thread's triangulation works on. Defined beside the thread-local pointer it reads: a
+// thread_local declared extern is reached through a wrapper that the undefined-behaviour sanitizer reports as a
+// null load.
+TriangulatorState& GetTriangulatorState();
 
 // Makes state the one the calling thread's triangulation works on (null: the thread's own); answers the one before.
 TriangulatorState* InstallTriangulatorState(TriangulatorState* state);
